@@ -1,0 +1,21 @@
+#include "base/media_limits.hpp"
+
+#include <string>
+
+namespace base {
+
+std::expected<void, MediaError> MediaLimits::check_frame_size(std::uint32_t width,
+                                                              std::uint32_t height) const {
+    const std::string size = std::to_string(width) + " x " + std::to_string(height);
+    if (width == 0 || height == 0) return std::unexpected(MediaError::damaged("a frame has no size"));
+    if (width > max_side || height > max_side) {
+        return std::unexpected(
+            MediaError::limit(size + " is larger than " + std::to_string(max_side) + " px"));
+    }
+    if (std::uint64_t{width} * height > max_pixels) {
+        return std::unexpected(MediaError::limit(size + " has too many pixels"));
+    }
+    return {};
+}
+
+}  // namespace base

@@ -1,0 +1,161 @@
+#include "base/utf8.hpp"
+
+#include <array>
+
+namespace base {
+
+std::optional<char32_t> decode_utf8(std::string_view text, std::size_t& pos) {
+    if (pos >= text.size()) return std::nullopt;
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(pos);
+    if (lead < 0x80) {
+        ++pos;
+        return lead;
+    }
+    std::size_t length;
+    char32_t cp;
+    char32_t min;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2, cp = lead & 0x1F, min = 0x80;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3, cp = lead & 0x0F, min = 0x800;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4, cp = lead & 0x07, min = 0x10000;
+    } else {
+        return std::nullopt;
+    }
+    if (text.size() - pos < length) return std::nullopt;
+    for (std::size_t i = 1; i < length; ++i) {
+        const unsigned char c = byte(pos + i);
+        if ((c & 0xC0) != 0x80) return std::nullopt;
+        cp = (cp << 6) | (c & 0x3F);
+    }
+    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return std::nullopt;
+    pos += length;
+    return cp;
+}
+
+bool is_valid_utf8(std::string_view text) {
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        if (!decode_utf8(text, pos)) return false;
+    }
+    return true;
+}
+
+void append_utf8(std::string& out, char32_t cp) {
+    if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = 0xFFFD;
+    if (cp < 0x80) {
+        out.push_back(static_cast<char>(cp));
+    } else if (cp < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else if (cp < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    }
+}
+
+bool is_white_space(char32_t cp) {
+    switch (cp) {
+        case 0x09: case 0x0A: case 0x0B: case 0x0C: case 0x0D: case 0x20:
+        case 0x85: case 0xA0: case 0x1680: case 0x2028: case 0x2029:
+        case 0x202F: case 0x205F: case 0x3000:
+            return true;
+        default:
+            return cp >= 0x2000 && cp <= 0x200A;
+    }
+}
+
+std::string_view trim_white_space(std::string_view text) {
+    std::size_t begin = 0;
+    while (begin < text.size()) {
+        std::size_t next = begin;
+        const auto cp = decode_utf8(text, next);
+        if (!cp || !is_white_space(*cp)) break;
+        begin = next;
+    }
+    std::size_t end = begin;
+    std::size_t pos = begin;
+    while (pos < text.size()) {
+        std::size_t next = pos;
+        const auto cp = decode_utf8(text, next);
+        if (!cp) {
+            end = ++pos;
+            continue;
+        }
+        pos = next;
+        if (!is_white_space(*cp)) end = pos;
+    }
+    return text.substr(begin, end - begin);
+}
+
+namespace {
+
+// Characters shown escaped in the debug form besides the C0 and C1 controls: format
+// characters, separators other than the space, and non-characters.
+bool is_printable(char32_t cp) {
+    if (cp < 0x20 || (cp >= 0x7F && cp < 0xA0)) return false;
+    if (cp == 0xAD || cp == 0x061C || cp == 0x180E) return false;
+    if ((cp >= 0x200B && cp <= 0x200F) || (cp >= 0x2028 && cp <= 0x202E)) return false;
+    if (cp >= 0x2060 && cp <= 0x206F) return false;
+    if (cp == 0xFEFF || (cp >= 0xFFF9 && cp <= 0xFFFB)) return false;
+    if ((cp & 0xFFFE) == 0xFFFE || (cp >= 0xFDD0 && cp <= 0xFDEF)) return false;
+    if (cp >= 0xE0000 && cp <= 0xE007F) return false;
+    return true;
+}
+
+void append_hex(std::string& out, unsigned value) {
+    static constexpr std::array<char, 16> digits = {'0', '1', '2', '3', '4', '5', '6', '7',
+                                                    '8', '9', 'a', 'b', 'c', 'd', 'e', 'f'};
+    std::string reversed;
+    do {
+        reversed.push_back(digits[value & 0xF]);
+        value >>= 4;
+    } while (value != 0);
+    out.append(reversed.rbegin(), reversed.rend());
+}
+
+}  // namespace
+
+std::string quote_text(std::string_view text) {
+    std::string out = "\"";
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const std::size_t start = pos;
+        const auto cp = decode_utf8(text, pos);
+        if (!cp) {
+            out += "\\x{";
+            append_hex(out, static_cast<unsigned char>(text[pos]));
+            out += '}';
+            ++pos;
+            continue;
+        }
+        switch (*cp) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\t': out += "\\t"; break;
+            case '\r': out += "\\r"; break;
+            case '\n': out += "\\n"; break;
+            case '\0': out += "\\0"; break;
+            default:
+                if (is_printable(*cp)) {
+                    out.append(text.substr(start, pos - start));
+                } else {
+                    out += "\\u{";
+                    append_hex(out, static_cast<unsigned>(*cp));
+                    out += '}';
+                }
+        }
+    }
+    out += '"';
+    return out;
+}
+
+}  // namespace base
