@@ -1,0 +1,37 @@
+#pragma once
+// A regular file open for reading, with its size from the open descriptor.
+
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <vector>
+
+#include "base/file_read.hpp"
+#include "base/io_error.hpp"
+#include "unique_fd.hpp"
+
+namespace base {
+
+class RegularFile {
+  public:
+    // Opens without blocking on pipes and devices, and refuses everything but a regular file:
+    // a folder with EISDIR, others with "not a regular file" (EINVAL).
+    static std::expected<RegularFile, IoError> open(const std::filesystem::path& path);
+
+    std::uint64_t size() const { return size_; }
+
+    // Reads to the end into memory kept for `size()` bytes, which the caller has checked
+    // against `limit`: Limit "does not fit in memory" when that memory cannot be had,
+    // "{path} grew while read" when more than `limit` bytes arrive.
+    std::expected<std::vector<std::uint8_t>, ReadFileError> read_all(std::uint64_t limit);
+
+  private:
+    RegularFile(UniqueFd fd, std::filesystem::path path, std::uint64_t size)
+        : fd_(std::move(fd)), path_(std::move(path)), size_(size) {}
+
+    UniqueFd fd_;
+    std::filesystem::path path_;
+    std::uint64_t size_;
+};
+
+}  // namespace base
