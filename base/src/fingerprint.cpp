@@ -1,0 +1,111 @@
+#include "base/fingerprint.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <limits>
+#include <memory>
+#include <span>
+#include <utility>
+
+#include "base/blake3.hpp"
+
+namespace base {
+namespace {
+
+// An open descriptor, closed when the object goes.
+class OpenFile {
+public:
+    explicit OpenFile(int fd) : fd_(fd) {}
+    OpenFile(OpenFile&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    OpenFile& operator=(OpenFile&&) = delete;
+    ~OpenFile() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+
+    int fd() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+struct RegularFile {
+    OpenFile file;
+    struct stat status;
+};
+
+// Opens a regular file for blocking reads. The open itself never blocks (a FIFO without a writer
+// would), and the status of the opened descriptor refuses folders, FIFOs, sockets and devices
+// before anything is read.
+std::expected<RegularFile, IoError> open_regular_file(const std::filesystem::path& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return std::unexpected(IoError::last());
+    RegularFile regular{OpenFile(fd), {}};
+    if (::fstat(fd, &regular.status) != 0) return std::unexpected(IoError::last());
+    if (S_ISDIR(regular.status.st_mode)) return std::unexpected(IoError::from_errno(EISDIR));
+    if (!S_ISREG(regular.status.st_mode)) {
+        return std::unexpected(IoError::custom(EINVAL, "not a regular file"));
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        return std::unexpected(IoError::last());
+    }
+    return regular;
+}
+
+// Fills `out` with the bytes from `offset` on.
+std::expected<void, IoError> read_exact_at(int fd, std::span<std::byte> out, off_t offset) {
+    while (!out.empty()) {
+        const ssize_t got = ::pread(fd, out.data(), out.size(), offset);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return std::unexpected(IoError::last());
+        }
+        if (got == 0) return std::unexpected(IoError::custom(EIO, "unexpected end of file"));
+        out = out.subspan(std::size_t(got));
+        offset += got;
+    }
+    return {};
+}
+
+// 0 before 1970, saturated at INT64_MAX; a negative nanosecond part borrows from the seconds,
+// which the 128-bit sum does by itself.
+int64_t nanoseconds_since_epoch(const timespec& time) {
+    const __int128 ns = __int128(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
+    if (ns < 0) return 0;
+    return int64_t(std::min<__int128>(ns, std::numeric_limits<int64_t>::max()));
+}
+
+}  // namespace
+
+std::expected<Fingerprint, MediaError> fingerprint_file(const std::filesystem::path& path) {
+    auto opened = open_regular_file(path);
+    if (!opened) return std::unexpected(opened.error());
+    const int fd = opened->file.fd();
+    const uint64_t size = uint64_t(opened->status.st_size);
+    const uint64_t head = std::min(size, fingerprint_span);
+    const uint64_t tail = size > fingerprint_span ? std::min(size - head, fingerprint_span) : 0;
+
+    const auto buffer = std::make_unique_for_overwrite<std::byte[]>(head);
+    Blake3 hasher;
+    const std::span<std::byte> head_bytes(buffer.get(), head);
+    if (auto read = read_exact_at(fd, head_bytes, 0); !read) return std::unexpected(read.error());
+    hasher.update(head_bytes);
+    if (tail > 0) {
+        const std::span<std::byte> tail_bytes(buffer.get(), tail);
+        if (auto read = read_exact_at(fd, tail_bytes, off_t(size - tail)); !read) {
+            return std::unexpected(read.error());
+        }
+        hasher.update(tail_bytes);
+    }
+    std::array<std::byte, 8> length;
+    for (std::size_t i = 0; i < length.size(); ++i) length[i] = std::byte(size >> (8 * i));
+    hasher.update(length);
+
+    return Fingerprint{size, nanoseconds_since_epoch(opened->status.st_mtim), hasher.finalize()};
+}
+
+}  // namespace base

@@ -1,0 +1,18 @@
+#pragma once
+// The b3sum program, the independent reference for BLAKE3 in tests.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace base::testing {
+
+// The hexadecimal hashes that `b3sum --no-names` with `options` prints for `files`, one per
+// file in order, with `input` (if any) on its standard input. Reports a test failure and
+// returns nothing when the program fails.
+std::vector<std::string> b3sum(const std::vector<std::string>& options,
+                               const std::vector<std::filesystem::path>& files,
+                               const std::optional<std::filesystem::path>& input = std::nullopt);
+
+}  // namespace base::testing

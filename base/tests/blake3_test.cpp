@@ -1,0 +1,147 @@
+#include "base/blake3.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "b3sum_tool.hpp"
+#include "base/hex.hpp"
+#include "scratch_folder.hpp"
+
+namespace base {
+namespace {
+
+using testing::b3sum;
+using testing::ScratchFolder;
+
+// The published test vectors: their inputs, key and context, checked against b3sum.
+constexpr std::size_t vector_lengths[] = {0,    1,    1023, 1024,  1025,  2048,  2049, 3072,
+                                          3073, 4096, 4097, 5120,  5121,  6144,  6145, 7168,
+                                          7169, 8192, 8193, 16384, 31744, 102400};
+constexpr std::string_view vector_key = "whats the Elvish word for friend";
+constexpr std::string_view vector_context = "BLAKE3 2019-12-27 16:29:52 test vectors context";
+constexpr std::size_t vector_output_length = 131;
+
+std::vector<std::byte> vector_input(std::size_t length) {
+    std::vector<std::byte> bytes(length);
+    for (std::size_t i = 0; i < length; ++i) bytes[i] = std::byte(i % 251);
+    return bytes;
+}
+
+std::string hash_hex(const Blake3& hasher) { return to_hex(hasher.finalize()); }
+
+std::string xof_hex(const Blake3& hasher, std::size_t length) {
+    std::vector<uint8_t> out(length);
+    hasher.finalize_xof(out);
+    return to_hex(out);
+}
+
+Blake3::Key vector_key_bytes() {
+    Blake3::Key key;
+    std::copy(vector_key.begin(), vector_key.end(), key.begin());
+    return key;
+}
+
+TEST(Blake3, WellKnownDigests) {
+    EXPECT_EQ(to_hex(blake3({})),
+              "af1349b9f5f9a1a6a0404dea36dcc9499bcb25c9adc112b7cc9a93cae41f3262");
+    Blake3 abc;
+    abc.update(std::string_view("abc"));
+    EXPECT_EQ(hash_hex(abc), "6437b3ac38465133ffb63b75273a8db548c558465d79db03fd359c6cd5bd9d85");
+}
+
+TEST(Blake3, TestVectorsOfEveryModeMatchB3sum) {
+    ScratchFolder folder;
+    std::vector<std::filesystem::path> files;
+    for (const std::size_t length : vector_lengths) {
+        files.push_back(folder.write("input-" + std::to_string(length), vector_input(length)));
+    }
+    const auto key_file = folder.write("key", std::as_bytes(std::span(vector_key)));
+
+    struct Mode {
+        const char* name;
+        std::vector<std::string> options;
+        std::optional<std::filesystem::path> input;
+        std::function<Blake3()> make;
+    };
+    const Mode modes[] = {
+        {"hash", {}, std::nullopt, [] { return Blake3(); }},
+        {"keyed_hash", {"--keyed"}, key_file, [] { return Blake3::keyed(vector_key_bytes()); }},
+        {"derive_key",
+         {"--derive-key", std::string(vector_context)},
+         std::nullopt,
+         [] { return Blake3::derive_key(vector_context); }},
+    };
+    for (const auto& mode : modes) {
+        auto options = mode.options;
+        options.insert(options.end(), {"--length", std::to_string(vector_output_length)});
+        const auto expected = b3sum(options, files, mode.input);
+        ASSERT_EQ(expected.size(), files.size()) << mode.name;
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            SCOPED_TRACE(std::string(mode.name) + " of length " +
+                         std::to_string(vector_lengths[i]));
+            Blake3 hasher = mode.make();
+            hasher.update(vector_input(vector_lengths[i]));
+            EXPECT_EQ(xof_hex(hasher, vector_output_length), expected[i]);
+            EXPECT_EQ(hash_hex(hasher), expected[i].substr(0, 2 * Blake3::hash_size));
+        }
+    }
+}
+
+TEST(Blake3, ExtendedOutputOfAnyLengthIsAPrefixOfTheLongest) {
+    ScratchFolder folder;
+    const auto input = vector_input(1025);
+    constexpr std::size_t longest = 1000;
+    const auto expected = b3sum({"--length", std::to_string(longest)}, {folder.write("in", input)});
+    ASSERT_EQ(expected.size(), 1u);
+
+    Blake3 hasher;
+    hasher.update(input);
+    for (const std::size_t length : {0, 1, 31, 32, 33, 63, 64, 65, 128, 129, 999, 1000}) {
+        EXPECT_EQ(xof_hex(hasher, length), expected[0].substr(0, 2 * length)) << length;
+    }
+}
+
+// Pieces of every awkward size around block, chunk and chunk-group boundaries.
+TEST(Blake3, UpdatesSplitAnywhereGiveTheOneShotHash) {
+    constexpr std::size_t piece_sizes[] = {1,    63,   64,   65, 0,    1023,  1024, 1025,
+                                           4095, 4096, 4097, 7,  5121, 16383, 16385};
+    for (const std::size_t length : {std::size_t(5121), std::size_t(31744), std::size_t(102400)}) {
+        const auto input = vector_input(length);
+        const auto whole = blake3(input);
+        for (std::size_t first = 0; first < std::size(piece_sizes); ++first) {
+            Blake3 hasher;
+            std::span<const std::byte> rest(input);
+            for (std::size_t k = first; !rest.empty(); ++k) {
+                const std::size_t take =
+                    std::min(rest.size(), piece_sizes[k % std::size(piece_sizes)]);
+                hasher.update(rest.first(take));
+                rest = rest.subspan(take);
+            }
+            EXPECT_EQ(hasher.finalize(), whole) << "length " << length << ", first piece " << first;
+        }
+    }
+}
+
+TEST(Blake3, ByteByByteGivesTheOneShotHash) {
+    const auto input = vector_input(9217);
+    Blake3 hasher;
+    for (const std::byte b : input) hasher.update(std::span(&b, 1));
+    EXPECT_EQ(hasher.finalize(), blake3(input));
+}
+
+TEST(Blake3, FinalizeLeavesTheHasherOpen) {
+    const auto input = vector_input(8193);
+    Blake3 hasher;
+    hasher.update(std::span(input).first(4096));
+    const auto early = hasher.finalize();
+    EXPECT_EQ(early, blake3(std::span(input).first(4096)));
+    hasher.update(std::span(input).subspan(4096));
+    EXPECT_EQ(hasher.finalize(), blake3(input));
+}
+
+}  // namespace
+}  // namespace base
