@@ -9,64 +9,46 @@
 #include <limits>
 #include <memory>
 #include <span>
-#include <utility>
 
 #include "base/blake3.hpp"
+#include "sys_calls.hpp"
+#include "unique_fd.hpp"
 
 namespace base {
 namespace {
 
-// An open descriptor, closed when the object goes.
-class OpenFile {
-public:
-    explicit OpenFile(int fd) : fd_(fd) {}
-    OpenFile(OpenFile&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-    OpenFile& operator=(OpenFile&&) = delete;
-    ~OpenFile() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-
-    int fd() const { return fd_; }
-
-private:
-    int fd_;
-};
-
-struct RegularFile {
-    OpenFile file;
+struct OpenedFile {
+    UniqueFd fd;
     struct stat status;
 };
 
-// Opens a regular file for blocking reads. The open itself never blocks (a FIFO without a writer
-// would), and the status of the opened descriptor refuses folders, FIFOs, sockets and devices
-// before anything is read.
-std::expected<RegularFile, IoError> open_regular_file(const std::filesystem::path& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) return std::unexpected(IoError::last());
-    RegularFile regular{OpenFile(fd), {}};
-    if (::fstat(fd, &regular.status) != 0) return std::unexpected(IoError::last());
-    if (S_ISDIR(regular.status.st_mode)) return std::unexpected(IoError::from_errno(EISDIR));
-    if (!S_ISREG(regular.status.st_mode)) {
+// Opens a regular file for blocking reads. The open itself never blocks (on a FIFO without a
+// writer it would), and the status of the opened descriptor refuses folders, FIFOs, sockets and
+// devices before anything is read.
+std::expected<OpenedFile, IoError> open_regular_file(const std::filesystem::path& path) {
+    const int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+    OpenedFile file{UniqueFd(sys::open(path.c_str(), flags)), {}};
+    if (!file.fd) return std::unexpected(IoError::last());
+    if (::fstat(file.fd.get(), &file.status) != 0) return std::unexpected(IoError::last());
+    if (S_ISDIR(file.status.st_mode)) return std::unexpected(IoError::from_errno(EISDIR));
+    if (!S_ISREG(file.status.st_mode)) {
         return std::unexpected(IoError::custom(EINVAL, "not a regular file"));
     }
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    const int status_flags = ::fcntl(file.fd.get(), F_GETFL);
+    if (status_flags < 0 || ::fcntl(file.fd.get(), F_SETFL, status_flags & ~O_NONBLOCK) != 0) {
         return std::unexpected(IoError::last());
     }
-    return regular;
+    return file;
 }
 
-// Fills `out` with the bytes from `offset` on.
-std::expected<void, IoError> read_exact_at(int fd, std::span<std::byte> out, off_t offset) {
+// Fills `out` from the current position.
+std::expected<void, IoError> read_exact(int fd, std::span<std::byte> out) {
     while (!out.empty()) {
-        const ssize_t got = ::pread(fd, out.data(), out.size(), offset);
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            return std::unexpected(IoError::last());
-        }
+        const ssize_t got = sys::read(fd, out.data(), out.size());
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return std::unexpected(IoError::last());
         if (got == 0) return std::unexpected(IoError::custom(EIO, "unexpected end of file"));
         out = out.subspan(std::size_t(got));
-        offset += got;
     }
     return {};
 }
@@ -84,7 +66,7 @@ int64_t nanoseconds_since_epoch(const timespec& time) {
 std::expected<Fingerprint, MediaError> fingerprint_file(const std::filesystem::path& path) {
     auto opened = open_regular_file(path);
     if (!opened) return std::unexpected(opened.error());
-    const int fd = opened->file.fd();
+    const int fd = opened->fd.get();
     const uint64_t size = uint64_t(opened->status.st_size);
     const uint64_t head = std::min(size, fingerprint_span);
     const uint64_t tail = size > fingerprint_span ? std::min(size - head, fingerprint_span) : 0;
@@ -92,13 +74,12 @@ std::expected<Fingerprint, MediaError> fingerprint_file(const std::filesystem::p
     const auto buffer = std::make_unique_for_overwrite<std::byte[]>(head);
     Blake3 hasher;
     const std::span<std::byte> head_bytes(buffer.get(), head);
-    if (auto read = read_exact_at(fd, head_bytes, 0); !read) return std::unexpected(read.error());
+    if (auto read = read_exact(fd, head_bytes); !read) return std::unexpected(read.error());
     hasher.update(head_bytes);
     if (tail > 0) {
+        if (::lseek(fd, off_t(size - tail), SEEK_SET) < 0) return std::unexpected(IoError::last());
         const std::span<std::byte> tail_bytes(buffer.get(), tail);
-        if (auto read = read_exact_at(fd, tail_bytes, off_t(size - tail)); !read) {
-            return std::unexpected(read.error());
-        }
+        if (auto read = read_exact(fd, tail_bytes); !read) return std::unexpected(read.error());
         hasher.update(tail_bytes);
     }
     std::array<std::byte, 8> length;

@@ -4,7 +4,7 @@
 #include <stdio.h>
 #include <sys/wait.h>
 
-namespace base::testing {
+namespace base::test {
 namespace {
 
 std::string shell_quoted(const std::string& text) {
@@ -51,4 +51,4 @@ std::vector<std::string> b3sum(const std::vector<std::string>& options,
     return lines;
 }
 
-}  // namespace base::testing
+}  // namespace base::test

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace base::testing {
+namespace base::test {
 
 // The hexadecimal hashes that `b3sum --no-names` with `options` prints for `files`, one per
 // file in order, with `input` (if any) on its standard input. Reports a test failure and
@@ -15,4 +15,4 @@ std::vector<std::string> b3sum(const std::vector<std::string>& options,
                                const std::vector<std::filesystem::path>& files,
                                const std::optional<std::filesystem::path>& input = std::nullopt);
 
-}  // namespace base::testing
+}  // namespace base::test

@@ -9,13 +9,14 @@
 
 #include "b3sum_tool.hpp"
 #include "base/hex.hpp"
-#include "scratch_folder.hpp"
+#include "scratch_dir.hpp"
 
 namespace base {
 namespace {
 
-using testing::b3sum;
-using testing::ScratchFolder;
+using test::b3sum;
+using test::ScratchDir;
+using test::write_file;
 
 // The published test vectors: their inputs, key and context, checked against b3sum.
 constexpr std::size_t vector_lengths[] = {0,    1,    1023, 1024,  1025,  2048,  2049, 3072,
@@ -25,10 +26,14 @@ constexpr std::string_view vector_key = "whats the Elvish word for friend";
 constexpr std::string_view vector_context = "BLAKE3 2019-12-27 16:29:52 test vectors context";
 constexpr std::size_t vector_output_length = 131;
 
-std::vector<std::byte> vector_input(std::size_t length) {
-    std::vector<std::byte> bytes(length);
-    for (std::size_t i = 0; i < length; ++i) bytes[i] = std::byte(i % 251);
+std::string vector_input(std::size_t length) {
+    std::string bytes(length, '\0');
+    for (std::size_t i = 0; i < length; ++i) bytes[i] = char(i % 251);
     return bytes;
+}
+
+Blake3::Hash hash_of(std::string_view input) {
+    return blake3(std::as_bytes(std::span(input)));
 }
 
 std::string hash_hex(const Blake3& hasher) { return to_hex(hasher.finalize()); }
@@ -46,7 +51,7 @@ Blake3::Key vector_key_bytes() {
 }
 
 TEST(Blake3, WellKnownDigests) {
-    EXPECT_EQ(to_hex(blake3({})),
+    EXPECT_EQ(to_hex(hash_of("")),
               "af1349b9f5f9a1a6a0404dea36dcc9499bcb25c9adc112b7cc9a93cae41f3262");
     Blake3 abc;
     abc.update(std::string_view("abc"));
@@ -54,12 +59,14 @@ TEST(Blake3, WellKnownDigests) {
 }
 
 TEST(Blake3, TestVectorsOfEveryModeMatchB3sum) {
-    ScratchFolder folder;
+    ScratchDir dir;
     std::vector<std::filesystem::path> files;
     for (const std::size_t length : vector_lengths) {
-        files.push_back(folder.write("input-" + std::to_string(length), vector_input(length)));
+        files.push_back(dir / ("input-" + std::to_string(length)));
+        write_file(files.back(), vector_input(length));
     }
-    const auto key_file = folder.write("key", std::as_bytes(std::span(vector_key)));
+    const auto key_file = dir / "key";
+    write_file(key_file, vector_key);
 
     struct Mode {
         const char* name;
@@ -92,10 +99,11 @@ TEST(Blake3, TestVectorsOfEveryModeMatchB3sum) {
 }
 
 TEST(Blake3, ExtendedOutputOfAnyLengthIsAPrefixOfTheLongest) {
-    ScratchFolder folder;
+    ScratchDir dir;
     const auto input = vector_input(1025);
+    write_file(dir / "input", input);
     constexpr std::size_t longest = 1000;
-    const auto expected = b3sum({"--length", std::to_string(longest)}, {folder.write("in", input)});
+    const auto expected = b3sum({"--length", std::to_string(longest)}, {dir / "input"});
     ASSERT_EQ(expected.size(), 1u);
 
     Blake3 hasher;
@@ -111,15 +119,15 @@ TEST(Blake3, UpdatesSplitAnywhereGiveTheOneShotHash) {
                                            4095, 4096, 4097, 7,  5121, 16383, 16385};
     for (const std::size_t length : {std::size_t(5121), std::size_t(31744), std::size_t(102400)}) {
         const auto input = vector_input(length);
-        const auto whole = blake3(input);
+        const auto whole = hash_of(input);
         for (std::size_t first = 0; first < std::size(piece_sizes); ++first) {
             Blake3 hasher;
-            std::span<const std::byte> rest(input);
+            std::string_view rest(input);
             for (std::size_t k = first; !rest.empty(); ++k) {
                 const std::size_t take =
                     std::min(rest.size(), piece_sizes[k % std::size(piece_sizes)]);
-                hasher.update(rest.first(take));
-                rest = rest.subspan(take);
+                hasher.update(rest.substr(0, take));
+                rest.remove_prefix(take);
             }
             EXPECT_EQ(hasher.finalize(), whole) << "length " << length << ", first piece " << first;
         }
@@ -129,18 +137,17 @@ TEST(Blake3, UpdatesSplitAnywhereGiveTheOneShotHash) {
 TEST(Blake3, ByteByByteGivesTheOneShotHash) {
     const auto input = vector_input(9217);
     Blake3 hasher;
-    for (const std::byte b : input) hasher.update(std::span(&b, 1));
-    EXPECT_EQ(hasher.finalize(), blake3(input));
+    for (const char& c : input) hasher.update(std::string_view(&c, 1));
+    EXPECT_EQ(hasher.finalize(), hash_of(input));
 }
 
 TEST(Blake3, FinalizeLeavesTheHasherOpen) {
     const auto input = vector_input(8193);
     Blake3 hasher;
-    hasher.update(std::span(input).first(4096));
-    const auto early = hasher.finalize();
-    EXPECT_EQ(early, blake3(std::span(input).first(4096)));
-    hasher.update(std::span(input).subspan(4096));
-    EXPECT_EQ(hasher.finalize(), blake3(input));
+    hasher.update(input.substr(0, 4096));
+    EXPECT_EQ(hasher.finalize(), hash_of(input.substr(0, 4096)));
+    hasher.update(input.substr(4096));
+    EXPECT_EQ(hasher.finalize(), hash_of(input));
 }
 
 }  // namespace

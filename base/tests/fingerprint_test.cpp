@@ -11,19 +11,28 @@
 #include <cstring>
 #include <future>
 #include <limits>
+#include <random>
 
 #include "b3sum_tool.hpp"
 #include "base/hex.hpp"
-#include "scratch_folder.hpp"
+#include "scratch_dir.hpp"
+#include "sys_calls.hpp"
 
 namespace base {
 namespace {
 
-using testing::b3sum;
-using testing::random_bytes;
-using testing::ScratchFolder;
+using test::b3sum;
+using test::ScratchDir;
+using test::write_file;
 
 constexpr std::size_t mib = std::size_t(1) << 20;
+
+std::string random_bytes(std::size_t size) {
+    std::mt19937_64 generator(std::random_device{}());
+    std::string bytes(size, '\0');
+    for (auto& b : bytes) b = char(generator());
+    return bytes;
+}
 
 Fingerprint fingerprint_of(const std::filesystem::path& path) {
     auto fingerprint = fingerprint_file(path);
@@ -31,46 +40,45 @@ Fingerprint fingerprint_of(const std::filesystem::path& path) {
     return fingerprint.value_or(Fingerprint{});
 }
 
-const IoError& io_error_of(const std::expected<Fingerprint, MediaError>& result) {
-    static const IoError none = IoError::custom(0, "no I/O error");
-    if (result) return none;
+// The I/O error that the fingerprint of `path` fails with.
+IoError io_error_of(const std::filesystem::path& path) {
+    const auto result = fingerprint_file(path);
+    if (result) return IoError::custom(0, "no error");
     EXPECT_EQ(result.error().kind(), MediaErrorKind::Io) << result.error().debug();
-    return result.error().io_error() ? *result.error().io_error() : none;
+    return result.error().io_error() ? *result.error().io_error() : IoError::custom(0, "not Io");
 }
 
 // The hashed sequence put together by hand: head, tail, then the length.
-std::vector<std::byte> hashed_sequence(const std::vector<std::byte>& file) {
+std::string hashed_sequence(const std::string& file) {
     const std::size_t n = file.size();
-    const std::size_t head = std::min(n, mib);
-    std::vector<std::byte> sequence(file.begin(), file.begin() + std::ptrdiff_t(head));
-    if (n > mib) {
-        const std::size_t tail = std::min(n - mib, mib);
-        sequence.insert(sequence.end(), file.end() - std::ptrdiff_t(tail), file.end());
-    }
-    for (int i = 0; i < 8; ++i) sequence.push_back(std::byte(uint64_t(n) >> (8 * i)));
+    std::string sequence = file.substr(0, mib);
+    if (n > mib) sequence += file.substr(n - std::min(n - mib, mib));
+    for (int i = 0; i < 8; ++i) sequence += char(uint64_t(n) >> (8 * i));
     return sequence;
 }
 
 TEST(Fingerprint, HashesHeadTailAndLengthAsB3sumDoes) {
-    ScratchFolder folder;
+    ScratchDir dir;
     for (const std::size_t size :
          {std::size_t(0), std::size_t(1), mib, mib + 1, 2 * mib + 3, 10 * mib}) {
         SCOPED_TRACE("size " + std::to_string(size));
         const auto content = random_bytes(size);
-        const auto file = folder.write("media", content);
-        const auto expected = b3sum({}, {folder.write("sequence", hashed_sequence(content))});
+        write_file(dir / "media", content);
+        write_file(dir / "sequence", hashed_sequence(content));
+        const auto expected = b3sum({}, {dir / "sequence"});
         ASSERT_EQ(expected.size(), 1u);
 
-        const Fingerprint fingerprint = fingerprint_of(file);
+        const Fingerprint fingerprint = fingerprint_of(dir / "media");
         EXPECT_EQ(fingerprint.size, size);
         EXPECT_EQ(to_hex(fingerprint.hash), expected[0]);
     }
 }
 
 TEST(Fingerprint, OnlyTheEndsAndTheLengthCount) {
-    ScratchFolder folder;
+    ScratchDir dir;
     const auto original = random_bytes(10 * mib);
-    const Fingerprint reference = fingerprint_of(folder.write("original", original));
+    write_file(dir / "original", original);
+    const Fingerprint reference = fingerprint_of(dir / "original");
 
     struct Case {
         const char* change;
@@ -87,25 +95,27 @@ TEST(Fingerprint, OnlyTheEndsAndTheLengthCount) {
     };
     for (const auto& c : cases) {
         auto changed = original;
-        changed[c.offset] ^= std::byte(0x01);
-        const Fingerprint other = fingerprint_of(folder.write("changed", changed));
-        EXPECT_EQ(other.same_content(reference), c.same) << c.change;
+        changed[c.offset] ^= 0x01;
+        write_file(dir / "changed", changed);
+        EXPECT_EQ(fingerprint_of(dir / "changed").same_content(reference), c.same) << c.change;
     }
 }
 
 TEST(Fingerprint, FilesOfOtherLengthsWithTheSameEndsDiffer) {
     // All-zero files: head and tail bytes are identical, only the length tells them apart.
-    ScratchFolder folder;
-    const Fingerprint three =
-        fingerprint_of(folder.write("three", std::vector<std::byte>(3 * mib)));
-    const Fingerprint four = fingerprint_of(folder.write("four", std::vector<std::byte>(4 * mib)));
+    ScratchDir dir;
+    write_file(dir / "three", std::string(3 * mib, '\0'));
+    write_file(dir / "four", std::string(4 * mib, '\0'));
+    const Fingerprint three = fingerprint_of(dir / "three");
+    const Fingerprint four = fingerprint_of(dir / "four");
     EXPECT_NE(three.hash, four.hash);
     EXPECT_FALSE(three.same_content(four));
 }
 
 TEST(Fingerprint, ModificationTimeInNanosecondsFrom1970) {
-    ScratchFolder folder;
-    const auto file = folder.write("media", random_bytes(10));
+    ScratchDir dir;
+    const auto file = dir / "media";
+    write_file(file, "media");
     struct Case {
         timespec time;
         int64_t expected;
@@ -125,8 +135,9 @@ TEST(Fingerprint, ModificationTimeInNanosecondsFrom1970) {
 }
 
 TEST(Fingerprint, ModificationTimeSaturates) {
-    ScratchFolder folder;
-    const auto file = folder.write("media", random_bytes(10));
+    ScratchDir dir;
+    const auto file = dir / "media";
+    write_file(file, "media");
     const timespec year_2286 = {10'000'000'000, 0};
     const timespec times[2] = {year_2286, year_2286};
     ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0) << std::strerror(errno);
@@ -139,40 +150,73 @@ TEST(Fingerprint, ModificationTimeSaturates) {
 }
 
 TEST(Fingerprint, MissingFileAndFolderAreIoErrors) {
-    ScratchFolder folder;
-    struct Case {
-        std::filesystem::path path;
-        int kind;
-    };
-    const Case cases[] = {
-        {folder.path() / "missing", ENOENT},
-        {folder.path(), EISDIR},
-    };
-    for (const auto& c : cases) {
-        const auto result = fingerprint_file(c.path);
-        ASSERT_FALSE(result.has_value()) << c.path;
-        EXPECT_EQ(io_error_of(result), IoError::from_errno(c.kind)) << c.path;
-    }
+    ScratchDir dir;
+    EXPECT_EQ(io_error_of(dir / "missing"), IoError::from_errno(ENOENT));
+    EXPECT_EQ(io_error_of(dir.path()), IoError::from_errno(EISDIR));
 }
 
 // A FIFO without a writer would block a plain open or read for ever; a device is no media file.
 TEST(Fingerprint, FifosAndDevicesAreRefusedWithoutBlocking) {
-    ScratchFolder folder;
-    const auto fifo = folder.path() / "fifo";
+    ScratchDir dir;
+    const auto fifo = dir / "fifo";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0) << std::strerror(errno);
 
     for (const std::filesystem::path& path : {fifo, std::filesystem::path("/dev/null")}) {
-        auto pending = std::async(std::launch::async, [&] { return fingerprint_file(path); });
+        auto pending = std::async(std::launch::async, [&] { return io_error_of(path); });
         if (pending.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
             // Release the blocked reader so that the test ends.
             const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
             if (writer >= 0) ::close(writer);
             FAIL() << path << " blocked";
         }
-        const auto result = pending.get();
-        ASSERT_FALSE(result.has_value()) << path;
-        EXPECT_EQ(io_error_of(result), IoError::custom(EINVAL, "not a regular file")) << path;
+        EXPECT_EQ(pending.get(), IoError::custom(EINVAL, "not a regular file")) << path;
     }
+}
+
+std::size_t open_descriptors() {
+    return std::size_t(std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                                     std::filesystem::directory_iterator()));
+}
+
+TEST(Fingerprint, ReadFailuresAreReportedAndTheFileIsClosed) {
+    ScratchDir dir;
+    const auto file = dir / "media";
+    const auto content = random_bytes(3 * mib);
+    // Cuts the file to half a MiB just before its n-th read.
+    const auto shrink_at_read = [&](int n) {
+        return sys::Fault::watch([&file, n, reads = 0]() mutable {
+            if (++reads == n) std::filesystem::resize_file(file, mib / 2);
+        });
+    };
+    const std::size_t descriptors = open_descriptors();
+
+    struct Case {
+        const char* name;
+        sys::Fault fault;
+        IoError error;
+    };
+    const Case cases[] = {
+        {"shrinks before the head", shrink_at_read(1),
+         IoError::custom(EIO, "unexpected end of file")},
+        {"shrinks before the tail", shrink_at_read(2),
+         IoError::custom(EIO, "unexpected end of file")},
+        {"read fails", sys::Fault::fail(EIO, 1), IoError::from_errno(EIO)},
+    };
+    for (const auto& c : cases) {
+        write_file(file, content);
+        const sys::ScopedFault fault(sys::Call::Read, c.fault);
+        EXPECT_EQ(io_error_of(file), c.error) << c.name;
+        EXPECT_EQ(open_descriptors(), descriptors) << c.name;
+    }
+}
+
+TEST(Fingerprint, InterruptedReadsAreRepeated) {
+    ScratchDir dir;
+    const auto content = random_bytes(3 * mib);
+    write_file(dir / "media", content);
+    const Fingerprint expected = fingerprint_of(dir / "media");
+    const sys::ScopedFault interrupt(sys::Call::Read, sys::Fault::fail(EINTR, 3));
+    EXPECT_TRUE(fingerprint_of(dir / "media").same_content(expected));
 }
 
 }  // namespace
