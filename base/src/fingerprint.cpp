@@ -1,7 +1,5 @@
 #include "base/fingerprint.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,35 +9,11 @@
 #include <span>
 
 #include "base/blake3.hpp"
+#include "regular_file.hpp"
 #include "sys_calls.hpp"
-#include "unique_fd.hpp"
 
 namespace base {
 namespace {
-
-struct OpenedFile {
-    UniqueFd fd;
-    struct stat status;
-};
-
-// Opens a regular file for blocking reads. The open itself never blocks (on a FIFO without a
-// writer it would), and the status of the opened descriptor refuses folders, FIFOs, sockets and
-// devices before anything is read.
-std::expected<OpenedFile, IoError> open_regular_file(const std::filesystem::path& path) {
-    const int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
-    OpenedFile file{UniqueFd(sys::open(path.c_str(), flags)), {}};
-    if (!file.fd) return std::unexpected(IoError::last());
-    if (::fstat(file.fd.get(), &file.status) != 0) return std::unexpected(IoError::last());
-    if (S_ISDIR(file.status.st_mode)) return std::unexpected(IoError::from_errno(EISDIR));
-    if (!S_ISREG(file.status.st_mode)) {
-        return std::unexpected(IoError::custom(EINVAL, "not a regular file"));
-    }
-    const int status_flags = ::fcntl(file.fd.get(), F_GETFL);
-    if (status_flags < 0 || ::fcntl(file.fd.get(), F_SETFL, status_flags & ~O_NONBLOCK) != 0) {
-        return std::unexpected(IoError::last());
-    }
-    return file;
-}
 
 // Fills `out` from the current position.
 std::expected<void, IoError> read_exact(int fd, std::span<std::byte> out) {
@@ -64,10 +38,10 @@ int64_t nanoseconds_since_epoch(const timespec& time) {
 }  // namespace
 
 std::expected<Fingerprint, MediaError> fingerprint_file(const std::filesystem::path& path) {
-    auto opened = open_regular_file(path);
+    auto opened = RegularFile::open(path);
     if (!opened) return std::unexpected(opened.error());
-    const int fd = opened->fd.get();
-    const uint64_t size = uint64_t(opened->status.st_size);
+    const int fd = opened->fd();
+    const uint64_t size = opened->size();
     const uint64_t head = std::min(size, fingerprint_span);
     const uint64_t tail = size > fingerprint_span ? std::min(size - head, fingerprint_span) : 0;
 
@@ -86,7 +60,7 @@ std::expected<Fingerprint, MediaError> fingerprint_file(const std::filesystem::p
     for (std::size_t i = 0; i < length.size(); ++i) length[i] = std::byte(size >> (8 * i));
     hasher.update(length);
 
-    return Fingerprint{size, nanoseconds_since_epoch(opened->status.st_mtim), hasher.finalize()};
+    return Fingerprint{size, nanoseconds_since_epoch(opened->status().st_mtim), hasher.finalize()};
 }
 
 }  // namespace base

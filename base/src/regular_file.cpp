@@ -14,7 +14,7 @@
 namespace base {
 
 std::expected<RegularFile, IoError> RegularFile::open(const std::filesystem::path& path) {
-    UniqueFd fd(sys::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    UniqueFd fd(sys::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     if (!fd) return std::unexpected(IoError::last());
     struct stat info;
     if (::fstat(fd.get(), &info) != 0) return std::unexpected(IoError::last());
@@ -22,15 +22,19 @@ std::expected<RegularFile, IoError> RegularFile::open(const std::filesystem::pat
     if (!S_ISREG(info.st_mode)) {
         return std::unexpected(IoError::custom(EINVAL, "not a regular file"));
     }
-    return RegularFile(std::move(fd), path, static_cast<std::uint64_t>(info.st_size));
+    const int flags = ::fcntl(fd.get(), F_GETFL);
+    if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        return std::unexpected(IoError::last());
+    }
+    return RegularFile(std::move(fd), path, info);
 }
 
 std::expected<std::vector<std::uint8_t>, ReadFileError> RegularFile::read_all(std::uint64_t limit) {
     const auto no_memory = [] { return ReadFileError::limit("does not fit in memory"); };
     std::vector<std::uint8_t> bytes;
     try {
-        if (size_ > bytes.max_size()) return std::unexpected(no_memory());
-        bytes.resize(static_cast<std::size_t>(size_));
+        if (size() > bytes.max_size()) return std::unexpected(no_memory());
+        bytes.resize(static_cast<std::size_t>(size()));
     } catch (const std::bad_alloc&) {
         return std::unexpected(no_memory());
     }
