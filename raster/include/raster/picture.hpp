@@ -1,0 +1,75 @@
+#pragma once
+// The processor picture: single-precision samples, linear light, premultiplied alpha, shared
+// between holders and copied only when a holder writes.
+
+#include <array>
+#include <cstdint>
+#include <expected>
+#include <memory>
+#include <vector>
+
+#include "raster/raster_error.hpp"
+
+namespace raster {
+
+// The shared sample block. `samples` holds width x height x channels values, row after row, the
+// channels of a pixel side by side: 4 for colour (R, G, B, A, premultiplied linear light, not
+// clamped), 1 for coverage (0 nothing ... 1 full).
+struct PictureData {
+    std::vector<float> samples;
+    std::uint64_t width = 0;
+    std::uint64_t height = 0;
+    std::uint64_t channels = 0;
+};
+
+// A shared, read-only handle; writers go through Picture::make_mut.
+using PictureHandle = std::shared_ptr<const PictureData>;
+
+// BLAKE3 of the sides, the channel count and the sample bits: names a picture by its content.
+using PictureKey = std::array<std::uint8_t, 32>;
+
+class Picture {
+public:
+    static constexpr std::uint64_t max_side = 16384;
+
+    // A keyed colour picture over the given samples, taken over without a copy. Checks, in order:
+    // 4 channels (InvalidComposition "frames have four channels"), each side in 1 ... 16384
+    // (PictureTooLarge), exactly width x height x 4 samples (InvalidComposition "the samples do
+    // not fill the picture").
+    static std::expected<Picture, RasterError> from_rgba_f32(std::vector<float> samples,
+                                                             std::uint64_t width,
+                                                             std::uint64_t height,
+                                                             std::uint64_t channels);
+
+    // A new four-channel block whose every pixel is `colour` (premultiplied linear R, G, B, A).
+    // Checks no limits and makes no key.
+    static PictureHandle filled(std::uint64_t width, std::uint64_t height,
+                                std::array<float, 4> colour);
+
+    // Writable access to the block behind `handle`: the block itself when the handle is its only
+    // holder, else a copy that the handle now points to (other holders keep the old samples).
+    static PictureData& make_mut(PictureHandle& handle);
+
+    // Straight 8-bit sRGB bytes B, G, R, A for every complete pixel, computed exactly on the
+    // calling thread. Fewer than four channels give grey from the last channel, unencoded, with
+    // alpha 255.
+    static std::vector<std::uint8_t> to_bgra8(const PictureData& data);
+
+    // width x height x 4 bytes as to_bgra8 gives them; four-channel pictures go through the
+    // square-root encoding table on the data-parallel pool (at most one code off the exact
+    // curve), all others through to_bgra8.
+    static std::vector<std::uint8_t> to_bgra8_frame(const PictureData& data);
+
+    const PictureHandle& data() const { return data_; }
+    const PictureKey& key() const { return key_; }
+    std::uint64_t width() const { return data_->width; }
+    std::uint64_t height() const { return data_->height; }
+
+private:
+    Picture(PictureHandle data, const PictureKey& key) : data_(std::move(data)), key_(key) {}
+
+    PictureHandle data_;
+    PictureKey key_;
+};
+
+}  // namespace raster

@@ -1,0 +1,103 @@
+#include "raster/picture.hpp"
+
+#include <algorithm>
+#include <bit>
+#include <span>
+
+#include "base/blake3.hpp"
+#include "raster/bgra8.hpp"
+#include "raster/srgb.hpp"
+
+namespace raster {
+namespace {
+
+static_assert(std::endian::native == std::endian::little,
+              "the content key hashes samples in their little-endian storage form");
+
+void feed_u64(base::Blake3& hasher, std::uint64_t v) {
+    std::array<std::byte, 8> bytes{};
+    for (int i = 0; i < 8; ++i) bytes[i] = static_cast<std::byte>(v >> (8 * i));
+    hasher.update(bytes);
+}
+
+PictureKey content_key(const PictureData& data) {
+    base::Blake3 hasher;
+    feed_u64(hasher, data.width);
+    feed_u64(hasher, data.height);
+    feed_u64(hasher, data.channels);
+    hasher.update(std::as_bytes(std::span(data.samples)));
+    return hasher.finalize();
+}
+
+}  // namespace
+
+std::expected<Picture, RasterError> Picture::from_rgba_f32(std::vector<float> samples,
+                                                           std::uint64_t width,
+                                                           std::uint64_t height,
+                                                           std::uint64_t channels) {
+    if (channels != 4)
+        return std::unexpected(RasterError{RasterError::InvalidComposition{"frames have four channels"}});
+    if (width < 1 || width > max_side || height < 1 || height > max_side)
+        return std::unexpected(RasterError{RasterError::PictureTooLarge{width, height}});
+    if (samples.size() != width * height * 4)
+        return std::unexpected(
+            RasterError{RasterError::InvalidComposition{"the samples do not fill the picture"}});
+    auto data = std::make_shared<PictureData>(PictureData{std::move(samples), width, height, 4});
+    const PictureKey key = content_key(*data);
+    return Picture(std::move(data), key);
+}
+
+PictureHandle Picture::filled(std::uint64_t width, std::uint64_t height,
+                              std::array<float, 4> colour) {
+    std::vector<float> samples(width * height * 4, 0.0f);
+    if (colour != std::array<float, 4>{}) {
+        for (std::size_t i = 0; i < samples.size(); i += 4)
+            std::copy(colour.begin(), colour.end(), samples.begin() + i);
+    }
+    return std::make_shared<PictureData>(PictureData{std::move(samples), width, height, 4});
+}
+
+PictureData& Picture::make_mut(PictureHandle& handle) {
+    if (handle.use_count() != 1) handle = std::make_shared<PictureData>(*handle);
+    // Every block is created non-const (make_shared<PictureData>); the handle
+    // alone holds it now, so nobody else can see the write.
+    return const_cast<PictureData&>(*handle);
+}
+
+std::vector<std::uint8_t> Picture::to_bgra8(const PictureData& data) {
+    const std::size_t ch = data.channels;
+    const std::size_t pixels = ch == 0 ? 0 : data.samples.size() / ch;
+    std::vector<std::uint8_t> out(pixels * 4);
+    for (std::size_t p = 0; p < pixels; ++p) {
+        const float* px = data.samples.data() + p * ch;
+        std::uint8_t* o = out.data() + p * 4;
+        if (ch >= 4) {
+            const float a = std::clamp(px[ch - 1], 0.0f, 1.0f);
+            for (int c = 0; c < 3; ++c) {
+                const float v = a > 0.0f ? std::clamp(px[c] / a, 0.0f, 1.0f) : 0.0f;
+                o[c] = a > 0.0f ? saturate_byte(srgb_encode(v) * 255.0f + 0.5f) : 0;
+            }
+            o[3] = saturate_byte(a * 255.0f + 0.5f);
+        } else {
+            const std::uint8_t g = saturate_byte(std::clamp(px[ch - 1], 0.0f, 1.0f) * 255.0f + 0.5f);
+            o[0] = o[1] = o[2] = g;
+            o[3] = 255;
+        }
+    }
+    // laid out R, G, B, A above; the bytes leave as B, G, R, A
+    for (std::size_t p = 0; p < pixels; ++p) std::swap(out[p * 4], out[p * 4 + 2]);
+    return out;
+}
+
+std::vector<std::uint8_t> Picture::to_bgra8_frame(const PictureData& data) {
+    const std::uint64_t count = data.width * data.height * 4;
+    if (data.channels == 4 && data.width > 0 && data.samples.size() >= count) {
+        std::vector<std::uint8_t> out(count, 0);
+        linear_to_bgra8_par(out, std::span(data.samples).first(count), data.width,
+                            srgb_byte_table());
+        return out;
+    }
+    return to_bgra8(data);
+}
+
+}  // namespace raster
