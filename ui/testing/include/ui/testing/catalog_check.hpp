@@ -1,0 +1,28 @@
+#pragma once
+// Checks that every catalog's tests run on its table.
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ui/i18n/catalog.hpp"
+
+namespace ui::testing {
+
+// The placeholders of a text: names in braces ("{name}", "{n}") and keystrokes after "key:"
+// ("{key:secondary-s}"). Nothing when a brace is unpaired, nested or encloses no valid name.
+std::optional<std::set<std::string>> parse_placeholders(std::string_view text);
+
+// Every fault of a catalog, one line each: a text that is empty or not UTF-8, placeholders that
+// do not parse or differ from the English text's; every form of a plural message must carry
+// "{n}" besides the placeholders of its first English form.
+std::vector<std::string> catalog_faults(const CatalogData& catalog);
+
+// Succeeds when `catalog_faults` finds nothing; else lists the faults.
+::testing::AssertionResult catalog_is_complete(const CatalogData& catalog);
+
+}  // namespace ui::testing

@@ -1,0 +1,110 @@
+#include "ui/testing/catalog_check.hpp"
+
+#include "base/utf8.hpp"
+
+namespace ui::testing {
+namespace {
+
+bool valid_name(std::string_view name) {
+    if (name.starts_with("key:")) return name.size() > 4;
+    if (name.empty() || name[0] < 'a' || name[0] > 'z') return false;
+    for (char c : name) {
+        if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_')) return false;
+    }
+    return true;
+}
+
+std::string listed(const std::set<std::string>& names) {
+    std::string text = "{";
+    for (const std::string& name : names) text += (text.size() > 1 ? ", " : "") + name;
+    return text + "}";
+}
+
+std::string describe(std::string_view names_of, std::size_t index, std::string_view english) {
+    return std::string(names_of) + " #" + std::to_string(index) + " " +
+           base::quote_text(english);
+}
+
+class FaultList {
+public:
+    FaultList(std::string_view catalog) : catalog_(catalog) {}
+
+    // Checks one text against the placeholders of its English original.
+    void check(const std::string& message, std::string_view language,
+               std::string_view text, const std::set<std::string>& expected) {
+        const std::string where = std::string(catalog_) + " " + message + " [" +
+                                  std::string(language) + "]: ";
+        if (text.empty()) return add(where + "empty text");
+        if (!base::is_valid_utf8(text)) return add(where + "not UTF-8");
+        const auto found = parse_placeholders(text);
+        if (!found) return add(where + "placeholders do not parse in " + base::quote_text(text));
+        if (*found != expected) {
+            add(where + "placeholders " + listed(*found) + " instead of " + listed(expected) +
+                " in " + base::quote_text(text));
+        }
+    }
+
+    void add(std::string fault) { faults_.push_back(std::move(fault)); }
+    std::vector<std::string> take() { return std::move(faults_); }
+
+private:
+    std::string_view catalog_;
+    std::vector<std::string> faults_;
+};
+
+}  // namespace
+
+std::optional<std::set<std::string>> parse_placeholders(std::string_view text) {
+    std::set<std::string> names;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const std::size_t open = text.find_first_of("{}", pos);
+        if (open == std::string_view::npos) break;
+        if (text[open] == '}') return std::nullopt;
+        const std::size_t close = text.find_first_of("{}", open + 1);
+        if (close == std::string_view::npos || text[close] == '{') return std::nullopt;
+        const std::string_view name = text.substr(open + 1, close - open - 1);
+        if (!valid_name(name)) return std::nullopt;
+        names.emplace(name);
+        pos = close + 1;
+    }
+    return names;
+}
+
+std::vector<std::string> catalog_faults(const CatalogData& catalog) {
+    FaultList faults(catalog.name);
+    for (std::size_t i = 0; i < catalog.messages.size(); ++i) {
+        const Texts& texts = catalog.messages[i].text;
+        const std::string message = describe("message", i, texts[0]);
+        const auto english = parse_placeholders(texts[0]).value_or(std::set<std::string>{});
+        for (std::size_t l = 0; l < language_count; ++l) {
+            faults.check(message, language_code(UiLanguage(l)), texts[l], english);
+        }
+    }
+    for (std::size_t i = 0; i < catalog.plurals.size(); ++i) {
+        const auto& forms = catalog.plurals[i].forms;
+        const std::string message = describe("plural", i, forms[0][0]);
+        // Every form carries the count, whatever else English form 1 names.
+        auto english = parse_placeholders(forms[0][0]).value_or(std::set<std::string>{});
+        english.emplace("n");
+        for (std::size_t l = 0; l < language_count; ++l) {
+            for (std::size_t f = 0; f < forms[l].size(); ++f) {
+                const std::string language = std::string(language_code(UiLanguage(l))) +
+                                             " form " + std::to_string(f + 1);
+                faults.check(message, language, forms[l][f], english);
+            }
+        }
+    }
+    return faults.take();
+}
+
+::testing::AssertionResult catalog_is_complete(const CatalogData& catalog) {
+    const std::vector<std::string> faults = catalog_faults(catalog);
+    if (faults.empty()) return ::testing::AssertionSuccess();
+    auto result = ::testing::AssertionFailure();
+    result << faults.size() << " faults in catalog \"" << catalog.name << "\":";
+    for (const std::string& fault : faults) result << "\n  " << fault;
+    return result;
+}
+
+}  // namespace ui::testing

@@ -1,0 +1,29 @@
+#include "ui/i18n/ui_texts.hpp"
+
+#include <gtest/gtest.h>
+
+#include "ui/testing/catalog_check.hpp"
+
+namespace ui {
+namespace {
+
+TEST(UiTexts, CatalogsAreComplete) {
+    EXPECT_TRUE(testing::catalog_is_complete(common_texts.data()));
+    EXPECT_TRUE(testing::catalog_is_complete(ui_texts.data()));
+}
+
+TEST(UiTexts, LookupFollowsTheCurrentLanguage) {
+    set_ui_language(UiLanguage::ro);
+    EXPECT_EQ(common_texts(CommonText::cancel), "Anulare");
+    EXPECT_EQ(ui_texts(UiText::more), "Mai multe");
+    set_ui_language(UiLanguage::hu);
+    EXPECT_EQ(fill_placeholders(ui_texts(UiText::tour_step_counter),
+                                {{"current", "2"}, {"total", "5"}}),
+              "Lépés: 2/5");
+    set_ui_language(UiLanguage::en);
+    EXPECT_EQ(common_texts(CommonText::cancel), "Cancel");
+    EXPECT_EQ(ui_texts.text(UiText::also_called, UiLanguage::fr), "Aussi appelé : {name}");
+}
+
+}  // namespace
+}  // namespace ui
