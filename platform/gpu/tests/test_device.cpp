@@ -1,5 +1,6 @@
 #include "test_device.hpp"
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 
@@ -39,7 +40,8 @@ std::vector<std::byte> read_texture(const Texture& texture) {
     encoder.copy_texture_to_buffer({texture}, {staging, 0, padded, texture.height()},
                                    {texture.width(), texture.height()});
     device.queue().submit({std::move(encoder).finish()});
-    bool done = false, ok = false;
+    // The callback may run inside another thread's wait.
+    std::atomic<bool> done = false, ok = false;
     staging.map_async([&](bool mapped) {
         done = true;
         ok = mapped;
