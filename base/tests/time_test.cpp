@@ -52,6 +52,8 @@ TEST(Time, NormalizeReducesAndKeepsWithin64Bits) {
         {1, two64, {0, 1}},
         {3, two64 * 3, {0, 1}},
         {1, max64, {1, max64}},
+        // a common factor wider than 64 bits
+        {((__int128{1} << 66) + 7) * 320, ((__int128{1} << 66) + 7) * 59, {320, 59}},
         // a zero denominator saturates like a division
         {5, 0, {max64, 1}},
         {-5, 0, {min64, 1}},

@@ -95,6 +95,7 @@ constexpr u128 gcd(u128 a, u128 b) {
         a = b;
         b = r;
     }
+    if (b == 0) return a;  // the divisor itself may need more than 64 bits
     // 64-bit steps once both fit: much cheaper than 128-bit division
     auto x = static_cast<uint64_t>(a);
     auto y = static_cast<uint64_t>(b);
