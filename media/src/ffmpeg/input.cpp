@@ -1,0 +1,95 @@
+#include "ffmpeg/input.hpp"
+
+extern "C" {
+#include <libavformat/avformat.h>
+#include <libavutil/error.h>
+}
+
+#include <cstdio>
+#include <string>
+
+#include "base/utf8.hpp"
+
+namespace media::ffmpeg {
+namespace {
+
+// Demuxers of the containers the program imports: MP4, QuickTime, 3GP and M4A; AVI; Matroska
+// and WebM; MPEG transport and program streams; MXF; WAV, AIFF, MP3, AAC, FLAC, CAF and Ogg.
+constexpr const char* allowed_formats =
+    "mov,mp4,m4a,3gp,3g2,mj2,avi,matroska,webm,mpegts,mpeg,mxf,wav,aiff,mp3,aac,flac,caf,ogg";
+
+constexpr int io_buffer_size = 65536;
+
+}  // namespace
+
+std::string error_text(int code) {
+    char text[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(code, text, sizeof text);
+    return text;
+}
+
+std::expected<std::unique_ptr<Input>, base::MediaError> Input::open(
+    const std::filesystem::path& path) {
+    if (!base::is_valid_utf8(path.native()))
+        return std::unexpected(base::MediaError::invalid("the file path is not valid Unicode"));
+    auto file = MediaFile::open(path);
+    if (!file) return std::unexpected(base::MediaError::io(file.error()));
+    std::unique_ptr<Input> input(new Input(std::move(*file)));
+
+    auto* buffer = static_cast<std::uint8_t*>(av_malloc(io_buffer_size));
+    input->io_ = avio_alloc_context(buffer, io_buffer_size, 0, input.get(), &Input::read_packet,
+                                    nullptr, &Input::seek);
+    if (input->io_ == nullptr) {
+        av_free(buffer);
+        return std::unexpected(base::MediaError::decode("out of memory"));
+    }
+    AVFormatContext* context = avformat_alloc_context();
+    context->pb = input->io_;
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "protocol_whitelist", "file", 0);
+    av_dict_set(&options, "format_whitelist", allowed_formats, 0);
+    av_dict_set(&options, "enable_drefs", "0", 0);
+    const std::string url = "file:" + path.native();
+    const int opened = avformat_open_input(&context, url.c_str(), nullptr, &options);
+    av_dict_free(&options);
+    if (opened < 0) return std::unique_ptr<Input>();  // the context is freed on failure
+    input->context_ = context;
+    // A failure here leaves some stream facts unknown; the streams can still be read.
+    avformat_find_stream_info(context, nullptr);
+    return input;
+}
+
+Input::~Input() {
+    if (context_ != nullptr) avformat_close_input(&context_);
+    if (io_ != nullptr) {
+        av_freep(&io_->buffer);
+        avio_context_free(&io_);
+    }
+}
+
+int Input::read_packet(void* opaque, std::uint8_t* buf, int size) {
+    auto* self = static_cast<Input*>(opaque);
+    auto got = self->file_.read_at(self->position_, std::span(buf, static_cast<std::size_t>(size)));
+    if (!got) return AVERROR(got.error().kind());
+    if (*got == 0) return AVERROR_EOF;
+    self->position_ += *got;
+    return static_cast<int>(*got);
+}
+
+std::int64_t Input::seek(void* opaque, std::int64_t offset, int whence) {
+    auto* self = static_cast<Input*>(opaque);
+    const auto size = static_cast<std::int64_t>(self->file_.size());
+    std::int64_t target = 0;
+    switch (whence & ~AVSEEK_FORCE) {
+        case AVSEEK_SIZE: return size;
+        case SEEK_SET: target = offset; break;
+        case SEEK_CUR: target = static_cast<std::int64_t>(self->position_) + offset; break;
+        case SEEK_END: target = size + offset; break;
+        default: return AVERROR(EINVAL);
+    }
+    if (target < 0) return AVERROR(EINVAL);
+    self->position_ = static_cast<std::uint64_t>(target);
+    return target;
+}
+
+}  // namespace media::ffmpeg

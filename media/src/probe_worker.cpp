@@ -1,0 +1,95 @@
+#include <pthread.h>
+
+#include <array>
+#include <system_error>
+#include <thread>
+
+#include "media/probe_worker.hpp"
+#include "media_file.hpp"
+#include "probe_worker_start.hpp"
+
+namespace media {
+namespace {
+
+using base::MediaError;
+
+// The count of running workers. Each worker holds its own reference, so nothing it touches
+// goes away before it ends, even after the program's statics are destroyed.
+struct Workers {
+    std::mutex mutex;
+    std::condition_variable ended;
+    int running = 0;
+};
+
+const std::shared_ptr<Workers>& workers() {
+    static const auto* all = new std::shared_ptr<Workers>(std::make_shared<Workers>());
+    return *all;
+}
+
+}  // namespace
+
+std::expected<MediaProbe, MediaError> spawn_probe_worker_with(const std::string& path,
+                                                              const base::MediaLimits& limits,
+                                                              std::function<void(ProbeJob)> body) {
+    std::array<std::uint8_t, 512> head_bytes{};
+    std::size_t head_size = 0;
+    std::uint64_t file_size = 0;
+    {
+        auto file = MediaFile::open(path);
+        if (!file) return std::unexpected(MediaError::io(file.error()));
+        file_size = file->size();
+        head_size = static_cast<std::size_t>(std::min<std::uint64_t>(file_size, head_bytes.size()));
+        if (auto read = file->read_exact_at(0, std::span(head_bytes).first(head_size)); !read)
+            return std::unexpected(MediaError::io(read.error()));
+    }
+    const ContainerKind container =
+        sniff_container(std::span(head_bytes).first(head_size), file_size);
+
+    auto channel = std::make_shared<ProbeChannel>();
+    ProbeJob job{ProbeSender(channel), path, limits, file_size, container};
+
+    const std::shared_ptr<Workers> count = workers();
+    {
+        const std::lock_guard lock(count->mutex);
+        if (count->running >= max_running_probes)
+            return std::unexpected(MediaError::limit("too many probes are still running"));
+        ++count->running;
+    }
+    try {
+        std::thread([count, body = std::move(body), job = std::move(job)]() mutable {
+            pthread_setname_np(pthread_self(), "media-probe");
+            body(std::move(job));
+            const std::lock_guard lock(count->mutex);
+            --count->running;
+            count->ended.notify_all();
+        }).detach();
+    } catch (const std::system_error& e) {
+        const std::lock_guard lock(count->mutex);
+        --count->running;
+        return std::unexpected(MediaError::io(base::IoError::from_errno(e.code().value())));
+    }
+
+    const auto now = std::chrono::steady_clock::now();
+    const bool for_ever = limits.probe_timeout > std::chrono::steady_clock::time_point::max() - now;
+    const auto deadline = for_ever ? std::chrono::steady_clock::time_point::max()
+                                   : now + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                               limits.probe_timeout);
+    bool timed_out = false;
+    auto answer = channel->receive(deadline, for_ever, timed_out);
+    if (timed_out) return std::unexpected(MediaError::timeout("reading the file"));
+    if (!answer) return std::unexpected(MediaError::decode("the probe stopped"));
+    return std::move(*answer);
+}
+
+std::expected<MediaProbe, MediaError> spawn_probe_worker(const std::string& path,
+                                                         const base::MediaLimits& limits) {
+    return spawn_probe_worker_with(path, limits, probe_media_asset);
+}
+
+bool wait_for_probe_workers(std::chrono::nanoseconds timeout) {
+    const std::shared_ptr<Workers> count = workers();
+    std::unique_lock lock(count->mutex);
+    return count->ended.wait_for(lock, timeout, [&] { return count->running == 0; });
+}
+
+}  // namespace media

@@ -1,0 +1,207 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "fixtures.hpp"
+#include "media/probe_worker.hpp"
+
+namespace media {
+namespace {
+
+using testing::ffmpeg_fixture;
+using testing::ffprobe;
+
+constexpr const char* small_av =
+    "-f lavfi -i testsrc2=size=320x240:rate=25:duration=1 "
+    "-f lavfi -i sine=frequency=440:duration=1:sample_rate=48000";
+constexpr const char* tone = "-f lavfi -i sine=frequency=440:duration=1";
+
+// testsrc2 1280x720 at 30000/1001 with key frames every 12, a sound track in English, 4:3
+// pixels, BT.709 tags, then copied into a movie with a quarter-turn and a drop-frame timecode.
+std::filesystem::path main_movie() {
+    const auto encoded = ffmpeg_fixture(
+        "encoded.mp4",
+        "-f lavfi -i testsrc2=size=1280x720:rate=30000/1001:duration=2 "
+        "-f lavfi -i sine=frequency=440:duration=2 -vf setsar=4/3 "
+        "-c:v libx264 -preset ultrafast -g 12 -pix_fmt yuv420p -color_primaries bt709 "
+        "-color_trc bt709 -colorspace bt709 -c:a aac -metadata:s:a language=eng");
+    return ffmpeg_fixture("main.mov", "-i '" + encoded.string() +
+                                          "' -map 0 -c copy -metadata:s:v:0 rotate=90 "
+                                          "-timecode '01:00:00;00'");
+}
+
+double rational(const std::string& text) {
+    const auto slash = text.find_first_of("/:");
+    if (slash == std::string::npos) return std::atof(text.c_str());
+    const double den = std::atof(text.c_str() + slash + 1);
+    return den == 0 ? 0 : std::atof(text.substr(0, slash).c_str()) / den;
+}
+
+// Compares the probe with ffprobe's view of the same file.
+void expect_agrees_with_ffprobe(const std::filesystem::path& file, const MediaProbe& probe) {
+    auto info = ffprobe(file);
+    EXPECT_NEAR(probe.duration.seconds(), rational(info["format.duration"]), 0.001);
+    std::size_t video = 0, audio = 0;
+    for (int i = 0; info.contains("streams.stream." + std::to_string(i) + ".index"); ++i) {
+        const std::string key = "streams.stream." + std::to_string(i) + ".";
+        const auto field = [&](const std::string& name) { return info[key + name]; };
+        if (field("codec_type") == "video" && field("disposition.attached_pic") != "1") {
+            ASSERT_LT(video, probe.video_tracks.size());
+            const VideoTrackInfo& v = probe.video_tracks[video++];
+            EXPECT_EQ(std::to_string(v.width), field("width"));
+            EXPECT_EQ(std::to_string(v.height), field("height"));
+            ASSERT_TRUE(v.frame_rate.has_value());
+            const double want = rational(field("avg_frame_rate"));
+            EXPECT_NEAR(double(v.frame_rate->num) / v.frame_rate->den, want, want * 0.0005);
+            const std::string sar = field("sample_aspect_ratio");
+            const PixelAspect aspect = sar.empty() || sar == "0:1" || sar == "1:1"
+                                           ? PixelAspect{}
+                                           : PixelAspect{std::uint32_t(std::atoi(sar.c_str())),
+                                                         std::uint32_t(std::atoi(sar.c_str() + sar.find(':') + 1))};
+            EXPECT_EQ(v.pixel_aspect, aspect);
+            // ffprobe counts turns anticlockwise, the probe clockwise
+            const int turn = std::atoi(field("side_data_list.side_data.0.rotation").c_str());
+            EXPECT_EQ(v.rotation, (360 - turn) % 360);
+        } else if (field("codec_type") == "audio") {
+            ASSERT_LT(audio, probe.audio_tracks.size());
+            const AudioTrackInfo& a = probe.audio_tracks[audio++];
+            EXPECT_EQ(std::to_string(a.channels), field("channels"));
+            EXPECT_EQ(std::to_string(a.sample_rate), field("sample_rate"));
+            const std::string lang = field("tags.language");
+            EXPECT_EQ(a.language.value_or(""), lang == "und" ? "" : lang);
+        }
+    }
+    EXPECT_EQ(video, probe.video_tracks.size());
+    EXPECT_EQ(audio, probe.audio_tracks.size());
+}
+
+TEST(Probe, AgreesWithFfprobeAcrossContainers) {
+    struct Case {
+        const char* name;
+        std::string args;
+        ContainerKind container;
+    };
+    const std::string av = small_av;
+    const Case cases[] = {
+        {"f.mkv", av + " -c:v libx264 -preset ultrafast -c:a flac -metadata:s:a language=ger", ContainerKind::Matroska},
+        {"f.webm", av + " -c:v libvpx-vp9 -deadline realtime -cpu-used 8 -c:a libopus", ContainerKind::WebM},
+        {"f.ts", av + " -c:v libx264 -preset ultrafast -c:a aac", ContainerKind::MpegTs},
+        {"f.m2ts", av + " -c:v libx264 -preset ultrafast -c:a aac -f mpegts -mpegts_m2ts_mode 1", ContainerKind::MpegTs},
+        {"f.avi", av + " -c:v mpeg4 -c:a pcm_s16le", ContainerKind::Avi},
+        {"f.mxf", av + " -c:v mpeg2video -c:a pcm_s16le", ContainerKind::Mxf},
+        {"f.mpg", av + " -c:v mpeg2video -c:a mp2 -f vob", ContainerKind::MpegPs},
+        {"f.wav", std::string(tone) + " -ac 2", ContainerKind::Unknown},
+        {"f.mp3", tone, ContainerKind::Unknown},
+        {"f.m4a", std::string(tone) + " -c:a aac", ContainerKind::Mp4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto file = ffmpeg_fixture(c.name, c.args);
+        auto probe = spawn_probe_worker(file.string(), base::MediaLimits{});
+        ASSERT_TRUE(probe.has_value()) << probe.error().text();
+        EXPECT_EQ(probe->container, c.container);
+        EXPECT_EQ(probe->reader, "FFmpeg");
+        EXPECT_EQ(probe->path, file.string());
+        EXPECT_EQ(probe->file_size, std::filesystem::file_size(file));
+        expect_agrees_with_ffprobe(file, *probe);
+    }
+}
+
+TEST(Probe, MovieWithTimecodeRotationAspectAndColour) {
+    const auto file = main_movie();
+    auto probe = spawn_probe_worker(file.string(), base::MediaLimits{});
+    ASSERT_TRUE(probe.has_value()) << probe.error().text();
+    expect_agrees_with_ffprobe(file, *probe);
+    EXPECT_EQ(probe->container, ContainerKind::QuickTime);
+    ASSERT_EQ(probe->video_tracks.size(), 1u);
+    ASSERT_EQ(probe->audio_tracks.size(), 1u) << "the timecode track is no sound or picture";
+    const VideoTrackInfo& v = probe->video_tracks[0];
+    EXPECT_EQ(v.codec.kind, VideoCodec::Kind::H264);
+    EXPECT_EQ(v.frame_rate, (FrameRate{30000, 1001}));
+    EXPECT_EQ(v.cadence.kind, FrameCadence::Kind::Constant);
+    EXPECT_EQ(v.frame_count, std::optional<std::uint64_t>(60));
+    EXPECT_EQ(v.rotation, 270);
+    EXPECT_EQ(v.pixel_aspect, (PixelAspect{4, 3}));
+    EXPECT_EQ(v.colour, (ColourInfo{false, YCbCrMatrix::Bt709, ColourPrimaries::Bt709, TransferCurve::Bt709}));
+    EXPECT_EQ(probe->audio_tracks[0].codec.kind, AudioCodec::Kind::Aac);
+    // 01:00:00;00 at 29.97 drop-frame is frame 107892
+    EXPECT_EQ(probe->start_timecode, (StartTimecode{107892, {30000, 1001}, true}));
+
+    std::istringstream packets(testing::run(
+        "ffprobe -v error -select_streams v:0 -show_entries packet=pts_time,flags -of csv=p=0 '" +
+        file.string() + "'"));
+    std::vector<double> keys;
+    for (std::string line; std::getline(packets, line);)
+        if (line.find(",K") != std::string::npos) keys.push_back(std::atof(line.c_str()));
+    std::sort(keys.begin(), keys.end());
+    ASSERT_EQ(probe->keyframe_times.size(), keys.size());
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        EXPECT_NEAR(probe->keyframe_times[i].seconds(), keys[i], 1e-6);
+    EXPECT_EQ(keys.size(), 5u) << "60 frames, a key frame every 12";
+}
+
+TEST(Probe, StillPicturesAreNoMovies) {
+    for (const char* name : {"f.png", "f.jpg"}) {
+        const auto file = ffmpeg_fixture(name, "-f lavfi -i testsrc2=size=64x48 -frames:v 1");
+        auto probe = spawn_probe_worker(file.string(), base::MediaLimits{});
+        ASSERT_FALSE(probe.has_value()) << name;
+        EXPECT_EQ(probe.error(), base::MediaError::unsupported("the system cannot read this file"));
+    }
+}
+
+TEST(Probe, RefusesWhatIsNotARegularFile) {
+    const auto fifo = testing::fixture_folder() / "pipe.mov";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // nobody writes to the pipe: opening it for reading must not wait for a writer
+    auto probe = spawn_probe_worker(fifo.string(), base::MediaLimits{});
+    ASSERT_FALSE(probe.has_value());
+    EXPECT_EQ(probe.error().kind(), base::MediaErrorKind::Io);
+    EXPECT_NE(probe.error().text().find("not a regular file"), std::string::npos) << probe.error().text();
+
+    auto folder = spawn_probe_worker(testing::fixture_folder().string(), base::MediaLimits{});
+    ASSERT_FALSE(folder.has_value());
+    EXPECT_EQ(folder.error().kind(), base::MediaErrorKind::Io);
+    auto missing = spawn_probe_worker((testing::fixture_folder() / "none.mp4").string(), base::MediaLimits{});
+    ASSERT_FALSE(missing.has_value());
+    EXPECT_EQ(missing.error().kind(), base::MediaErrorKind::Io);
+}
+
+TEST(Probe, LimitsApplyToTheAnswer) {
+    const auto file = main_movie();
+    struct Case {
+        void (*tighten)(base::MediaLimits&);
+        base::MediaError error;
+    };
+    const Case cases[] = {
+        {[](base::MediaLimits& l) { l.max_streams = 1; }, base::MediaError::limit("too many streams")},
+        {[](base::MediaLimits& l) { l.max_duration_seconds = 1.0; }, base::MediaError::limit("the media is longer than allowed")},
+        {[](base::MediaLimits& l) { l.max_audio_channels = 0; }, base::MediaError::limit("1 audio channels")},
+    };
+    for (const Case& c : cases) {
+        base::MediaLimits limits;
+        c.tighten(limits);
+        auto probe = spawn_probe_worker(file.string(), limits);
+        ASSERT_FALSE(probe.has_value());
+        EXPECT_EQ(probe.error(), c.error);
+    }
+    base::MediaLimits small_frames;
+    small_frames.max_side = 1000;
+    auto probe = spawn_probe_worker(file.string(), small_frames);
+    ASSERT_FALSE(probe.has_value());
+    EXPECT_EQ(probe.error(), small_frames.check_frame_size(1280, 720).error());
+}
+
+TEST(Probe, EmptyFileIsProbedAndRefused) {
+    const auto empty = testing::fixture_folder() / "empty.mp4";
+    { std::ofstream touch(empty); }
+    auto probe = spawn_probe_worker(empty.string(), base::MediaLimits{});
+    ASSERT_FALSE(probe.has_value());
+    EXPECT_EQ(probe.error(), base::MediaError::unsupported("the system cannot read this file"));
+}
+
+}  // namespace
+}  // namespace media
