@@ -158,6 +158,25 @@ JsonValue param_to_json(const Param& param) {
     return o;
 }
 
+ReadResult<ParamMap> read_param_map(const JsonValue& v) {
+    auto object = read_map(v);
+    if (!object) return std::unexpected(std::move(object.error()));
+    ParamMap params;
+    for (const auto& entry : **object) {
+        auto p = read_param(entry.value);
+        if (!p) return std::unexpected(std::move(p.error()));
+        params.insert_or_assign(entry.key, std::move(*p));
+    }
+    return params;
+}
+
+JsonValue write_param_map(const ParamMap& params) {
+    JsonObject o;
+    o.reserve(params.size());
+    for (const auto& [name, param] : params) o.insert(name, param_to_json(param));
+    return o;
+}
+
 void write_bool_field(std::string& out, std::string_view key, bool value, bool first) {
     compact_key(out, key, first);
     out += value ? "true" : "false";

@@ -2,6 +2,7 @@
 // The JSON form of parameters, keyframes, eases and values, and the compact byte form that
 // hashes a parameter.
 
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,13 @@ ReadResult<Keyframe> read_keyframe(const base::JsonValue& v);
 // {"value": ...} plus "keys" when there are keys; also read from [value] or [value, keys].
 ReadResult<Param> read_param(const base::JsonValue& v);
 base::JsonValue param_to_json(const Param& param);
+
+// Parameters by name, kept in ascending byte order of the names.
+using ParamMap = std::map<std::string, Param>;
+
+// An object whose values are parameters; another JSON type expects "a map".
+ReadResult<ParamMap> read_param_map(const base::JsonValue& v);
+base::JsonValue write_param_map(const ParamMap& params);
 
 // Appends the parameter's object without white space as an element of an enclosing array: a
 // comma first unless `first`. Colour components take their shortest single-precision form.
