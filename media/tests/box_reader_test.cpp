@@ -1,0 +1,290 @@
+#include "media/box_reader.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <initializer_list>
+
+#include "fixtures.hpp"
+
+namespace media {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// Big-endian building blocks of synthetic movie files.
+Bytes u8(std::uint8_t v) { return {v}; }
+Bytes u16(std::uint16_t v) { return {std::uint8_t(v >> 8), std::uint8_t(v)}; }
+Bytes u32(std::uint32_t v) { return {std::uint8_t(v >> 24), std::uint8_t(v >> 16), std::uint8_t(v >> 8), std::uint8_t(v)}; }
+Bytes u64(std::uint64_t v) {
+    Bytes out = u32(std::uint32_t(v >> 32));
+    const Bytes low = u32(std::uint32_t(v));
+    out.insert(out.end(), low.begin(), low.end());
+    return out;
+}
+Bytes text(const char* s) { return Bytes(s, s + std::strlen(s)); }
+Bytes zeros(std::size_t n) { return Bytes(n, 0); }
+Bytes cat(std::initializer_list<Bytes> parts) {
+    Bytes out;
+    for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+Bytes box(const char* type, std::initializer_list<Bytes> payload) {
+    const Bytes body = cat(payload);
+    return cat({u32(std::uint32_t(body.size() + 8)), text(type), body});
+}
+// A table box: version and flags, the count, the entries.
+Bytes table(const char* type, std::uint32_t count, std::initializer_list<Bytes> entries) {
+    return box(type, {zeros(4), u32(count), cat(entries)});
+}
+
+Bytes identity_matrix() {
+    return cat({u32(0x10000), u32(0), u32(0), u32(0), u32(0x10000), u32(0), u32(0), u32(0), u32(0x40000000)});
+}
+
+Bytes tkhd(std::uint32_t id, const Bytes& matrix) {
+    return box("tkhd", {zeros(4), zeros(8), u32(id), zeros(8), zeros(16), matrix});
+}
+Bytes mdhd(std::uint32_t timescale, std::uint32_t duration, std::uint16_t language) {
+    return box("mdhd", {zeros(4), zeros(8), u32(timescale), u32(duration), u16(language), zeros(2)});
+}
+Bytes hdlr(const char* handler) { return box("hdlr", {zeros(8), text(handler), zeros(12)}); }
+
+Bytes video_entry(std::initializer_list<Bytes> children) {
+    const Bytes body = cat({text("avc1"), zeros(8), zeros(16), u16(320), u16(240), zeros(46),
+                            u16(24), u16(0xFFFF), cat(children)});
+    return cat({u32(std::uint32_t(body.size() + 4)), body});
+}
+
+// A picture track of 6 samples at 600 units a second, key frames 1 and 4 (and two numbers that
+// name no sample), composition offsets, an edit list starting at 20 after an empty edit.
+Bytes video_track(std::uint32_t id) {
+    return box("trak", {
+        tkhd(id, cat({u32(0), u32(0x10000), u32(0), u32(0xFFFF0000), u32(0), u32(0), u32(0), u32(0), u32(0x40000000)})),
+        box("edts", {table("elst", 2, {cat({u32(100), u32(0xFFFFFFFF), u32(0x10000)}),
+                                       cat({u32(100), u32(20), u32(0x10000)})})}),
+        box("mdia", {
+            mdhd(600, 120, 0x15C7),
+            hdlr("vide"),
+            box("minf", {
+                hdlr("alis"),
+                box("stbl", {
+                    box("stsd", {zeros(4), u32(1), video_entry({
+                        box("colr", {text("nclx"), u16(1), u16(1), u16(1), u8(0x80)}),
+                        box("pasp", {u32(4), u32(3)}),
+                    })}),
+                    table("stts", 1, {cat({u32(6), u32(20)})}),
+                    table("ctts", 2, {cat({u32(1), u32(40)}), cat({u32(5), u32(20)})}),
+                    table("stss", 4, {u32(1), u32(4), u32(0), u32(9)}),
+                    box("stsz", {zeros(4), u32(0), u32(6), u32(10), u32(10), u32(10), u32(10), u32(10), u32(10)}),
+                }),
+            }),
+        }),
+    });
+}
+
+// A timecode track whose one sample lies at `sample_offset`.
+Bytes timecode_track(std::uint32_t sample_offset) {
+    const Bytes entry_body = cat({text("tmcd"), zeros(8), zeros(4), u32(1), u32(30000), u32(1001), u8(30), zeros(3)});
+    return box("trak", {
+        tkhd(3, identity_matrix()),
+        box("mdia", {
+            mdhd(30000, 1001, 0x55C4),
+            hdlr("tmcd"),
+            box("minf", {box("stbl", {
+                box("stsd", {zeros(4), u32(1), u32(std::uint32_t(entry_body.size() + 4)), entry_body}),
+                table("stsc", 1, {cat({u32(1), u32(1), u32(1)})}),
+                box("stsz", {zeros(4), u32(4), u32(1)}),
+                table("stco", 1, {u32(sample_offset)}),
+            })}),
+        }),
+    });
+}
+
+// ftyp, mdat holding the frame number 107892, moov.
+Bytes synthetic_movie() {
+    const Bytes ftyp = box("ftyp", {text("qt  "), zeros(4)});
+    const Bytes mdat = box("mdat", {u32(107892)});
+    const auto sample_offset = std::uint32_t(ftyp.size() + 8);
+    const Bytes moov = box("moov", {
+        box("mvhd", {zeros(4), zeros(8), u32(600), u32(120), zeros(80)}),
+        video_track(7),
+        timecode_track(sample_offset),
+    });
+    return cat({ftyp, mdat, moov});
+}
+
+std::filesystem::path write_file(const std::string& name, const Bytes& bytes) {
+    const auto file = testing::fixture_folder() / name;
+    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    return file;
+}
+
+std::expected<MovieBoxes, base::MediaError> read(const Bytes& bytes, const base::MediaLimits& limits = {}) {
+    const auto file = write_file("movie.mov", bytes);
+    return read_movie_boxes(file, bytes.size(), limits);
+}
+
+TEST(MovieBoxReader, ReadsTracksTimecodeAndKeyFrames) {
+    auto movie = read(synthetic_movie());
+    ASSERT_TRUE(movie.has_value()) << movie.error().debug();
+    EXPECT_EQ(movie->timescale, 600u);
+    EXPECT_EQ(movie->duration, 120u);
+    ASSERT_EQ(movie->tracks.size(), 2u);
+    const BoxTrack& v = movie->tracks[0];
+    EXPECT_EQ(v.handler, fourcc("vide")) << "the data handler inside minf does not count";
+    EXPECT_EQ(v.track_id, 7u);
+    EXPECT_EQ(v.language, std::optional<std::string>("eng"));
+    EXPECT_EQ(v.media_start, 20) << "the empty edit is passed over";
+    EXPECT_EQ(v.sample_count, 6u);
+
+    const VideoTrackInfo info = video_track_from_boxes(v);
+    EXPECT_EQ(info.codec.kind, VideoCodec::Kind::H264);
+    EXPECT_EQ(info.width, 320u);
+    EXPECT_EQ(info.height, 240u);
+    EXPECT_EQ(info.pixel_aspect, (PixelAspect{4, 3}));
+    EXPECT_EQ(info.colour, (ColourInfo{true, YCbCrMatrix::Bt709, ColourPrimaries::Bt709, TransferCurve::Bt709}));
+    EXPECT_EQ(info.frame_rate, (FrameRate{30, 1}));
+    EXPECT_EQ(info.frame_count, std::optional<std::uint64_t>(6));
+    EXPECT_EQ(info.rotation, 90);
+    EXPECT_EQ(info.duration, (base::Time{1, 5}));
+
+    // decode times 0, 20, ... 100; offsets 40 then 20; minus the edit's 20: samples 1 and 4
+    // show at 20 and 60 units
+    EXPECT_EQ(keyframe_times(v), (std::vector<base::Time>{{1, 30}, {1, 10}}));
+
+    EXPECT_EQ(movie->tracks[1].language, std::nullopt) << "0x55C4 spells und";
+    EXPECT_EQ(movie->start_timecode, (StartTimecode{107892, {30000, 1001}, true}));
+}
+
+TEST(MovieBoxReader, KeyFramesWithoutSyncTableAreEverySample) {
+    BoxTrack t;
+    t.media_timescale = 25;
+    t.time_to_sample = {{3, 1}};
+    EXPECT_EQ(keyframe_times(t), (std::vector<base::Time>{{0, 1}, {1, 25}, {2, 25}}));
+    t.media_timescale = 0;
+    EXPECT_TRUE(keyframe_times(t).empty());
+}
+
+TEST(MovieBoxReader, RotationFromTheTrackMatrix) {
+    const auto m = [](std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d) {
+        return std::array<std::int32_t, 9>{a, b, 0, c, d, 0, 0, 0, 0x40000000};
+    };
+    constexpr std::int32_t one = 0x10000;
+    EXPECT_EQ(rotation_from_matrix(m(0, one, -one, 0)), 90);
+    EXPECT_EQ(rotation_from_matrix(m(-one, 0, 0, -one)), 180);
+    EXPECT_EQ(rotation_from_matrix(m(0, -one, one, 0)), 270);
+    EXPECT_EQ(rotation_from_matrix(m(one, 0, 0, one)), 0);
+    EXPECT_EQ(rotation_from_matrix(m(0, one, one, 0)), 0);
+}
+
+TEST(MovieBoxReader, TimecodeRateFromFramesPerSecondWithoutATimescale) {
+    const Bytes ftyp = box("ftyp", {text("qt  "), zeros(4)});
+    const Bytes mdat = box("mdat", {u32(42)});
+    const Bytes entry_body = cat({text("tmcd"), zeros(8), zeros(4), u32(1), u32(0), u32(0), u8(25), zeros(3)});
+    const auto offset = std::uint32_t(ftyp.size() + 8);
+    const Bytes moov = box("moov", {box("trak", {box("mdia", {hdlr("tmcd"), box("minf", {box("stbl", {
+        box("stsd", {zeros(4), u32(1), u32(std::uint32_t(entry_body.size() + 4)), entry_body}),
+        table("stsc", 1, {cat({u32(1), u32(1), u32(1)})}),
+        box("stsz", {zeros(4), u32(4), u32(1)}),
+        table("stco", 1, {u32(offset)}),
+    })})})})});
+    auto movie = read(cat({ftyp, mdat, moov}));
+    ASSERT_TRUE(movie.has_value()) << movie.error().debug();
+    EXPECT_EQ(movie->start_timecode, (StartTimecode{42, {25, 1}, false}));
+}
+
+TEST(MovieBoxReader, Failures) {
+    const Bytes moov_ok = box("moov", {box("mvhd", {zeros(4), zeros(8), u32(600), u32(1)})});
+    const auto in_stbl = [](const Bytes& stbl_child) {
+        return box("moov", {box("trak", {box("mdia", {hdlr("vide"), box("minf", {box("stbl", {stbl_child})})})})});
+    };
+    struct Case {
+        const char* name;
+        Bytes file;
+        base::MediaLimits limits;
+        base::MediaError error;
+    };
+    base::MediaLimits few_boxes;
+    few_boxes.max_boxes = 2;
+    base::MediaLimits shallow;
+    shallow.max_box_depth = 1;
+    base::MediaLimits one_track;
+    one_track.max_streams = 1;
+    base::MediaLimits few_samples;
+    few_samples.max_samples = 2;
+    base::MediaLimits small_boxes;
+    small_boxes.max_box_bytes = 24;
+    const auto impossible = [](const char* type) {
+        return base::MediaError::damaged(std::string("box ") + type + " has an impossible size");
+    };
+    const auto cut = base::MediaError::damaged("a box is cut short");
+    const Case cases[] = {
+        {"no moov", box("free", {zeros(4)}), {}, base::MediaError::damaged("the file has no movie header (moov)")},
+        {"size 0 runs to the end", cat({u32(0), text("free"), u32(3), text("junk")}), {},
+         base::MediaError::damaged("the file has no movie header (moov)")},
+        {"64-bit size beyond the file", cat({u32(1), text("free"), u64(1000), zeros(8)}), {}, impossible("free")},
+        {"64-bit size in under 16 bytes", cat({u32(1), text("free"), u32(0)}), {}, cut},
+        {"size below its header", cat({u32(4), text("free"), zeros(8)}), {}, impossible("free")},
+        {"size beyond the file", cat({u32(100), text("moov"), zeros(8)}), {}, impossible("moov")},
+        {"too many boxes", cat({box("free", {}), box("free", {}), moov_ok}), few_boxes, base::MediaError::limit("too many boxes")},
+        {"nested too deeply", box("moov", {box("trak", {box("mdia", {})})}), shallow, base::MediaError::limit("boxes nest too deeply")},
+        {"too many tracks", box("moov", {box("trak", {}), box("trak", {})}), one_track, base::MediaError::limit("too many tracks")},
+        {"table above max_samples", in_stbl(table("stts", 3, {zeros(24)})), few_samples,
+         base::MediaError::limit("a sample table has too many entries")},
+        {"table shorter than its count", in_stbl(table("stts", 2, {zeros(12)})), {},
+         base::MediaError::damaged("a sample table is shorter than its count")},
+        {"constant-size samples above max_samples", in_stbl(box("stsz", {zeros(4), u32(4), u32(3)})), few_samples,
+         base::MediaError::limit("too many samples")},
+        {"sample description too large", in_stbl(box("stsd", {zeros(4), u32(1), u32(500), text("avc1"), zeros(8)})), {},
+         base::MediaError::damaged("a sample description has an impossible size")},
+        {"sample description too small", in_stbl(box("stsd", {zeros(4), u32(1), u32(8), zeros(8)})), {},
+         base::MediaError::damaged("a sample description has an impossible size")},
+        {"short stsd", in_stbl(box("stsd", {zeros(4), u32(1)})), {}, cut},
+        {"payload too large", in_stbl(table("stts", 3, {zeros(24)})), small_boxes, base::MediaError::limit("box stts is too large to read")},
+        {"empty tkhd", box("moov", {box("trak", {box("tkhd", {})})}), {}, cut},
+        {"short hdlr", box("moov", {box("trak", {box("mdia", {box("hdlr", {zeros(4)})})})}), {}, cut},
+        {"short mvhd", box("moov", {box("mvhd", {zeros(6)})}), {}, cut},
+    };
+    for (const Case& c : cases) {
+        auto movie = read(c.file, c.limits);
+        ASSERT_FALSE(movie.has_value()) << c.name;
+        EXPECT_EQ(movie.error(), c.error) << c.name << ": " << movie.error().debug();
+    }
+    EXPECT_TRUE(read(cat({box("free", {}), u32(0), text("moov"), box("mvhd", {zeros(4), zeros(8), u32(600), u32(1)})})).has_value())
+        << "a moov of size 0 runs to the end";
+}
+
+TEST(MovieBoxReader, TruncatedMoviesFromFfmpeg) {
+    const auto whole = testing::ffmpeg_fixture(
+        "short.mov", "-f lavfi -i testsrc2=size=160x120:rate=25:duration=1 -c:v libx264 -preset ultrafast");
+    const auto size = std::filesystem::file_size(whole);
+    auto complete = read_movie_boxes(whole, size, {});
+    ASSERT_TRUE(complete.has_value()) << complete.error().debug();
+    ASSERT_EQ(complete->tracks.size(), 1u);
+    EXPECT_EQ(complete->tracks[0].sample_count, 25u);
+
+    std::ifstream in(whole, std::ios::binary);
+    const Bytes bytes((std::istreambuf_iterator<char>(in)), {});
+    struct Cut {
+        std::size_t keep;
+        const char* error;
+    };
+    // ffmpeg writes ftyp, wide, mdat, then moov at the end
+    const Cut cuts[] = {
+        {size - 40, "box moov has an impossible size"},
+        {size / 2, "box mdat has an impossible size"},
+        {40, "box mdat has an impossible size"},
+        {30, "the file has no movie header (moov)"},
+    };
+    for (const Cut& c : cuts) {
+        const auto file = write_file("cut.mov", Bytes(bytes.begin(), bytes.begin() + long(c.keep)));
+        auto movie = read_movie_boxes(file, c.keep, {});
+        ASSERT_FALSE(movie.has_value()) << c.keep;
+        EXPECT_EQ(movie.error(), base::MediaError::damaged(c.error));
+    }
+}
+
+}  // namespace
+}  // namespace media

@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <future>
+#include <thread>
+
+#include "fixtures.hpp"
+#include "media/probe_worker.hpp"
+#include "probe_worker_start.hpp"
+
+namespace media {
+namespace {
+
+using namespace std::chrono_literals;
+
+std::string some_file() {
+    const auto file = testing::fixture_folder() / "head.bin";
+    std::ofstream(file) << "\x1a\x45\xdf\xa3 webm and more";
+    return file.string();
+}
+
+base::MediaLimits with_timeout(std::chrono::nanoseconds timeout) {
+    base::MediaLimits limits;
+    limits.probe_timeout = timeout;
+    return limits;
+}
+
+TEST(ProbeWorker, HandsTheJobItsFileFacts) {
+    const std::string path = some_file();
+    auto answer = spawn_probe_worker_with(path, base::MediaLimits{}, [](ProbeJob job) {
+        MediaProbe probe;
+        probe.path = job.path;
+        probe.container = job.container;
+        probe.file_size = job.file_size;
+        job.sender.send(probe);
+    });
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ(answer->path, path);
+    EXPECT_EQ(answer->container, ContainerKind::WebM);
+    EXPECT_EQ(answer->file_size, 18u);
+}
+
+TEST(ProbeWorker, ErrorsAndSilenceFromTheWorker) {
+    auto failed = spawn_probe_worker_with(some_file(), base::MediaLimits{}, [](ProbeJob job) {
+        job.sender.send(std::unexpected(base::MediaError::damaged("bad")));
+    });
+    EXPECT_EQ(failed.error(), base::MediaError::damaged("bad")) << "passed on unchanged";
+    auto silent = spawn_probe_worker_with(some_file(), base::MediaLimits{}, [](ProbeJob) {});
+    EXPECT_EQ(silent.error(), base::MediaError::decode("the probe stopped"));
+}
+
+TEST(ProbeWorker, GivesUpAtTheDeadlineAndLeavesTheWorkerRunning) {
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    const auto started = std::chrono::steady_clock::now();
+    auto answer = spawn_probe_worker_with(some_file(), with_timeout(50ms), [released](ProbeJob job) {
+        released.wait();
+        job.sender.send(MediaProbe{});  // finds nobody listening
+    });
+    EXPECT_EQ(answer.error(), base::MediaError::timeout("reading the file"));
+    EXPECT_EQ(answer.error().text(), "took too long: reading the file");
+    EXPECT_GE(std::chrono::steady_clock::now() - started, 50ms);
+    EXPECT_FALSE(wait_for_probe_workers(0ns)) << "the worker still runs";
+    release.set_value();
+    EXPECT_TRUE(wait_for_probe_workers(10s));
+}
+
+TEST(ProbeWorker, BoundsTheWorkersThatOutliveTheirTimeOut) {
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    const auto stuck = [released](ProbeJob) { released.wait(); };
+    for (int i = 0; i < max_running_probes; ++i)
+        EXPECT_EQ(spawn_probe_worker_with(some_file(), with_timeout(1ms), stuck).error().kind(),
+                  base::MediaErrorKind::Timeout);
+    EXPECT_EQ(spawn_probe_worker_with(some_file(), with_timeout(1ms), stuck).error(),
+              base::MediaError::limit("too many probes are still running"));
+    release.set_value();
+    ASSERT_TRUE(wait_for_probe_workers(10s));
+    auto again = spawn_probe_worker_with(some_file(), base::MediaLimits{},
+                                         [](ProbeJob job) { job.sender.send(MediaProbe{}); });
+    EXPECT_TRUE(again.has_value()) << "room again once they ended";
+}
+
+TEST(ProbeWorker, AnUnrepresentableDeadlineWaitsWithoutOne) {
+    auto answer = spawn_probe_worker_with(some_file(), with_timeout(std::chrono::nanoseconds::max()),
+                                          [](ProbeJob job) {
+                                              std::this_thread::sleep_for(20ms);
+                                              job.sender.send(MediaProbe{});
+                                          });
+    EXPECT_TRUE(answer.has_value());
+}
+
+}  // namespace
+}  // namespace media
