@@ -12,6 +12,7 @@
 
 #include "base/json_value.hpp"
 #include "base/time.hpp"
+#include "doc/shared.hpp"
 
 namespace doc {
 
@@ -72,6 +73,21 @@ ReadResult<std::vector<T>> read_list(const base::JsonValue& v, ReadOne&& read_on
         out.push_back(std::move(*r));
     }
     return out;
+}
+
+// A new shared list of new shared records, one per element, read by `read_one`.
+template <class T, class ReadOne>
+ReadResult<SharedList<T>> read_shared_list(const base::JsonValue& v, ReadOne&& read_one) {
+    auto array = read_array(v);
+    if (!array) return std::unexpected(std::move(array.error()));
+    std::vector<Shared<T>> items;
+    items.reserve((*array)->size());
+    for (const auto& item : **array) {
+        auto r = read_one(item);
+        if (!r) return std::unexpected(std::move(r.error()));
+        items.push_back(share(std::move(*r)));
+    }
+    return share(std::move(items));
 }
 
 // An array of exactly N values, each read by `read_one`; the errors expect "an array of length
