@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstring>
+#include <functional>
 
 #include "platform/gpu/half.hpp"
 #include "platform/gpu/pipeline_cache.hpp"
@@ -126,6 +127,83 @@ TEST_F(Passes, TextureReadByARecordedPassCanBeItsSuccessorsTarget) {
     const auto twice = scale_on_processor(once, p);
     EXPECT_EQ(halves_of(testing::read_texture(a)), twice);
     EXPECT_EQ(halves_of(testing::read_texture(b)), scale_on_processor(twice, p));
+}
+
+TEST_F(Passes, ReadOnlyStorageBufferFeedsAFragmentEntry) {
+    CleanScope clean;
+    BindGroupLayout layout = device.create_bind_group_layout(
+        "table", {{0, BindingType::UniformBuffer, VisibleFragment, true},
+                  {1, BindingType::SampledTexture, VisibleFragment},
+                  {2, BindingType::ReadOnlyStorageBuffer, VisibleFragment}});
+    RenderPipelineCache cache(device, module, device.create_pipeline_layout("table", {layout}), "vs");
+    std::vector<float> column(W);
+    for (std::uint32_t x = 0; x < W; ++x) column[x] = float(x) / 4;
+    Buffer table = device.create_buffer_init("table", BufferUsage::Storage, std::as_bytes(std::span(column)));
+    const auto in = pattern();
+    Texture source = testing::make_texture(W, H, TextureFormat::Rgba16Float, testing::all_usages);
+    Texture out = testing::make_texture(W, H, TextureFormat::Rgba16Float, testing::all_usages);
+    device.queue().write_texture({source}, std::as_bytes(std::span(in)), {0, W * 8, H}, {W, H});
+    UniformSlice slice = ring.push({});
+    BindGroup group = device.create_bind_group(
+        {"table", layout,
+         {{0, BufferBinding{slice.buffer, 0, sizeof(Params)}}, {1, source}, {2, BufferBinding{table}}}});
+    CommandEncoder encoder = device.create_command_encoder("table");
+    encoder.render_pass({"fs_table", out, Color{}, {{cache.get("fs_table", TextureFormat::Rgba16Float),
+                                                     {{0, group, {slice.offset}}}}}});
+    device.queue().submit({std::move(encoder).finish()});
+    std::vector<std::uint16_t> expect(in.size());
+    for (std::size_t i = 0; i < in.size(); ++i)
+        expect[i] = float_to_half(half_to_float(in[i]) + column[(i / 4) % W]);
+    EXPECT_EQ(halves_of(testing::read_texture(out)), expect);
+}
+
+TEST_F(Passes, BadPipelinesBindGroupsAndDrawsAreRefused) {
+    Texture sampled = testing::make_texture(W, H, TextureFormat::Rgba16Float, TextureUsage::TextureBinding);
+    Texture plain = testing::make_texture(W, H, TextureFormat::Rgba16Float, TextureUsage::CopySrc);
+    Texture target = testing::make_texture(W, H, TextureFormat::Rgba16Float, testing::all_usages);
+    UniformSlice slice = ring.push({});
+    const BufferBinding params{slice.buffer, 0, sizeof(Params)};
+    struct Case {
+        const char* name;
+        std::function<void()> call;
+        const char* error_part;
+    };
+    const Case cases[] = {
+        {"unknown fragment entry", [&] { pipelines.get("fs_missing", TextureFormat::Rgba16Float); },
+         "no fragment entry \"fs_missing\""},
+        {"compute entry as fragment entry", [&] { pipelines.get("cs_scale", TextureFormat::Bgra8Unorm); },
+         "no fragment entry \"cs_scale\""},
+        {"texture without TextureBinding",
+         [&] { device.create_bind_group({"g", render_layout, {{0, params}, {1, plain}}}); },
+         "lacks TextureBinding"},
+        {"missing entry", [&] { device.create_bind_group({"g", render_layout, {{0, params}}}); },
+         "it has 1 entries, the layout 2"},
+        {"buffer where a texture belongs",
+         [&] { device.create_bind_group({"g", render_layout, {{0, params}, {1, params}}}); },
+         "needs a texture"},
+        {"wrong dynamic offset count",
+         [&] {
+             BindGroup g = device.create_bind_group({"g", render_layout, {{0, params}, {1, sampled}}});
+             CommandEncoder e = device.create_command_encoder("e");
+             e.render_pass({"p", target, Color{}, {{pipelines.get("fs_scale", TextureFormat::Rgba16Float), {{0, g, {}}}}}});
+         },
+         "needs 1 dynamic offsets"},
+        {"target bound as input",
+         [&] { CommandEncoder e = device.create_command_encoder("e"); e.render_pass({"p", target, Color{}, {draw(target, {})}}); },
+         "also bound as a resource"},
+        {"pipeline format differs from the target's",
+         [&] {
+             Texture bgra = testing::make_texture(W, H, TextureFormat::Bgra8Unorm, TextureUsage::RenderAttachment);
+             CommandEncoder e = device.create_command_encoder("e");
+             e.render_pass({"p", bgra, Color{}, {draw(sampled, {})}});
+         },
+         "draws Rgba16Float, the target is Bgra8Unorm"},
+    };
+    for (const Case& c : cases) {
+        auto errors = testing::errors_of(c.call);
+        ASSERT_EQ(errors.size(), 1u) << c.name;
+        EXPECT_NE(errors[0].find(c.error_part), std::string::npos) << c.name << ": " << errors[0];
+    }
 }
 
 TEST_F(Passes, ClearWithoutDrawsFillsTheTargetAndLoadKeepsIt) {

@@ -19,6 +19,13 @@ layout(location = 0) out vec4 out_color;
 void main() {
     out_color = texelFetch(ta, ivec2(gl_FragCoord.xy), 0) * p.scale + p.bias;
 }
+#elif defined(LUMORA_ENTRY_fs_table)
+layout(set = 0, binding = 2, std430) readonly buffer Table { float v[]; } table;
+layout(location = 0) out vec4 out_color;
+void main() {
+    // Each pixel adds the table entry of its column.
+    out_color = texelFetch(ta, ivec2(gl_FragCoord.xy), 0) + table.v[int(gl_FragCoord.x)];
+}
 #elif defined(LUMORA_ENTRY_cs_scale)
 layout(set = 0, binding = 2, rgba16f) uniform writeonly image2D target;
 layout(local_size_x = 8, local_size_y = 8) in;

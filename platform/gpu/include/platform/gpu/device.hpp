@@ -49,7 +49,8 @@ public:
     // Writes host data into a texture; the write runs after all earlier submissions.
     void write_texture(const TexelCopyTexture& destination, std::span<const std::byte> data,
                        const TexelLayout& layout, Extent size) const;
-    // Writes host data into a buffer with CopyDst usage, after all earlier submissions.
+    // Writes host data into a buffer with CopyDst usage, after all earlier submissions: the
+    // call blocks until they have finished. Per-pass data belongs in a UniformRing instead.
     void write_buffer(const Buffer& buffer, std::uint64_t offset,
                       std::span<const std::byte> data) const;
     // Runs the callback in a poll or wait once all work submitted so far has finished.
