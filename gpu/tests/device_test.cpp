@@ -51,6 +51,32 @@ TEST(GpuDevice, ComesUpAsTheCanvasGpuValueSays) {
     }
 }
 
+TEST(GpuDevice, CanvasGpuThatIsNotUtf8CountsAsUnset) {
+    struct Case {
+        const char* value;
+        std::optional<std::string> read;
+    };
+    const Case cases[] = {{nullptr, std::nullopt}, {"off", "off"}, {"readback", "readback"},
+                          {"of\xff", std::nullopt}, {"caf\xc3\xa9", "caf\xc3\xa9"}};
+    for (const Case& c : cases) {
+        if (c.value)
+            setenv("CANVAS_GPU", c.value, 1);
+        else
+            unsetenv("CANVAS_GPU");
+        EXPECT_EQ(read_canvas_gpu(), c.read) << (c.value ? c.value : "unset");
+    }
+    unsetenv("CANVAS_GPU");
+}
+
+TEST(GpuDevice, WithoutAVulkanDriverThereIsNoAdapter) {
+    setenv("VK_ICD_FILENAMES", "/nonexistent/icd.json", 1);
+    auto device = create_gpu_device(std::nullopt);
+    unsetenv("VK_ICD_FILENAMES");
+    ASSERT_FALSE(device);
+    EXPECT_EQ(device.error().kind(), GpuError::Kind::NoAdapter);
+    EXPECT_EQ(device.error().text().rfind("no graphics adapter: ", 0), 0u) << device.error().text();
+}
+
 TEST(GpuDevice, TakesTheAdaptersTextureSidesAndDefaultLimitsOtherwise) {
     auto device = create_gpu_device(std::nullopt);
     ASSERT_TRUE(device);
