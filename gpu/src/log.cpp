@@ -9,9 +9,13 @@ void log_record(spdlog::level::level_enum level, std::string_view target, std::s
     std::shared_ptr<spdlog::logger> logger;
     {
         std::lock_guard lock(mutex);
+        // The target's logger follows the default logger's sinks and level, which the program
+        // may set up or change after a first record.
+        const auto fallback = spdlog::default_logger();
         logger = spdlog::get(std::string(target));
-        if (!logger) {
-            logger = spdlog::default_logger()->clone(std::string(target));
+        if (!logger || logger->sinks() != fallback->sinks() || logger->level() != fallback->level()) {
+            spdlog::drop(std::string(target));
+            logger = fallback->clone(std::string(target));
             spdlog::register_logger(logger);
         }
     }

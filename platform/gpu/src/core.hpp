@@ -131,7 +131,6 @@ struct BufferState {
 
 struct ShaderModuleState {
     std::shared_ptr<DeviceCore> core;
-    std::string name;
     struct Entry {
         std::string name;
         ShaderStage stage;

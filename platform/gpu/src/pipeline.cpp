@@ -59,7 +59,6 @@ VkDescriptorType vk_descriptor_type(const BindGroupLayoutEntry& entry) {
 ShaderModule Device::create_shader_module(const EmbeddedModule& module) const {
     auto state = std::make_shared<detail::ShaderModuleState>();
     state->core = core_;
-    state->name = module.name;
     for (const EmbeddedEntry& entry : module.entries) {
         VkShaderModuleCreateInfo info{VK_STRUCTURE_TYPE_SHADER_MODULE_CREATE_INFO};
         info.codeSize = entry.spirv.size_bytes();

@@ -45,12 +45,6 @@ Limits default_limits() {
     return limits;
 }
 
-const EmbeddedEntry* EmbeddedModule::find(std::string_view entry) const {
-    for (const EmbeddedEntry& e : entries)
-        if (e.name == entry) return &e;
-    return nullptr;
-}
-
 namespace detail {
 
 VkFormat vk_format(TextureFormat format) {

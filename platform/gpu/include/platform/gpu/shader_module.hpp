@@ -19,9 +19,6 @@ struct EmbeddedEntry {
 struct EmbeddedModule {
     std::string_view name;
     std::span<const EmbeddedEntry> entries;
-
-    // The entry of that name, or null.
-    const EmbeddedEntry* find(std::string_view entry) const;
 };
 
 }  // namespace platform::gpu
