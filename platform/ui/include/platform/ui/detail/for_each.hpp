@@ -1,0 +1,16 @@
+#pragma once
+// LUMORA_FOR_EACH(macro, first, a, b, ...) expands to macro(first, a) macro(first, b) ...
+// for up to 256 items.
+
+#define LUMORA_PARENS ()
+#define LUMORA_EXPAND(...) LUMORA_EXPAND4(LUMORA_EXPAND4(LUMORA_EXPAND4(LUMORA_EXPAND4(__VA_ARGS__))))
+#define LUMORA_EXPAND4(...) LUMORA_EXPAND3(LUMORA_EXPAND3(LUMORA_EXPAND3(LUMORA_EXPAND3(__VA_ARGS__))))
+#define LUMORA_EXPAND3(...) LUMORA_EXPAND2(LUMORA_EXPAND2(LUMORA_EXPAND2(LUMORA_EXPAND2(__VA_ARGS__))))
+#define LUMORA_EXPAND2(...) LUMORA_EXPAND1(LUMORA_EXPAND1(LUMORA_EXPAND1(LUMORA_EXPAND1(__VA_ARGS__))))
+#define LUMORA_EXPAND1(...) __VA_ARGS__
+
+#define LUMORA_FOR_EACH(macro, first, ...) \
+    __VA_OPT__(LUMORA_EXPAND(LUMORA_FOR_EACH_STEP(macro, first, __VA_ARGS__)))
+#define LUMORA_FOR_EACH_STEP(macro, first, item, ...) \
+    macro(first, item) __VA_OPT__(LUMORA_FOR_EACH_AGAIN LUMORA_PARENS(macro, first, __VA_ARGS__))
+#define LUMORA_FOR_EACH_AGAIN() LUMORA_FOR_EACH_STEP

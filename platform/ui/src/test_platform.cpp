@@ -1,0 +1,88 @@
+#include "platform/ui/test_platform.hpp"
+
+namespace platform::ui {
+
+TestDispatcher::TestDispatcher(std::uint64_t seed)
+    : main_(std::this_thread::get_id()), random_(seed) {}
+
+void TestDispatcher::post(Fn<void()> step) {
+    std::lock_guard lock(mutex_);
+    steps_.push_back(std::move(step));
+}
+
+void TestDispatcher::post_after(Duration delay, Fn<void()> step) {
+    timers_.emplace(now_ + delay, std::move(step));
+}
+
+void TestDispatcher::post_background(Priority, Fn<void()> job) {
+    std::lock_guard lock(mutex_);
+    jobs_.push_back(std::move(job));
+}
+
+bool TestDispatcher::run_one_step() {
+    Fn<void()> step;
+    {
+        std::lock_guard lock(mutex_);
+        if (steps_.empty()) return false;
+        step = std::move(steps_.front());
+        steps_.erase(steps_.begin());
+    }
+    step();
+    return true;
+}
+
+bool TestDispatcher::run_one_job() {
+    Fn<void()> job;
+    {
+        std::lock_guard lock(mutex_);
+        if (jobs_.empty()) return false;
+        std::size_t pick = std::uniform_int_distribution<std::size_t>(0, jobs_.size() - 1)(random_);
+        job = std::move(jobs_[pick]);
+        jobs_.erase(jobs_.begin() + static_cast<std::ptrdiff_t>(pick));
+    }
+    job();
+    return true;
+}
+
+void TestDispatcher::run_until_parked() {
+    for (;;) {
+        while (run_one_step()) {
+        }
+        if (!run_one_job()) return;
+    }
+}
+
+void TestDispatcher::advance_clock(Duration delay) {
+    const Instant target = now_ + delay;
+    run_until_parked();
+    while (!timers_.empty() && timers_.begin()->first <= target) {
+        auto due = timers_.begin();
+        now_ = due->first;
+        Fn<void()> step = std::move(due->second);
+        timers_.erase(due);
+        step();
+        run_until_parked();
+    }
+    now_ = target;
+}
+
+TestPlatform::TestPlatform(std::uint64_t seed)
+    : dispatcher_(std::make_shared<TestDispatcher>(seed)),
+      wall_origin_(std::chrono::sys_days(std::chrono::year(2026) / 1 / 1)) {}
+
+void TestPlatform::run(Fn<void()> on_launched) {
+    dispatcher_->post(std::move(on_launched));
+    dispatcher_->run_until_parked();
+}
+
+WallTime TestPlatform::wall_now() const {
+    return wall_origin_ +
+           std::chrono::duration_cast<WallTime::duration>(dispatcher_->now().time_since_epoch());
+}
+
+void TestPlatform::set_wall_clock(WallTime time) {
+    wall_origin_ =
+        time - std::chrono::duration_cast<WallTime::duration>(dispatcher_->now().time_since_epoch());
+}
+
+}  // namespace platform::ui
