@@ -27,6 +27,12 @@ std::optional<FrameRate> reduced_in_range(std::uint64_t num, std::uint64_t den) 
 
 }  // namespace
 
+base::Time frame_duration(const std::optional<FrameRate>& rate) {
+    if (!rate) return base::Time{1, 30};
+    if (rate->num == 0) return base::Time{};
+    return base::Time::normalize(rate->den, rate->num);
+}
+
 std::optional<FrameRate> snap_frame_rate(double fps) {
     if (!(fps > 0.0) || std::isinf(fps)) return std::nullopt;
     for (const FrameRate& r : standard_rates) {

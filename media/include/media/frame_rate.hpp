@@ -6,6 +6,8 @@
 #include <optional>
 #include <span>
 
+#include "base/time.hpp"
+
 namespace media {
 
 // num / den frames a second.
@@ -23,6 +25,9 @@ struct FrameCadence {
     double highest_fps = 0.0;
     friend bool operator==(const FrameCadence&, const FrameCadence&) = default;
 };
+
+// One frame at `rate`: den/num seconds, 0 for a zero rate, 1/30 s when the rate is unknown.
+base::Time frame_duration(const std::optional<FrameRate>& rate);
 
 // The first standard rate (24000/1001, 24, 25, 30000/1001, 30, 50, 60000/1001, 60, 48,
 // 48000/1001, 120, 120000/1001, 240, 15, 12) within 0.05 % of `fps`; else fps x 1000 rounded

@@ -1,0 +1,86 @@
+#pragma once
+// Reads the picture track of a movie: which decoded frame shows at a given time, cheaply for
+// nearby, mostly increasing times (playback, scrubbing), seeking only for jumps.
+
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+#include "base/media_error.hpp"
+#include "base/media_limits.hpp"
+#include "base/time.hpp"
+#include "media/frame_rate.hpp"
+#include "media/video_frame.hpp"
+
+namespace media {
+
+struct VideoReadOptions {
+    // The track identifier; without it, the first enabled picture track, else the first one.
+    std::optional<std::uint32_t> track;
+    // Packed asks for B, G, R, A pixels, BiPlanar420 for full-range two-plane 4:2:0.
+    PlaneLayout layout = PlaneLayout::Packed;
+};
+
+struct DecodedFrame {
+    VideoFrame frame;
+    base::Time start;     // presentation time, from the start of the media
+    base::Time duration;  // the frame's own, or the default frame duration
+    ColourInfo colour;    // full range exactly for two-plane frames; the stream's codes
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+
+    // start <= t < start + max(duration, 1 microsecond)
+    bool covers(base::Time t) const;
+    VideoFrame to_video_frame() const { return frame; }
+};
+
+struct VideoStreamInfo {
+    base::Time duration;
+    std::uint32_t width = 0;  // the track's size
+    std::uint32_t height = 0;
+    bool two_plane = false;
+    // Unknown codes substituted: BT.601 and SMPTE C below 720 rows, else BT.709.
+    YCbCrMatrix matrix = YCbCrMatrix::Bt709;
+    ColourPrimaries primaries = ColourPrimaries::Bt709;
+    TransferCurve transfer = TransferCurve::Bt709;
+    std::optional<FrameRate> frame_rate;
+    PlaneLayout layout = PlaneLayout::Packed;
+};
+
+// Restarts at a time and hands out the following frames; used by one thread at a time.
+class VideoDecoder {
+public:
+    virtual ~VideoDecoder() = default;
+    virtual const VideoStreamInfo& info() const = 0;
+    // The next frames handed out are those from the one showing just before t on.
+    virtual std::expected<void, base::MediaError> seek(base::Time t) = 0;
+    // The next frame; none at the end of the stream.
+    virtual std::expected<std::optional<DecodedFrame>, base::MediaError> next_frame() = 0;
+};
+
+class VideoReader {
+public:
+    explicit VideoReader(std::unique_ptr<VideoDecoder> decoder) : decoder_(std::move(decoder)) {}
+
+    // The frame shown at t (negative t reads as 0), sharing its planes with the reader's current
+    // frame; none after the last frame's end. Times up to 3 s ahead of the current frame read
+    // forward, others seek.
+    std::expected<std::optional<DecodedFrame>, base::MediaError> frame_at(base::Time t);
+
+    const VideoStreamInfo& info() const { return decoder_->info(); }
+
+private:
+    std::optional<DecodedFrame> current_;
+    std::unique_ptr<VideoDecoder> decoder_;
+    bool reading_forward_ = false;
+};
+
+// Unsupported "the file has no picture the system can read" without a picture track (or the
+// asked one); the track's size must pass MediaLimits::check_frame_size.
+std::expected<VideoReader, base::MediaError> open_video_reader(const std::filesystem::path& path,
+                                                               const VideoReadOptions& options,
+                                                               const base::MediaLimits& limits);
+
+}  // namespace media

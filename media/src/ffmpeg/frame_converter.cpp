@@ -1,0 +1,103 @@
+#include "ffmpeg/frame_converter.hpp"
+
+extern "C" {
+#include <libavutil/frame.h>
+#include <libavutil/opt.h>
+#include <libavutil/pixdesc.h>
+#include <libswscale/swscale.h>
+}
+
+#include <string>
+#include <vector>
+
+namespace media::ffmpeg {
+namespace {
+
+int sws_space_of(AVColorSpace space, YCbCrMatrix fallback) {
+    switch (space) {
+        case AVCOL_SPC_BT709: return SWS_CS_ITU709;
+        case AVCOL_SPC_BT470BG:
+        case AVCOL_SPC_SMPTE170M: return SWS_CS_ITU601;
+        case AVCOL_SPC_SMPTE240M: return SWS_CS_SMPTE240M;
+        case AVCOL_SPC_FCC: return SWS_CS_FCC;
+        case AVCOL_SPC_BT2020_NCL:
+        case AVCOL_SPC_BT2020_CL: return SWS_CS_BT2020;
+        default: break;
+    }
+    switch (fallback) {
+        case YCbCrMatrix::Bt601: return SWS_CS_ITU601;
+        case YCbCrMatrix::Bt2020: return SWS_CS_BT2020;
+        default: return SWS_CS_ITU709;
+    }
+}
+
+// A scaler of one size whose ranges are set before it is initialised: set afterwards, a
+// range change between two Y'CbCr formats is not applied.
+SwsContext* make_context(int w, int h, AVPixelFormat in, bool full_range, int space, PlaneLayout layout) {
+    SwsContext* c = sws_alloc_context();
+    if (c == nullptr) return nullptr;
+    const bool two_plane = layout == PlaneLayout::BiPlanar420;
+    av_opt_set_int(c, "srcw", w, 0);
+    av_opt_set_int(c, "srch", h, 0);
+    av_opt_set_int(c, "src_format", in, 0);
+    av_opt_set_int(c, "dstw", w, 0);
+    av_opt_set_int(c, "dsth", h, 0);
+    av_opt_set_int(c, "dst_format", two_plane ? AV_PIX_FMT_NV12 : AV_PIX_FMT_BGRA, 0);
+    av_opt_set_int(c, "sws_flags", SWS_BICUBIC, 0);
+    av_opt_set_int(c, "src_range", full_range, 0);
+    av_opt_set_int(c, "dst_range", 1, 0);
+    if (sws_init_context(c, nullptr, nullptr) < 0) {
+        sws_freeContext(c);
+        return nullptr;
+    }
+    const int* in_coefficients = sws_getCoefficients(space);
+    const int* out_coefficients = two_plane ? in_coefficients : sws_getCoefficients(SWS_CS_DEFAULT);
+    sws_setColorspaceDetails(c, in_coefficients, full_range, out_coefficients, 1, 0, 1 << 16, 1 << 16);
+    return c;
+}
+
+}  // namespace
+
+FrameConverter::~FrameConverter() { sws_freeContext(context_); }
+
+std::expected<VideoFrame, base::MediaError> FrameConverter::convert(const AVFrame& frame,
+                                                                    PlaneLayout layout,
+                                                                    YCbCrMatrix matrix) {
+    const int w = frame.width, h = frame.height;
+    const Key key{w, h, frame.format, frame.color_range == AVCOL_RANGE_JPEG,
+                  sws_space_of(frame.colorspace, matrix), layout};
+    if (context_ == nullptr || !(key == key_)) {
+        sws_freeContext(context_);
+        context_ = make_context(w, h, static_cast<AVPixelFormat>(frame.format), key.full_range != 0,
+                                key.space, layout);
+        key_ = key;
+    }
+    if (context_ == nullptr) {
+        const char* name = av_get_pix_fmt_name(static_cast<AVPixelFormat>(frame.format));
+        return std::unexpected(base::MediaError::unsupported(std::string("pixel format ") +
+                                                             (name != nullptr ? name : "unknown")));
+    }
+
+    VideoFrame out;
+    out.width = static_cast<std::uint32_t>(w);
+    out.height = static_cast<std::uint32_t>(h);
+    out.layout = layout;
+    if (layout == PlaneLayout::BiPlanar420) {
+        const std::size_t stride = (static_cast<std::size_t>(w) + 31) & ~std::size_t{31};
+        auto luma = std::make_shared<std::vector<std::uint8_t>>(stride * h);
+        auto chroma = std::make_shared<std::vector<std::uint8_t>>(stride * ((h + 1) / 2));
+        std::uint8_t* planes[4] = {luma->data(), chroma->data(), nullptr, nullptr};
+        const int strides[4] = {int(stride), int(stride), 0, 0};
+        sws_scale(context_, frame.data, frame.linesize, 0, h, planes, strides);
+        out.planes = {{std::move(luma), stride}, {std::move(chroma), stride}};
+    } else {
+        auto bytes = std::make_shared<std::vector<std::uint8_t>>(std::size_t(w) * h * 4);
+        std::uint8_t* planes[4] = {bytes->data(), nullptr, nullptr, nullptr};
+        const int strides[4] = {w * 4, 0, 0, 0};
+        sws_scale(context_, frame.data, frame.linesize, 0, h, planes, strides);
+        out.planes = {{std::move(bytes), std::uint64_t(w) * 4}};
+    }
+    return out;
+}
+
+}  // namespace media::ffmpeg

@@ -1,0 +1,39 @@
+#pragma once
+// Decoded FFmpeg frames into our video frames: packed BGRA, or two-plane 4:2:0 at full range.
+
+#include <expected>
+#include <memory>
+
+#include "base/media_error.hpp"
+#include "media/colour_info.hpp"
+#include "media/video_frame.hpp"
+
+struct AVFrame;
+struct SwsContext;
+
+namespace media::ffmpeg {
+
+class FrameConverter {
+public:
+    FrameConverter() = default;
+    FrameConverter(const FrameConverter&) = delete;
+    FrameConverter& operator=(const FrameConverter&) = delete;
+    ~FrameConverter();
+
+    // `matrix` stands in for a frame whose colour matrix is unspecified. Unsupported
+    // "pixel format {name}" for formats the scaler cannot read.
+    std::expected<VideoFrame, base::MediaError> convert(const AVFrame& frame, PlaneLayout layout,
+                                                        YCbCrMatrix matrix);
+
+private:
+    struct Key {
+        int width = 0, height = 0, format = -1, full_range = 0, space = 0;
+        PlaneLayout layout = PlaneLayout::Packed;
+        friend bool operator==(const Key&, const Key&) = default;
+    };
+
+    SwsContext* context_ = nullptr;
+    Key key_;
+};
+
+}  // namespace media::ffmpeg

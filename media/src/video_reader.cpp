@@ -1,0 +1,49 @@
+#include "media/video_reader.hpp"
+
+#include <algorithm>
+
+#include "ffmpeg/video_decoder.hpp"
+
+namespace media {
+using base::Time;
+
+bool DecodedFrame::covers(Time t) const {
+    return !(t < start) && t < start + std::max(duration, Time{1, 1000000});
+}
+
+std::expected<std::optional<DecodedFrame>, base::MediaError> VideoReader::frame_at(Time t) {
+    if (t < Time{}) t = Time{};
+    bool seek = true;
+    if (current_) {
+        if (current_->covers(t)) return current_;
+        seek = !(reading_forward_ && !(t < current_->start) && t - current_->start < Time{3, 1});
+    }
+    if (seek) {
+        if (auto sought = decoder_->seek(t); !sought) return std::unexpected(sought.error());
+        current_.reset();
+        reading_forward_ = true;
+    }
+    for (;;) {
+        auto next = decoder_->next_frame();
+        if (!next) return std::unexpected(next.error());
+        if (!*next) {
+            reading_forward_ = false;
+            if (!current_) return std::nullopt;
+            const Time end = current_->start + std::max(current_->duration, frame_duration(info().frame_rate));
+            if (t < end) return current_;
+            return std::nullopt;
+        }
+        current_ = std::move(**next);
+        if (current_->covers(t) || t < current_->start) return current_;
+    }
+}
+
+std::expected<VideoReader, base::MediaError> open_video_reader(const std::filesystem::path& path,
+                                                               const VideoReadOptions& options,
+                                                               const base::MediaLimits& limits) {
+    auto decoder = ffmpeg::open_video_decoder(path, options, limits);
+    if (!decoder) return std::unexpected(decoder.error());
+    return VideoReader(std::move(*decoder));
+}
+
+}  // namespace media
