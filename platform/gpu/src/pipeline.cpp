@@ -1,5 +1,7 @@
 // Shader modules, bind group layouts, pipeline layouts and pipelines.
 
+#include <algorithm>
+
 #include "core.hpp"
 
 namespace platform::gpu {
@@ -74,6 +76,9 @@ ShaderModule Device::create_shader_module(const EmbeddedModule& module) const {
 
 BindGroupLayout Device::create_bind_group_layout(std::string label,
                                                  std::vector<BindGroupLayoutEntry> entries) const {
+    // Dynamic offsets are given in binding order, as WebGPU and Vulkan both take them.
+    std::sort(entries.begin(), entries.end(),
+              [](const auto& a, const auto& b) { return a.binding < b.binding; });
     std::vector<VkDescriptorSetLayoutBinding> bindings;
     std::uint32_t dynamic = 0;
     for (const auto& e : entries) {

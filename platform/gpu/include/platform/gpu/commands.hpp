@@ -42,6 +42,7 @@ struct Extent {
 struct BoundGroup {
     std::uint32_t index = 0;
     BindGroup group;
+    // One per dynamic-offset binding of the group's layout, in binding order.
     std::vector<std::uint32_t> dynamic_offsets;
 };
 

@@ -106,7 +106,8 @@ public:
     // Destroyed and an empty message.
     void destroy() const;
 
-    // Test seam: asked at each completing buffer mapping; true makes that mapping fail.
+    // Test seam: asked at each completing buffer mapping; true makes that mapping fail. It runs
+    // under the device's callback lock and must not call the device.
     void set_map_fault(std::function<bool()> fault) const;
 
     const std::shared_ptr<detail::DeviceCore>& core() const { return core_; }
