@@ -82,15 +82,23 @@ std::expected<Instance, std::string> Instance::create() {
 
     const char* validation_layer = "VK_LAYER_KHRONOS_validation";
     const bool validate = detail::validation_requested() && detail::layer_present(validation_layer);
-    const char* debug_extension = VK_EXT_DEBUG_UTILS_EXTENSION_NAME;
+    const char* extensions[] = {VK_EXT_DEBUG_UTILS_EXTENSION_NAME,
+                                VK_EXT_VALIDATION_FEATURES_EXTENSION_NAME};
+    // Synchronisation validation checks the barriers that submission inserts.
+    VkValidationFeatureEnableEXT features[] = {
+        VK_VALIDATION_FEATURE_ENABLE_SYNCHRONIZATION_VALIDATION_EXT};
+    VkValidationFeaturesEXT validation{VK_STRUCTURE_TYPE_VALIDATION_FEATURES_EXT};
+    validation.enabledValidationFeatureCount = 1;
+    validation.pEnabledValidationFeatures = features;
 
     VkInstanceCreateInfo info{VK_STRUCTURE_TYPE_INSTANCE_CREATE_INFO};
     info.pApplicationInfo = &app;
     if (validate) {
+        info.pNext = &validation;
         info.enabledLayerCount = 1;
         info.ppEnabledLayerNames = &validation_layer;
-        info.enabledExtensionCount = 1;
-        info.ppEnabledExtensionNames = &debug_extension;
+        info.enabledExtensionCount = 2;
+        info.ppEnabledExtensionNames = extensions;
     }
     VkResult result = vkCreateInstance(&info, nullptr, &core->instance);
     if (result != VK_SUCCESS)
