@@ -65,6 +65,30 @@ TEST(ActionRegistry, RefusalsCarryTheirText) {
     EXPECT_EQ(unknown.error(), "unknown action \"vantor::Nothing\"");
 }
 
+// A kind that was renamed: the old name still finds it.
+struct Renamed final : ActionOf<Renamed> {
+    static constexpr std::string_view action_name = "test::Renamed";
+    static constexpr std::string_view deprecated_aliases[] = {"test::OldName"};
+    static constexpr std::string_view deprecation_message = "use test::Renamed";
+    static constexpr std::string_view documentation = "A renamed test action.";
+    static std::optional<std::string> json_schema() { return "{\"type\":\"null\"}"; }
+    friend bool operator==(const Renamed&, const Renamed&) { return true; }
+};
+
+TEST(ActionRegistry, DescriptorTakesTheKindsOptionalMembers) {
+    ActionRegistry registry;
+    registry.add(describe_action<Renamed>());
+    const ActionDescriptor* d = registry.find("test::OldName");
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d, registry.find("test::Renamed"));
+    EXPECT_EQ(d->deprecation_message, "use test::Renamed");
+    EXPECT_EQ(d->documentation, "A renamed test action.");
+    EXPECT_EQ(d->json_schema(), "{\"type\":\"null\"}");
+    auto built = registry.build("test::OldName", "null");
+    ASSERT_TRUE(built.has_value());
+    EXPECT_EQ((*built)->name(), "test::Renamed");
+}
+
 TEST(ActionRegistryDeathTest, RepeatedNameAborts) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     ActionRegistry registry;
