@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <thread>
 
 #include "device_creation.hpp"
@@ -157,6 +158,21 @@ TEST(GpuDevice, UncapturedErrorsAreLogged) {
     EXPECT_EQ(records[1].level, spdlog::level::err);
     EXPECT_EQ(records[1].target, "gpu::device");
     EXPECT_EQ(records[1].text.rfind("gpu: texture \"empty\": the size 0 x 0", 0), 0u) << records[1].text;
+}
+
+TEST(GpuDevice, TurnedOffOutcomeIsKeptForTheProcess) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            setenv("CANVAS_GPU", "off", 1);
+            const auto& first = gpu_device();
+            setenv("CANVAS_GPU", "readback", 1);  // read once: later values change nothing
+            const auto& second = gpu_device();
+            const bool same = &first == &second && !first &&
+                              first.error().text() == "the GPU is turned off (CANVAS_GPU=off)";
+            std::exit(same ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST(GpuDevice, IsCreatedOnceForAllThreads) {
