@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "download.hpp"
 #include "gpu/readback.hpp"
@@ -36,14 +37,25 @@ std::uint32_t download_rows_per_chunk(std::uint64_t cap, std::uint64_t row_bytes
 
 namespace {
 
+// Every half's float, so that converting a frame is one lookup per sample.
+const std::vector<float>& half_table() {
+    static const std::vector<float> table = [] {
+        std::vector<float> t(65536);
+        for (std::uint32_t h = 0; h < 65536; ++h) t[h] = pg::half_to_float(std::uint16_t(h));
+        return t;
+    }();
+    return table;
+}
+
 // Writes the selected channels of `cols` pixels of one staging row into a picture row.
 void convert_row(const std::byte* row, std::uint32_t cols, std::uint32_t channels, float* out) {
     static constexpr int pick[4][4] = {{3}, {0, 3}, {0, 1, 2}, {0, 1, 2, 3}};
+    const float* table = half_table().data();
     for (std::uint32_t x = 0; x < cols; ++x) {
         std::uint16_t half[4];
         std::memcpy(half, row + std::size_t(x) * 8, 8);
         for (std::uint32_t c = 0; c < channels; ++c)
-            out[std::size_t(x) * channels + c] = pg::half_to_float(half[pick[channels - 1][c]]);
+            out[std::size_t(x) * channels + c] = table[half[pick[channels - 1][c]]];
     }
 }
 
