@@ -19,7 +19,7 @@ AppCore::AppCore(std::unique_ptr<Platform> platform, std::unique_ptr<AssetSource
       dispatcher_(platform_->dispatcher()),
       app_(std::make_unique<CoreApp>(*this)),
       entities_(std::make_unique<EntityStore>(*this)),
-      foreground_(std::make_unique<ForegroundExecutor>(dispatcher_)) {
+      foreground_(std::make_shared<ForegroundExecutor>(dispatcher_)) {
     set_main_thread();
 }
 

@@ -16,7 +16,7 @@ ForegroundExecutor::~ForegroundExecutor() {
     std::vector<std::shared_ptr<detail::FrameState>> frames(detached_.begin(), detached_.end());
     detached_.clear();
     for (auto& frame : frames) {
-        frame->owner = nullptr;
+        frame->owner.reset();
         detail::destroy_frame(*frame);
     }
 }
@@ -25,7 +25,7 @@ void ForegroundExecutor::start(const std::shared_ptr<detail::FrameState>& state)
     if (!state || state->started) return;
     state->started = true;
     state->dispatcher = dispatcher_;
-    state->owner = this;
+    state->owner = weak_from_this();
     Waker(state).wake();
 }
 

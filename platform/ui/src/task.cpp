@@ -19,13 +19,17 @@ void drive(std::shared_ptr<FrameState> state) {
 void destroy_frame(FrameState& state) {
     if (state.destroyed) return;
     std::coroutine_handle<> handle = state.handle;
-    if (state.detached && state.owner) state.owner->forget(&state);
+    if (auto owner = state.owner.lock(); owner && state.detached) owner->forget(&state);
     state.destroyed = true;
     if (handle) handle.destroy();
 }
 
-void adopt_detached(const std::shared_ptr<FrameState>& state) {
-    if (state->owner) state->owner->adopt(state);
+bool adopt_detached(const std::shared_ptr<FrameState>& state) {
+    auto owner = state->owner.lock();
+    if (!owner) return false;
+    state->detached = true;
+    owner->adopt(state);
+    return true;
 }
 
 void PromiseBase::FinalAwaiter::await_suspend(std::coroutine_handle<>) noexcept {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/ui/app.hpp"
-#include "test_app.hpp"
+#include "platform/ui/test_app.hpp"
 
 namespace platform::ui {
 namespace {
@@ -26,7 +26,7 @@ struct Watcher {
 class EntityTest : public ::testing::Test {
 protected:
     TestApp t;
-    App& app = *t.app;
+    App& app = t.app();
     Entity<Counter> counter = app.new_entity<Counter>([](Context<Counter>&) { return Counter{}; });
 };
 
@@ -203,7 +203,7 @@ TEST_F(EntityTest, DeferredStepRunsAfterTheOuterUpdateAndBeforeTheNextEvent) {
     // Outside an update the step waits for the next turn of the main loop.
     app.defer([&](App&) { log.push_back("posted"); });
     EXPECT_EQ(log.back(), "next event");
-    t.platform->run_until_parked();
+    t.platform().run_until_parked();
     EXPECT_EQ(log.back(), "posted");
 }
 
@@ -258,17 +258,17 @@ TEST_F(EntityTest, ContextKnowsItsOwnEntity) {
 TEST(AppLifecycle, QuitRunsDutiesInOrderThenEndsTheLoop) {
     TestApp t;
     std::vector<int> order;
-    Subscription a = t.app->on_app_quit([&](App& app) {
+    Subscription a = t.app().on_app_quit([&](App& app) {
         order.push_back(1);
         EXPECT_TRUE(app.is_quitting());
     });
-    Subscription b = t.app->on_app_quit([&](App&) { order.push_back(2); });
-    AsyncApp async = t.app->to_async();
+    Subscription b = t.app().on_app_quit([&](App&) { order.push_back(2); });
+    AsyncApp async = t.app().to_async();
     EXPECT_FALSE(async.is_released());
-    t.app->quit();
-    t.app->quit();
+    t.app().quit();
+    t.app().quit();
     EXPECT_EQ(order, (std::vector<int>{1, 2}));
-    EXPECT_EQ(t.platform->quit_calls(), 1);
+    EXPECT_EQ(t.platform().quit_calls(), 1);
     auto refused = async.update([](App&) { return 1; });
     EXPECT_EQ(refused, Result<int>(std::unexpected(UiError::AppReleased)));
 }
@@ -276,7 +276,7 @@ TEST(AppLifecycle, QuitRunsDutiesInOrderThenEndsTheLoop) {
 TEST(AppLifecycle, RunCallsLaunchOnceInsideAnUpdate) {
     TestApp t;
     int launches = 0;
-    t.app->run([&](App& app) {
+    t.app().run([&](App& app) {
         ++launches;
         app.defer([&](App&) { launches += 10; });
         EXPECT_EQ(launches, 1);
@@ -287,9 +287,9 @@ TEST(AppLifecycle, RunCallsLaunchOnceInsideAnUpdate) {
 TEST(AppLifecycle, WindowClosedObserversRunForEachClose) {
     TestApp t;
     int closes = 0;
-    Subscription s = t.app->on_window_closed([&](App&) { ++closes; });
-    t.app->window_closed();
-    t.app->window_closed();
+    Subscription s = t.app().on_window_closed([&](App&) { ++closes; });
+    t.app().window_closed();
+    t.app().window_closed();
     EXPECT_EQ(closes, 2);
 }
 
@@ -299,8 +299,8 @@ TEST(AppLifecycle, AsyncAppFailsOnceTheAppIsGone) {
     WeakEntity<Counter> weak;
     {
         TestApp t;
-        async = t.app->to_async();
-        leftover = t.app->new_entity<Counter>([](Context<Counter>&) { return Counter{3}; });
+        async = t.app().to_async();
+        leftover = t.app().new_entity<Counter>([](Context<Counter>&) { return Counter{3}; });
         weak = leftover.downgrade();
         auto value = async->update_entity(weak, [](Counter& c, Context<Counter>&) { return c.value; });
         EXPECT_EQ(value, Result<int>(3));
@@ -313,14 +313,14 @@ TEST(AppLifecycle, AsyncAppFailsOnceTheAppIsGone) {
 
 TEST(AppClocks, FollowTheTestPlatform) {
     TestApp t;
-    const Instant start = t.app->now();
-    const WallTime wall = t.app->wall_now();
-    t.platform->advance_clock(std::chrono::seconds(2));
-    EXPECT_EQ(t.app->now() - start, std::chrono::seconds(2));
-    EXPECT_EQ(t.app->wall_now() - wall, std::chrono::seconds(2));
+    const Instant start = t.app().now();
+    const WallTime wall = t.app().wall_now();
+    t.platform().advance_clock(std::chrono::seconds(2));
+    EXPECT_EQ(t.app().now() - start, std::chrono::seconds(2));
+    EXPECT_EQ(t.app().wall_now() - wall, std::chrono::seconds(2));
     const WallTime set = std::chrono::sys_days(std::chrono::year(2030) / 6 / 1);
-    t.platform->set_wall_clock(set);
-    EXPECT_EQ(t.app->wall_now(), set);
+    t.platform().set_wall_clock(set);
+    EXPECT_EQ(t.app().wall_now(), set);
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 
 #include "platform/ui/app.hpp"
 #include "platform/ui/channel.hpp"
-#include "test_app.hpp"
+#include "platform/ui/test_app.hpp"
 
 namespace platform::ui {
 namespace {
@@ -17,8 +17,8 @@ using namespace std::chrono_literals;
 class ExecutorTest : public ::testing::Test {
 protected:
     TestApp t;
-    App& app = *t.app;
-    TestPlatform& platform = *t.platform;
+    App& app = t.app();
+    TestPlatform& platform = t.platform();
 };
 
 // One notice at a time; each showing schedules its own dismissal 8 s later, which does
@@ -193,14 +193,12 @@ TEST_F(ExecutorTest, BackgroundResultsReachTheMainThread) {
 
 TEST_F(ExecutorTest, BackgroundOrderFollowsTheSeed) {
     auto order_for = [](std::uint64_t seed) {
-        auto owned = std::make_unique<TestPlatform>(seed);
-        TestPlatform* platform = owned.get();
-        Application app(std::move(owned), std::make_unique<MemoryAssets>());
+        TestApp seeded(seed);
         auto order = std::make_shared<std::vector<int>>();
         for (int i = 0; i < 8; ++i) {
-            app.background_executor().spawn([order, i] { order->push_back(i); }).detach();
+            seeded.app().background_executor().spawn([order, i] { order->push_back(i); }).detach();
         }
-        platform->run_until_parked();
+        seeded.run_until_parked();
         return *order;
     };
     EXPECT_EQ(order_for(7), order_for(7));
@@ -222,6 +220,22 @@ TEST_F(ExecutorTest, ResultForAGoneEntityIsDropped) {
     platform.run_until_parked();
     ASSERT_FALSE(outcome.has_value());
     EXPECT_EQ(error_text(outcome.error()), "entity released");
+}
+
+TEST(TaskLifetime, TaskOutlivingTheAppIsDestroyedCleanly) {
+    bool ran_on = false;
+    Task<> survivor;
+    {
+        TestApp t;
+        survivor = t.app().spawn([&ran_on](AsyncApp async) -> Task<> {
+            co_await async.timer(1s);
+            ran_on = true;
+        });
+        t.run_until_parked();
+    }
+    // Its executor is gone: detaching destroys the waiting frame instead of keeping it.
+    std::move(survivor).detach();
+    EXPECT_FALSE(ran_on);
 }
 
 TEST_F(ExecutorTest, UnboundedChannelDeliversInOrderThenEnds) {

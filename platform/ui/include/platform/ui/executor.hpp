@@ -34,7 +34,7 @@ private:
     Duration delay_;
 };
 
-class ForegroundExecutor {
+class ForegroundExecutor : public std::enable_shared_from_this<ForegroundExecutor> {
 public:
     explicit ForegroundExecutor(std::shared_ptr<Dispatcher> dispatcher)
         : dispatcher_(std::move(dispatcher)) {}

@@ -24,7 +24,7 @@ struct FrameState {
     std::coroutine_handle<> handle;
     std::weak_ptr<Dispatcher> dispatcher;
     std::weak_ptr<FrameState> continuation;  // the frame that awaits this one
-    ForegroundExecutor* owner = nullptr;     // keeps the frame while it is detached
+    std::weak_ptr<ForegroundExecutor> owner; // keeps the frame while it is detached
     std::unique_ptr<AnyBox> keep_alive;      // the callable whose coroutine this is
     std::uint64_t generation = 0;            // counts resumptions
     bool started = false;
@@ -40,8 +40,8 @@ struct FrameState {
 void drive(std::shared_ptr<FrameState> state);
 // Destroys the frame (a suspended coroutine).
 void destroy_frame(FrameState& state);
-// Hands a detached frame to its executor.
-void adopt_detached(const std::shared_ptr<FrameState>& state);
+// Hands a detached frame to its executor; false when the executor is gone.
+bool adopt_detached(const std::shared_ptr<FrameState>& state);
 
 }  // namespace detail
 
@@ -134,18 +134,15 @@ public:
     bool is_finished() const { return state_ && state_->done; }
 
     // Lets the task run to its end without this handle. A task that was never spawned or
-    // awaited is destroyed: nothing would ever run it.
+    // awaited, or whose executor is gone, is destroyed: nothing would ever run it.
     void detach() && {
         if (!state_) return;
         std::shared_ptr<detail::FrameState> state = std::move(state_);
         handle_ = {};
         if (state->destroyed) return;
-        if (state->done || !state->started) {
+        if (state->done || !state->started || !detail::adopt_detached(state)) {
             detail::destroy_frame(*state);
-            return;
         }
-        state->detached = true;
-        detail::adopt_detached(state);
     }
 
     struct Awaiter {

@@ -148,7 +148,7 @@ private:
     Keymap keymap_;
     std::unordered_map<TypeId, GlobalSlot> globals_;
     std::unique_ptr<EntityStore> entities_;
-    std::unique_ptr<ForegroundExecutor> foreground_;
+    std::shared_ptr<ForegroundExecutor> foreground_;
     std::deque<Effect> effects_;
     std::unordered_set<EntityId> pending_notifies_;
     int depth_ = 0;
