@@ -67,9 +67,11 @@ protected:
         const std::string out = tool("convert '" + file + "' -depth 8 " + layout + ":-");
         return {out.begin(), out.end()};
     }
-    std::vector<std::uint16_t> magick16(const std::string& file, const std::string& layout) {
-        const std::string out =
-            tool("convert '" + file + "' -depth 16 -endian MSB " + layout + ":-");
+    // `options` go between reading and writing.
+    std::vector<std::uint16_t> magick16(const std::string& file, const std::string& layout,
+                                        const std::string& options = "") {
+        const std::string out = tool("convert '" + file + "' " + options + " -depth 16 -endian MSB " +
+                                     layout + ":-");
         std::vector<std::uint16_t> values(out.size() / 2);
         for (std::size_t i = 0; i < values.size(); ++i)
             values[i] = static_cast<std::uint16_t>(static_cast<std::uint8_t>(out[2 * i]) << 8 |

@@ -1,0 +1,234 @@
+// Decoding checked against ImageMagick's reading of the same files.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "media/still/exif_orientation.hpp"
+#include "media/still/picture_decode.hpp"
+#include "media/still/picture_kind.hpp"
+#include "still_tools.hpp"
+
+namespace media {
+namespace {
+
+using still_test::read_bytes;
+using still_test::write_bytes;
+
+struct Fixture {
+    std::string name;
+    std::string make;  // shell command; {src} is an opaque 16 x 9 PNG, {srca} one with alpha, {out} the file
+    std::optional<PictureKind> kind;  // nothing: sniffed
+    ColourModel model;
+    bool alpha;
+    std::size_t sample_index;  // 0 U8, 1 U16, 3 F32
+    double tolerance;          // in units of full scale
+    // How ImageMagick must read the file to see the stored values: EXR and HDR it takes for
+    // linear light unless told otherwise.
+    std::string magick_options = "";
+    // ImageMagick reworks the colours of partly transparent pixels in the merged image of its
+    // own documents (overflowing on the way): compare colours of opaque pixels only.
+    bool opaque_colour_only = false;
+};
+
+std::string fill(std::string text, const std::string& key, const std::string& value) {
+    for (std::size_t at; (at = text.find(key)) != std::string::npos;) text.replace(at, key.size(), value);
+    return text;
+}
+
+class StillDecode : public still_test::ToolTest {
+protected:
+    void SetUp() override {
+        ToolTest::SetUp();
+        tool("convert -size 16x9 -seed 7 plasma: -depth 16 " + path("src.png"));
+        tool("convert " + path("src.png") + " \\( -size 16x9 gradient: -rotate 0 \\) -alpha off "
+             "-compose copy_opacity -composite -depth 16 " + path("srca.png"));
+    }
+
+    std::string make(const Fixture& f) {
+        const std::string out = path(f.name);
+        tool(fill(fill(fill(f.make, "{srca}", path("srca.png")), "{src}", path("src.png")), "{out}", out));
+        return out;
+    }
+
+    // Checks every sample against ImageMagick's 16-bit RGBA reading of the file.
+    void expect_matches_magick(const std::string& file, const DecodedPicture& picture, double tolerance,
+                               const std::string& options = "", bool opaque_colour_only = false) {
+        const StillImage& image = picture.image;
+        const auto reference = magick16(file + "[0]", "rgba", options);
+        ASSERT_EQ(reference.size(), std::size_t{image.width} * image.height * 4) << file;
+        const std::size_t channels = image.channels();
+        std::vector<float> pixel(channels);
+        double worst = 0;
+        for (std::size_t p = 0; p < std::size_t{image.width} * image.height; ++p) {
+            read_samples_f32(image, p * channels, pixel.data(), channels);
+            const bool gray = image.colour_model == ColourModel::Gray;
+            for (std::size_t c = 0; c < 4; ++c) {
+                double ours;
+                if (c == 3) ours = image.has_alpha ? pixel[channels - 1] : 1.0;
+                else ours = pixel[gray ? 0 : c];
+                const double theirs = reference[p * 4 + c] / 65535.0;
+                if (opaque_colour_only && c < 3 && reference[p * 4 + 3] != 65535) continue;
+                worst = std::max(worst, std::abs(ours - theirs));
+            }
+        }
+        EXPECT_LE(worst, tolerance) << file;
+    }
+};
+
+TEST_F(StillDecode, MatchesImageMagickForEveryKind) {
+    const double exact8 = 0.5 / 255, exact16 = 0.5 / 65535;
+    const std::vector<Fixture> fixtures{
+        {"rgb8.png", "convert {src} -depth 8 png24:{out}", {}, ColourModel::Rgb, false, 0, exact8},
+        {"rgba8.png", "convert {srca} -depth 8 png32:{out}", {}, ColourModel::Rgb, true, 0, exact8},
+        {"rgb16.png", "convert {src} png48:{out}", {}, ColourModel::Rgb, false, 1, exact16},
+        {"rgba16.png", "convert {srca} png64:{out}", {}, ColourModel::Rgb, true, 1, exact16},
+        {"gray8.png", "convert {src} -colorspace gray -depth 8 -define png:color-type=0 {out}", {},
+         ColourModel::Gray, false, 0, exact8},
+        {"gray16a.png", "convert {srca} -colorspace gray -define png:color-type=4 -depth 16 {out}", {},
+         ColourModel::Gray, true, 1, exact16},
+        {"palette.png", "convert {src} -colors 20 png8:{out}", {}, ColourModel::Rgb, false, 0, exact8},
+        {"interlaced.png", "convert {src} -interlace PNG -depth 8 png24:{out}", {}, ColourModel::Rgb, false, 0, exact8},
+        {"photo.jpg", "convert {src} -quality 95 {out}", {}, ColourModel::Rgb, false, 0, 3.0 / 255},
+        {"progressive.jpg", "convert {src} -interlace JPEG -quality 90 {out}", {}, ColourModel::Rgb, false, 0, 3.0 / 255},
+        {"gray.jpg", "convert {src} -colorspace gray {out}", {}, ColourModel::Gray, false, 0, 3.0 / 255},
+        {"rgb8.tif", "convert {src} -depth 8 -compress lzw {out}", {}, ColourModel::Rgb, false, 0, exact8},
+        {"rgba16.tif", "convert {srca} -depth 16 -compress zip {out}", {}, ColourModel::Rgb, true, 1, exact16},
+        {"planar.tif", "convert {src} -depth 16 -interlace plane {out}", {}, ColourModel::Rgb, false, 1, exact16},
+        {"big.tif", "convert {srca} -depth 8 TIFF64:{out}", {}, ColourModel::Rgb, true, 0, exact8},
+        // libtiff narrows the 16-bit palette by truncation.
+        {"palette.tif", "convert {src} -colors 16 -type palette {out}", {}, ColourModel::Rgb, false, 0, 1.0 / 255},
+        {"lossless.webp", "convert {srca} -define webp:lossless=true {out}", {}, ColourModel::Rgb, true, 0, exact8},
+        {"opaque.gif", "convert {src} -colors 64 {out}", {}, ColourModel::Rgb, true, 0, exact8},
+        {"rgb.bmp", "convert {src} bmp3:{out}", {}, ColourModel::Rgb, false, 0, exact8},
+        {"rgba.bmp", "convert {srca} -define bmp:format=bmp4 {out}", {}, ColourModel::Rgb, true, 0, exact8},
+        // ImageMagick writes Targa rows top first under a bottom-first origin; ffmpeg's files
+        // read the same in ImageMagick, stb_image and ffmpeg.
+        {"rgb.tga", "convert {src} -depth 8 png24:- | ffmpeg -v error -i - -pix_fmt bgr24 -y {out}",
+         PictureKind::Tga, ColourModel::Rgb, false, 0, exact8},
+        {"rgba.tga", "convert {srca} -depth 8 png32:- | ffmpeg -v error -i - -pix_fmt bgra -y {out}",
+         PictureKind::Tga, ColourModel::Rgb, true, 0, exact8},
+        {"half.exr", "convert {srca} {out}", {}, ColourModel::Rgb, true, 3, 1.0 / 1024, "-set colorspace sRGB"},
+        {"radiance.hdr", "convert {src} {out}", {}, ColourModel::Rgb, false, 3, 1.0 / 100, "-set colorspace sRGB"},
+        {"rgb8.psd", "convert {src} -depth 8 {out}", {}, ColourModel::Rgb, false, 0, exact8},
+        {"rgba8.psd", "convert {srca} -depth 8 {out}", {}, ColourModel::Rgb, true, 0, exact8, "", true},
+        {"rgb16.psd", "convert {src} -depth 16 {out}", {}, ColourModel::Rgb, false, 1, exact16},
+        {"gray.psd", "convert {src} -colorspace gray -depth 8 {out}", {}, ColourModel::Gray, false, 0, exact8},
+        {"layered.psd", "convert {srca} \\( {srca} -flop \\) \\( {src} -flip \\) -depth 8 {out}", {},
+         ColourModel::Rgb, true, 0, exact8, "", true},
+    };
+    const PictureLimits limits;
+    for (const Fixture& f : fixtures) {
+        SCOPED_TRACE(f.name);
+        const std::string file = make(f);
+        const auto bytes = read_bytes(file);
+        const auto kind = f.kind ? f.kind : sniff_picture_kind(bytes);
+        ASSERT_TRUE(kind);
+        const auto picture = decode_picture(bytes, *kind, limits);
+        ASSERT_TRUE(picture) << to_string(picture.error());
+        EXPECT_EQ(picture->kind, *kind);
+        EXPECT_EQ(picture->image.width, 16u);
+        EXPECT_EQ(picture->image.height, 9u);
+        EXPECT_EQ(picture->image.colour_model, f.model);
+        EXPECT_EQ(picture->image.has_alpha, f.alpha);
+        EXPECT_EQ(picture->image.samples.index(), f.sample_index);
+        expect_matches_magick(file, *picture, f.tolerance, f.magick_options, f.opaque_colour_only);
+        EXPECT_EQ(read_picture_size(bytes, *kind, limits), (PictureSize{16, 9}));
+    }
+}
+
+TEST_F(StillDecode, ExifOrientationSixTurnsAJpeg) {
+    const std::string file = path("turned.jpg");
+    tool("convert -size 40x30 -seed 3 plasma: -quality 95 " + file);
+    tool("exiftool -q -overwrite_original -Orientation=6 -n " + file);
+    const auto bytes = read_bytes(file);
+    const auto picture = decode_picture(bytes, PictureKind::Jpeg, {});
+    ASSERT_TRUE(picture) << to_string(picture.error());
+    EXPECT_EQ(picture->image.width, 30u);
+    EXPECT_EQ(picture->image.height, 40u);
+    ASSERT_TRUE(picture->metadata.exif);
+    EXPECT_EQ(exif_orientation(*picture->metadata.exif), 1u);
+    EXPECT_EQ(read_picture_size(bytes, PictureKind::Jpeg, {}), (PictureSize{30, 40}));
+    // ImageMagick turns it the same way.
+    tool("convert " + file + " -auto-orient " + path("upright.png"));
+    expect_matches_magick(path("upright.png"), *picture, 3.0 / 255);
+}
+
+TEST_F(StillDecode, MetadataBlocksAreKept) {
+    const std::string file = path("meta.png");
+    tool("convert " + path("src.png") + " -profile /usr/share/color/icc/ghostscript/srgb.icc " + file);
+    tool("exiftool -q -overwrite_original -Orientation=3 -n -XMP-dc:Title=still " + file);
+    const auto picture = decode_picture(read_bytes(file), PictureKind::Png, {});
+    ASSERT_TRUE(picture) << to_string(picture.error());
+    EXPECT_EQ(picture->metadata.icc, read_bytes("/usr/share/color/icc/ghostscript/srgb.icc"));
+    ASSERT_TRUE(picture->metadata.xmp);
+    const std::string xmp(picture->metadata.xmp->begin(), picture->metadata.xmp->end());
+    EXPECT_NE(xmp.find("still"), std::string::npos);
+    ASSERT_TRUE(picture->metadata.exif);
+    EXPECT_EQ(exif_orientation(*picture->metadata.exif), 1u);  // turned 180 degrees, then marked upright
+    tool("convert " + path("src.png") + " -rotate 180 " + path("upright.png"));
+    expect_matches_magick(path("upright.png"), *picture, 0.5 / 65535);
+}
+
+TEST_F(StillDecode, OpenExrKeepsValuesAboveOne) {
+    // Planar G, B, R floats for ffmpeg's EXR encoder: one pixel (R 2.5, G 0.5, B 7.0), one
+    // (R 0, G 1, B 0.25).
+    const std::vector<float> planes{0.5f, 1.0f, 7.0f, 0.25f, 2.5f, 0.0f};
+    std::vector<std::uint8_t> raw(planes.size() * 4);
+    std::memcpy(raw.data(), planes.data(), raw.size());
+    write_bytes(path("planes.raw"), raw);
+    tool("ffmpeg -v error -f rawvideo -pix_fmt gbrpf32le -s 2x1 -i " + path("planes.raw") +
+         " -c:v exr -compression 0 -y " + path("bright.exr"));
+    const auto picture = decode_picture(read_bytes(path("bright.exr")), PictureKind::OpenExr, {});
+    ASSERT_TRUE(picture) << to_string(picture.error());
+    ASSERT_FALSE(picture->image.has_alpha);
+    EXPECT_EQ(std::get<std::vector<float>>(picture->image.samples),
+              (std::vector<float>{2.5f, 0.5f, 7.0f, 0.0f, 1.0f, 0.25f}));
+}
+
+class StillHeif : public still_test::ToolTest {};
+
+TEST_F(StillHeif, EightAndSixteenBitPictures) {
+    tool("convert -size 32x16 gradient:orange-navy -depth 16 " + path("src.png"));
+    tool("convert " + path("src.png") + " -depth 8 " + path("src8.png"));
+    tool("heif-enc -q 100 -p chroma=444 -o " + path("eight.heic") + " " + path("src8.png"));
+    tool("heif-enc -q 100 -p chroma=444 -b 10 -o " + path("ten.heic") + " " + path("src.png"));
+    const auto source = magick16(path("src.png"), "rgb");
+    for (const auto& [name, sixteen] : {std::pair{"eight.heic", false}, std::pair{"ten.heic", true}}) {
+        SCOPED_TRACE(name);
+        const auto bytes = read_bytes(path(name));
+        ASSERT_EQ(sniff_picture_kind(bytes), PictureKind::Heif);
+        const auto picture = decode_picture(bytes, PictureKind::Heif, {});
+        ASSERT_TRUE(picture) << to_string(picture.error());
+        const StillImage& image = picture->image;
+        EXPECT_EQ(image.width, 32u);
+        EXPECT_EQ(image.height, 16u);
+        EXPECT_TRUE(image.has_alpha);
+        EXPECT_EQ(image.colour_model, ColourModel::Rgb);
+        EXPECT_EQ(image.samples.index(), sixteen ? 1u : 0u);
+        EXPECT_EQ(read_picture_size(bytes, PictureKind::Heif, {}), (PictureSize{32, 16}));
+        // Lossy, so close rather than equal to the source; opaque everywhere.
+        double total = 0;
+        float pixel[4];
+        for (std::size_t p = 0; p < 32 * 16; ++p) {
+            read_samples_f32(image, p * 4, pixel, 4);
+            EXPECT_EQ(pixel[3], 1.0f);
+            for (std::size_t c = 0; c < 3; ++c) total += std::abs(pixel[c] - source[p * 3 + c] / 65535.0);
+        }
+        EXPECT_LT(total / (32 * 16 * 3), 0.01);
+    }
+}
+
+TEST_F(StillHeif, DamagedFileNamesTheMissingCodec) {
+    tool("convert -size 8x8 xc:red " + path("src.png"));
+    tool("heif-enc -o " + path("cut.heic") + " " + path("src.png"));
+    auto bytes = read_bytes(path("cut.heic"));
+    bytes.resize(40);
+    const auto picture = decode_picture(bytes, PictureKind::Heif, {});
+    ASSERT_FALSE(picture);
+    EXPECT_EQ(to_string(picture.error()), "this computer cannot read or write HEIF images");
+}
+
+}  // namespace
+}  // namespace media
