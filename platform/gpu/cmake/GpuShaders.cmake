@@ -4,10 +4,10 @@
 # is selected by -DLUMORA_ENTRY_<entry>) and embeds the SPIR-V in <target>. The target can then
 # include "shaders/<name>.hpp", which declares platform::gpu::EmbeddedModule shader_<name>().
 find_program(GLSLC glslc REQUIRED)
-set(LUMORA_EMBED_SPIRV ${CMAKE_CURRENT_LIST_DIR}/EmbedSpirv.cmake)
 
 function(lumora_gpu_shaders target)
     cmake_parse_arguments(S "" "MODULE;SOURCE" "ENTRIES" ${ARGN})
+    set(embed_script ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/EmbedSpirv.cmake)
     set(out_dir ${CMAKE_CURRENT_BINARY_DIR}/shaders)
     file(MAKE_DIRECTORY ${out_dir})
     get_filename_component(source ${S_SOURCE} ABSOLUTE)
@@ -34,8 +34,8 @@ function(lumora_gpu_shaders target)
     add_custom_command(
         OUTPUT ${cpp} ${hpp}
         COMMAND ${CMAKE_COMMAND} -DMODULE=${S_MODULE} -DOUT_DIR=${out_dir}
-                "-DENTRIES=${S_ENTRIES}" -P ${LUMORA_EMBED_SPIRV}
-        DEPENDS ${spirv_files} ${LUMORA_EMBED_SPIRV}
+                "-DENTRIES=${S_ENTRIES}" -P ${embed_script}
+        DEPENDS ${spirv_files} ${embed_script}
         COMMENT "embedding shader module ${S_MODULE}"
         VERBATIM)
     target_sources(${target} PRIVATE ${cpp} ${hpp})
