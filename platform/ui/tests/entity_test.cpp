@@ -117,6 +117,52 @@ TEST_F(EntityTest, DroppingTheSubscriptionStopsDelivery) {
     EXPECT_EQ(runs, 2);
 }
 
+TEST_F(EntityTest, ObserversChangedDuringDeliveryTakeEffectNextTime) {
+    std::vector<std::string> log;
+    Subscription second;
+    Subscription added;
+    bool adding = true;
+    Subscription first = app.observe<Counter>(counter, [&](Entity<Counter>, App& a) {
+        log.push_back("first");
+        second = Subscription();  // ends an observer that has not run yet
+        if (std::exchange(adding, false)) {
+            added = a.observe<Counter>(counter, [&](Entity<Counter>, App&) {
+                log.push_back("added");
+                return true;
+            });
+        }
+        return true;
+    });
+    second = app.observe<Counter>(counter, [&](Entity<Counter>, App&) {
+        log.push_back("second");
+        return true;
+    });
+    app.notify(counter.entity_id());
+    EXPECT_EQ(log, std::vector<std::string>{"first"});
+    app.notify(counter.entity_id());
+    EXPECT_EQ(log, (std::vector<std::string>{"first", "first", "added"}));
+}
+
+TEST_F(EntityTest, EffectsRaisedDuringDeliveryArriveInTheSameFlush) {
+    auto other = app.new_entity<Counter>([](Context<Counter>&) { return Counter{}; });
+    std::vector<std::string> log;
+    Subscription chain = app.observe<Counter>(counter, [&](Entity<Counter>, App& a) {
+        a.update(other, [](Counter& c, Context<Counter>& cx) {
+            ++c.value;
+            cx.notify();
+        });
+        log.push_back("counter observed");
+        return true;
+    });
+    Subscription tail = app.observe<Counter>(other, [&](Entity<Counter>, App&) {
+        log.push_back("other observed");
+        return true;
+    });
+    app.update(counter, [](Counter&, Context<Counter>& cx) { cx.notify(); });
+    EXPECT_EQ(log, (std::vector<std::string>{"counter observed", "other observed"}));
+    EXPECT_EQ(app.read(other).value, 1);
+}
+
 TEST_F(EntityTest, EventsReachOnlySubscribersOfTheirType) {
     std::vector<std::string> log;
     Subscription changed = app.subscribe<Changed>(

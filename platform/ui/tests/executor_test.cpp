@@ -102,6 +102,23 @@ TEST_F(ExecutorTest, AnsweredApprovalIsKept) {
     EXPECT_EQ(app.read(approval).outcome, std::optional(true));
 }
 
+TEST_F(ExecutorTest, TimersFireAtTheirOwnTimeInOrder) {
+    const Instant start = app.now();
+    std::vector<std::pair<std::string, Duration>> fired;
+    auto after = [&](std::string name, Duration delay) {
+        return app.spawn([&fired, &start, name, delay](AsyncApp async) -> Task<> {
+            co_await async.timer(delay);
+            (void)async.update([&](App& a) { fired.emplace_back(name, a.now() - start); });
+        });
+    };
+    Task<> late = after("late", 8s);
+    Task<> early = after("early", 3s);
+    Task<> tie = after("tie", 3s);
+    platform.advance_clock(60s);
+    EXPECT_EQ(fired, (std::vector<std::pair<std::string, Duration>>{
+                         {"early", 3s}, {"tie", 3s}, {"late", 8s}}));
+}
+
 TEST_F(ExecutorTest, TickLoopRuns30TurnsIn480ms) {
     int ticks = 0;
     Task<> loop = app.spawn([&ticks](AsyncApp async) -> Task<> {
