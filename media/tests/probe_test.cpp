@@ -153,6 +153,28 @@ TEST(Probe, StillPicturesAreNoMovies) {
     }
 }
 
+TEST(Probe, PlaylistsAndScriptsThatNameOtherFilesAreNotFollowed) {
+    const auto movie = ffmpeg_fixture("f.mkv", std::string(small_av) + " -c:v libx264 -preset ultrafast -c:a flac -metadata:s:a language=ger");
+    struct Case {
+        const char* name;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"concat.mov", "ffconcat version 1.0\nfile '" + movie.string() + "'\n"},
+        {"list.m3u8", "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:1\n#EXTINF:1.0,\nfile:" + movie.string() +
+                          "\n#EXT-X-ENDLIST\n"},
+        {"manifest.mpd", "<?xml version=\"1.0\"?><MPD xmlns=\"urn:mpeg:dash:schema:mpd:2011\" "
+                         "profiles=\"urn:mpeg:dash:profile:isoff-on-demand:2011\" type=\"static\"></MPD>"},
+    };
+    for (const Case& c : cases) {
+        const auto file = testing::fixture_folder() / c.name;
+        std::ofstream(file) << c.text;
+        auto probe = spawn_probe_worker(file.string(), base::MediaLimits{});
+        ASSERT_FALSE(probe.has_value()) << c.name;
+        EXPECT_EQ(probe.error(), base::MediaError::unsupported("the system cannot read this file")) << c.name;
+    }
+}
+
 TEST(Probe, RefusesWhatIsNotARegularFile) {
     const auto fifo = testing::fixture_folder() / "pipe.mov";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
