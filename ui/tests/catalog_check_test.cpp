@@ -17,8 +17,8 @@ TEST(ParsePlaceholders, NamesAndKeystrokes) {
     EXPECT_EQ(parse_placeholders("Press {key:secondary-s}, {key:-} or {key:\\}."),
               (Names{"key:secondary-s", "key:-", "key:\\"}));
     EXPECT_EQ(parse_placeholders("no placeholders"), Names{});
-    for (const char* bad : {"{", "}", "{}", "{a", "a}", "{{a}}", "{a{b}}", "{A}", "{a b}",
-                            "{key:}", "{1a}"}) {
+    for (const char* bad :
+         {"{", "}", "{}", "{a", "a}", "{{a}}", "{a{b}}", "{A}", "{a b}", "{key:}", "{1a}"}) {
         EXPECT_EQ(parse_placeholders(bad), std::nullopt) << bad;
     }
 }
@@ -27,18 +27,20 @@ enum class Key : std::uint8_t { first, second };
 
 TEST(CatalogFaults, FindsEveryKindOfFault) {
     constexpr Message messages[]{
-        {Key::first, {"Open {name}", "{name} öffnen", "", "Abrir {nombre}", "{name} {name}",
-                      "Otvoriť {name", "Deschide \xff{name}"}},
+        {Key::first,
+         {"Open {name}", "{name} öffnen", "", "Abrir {nombre}", "{name} {name}", "Otvoriť {name",
+          "Deschide \xff{name}"}},
         {Key::second, {"Fine", "Gut", "Bien", "Bien", "Jó", "Dobre", "Bine"}},
     };
     constexpr PluralMessage plurals[]{
-        {Key::first, {{{"One file", "Files", "Files"},
-                       {"{n} Datei", "{n} Dateien", "{n} Dateien"},
-                       {"{n} fichier", "{n} fichiers", "{n} fichiers"},
-                       {"{n} archivo", "{n} archivos", "{n} archivos"},
-                       {"{n} fájl", "{n} fájl", "{n} fájl"},
-                       {"{n} súbor", "{n} súbory", ""},
-                       {"{n} fișier", "{n} fișiere", "{n} de fișiere"}}}},
+        {Key::first,
+         {{{"One file", "Files", "Files"},
+           {"{n} Datei", "{n} Dateien", "{n} Dateien"},
+           {"{n} fichier", "{n} fichiers", "{n} fichiers"},
+           {"{n} archivo", "{n} archivos", "{n} archivos"},
+           {"{n} fájl", "{n} fájl", "{n} fájl"},
+           {"{n} súbor", "{n} súbory", ""},
+           {"{n} fișier", "{n} fișiere", "{n} de fișiere"}}}},
     };
     const auto faults = catalog_faults({"sample", messages, plurals});
     ASSERT_THAT(faults, SizeIs(8));
@@ -55,8 +57,9 @@ TEST(CatalogFaults, FindsEveryKindOfFault) {
 
 TEST(CatalogFaults, AcceptsAWholeCatalog) {
     constexpr Message messages[]{
-        {Key::first, {"Hi {name}", "Hallo {name}", "Salut {name}", "Hola {name}",
-                      "Szia {name}", "Ahoj {name}", "Salut {name}"}},
+        {Key::first,
+         {"Hi {name}", "Hallo {name}", "Salut {name}", "Hola {name}", "Szia {name}", "Ahoj {name}",
+          "Salut {name}"}},
     };
     EXPECT_THAT(catalog_faults({"fine", messages}), ElementsAre());
     EXPECT_TRUE(catalog_is_complete({"fine", messages}));

@@ -80,8 +80,8 @@ TEST(ParseTypedNumber, ReadsEntries) {
     };
     for (const EntryCase& c : cases) {
         const auto value = parse_typed_number(c.text, c.unit, c.current);
-        EXPECT_EQ(value, c.expected) << '"' << c.text << "\" unit " << c.unit.value_or("none")
-                                     << " current " << c.current;
+        EXPECT_EQ(value, c.expected)
+            << '"' << c.text << "\" unit " << c.unit.value_or("none") << " current " << c.current;
     }
 }
 
@@ -106,11 +106,24 @@ TEST(FormatNumber, RoundsAndTrims) {
         std::uint16_t decimals;
         const char* text;
     } cases[] = {
-        {1.5, 2, "1.5"},      {2, 2, "2"},          {-0.001, 2, "0"},       {-0.4, 0, "0"},
-        {1234.5678, 1, "1234.6"}, {100, 0, "100"},  {0.125, 2, "0.12"},     {0.375, 2, "0.38"},
-        {2.5, 0, "2"},        {3.5, 0, "4"},        {-2.5, 0, "-2"},        {0.5, 0, "0"},
-        {-0.5, 0, "0"},       {-0.0, 3, "0"},       {1000, 2, "1000"},      {-12.30, 3, "-12.3"},
-        {1e21, 0, "1000000000000000000000"},       {0.1, 20, "0.10000000000000000555"},
+        {1.5, 2, "1.5"},
+        {2, 2, "2"},
+        {-0.001, 2, "0"},
+        {-0.4, 0, "0"},
+        {1234.5678, 1, "1234.6"},
+        {100, 0, "100"},
+        {0.125, 2, "0.12"},
+        {0.375, 2, "0.38"},
+        {2.5, 0, "2"},
+        {3.5, 0, "4"},
+        {-2.5, 0, "-2"},
+        {0.5, 0, "0"},
+        {-0.5, 0, "0"},
+        {-0.0, 3, "0"},
+        {1000, 2, "1000"},
+        {-12.30, 3, "-12.3"},
+        {1e21, 0, "1000000000000000000000"},
+        {0.1, 20, "0.10000000000000000555"},
         {std::numeric_limits<double>::infinity(), 2, "inf"},
     };
     for (const auto& c : cases) {

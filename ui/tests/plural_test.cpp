@@ -17,11 +17,21 @@ struct FormCase {
 
 TEST(PluralForm, ChoosesTheLanguagesForm) {
     const FormCase cases[] = {
-        {en, {1}, 1},          {en, {0, 2, 5, 21}, 3},       {de, {1}, 1},
-        {de, {0, 2}, 3},       {es, {1}, 1},                 {es, {0, 7}, 3},
-        {hu, {1}, 1},          {hu, {0, 3}, 3},              {fr, {0, 1}, 1},
-        {fr, {2, 100}, 3},     {sk, {1}, 1},                 {sk, {2, 3, 4}, 2},
-        {sk, {0, 5, 22, 101}, 3}, {ro, {1}, 1},              {ro, {0, 2, 19, 101, 119}, 2},
+        {en, {1}, 1},
+        {en, {0, 2, 5, 21}, 3},
+        {de, {1}, 1},
+        {de, {0, 2}, 3},
+        {es, {1}, 1},
+        {es, {0, 7}, 3},
+        {hu, {1}, 1},
+        {hu, {0, 3}, 3},
+        {fr, {0, 1}, 1},
+        {fr, {2, 100}, 3},
+        {sk, {1}, 1},
+        {sk, {2, 3, 4}, 2},
+        {sk, {0, 5, 22, 101}, 3},
+        {ro, {1}, 1},
+        {ro, {0, 2, 19, 101, 119}, 2},
         {ro, {20, 100, 120, 1000000}, 3},
     };
     for (const FormCase& c : cases) {
@@ -53,7 +63,8 @@ TEST(FillPlaceholders, ReplacesEachNamedPair) {
     EXPECT_EQ(fill_placeholders("{app} closed before {name} was saved.",
                                 {{"name", "Trip"}, {"app", "Lumora"}}),
               "Lumora closed before Trip was saved.");
-    // Later pairs work on what earlier values brought in; a value is not scanned again by its own pair.
+    // Later pairs work on what earlier values brought in; a value is not scanned again by its own
+    // pair.
     EXPECT_EQ(fill_placeholders("{a}", {{"a", "{b}{a}"}, {"b", "2"}}), "2{a}");
     EXPECT_EQ(fill_placeholders("{{a}}", {{"a", "x"}}), "{x}");
     EXPECT_EQ(fill_placeholders("{aa}", {{"a", "x"}}), "{aa}");

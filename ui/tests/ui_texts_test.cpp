@@ -17,9 +17,9 @@ TEST(UiTexts, LookupFollowsTheCurrentLanguage) {
     EXPECT_EQ(common_texts(CommonText::cancel), "Anulare");
     EXPECT_EQ(ui_texts(UiText::more), "Mai multe");
     set_ui_language(UiLanguage::hu);
-    EXPECT_EQ(fill_placeholders(ui_texts(UiText::tour_step_counter),
-                                {{"current", "2"}, {"total", "5"}}),
-              "Lépés: 2/5");
+    EXPECT_EQ(
+        fill_placeholders(ui_texts(UiText::tour_step_counter), {{"current", "2"}, {"total", "5"}}),
+        "Lépés: 2/5");
     set_ui_language(UiLanguage::en);
     EXPECT_EQ(common_texts(CommonText::cancel), "Cancel");
     EXPECT_EQ(ui_texts.text(UiText::also_called, UiLanguage::fr), "Aussi appelé : {name}");

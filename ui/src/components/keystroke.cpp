@@ -49,7 +49,8 @@ std::string keystroke_text(std::string_view keystroke) {
         ctrl |= name == "ctrl" || name == "cmd" || name == "secondary";
         alt |= name == "alt";
         shift |= name == "shift";
-        modifiers = dash == std::string_view::npos ? std::string_view{} : modifiers.substr(dash + 1);
+        modifiers =
+            dash == std::string_view::npos ? std::string_view{} : modifiers.substr(dash + 1);
     }
 
     std::string text;

@@ -15,7 +15,9 @@ constexpr std::array<std::string_view, language_count> codes{"en", "de", "fr", "
 // Written on the main thread only, read anywhere; every value selects a language.
 std::atomic<std::uint8_t> current_language{0};
 
-char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+char ascii_lower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 }  // namespace
 
@@ -39,8 +41,7 @@ void set_ui_language(UiLanguage language) {
 
 UiLanguage match_ui_language(std::span<const std::string> tags) {
     for (const std::string& tag : tags) {
-        const std::string_view primary =
-            std::string_view(tag).substr(0, tag.find_first_of("-.@_"));
+        const std::string_view primary = std::string_view(tag).substr(0, tag.find_first_of("-.@_"));
         if (primary.size() != 2) continue;
         const std::string lower{ascii_lower(primary[0]), ascii_lower(primary[1])};
         const auto match = std::find(codes.begin(), codes.end(), lower);
@@ -49,6 +50,8 @@ UiLanguage match_ui_language(std::span<const std::string> tags) {
     return UiLanguage::en;
 }
 
-UiLanguage detect_ui_language() { return match_ui_language(platform::sys::preferred_languages()); }
+UiLanguage detect_ui_language() {
+    return match_ui_language(platform::sys::preferred_languages());
+}
 
 }  // namespace ui

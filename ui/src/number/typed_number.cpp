@@ -81,8 +81,8 @@ std::optional<double> eval_term(NumberExpression& state) {
 // The shortest fixed-point text that reads back as `value`.
 std::string shortest_text(double value) {
     char buffer[400];
-    const auto written = std::to_chars(buffer, buffer + sizeof buffer, value,
-                                       std::chars_format::fixed);
+    const auto written =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
     return std::string(buffer, written.ptr);
 }
 

@@ -21,8 +21,7 @@ std::string listed(const std::set<std::string>& names) {
 }
 
 std::string describe(std::string_view names_of, std::size_t index, std::string_view english) {
-    return std::string(names_of) + " #" + std::to_string(index) + " " +
-           base::quote_text(english);
+    return std::string(names_of) + " #" + std::to_string(index) + " " + base::quote_text(english);
 }
 
 class FaultList {
@@ -30,10 +29,10 @@ public:
     FaultList(std::string_view catalog) : catalog_(catalog) {}
 
     // Checks one text against the placeholders of its English original.
-    void check(const std::string& message, std::string_view language,
-               std::string_view text, const std::set<std::string>& expected) {
-        const std::string where = std::string(catalog_) + " " + message + " [" +
-                                  std::string(language) + "]: ";
+    void check(const std::string& message, std::string_view language, std::string_view text,
+               const std::set<std::string>& expected) {
+        const std::string where =
+            std::string(catalog_) + " " + message + " [" + std::string(language) + "]: ";
         if (text.empty()) return add(where + "empty text");
         if (!base::is_valid_utf8(text)) return add(where + "not UTF-8");
         const auto found = parse_placeholders(text);
@@ -89,8 +88,8 @@ std::vector<std::string> catalog_faults(const CatalogData& catalog) {
         english.emplace("n");
         for (std::size_t l = 0; l < language_count; ++l) {
             for (std::size_t f = 0; f < forms[l].size(); ++f) {
-                const std::string language = std::string(language_code(UiLanguage(l))) +
-                                             " form " + std::to_string(f + 1);
+                const std::string language =
+                    std::string(language_code(UiLanguage(l))) + " form " + std::to_string(f + 1);
                 faults.check(message, language, forms[l][f], english);
             }
         }

@@ -6,10 +6,15 @@
 //
 //     enum class ShellText : std::uint16_t { quit, ... };
 //     constexpr ui::Message shell_rows[]{
-//         {ShellText::quit, {"Quit", "Beenden", "Quitter", "Salir", "Kilépés", "Ukončiť", "Ieșire"}},
+//         {ShellText::quit,
+//          {"Quit", "Beenden", "Quitter", "Salir", "Kilépés", "Ukončiť", "Ieșire"}},
 //     };
 //     static_assert(ui::rows_in_key_order(shell_rows, ShellText::last_key));
 //     constinit const ui::TextCatalog<ShellText> shell_texts{{"shell", shell_rows}};
+//
+// The module's tests (with TEST_DEPS ui_testing) check the whole table:
+//
+//     EXPECT_TRUE(ui::testing::catalog_is_complete(shell_texts.data()));
 
 #include <array>
 #include <cstddef>
@@ -93,9 +98,9 @@ public:
     }
 
     std::string plural(PluralKey key, std::uint32_t n, UiLanguage language) const {
-        return plural_text(data_.plurals[static_cast<std::size_t>(key)]
-                               .forms[static_cast<std::size_t>(language)],
-                           n, language);
+        return plural_text(
+            data_.plurals[static_cast<std::size_t>(key)].forms[static_cast<std::size_t>(language)],
+            n, language);
     }
 
     const CatalogData& data() const { return data_; }
