@@ -74,7 +74,7 @@ public:
         return a.control_ == b.control_;
     }
 
-    // Takes over the creation's strong count.
+    // For the framework: a handle that takes over a strong count already counted.
     static AnyEntity adopt(detail::EntityControl* control) {
         AnyEntity e;
         e.control_ = control;
