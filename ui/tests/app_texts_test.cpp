@@ -40,11 +40,11 @@ TEST(AppTexts, PluralRowsInEveryLanguage) {
         {ro, 20, "20 de fișiere importate", "Șterge 20 de clipuri"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(app_texts.plural(AppPlural::files_imported, c.n, c.language), c.imported);
-        EXPECT_EQ(app_texts.plural(AppPlural::delete_clips, c.n, c.language), c.deleted);
+        EXPECT_EQ(app_texts.plural(AppPlurals::files_imported, c.n, c.language), c.imported);
+        EXPECT_EQ(app_texts.plural(AppPlurals::delete_clips, c.n, c.language), c.deleted);
     }
     set_ui_language(ro);
-    EXPECT_EQ(app_texts.plural(AppPlural::cut_out_words, 120), "Taie 120 de cuvinte");
+    EXPECT_EQ(app_texts.plural(AppPlurals::cut_out_words, 120), "Taie 120 de cuvinte");
     set_ui_language(en);
 }
 

@@ -23,6 +23,7 @@ TEST(UiTexts, LookupFollowsTheCurrentLanguage) {
     set_ui_language(UiLanguage::en);
     EXPECT_EQ(common_texts(CommonText::cancel), "Cancel");
     EXPECT_EQ(ui_texts.text(UiText::also_called, UiLanguage::fr), "Aussi appelé : {name}");
+    EXPECT_EQ(ui_texts.text(UiText::more, UiLanguage{13}), "Mai multe");  // 13 modulo 7
 }
 
 }  // namespace

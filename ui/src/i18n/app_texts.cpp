@@ -1019,7 +1019,7 @@ constexpr std::array<PluralForms, language_count> forms(PluralForms en, PluralFo
 }
 
 constexpr PluralMessage app_plural_rows[]{
-    {AppPlural::files_imported,
+    {AppPlurals::files_imported,
      forms({"{n} file imported", "{n} files imported", "{n} files imported"},
            {"{n} Datei importiert", "{n} Dateien importiert", "{n} Dateien importiert"},
            {"{n} fichier importé", "{n} fichiers importés", "{n} fichiers importés"},
@@ -1027,7 +1027,7 @@ constexpr PluralMessage app_plural_rows[]{
            {"{n} fájl importálva", "{n} fájl importálva", "{n} fájl importálva"},
            {"{n} súbor importovaný", "{n} súbory importované", "{n} súborov importovaných"},
            {"{n} fișier importat", "{n} fișiere importate", "{n} de fișiere importate"})},
-    {AppPlural::files_found_again,
+    {AppPlurals::files_found_again,
      forms({"{n} file found again", "{n} files found again", "{n} files found again"},
            {"{n} Datei wiedergefunden", "{n} Dateien wiedergefunden", "{n} Dateien wiedergefunden"},
            {"{n} fichier retrouvé", "{n} fichiers retrouvés", "{n} fichiers retrouvés"},
@@ -1036,7 +1036,7 @@ constexpr PluralMessage app_plural_rows[]{
            {"{n} fájl újra megtalálva", "{n} fájl újra megtalálva", "{n} fájl újra megtalálva"},
            {"{n} súbor znova nájdený", "{n} súbory znova nájdené", "{n} súborov znova nájdených"},
            {"{n} fișier regăsit", "{n} fișiere regăsite", "{n} de fișiere regăsite"})},
-    {AppPlural::files_missing,
+    {AppPlurals::files_missing,
      forms({"{n} file is missing", "{n} files are missing", "{n} files are missing"},
            {"{n} Datei fehlt", "{n} Dateien fehlen", "{n} Dateien fehlen"},
            {"{n} fichier est manquant", "{n} fichiers sont manquants", "{n} fichiers sont manquants"},
@@ -1044,7 +1044,7 @@ constexpr PluralMessage app_plural_rows[]{
            {"{n} fájl hiányzik", "{n} fájl hiányzik", "{n} fájl hiányzik"},
            {"Chýba {n} súbor", "Chýbajú {n} súbory", "Chýba {n} súborov"},
            {"Lipsește {n} fișier", "Lipsesc {n} fișiere", "Lipsesc {n} de fișiere"})},
-    {AppPlural::timeline_import_losses,
+    {AppPlurals::timeline_import_losses,
      forms({"Timeline imported; {n} thing could not be carried over.",
             "Timeline imported; {n} things could not be carried over.",
             "Timeline imported; {n} things could not be carried over."},
@@ -1066,7 +1066,7 @@ constexpr PluralMessage app_plural_rows[]{
            {"Cronologie importată; {n} element nu a putut fi preluat.",
             "Cronologie importată; {n} elemente nu au putut fi preluate.",
             "Cronologie importată; {n} de elemente nu au putut fi preluate."})},
-    {AppPlural::timeline_save_losses,
+    {AppPlurals::timeline_save_losses,
      forms({"Timeline saved; {n} thing the format cannot hold was left out.",
             "Timeline saved; {n} things the format cannot hold were left out.",
             "Timeline saved; {n} things the format cannot hold were left out."},
@@ -1088,7 +1088,7 @@ constexpr PluralMessage app_plural_rows[]{
            {"Cronologie salvată; {n} element pe care formatul nu îl poate păstra a fost omis.",
             "Cronologie salvată; {n} elemente pe care formatul nu le poate păstra au fost omise.",
             "Cronologie salvată; {n} de elemente pe care formatul nu le poate păstra au fost omise."})},
-    {AppPlural::captions_added,
+    {AppPlurals::captions_added,
      forms({"{n} caption added", "{n} captions added", "{n} captions added"},
            {"{n} Untertitel hinzugefügt", "{n} Untertitel hinzugefügt", "{n} Untertitel hinzugefügt"},
            {"{n} sous-titre ajouté", "{n} sous-titres ajoutés", "{n} sous-titres ajoutés"},
@@ -1096,7 +1096,7 @@ constexpr PluralMessage app_plural_rows[]{
            {"{n} felirat hozzáadva", "{n} felirat hozzáadva", "{n} felirat hozzáadva"},
            {"{n} titulok pridaný", "{n} titulky pridané", "{n} titulkov pridaných"},
            {"{n} subtitrare adăugată", "{n} subtitrări adăugate", "{n} de subtitrări adăugate"})},
-    {AppPlural::scene_cuts_made,
+    {AppPlurals::scene_cuts_made,
      forms({"Cut at {n} scene change", "Cut at {n} scene changes", "Cut at {n} scene changes"},
            {"An {n} Szenenwechsel geschnitten", "An {n} Szenenwechseln geschnitten",
             "An {n} Szenenwechseln geschnitten"},
@@ -1108,7 +1108,7 @@ constexpr PluralMessage app_plural_rows[]{
            {"Strih pri {n} zmene scény", "Strih pri {n} zmenách scény", "Strih pri {n} zmenách scény"},
            {"Tăiat la {n} schimbare de scenă", "Tăiat la {n} schimbări de scenă",
             "Tăiat la {n} de schimbări de scenă"})},
-    {AppPlural::delete_clips,
+    {AppPlurals::delete_clips,
      forms({"Delete {n} clip", "Delete {n} clips", "Delete {n} clips"},
            {"{n} Clip löschen", "{n} Clips löschen", "{n} Clips löschen"},
            {"Supprimer {n} clip", "Supprimer {n} clips", "Supprimer {n} clips"},
@@ -1116,7 +1116,7 @@ constexpr PluralMessage app_plural_rows[]{
            {"{n} klip törlése", "{n} klip törlése", "{n} klip törlése"},
            {"Vymazať {n} klip", "Vymazať {n} klipy", "Vymazať {n} klipov"},
            {"Șterge {n} clip", "Șterge {n} clipuri", "Șterge {n} de clipuri"})},
-    {AppPlural::delete_clips_close_gaps,
+    {AppPlurals::delete_clips_close_gaps,
      forms({"Delete {n} clip and close the gap", "Delete {n} clips and close the gaps",
             "Delete {n} clips and close the gaps"},
            {"{n} Clip löschen und Lücke schließen", "{n} Clips löschen und Lücken schließen",
@@ -1131,7 +1131,7 @@ constexpr PluralMessage app_plural_rows[]{
             "Vymazať {n} klipov a zavrieť medzery"},
            {"Șterge {n} clip și închide golul", "Șterge {n} clipuri și închide golurile",
             "Șterge {n} de clipuri și închide golurile"})},
-    {AppPlural::add_captions,
+    {AppPlurals::add_captions,
      forms({"Add {n} caption", "Add {n} captions", "Add {n} captions"},
            {"{n} Untertitel hinzufügen", "{n} Untertitel hinzufügen", "{n} Untertitel hinzufügen"},
            {"Ajouter {n} sous-titre", "Ajouter {n} sous-titres", "Ajouter {n} sous-titres"},
@@ -1139,7 +1139,7 @@ constexpr PluralMessage app_plural_rows[]{
            {"{n} felirat hozzáadása", "{n} felirat hozzáadása", "{n} felirat hozzáadása"},
            {"Pridať {n} titulok", "Pridať {n} titulky", "Pridať {n} titulkov"},
            {"Adaugă {n} subtitrare", "Adaugă {n} subtitrări", "Adaugă {n} de subtitrări"})},
-    {AppPlural::captions_written,
+    {AppPlurals::captions_written,
      forms({"{n} caption written", "{n} captions written", "{n} captions written"},
            {"{n} Untertitel geschrieben", "{n} Untertitel geschrieben", "{n} Untertitel geschrieben"},
            {"{n} sous-titre écrit", "{n} sous-titres écrits", "{n} sous-titres écrits"},
@@ -1147,7 +1147,7 @@ constexpr PluralMessage app_plural_rows[]{
            {"{n} felirat kiírva", "{n} felirat kiírva", "{n} felirat kiírva"},
            {"{n} titulok zapísaný", "{n} titulky zapísané", "{n} titulkov zapísaných"},
            {"{n} subtitrare scrisă", "{n} subtitrări scrise", "{n} de subtitrări scrise"})},
-    {AppPlural::cut_out_words,
+    {AppPlurals::cut_out_words,
      forms({"Cut out {n} word", "Cut out {n} words", "Cut out {n} words"},
            {"{n} Wort herausschneiden", "{n} Wörter herausschneiden", "{n} Wörter herausschneiden"},
            {"Couper {n} mot", "Couper {n} mots", "Couper {n} mots"},
@@ -1156,11 +1156,11 @@ constexpr PluralMessage app_plural_rows[]{
            {"Vystrihnúť {n} slovo", "Vystrihnúť {n} slová", "Vystrihnúť {n} slov"},
            {"Taie {n} cuvânt", "Taie {n} cuvinte", "Taie {n} de cuvinte"})},
 };
-static_assert(rows_in_key_order(app_plural_rows, AppPlural::cut_out_words));
+static_assert(rows_in_key_order(app_plural_rows, AppPlurals::cut_out_words));
 
 }  // namespace
 
-constinit const TextCatalog<AppText, AppPlural> app_texts{
+constinit const TextCatalog<AppText, AppPlurals> app_texts{
     CatalogData{"app", app_rows, app_plural_rows}};
 
 }  // namespace ui

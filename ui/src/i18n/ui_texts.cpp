@@ -55,7 +55,7 @@ static_assert(rows_in_key_order(ui_rows, UiText::more));
 
 }  // namespace
 
-constinit const TextCatalog<CommonText> common_texts{CatalogData{"common", common_rows}};
-constinit const TextCatalog<UiText> ui_texts{CatalogData{"ui", ui_rows}};
+constinit const CommonTexts common_texts{CatalogData{"common", common_rows}};
+constinit const UiTexts ui_texts{CatalogData{"ui", ui_rows}};
 
 }  // namespace ui

@@ -1022,7 +1022,7 @@ enum class AppText : std::uint16_t {
 };
 
 // The messages with a count.
-enum class AppPlural : std::uint8_t {
+enum class AppPlurals : std::uint8_t {
     files_imported,
     files_found_again,
     files_missing,
@@ -1038,7 +1038,7 @@ enum class AppPlural : std::uint8_t {
 };
 
 // Catalog "app".
-extern const TextCatalog<AppText, AppPlural> app_texts;
+extern const TextCatalog<AppText, AppPlurals> app_texts;
 
 // A message of the application catalog in the current language, for tables that are built
 // before any language is known.

@@ -88,8 +88,7 @@ public:
     std::string_view operator()(TextKey key) const { return text(key, ui_language()); }
 
     std::string_view text(TextKey key, UiLanguage language) const {
-        return data_.messages[static_cast<std::size_t>(key)]
-            .text[static_cast<std::size_t>(language)];
+        return data_.messages[static_cast<std::size_t>(key)].text[index(language)];
     }
 
     // The plural message for `n` in the current interface language, with "{n}" filled.
@@ -98,14 +97,18 @@ public:
     }
 
     std::string plural(PluralKey key, std::uint32_t n, UiLanguage language) const {
-        return plural_text(
-            data_.plurals[static_cast<std::size_t>(key)].forms[static_cast<std::size_t>(language)],
-            n, language);
+        return plural_text(data_.plurals[static_cast<std::size_t>(key)].forms[index(language)], n,
+                           language);
     }
 
     const CatalogData& data() const { return data_; }
 
 private:
+    // Any byte selects one of the seven languages.
+    static std::size_t index(UiLanguage language) {
+        return static_cast<std::size_t>(language) % language_count;
+    }
+
     CatalogData data_;
 };
 

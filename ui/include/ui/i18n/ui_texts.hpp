@@ -11,7 +11,8 @@ namespace ui {
 enum class CommonText : std::uint16_t { ok, cancel, close, menu };
 
 // Catalog "common": "OK", "Cancel", "Close", "Menu".
-extern const TextCatalog<CommonText> common_texts;
+using CommonTexts = TextCatalog<CommonText>;
+extern const CommonTexts common_texts;
 
 enum class UiText : std::uint16_t {
     tour_step_counter,  // {current}, {total}
@@ -30,6 +31,7 @@ enum class UiText : std::uint16_t {
 };
 
 // Catalog "ui": the components' texts.
-extern const TextCatalog<UiText> ui_texts;
+using UiTexts = TextCatalog<UiText>;
+extern const UiTexts ui_texts;
 
 }  // namespace ui
