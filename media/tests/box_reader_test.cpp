@@ -7,6 +7,7 @@
 #include <initializer_list>
 
 #include "fixtures.hpp"
+#include "media/probe_worker.hpp"
 
 namespace media {
 namespace {
@@ -102,8 +103,8 @@ Bytes timecode_track(std::uint32_t sample_offset) {
     });
 }
 
-// ftyp, mdat holding the frame number 107892, moov.
-Bytes synthetic_movie() {
+// ftyp, mdat holding the frame number 107892, moov; `extra` goes at the end of moov.
+Bytes synthetic_movie(const Bytes& extra = {}) {
     const Bytes ftyp = box("ftyp", {text("qt  "), zeros(4)});
     const Bytes mdat = box("mdat", {u32(107892)});
     const auto sample_offset = std::uint32_t(ftyp.size() + 8);
@@ -111,6 +112,7 @@ Bytes synthetic_movie() {
         box("mvhd", {zeros(4), zeros(8), u32(600), u32(120), zeros(80)}),
         video_track(7),
         timecode_track(sample_offset),
+        extra,
     });
     return cat({ftyp, mdat, moov});
 }
@@ -284,6 +286,25 @@ TEST(MovieBoxReader, TruncatedMoviesFromFfmpeg) {
         ASSERT_FALSE(movie.has_value()) << c.keep;
         EXPECT_EQ(movie.error(), base::MediaError::damaged(c.error));
     }
+}
+
+TEST(MovieBoxReader, StandsInWhenThePlatformCannotOpenTheMovie) {
+    // FFmpeg refuses a sample description table without entries; the box reader passes it over
+    const Bytes text_track = box("trak", {box("mdia", {hdlr("text"), box("minf", {box("stbl", {
+        box("stsd", {zeros(4), u32(0)})})})})});
+    const auto file = write_file("boxes-only.mov", synthetic_movie(text_track));
+    auto probe = spawn_probe_worker(file.string(), base::MediaLimits{});
+    ASSERT_TRUE(probe.has_value()) << probe.error().debug();
+    EXPECT_EQ(probe->reader, "box reader (the system could not open it: " +
+                                 base::MediaError::unsupported("the system cannot read this file").text() + ")");
+    EXPECT_EQ(probe->container, ContainerKind::QuickTime);
+    EXPECT_EQ(probe->duration, (base::Time{1, 5}));
+    ASSERT_EQ(probe->video_tracks.size(), 1u);
+    EXPECT_TRUE(probe->audio_tracks.empty());
+    EXPECT_EQ(probe->video_tracks[0].width, 320u);
+    EXPECT_EQ(probe->video_tracks[0].track_id, 7u);
+    EXPECT_EQ(probe->keyframe_times, (std::vector<base::Time>{{1, 30}, {1, 10}}));
+    EXPECT_EQ(probe->start_timecode, (StartTimecode{107892, {30000, 1001}, true}));
 }
 
 }  // namespace

@@ -217,6 +217,22 @@ TEST(Probe, LimitsApplyToTheAnswer) {
     EXPECT_EQ(probe.error(), small_frames.check_frame_size(1280, 720).error());
 }
 
+TEST(Probe, SixtyFourStreamsPassAndSixtyFiveFail) {
+    for (int streams : {64, 65}) {
+        std::string maps;
+        for (int i = 0; i < streams; ++i) maps += " -map 0:a";
+        const auto file = ffmpeg_fixture("streams" + std::to_string(streams) + ".mkv",
+                                         "-f lavfi -i sine=duration=0.1" + maps + " -c:a pcm_s16le");
+        auto probe = spawn_probe_worker(file.string(), base::MediaLimits{});
+        if (streams == 64) {
+            ASSERT_TRUE(probe.has_value()) << probe.error().debug();
+            EXPECT_EQ(probe->audio_tracks.size(), 64u);
+        } else {
+            EXPECT_EQ(probe.error(), base::MediaError::limit("too many streams"));
+        }
+    }
+}
+
 TEST(Probe, EmptyFileIsProbedAndRefused) {
     const auto empty = testing::fixture_folder() / "empty.mp4";
     { std::ofstream touch(empty); }
