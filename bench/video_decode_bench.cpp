@@ -1,0 +1,83 @@
+// Frames per second of the video track reader on a 1080p H.264 file, sequentially and when
+// scrubbing at random, beside `ffmpeg -i f -f null -` on the same file (the practical limit).
+//
+// LUMORA_BENCH_VIDEO_FILE names the file; by default a 10-second testsrc2 clip is made on the
+// first run as lumora-video-bench.mp4 in the temporary folder, and kept for later runs.
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <string>
+
+#include "media/video_reader.hpp"
+
+namespace {
+
+constexpr std::int64_t clip_frames = 300;  // 10 s at 30 frames a second
+
+std::filesystem::path make_bench_file() {
+    if (const char* named = std::getenv("LUMORA_BENCH_VIDEO_FILE")) return named;
+    const auto path = std::filesystem::temp_directory_path() / "lumora-video-bench.mp4";
+    if (!std::filesystem::exists(path)) {
+        const auto partial = std::filesystem::path(path.native() + ".partial.mp4");
+        const std::string command =
+            "ffmpeg -nostdin -v error -y -f lavfi -i testsrc2=size=1920x1080:rate=30:duration=10 "
+            "-c:v libx264 -preset veryfast -g 60 -pix_fmt yuv420p '" + partial.string() + "'";
+        if (std::system(command.c_str()) != 0) return {};
+        std::filesystem::rename(partial, path);
+    }
+    return path;
+}
+
+// Made once, before anything is timed.
+const std::filesystem::path& bench_file() {
+    static const std::filesystem::path file = make_bench_file();
+    return file;
+}
+
+media::VideoReader open_reader(benchmark::State& state, media::PlaneLayout layout) {
+    auto reader = media::open_video_reader(bench_file(), {std::nullopt, layout}, {});
+    if (!reader) {
+        state.SkipWithError(reader.error().text().c_str());
+        std::abort();
+    }
+    return std::move(*reader);
+}
+
+void BM_SequentialDecode(benchmark::State& state) {
+    const auto layout = static_cast<media::PlaneLayout>(state.range(0));
+    bench_file();
+    for (auto _ : state) {
+        media::VideoReader reader = open_reader(state, layout);
+        for (std::int64_t k = 0; k < clip_frames; ++k)
+            benchmark::DoNotOptimize(reader.frame_at(base::Time{k, 30}));
+    }
+    state.SetItemsProcessed(state.iterations() * clip_frames);
+}
+BENCHMARK(BM_SequentialDecode)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_RandomScrub(benchmark::State& state) {
+    media::VideoReader reader = open_reader(state, media::PlaneLayout::Packed);
+    std::mt19937 random(1);
+    std::uniform_int_distribution<std::int64_t> frame(0, clip_frames - 1);
+    for (auto _ : state) benchmark::DoNotOptimize(reader.frame_at(base::Time{frame(random), 30}));
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_RandomScrub)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The ffmpeg program decoding every frame and throwing it away.
+void BM_FfmpegNull(benchmark::State& state) {
+    const std::string command = "ffmpeg -nostdin -v error -i '" + bench_file().string() + "' -f null -";
+    for (auto _ : state) {
+        if (std::system(command.c_str()) != 0) state.SkipWithError("ffmpeg failed");
+    }
+    state.SetItemsProcessed(state.iterations() * clip_frames);
+}
+BENCHMARK(BM_FfmpegNull)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
