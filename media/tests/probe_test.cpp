@@ -108,6 +108,8 @@ TEST(Probe, AgreesWithFfprobeAcrossContainers) {
         EXPECT_EQ(probe->path, file.string());
         EXPECT_EQ(probe->file_size, std::filesystem::file_size(file));
         expect_agrees_with_ffprobe(file, *probe);
+        EXPECT_TRUE(probe->keyframe_times.empty()) << "only the box reader lists key frames";
+        EXPECT_FALSE(probe->start_timecode.has_value());
     }
 }
 
