@@ -25,7 +25,8 @@ std::filesystem::path make_bench_file() {
         const auto partial = std::filesystem::path(path.native() + ".partial.mp4");
         const std::string command =
             "ffmpeg -nostdin -v error -y -f lavfi -i testsrc2=size=1920x1080:rate=30:duration=10 "
-            "-c:v libx264 -preset veryfast -g 60 -pix_fmt yuv420p '" + partial.string() + "'";
+            "-c:v libx264 -preset veryfast -g 60 -pix_fmt yuv420p '" +
+            partial.string() + "'";
         if (std::system(command.c_str()) != 0) return {};
         std::filesystem::rename(partial, path);
     }
@@ -70,7 +71,8 @@ BENCHMARK(BM_RandomScrub)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The ffmpeg program decoding every frame and throwing it away.
 void BM_FfmpegNull(benchmark::State& state) {
-    const std::string command = "ffmpeg -nostdin -v error -i '" + bench_file().string() + "' -f null -";
+    const std::string command =
+        "ffmpeg -nostdin -v error -i '" + bench_file().string() + "' -f null -";
     for (auto _ : state) {
         if (std::system(command.c_str()) != 0) state.SkipWithError("ffmpeg failed");
     }

@@ -13,7 +13,7 @@
 namespace media {
 
 class PayloadCursor {
-public:
+  public:
     explicit PayloadCursor(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
 
     std::size_t position() const { return pos_; }
@@ -44,7 +44,7 @@ public:
 
     static base::MediaError cut_short() { return base::MediaError::damaged("a box is cut short"); }
 
-private:
+  private:
     template <class T>
     std::expected<T, base::MediaError> read_be() {
         if (sizeof(T) > left()) return std::unexpected(cut_short());
@@ -61,9 +61,9 @@ private:
 }  // namespace media
 
 // Early returns of a failed std::expected from a function returning one.
-#define MEDIA_TRY(name, expr)                                      \
-    auto name##_result = (expr);                                   \
+#define MEDIA_TRY(name, expr)                                          \
+    auto name##_result = (expr);                                       \
     if (!name##_result) return std::unexpected(name##_result.error()); \
     auto name = std::move(*name##_result)
-#define MEDIA_CHECK(expr)                                          \
+#define MEDIA_CHECK(expr) \
     if (auto check_result = (expr); !check_result) return std::unexpected(check_result.error())

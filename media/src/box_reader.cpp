@@ -1,7 +1,8 @@
+#include "media/box_reader.hpp"
+
 #include <cmath>
 
 #include "box_walk.hpp"
-#include "media/box_reader.hpp"
 #include "start_timecode.hpp"
 
 namespace media {
@@ -95,7 +96,8 @@ Result read_sample_description(std::span<const std::uint8_t> payload, BoxTrack& 
             MEDIA_TRY(channels2, c.u32());
             MEDIA_CHECK(c.skip(20));
             const double rate2 = std::bit_cast<double>(bits);
-            track.sample_rate = rate2 >= 0.0 && rate2 < 10000000.0 ? static_cast<std::uint32_t>(rate2) : 0;
+            track.sample_rate =
+                rate2 >= 0.0 && rate2 < 10000000.0 ? static_cast<std::uint32_t>(rate2) : 0;
             track.channels = channels2;
         }
         return read_description_children(c, end, track);
@@ -124,26 +126,26 @@ Result read_sample_description(std::span<const std::uint8_t> payload, BoxTrack& 
 }
 
 class TrackReader {
-public:
+  public:
     TrackReader(const MediaFile& file, const base::MediaLimits& limits, std::uint64_t& counter,
                 BoxTrack& track)
         : file_(file), limits_(limits), counter_(counter), track_(track) {}
 
     Result walk(const BoxHeader& parent, std::uint64_t depth) {
         return walk_child_boxes(file_, parent.payload_offset, parent.payload_length, depth,
-                                counter_, limits_, [&](const BoxHeader& h) {
-                                    return handle(h, parent.type, depth);
-                                });
+                                counter_, limits_,
+                                [&](const BoxHeader& h) { return handle(h, parent.type, depth); });
     }
 
-private:
+  private:
     std::expected<std::vector<std::uint8_t>, MediaError> payload(const BoxHeader& h) {
         return read_box_payload(file_, h, limits_.max_box_bytes);
     }
 
     Result handle(const BoxHeader& h, const FourCc& parent, std::uint64_t depth) {
         const FourCc t = h.type;
-        if (t == fourcc("edts") || t == fourcc("mdia") || t == fourcc("minf") || t == fourcc("stbl"))
+        if (t == fourcc("edts") || t == fourcc("mdia") || t == fourcc("minf") ||
+            t == fourcc("stbl"))
             return walk(h, depth + 1);
         if (t == fourcc("tkhd")) return tkhd(h);
         if (t == fourcc("elst")) return elst(h);
@@ -260,43 +262,53 @@ private:
         const std::uint64_t max = limits_.max_samples;
         if (t == fourcc("stts")) {
             MEDIA_TRY(p, payload(h));
-            MEDIA_TRY(table, read_table<SampleRun>(p, 8, max, [](PayloadCursor& c) -> std::expected<SampleRun, MediaError> {
-                MEDIA_TRY(count, c.u32());
-                MEDIA_TRY(delta, c.u32());
-                return SampleRun{count, delta};
-            }));
+            MEDIA_TRY(table,
+                      read_table<SampleRun>(
+                          p, 8, max, [](PayloadCursor& c) -> std::expected<SampleRun, MediaError> {
+                              MEDIA_TRY(count, c.u32());
+                              MEDIA_TRY(delta, c.u32());
+                              return SampleRun{count, delta};
+                          }));
             track_.time_to_sample = std::move(table);
         } else if (t == fourcc("ctts")) {
             using Entry = std::pair<std::uint32_t, std::int32_t>;
             MEDIA_TRY(p, payload(h));
-            MEDIA_TRY(table, read_table<Entry>(p, 8, max, [](PayloadCursor& c) -> std::expected<Entry, MediaError> {
-                MEDIA_TRY(count, c.u32());
-                MEDIA_TRY(offset, c.i32());
-                return Entry{count, offset};
-            }));
+            MEDIA_TRY(table,
+                      read_table<Entry>(p, 8, max,
+                                        [](PayloadCursor& c) -> std::expected<Entry, MediaError> {
+                                            MEDIA_TRY(count, c.u32());
+                                            MEDIA_TRY(offset, c.i32());
+                                            return Entry{count, offset};
+                                        }));
             track_.composition_offsets = std::move(table);
         } else if (t == fourcc("stss")) {
             MEDIA_TRY(p, payload(h));
-            MEDIA_TRY(table, read_table<std::uint32_t>(p, 4, max, [](PayloadCursor& c) { return c.u32(); }));
+            MEDIA_TRY(table, read_table<std::uint32_t>(p, 4, max,
+                                                       [](PayloadCursor& c) { return c.u32(); }));
             track_.sync_samples = std::move(table);
         } else if (t == fourcc("stsc")) {
             using Entry = std::pair<std::uint32_t, std::uint32_t>;
             MEDIA_TRY(p, payload(h));
-            MEDIA_TRY(table, read_table<Entry>(p, 12, max, [](PayloadCursor& c) -> std::expected<Entry, MediaError> {
-                MEDIA_TRY(first, c.u32());
-                MEDIA_TRY(per_chunk, c.u32());
-                MEDIA_CHECK(c.skip(4));
-                return Entry{first, per_chunk};
-            }));
+            MEDIA_TRY(table,
+                      read_table<Entry>(p, 12, max,
+                                        [](PayloadCursor& c) -> std::expected<Entry, MediaError> {
+                                            MEDIA_TRY(first, c.u32());
+                                            MEDIA_TRY(per_chunk, c.u32());
+                                            MEDIA_CHECK(c.skip(4));
+                                            return Entry{first, per_chunk};
+                                        }));
             track_.sample_to_chunk = std::move(table);
         } else if (t == fourcc("stco") || t == fourcc("co64")) {
             const bool wide = t == fourcc("co64");
             MEDIA_TRY(p, payload(h));
-            MEDIA_TRY(table, read_table<std::uint64_t>(p, wide ? 8 : 4, max, [wide](PayloadCursor& c) -> std::expected<std::uint64_t, MediaError> {
-                if (wide) return c.u64();
-                MEDIA_TRY(v, c.u32());
-                return std::uint64_t{v};
-            }));
+            MEDIA_TRY(table,
+                      read_table<std::uint64_t>(
+                          p, wide ? 8 : 4, max,
+                          [wide](PayloadCursor& c) -> std::expected<std::uint64_t, MediaError> {
+                              if (wide) return c.u64();
+                              MEDIA_TRY(v, c.u32());
+                              return std::uint64_t{v};
+                          }));
             track_.chunk_offsets = std::move(table);
         }
         return {};
@@ -342,15 +354,16 @@ std::expected<MovieBoxes, MediaError> read_movie_boxes(const std::filesystem::pa
         }
         return {};
     };
-    MEDIA_CHECK(walk_child_boxes(file, 0, file_size, 0, counter, limits, [&](const BoxHeader& h) -> Result {
-        if (h.type != fourcc("moov")) return {};
-        seen_moov = true;
-        movie.tracks.clear();
-        movie.timescale = 0;
-        movie.duration = 0;
-        return walk_child_boxes(file, h.payload_offset, h.payload_length, 1, counter, limits,
-                                movie_child);
-    }));
+    MEDIA_CHECK(
+        walk_child_boxes(file, 0, file_size, 0, counter, limits, [&](const BoxHeader& h) -> Result {
+            if (h.type != fourcc("moov")) return {};
+            seen_moov = true;
+            movie.tracks.clear();
+            movie.timescale = 0;
+            movie.duration = 0;
+            return walk_child_boxes(file, h.payload_offset, h.payload_length, 1, counter, limits,
+                                    movie_child);
+        }));
     if (!seen_moov)
         return std::unexpected(MediaError::damaged("the file has no movie header (moov)"));
     movie.start_timecode = find_start_timecode(file, movie.tracks, limits);

@@ -15,7 +15,8 @@ std::int64_t saturate(__int128 v) {
 
 base::Time media_duration(const BoxTrack& t) {
     if (t.media_timescale == 0) return {};
-    return base::Time::normalize(std::min<std::uint64_t>(t.media_duration, i64_max), t.media_timescale);
+    return base::Time::normalize(std::min<std::uint64_t>(t.media_duration, i64_max),
+                                 t.media_timescale);
 }
 
 }  // namespace

@@ -66,7 +66,8 @@ std::expected<std::uint32_t, base::MediaError> read_table_count(PayloadCursor& c
     if (count > max_samples)
         return std::unexpected(base::MediaError::limit("a sample table has too many entries"));
     if (cursor.left() < std::uint64_t{entry_size} * count)
-        return std::unexpected(base::MediaError::damaged("a sample table is shorter than its count"));
+        return std::unexpected(
+            base::MediaError::damaged("a sample table is shorter than its count"));
     return count;
 }
 

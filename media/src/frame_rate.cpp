@@ -9,9 +9,9 @@ namespace media {
 namespace {
 
 constexpr FrameRate standard_rates[] = {
-    {24000, 1001}, {24, 1},  {25, 1},         {30000, 1001}, {30, 1},
-    {50, 1},       {60000, 1001}, {60, 1},    {48, 1},       {48000, 1001},
-    {120, 1},      {120000, 1001}, {240, 1},  {15, 1},       {12, 1},
+    {24000, 1001}, {24, 1},        {25, 1},  {30000, 1001}, {30, 1},
+    {50, 1},       {60000, 1001},  {60, 1},  {48, 1},       {48000, 1001},
+    {120, 1},      {120000, 1001}, {240, 1}, {15, 1},       {12, 1},
 };
 
 // num/den reduced, or none when its value lies outside 0.01 ... 1000.
@@ -54,7 +54,8 @@ SampleTableRate frame_rate_from_sample_table(std::uint32_t timescale,
     if (used.size() >= 2 && used.back().count == 1) used.pop_back();
 
     const auto [lo_it, hi_it] = std::minmax_element(
-        used.begin(), used.end(), [](const SampleRun& a, const SampleRun& b) { return a.delta < b.delta; });
+        used.begin(), used.end(),
+        [](const SampleRun& a, const SampleRun& b) { return a.delta < b.delta; });
     const double lo = lo_it->delta, hi = hi_it->delta;
     SampleTableRate out;
     if ((hi - lo) / lo < 0.005) {

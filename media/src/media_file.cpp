@@ -15,7 +15,8 @@ std::expected<MediaFile, base::IoError> MediaFile::open(const std::filesystem::p
     MediaFile file(fd, 0);
     struct stat info;
     if (::fstat(fd, &info) != 0) return std::unexpected(base::IoError::last().at_path(path));
-    if (S_ISDIR(info.st_mode)) return std::unexpected(base::IoError::from_errno(EISDIR).at_path(path));
+    if (S_ISDIR(info.st_mode))
+        return std::unexpected(base::IoError::from_errno(EISDIR).at_path(path));
     if (!S_ISREG(info.st_mode))
         return std::unexpected(base::IoError::custom(EINVAL, "not a regular file").at_path(path));
     file.size_ = static_cast<std::uint64_t>(info.st_size);
@@ -57,7 +58,8 @@ std::expected<void, base::IoError> MediaFile::read_exact_at(std::uint64_t offset
                                                             std::span<std::uint8_t> out) const {
     auto got = read_at(offset, out);
     if (!got) return std::unexpected(got.error());
-    if (*got < out.size()) return std::unexpected(base::IoError::custom(EIO, "the file ended early"));
+    if (*got < out.size())
+        return std::unexpected(base::IoError::custom(EIO, "the file ended early"));
     return {};
 }
 

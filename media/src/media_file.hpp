@@ -12,7 +12,7 @@
 namespace media {
 
 class MediaFile {
-public:
+  public:
     // EISDIR for a folder, EINVAL "not a regular file" for pipes, devices and sockets.
     static std::expected<MediaFile, base::IoError> open(const std::filesystem::path& path);
 
@@ -32,7 +32,7 @@ public:
     std::expected<void, base::IoError> read_exact_at(std::uint64_t offset,
                                                      std::span<std::uint8_t> out) const;
 
-private:
+  private:
     MediaFile(int fd, std::uint64_t size) : fd_(fd), size_(size) {}
 
     int fd_ = -1;

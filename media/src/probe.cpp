@@ -28,14 +28,16 @@ void merge_video_track(VideoTrackInfo& v, const BoxTrack& t) {
     if (v.rotation == 0) v.rotation = rotation_from_matrix(t.matrix);
     if (v.pixel_aspect == PixelAspect{} && t.pixel_aspect) v.pixel_aspect = *t.pixel_aspect;
     if (t.colour) {
-        if (v.colour.primaries == ColourPrimaries::Unknown) v.colour.primaries = t.colour->primaries;
+        if (v.colour.primaries == ColourPrimaries::Unknown)
+            v.colour.primaries = t.colour->primaries;
         if (v.colour.transfer == TransferCurve::Unknown) v.colour.transfer = t.colour->transfer;
         if (v.colour.matrix == YCbCrMatrix::Unknown) v.colour.matrix = t.colour->matrix;
         v.colour.full_range = v.colour.full_range || t.colour->full_range;
     }
 }
 
-MediaProbe probe_from_boxes(const ProbeJob& job, const MovieBoxes& boxes, const MediaError& platform) {
+MediaProbe probe_from_boxes(const ProbeJob& job, const MovieBoxes& boxes,
+                            const MediaError& platform) {
     MediaProbe probe;
     probe.path = job.path;
     for (const BoxTrack& t : boxes.tracks) {
@@ -64,7 +66,8 @@ std::expected<void, MediaError> check_answer(const MediaProbe& p, const base::Me
     }
     for (const AudioTrackInfo& a : p.audio_tracks) {
         if (a.channels > limits.max_audio_channels)
-            return std::unexpected(MediaError::limit(std::to_string(a.channels) + " audio channels"));
+            return std::unexpected(
+                MediaError::limit(std::to_string(a.channels) + " audio channels"));
     }
     return {};
 }
@@ -74,7 +77,8 @@ ProbeAnswer run_probe(const ProbeJob& job) {
     std::optional<MovieBoxes> boxes;
     if (job.container == ContainerKind::Mp4 || job.container == ContainerKind::QuickTime) {
         // the boxes only fill gaps: their failure is not the probe's
-        if (auto read = read_movie_boxes(job.path, job.file_size, job.limits)) boxes = std::move(*read);
+        if (auto read = read_movie_boxes(job.path, job.file_size, job.limits))
+            boxes = std::move(*read);
     }
     if (platform && boxes) merge_box_facts(*platform, *boxes);
     if (!platform && boxes) {
@@ -105,7 +109,9 @@ void merge_box_facts(MediaProbe& probe, const MovieBoxes& boxes) {
     }
 }
 
-void probe_media_asset(ProbeJob job) { job.sender.send(run_probe(job)); }
+void probe_media_asset(ProbeJob job) {
+    job.sender.send(run_probe(job));
+}
 
 void ProbeChannel::send(ProbeAnswer answer) {
     const std::lock_guard lock(mutex_);

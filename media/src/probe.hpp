@@ -20,7 +20,7 @@ using ProbeAnswer = std::expected<MediaProbe, base::MediaError>;
 // One answer from the worker to the caller. The channel closes when its sender is dropped; a
 // message sent after the receiver left is dropped.
 class ProbeChannel {
-public:
+  public:
     void send(ProbeAnswer answer);
     void close_sender();
     // The answer, or none when the sender closed without one or the deadline passed first
@@ -28,7 +28,7 @@ public:
     std::optional<ProbeAnswer> receive(std::chrono::steady_clock::time_point deadline,
                                        bool wait_for_ever, bool& timed_out);
 
-private:
+  private:
     std::mutex mutex_;
     std::condition_variable changed_;
     std::optional<ProbeAnswer> message_;
@@ -37,7 +37,7 @@ private:
 
 // The sending end, closed when dropped.
 class ProbeSender {
-public:
+  public:
     explicit ProbeSender(std::shared_ptr<ProbeChannel> channel) : channel_(std::move(channel)) {}
     ProbeSender(ProbeSender&&) = default;
     ~ProbeSender() {
@@ -45,7 +45,7 @@ public:
     }
     void send(ProbeAnswer answer) { channel_->send(std::move(answer)); }
 
-private:
+  private:
     std::shared_ptr<ProbeChannel> channel_;
 };
 

@@ -1,10 +1,11 @@
+#include "media/probe_worker.hpp"
+
 #include <pthread.h>
 
 #include <array>
 #include <system_error>
 #include <thread>
 
-#include "media/probe_worker.hpp"
 #include "media_file.hpp"
 #include "probe_worker_start.hpp"
 
@@ -71,9 +72,10 @@ std::expected<MediaProbe, MediaError> spawn_probe_worker_with(const std::string&
 
     const auto now = std::chrono::steady_clock::now();
     const bool for_ever = limits.probe_timeout > std::chrono::steady_clock::time_point::max() - now;
-    const auto deadline = for_ever ? std::chrono::steady_clock::time_point::max()
-                                   : now + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                               limits.probe_timeout);
+    const auto deadline =
+        for_ever ? std::chrono::steady_clock::time_point::max()
+                 : now + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                             limits.probe_timeout);
     bool timed_out = false;
     auto answer = channel->receive(deadline, for_ever, timed_out);
     if (timed_out) return std::unexpected(MediaError::timeout("reading the file"));

@@ -8,7 +8,8 @@ namespace media {
 namespace {
 
 bool has(std::span<const std::uint8_t> h, std::size_t at, std::string_view text) {
-    return h.size() >= at + text.size() && std::memcmp(h.data() + at, text.data(), text.size()) == 0;
+    return h.size() >= at + text.size() &&
+           std::memcmp(h.data() + at, text.data(), text.size()) == 0;
 }
 
 ContainerKind four_byte_tests(std::span<const std::uint8_t> h, std::uint64_t size) {

@@ -13,8 +13,9 @@ struct Location {
 };
 
 std::uint64_t saturating_add(std::uint64_t a, std::uint64_t b) {
-    return a > std::numeric_limits<std::uint64_t>::max() - b ? std::numeric_limits<std::uint64_t>::max()
-                                                              : a + b;
+    return a > std::numeric_limits<std::uint64_t>::max() - b
+               ? std::numeric_limits<std::uint64_t>::max()
+               : a + b;
 }
 
 // The first sample's place, after checking the sample-to-chunk walk as far as the samples go.
@@ -29,7 +30,8 @@ std::optional<Location> first_sample(const BoxTrack& t) {
         const std::uint64_t end =
             i + 1 < t.sample_to_chunk.size() ? t.sample_to_chunk[i + 1].first : chunk_count + 1;
         if (end < begin) return std::nullopt;
-        for (std::uint64_t chunk = begin; chunk < std::min(end, chunk_count + 1) && listed < t.sample_count; ++chunk) {
+        for (std::uint64_t chunk = begin;
+             chunk < std::min(end, chunk_count + 1) && listed < t.sample_count; ++chunk) {
             std::uint64_t offset = t.chunk_offsets[chunk - 1];
             for (std::uint32_t s = 0; s < per_chunk && listed < t.sample_count; ++s) {
                 std::uint64_t size = t.constant_sample_size;

@@ -16,10 +16,13 @@ std::int32_t fixed_factor(double v) {
                                                         std::numeric_limits<std::int32_t>::max()));
 }
 
-std::uint8_t clamp_byte(std::int32_t v) { return static_cast<std::uint8_t>(std::clamp(v, 0, 255)); }
+std::uint8_t clamp_byte(std::int32_t v) {
+    return static_cast<std::uint8_t>(std::clamp(v, 0, 255));
+}
 
 std::expected<VideoFrame, MediaError> nv12_to_bgra8(const VideoFrame& f, const ColourInfo& colour) {
-    if (f.planes.size() < 2) return std::unexpected(MediaError::invalid("an NV12 picture needs two planes"));
+    if (f.planes.size() < 2)
+        return std::unexpected(MediaError::invalid("an NV12 picture needs two planes"));
     const std::uint64_t w = f.width, h = f.height;
     const Plane& luma = f.planes[0];
     const Plane& chroma = f.planes[1];
@@ -31,8 +34,10 @@ std::expected<VideoFrame, MediaError> nv12_to_bgra8(const VideoFrame& f, const C
         return std::unexpected(MediaError::invalid("the NV12 planes are shorter than the picture"));
 
     double kr = 0.2126, kb = 0.0722;
-    if (colour.matrix == YCbCrMatrix::Bt2020) kr = 0.2627, kb = 0.0593;
-    else if (colour.matrix == YCbCrMatrix::Bt601) kr = 0.299, kb = 0.114;
+    if (colour.matrix == YCbCrMatrix::Bt2020)
+        kr = 0.2627, kb = 0.0593;
+    else if (colour.matrix == YCbCrMatrix::Bt601)
+        kr = 0.299, kb = 0.114;
     const double kg = (1.0 - kr) - kb;
     const double s = colour.full_range ? 1.0 : 255.0 / 224.0;
     const std::int32_t luma_factor = colour.full_range ? 65536 : 76309;
@@ -100,7 +105,8 @@ std::expected<VideoFrame, MediaError> VideoFrame::to_bgra8_fitted(std::uint32_t 
     const VideoFrame& f = *packed;
     if (f.width == 0 || f.height == 0) return packed;  // nothing to average
     if (f.planes.empty() ||
-        f.planes[0].bytes->size() < (f.height - 1) * f.planes[0].stride + std::uint64_t{f.width} * 4 ||
+        f.planes[0].bytes->size() <
+            (f.height - 1) * f.planes[0].stride + std::uint64_t{f.width} * 4 ||
         f.planes[0].stride < std::uint64_t{f.width} * 4)
         return std::unexpected(MediaError::invalid("the picture data is shorter than its size"));
     const double kw = double(box_width) / f.width, kh = double(box_height) / f.height;
@@ -125,7 +131,8 @@ std::expected<VideoFrame, MediaError> VideoFrame::to_bgra8_fitted(std::uint32_t 
                 for (std::uint64_t c = c0; c < c1; ++c)
                     for (int i = 0; i < 4; ++i) sum[i] += src[r * stride + c * 4 + i];
             const std::uint64_t n = (r1 - r0) * (c1 - c0);
-            for (int i = 0; i < 4; ++i) out[(y * nw + x) * 4 + i] = static_cast<std::uint8_t>((sum[i] + n / 2) / n);
+            for (int i = 0; i < 4; ++i)
+                out[(y * nw + x) * 4 + i] = static_cast<std::uint8_t>((sum[i] + n / 2) / n);
         }
     }
     return from_bgra8(nw, nh, std::move(out));

@@ -29,7 +29,8 @@ std::expected<std::optional<DecodedFrame>, base::MediaError> VideoReader::frame_
         if (!*next) {
             reading_forward_ = false;
             if (!current_) return std::nullopt;
-            const Time end = current_->start + std::max(current_->duration, frame_duration(info().frame_rate));
+            const Time end =
+                current_->start + std::max(current_->duration, frame_duration(info().frame_rate));
             if (t < end) return current_;
             return std::nullopt;
         }

@@ -15,17 +15,27 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 
 // Big-endian building blocks of synthetic movie files.
-Bytes u8(std::uint8_t v) { return {v}; }
-Bytes u16(std::uint16_t v) { return {std::uint8_t(v >> 8), std::uint8_t(v)}; }
-Bytes u32(std::uint32_t v) { return {std::uint8_t(v >> 24), std::uint8_t(v >> 16), std::uint8_t(v >> 8), std::uint8_t(v)}; }
+Bytes u8(std::uint8_t v) {
+    return {v};
+}
+Bytes u16(std::uint16_t v) {
+    return {std::uint8_t(v >> 8), std::uint8_t(v)};
+}
+Bytes u32(std::uint32_t v) {
+    return {std::uint8_t(v >> 24), std::uint8_t(v >> 16), std::uint8_t(v >> 8), std::uint8_t(v)};
+}
 Bytes u64(std::uint64_t v) {
     Bytes out = u32(std::uint32_t(v >> 32));
     const Bytes low = u32(std::uint32_t(v));
     out.insert(out.end(), low.begin(), low.end());
     return out;
 }
-Bytes text(const char* s) { return Bytes(s, s + std::strlen(s)); }
-Bytes zeros(std::size_t n) { return Bytes(n, 0); }
+Bytes text(const char* s) {
+    return Bytes(s, s + std::strlen(s));
+}
+Bytes zeros(std::size_t n) {
+    return Bytes(n, 0);
+}
 Bytes cat(std::initializer_list<Bytes> parts) {
     Bytes out;
     for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
@@ -41,16 +51,20 @@ Bytes table(const char* type, std::uint32_t count, std::initializer_list<Bytes> 
 }
 
 Bytes identity_matrix() {
-    return cat({u32(0x10000), u32(0), u32(0), u32(0), u32(0x10000), u32(0), u32(0), u32(0), u32(0x40000000)});
+    return cat({u32(0x10000), u32(0), u32(0), u32(0), u32(0x10000), u32(0), u32(0), u32(0),
+                u32(0x40000000)});
 }
 
 Bytes tkhd(std::uint32_t id, const Bytes& matrix) {
     return box("tkhd", {zeros(4), zeros(8), u32(id), zeros(8), zeros(16), matrix});
 }
 Bytes mdhd(std::uint32_t timescale, std::uint32_t duration, std::uint16_t language) {
-    return box("mdhd", {zeros(4), zeros(8), u32(timescale), u32(duration), u16(language), zeros(2)});
+    return box("mdhd",
+               {zeros(4), zeros(8), u32(timescale), u32(duration), u16(language), zeros(2)});
 }
-Bytes hdlr(const char* handler) { return box("hdlr", {zeros(8), text(handler), zeros(12)}); }
+Bytes hdlr(const char* handler) {
+    return box("hdlr", {zeros(8), text(handler), zeros(12)});
+}
 
 Bytes video_entry(std::initializer_list<Bytes> children) {
     const Bytes body = cat({text("avc1"), zeros(8), zeros(16), u16(320), u16(240), zeros(46),
@@ -61,46 +75,63 @@ Bytes video_entry(std::initializer_list<Bytes> children) {
 // A picture track of 6 samples at 600 units a second, key frames 1 and 4 (and two numbers that
 // name no sample), composition offsets, an edit list starting at 20 after an empty edit.
 Bytes video_track(std::uint32_t id) {
-    return box("trak", {
-        tkhd(id, cat({u32(0), u32(0x10000), u32(0), u32(0xFFFF0000), u32(0), u32(0), u32(0), u32(0), u32(0x40000000)})),
-        box("edts", {table("elst", 2, {cat({u32(100), u32(0xFFFFFFFF), u32(0x10000)}),
+    return box("trak",
+               {
+                   tkhd(id, cat({u32(0), u32(0x10000), u32(0), u32(0xFFFF0000), u32(0), u32(0),
+                                 u32(0), u32(0), u32(0x40000000)})),
+                   box("edts", {table("elst", 2,
+                                      {cat({u32(100), u32(0xFFFFFFFF), u32(0x10000)}),
                                        cat({u32(100), u32(20), u32(0x10000)})})}),
-        box("mdia", {
-            mdhd(600, 120, 0x15C7),
-            hdlr("vide"),
-            box("minf", {
-                hdlr("alis"),
-                box("stbl", {
-                    box("stsd", {zeros(4), u32(1), video_entry({
-                        box("colr", {text("nclx"), u16(1), u16(1), u16(1), u8(0x80)}),
-                        box("pasp", {u32(4), u32(3)}),
-                    })}),
-                    table("stts", 1, {cat({u32(6), u32(20)})}),
-                    table("ctts", 2, {cat({u32(1), u32(40)}), cat({u32(5), u32(20)})}),
-                    table("stss", 4, {u32(1), u32(4), u32(0), u32(9)}),
-                    box("stsz", {zeros(4), u32(0), u32(6), u32(10), u32(10), u32(10), u32(10), u32(10), u32(10)}),
-                }),
-            }),
-        }),
-    });
+                   box("mdia",
+                       {
+                           mdhd(600, 120, 0x15C7),
+                           hdlr("vide"),
+                           box("minf",
+                               {
+                                   hdlr("alis"),
+                                   box("stbl",
+                                       {
+                                           box("stsd", {zeros(4), u32(1),
+                                                        video_entry({
+                                                            box("colr", {text("nclx"), u16(1),
+                                                                         u16(1), u16(1), u8(0x80)}),
+                                                            box("pasp", {u32(4), u32(3)}),
+                                                        })}),
+                                           table("stts", 1, {cat({u32(6), u32(20)})}),
+                                           table("ctts", 2,
+                                                 {cat({u32(1), u32(40)}), cat({u32(5), u32(20)})}),
+                                           table("stss", 4, {u32(1), u32(4), u32(0), u32(9)}),
+                                           box("stsz", {zeros(4), u32(0), u32(6), u32(10), u32(10),
+                                                        u32(10), u32(10), u32(10), u32(10)}),
+                                       }),
+                               }),
+                       }),
+               });
 }
 
 // A timecode track whose one sample lies at `sample_offset`.
 Bytes timecode_track(std::uint32_t sample_offset) {
-    const Bytes entry_body = cat({text("tmcd"), zeros(8), zeros(4), u32(1), u32(30000), u32(1001), u8(30), zeros(3)});
-    return box("trak", {
-        tkhd(3, identity_matrix()),
-        box("mdia", {
-            mdhd(30000, 1001, 0x55C4),
-            hdlr("tmcd"),
-            box("minf", {box("stbl", {
-                box("stsd", {zeros(4), u32(1), u32(std::uint32_t(entry_body.size() + 4)), entry_body}),
-                table("stsc", 1, {cat({u32(1), u32(1), u32(1)})}),
-                box("stsz", {zeros(4), u32(4), u32(1)}),
-                table("stco", 1, {u32(sample_offset)}),
-            })}),
-        }),
-    });
+    const Bytes entry_body =
+        cat({text("tmcd"), zeros(8), zeros(4), u32(1), u32(30000), u32(1001), u8(30), zeros(3)});
+    return box("trak",
+               {
+                   tkhd(3, identity_matrix()),
+                   box("mdia",
+                       {
+                           mdhd(30000, 1001, 0x55C4),
+                           hdlr("tmcd"),
+                           box("minf",
+                               {box("stbl",
+                                    {
+                                        box("stsd", {zeros(4), u32(1),
+                                                     u32(std::uint32_t(entry_body.size() + 4)),
+                                                     entry_body}),
+                                        table("stsc", 1, {cat({u32(1), u32(1), u32(1)})}),
+                                        box("stsz", {zeros(4), u32(4), u32(1)}),
+                                        table("stco", 1, {u32(sample_offset)}),
+                                    })}),
+                       }),
+               });
 }
 
 // ftyp, mdat holding the frame number 107892, moov; `extra` goes at the end of moov.
@@ -108,22 +139,25 @@ Bytes synthetic_movie(const Bytes& extra = {}) {
     const Bytes ftyp = box("ftyp", {text("qt  "), zeros(4)});
     const Bytes mdat = box("mdat", {u32(107892)});
     const auto sample_offset = std::uint32_t(ftyp.size() + 8);
-    const Bytes moov = box("moov", {
-        box("mvhd", {zeros(4), zeros(8), u32(600), u32(120), zeros(80)}),
-        video_track(7),
-        timecode_track(sample_offset),
-        extra,
-    });
+    const Bytes moov =
+        box("moov", {
+                        box("mvhd", {zeros(4), zeros(8), u32(600), u32(120), zeros(80)}),
+                        video_track(7),
+                        timecode_track(sample_offset),
+                        extra,
+                    });
     return cat({ftyp, mdat, moov});
 }
 
 std::filesystem::path write_file(const std::string& name, const Bytes& bytes) {
     const auto file = testing::fixture_folder() / name;
-    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     return file;
 }
 
-std::expected<MovieBoxes, base::MediaError> read(const Bytes& bytes, const base::MediaLimits& limits = {}) {
+std::expected<MovieBoxes, base::MediaError> read(const Bytes& bytes,
+                                                 const base::MediaLimits& limits = {}) {
     const auto file = write_file("movie.mov", bytes);
     return read_movie_boxes(file, bytes.size(), limits);
 }
@@ -146,7 +180,8 @@ TEST(MovieBoxReader, ReadsTracksTimecodeAndKeyFrames) {
     EXPECT_EQ(info.width, 320u);
     EXPECT_EQ(info.height, 240u);
     EXPECT_EQ(info.pixel_aspect, (PixelAspect{4, 3}));
-    EXPECT_EQ(info.colour, (ColourInfo{true, YCbCrMatrix::Bt709, ColourPrimaries::Bt709, TransferCurve::Bt709}));
+    EXPECT_EQ(info.colour,
+              (ColourInfo{true, YCbCrMatrix::Bt709, ColourPrimaries::Bt709, TransferCurve::Bt709}));
     EXPECT_EQ(info.frame_rate, (FrameRate{30, 1}));
     EXPECT_EQ(info.frame_count, std::optional<std::uint64_t>(6));
     EXPECT_EQ(info.rotation, 90);
@@ -184,14 +219,23 @@ TEST(MovieBoxReader, RotationFromTheTrackMatrix) {
 TEST(MovieBoxReader, TimecodeRateFromFramesPerSecondWithoutATimescale) {
     const Bytes ftyp = box("ftyp", {text("qt  "), zeros(4)});
     const Bytes mdat = box("mdat", {u32(42)});
-    const Bytes entry_body = cat({text("tmcd"), zeros(8), zeros(4), u32(1), u32(0), u32(0), u8(25), zeros(3)});
+    const Bytes entry_body =
+        cat({text("tmcd"), zeros(8), zeros(4), u32(1), u32(0), u32(0), u8(25), zeros(3)});
     const auto offset = std::uint32_t(ftyp.size() + 8);
-    const Bytes moov = box("moov", {box("trak", {box("mdia", {hdlr("tmcd"), box("minf", {box("stbl", {
-        box("stsd", {zeros(4), u32(1), u32(std::uint32_t(entry_body.size() + 4)), entry_body}),
-        table("stsc", 1, {cat({u32(1), u32(1), u32(1)})}),
-        box("stsz", {zeros(4), u32(4), u32(1)}),
-        table("stco", 1, {u32(offset)}),
-    })})})})});
+    const Bytes moov =
+        box("moov",
+            {box("trak",
+                 {box("mdia",
+                      {hdlr("tmcd"),
+                       box("minf",
+                           {box("stbl", {
+                                            box("stsd", {zeros(4), u32(1),
+                                                         u32(std::uint32_t(entry_body.size() + 4)),
+                                                         entry_body}),
+                                            table("stsc", 1, {cat({u32(1), u32(1), u32(1)})}),
+                                            box("stsz", {zeros(4), u32(4), u32(1)}),
+                                            table("stco", 1, {u32(offset)}),
+                                        })})})})});
     auto movie = read(cat({ftyp, mdat, moov}));
     ASSERT_TRUE(movie.has_value()) << movie.error().debug();
     EXPECT_EQ(movie->start_timecode, (StartTimecode{42, {25, 1}, false}));
@@ -200,7 +244,9 @@ TEST(MovieBoxReader, TimecodeRateFromFramesPerSecondWithoutATimescale) {
 TEST(MovieBoxReader, Failures) {
     const Bytes moov_ok = box("moov", {box("mvhd", {zeros(4), zeros(8), u32(600), u32(1)})});
     const auto in_stbl = [](const Bytes& stbl_child) {
-        return box("moov", {box("trak", {box("mdia", {hdlr("vide"), box("minf", {box("stbl", {stbl_child})})})})});
+        return box(
+            "moov",
+            {box("trak", {box("mdia", {hdlr("vide"), box("minf", {box("stbl", {stbl_child})})})})});
     };
     struct Case {
         const char* name;
@@ -223,30 +269,52 @@ TEST(MovieBoxReader, Failures) {
     };
     const auto cut = base::MediaError::damaged("a box is cut short");
     const Case cases[] = {
-        {"no moov", box("free", {zeros(4)}), {}, base::MediaError::damaged("the file has no movie header (moov)")},
-        {"size 0 runs to the end", cat({u32(0), text("free"), u32(3), text("junk")}), {},
+        {"no moov",
+         box("free", {zeros(4)}),
+         {},
          base::MediaError::damaged("the file has no movie header (moov)")},
-        {"64-bit size beyond the file", cat({u32(1), text("free"), u64(1000), zeros(8)}), {}, impossible("free")},
+        {"size 0 runs to the end",
+         cat({u32(0), text("free"), u32(3), text("junk")}),
+         {},
+         base::MediaError::damaged("the file has no movie header (moov)")},
+        {"64-bit size beyond the file",
+         cat({u32(1), text("free"), u64(1000), zeros(8)}),
+         {},
+         impossible("free")},
         {"64-bit size in under 16 bytes", cat({u32(1), text("free"), u32(0)}), {}, cut},
         {"size below its header", cat({u32(4), text("free"), zeros(8)}), {}, impossible("free")},
         {"size beyond the file", cat({u32(100), text("moov"), zeros(8)}), {}, impossible("moov")},
-        {"too many boxes", cat({box("free", {}), box("free", {}), moov_ok}), few_boxes, base::MediaError::limit("too many boxes")},
-        {"nested too deeply", box("moov", {box("trak", {box("mdia", {})})}), shallow, base::MediaError::limit("boxes nest too deeply")},
-        {"too many tracks", box("moov", {box("trak", {}), box("trak", {})}), one_track, base::MediaError::limit("too many tracks")},
+        {"too many boxes", cat({box("free", {}), box("free", {}), moov_ok}), few_boxes,
+         base::MediaError::limit("too many boxes")},
+        {"nested too deeply", box("moov", {box("trak", {box("mdia", {})})}), shallow,
+         base::MediaError::limit("boxes nest too deeply")},
+        {"too many tracks", box("moov", {box("trak", {}), box("trak", {})}), one_track,
+         base::MediaError::limit("too many tracks")},
         {"table above max_samples", in_stbl(table("stts", 3, {zeros(24)})), few_samples,
          base::MediaError::limit("a sample table has too many entries")},
-        {"table shorter than its count", in_stbl(table("stts", 2, {zeros(12)})), {},
+        {"table shorter than its count",
+         in_stbl(table("stts", 2, {zeros(12)})),
+         {},
          base::MediaError::damaged("a sample table is shorter than its count")},
-        {"constant-size samples above max_samples", in_stbl(box("stsz", {zeros(4), u32(4), u32(3)})), few_samples,
+        {"constant-size samples above max_samples",
+         in_stbl(box("stsz", {zeros(4), u32(4), u32(3)})), few_samples,
          base::MediaError::limit("too many samples")},
-        {"sample description too large", in_stbl(box("stsd", {zeros(4), u32(1), u32(500), text("avc1"), zeros(8)})), {},
+        {"sample description too large",
+         in_stbl(box("stsd", {zeros(4), u32(1), u32(500), text("avc1"), zeros(8)})),
+         {},
          base::MediaError::damaged("a sample description has an impossible size")},
-        {"sample description too small", in_stbl(box("stsd", {zeros(4), u32(1), u32(8), zeros(8)})), {},
+        {"sample description too small",
+         in_stbl(box("stsd", {zeros(4), u32(1), u32(8), zeros(8)})),
+         {},
          base::MediaError::damaged("a sample description has an impossible size")},
         {"short stsd", in_stbl(box("stsd", {zeros(4), u32(1)})), {}, cut},
-        {"payload too large", in_stbl(table("stts", 3, {zeros(24)})), small_boxes, base::MediaError::limit("box stts is too large to read")},
+        {"payload too large", in_stbl(table("stts", 3, {zeros(24)})), small_boxes,
+         base::MediaError::limit("box stts is too large to read")},
         {"empty tkhd", box("moov", {box("trak", {box("tkhd", {})})}), {}, cut},
-        {"short hdlr", box("moov", {box("trak", {box("mdia", {box("hdlr", {zeros(4)})})})}), {}, cut},
+        {"short hdlr",
+         box("moov", {box("trak", {box("mdia", {box("hdlr", {zeros(4)})})})}),
+         {},
+         cut},
         {"short mvhd", box("moov", {box("mvhd", {zeros(6)})}), {}, cut},
     };
     for (const Case& c : cases) {
@@ -254,13 +322,16 @@ TEST(MovieBoxReader, Failures) {
         ASSERT_FALSE(movie.has_value()) << c.name;
         EXPECT_EQ(movie.error(), c.error) << c.name << ": " << movie.error().debug();
     }
-    EXPECT_TRUE(read(cat({box("free", {}), u32(0), text("moov"), box("mvhd", {zeros(4), zeros(8), u32(600), u32(1)})})).has_value())
+    EXPECT_TRUE(read(cat({box("free", {}), u32(0), text("moov"),
+                          box("mvhd", {zeros(4), zeros(8), u32(600), u32(1)})}))
+                    .has_value())
         << "a moov of size 0 runs to the end";
 }
 
 TEST(MovieBoxReader, TruncatedMoviesFromFfmpeg) {
     const auto whole = testing::ffmpeg_fixture(
-        "short.mov", "-f lavfi -i testsrc2=size=160x120:rate=25:duration=1 -c:v libx264 -preset ultrafast");
+        "short.mov",
+        "-f lavfi -i testsrc2=size=160x120:rate=25:duration=1 -c:v libx264 -preset ultrafast");
     const auto size = std::filesystem::file_size(whole);
     auto complete = read_movie_boxes(whole, size, {});
     ASSERT_TRUE(complete.has_value()) << complete.error().debug();
@@ -290,13 +361,15 @@ TEST(MovieBoxReader, TruncatedMoviesFromFfmpeg) {
 
 TEST(MovieBoxReader, StandsInWhenThePlatformCannotOpenTheMovie) {
     // FFmpeg refuses a sample description table without entries; the box reader passes it over
-    const Bytes text_track = box("trak", {box("mdia", {hdlr("text"), box("minf", {box("stbl", {
-        box("stsd", {zeros(4), u32(0)})})})})});
+    const Bytes text_track =
+        box("trak", {box("mdia", {hdlr("text"),
+                                  box("minf", {box("stbl", {box("stsd", {zeros(4), u32(0)})})})})});
     const auto file = write_file("boxes-only.mov", synthetic_movie(text_track));
     auto probe = spawn_probe_worker(file.string(), base::MediaLimits{});
     ASSERT_TRUE(probe.has_value()) << probe.error().debug();
-    EXPECT_EQ(probe->reader, "box reader (the system could not open it: " +
-                                 base::MediaError::unsupported("the system cannot read this file").text() + ")");
+    EXPECT_EQ(probe->reader,
+              "box reader (the system could not open it: " +
+                  base::MediaError::unsupported("the system cannot read this file").text() + ")");
     EXPECT_EQ(probe->container, ContainerKind::QuickTime);
     EXPECT_EQ(probe->duration, (base::Time{1, 5}));
     ASSERT_EQ(probe->video_tracks.size(), 1u);

@@ -14,7 +14,8 @@ namespace {
 struct Folder {
     std::filesystem::path path;
     Folder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "lumora-media-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "lumora-media-XXXXXX").string();
         if (::mkdtemp(pattern.data()) == nullptr) std::abort();
         path = pattern;
     }
@@ -24,7 +25,9 @@ struct Folder {
     }
 };
 
-std::string quoted(const std::filesystem::path& p) { return "'" + p.string() + "'"; }
+std::string quoted(const std::filesystem::path& p) {
+    return "'" + p.string() + "'";
+}
 
 }  // namespace
 

@@ -4,15 +4,17 @@
 
 #include <filesystem>
 #include <map>
-#include <string>
 #include <ostream>
+#include <string>
 #include <vector>
 
 #include "base/media_error.hpp"
 
 namespace base {
 // Test failures show media errors by their debug form.
-inline void PrintTo(const MediaError& e, std::ostream* out) { *out << e.debug(); }
+inline void PrintTo(const MediaError& e, std::ostream* out) {
+    *out << e.debug();
+}
 }  // namespace base
 
 namespace media::testing {

@@ -13,7 +13,9 @@ FrameCache::Frame frame_of(std::size_t bytes) {
     return f;
 }
 
-FrameKey key(std::int64_t index) { return FrameKey{7, index, 0}; }
+FrameKey key(std::int64_t index) {
+    return FrameKey{7, index, 0};
+}
 
 TEST(FrameCache, EvictsTheLeastRecentlyUsed) {
     FrameCache cache(300);

@@ -19,9 +19,17 @@ TEST(FrameRateFromSampleTable, Cases) {
     };
     const Case cases[] = {
         {"ntsc", 30000, {{300, 1001}}, FrameRate{30000, 1001}, Kind::Constant},
-        {"lone trailing sample left out", 600, {{299, 20}, {1, 7}}, FrameRate{30, 1}, Kind::Constant},
+        {"lone trailing sample left out",
+         600,
+         {{299, 20}, {1, 7}},
+         FrameRate{30, 1},
+         Kind::Constant},
         {"lone sample used", 600, {{1, 20}}, FrameRate{30, 1}, Kind::Constant},
-        {"small spread is constant", 90000, {{10, 3003}, {10, 3010}}, FrameRate{30000, 1001}, Kind::Constant},
+        {"small spread is constant",
+         90000,
+         {{10, 3003}, {10, 3010}},
+         FrameRate{30000, 1001},
+         Kind::Constant},
         {"variable, unsnapped", 600, {{100, 20}, {100, 21}}, FrameRate{7317, 250}, Kind::Variable},
         {"zero timescale", 0, {{10, 20}}, std::nullopt, Kind::Unknown},
         {"empty", 600, {}, std::nullopt, Kind::Unknown},
@@ -33,7 +41,8 @@ TEST(FrameRateFromSampleTable, Cases) {
         EXPECT_EQ(r.frame_rate, c.rate) << c.name;
         EXPECT_EQ(r.cadence.kind, c.cadence) << c.name;
     }
-    const SampleTableRate v = frame_rate_from_sample_table(600, std::vector<SampleRun>{{100, 20}, {100, 21}});
+    const SampleTableRate v =
+        frame_rate_from_sample_table(600, std::vector<SampleRun>{{100, 20}, {100, 21}});
     EXPECT_DOUBLE_EQ(v.cadence.lowest_fps, 600.0 / 21);
     EXPECT_DOUBLE_EQ(v.cadence.highest_fps, 30.0);
 }

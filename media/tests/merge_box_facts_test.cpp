@@ -43,7 +43,8 @@ TEST(MergeBoxFacts, FillsOnlyWhatThePlatformLeftOpen) {
     EXPECT_EQ(a.cadence.kind, FrameCadence::Kind::Constant);
     EXPECT_EQ(a.rotation, 90);
     EXPECT_EQ(a.pixel_aspect, (PixelAspect{4, 3}));
-    EXPECT_EQ(a.colour, (ColourInfo{true, YCbCrMatrix::Bt601, ColourPrimaries::SmpteC, TransferCurve::Bt709}));
+    EXPECT_EQ(a.colour, (ColourInfo{true, YCbCrMatrix::Bt601, ColourPrimaries::SmpteC,
+                                    TransferCurve::Bt709}));
 
     const VideoTrackInfo& b = probe.video_tracks[1];  // took the first picture box track
     EXPECT_EQ(b.frame_count, std::optional<std::uint64_t>(10));

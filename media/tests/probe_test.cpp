@@ -58,10 +58,11 @@ void expect_agrees_with_ffprobe(const std::filesystem::path& file, const MediaPr
             const double want = rational(field("avg_frame_rate"));
             EXPECT_NEAR(double(v.frame_rate->num) / v.frame_rate->den, want, want * 0.0005);
             const std::string sar = field("sample_aspect_ratio");
-            const PixelAspect aspect = sar.empty() || sar == "0:1" || sar == "1:1"
-                                           ? PixelAspect{}
-                                           : PixelAspect{std::uint32_t(std::atoi(sar.c_str())),
-                                                         std::uint32_t(std::atoi(sar.c_str() + sar.find(':') + 1))};
+            const PixelAspect aspect =
+                sar.empty() || sar == "0:1" || sar == "1:1"
+                    ? PixelAspect{}
+                    : PixelAspect{std::uint32_t(std::atoi(sar.c_str())),
+                                  std::uint32_t(std::atoi(sar.c_str() + sar.find(':') + 1))};
             EXPECT_EQ(v.pixel_aspect, aspect);
             // ffprobe counts turns anticlockwise, the probe clockwise
             const int turn = std::atoi(field("side_data_list.side_data.0.rotation").c_str());
@@ -87,10 +88,13 @@ TEST(Probe, AgreesWithFfprobeAcrossContainers) {
     };
     const std::string av = small_av;
     const Case cases[] = {
-        {"f.mkv", av + " -c:v libx264 -preset ultrafast -c:a flac -metadata:s:a language=ger", ContainerKind::Matroska},
-        {"f.webm", av + " -c:v libvpx-vp9 -deadline realtime -cpu-used 8 -c:a libopus", ContainerKind::WebM},
+        {"f.mkv", av + " -c:v libx264 -preset ultrafast -c:a flac -metadata:s:a language=ger",
+         ContainerKind::Matroska},
+        {"f.webm", av + " -c:v libvpx-vp9 -deadline realtime -cpu-used 8 -c:a libopus",
+         ContainerKind::WebM},
         {"f.ts", av + " -c:v libx264 -preset ultrafast -c:a aac", ContainerKind::MpegTs},
-        {"f.m2ts", av + " -c:v libx264 -preset ultrafast -c:a aac -f mpegts -mpegts_m2ts_mode 1", ContainerKind::MpegTs},
+        {"f.m2ts", av + " -c:v libx264 -preset ultrafast -c:a aac -f mpegts -mpegts_m2ts_mode 1",
+         ContainerKind::MpegTs},
         {"f.avi", av + " -c:v mpeg4 -c:a pcm_s16le", ContainerKind::Avi},
         {"f.mxf", av + " -c:v mpeg2video -c:a pcm_s16le", ContainerKind::Mxf},
         {"f.mpg", av + " -c:v mpeg2video -c:a mp2 -f vob", ContainerKind::MpegPs},
@@ -128,7 +132,8 @@ TEST(Probe, MovieWithTimecodeRotationAspectAndColour) {
     EXPECT_EQ(v.frame_count, std::optional<std::uint64_t>(60));
     EXPECT_EQ(v.rotation, 270);
     EXPECT_EQ(v.pixel_aspect, (PixelAspect{4, 3}));
-    EXPECT_EQ(v.colour, (ColourInfo{false, YCbCrMatrix::Bt709, ColourPrimaries::Bt709, TransferCurve::Bt709}));
+    EXPECT_EQ(v.colour, (ColourInfo{false, YCbCrMatrix::Bt709, ColourPrimaries::Bt709,
+                                    TransferCurve::Bt709}));
     EXPECT_EQ(probe->audio_tracks[0].codec.kind, AudioCodec::Kind::Aac);
     // 01:00:00;00 at 29.97 drop-frame is frame 107892
     EXPECT_EQ(probe->start_timecode, (StartTimecode{107892, {30000, 1001}, true}));
@@ -156,24 +161,28 @@ TEST(Probe, StillPicturesAreNoMovies) {
 }
 
 TEST(Probe, PlaylistsAndScriptsThatNameOtherFilesAreNotFollowed) {
-    const auto movie = ffmpeg_fixture("f.mkv", std::string(small_av) + " -c:v libx264 -preset ultrafast -c:a flac -metadata:s:a language=ger");
+    const auto movie = ffmpeg_fixture(
+        "f.mkv", std::string(small_av) +
+                     " -c:v libx264 -preset ultrafast -c:a flac -metadata:s:a language=ger");
     struct Case {
         const char* name;
         std::string text;
     };
     const Case cases[] = {
         {"concat.mov", "ffconcat version 1.0\nfile '" + movie.string() + "'\n"},
-        {"list.m3u8", "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:1\n#EXTINF:1.0,\nfile:" + movie.string() +
-                          "\n#EXT-X-ENDLIST\n"},
-        {"manifest.mpd", "<?xml version=\"1.0\"?><MPD xmlns=\"urn:mpeg:dash:schema:mpd:2011\" "
-                         "profiles=\"urn:mpeg:dash:profile:isoff-on-demand:2011\" type=\"static\"></MPD>"},
+        {"list.m3u8", "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:1\n#EXTINF:1.0,\nfile:" +
+                          movie.string() + "\n#EXT-X-ENDLIST\n"},
+        {"manifest.mpd",
+         "<?xml version=\"1.0\"?><MPD xmlns=\"urn:mpeg:dash:schema:mpd:2011\" "
+         "profiles=\"urn:mpeg:dash:profile:isoff-on-demand:2011\" type=\"static\"></MPD>"},
     };
     for (const Case& c : cases) {
         const auto file = testing::fixture_folder() / c.name;
         std::ofstream(file) << c.text;
         auto probe = spawn_probe_worker(file.string(), base::MediaLimits{});
         ASSERT_FALSE(probe.has_value()) << c.name;
-        EXPECT_EQ(probe.error(), base::MediaError::unsupported("the system cannot read this file")) << c.name;
+        EXPECT_EQ(probe.error(), base::MediaError::unsupported("the system cannot read this file"))
+            << c.name;
     }
 }
 
@@ -184,12 +193,14 @@ TEST(Probe, RefusesWhatIsNotARegularFile) {
     auto probe = spawn_probe_worker(fifo.string(), base::MediaLimits{});
     ASSERT_FALSE(probe.has_value());
     EXPECT_EQ(probe.error().kind(), base::MediaErrorKind::Io);
-    EXPECT_NE(probe.error().text().find("not a regular file"), std::string::npos) << probe.error().text();
+    EXPECT_NE(probe.error().text().find("not a regular file"), std::string::npos)
+        << probe.error().text();
 
     auto folder = spawn_probe_worker(testing::fixture_folder().string(), base::MediaLimits{});
     ASSERT_FALSE(folder.has_value());
     EXPECT_EQ(folder.error().kind(), base::MediaErrorKind::Io);
-    auto missing = spawn_probe_worker((testing::fixture_folder() / "none.mp4").string(), base::MediaLimits{});
+    auto missing =
+        spawn_probe_worker((testing::fixture_folder() / "none.mp4").string(), base::MediaLimits{});
     ASSERT_FALSE(missing.has_value());
     EXPECT_EQ(missing.error().kind(), base::MediaErrorKind::Io);
 }
@@ -201,9 +212,12 @@ TEST(Probe, LimitsApplyToTheAnswer) {
         base::MediaError error;
     };
     const Case cases[] = {
-        {[](base::MediaLimits& l) { l.max_streams = 1; }, base::MediaError::limit("too many streams")},
-        {[](base::MediaLimits& l) { l.max_duration_seconds = 1.0; }, base::MediaError::limit("the media is longer than allowed")},
-        {[](base::MediaLimits& l) { l.max_audio_channels = 0; }, base::MediaError::limit("1 audio channels")},
+        {[](base::MediaLimits& l) { l.max_streams = 1; },
+         base::MediaError::limit("too many streams")},
+        {[](base::MediaLimits& l) { l.max_duration_seconds = 1.0; },
+         base::MediaError::limit("the media is longer than allowed")},
+        {[](base::MediaLimits& l) { l.max_audio_channels = 0; },
+         base::MediaError::limit("1 audio channels")},
     };
     for (const Case& c : cases) {
         base::MediaLimits limits;
@@ -223,8 +237,9 @@ TEST(Probe, SixtyFourStreamsPassAndSixtyFiveFail) {
     for (int streams : {64, 65}) {
         std::string maps;
         for (int i = 0; i < streams; ++i) maps += " -map 0:a";
-        const auto file = ffmpeg_fixture("streams" + std::to_string(streams) + ".mkv",
-                                         "-f lavfi -i sine=duration=0.1" + maps + " -c:a pcm_s16le");
+        const auto file =
+            ffmpeg_fixture("streams" + std::to_string(streams) + ".mkv",
+                           "-f lavfi -i sine=duration=0.1" + maps + " -c:a pcm_s16le");
         auto probe = spawn_probe_worker(file.string(), base::MediaLimits{});
         if (streams == 64) {
             ASSERT_TRUE(probe.has_value()) << probe.error().debug();

@@ -1,3 +1,5 @@
+#include "media/probe_worker.hpp"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -6,7 +8,6 @@
 #include <thread>
 
 #include "fixtures.hpp"
-#include "media/probe_worker.hpp"
 #include "probe_worker_start.hpp"
 
 namespace media {
@@ -54,10 +55,11 @@ TEST(ProbeWorker, GivesUpAtTheDeadlineAndLeavesTheWorkerRunning) {
     std::promise<void> release;
     std::shared_future<void> released = release.get_future().share();
     const auto started = std::chrono::steady_clock::now();
-    auto answer = spawn_probe_worker_with(some_file(), with_timeout(50ms), [released](ProbeJob job) {
-        released.wait();
-        job.sender.send(MediaProbe{});  // finds nobody listening
-    });
+    auto answer =
+        spawn_probe_worker_with(some_file(), with_timeout(50ms), [released](ProbeJob job) {
+            released.wait();
+            job.sender.send(MediaProbe{});  // finds nobody listening
+        });
     EXPECT_EQ(answer.error(), base::MediaError::timeout("reading the file"));
     EXPECT_EQ(answer.error().text(), "took too long: reading the file");
     EXPECT_GE(std::chrono::steady_clock::now() - started, 50ms);
@@ -83,11 +85,11 @@ TEST(ProbeWorker, BoundsTheWorkersThatOutliveTheirTimeOut) {
 }
 
 TEST(ProbeWorker, AnUnrepresentableDeadlineWaitsWithoutOne) {
-    auto answer = spawn_probe_worker_with(some_file(), with_timeout(std::chrono::nanoseconds::max()),
-                                          [](ProbeJob job) {
-                                              std::this_thread::sleep_for(20ms);
-                                              job.sender.send(MediaProbe{});
-                                          });
+    auto answer = spawn_probe_worker_with(
+        some_file(), with_timeout(std::chrono::nanoseconds::max()), [](ProbeJob job) {
+            std::this_thread::sleep_for(20ms);
+            job.sender.send(MediaProbe{});
+        });
     EXPECT_TRUE(answer.has_value());
 }
 

@@ -40,11 +40,30 @@ TEST(SniffContainer, Cases) {
         {"short matroska", bytes(ebml + "ab"), K::Matroska},
         {"webm doctype", bytes(ebml + "....webm...."), K::WebM},
         {"webm after byte 64", bytes(late_webm), K::Matroska},
-        {"quicktime brand", bytes("\0\0\0\x14" "ftypqt  " "\0\0\0\0", 20), K::QuickTime},
-        {"mp4 brand", bytes("\0\0\0\x14" "ftypisom" "\0\0\0\0", 20), K::Mp4},
-        {"11-byte ftyp", bytes("\0\0\0\x14" "ftypqt "), K::Mp4},
-        {"moov first", bytes("\0\0\0\x08" "moov"), K::QuickTime},
-        {"wide first", bytes("\0\0\0\x08" "wide"), K::QuickTime},
+        {"quicktime brand",
+         bytes("\0\0\0\x14"
+               "ftypqt  "
+               "\0\0\0\0",
+               20),
+         K::QuickTime},
+        {"mp4 brand",
+         bytes("\0\0\0\x14"
+               "ftypisom"
+               "\0\0\0\0",
+               20),
+         K::Mp4},
+        {"11-byte ftyp",
+         bytes("\0\0\0\x14"
+               "ftypqt "),
+         K::Mp4},
+        {"moov first",
+         bytes("\0\0\0\x08"
+               "moov"),
+         K::QuickTime},
+        {"wide first",
+         bytes("\0\0\0\x08"
+               "wide"),
+         K::QuickTime},
         {"188-byte packets", ts188, K::MpegTs},
         {"192-byte packets", ts192, K::MpegTs},
         {"one packet only", lone188, K::Unknown},

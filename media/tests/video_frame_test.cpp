@@ -12,8 +12,8 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-VideoFrame nv12(std::uint32_t w, std::uint32_t h, Bytes luma, std::uint64_t luma_stride, Bytes chroma,
-                std::uint64_t chroma_stride) {
+VideoFrame nv12(std::uint32_t w, std::uint32_t h, Bytes luma, std::uint64_t luma_stride,
+                Bytes chroma, std::uint64_t chroma_stride) {
     VideoFrame f;
     f.width = w;
     f.height = h;
@@ -46,7 +46,8 @@ TEST(VideoFrame, FromBgra8TakesTheBytesOver) {
     EXPECT_EQ(f->planes[0].stride, 8u);
     EXPECT_EQ(VideoFrame::from_bgra8(2, 2, Bytes(15)).error(),
               base::MediaError::invalid("the picture data is shorter than its size"));
-    EXPECT_EQ(VideoFrame::from_bgra8(65536, 65536, Bytes(4)).error().kind(), base::MediaErrorKind::Invalid)
+    EXPECT_EQ(VideoFrame::from_bgra8(65536, 65536, Bytes(4)).error().kind(),
+              base::MediaErrorKind::Invalid)
         << "the size is computed in 64 bits";
 }
 
@@ -91,23 +92,27 @@ TEST(VideoFrame, Nv12ToBgra8FollowsTheMatrixEquations) {
         YCbCrMatrix code;
         double kr, kb;
     };
-    for (const M m : {M{YCbCrMatrix::Bt709, 0.2126, 0.0722}, M{YCbCrMatrix::Bt601, 0.299, 0.114},
-                      M{YCbCrMatrix::Bt2020, 0.2627, 0.0593}, M{YCbCrMatrix::Unknown, 0.2126, 0.0722}}) {
+    for (const M m :
+         {M{YCbCrMatrix::Bt709, 0.2126, 0.0722}, M{YCbCrMatrix::Bt601, 0.299, 0.114},
+          M{YCbCrMatrix::Bt2020, 0.2627, 0.0593}, M{YCbCrMatrix::Unknown, 0.2126, 0.0722}}) {
         for (bool full : {false, true}) {
             auto out = nv12(w, h, luma, w, chroma, 8).to_bgra8(range(full, m.code));
             ASSERT_TRUE(out.has_value());
             const double kg = 1 - m.kr - m.kb, s = full ? 1.0 : 255.0 / 224.0;
             for (std::uint32_t y = 0; y < h; ++y) {
                 for (std::uint32_t x = 0; x < w; ++x) {
-                    const double Y = full ? luma[y * w + x] : (luma[y * w + x] - 16) * 255.0 / 219.0;
+                    const double Y =
+                        full ? luma[y * w + x] : (luma[y * w + x] - 16) * 255.0 / 219.0;
                     const double cb = chroma[(y / 2) * 8 + (x & ~1u)] - 128.0;
                     const double cr = chroma[(y / 2) * 8 + (x & ~1u) + 1] - 128.0;
-                    const double want[3] = {Y + s * 2 * (1 - m.kb) * cb,
-                                            Y - s * (m.kb * 2 * (1 - m.kb) * cb + m.kr * 2 * (1 - m.kr) * cr) / kg,
-                                            Y + s * 2 * (1 - m.kr) * cr};
+                    const double want[3] = {
+                        Y + s * 2 * (1 - m.kb) * cb,
+                        Y - s * (m.kb * 2 * (1 - m.kb) * cb + m.kr * 2 * (1 - m.kr) * cr) / kg,
+                        Y + s * 2 * (1 - m.kr) * cr};
                     const Bytes got = pixel(*out, x, y);
                     for (int i = 0; i < 3; ++i)
-                        EXPECT_NEAR(got[i], std::clamp(want[i], 0.0, 255.0), 1.0) << x << "," << y << " " << i;
+                        EXPECT_NEAR(got[i], std::clamp(want[i], 0.0, 255.0), 1.0)
+                            << x << "," << y << " " << i;
                     EXPECT_EQ(got[3], 255);
                 }
             }
@@ -151,8 +156,8 @@ TEST(VideoFrame, FittedShrinksIntoTheBoxAndNeverEnlarges) {
 
 TEST(VideoFrame, FittedAveragesEachBoxWithRounding) {
     // 4x2 into 2x1: each output pixel averages a 2x2 block, halves rounding up
-    const Bytes bytes = {0, 10, 255, 1,   1, 10, 255, 2,   9, 0, 0, 0,   9, 0, 0, 0,
-                         0, 11, 255, 1,   0, 10, 254, 1,   9, 0, 0, 0,   10, 0, 0, 255};
+    const Bytes bytes = {0, 10, 255, 1, 1, 10, 255, 2, 9, 0, 0, 0, 9,  0, 0, 0,
+                         0, 11, 255, 1, 0, 10, 254, 1, 9, 0, 0, 0, 10, 0, 0, 255};
     auto out = VideoFrame::from_bgra8(4, 2, bytes).value().to_bgra8_fitted(2, 2, range(false));
     ASSERT_TRUE(out.has_value());
     ASSERT_EQ(out->width, 2u);

@@ -16,7 +16,7 @@ using base::Time;
 // Frames of 1/10 s from 0 to 2.9 s, each filled with its index; seeks land one frame early, like
 // the platform decoder's.
 class TenthsDecoder final : public VideoDecoder {
-public:
+  public:
     int seeks = 0;
     int reads = 0;
     bool fail_seek = false;
@@ -33,14 +33,15 @@ public:
         ++reads;
         if (next_ >= frames) return std::nullopt;
         DecodedFrame d;
-        d.frame = VideoFrame::from_bgra8(1, 1, std::vector<std::uint8_t>(4, std::uint8_t(next_))).value();
+        d.frame =
+            VideoFrame::from_bgra8(1, 1, std::vector<std::uint8_t>(4, std::uint8_t(next_))).value();
         d.start = Time{next_, 10};
         d.duration = Time{1, 10};
         ++next_;
         return d;
     }
 
-private:
+  private:
     VideoStreamInfo info_ = [] {
         VideoStreamInfo info;
         info.frame_rate = FrameRate{10, 1};
@@ -60,7 +61,9 @@ Probe tenths() {
     return {raw, VideoReader(std::move(decoder))};
 }
 
-int index_of(const std::optional<DecodedFrame>& f) { return f ? (*f->frame.planes[0].bytes)[0] : -1; }
+int index_of(const std::optional<DecodedFrame>& f) {
+    return f ? (*f->frame.planes[0].bytes)[0] : -1;
+}
 
 TEST(VideoReader, PositionsByTheCurrentFrame) {
     auto [decoder, reader] = tenths();
@@ -70,7 +73,8 @@ TEST(VideoReader, PositionsByTheCurrentFrame) {
     auto again = reader.frame_at(Time{55, 100}).value();
     EXPECT_EQ(index_of(again), 5);
     EXPECT_EQ(decoder->reads, reads) << "the current frame answers without decoding";
-    EXPECT_EQ(index_of(reader.frame_at(Time{6, 10}).value()), 6) << "a frame's end belongs to the next one";
+    EXPECT_EQ(index_of(reader.frame_at(Time{6, 10}).value()), 6)
+        << "a frame's end belongs to the next one";
     EXPECT_EQ(index_of(reader.frame_at(Time{35, 10}).value()), -1) << "after the end";
 }
 
@@ -133,8 +137,9 @@ std::filesystem::path counted_clip() {
             for (int y = 0; y < 64; ++y)
                 for (int x = 0; x < 64; ++x) out.put(char((x < 32 ? n / 16 : n % 16) * 16 + 8));
     }
-    return testing::ffmpeg_fixture("counted.mp4", "-f rawvideo -pix_fmt gray -s 64x64 -r 30000/1001 -i '" +
-                                                      raw.string() + "' -c:v libx264 -qp 0 -g 12 -pix_fmt yuv420p");
+    return testing::ffmpeg_fixture(
+        "counted.mp4", "-f rawvideo -pix_fmt gray -s 64x64 -r 30000/1001 -i '" + raw.string() +
+                           "' -c:v libx264 -qp 0 -g 12 -pix_fmt yuv420p");
 }
 
 int counted_index(const DecodedFrame& d) {
@@ -156,7 +161,8 @@ TEST(VideoReader, FindsTheExactFrameAtRandomAndSequentialTimes) {
         std::mt19937 random(layout == PlaneLayout::Packed ? 1 : 2);
         std::vector<Time> times;
         for (int i = 0; i < 500; ++i)
-            times.push_back(Time::normalize(std::uniform_int_distribution<std::int64_t>(0, 3003 * 7 - 1)(random), 7000));
+            times.push_back(Time::normalize(
+                std::uniform_int_distribution<std::int64_t>(0, 3003 * 7 - 1)(random), 7000));
         for (int k = 0; k < 180; ++k) times.push_back(Time{k, 60});
         for (const Time t : times) {
             auto frame = reader->frame_at(t);
@@ -172,8 +178,10 @@ TEST(VideoReader, FindsTheExactFrameAtRandomAndSequentialTimes) {
 }
 
 TEST(VideoReader, PackedFramesMatchFfmpeg) {
-    const auto clip = testing::ffmpeg_fixture(
-        "colours.mp4", "-f lavfi -i testsrc2=size=320x240:rate=30000/1001:duration=2 -c:v libx264 -preset ultrafast -g 12");
+    const auto clip =
+        testing::ffmpeg_fixture("colours.mp4",
+                                "-f lavfi -i testsrc2=size=320x240:rate=30000/1001:duration=2 -c:v "
+                                "libx264 -preset ultrafast -g 12");
     auto reader = open_video_reader(clip, {}, {});
     ASSERT_TRUE(reader.has_value()) << reader.error().debug();
     for (std::int64_t k : {0, 17, 40, 13}) {
@@ -183,8 +191,9 @@ TEST(VideoReader, PackedFramesMatchFfmpeg) {
         // ffmpeg shows the first frame from its -ss on: ask a microsecond early
         char ss[32];
         std::snprintf(ss, sizeof ss, "%.6f", std::floor(start.seconds() * 1e6 - 1) / 1e6);
-        const std::string theirs = testing::run("ffmpeg -nostdin -v error -ss " + std::string(k == 0 ? "0" : ss) + " -i '" +
-                                                clip.string() + "' -frames:v 1 -pix_fmt bgra -f rawvideo -");
+        const std::string theirs =
+            testing::run("ffmpeg -nostdin -v error -ss " + std::string(k == 0 ? "0" : ss) +
+                         " -i '" + clip.string() + "' -frames:v 1 -pix_fmt bgra -f rawvideo -");
         const auto& ours = *(*frame)->frame.planes[0].bytes;
         ASSERT_EQ(theirs.size(), ours.size());
         int worst = 0;
@@ -196,15 +205,20 @@ TEST(VideoReader, PackedFramesMatchFfmpeg) {
 
 TEST(VideoReader, FilesWithoutAPicture) {
     const auto tone = testing::ffmpeg_fixture("tone.m4a", "-f lavfi -i sine=duration=1 -c:a aac");
-    const auto still = testing::ffmpeg_fixture("still.png", "-f lavfi -i testsrc2=size=64x48 -frames:v 1");
+    const auto still =
+        testing::ffmpeg_fixture("still.png", "-f lavfi -i testsrc2=size=64x48 -frames:v 1");
     const auto none = base::MediaError::unsupported("the file has no picture the system can read");
     EXPECT_EQ(open_video_reader(tone, {}, {}).error(), none);
     EXPECT_EQ(open_video_reader(still, {}, {}).error(), none);
-    EXPECT_EQ(open_video_reader(counted_clip(), VideoReadOptions{99, PlaneLayout::Packed}, {}).error(), none);
-    EXPECT_TRUE(open_video_reader(counted_clip(), VideoReadOptions{1, PlaneLayout::Packed}, {}).has_value());
+    EXPECT_EQ(
+        open_video_reader(counted_clip(), VideoReadOptions{99, PlaneLayout::Packed}, {}).error(),
+        none);
+    EXPECT_TRUE(open_video_reader(counted_clip(), VideoReadOptions{1, PlaneLayout::Packed}, {})
+                    .has_value());
     base::MediaLimits narrow;
     narrow.max_side = 32;
-    EXPECT_EQ(open_video_reader(counted_clip(), {}, narrow).error().kind(), base::MediaErrorKind::Limit);
+    EXPECT_EQ(open_video_reader(counted_clip(), {}, narrow).error().kind(),
+              base::MediaErrorKind::Limit);
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
 #include "raster/bgra8.hpp"
 
+#include <tbb/parallel_for.h>
+
 #include <algorithm>
 #include <cmath>
-
-#include <tbb/parallel_for.h>
 
 namespace raster {
 namespace {
@@ -45,8 +45,8 @@ void encode_pixel(const float* px, std::uint8_t* out, const SrgbByteTable& encod
     const auto channel = [&](float c) {
         const float u = std::clamp(c * inv, 0.0f, 1.0f);
         const float idx = std::sqrt(u) * 8192.0f + 0.5f;
-        const std::size_t i = idx > 0.0f ? std::min(static_cast<std::size_t>(idx), std::size_t{8192})
-                                         : 0;  // NaN too
+        const std::size_t i =
+            idx > 0.0f ? std::min(static_cast<std::size_t>(idx), std::size_t{8192}) : 0;  // NaN too
         return encode[i];
     };
     out[0] = channel(px[2]);

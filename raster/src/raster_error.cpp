@@ -10,7 +10,9 @@ struct Overload : F... {
     using F::operator()...;
 };
 
-std::string num(std::uint64_t v) { return std::to_string(v); }
+std::string num(std::uint64_t v) {
+    return std::to_string(v);
+}
 
 }  // namespace
 

@@ -60,7 +60,8 @@ TEST(PremulBgra8ToLinear, DecodesOpaqueTransparentAndPartialPixels) {
         const std::span<const std::uint8_t> rows[] = {src};
         std::vector<float> out(4, -7.0f);
         premul_bgra8_to_linear_par(rows, out, 1, T);
-        for (int i = 0; i < 4; ++i) EXPECT_NEAR(out[i], c.rgba[i], 1e-6) << int(c.bgra[3]) << " " << i;
+        for (int i = 0; i < 4; ++i)
+            EXPECT_NEAR(out[i], c.rgba[i], 1e-6) << int(c.bgra[3]) << " " << i;
     }
 }
 
@@ -78,7 +79,8 @@ TEST(PremulBgra8ToLinear, ShortRowsConvertWhatTheyHoldAndStridesAreSkipped) {
 TEST(LinearToBgra8, OpaqueCodesSurviveTheRoundTrip) {
     // every 8-bit code decoded to linear light and encoded again through the table
     std::vector<std::uint8_t> src;
-    for (int i = 0; i < 256; ++i) src.insert(src.end(), {std::uint8_t(i), std::uint8_t(255 - i), std::uint8_t(i), 255});
+    for (int i = 0; i < 256; ++i)
+        src.insert(src.end(), {std::uint8_t(i), std::uint8_t(255 - i), std::uint8_t(i), 255});
     const std::span<const std::uint8_t> rows[] = {src};
     std::vector<float> linear(256 * 4);
     premul_bgra8_to_linear_par(rows, linear, 256, srgb8_to_linear());
@@ -88,25 +90,27 @@ TEST(LinearToBgra8, OpaqueCodesSurviveTheRoundTrip) {
 }
 
 TEST(LinearToBgra8, ClampsAlphaAndColour) {
-    const std::vector<float> samples = {0.5f, 0.25f, 0.0f, 0.5f,  1.0f, 1.0f, 1.0f, -0.5f,
-                                        1.0f, 0.0f,  0.0f, 3.0f,  NAN,  0.0f, 2.0f, 1.0f};
+    const std::vector<float> samples = {0.5f, 0.25f, 0.0f, 0.5f, 1.0f, 1.0f, 1.0f, -0.5f,
+                                        1.0f, 0.0f,  0.0f, 3.0f, NAN,  0.0f, 2.0f, 1.0f};
     std::vector<std::uint8_t> out(16, 77);
     linear_to_bgra8_par(out, samples, 4, srgb_byte_table());
-    const std::vector<std::uint8_t> want = {0, 188, 255, 128, 0, 0, 0, 0,
-                                            0, 0, 255, 255,   255, 0, 0, 255};
+    const std::vector<std::uint8_t> want = {0, 188, 255, 128, 0,   0, 0, 0,
+                                            0, 0,   255, 255, 255, 0, 0, 255};
     EXPECT_EQ(out, want);
 }
 
 TEST(LinearToBgra8, ManyRowsOnThePool) {
     const std::uint64_t w = 37, h = 53;
     std::vector<float> samples(w * h * 4);
-    for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<float>(i % 97) / 96.0f;
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        samples[i] = static_cast<float>(i % 97) / 96.0f;
     for (std::size_t i = 3; i < samples.size(); i += 4) samples[i] = 1.0f;
     const PictureData data{samples, w, h, 4};
     const auto fast = Picture::to_bgra8_frame(data);
     const auto exact = Picture::to_bgra8(data);
     ASSERT_EQ(fast.size(), w * h * 4);
-    for (std::size_t i = 0; i < fast.size(); ++i) ASSERT_LE(std::abs(int(fast[i]) - int(exact[i])), 1);
+    for (std::size_t i = 0; i < fast.size(); ++i)
+        ASSERT_LE(std::abs(int(fast[i]) - int(exact[i])), 1);
 }
 
 }  // namespace

@@ -29,26 +29,26 @@ struct TimecodeFormat {
 
 // What one 'trak' box holds.
 struct BoxTrack {
-    std::vector<SampleRun> time_to_sample;                          // stts
+    std::vector<SampleRun> time_to_sample;                                    // stts
     std::vector<std::pair<std::uint32_t, std::int32_t>> composition_offsets;  // ctts
     std::vector<std::pair<std::uint32_t, std::uint32_t>> sample_to_chunk;     // stsc
-    std::vector<std::uint32_t> sample_sizes;                        // stsz without a constant size
-    std::vector<std::uint64_t> chunk_offsets;                       // stco or co64
-    std::optional<std::vector<std::uint32_t>> sync_samples;         // stss, numbered from 1
-    std::optional<std::string> language;                            // mdhd
+    std::vector<std::uint32_t> sample_sizes;                 // stsz without a constant size
+    std::vector<std::uint64_t> chunk_offsets;                // stco or co64
+    std::optional<std::vector<std::uint32_t>> sync_samples;  // stss, numbered from 1
+    std::optional<std::string> language;                     // mdhd
     std::uint64_t media_duration = 0;
     std::uint32_t media_timescale = 0;
-    std::int64_t media_start = 0;                                   // elst
-    std::optional<PixelAspect> pixel_aspect;                        // pasp
+    std::int64_t media_start = 0;             // elst
+    std::optional<PixelAspect> pixel_aspect;  // pasp
     std::optional<std::uint16_t> depth;
-    std::optional<ColourInfo> colour;                               // colr
+    std::optional<ColourInfo> colour;  // colr
     std::optional<TimecodeFormat> timecode_format;
     std::uint32_t track_id = 0;
-    FourCc handler{};                                               // hdlr inside mdia
-    std::array<std::int32_t, 9> matrix{};                           // tkhd: a b u c d v x y w
+    FourCc handler{};                      // hdlr inside mdia
+    std::array<std::int32_t, 9> matrix{};  // tkhd: a b u c d v x y w
     std::uint32_t constant_sample_size = 0;
     std::uint32_t sample_count = 0;
-    FourCc sample_format{};                                         // first stsd entry
+    FourCc sample_format{};  // first stsd entry
     std::uint32_t width = 0;
     std::uint32_t height = 0;
     std::uint32_t channels = 0;
@@ -58,7 +58,7 @@ struct BoxTrack {
 struct MovieBoxes {
     std::vector<BoxTrack> tracks;  // in file order
     std::optional<StartTimecode> start_timecode;
-    std::uint32_t timescale = 0;   // mvhd
+    std::uint32_t timescale = 0;  // mvhd
     std::uint64_t duration = 0;
 };
 

@@ -11,7 +11,8 @@ namespace media {
 using FourCc = std::array<std::uint8_t, 4>;
 
 constexpr FourCc fourcc(const char (&text)[5]) {
-    return {std::uint8_t(text[0]), std::uint8_t(text[1]), std::uint8_t(text[2]), std::uint8_t(text[3])};
+    return {std::uint8_t(text[0]), std::uint8_t(text[1]), std::uint8_t(text[2]),
+            std::uint8_t(text[3])};
 }
 
 // Four characters, each byte kept when printable ASCII (32 ... 126), else '?'.
@@ -19,7 +20,18 @@ std::string fourcc_to_text(const FourCc& code);
 
 struct VideoCodec {
     enum class Kind : std::uint8_t {
-        H264, Hevc, ProRes, Av1, Vp8, Vp9, MotionJpeg, Mpeg2, Mpeg4Part2, Dnxhd, Png, Other,
+        H264,
+        Hevc,
+        ProRes,
+        Av1,
+        Vp8,
+        Vp9,
+        MotionJpeg,
+        Mpeg2,
+        Mpeg4Part2,
+        Dnxhd,
+        Png,
+        Other,
     };
     Kind kind = Kind::Other;
     // The code as four characters, for Other only.

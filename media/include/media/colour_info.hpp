@@ -5,14 +5,33 @@
 
 namespace media {
 
-enum class YCbCrMatrix : std::uint8_t { Identity = 0, Bt709 = 1, Bt601 = 2, Bt2020 = 3, Unknown = 4 };
+enum class YCbCrMatrix : std::uint8_t {
+    Identity = 0,
+    Bt709 = 1,
+    Bt601 = 2,
+    Bt2020 = 3,
+    Unknown = 4
+};
 
 enum class ColourPrimaries : std::uint8_t {
-    Bt709 = 0, Ebu3213 = 1, SmpteC = 2, Bt2020 = 3, DciP3 = 4, DisplayP3 = 5, Unknown = 6,
+    Bt709 = 0,
+    Ebu3213 = 1,
+    SmpteC = 2,
+    Bt2020 = 3,
+    DciP3 = 4,
+    DisplayP3 = 5,
+    Unknown = 6,
 };
 
 enum class TransferCurve : std::uint8_t {
-    Bt709 = 0, Srgb = 1, Linear = 2, Pq = 3, Hlg = 4, Gamma22 = 5, Gamma28 = 6, Unknown = 7,
+    Bt709 = 0,
+    Srgb = 1,
+    Linear = 2,
+    Pq = 3,
+    Hlg = 4,
+    Gamma22 = 5,
+    Gamma28 = 6,
+    Unknown = 7,
 };
 
 // Default-constructed, it knows nothing.

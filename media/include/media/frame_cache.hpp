@@ -22,7 +22,7 @@ struct FrameKey {
 };
 
 class FrameCache {
-public:
+  public:
     using Frame = std::shared_ptr<const VideoFrame>;
 
     static constexpr std::uint64_t default_budget = 100663296;  // 96 MiB
@@ -48,7 +48,7 @@ public:
     // The bytes charged for the stored frames.
     std::uint64_t total() const;
 
-private:
+  private:
     struct KeyHash {
         std::size_t operator()(const FrameKey& k) const;
     };

@@ -15,7 +15,14 @@
 namespace media {
 
 enum class ContainerKind : std::uint8_t {
-    Mp4 = 0, QuickTime = 1, MpegTs = 2, Matroska = 3, WebM = 4, Avi = 5, Mxf = 6, MpegPs = 7,
+    Mp4 = 0,
+    QuickTime = 1,
+    MpegTs = 2,
+    Matroska = 3,
+    WebM = 4,
+    Avi = 5,
+    Mxf = 6,
+    MpegPs = 7,
     Unknown = 8,
 };
 
@@ -45,7 +52,7 @@ struct VideoTrackInfo {
     std::optional<FrameRate> frame_rate;
     ColourInfo colour;
     std::uint32_t track_id = 0;
-    std::uint32_t width = 0;   // coded, before rotation
+    std::uint32_t width = 0;  // coded, before rotation
     std::uint32_t height = 0;
     std::uint16_t rotation = 0;  // clockwise: 0, 90, 180 or 270
     bool has_alpha = false;
@@ -65,7 +72,7 @@ struct MediaProbe {
     std::vector<VideoTrackInfo> video_tracks;  // in container order
     std::vector<AudioTrackInfo> audio_tracks;
     std::vector<base::Time> keyframe_times;  // of the first video track the box reader read
-    std::string reader;                     // which reader answered
+    std::string reader;                      // which reader answered
     std::optional<StartTimecode> start_timecode;
     std::uint64_t file_size = 0;
     base::Time duration;

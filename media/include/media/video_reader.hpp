@@ -51,7 +51,7 @@ struct VideoStreamInfo {
 
 // Restarts at a time and hands out the following frames; used by one thread at a time.
 class VideoDecoder {
-public:
+  public:
     virtual ~VideoDecoder() = default;
     virtual const VideoStreamInfo& info() const = 0;
     // The next frames handed out are those from the one showing just before t on.
@@ -61,7 +61,7 @@ public:
 };
 
 class VideoReader {
-public:
+  public:
     explicit VideoReader(std::unique_ptr<VideoDecoder> decoder) : decoder_(std::move(decoder)) {}
 
     // The frame shown at t (negative t reads as 0), sharing its planes with the reader's current
@@ -71,7 +71,7 @@ public:
 
     const VideoStreamInfo& info() const { return decoder_->info(); }
 
-private:
+  private:
     std::optional<DecodedFrame> current_;
     std::unique_ptr<VideoDecoder> decoder_;
     bool reading_forward_ = false;

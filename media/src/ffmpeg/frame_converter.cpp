@@ -15,25 +15,35 @@ namespace {
 
 int sws_space_of(AVColorSpace space, YCbCrMatrix fallback) {
     switch (space) {
-        case AVCOL_SPC_BT709: return SWS_CS_ITU709;
+        case AVCOL_SPC_BT709:
+            return SWS_CS_ITU709;
         case AVCOL_SPC_BT470BG:
-        case AVCOL_SPC_SMPTE170M: return SWS_CS_ITU601;
-        case AVCOL_SPC_SMPTE240M: return SWS_CS_SMPTE240M;
-        case AVCOL_SPC_FCC: return SWS_CS_FCC;
+        case AVCOL_SPC_SMPTE170M:
+            return SWS_CS_ITU601;
+        case AVCOL_SPC_SMPTE240M:
+            return SWS_CS_SMPTE240M;
+        case AVCOL_SPC_FCC:
+            return SWS_CS_FCC;
         case AVCOL_SPC_BT2020_NCL:
-        case AVCOL_SPC_BT2020_CL: return SWS_CS_BT2020;
-        default: break;
+        case AVCOL_SPC_BT2020_CL:
+            return SWS_CS_BT2020;
+        default:
+            break;
     }
     switch (fallback) {
-        case YCbCrMatrix::Bt601: return SWS_CS_ITU601;
-        case YCbCrMatrix::Bt2020: return SWS_CS_BT2020;
-        default: return SWS_CS_ITU709;
+        case YCbCrMatrix::Bt601:
+            return SWS_CS_ITU601;
+        case YCbCrMatrix::Bt2020:
+            return SWS_CS_BT2020;
+        default:
+            return SWS_CS_ITU709;
     }
 }
 
 // A scaler of one size whose ranges are set before it is initialised: set afterwards, a
 // range change between two Y'CbCr formats is not applied.
-SwsContext* make_context(int w, int h, AVPixelFormat in, bool full_range, int space, PlaneLayout layout) {
+SwsContext* make_context(int w, int h, AVPixelFormat in, bool full_range, int space,
+                         PlaneLayout layout) {
     SwsContext* c = sws_alloc_context();
     if (c == nullptr) return nullptr;
     const bool two_plane = layout == PlaneLayout::BiPlanar420;
@@ -52,20 +62,27 @@ SwsContext* make_context(int w, int h, AVPixelFormat in, bool full_range, int sp
     }
     const int* in_coefficients = sws_getCoefficients(space);
     const int* out_coefficients = two_plane ? in_coefficients : sws_getCoefficients(SWS_CS_DEFAULT);
-    sws_setColorspaceDetails(c, in_coefficients, full_range, out_coefficients, 1, 0, 1 << 16, 1 << 16);
+    sws_setColorspaceDetails(c, in_coefficients, full_range, out_coefficients, 1, 0, 1 << 16,
+                             1 << 16);
     return c;
 }
 
 }  // namespace
 
-FrameConverter::~FrameConverter() { sws_freeContext(context_); }
+FrameConverter::~FrameConverter() {
+    sws_freeContext(context_);
+}
 
 std::expected<VideoFrame, base::MediaError> FrameConverter::convert(const AVFrame& frame,
                                                                     PlaneLayout layout,
                                                                     YCbCrMatrix matrix) {
     const int w = frame.width, h = frame.height;
-    const Key key{w, h, frame.format, frame.color_range == AVCOL_RANGE_JPEG,
-                  sws_space_of(frame.colorspace, matrix), layout};
+    const Key key{w,
+                  h,
+                  frame.format,
+                  frame.color_range == AVCOL_RANGE_JPEG,
+                  sws_space_of(frame.colorspace, matrix),
+                  layout};
     if (context_ == nullptr || !(key == key_)) {
         sws_freeContext(context_);
         context_ = make_context(w, h, static_cast<AVPixelFormat>(frame.format), key.full_range != 0,

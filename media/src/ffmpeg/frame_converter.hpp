@@ -14,7 +14,7 @@ struct SwsContext;
 namespace media::ffmpeg {
 
 class FrameConverter {
-public:
+  public:
     FrameConverter() = default;
     FrameConverter(const FrameConverter&) = delete;
     FrameConverter& operator=(const FrameConverter&) = delete;
@@ -25,7 +25,7 @@ public:
     std::expected<VideoFrame, base::MediaError> convert(const AVFrame& frame, PlaneLayout layout,
                                                         YCbCrMatrix matrix);
 
-private:
+  private:
     struct Key {
         int width = 0, height = 0, format = -1, full_range = 0, space = 0;
         PlaneLayout layout = PlaneLayout::Packed;

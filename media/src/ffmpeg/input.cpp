@@ -81,11 +81,19 @@ std::int64_t Input::seek(void* opaque, std::int64_t offset, int whence) {
     const auto size = static_cast<std::int64_t>(self->file_.size());
     std::int64_t target = 0;
     switch (whence & ~AVSEEK_FORCE) {
-        case AVSEEK_SIZE: return size;
-        case SEEK_SET: target = offset; break;
-        case SEEK_CUR: target = static_cast<std::int64_t>(self->position_) + offset; break;
-        case SEEK_END: target = size + offset; break;
-        default: return AVERROR(EINVAL);
+        case AVSEEK_SIZE:
+            return size;
+        case SEEK_SET:
+            target = offset;
+            break;
+        case SEEK_CUR:
+            target = static_cast<std::int64_t>(self->position_) + offset;
+            break;
+        case SEEK_END:
+            target = size + offset;
+            break;
+        default:
+            return AVERROR(EINVAL);
     }
     if (target < 0) return AVERROR(EINVAL);
     self->position_ = static_cast<std::uint64_t>(target);

@@ -18,7 +18,7 @@ struct AVIOContext;
 namespace media::ffmpeg {
 
 class Input {
-public:
+  public:
     // The opened demuxer with its stream facts gathered, or null when no allowed demuxer reads
     // the file. Fails with Invalid "the file path is not valid Unicode" and with Io.
     static std::expected<std::unique_ptr<Input>, base::MediaError> open(
@@ -30,7 +30,7 @@ public:
 
     AVFormatContext* context() const { return context_; }
 
-private:
+  private:
     explicit Input(MediaFile file) : file_(std::move(file)) {}
 
     static int read_packet(void* opaque, std::uint8_t* buf, int size);

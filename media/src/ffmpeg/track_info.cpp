@@ -14,39 +14,60 @@ namespace media::ffmpeg {
 namespace {
 
 FourCc tag_code(std::uint32_t tag) {
-    return {std::uint8_t(tag), std::uint8_t(tag >> 8), std::uint8_t(tag >> 16), std::uint8_t(tag >> 24)};
+    return {std::uint8_t(tag), std::uint8_t(tag >> 8), std::uint8_t(tag >> 16),
+            std::uint8_t(tag >> 24)};
 }
 
 // The format code that containers without four-character codes stand for.
 std::optional<FourCc> video_code_of(AVCodecID id) {
     switch (id) {
-        case AV_CODEC_ID_H264: return fourcc("avc1");
-        case AV_CODEC_ID_HEVC: return fourcc("hvc1");
-        case AV_CODEC_ID_PRORES: return fourcc("apcn");
-        case AV_CODEC_ID_AV1: return fourcc("av01");
-        case AV_CODEC_ID_VP8: return fourcc("vp08");
-        case AV_CODEC_ID_VP9: return fourcc("vp09");
-        case AV_CODEC_ID_MJPEG: return fourcc("jpeg");
+        case AV_CODEC_ID_H264:
+            return fourcc("avc1");
+        case AV_CODEC_ID_HEVC:
+            return fourcc("hvc1");
+        case AV_CODEC_ID_PRORES:
+            return fourcc("apcn");
+        case AV_CODEC_ID_AV1:
+            return fourcc("av01");
+        case AV_CODEC_ID_VP8:
+            return fourcc("vp08");
+        case AV_CODEC_ID_VP9:
+            return fourcc("vp09");
+        case AV_CODEC_ID_MJPEG:
+            return fourcc("jpeg");
         case AV_CODEC_ID_MPEG1VIDEO:
-        case AV_CODEC_ID_MPEG2VIDEO: return fourcc("mp2v");
-        case AV_CODEC_ID_MPEG4: return fourcc("mp4v");
-        case AV_CODEC_ID_DNXHD: return fourcc("AVdn");
-        case AV_CODEC_ID_PNG: return fourcc("png ");
-        default: return std::nullopt;
+        case AV_CODEC_ID_MPEG2VIDEO:
+            return fourcc("mp2v");
+        case AV_CODEC_ID_MPEG4:
+            return fourcc("mp4v");
+        case AV_CODEC_ID_DNXHD:
+            return fourcc("AVdn");
+        case AV_CODEC_ID_PNG:
+            return fourcc("png ");
+        default:
+            return std::nullopt;
     }
 }
 
 std::optional<FourCc> audio_code_of(AVCodecID id) {
     if (id >= AV_CODEC_ID_FIRST_AUDIO && id < AV_CODEC_ID_ADPCM_IMA_QT) return fourcc("lpcm");
     switch (id) {
-        case AV_CODEC_ID_AAC: return fourcc("mp4a");
-        case AV_CODEC_ID_ALAC: return fourcc("alac");
-        case AV_CODEC_ID_MP3: return fourcc(".mp3");
-        case AV_CODEC_ID_OPUS: return fourcc("opus");
-        case AV_CODEC_ID_AC3: return fourcc("ac-3");
-        case AV_CODEC_ID_EAC3: return fourcc("ec-3");
-        case AV_CODEC_ID_FLAC: return fourcc("fLaC");
-        default: return std::nullopt;
+        case AV_CODEC_ID_AAC:
+            return fourcc("mp4a");
+        case AV_CODEC_ID_ALAC:
+            return fourcc("alac");
+        case AV_CODEC_ID_MP3:
+            return fourcc(".mp3");
+        case AV_CODEC_ID_OPUS:
+            return fourcc("opus");
+        case AV_CODEC_ID_AC3:
+            return fourcc("ac-3");
+        case AV_CODEC_ID_EAC3:
+            return fourcc("ec-3");
+        case AV_CODEC_ID_FLAC:
+            return fourcc("fLaC");
+        default:
+            return std::nullopt;
     }
 }
 
@@ -119,7 +140,9 @@ VideoTrackInfo video_track_info(const AVStream* stream) {
                                 par->color_range == AVCOL_RANGE_JPEG);
 
     const AVRational avg = stream->avg_frame_rate, base = stream->r_frame_rate;
-    const double nominal = avg.num > 0 && avg.den > 0 ? av_q2d(avg) : base.den > 0 ? av_q2d(base) : 0.0;
+    const double nominal = avg.num > 0 && avg.den > 0 ? av_q2d(avg)
+                           : base.den > 0             ? av_q2d(base)
+                                                      : 0.0;
     v.frame_rate = snap_frame_rate(nominal);
     if (base.num > 0 && base.den > 0) {
         const double fastest = av_q2d(base);
@@ -144,7 +167,8 @@ AudioTrackInfo audio_track_info(const AVStream* stream) {
     a.duration = stream_time(stream->duration, stream->time_base);
     a.track_id = static_cast<std::uint32_t>(std::max(stream->id, 0));
     if (const AVDictionaryEntry* lang = av_dict_get(stream->metadata, "language", nullptr, 0)) {
-        if (std::string_view(lang->value) != "und" && lang->value[0] != '\0') a.language = lang->value;
+        if (std::string_view(lang->value) != "und" && lang->value[0] != '\0')
+            a.language = lang->value;
     }
     return a;
 }

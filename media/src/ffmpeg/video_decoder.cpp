@@ -29,11 +29,15 @@ struct PacketFree {
 };
 
 class FfmpegVideoDecoder final : public VideoDecoder {
-public:
+  public:
     FfmpegVideoDecoder(std::unique_ptr<Input> input, int stream, VideoStreamInfo info,
                        std::unique_ptr<AVCodecContext, CodecFree> codec)
-        : input_(std::move(input)), stream_(stream), info_(info), codec_(std::move(codec)),
-          frame_(av_frame_alloc()), packet_(av_packet_alloc()) {
+        : input_(std::move(input)),
+          stream_(stream),
+          info_(info),
+          codec_(std::move(codec)),
+          frame_(av_frame_alloc()),
+          packet_(av_packet_alloc()) {
         const AVStream* st = input_->context()->streams[stream_];
         time_base_ = st->time_base;
         const std::int64_t start = input_->context()->start_time;
@@ -75,15 +79,19 @@ public:
                 continue;
             }
             if (got < 0) return std::unexpected(MediaError::decode(error_text(got)));
-            const std::int64_t pts = frame_->pts != AV_NOPTS_VALUE ? frame_->pts : frame_->best_effort_timestamp;
+            const std::int64_t pts =
+                frame_->pts != AV_NOPTS_VALUE ? frame_->pts : frame_->best_effort_timestamp;
             if (pts == AV_NOPTS_VALUE) {
                 av_frame_unref(frame_.get());
                 continue;
             }
-            const Time start = Time::normalize(__int128{pts} * time_base_.num, time_base_.den) - origin_;
-            const Time duration = frame_->pkt_duration > 0
-                                      ? Time::normalize(__int128{frame_->pkt_duration} * time_base_.num, time_base_.den)
-                                      : default_duration_;
+            const Time start =
+                Time::normalize(__int128{pts} * time_base_.num, time_base_.den) - origin_;
+            const Time duration =
+                frame_->pkt_duration > 0
+                    ? Time::normalize(__int128{frame_->pkt_duration} * time_base_.num,
+                                      time_base_.den)
+                    : default_duration_;
             if (first_after_seek_) {
                 first_after_seek_ = false;
                 // landed after the wanted time (a key frame shown later than it is decoded):
@@ -106,7 +114,7 @@ public:
         }
     }
 
-private:
+  private:
     std::int64_t stream_start_ts() const {
         const std::int64_t s = input_->context()->streams[stream_]->start_time;
         return s == AV_NOPTS_VALUE ? 0 : s;
@@ -116,18 +124,22 @@ private:
     // earlier try landed too late, and restarts the decoder.
     std::expected<void, MediaError> restart() {
         const Time at = target_ + origin_ -
-                        Time::normalize(__int128{back_off_frames_} * default_duration_.num, default_duration_.den);
+                        Time::normalize(__int128{back_off_frames_} * default_duration_.num,
+                                        default_duration_.den);
         // floor(at / time_base) in stream units
         const __int128 num = __int128{at.num} * time_base_.den;
         const __int128 den = __int128{at.den} * time_base_.num;
         __int128 ts = num / den;
         if (ts * den > num) --ts;
-        seek_ts_ = static_cast<std::int64_t>(std::clamp<__int128>(ts, std::numeric_limits<std::int64_t>::min() / 2,
-                                                                   std::numeric_limits<std::int64_t>::max() / 2));
+        seek_ts_ = static_cast<std::int64_t>(
+            std::clamp<__int128>(ts, std::numeric_limits<std::int64_t>::min() / 2,
+                                 std::numeric_limits<std::int64_t>::max() / 2));
         if (seek_ts_ < stream_start_ts()) seek_ts_ = stream_start_ts();
-        const int sought = av_seek_frame(input_->context(), stream_, seek_ts_, AVSEEK_FLAG_BACKWARD);
+        const int sought =
+            av_seek_frame(input_->context(), stream_, seek_ts_, AVSEEK_FLAG_BACKWARD);
         started_ = false;
-        if (sought < 0 && av_seek_frame(input_->context(), -1, 0, AVSEEK_FLAG_BACKWARD | AVSEEK_FLAG_BYTE) < 0)
+        if (sought < 0 &&
+            av_seek_frame(input_->context(), -1, 0, AVSEEK_FLAG_BACKWARD | AVSEEK_FLAG_BYTE) < 0)
             return std::unexpected(MediaError::decode(error_text(sought)));
         avcodec_flush_buffers(codec_.get());
         draining_ = false;
@@ -138,7 +150,8 @@ private:
 
     // Sends the decoder the next packet of the stream, or the end of the stream.
     std::expected<void, MediaError> feed() {
-        if (draining_) return std::unexpected(MediaError::decode("the decoder wants data after the end"));
+        if (draining_)
+            return std::unexpected(MediaError::decode("the decoder wants data after the end"));
         for (;;) {
             const int read = av_read_frame(input_->context(), packet_.get());
             if (read == AVERROR_EOF) {
@@ -241,20 +254,23 @@ std::expected<std::unique_ptr<VideoDecoder>, MediaError> open_video_decoder(
                   : small                                     ? YCbCrMatrix::Bt601
                                                               : YCbCrMatrix::Bt709;
     info.primaries = track.colour.primaries != ColourPrimaries::Unknown ? track.colour.primaries
-                     : small                                             ? ColourPrimaries::SmpteC
-                                                                         : ColourPrimaries::Bt709;
+                     : small                                            ? ColourPrimaries::SmpteC
+                                                                        : ColourPrimaries::Bt709;
     info.transfer = track.colour.transfer != TransferCurve::Unknown ? track.colour.transfer
                                                                     : TransferCurve::Bt709;
 
     const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
     std::unique_ptr<AVCodecContext, CodecFree> decoder(avcodec_alloc_context3(codec));
-    const auto refused = MediaError::decode("the system decoder refused the requested picture format");
-    if (codec == nullptr || !decoder || avcodec_parameters_to_context(decoder.get(), stream->codecpar) < 0)
+    const auto refused =
+        MediaError::decode("the system decoder refused the requested picture format");
+    if (codec == nullptr || !decoder ||
+        avcodec_parameters_to_context(decoder.get(), stream->codecpar) < 0)
         return std::unexpected(refused);
     decoder->thread_count = 0;
     decoder->pkt_timebase = stream->time_base;
     if (avcodec_open2(decoder.get(), codec, nullptr) < 0) return std::unexpected(refused);
-    return std::make_unique<FfmpegVideoDecoder>(std::move(*input), chosen, info, std::move(decoder));
+    return std::make_unique<FfmpegVideoDecoder>(std::move(*input), chosen, info,
+                                                std::move(decoder));
 }
 
 }  // namespace media::ffmpeg

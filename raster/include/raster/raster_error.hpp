@@ -30,17 +30,31 @@ struct AnimationError {
 
 // The errors of the colour-table, swatch and colour-profile readers.
 struct ColourError {
-    struct ProfileTooLarge { std::uint64_t limit; };
+    struct ProfileTooLarge {
+        std::uint64_t limit;
+    };
     // The profile reader's own error, kept as its display text.
-    struct ProfileUnreadable { std::string detail; };
+    struct ProfileUnreadable {
+        std::string detail;
+    };
     struct UnsupportedColourSpace {};
     struct PixelFormatMismatch {};
     struct BufferLengthMismatch {};
-    struct SwatchFileTooLarge { std::uint64_t limit; };
-    struct TooManySwatches { std::uint64_t limit; };
-    struct SwatchFileDamaged { std::string_view detail; };
-    struct LutTooLarge { std::uint64_t limit; };
-    struct LutUnreadable { std::string_view detail; };
+    struct SwatchFileTooLarge {
+        std::uint64_t limit;
+    };
+    struct TooManySwatches {
+        std::uint64_t limit;
+    };
+    struct SwatchFileDamaged {
+        std::string_view detail;
+    };
+    struct LutTooLarge {
+        std::uint64_t limit;
+    };
+    struct LutUnreadable {
+        std::string_view detail;
+    };
 
     std::variant<ProfileTooLarge, ProfileUnreadable, UnsupportedColourSpace, PixelFormatMismatch,
                  BufferLengthMismatch, SwatchFileTooLarge, TooManySwatches, SwatchFileDamaged,
@@ -52,9 +66,16 @@ struct ColourError {
 
 struct RasterError {
     // "the composition is invalid: {detail}"
-    struct InvalidComposition { std::string_view detail; };
-    struct PictureTooLarge { std::uint64_t width; std::uint64_t height; };
-    struct DrawFailed { std::string detail; };
+    struct InvalidComposition {
+        std::string_view detail;
+    };
+    struct PictureTooLarge {
+        std::uint64_t width;
+        std::uint64_t height;
+    };
+    struct DrawFailed {
+        std::string detail;
+    };
     struct NestedTooDeeply {};
 
     std::variant<InvalidComposition, PictureTooLarge, DrawFailed, NestedTooDeeply, AnimationError,
