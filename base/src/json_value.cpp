@@ -21,19 +21,31 @@ std::optional<double> JsonValue::as_double() const {
     return std::nullopt;
 }
 
+JsonObject::JsonObject(const JsonObject& other)
+    : entries_(other.entries_),
+      slots_(other.slots_ ? std::make_unique<std::vector<uint32_t>>(*other.slots_) : nullptr) {}
+
+JsonObject& JsonObject::operator=(const JsonObject& other) {
+    if (this != &other) *this = JsonObject(other);
+    return *this;
+}
+
+JsonObject::~JsonObject() = default;
+
 const JsonEntry& JsonObject::operator[](std::size_t i) const { return entries_[i]; }
 std::vector<JsonEntry>::const_iterator JsonObject::begin() const { return entries_.begin(); }
 std::vector<JsonEntry>::const_iterator JsonObject::end() const { return entries_.end(); }
 
 std::optional<std::size_t> JsonObject::index_of(std::string_view key) const {
-    if (slots_.empty()) {
+    if (!slots_) {
         for (std::size_t i = 0; i < entries_.size(); ++i)
             if (entries_[i].key == key) return i;
         return std::nullopt;
     }
-    const std::size_t mask = slots_.size() - 1;
+    const std::vector<uint32_t>& slots = *slots_;
+    const std::size_t mask = slots.size() - 1;
     for (std::size_t s = key_hash(key) & mask;; s = (s + 1) & mask) {
-        const uint32_t at = slots_[s];
+        const uint32_t at = slots[s];
         if (at == empty_slot) return std::nullopt;
         if (entries_[at].key == key) return at;
     }
@@ -50,16 +62,19 @@ JsonValue* JsonObject::find(std::string_view key) {
 }
 
 void JsonObject::index_entry(std::size_t i) {
-    const std::size_t mask = slots_.size() - 1;
+    std::vector<uint32_t>& slots = *slots_;
+    const std::size_t mask = slots.size() - 1;
     std::size_t s = key_hash(entries_[i].key) & mask;
-    while (slots_[s] != empty_slot) s = (s + 1) & mask;
-    slots_[s] = static_cast<uint32_t>(i);
+    while (slots[s] != empty_slot) s = (s + 1) & mask;
+    slots[s] = static_cast<uint32_t>(i);
 }
 
 void JsonObject::rebuild_index() {
-    slots_.clear();
-    if (entries_.size() <= small_object) return;
-    slots_.assign(std::bit_ceil(entries_.size() * 2), empty_slot);
+    if (entries_.size() <= small_object) {
+        slots_.reset();
+        return;
+    }
+    slots_ = std::make_unique<std::vector<uint32_t>>(std::bit_ceil(entries_.size() * 2), empty_slot);
     for (std::size_t i = 0; i < entries_.size(); ++i) index_entry(i);
 }
 
@@ -70,9 +85,9 @@ JsonValue& JsonObject::insert(std::string key, JsonValue value) {
     }
     entries_.push_back(JsonEntry{std::move(key), std::move(value)});
     const std::size_t i = entries_.size() - 1;
-    if (slots_.empty() ? entries_.size() > small_object : entries_.size() * 2 > slots_.size())
+    if (slots_ ? entries_.size() * 2 > slots_->size() : entries_.size() > small_object)
         rebuild_index();
-    else if (!slots_.empty())
+    else if (slots_)
         index_entry(i);
     return entries_[i].value;
 }

@@ -253,3 +253,20 @@ TEST(Clip, EqualityComparesNumbersAsNumbers) {
 
 }  // namespace
 }  // namespace doc
+
+namespace doc {
+namespace {
+
+TEST(ClipJson, NonFiniteNumbersAreWrittenAsNullAndRefusedOnReading) {
+    Clip c = Clip::create(1, ColorSource{Rgba{std::nanf(""), 0, 0, 1}}, base::Time{0, 1}, base::Time{1, 1});
+    c.speed.ratio = std::numeric_limits<double>::infinity();
+    c.transform.crop[2] = std::nan("");
+    const std::string text = base::write_json(write_clip(c));
+    EXPECT_NE(text.find(R"("ratio":null)"), std::string::npos);
+    EXPECT_NE(text.find(R"("crop":[0.0,0.0,null,0.0])"), std::string::npos);
+    EXPECT_NE(text.find(R"("color":[null,0.0,0.0,1.0])"), std::string::npos);
+    EXPECT_EQ(read_error(text, read_clip), "invalid type: unit value, expected f32");
+}
+
+}  // namespace
+}  // namespace doc

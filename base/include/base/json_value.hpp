@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,6 +23,11 @@ using JsonArray = std::vector<JsonValue>;
 class JsonObject {
 public:
     JsonObject() = default;
+    JsonObject(const JsonObject& other);
+    JsonObject& operator=(const JsonObject& other);
+    JsonObject(JsonObject&&) noexcept = default;
+    JsonObject& operator=(JsonObject&&) noexcept = default;
+    ~JsonObject();
 
     std::size_t size() const { return entries_.size(); }
     bool empty() const { return entries_.empty(); }
@@ -46,8 +52,8 @@ private:
     void index_entry(std::size_t i);
 
     std::vector<JsonEntry> entries_;
-    // Open-addressed slots holding entry positions; empty while the object is small.
-    std::vector<uint32_t> slots_;
+    // Open-addressed slots holding entry positions; none while the object is small.
+    std::unique_ptr<std::vector<uint32_t>> slots_;
 };
 
 enum class JsonKind : uint8_t { Null, Bool, UInt, Int, Float, String, Array, Object };
