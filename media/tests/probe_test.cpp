@@ -152,7 +152,7 @@ TEST(Probe, MovieWithTimecodeRotationAspectAndColour) {
 }
 
 TEST(Probe, StillPicturesAreNoMovies) {
-    for (const char* name : {"f.png", "f.jpg"}) {
+    for (const char* name : {"f.png", "f.jpg", "f.gif"}) {
         const auto file = ffmpeg_fixture(name, "-f lavfi -i testsrc2=size=64x48 -frames:v 1");
         auto probe = spawn_probe_worker(file.string(), base::MediaLimits{});
         ASSERT_FALSE(probe.has_value()) << name;
@@ -184,6 +184,18 @@ TEST(Probe, PlaylistsAndScriptsThatNameOtherFilesAreNotFollowed) {
         EXPECT_EQ(probe.error(), base::MediaError::unsupported("the system cannot read this file"))
             << c.name;
     }
+}
+
+TEST(Probe, CoverArtIsNoPictureTrack) {
+    const auto song = ffmpeg_fixture("f.mp3", tone);
+    const auto cover = ffmpeg_fixture("f.png", "-f lavfi -i testsrc2=size=64x48 -frames:v 1");
+    const auto tagged = ffmpeg_fixture("cover.mp3", "-i '" + song.string() + "' -i '" + cover.string() +
+                                                        "' -map 0 -map 1 -c copy -disposition:v attached_pic");
+    ASSERT_EQ(testing::ffprobe(tagged)["streams.stream.1.disposition.attached_pic"], "1");
+    auto probe = spawn_probe_worker(tagged.string(), base::MediaLimits{});
+    ASSERT_TRUE(probe.has_value()) << probe.error().debug();
+    EXPECT_TRUE(probe->video_tracks.empty());
+    EXPECT_EQ(probe->audio_tracks.size(), 1u);
 }
 
 TEST(Probe, RefusesWhatIsNotARegularFile) {
