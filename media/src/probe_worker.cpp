@@ -27,28 +27,24 @@ const std::shared_ptr<Workers>& workers() {
     return *all;
 }
 
+// The size and the container of the file, from its status and its first 512 bytes.
+std::expected<std::pair<std::uint64_t, ContainerKind>, MediaError> file_facts(
+    const std::string& path) {
+    auto file = MediaFile::open(path);
+    if (!file) return std::unexpected(MediaError::io(file.error()));
+    std::array<std::uint8_t, 512> head{};
+    const auto size = static_cast<std::size_t>(std::min<std::uint64_t>(file->size(), head.size()));
+    if (auto read = file->read_exact_at(0, std::span(head).first(size)); !read)
+        return std::unexpected(MediaError::io(read.error()));
+    return std::pair(file->size(), sniff_container(std::span(head).first(size), file->size()));
+}
+
 }  // namespace
 
 std::expected<MediaProbe, MediaError> spawn_probe_worker_with(const std::string& path,
                                                               const base::MediaLimits& limits,
                                                               std::function<void(ProbeJob)> body) {
-    std::array<std::uint8_t, 512> head_bytes{};
-    std::size_t head_size = 0;
-    std::uint64_t file_size = 0;
-    {
-        auto file = MediaFile::open(path);
-        if (!file) return std::unexpected(MediaError::io(file.error()));
-        file_size = file->size();
-        head_size = static_cast<std::size_t>(std::min<std::uint64_t>(file_size, head_bytes.size()));
-        if (auto read = file->read_exact_at(0, std::span(head_bytes).first(head_size)); !read)
-            return std::unexpected(MediaError::io(read.error()));
-    }
-    const ContainerKind container =
-        sniff_container(std::span(head_bytes).first(head_size), file_size);
-
     auto channel = std::make_shared<ProbeChannel>();
-    ProbeJob job{ProbeSender(channel), path, limits, file_size, container};
-
     const std::shared_ptr<Workers> count = workers();
     {
         const std::lock_guard lock(count->mutex);
@@ -57,9 +53,15 @@ std::expected<MediaProbe, MediaError> spawn_probe_worker_with(const std::string&
         ++count->running;
     }
     try {
-        std::thread([count, body = std::move(body), job = std::move(job)]() mutable {
+        // The file is opened and its head read on the worker too, under the time-out, so that a
+        // stalled mount cannot hold the caller.
+        std::thread([count, body = std::move(body), sender = ProbeSender(channel), path,
+                     limits]() mutable {
             pthread_setname_np(pthread_self(), "media-probe");
-            body(std::move(job));
+            if (auto facts = file_facts(path); !facts)
+                sender.send(std::unexpected(facts.error()));
+            else
+                body(ProbeJob{std::move(sender), path, limits, facts->first, facts->second});
             const std::lock_guard lock(count->mutex);
             --count->running;
             count->ended.notify_all();

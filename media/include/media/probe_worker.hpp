@@ -13,11 +13,11 @@ namespace media {
 
 // Probes `path` on a thread of its own ("media-probe") and waits for the answer at most
 // limits.probe_timeout: Timeout "reading the file" when it does not come in time, Decode
-// "the probe stopped" when the worker ends without one. The file is opened without blocking
-// and must be a local regular file; its first 512 bytes tell the container. A worker that
-// outlives its time-out finishes alone and its answer is dropped; while
-// `max_running_probes` of them are still running, new probes fail with Limit
-// "too many probes are still running".
+// "the probe stopped" when the worker ends without one. The worker opens the file without
+// blocking (only a local regular file, else Io) and reads its first 512 bytes for the
+// container, inside the time-out, so neither a pipe nor a stalled mount holds the caller. A worker
+// that outlives its time-out finishes alone and its answer is dropped; while `max_running_probes`
+// of them are still running, new probes fail with Limit "too many probes are still running".
 std::expected<MediaProbe, base::MediaError> spawn_probe_worker(const std::string& path,
                                                                const base::MediaLimits& limits);
 
