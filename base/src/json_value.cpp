@@ -7,7 +7,7 @@ namespace base {
 
 namespace {
 
-constexpr std::size_t small_object = 8;
+constexpr std::size_t small_object = 16;
 constexpr uint32_t empty_slot = UINT32_MAX;
 
 std::size_t key_hash(std::string_view key) { return std::hash<std::string_view>{}(key); }
