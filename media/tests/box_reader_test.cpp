@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fstream>
 #include <initializer_list>
+#include <random>
 
 #include "fixtures.hpp"
 #include "media/probe_worker.hpp"
@@ -357,6 +358,24 @@ TEST(MovieBoxReader, TruncatedMoviesFromFfmpeg) {
         ASSERT_FALSE(movie.has_value()) << c.keep;
         EXPECT_EQ(movie.error(), base::MediaError::damaged(c.error));
     }
+}
+
+TEST(MovieBoxReader, DamagedMoviesFailCleanly) {
+    // bytes of a real movie's boxes changed at random: every reading ends, with boxes or an error
+    const Bytes movie = synthetic_movie();
+    std::mt19937 random(11);
+    int failures = 0;
+    for (int round = 0; round < 400; ++round) {
+        Bytes damaged = movie;
+        const int changes = 1 + int(random() % 4);
+        for (int i = 0; i < changes; ++i)
+            damaged[random() % damaged.size()] = std::uint8_t(random());
+        auto result = read(damaged);
+        failures += !result.has_value();
+        if (result)
+            for (const BoxTrack& t : result->tracks) keyframe_times(t);
+    }
+    EXPECT_GT(failures, 0);
 }
 
 TEST(MovieBoxReader, StandsInWhenThePlatformCannotOpenTheMovie) {
