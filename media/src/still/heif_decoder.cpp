@@ -26,9 +26,11 @@ struct Context {
 std::expected<void, PictureError> open_primary(Context& c, std::span<const std::uint8_t> bytes,
                                                const PictureLimits& limits) {
     if (!c.context) return std::unexpected(no_codec());
-    if (heif_context_read_from_memory_without_copy(c.context.get(), bytes.data(), bytes.size(), nullptr).code !=
-        heif_error_Ok)
-        return std::unexpected(no_codec());
+    const heif_error read = heif_context_read_from_memory_without_copy(c.context.get(), bytes.data(), bytes.size(), nullptr);
+    // libheif refuses pictures beyond its own size limits while it reads the boxes.
+    if (read.subcode == heif_suberror_Security_limit_exceeded)
+        return std::unexpected(map_decoder_error({CodecFailure::Limits, read.message}));
+    if (read.code != heif_error_Ok) return std::unexpected(no_codec());
     if (heif_context_get_primary_image_handle(c.context.get(), &c.handle).code != heif_error_Ok)
         return std::unexpected(no_codec());
     const int w = heif_image_handle_get_width(c.handle), h = heif_image_handle_get_height(c.handle);

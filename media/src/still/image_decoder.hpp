@@ -57,7 +57,8 @@ DecoderResult open_tiff_decoder(std::span<const std::uint8_t> bytes);
 DecoderResult open_webp_decoder(std::span<const std::uint8_t> bytes);
 DecoderResult open_gif_decoder(std::span<const std::uint8_t> bytes);
 DecoderResult open_exr_decoder(std::span<const std::uint8_t> bytes);
-// BMP, Targa and Radiance HDR.
+DecoderResult open_hdr_decoder(std::span<const std::uint8_t> bytes);
+// BMP and Targa.
 DecoderResult open_stb_decoder(std::span<const std::uint8_t> bytes);
 
 }  // namespace media::still

@@ -1,5 +1,7 @@
 #include "media/still/picture_decode.hpp"
 
+#include <new>
+
 #include "heif_decoder.hpp"
 #include "image_decoder.hpp"
 #include "media/still/exif_orientation.hpp"
@@ -22,8 +24,8 @@ std::expected<std::unique_ptr<ImageDecoder>, PictureError> open_decoder(
         case PictureKind::Gif: opened = still::open_gif_decoder(bytes); break;
         case PictureKind::OpenExr: opened = still::open_exr_decoder(bytes); break;
         case PictureKind::Bmp:
-        case PictureKind::Tga:
-        case PictureKind::RadianceHdr: opened = still::open_stb_decoder(bytes); break;
+        case PictureKind::Tga: opened = still::open_stb_decoder(bytes); break;
+        case PictureKind::RadianceHdr: opened = still::open_hdr_decoder(bytes); break;
         case PictureKind::Heif:
         case PictureKind::Psd: break;
     }
@@ -68,10 +70,15 @@ std::expected<DecodedPicture, PictureError> decode_with_library(std::span<const 
 std::expected<DecodedPicture, PictureError> decode_picture(std::span<const std::uint8_t> bytes,
                                                            PictureKind kind,
                                                            const PictureLimits& limits) {
-    switch (kind) {
-        case PictureKind::Heif: return still::decode_heif(bytes, limits);
-        case PictureKind::Psd: return decode_psd(bytes, limits);
-        default: return decode_with_library(bytes, kind, limits);
+    // Pixel memory within the limits that the system cannot give is the decoder's limit too.
+    try {
+        switch (kind) {
+            case PictureKind::Heif: return still::decode_heif(bytes, limits);
+            case PictureKind::Psd: return decode_psd(bytes, limits);
+            default: return decode_with_library(bytes, kind, limits);
+        }
+    } catch (const std::bad_alloc&) {
+        return std::unexpected(map_decoder_error({CodecFailure::Limits, "out of memory"}));
     }
 }
 

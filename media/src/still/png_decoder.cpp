@@ -5,6 +5,7 @@
 
 #include <bit>
 #include <csetjmp>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -18,7 +19,16 @@ struct Input {
     std::span<const std::uint8_t> bytes;
     std::size_t at = 0;
     std::string message;
+    bool out_of_memory = false;
 };
+
+png_voidp on_malloc(png_structp png, png_alloc_size_t size) {
+    void* p = std::malloc(size);
+    if (p == nullptr) static_cast<Input*>(png_get_mem_ptr(png))->out_of_memory = true;
+    return p;
+}
+
+void on_free(png_structp, png_voidp p) { std::free(p); }
 
 void on_error(png_structp png, png_const_charp message) {
     static_cast<Input*>(png_get_error_ptr(png))->message = message;
@@ -45,7 +55,8 @@ public:
 
     // Reads the chunks ahead of the pixels and sets up the transforms.
     std::expected<void, CodecError> open() {
-        png_ = png_create_read_struct(PNG_LIBPNG_VER_STRING, &input_, on_error, on_warning);
+        png_ = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, &input_, on_error, on_warning, &input_,
+                                        on_malloc, on_free);
         if (png_ == nullptr) return std::unexpected(CodecError{CodecFailure::Limits, "out of memory"});
         info_ = png_create_info_struct(png_);
         if (info_ == nullptr) return std::unexpected(CodecError{CodecFailure::Limits, "out of memory"});
@@ -55,19 +66,17 @@ public:
         png_set_user_limits(png_, 0x7fffffff, 0x7fffffff);
         png_set_chunk_malloc_max(png_, 0);
         png_read_info(png_, info_);
-        png_set_expand(png_);
-        if (png_get_bit_depth(png_, info_) == 16 && std::endian::native == std::endian::little)
-            png_set_swap(png_);
-        png_set_interlace_handling(png_);
-        png_read_update_info(png_, info_);
-        const unsigned channels = png_get_channels(png_, info_);
+        // The colour type after expansion, worked out from the header: libpng's own update
+        // allocates rows, so it waits until the size has been checked.
+        const int stored = png_get_color_type(png_, info_);
+        const bool transparency = png_get_valid(png_, info_, PNG_INFO_tRNS) != 0;
+        unsigned channels = (stored & PNG_COLOR_MASK_COLOR) ? 3 : 1;
+        if ((stored & PNG_COLOR_MASK_ALPHA) || transparency) ++channels;
         const bool sixteen = png_get_bit_depth(png_, info_) == 16;
         static constexpr ColourType eight[] = {ColourType::L8, ColourType::La8, ColourType::Rgb8,
                                                ColourType::Rgba8};
         static constexpr ColourType wide[] = {ColourType::L16, ColourType::La16, ColourType::Rgb16,
                                               ColourType::Rgba16};
-        if (channels < 1 || channels > 4)
-            return std::unexpected(CodecError{CodecFailure::Unsupported, "channel count"});
         header_ = {png_get_image_width(png_, info_), png_get_image_height(png_, info_),
                    sixteen ? wide[channels - 1] : eight[channels - 1]};
         return {};
@@ -112,13 +121,21 @@ public:
             },
             samples);
         if (setjmp(png_jmpbuf(png_))) return std::unexpected(failure());
+        png_set_expand(png_);
+        if (header_.colour >= ColourType::L16 && std::endian::native == std::endian::little) png_set_swap(png_);
+        png_set_interlace_handling(png_);
+        png_read_update_info(png_, info_);
+        if (png_get_rowbytes(png_, info_) != row_samples * info.bytes_per_sample)
+            png_error(png_, "the expanded rows do not match the header");
         png_read_image(png_, rows.data());
         png_read_end(png_, info_);
         return samples;
     }
 
 private:
-    CodecError failure() const { return {CodecFailure::Decoding, input_.message}; }
+    CodecError failure() const {
+        return {input_.out_of_memory ? CodecFailure::Limits : CodecFailure::Decoding, input_.message};
+    }
 
     Input input_;
     png_structp png_ = nullptr;

@@ -1,5 +1,5 @@
-// BMP, Targa and Radiance HDR through stb_image: 8-bit gray, gray-alpha, RGB or RGBA as the
-// file declares them, and HDR as 32-bit float RGB.
+// BMP and Targa through stb_image: 8-bit gray, gray-alpha, RGB or RGBA as the file declares
+// them.
 
 #include <stb_image.h>
 
@@ -30,13 +30,12 @@ public:
         int w = 0, h = 0, comp = 0;
         if (stbi_info_from_memory(bytes_.data(), size(), &w, &h, &comp) != 1)
             return std::unexpected(stb_error());
-        hdr_ = stbi_is_hdr_from_memory(bytes_.data(), size()) != 0;
         static constexpr ColourType types[] = {ColourType::L8, ColourType::La8, ColourType::Rgb8,
                                                ColourType::Rgba8};
-        if (!hdr_ && (comp < 1 || comp > 4))
+        if (comp < 1 || comp > 4)
             return std::unexpected(CodecError{CodecFailure::Unsupported, "channel count"});
         header_ = {static_cast<std::uint64_t>(w), static_cast<std::uint64_t>(h),
-                   hdr_ ? ColourType::Rgb32F : types[comp - 1]};
+                   types[comp - 1]};
         return {};
     }
 
@@ -49,12 +48,6 @@ public:
         const int wanted = static_cast<int>(info.channels);
         int w = 0, h = 0, comp = 0;
         const std::size_t count = header_.width * header_.height * info.channels;
-        if (hdr_) {
-            std::unique_ptr<float, decltype(&stbi_image_free)> pixels(
-                stbi_loadf_from_memory(bytes_.data(), size(), &w, &h, &comp, wanted), stbi_image_free);
-            if (!pixels) return std::unexpected(stb_error());
-            return std::vector<float>(pixels.get(), pixels.get() + count);
-        }
         std::unique_ptr<stbi_uc, decltype(&stbi_image_free)> pixels(
             stbi_load_from_memory(bytes_.data(), size(), &w, &h, &comp, wanted), stbi_image_free);
         if (!pixels) return std::unexpected(stb_error());
@@ -66,7 +59,6 @@ private:
 
     std::span<const std::uint8_t> bytes_;
     DecoderHeader header_;
-    bool hdr_ = false;
 };
 
 }  // namespace
