@@ -1,13 +1,17 @@
 // Decoding checked against ImageMagick's reading of the same files.
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
 #include "media/still/exif_orientation.hpp"
 #include "media/still/picture_decode.hpp"
 #include "media/still/picture_kind.hpp"
+#include "media/still/png_writer.hpp"
+#include "still/premultiply.hpp"
 #include "still_tools.hpp"
 
 namespace media {
@@ -153,6 +157,48 @@ TEST_F(StillDecode, ExifOrientationSixTurnsAJpeg) {
     // ImageMagick turns it the same way.
     tool("convert " + file + " -auto-orient " + path("upright.png"));
     expect_matches_magick(path("upright.png"), *picture, 3.0 / 255);
+
+    // Written as PNG, the picture keeps its EXIF, now saying upright.
+    const auto png = encode_png(picture->image, picture->metadata);
+    ASSERT_TRUE(png);
+    write_bytes(path("written.png"), *png);
+    EXPECT_NE(tool("pngcheck -v " + path("written.png")).find("eXIf"), std::string::npos);
+    EXPECT_EQ(tool("exiftool -s3 -n -Orientation " + path("written.png")), "1\n");
+    EXPECT_EQ(magick8(path("written.png"), "rgb"), std::get<std::vector<std::uint8_t>>(picture->image.samples));
+}
+
+TEST_F(StillDecode, ExifAboveTheMetadataLimitIsDroppedAndDoesNotTurn) {
+    // A big-endian EXIF block saying 6, padded past 64 MiB.
+    std::vector<std::uint8_t> exif{'M', 'M', 0, 42, 0, 0, 0, 8, 0, 1, 1, 18, 0, 3, 0, 0, 0, 1, 0, 6, 0, 0, 0, 0, 0, 0};
+    const StillImage image{std::vector<std::uint8_t>{1, 2, 3, 4, 5, 6}, 2, 1, false, ColourModel::Rgb};
+    for (const std::size_t size : {exif.size(), std::size_t{67'108'865}}) {
+        exif.resize(size);
+        PictureMetadata metadata;
+        metadata.exif = exif;
+        auto png = encode_png(image, metadata);
+        ASSERT_TRUE(png);
+        // The writer marks the block upright; say 6 again in the file, checksum and all.
+        const std::string type = "eXIf";
+        const std::size_t chunk = static_cast<std::size_t>(
+            std::search(png->begin(), png->end(), type.begin(), type.end()) - png->begin());
+        (*png)[chunk + 4 + 19] = 6;
+        const std::uint32_t crc = static_cast<std::uint32_t>(crc32(0, png->data() + chunk, static_cast<uInt>(4 + size)));
+        for (int i = 0; i < 4; ++i) (*png)[chunk + 4 + size + i] = static_cast<std::uint8_t>(crc >> (24 - 8 * i));
+        const auto picture = decode_picture(*png, PictureKind::Png, {});
+        ASSERT_TRUE(picture) << to_string(picture.error());
+        const bool kept = size <= 67'108'864;
+        EXPECT_EQ(picture->metadata.exif.has_value(), kept) << size;
+        EXPECT_EQ(picture->image.width, kept ? 1u : 2u) << size;
+    }
+}
+
+TEST(StillPremultiply, UndoesPremultipliedAlpha) {
+    std::vector<std::uint8_t> eight{64, 0, 0, 128, 200, 100, 50, 255, 9, 9, 9, 0, 250, 250, 250, 200};
+    still::unpremultiply_rgba8(eight);
+    EXPECT_EQ(eight, (std::vector<std::uint8_t>{128, 0, 0, 128, 200, 100, 50, 255, 9, 9, 9, 0, 255, 255, 255, 200}));
+    std::vector<std::uint16_t> wide{8192, 0, 65535, 32768, 1000, 2000, 3000, 65535, 7, 7, 7, 0};
+    still::unpremultiply_rgba16(wide);
+    EXPECT_EQ(wide, (std::vector<std::uint16_t>{16384, 0, 65535, 32768, 1000, 2000, 3000, 65535, 7, 7, 7, 0}));
 }
 
 TEST_F(StillDecode, MetadataBlocksAreKept) {
