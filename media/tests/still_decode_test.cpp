@@ -1,6 +1,7 @@
 // Decoding checked against ImageMagick's reading of the same files.
 
 #include <gtest/gtest.h>
+#include <libheif/heif.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -264,6 +265,65 @@ TEST_F(StillHeif, EightAndSixteenBitPictures) {
         }
         EXPECT_LT(total / (32 * 16 * 3), 0.01);
     }
+}
+
+// heif-enc here writes no rotation boxes, so the fixture is made with libheif's encoder, which
+// turns an orientation into irot/imir boxes.
+std::vector<std::uint8_t> heif_with_orientation(heif_orientation orientation) {
+    // 16 x 8, red in the top-left 4 x 4 block, blue elsewhere.
+    heif_image* image = nullptr;
+    heif_image_create(16, 8, heif_colorspace_RGB, heif_chroma_interleaved_RGB, &image);
+    heif_image_add_plane(image, heif_channel_interleaved, 16, 8, 8);
+    int stride = 0;
+    std::uint8_t* plane = heif_image_get_plane(image, heif_channel_interleaved, &stride);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 16; ++x) {
+            std::uint8_t* p = plane + y * stride + x * 3;
+            const bool red = x < 4 && y < 4;
+            p[0] = red ? 255 : 0;
+            p[1] = 0;
+            p[2] = red ? 0 : 255;
+        }
+    heif_context* context = heif_context_alloc();
+    heif_encoder* encoder = nullptr;
+    heif_context_get_encoder_for_format(context, heif_compression_HEVC, &encoder);
+    heif_encoder_set_lossy_quality(encoder, 95);
+    heif_encoding_options* options = heif_encoding_options_alloc();
+    options->image_orientation = orientation;
+    heif_context_encode_image(context, image, encoder, options, nullptr);
+    std::vector<std::uint8_t> bytes;
+    heif_writer writer{1, [](heif_context*, const void* data, size_t size, void* out) {
+                           auto* v = static_cast<std::vector<std::uint8_t>*>(out);
+                           v->insert(v->end(), static_cast<const std::uint8_t*>(data),
+                                     static_cast<const std::uint8_t*>(data) + size);
+                           return heif_error{heif_error_Ok, heif_suberror_Unspecified, ""};
+                       }};
+    heif_context_write(context, &writer, &bytes);
+    heif_encoding_options_free(options);
+    heif_encoder_release(encoder);
+    heif_image_release(image);
+    heif_context_free(context);
+    return bytes;
+}
+
+TEST(StillHeifOrientation, RotationBoxesTurnThePicture) {
+    const auto bytes = heif_with_orientation(heif_orientation_rotate_90_cw);
+    ASSERT_EQ(sniff_picture_kind(bytes), PictureKind::Heif);
+    const auto picture = decode_picture(bytes, PictureKind::Heif, {});
+    ASSERT_TRUE(picture) << to_string(picture.error());
+    const StillImage& image = picture->image;
+    ASSERT_EQ(image.width, 8u);
+    ASSERT_EQ(image.height, 16u);
+    EXPECT_EQ(read_picture_size(bytes, PictureKind::Heif, {}), (PictureSize{8, 16}));
+    // Turned a quarter clockwise, the red block lies at the top right.
+    const auto& samples = std::get<std::vector<std::uint8_t>>(image.samples);
+    auto red = [&](std::size_t x, std::size_t y) {
+        const std::uint8_t* p = &samples[(y * 8 + x) * 4];
+        return p[0] > 200 && p[2] < 60;
+    };
+    EXPECT_TRUE(red(6, 1));
+    EXPECT_FALSE(red(1, 1));
+    EXPECT_FALSE(red(6, 14));
 }
 
 TEST_F(StillHeif, DamagedFileNamesTheMissingCodec) {

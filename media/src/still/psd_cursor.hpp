@@ -32,9 +32,7 @@ class PsdCursor {
 public:
     explicit PsdCursor(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
 
-    std::size_t position() const { return at_; }
     std::size_t remaining() const { return bytes_.size() - at_; }
-    std::size_t size() const { return bytes_.size(); }
     std::span<const std::uint8_t> rest() const { return bytes_.subspan(at_); }
 
     PsdResult<std::span<const std::uint8_t>> slice(std::uint64_t length) {
