@@ -326,6 +326,19 @@ TEST(StillHeifOrientation, RotationBoxesTurnThePicture) {
     EXPECT_FALSE(red(6, 14));
 }
 
+TEST_F(StillHeif, KeepsTheColourProfileOnly) {
+    const std::string profile = "/usr/share/color/icc/ghostscript/srgb.icc";
+    tool("convert -size 16x16 xc:red -profile " + profile + " " + path("src.png"));
+    tool("exiftool -q -overwrite_original -Orientation=3 -n " + path("src.png"));
+    tool("heif-enc -o " + path("icc.heic") + " " + path("src.png"));
+    const auto picture = decode_picture(read_bytes(path("icc.heic")), PictureKind::Heif, {});
+    ASSERT_TRUE(picture) << to_string(picture.error());
+    EXPECT_EQ(picture->metadata.icc, read_bytes(profile));
+    EXPECT_FALSE(picture->metadata.exif);
+    EXPECT_FALSE(picture->metadata.xmp);
+    EXPECT_FALSE(picture->metadata.resolution);
+}
+
 TEST_F(StillHeif, DamagedFileNamesTheMissingCodec) {
     tool("convert -size 8x8 xc:red " + path("src.png"));
     tool("heif-enc -o " + path("cut.heic") + " " + path("src.png"));
