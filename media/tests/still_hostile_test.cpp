@@ -217,6 +217,8 @@ TEST_F(StillHostile, CutOffAndBrokenFilesAreDamaged) {
         {"tiff with a broken directory", tiff_junk, PictureKind::Tiff},
         {"tiff cut in its strips", cut(make("a.tif", plasma + " -compress zip"), 0.6), PictureKind::Tiff},
         {"webp cut", cut(make("a.webp", plasma), 0.6), PictureKind::WebP},
+        {"bmp cut", cut(make("a.bmp", plasma), 0.6), PictureKind::Bmp},
+        {"version 3 bmp cut", cut(make("b.bmp", plasma, "bmp3:"), 0.6), PictureKind::Bmp},
         {"gif cut", cut(make("a.gif", plasma), 0.6), PictureKind::Gif},
         {"exr cut", cut(make("a.exr", plasma), 0.6), PictureKind::OpenExr},
         {"hdr cut", cut(make("a.hdr", plasma), 0.3), PictureKind::RadianceHdr},

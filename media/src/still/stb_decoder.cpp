@@ -20,6 +20,25 @@ CodecError stb_error() {
     return {CodecFailure::Decoding, "stb_image: " + text};
 }
 
+std::uint32_t le(std::span<const std::uint8_t> b, std::size_t at, int n) {
+    std::uint32_t v = 0;
+    for (int i = n; i-- > 0;) v = v << 8 | b[at + i];
+    return v;
+}
+
+// stb_image reads past the end of a BMP as zeros. Uncompressed and bit-field BMPs declare where
+// their rows end: a file shorter than that is cut off.
+bool bmp_cut_off(std::span<const std::uint8_t> b) {
+    if (b.size() < 34 || b[0] != 'B' || b[1] != 'M' || le(b, 14, 4) < 40) return false;
+    const std::uint32_t compression = le(b, 30, 4);
+    if (compression != 0 && compression != 3) return false;
+    const std::uint64_t width = le(b, 18, 4);
+    const auto height = static_cast<std::int32_t>(le(b, 22, 4));
+    const std::uint64_t stride = (width * le(b, 28, 2) + 31) / 32 * 4;
+    const auto rows = static_cast<std::uint64_t>(std::abs(std::int64_t{height}));  // negative: top-down
+    return le(b, 10, 4) + stride * rows > b.size();
+}
+
 class StbDecoder final : public ImageDecoder {
 public:
     explicit StbDecoder(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
@@ -48,6 +67,7 @@ public:
         const int wanted = static_cast<int>(info.channels);
         int w = 0, h = 0, comp = 0;
         const std::size_t count = header_.width * header_.height * info.channels;
+        if (bmp_cut_off(bytes_)) return std::unexpected(CodecError{CodecFailure::Decoding, "BMP: the file ends early"});
         std::unique_ptr<stbi_uc, decltype(&stbi_image_free)> pixels(
             stbi_load_from_memory(bytes_.data(), size(), &w, &h, &comp, wanted), stbi_image_free);
         if (!pixels) return std::unexpected(stb_error());
