@@ -85,22 +85,51 @@ TEST(Probe, AgreesWithFfprobeAcrossContainers) {
         const char* name;
         std::string args;
         ContainerKind container;
+        std::optional<VideoCodec::Kind> video;  // codecs named also where the container has no code
+        AudioCodec audio;
     };
+    using V = VideoCodec::Kind;
+    using A = AudioCodec::Kind;
     const std::string av = small_av;
     const Case cases[] = {
-        {"f.mkv", av + " -c:v libx264 -preset ultrafast -c:a flac -metadata:s:a language=ger",
-         ContainerKind::Matroska},
-        {"f.webm", av + " -c:v libvpx-vp9 -deadline realtime -cpu-used 8 -c:a libopus",
-         ContainerKind::WebM},
-        {"f.ts", av + " -c:v libx264 -preset ultrafast -c:a aac", ContainerKind::MpegTs},
-        {"f.m2ts", av + " -c:v libx264 -preset ultrafast -c:a aac -f mpegts -mpegts_m2ts_mode 1",
-         ContainerKind::MpegTs},
-        {"f.avi", av + " -c:v mpeg4 -c:a pcm_s16le", ContainerKind::Avi},
-        {"f.mxf", av + " -c:v mpeg2video -c:a pcm_s16le", ContainerKind::Mxf},
-        {"f.mpg", av + " -c:v mpeg2video -c:a mp2 -f vob", ContainerKind::MpegPs},
-        {"f.wav", std::string(tone) + " -ac 2", ContainerKind::Unknown},
-        {"f.mp3", tone, ContainerKind::Unknown},
-        {"f.m4a", std::string(tone) + " -c:a aac", ContainerKind::Mp4},
+        {"f.mkv",
+         av + " -c:v libx264 -preset ultrafast -c:a flac -metadata:s:a language=ger",
+         ContainerKind::Matroska,
+         V::H264,
+         {A::Flac, ""}},
+        {"f.webm",
+         av + " -c:v libvpx-vp9 -deadline realtime -cpu-used 8 -c:a libopus",
+         ContainerKind::WebM,
+         V::Vp9,
+         {A::Opus, ""}},
+        {"f.ts",
+         av + " -c:v libx264 -preset ultrafast -c:a aac",
+         ContainerKind::MpegTs,
+         V::H264,
+         {A::Aac, ""}},
+        {"f.m2ts",
+         av + " -c:v libx264 -preset ultrafast -c:a aac -f mpegts -mpegts_m2ts_mode 1",
+         ContainerKind::MpegTs,
+         V::H264,
+         {A::Aac, ""}},
+        {"f.avi",
+         av + " -c:v mpeg4 -c:a pcm_s16le",
+         ContainerKind::Avi,
+         V::Mpeg4Part2,
+         {A::Pcm, ""}},
+        {"f.mxf",
+         av + " -c:v mpeg2video -c:a pcm_s16le",
+         ContainerKind::Mxf,
+         V::Mpeg2,
+         {A::Pcm, ""}},
+        {"f.mpg",
+         av + " -c:v mpeg2video -c:a mp2 -f vob",
+         ContainerKind::MpegPs,
+         V::Mpeg2,
+         {A::Other, "mp2 "}},
+        {"f.wav", std::string(tone) + " -ac 2", ContainerKind::Unknown, std::nullopt, {A::Pcm, ""}},
+        {"f.mp3", tone, ContainerKind::Unknown, std::nullopt, {A::Mp3, ""}},
+        {"f.m4a", std::string(tone) + " -c:a aac", ContainerKind::Mp4, std::nullopt, {A::Aac, ""}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -112,6 +141,12 @@ TEST(Probe, AgreesWithFfprobeAcrossContainers) {
         EXPECT_EQ(probe->path, file.string());
         EXPECT_EQ(probe->file_size, std::filesystem::file_size(file));
         expect_agrees_with_ffprobe(file, *probe);
+        if (c.video) {
+            ASSERT_EQ(probe->video_tracks.size(), 1u);
+            EXPECT_EQ(probe->video_tracks[0].codec.kind, *c.video);
+        }
+        ASSERT_EQ(probe->audio_tracks.size(), 1u);
+        EXPECT_EQ(probe->audio_tracks[0].codec, c.audio);
         EXPECT_TRUE(probe->keyframe_times.empty()) << "only the box reader lists key frames";
         EXPECT_FALSE(probe->start_timecode.has_value());
     }
@@ -189,8 +224,9 @@ TEST(Probe, PlaylistsAndScriptsThatNameOtherFilesAreNotFollowed) {
 TEST(Probe, CoverArtIsNoPictureTrack) {
     const auto song = ffmpeg_fixture("f.mp3", tone);
     const auto cover = ffmpeg_fixture("f.png", "-f lavfi -i testsrc2=size=64x48 -frames:v 1");
-    const auto tagged = ffmpeg_fixture("cover.mp3", "-i '" + song.string() + "' -i '" + cover.string() +
-                                                        "' -map 0 -map 1 -c copy -disposition:v attached_pic");
+    const auto tagged =
+        ffmpeg_fixture("cover.mp3", "-i '" + song.string() + "' -i '" + cover.string() +
+                                        "' -map 0 -map 1 -c copy -disposition:v attached_pic");
     ASSERT_EQ(testing::ffprobe(tagged)["streams.stream.1.disposition.attached_pic"], "1");
     auto probe = spawn_probe_worker(tagged.string(), base::MediaLimits{});
     ASSERT_TRUE(probe.has_value()) << probe.error().debug();
