@@ -8,6 +8,7 @@
 
 #include "fixtures.hpp"
 #include "media/probe_worker.hpp"
+#include "media/video_reader.hpp"
 
 namespace media {
 namespace {
@@ -232,6 +233,18 @@ TEST(Probe, CoverArtIsNoPictureTrack) {
     ASSERT_TRUE(probe.has_value()) << probe.error().debug();
     EXPECT_TRUE(probe->video_tracks.empty());
     EXPECT_EQ(probe->audio_tracks.size(), 1u);
+}
+
+TEST(Probe, PathsMustBeUnicode) {
+    const auto movie = ffmpeg_fixture(
+        "f.mkv", std::string(small_av) +
+                     " -c:v libx264 -preset ultrafast -c:a flac -metadata:s:a language=ger");
+    const auto odd = testing::fixture_folder() / "caf\xe9.mkv";  // Latin-1, not UTF-8
+    std::filesystem::copy_file(movie, odd, std::filesystem::copy_options::overwrite_existing);
+    auto probe = spawn_probe_worker(odd.string(), base::MediaLimits{});
+    EXPECT_EQ(probe.error(), base::MediaError::invalid("the file path is not valid Unicode"));
+    EXPECT_EQ(open_video_reader(odd, {}, {}).error(),
+              base::MediaError::invalid("the file path is not valid Unicode"));
 }
 
 TEST(Probe, RefusesWhatIsNotARegularFile) {
