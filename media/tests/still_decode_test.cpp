@@ -326,6 +326,21 @@ TEST(StillHeifOrientation, RotationBoxesTurnThePicture) {
     EXPECT_FALSE(red(6, 14));
 }
 
+TEST_F(StillHeif, AlphaStaysStraight) {
+    tool("convert -size 16x8 xc:red \\( -size 16x8 gradient: -rotate 90 -resize 16x8! \\) -alpha off "
+         "-compose copy_opacity -composite -depth 8 png32:" + path("src.png"));
+    tool("heif-enc -q 100 -o " + path("alpha.heic") + " " + path("src.png"));
+    const auto picture = decode_picture(read_bytes(path("alpha.heic")), PictureKind::Heif, {});
+    ASSERT_TRUE(picture) << to_string(picture.error());
+    const auto source = magick8(path("src.png"), "rgba");
+    const auto& samples = std::get<std::vector<std::uint8_t>>(picture->image.samples);
+    ASSERT_EQ(samples.size(), source.size());
+    for (std::size_t i = 0; i < samples.size(); i += 4) {
+        EXPECT_NEAR(samples[i + 3], source[i + 3], 4) << i / 4;
+        EXPECT_GE(samples[i], 250) << i / 4;  // red, not darkened by its opacity
+    }
+}
+
 TEST_F(StillHeif, KeepsTheColourProfileOnly) {
     const std::string profile = "/usr/share/color/icc/ghostscript/srgb.icc";
     tool("convert -size 16x16 xc:red -profile " + profile + " " + path("src.png"));
