@@ -98,6 +98,8 @@ TEST_F(StillDecode, MatchesImageMagickForEveryKind) {
         {"photo.jpg", "convert {src} -quality 95 {out}", {}, ColourModel::Rgb, false, 0, 3.0 / 255},
         {"progressive.jpg", "convert {src} -interlace JPEG -quality 90 {out}", {}, ColourModel::Rgb, false, 0, 3.0 / 255},
         {"gray.jpg", "convert {src} -colorspace gray {out}", {}, ColourModel::Gray, false, 0, 3.0 / 255},
+        {"cmyk.jpg", "convert {src} -colorspace CMYK -quality 95 {out}", {}, ColourModel::Rgb, false, 0, 3.0 / 255,
+         "-colorspace sRGB"},
         {"rgb8.tif", "convert {src} -depth 8 -compress lzw {out}", {}, ColourModel::Rgb, false, 0, exact8},
         {"rgba16.tif", "convert {srca} -depth 16 -compress zip {out}", {}, ColourModel::Rgb, true, 1, exact16},
         {"planar.tif", "convert {src} -depth 16 -interlace plane {out}", {}, ColourModel::Rgb, false, 1, exact16},

@@ -1,5 +1,5 @@
-// JPEG through libjpeg-turbo: grayscale stays gray, everything else is decoded to RGB; the
-// library's working memory is held to the decoded-bytes limit.
+// JPEG through libjpeg-turbo: grayscale stays gray, everything else is decoded to RGB (CMYK and
+// YCCK by their inks); the library's working memory is held to the decoded-bytes limit.
 
 #include <cstdio>
 // clang-format off
@@ -65,6 +65,8 @@ public:
             case JCS_GRAYSCALE: info_.out_color_space = JCS_GRAYSCALE; break;
             case JCS_YCbCr:
             case JCS_RGB: info_.out_color_space = JCS_RGB; break;
+            case JCS_CMYK:
+            case JCS_YCCK: info_.out_color_space = JCS_CMYK; break;
             default:
                 return std::unexpected(CodecError{CodecFailure::Unsupported, "colour space"});
         }
@@ -81,19 +83,37 @@ public:
 
 
     std::expected<PictureSamples, CodecError> read_pixels() override {
-        const std::size_t row_bytes = std::size_t{info_.image_width} * (gray_ ? 1 : 3);
+        const std::size_t width = info_.image_width;
+        const std::size_t row_bytes = width * (gray_ ? 1 : 3);
         std::vector<std::uint8_t> samples(row_bytes * info_.image_height);
+        const bool cmyk = info_.out_color_space == JCS_CMYK;
+        std::vector<std::uint8_t> cmyk_row(cmyk ? width * 4 : 0);
         if (setjmp(errors_.jump)) return std::unexpected(failure());
         jpeg_start_decompress(&info_);
         while (info_.output_scanline < info_.output_height) {
-            JSAMPROW row = samples.data() + row_bytes * info_.output_scanline;
+            std::uint8_t* out = samples.data() + row_bytes * info_.output_scanline;
+            JSAMPROW row = cmyk ? cmyk_row.data() : out;
             jpeg_read_scanlines(&info_, &row, 1);
+            if (cmyk) cmyk_to_rgb(cmyk_row, out);
         }
         jpeg_finish_decompress(&info_);
         return samples;
     }
 
 private:
+    // Ink amounts to RGB: each colour is what its ink and the black leave of the light. Adobe's
+    // files store the amounts inverted.
+    void cmyk_to_rgb(const std::vector<std::uint8_t>& cmyk, std::uint8_t* rgb) const {
+        const bool inverted = info_.saw_Adobe_marker;
+        for (std::size_t x = 0; x < cmyk.size() / 4; ++x) {
+            const unsigned k = inverted ? cmyk[4 * x + 3] : 255u - cmyk[4 * x + 3];
+            for (std::size_t c = 0; c < 3; ++c) {
+                const unsigned ink_left = inverted ? cmyk[4 * x + c] : 255u - cmyk[4 * x + c];
+                rgb[3 * x + c] = static_cast<std::uint8_t>((ink_left * k + 127) / 255);
+            }
+        }
+    }
+
     // The saved markers live until the decompression finishes: read them at once.
     PictureMetadata read_metadata() {
         PictureMetadata m;
