@@ -105,6 +105,10 @@ TEST_F(StillDecode, MatchesImageMagickForEveryKind) {
         {"planar.tif", "convert {src} -depth 16 -interlace plane {out}", {}, ColourModel::Rgb, false, 1, exact16},
         {"big.tif", "convert {srca} -depth 8 TIFF64:{out}", {}, ColourModel::Rgb, true, 0, exact8},
         // libtiff narrows the 16-bit palette by truncation.
+        {"tiled.tif", "convert {srca} -depth 16 -define tiff:tile-geometry=16x16 {out}", {}, ColourModel::Rgb,
+         true, 1, exact16},
+        {"float.tif", "convert {src} -depth 32 -define quantum:format=floating-point {out}", {}, ColourModel::Rgb,
+         false, 3, exact16},
         {"palette.tif", "convert {src} -colors 16 -type palette {out}", {}, ColourModel::Rgb, false, 0, 1.0 / 255},
         {"lossless.webp", "convert {srca} -define webp:lossless=true {out}", {}, ColourModel::Rgb, true, 0, exact8},
         {"opaque.gif", "convert {src} -colors 64 {out}", {}, ColourModel::Rgb, true, 0, exact8},

@@ -1,9 +1,10 @@
-// TIFF and BigTIFF through libtiff. Stripped gray and RGB pictures of 8 or 16 unsigned bits, and
-// RGB of 32-bit floats, are read as stored; every other layout libtiff can render (palettes,
-// Y'CbCr, CMYK, bilevel, tiles) comes out as 8-bit RGB(A).
+// TIFF and BigTIFF through libtiff. Gray and RGB pictures of 8 or 16 unsigned bits, and RGB of
+// 32-bit floats, in strips or interleaved tiles, are read as stored; every other layout libtiff
+// can render (palettes, Y'CbCr, CMYK, bilevel, planar tiles) comes out as 8-bit RGB(A).
 
 #include <tiffio.h>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -93,7 +94,8 @@ public:
         const bool rgb = has_photometric && photometric == PHOTOMETRIC_RGB && (samples == 3 || samples == 4);
         const bool alpha = samples == 2 || samples == 4;
         std::optional<ColourType> direct;
-        if (!TIFFIsTiled(tif_) && (gray || rgb)) {
+        tiled_ = TIFFIsTiled(tif_) != 0;
+        if ((gray || rgb) && !(tiled_ && separate_)) {
             if (format == SAMPLEFORMAT_UINT && bits == 8)
                 direct = gray ? (alpha ? ColourType::La8 : ColourType::L8)
                               : (alpha ? ColourType::Rgba8 : ColourType::Rgb8);
@@ -141,6 +143,7 @@ private:
         const bool ok = std::visit(
             [&](auto& out) {
                 using T = typename std::decay_t<decltype(out)>::value_type;
+                if (tiled_) return read_tiles(out.data(), row_samples);
                 if (!separate_) {
                     for (std::uint32_t y = 0; y < header_.height; ++y)
                         if (TIFFReadScanline(tif_, out.data() + y * row_samples, y, 0) < 0) return false;
@@ -181,10 +184,37 @@ private:
         return rgba;
     }
 
+    // Interleaved tiles, each copied into place clipped to the picture. Tiles larger than the
+    // picture (rounded up to the 16 that tiles come in) are refused before their buffer is made.
+    template <class T>
+    bool read_tiles(T* out, std::size_t row_samples) {
+        std::uint32_t tile_width = 0, tile_height = 0;
+        TIFFGetField(tif_, TIFFTAG_TILEWIDTH, &tile_width);
+        TIFFGetField(tif_, TIFFTAG_TILELENGTH, &tile_height);
+        auto fits = [](std::uint64_t tile, std::uint64_t side) { return tile >= 1 && tile <= (side + 15) / 16 * 16; };
+        if (!fits(tile_width, header_.width) || !fits(tile_height, header_.height)) {
+            memory_.message = "TIFF: tiles larger than the picture";
+            return false;
+        }
+        const std::size_t tile_row = std::size_t{tile_width} * samples_;
+        std::vector<T> tile(tile_row * tile_height);
+        if (static_cast<std::uint64_t>(TIFFTileSize64(tif_)) > tile.size() * sizeof(T)) return false;
+        for (std::uint32_t y0 = 0; y0 < header_.height; y0 += tile_height)
+            for (std::uint32_t x0 = 0; x0 < header_.width; x0 += tile_width) {
+                if (TIFFReadTile(tif_, tile.data(), x0, y0, 0, 0) < 0) return false;
+                const std::size_t w = std::min<std::size_t>(tile_width, header_.width - x0);
+                const std::size_t h = std::min<std::size_t>(tile_height, header_.height - y0);
+                for (std::size_t y = 0; y < h; ++y)
+                    std::copy_n(tile.data() + y * tile_row, w * samples_, out + (y0 + y) * row_samples + x0 * samples_);
+            }
+        return true;
+    }
+
     Memory memory_;
     TIFF* tif_ = nullptr;
     DecoderHeader header_;
     bool rendered_ = false;
+    bool tiled_ = false;
     bool separate_ = false;
     std::uint16_t samples_ = 1;
 };
