@@ -2,6 +2,7 @@
 
 #include "main_thread.hpp"
 #include "platform/ui/app.hpp"
+#include "platform/ui/window.hpp"
 
 namespace platform::ui::detail {
 
@@ -25,6 +26,7 @@ AppCore::AppCore(std::unique_ptr<Platform> platform, std::unique_ptr<AssetSource
 
 AppCore::~AppCore() {
     tearing_down_ = true;
+    windows.clear();
     foreground_.reset();
     globals_.clear();
     entities_.reset();
@@ -84,6 +86,7 @@ void AppCore::deliver(Effect& effect) {
     App& app = *app_;
     if (auto* notify = std::get_if<NotifyEffect>(&effect)) {
         pending_notifies_.erase(notify->entity);
+        for (auto& [id, window] : windows) window->entity_notified(notify->entity);
         observers.call(notify->entity, [&](auto& cb) { return cb(app); });
     } else if (auto* emit = std::get_if<EmitEffect>(&effect)) {
         subscribers.call(emit->emitter,

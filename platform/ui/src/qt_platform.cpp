@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "qt_window.hpp"
 #include "thread_pool.hpp"
 
 namespace platform::ui {
@@ -127,6 +128,14 @@ std::vector<std::string> QtPlatform::preferred_languages() const {
         languages.push_back(QString(tag).replace('_', '-').toStdString());
     }
     return languages;
+}
+
+}  // namespace platform::ui
+
+namespace platform::ui {
+
+std::unique_ptr<PlatformWindow> QtPlatform::open_window(const PlatformWindowOptions& options) {
+    return open_qt_window(options);
 }
 
 }  // namespace platform::ui

@@ -86,3 +86,26 @@ void TestPlatform::set_wall_clock(WallTime time) {
 }
 
 }  // namespace platform::ui
+
+namespace platform::ui {
+
+TestPlatformWindow::TestPlatformWindow(const PlatformWindowOptions& options,
+                                       std::vector<TestPlatformWindow*>& open)
+    : open_(open), options_(options), size_(options.size), title_(options.title) {
+    open_.push_back(this);
+}
+
+TestPlatformWindow::~TestPlatformWindow() { std::erase(open_, this); }
+
+void TestPlatformWindow::draw_frame() {
+    frame_requested_ = false;
+    if (on_frame_) on_frame_();
+}
+
+std::unique_ptr<PlatformWindow> TestPlatform::open_window(const PlatformWindowOptions& options) {
+    auto window = std::make_unique<TestPlatformWindow>(options, windows_);
+    window->set_appearance(appearance_);
+    return window;
+}
+
+}  // namespace platform::ui

@@ -19,6 +19,7 @@
 #include "platform/ui/fn.hpp"
 #include "platform/ui/subscription.hpp"
 #include "platform/ui/type_id.hpp"
+#include "platform/ui/window_options.hpp"
 
 namespace platform::ui {
 
@@ -107,11 +108,33 @@ public:
     Instant now() const { return core_->dispatcher()->now(); }
     WallTime wall_now() const { return core_->platform().wall_now(); }
 
-    // Key bindings: appended in order.
+    // Key bindings: appended in order; the windows draw again.
     void bind_keys(std::vector<KeyBinding> bindings) {
         core_->keymap().add_bindings(std::move(bindings));
+        refresh_windows();
     }
     const Keymap& keymap() const { return core_->keymap(); }
+
+    // Windows (window.hpp holds the templates).
+
+    // Opens a window whose root view build(Window&, App&) -> Entity<V> makes.
+    template <class V, class Build>
+    Result<WindowHandle<V>> open_window(const WindowOptions& options, Build&& build);
+    // Runs f(V& root, Window&, Context<V>&); "window not found" once it has closed.
+    template <class V, class F>
+    auto update_window(const WindowHandle<V>& handle, F&& f) {
+        return handle.update(*this, std::forward<F>(f));
+    }
+    std::vector<AnyWindowHandle> windows() const;
+    std::optional<AnyWindowHandle> active_window() const;
+    // The open window with this id, or null.
+    Window* find_window(WindowId id) const;
+    // Every window draws again.
+    void refresh_windows();
+    // For the framework: a new window without its root view yet.
+    Window& create_window(const WindowOptions& options);
+    // For the framework: closes the window now and tells the window-closed observers.
+    void close_window(WindowId id);
 
     Platform& platform() { return core_->platform(); }
     const AssetSource& assets() const { return core_->assets(); }
@@ -161,6 +184,13 @@ public:
     // f(T&, Entity<W>, const E&, Context<T>&) for each event E of emitter, while this lives.
     template <class E, class W, class F>
     Subscription subscribe(const Entity<W>& emitter, F f);
+    // f(T&, Entity<W>, Window&, Context<T>&) after each notify of target, while this entity
+    // and the window live (window.hpp).
+    template <class W, class F>
+    Subscription observe_in(const Entity<W>& target, Window& window, F f);
+    // f(T&, Entity<W>, const E&, Window&, Context<T>&) for each event E, while both live.
+    template <class E, class W, class F>
+    Subscription subscribe_in(const Entity<W>& emitter, Window& window, F f);
     // f(T&, App&) when this entity is released.
     template <class F>
     Subscription on_release(F f);

@@ -20,10 +20,10 @@ public:
     Fn(std::nullptr_t) {}
 
     template <class F>
-        requires(!std::is_same_v<std::remove_cvref_t<F>, Fn> &&
-                 std::is_invocable_r_v<R, std::remove_cvref_t<F>&, Args...>)
+        requires(!std::is_same_v<std::decay_t<F>, Fn> &&
+                 std::is_invocable_r_v<R, std::decay_t<F>&, Args...>)
     Fn(F&& f) {
-        using T = std::remove_cvref_t<F>;
+        using T = std::decay_t<F>;  // a function becomes a function pointer
         if constexpr (fits_inline<T>) {
             ::new (static_cast<void*>(buffer_)) T(std::forward<F>(f));
             ops_ = &inline_ops<T>;

@@ -1,5 +1,5 @@
 #pragma once
-// Platform: what the framework asks of the desktop. QtPlatform serves it with Qt; TestPlatform
+// Platform: what the framework asks of the desktop (windows among it). QtPlatform serves it with Qt; TestPlatform
 // with fakes that tests script and inspect.
 
 #include <chrono>
@@ -12,6 +12,7 @@
 
 #include "platform/ui/dispatcher.hpp"
 #include "platform/ui/fn.hpp"
+#include "platform/ui/platform_window.hpp"
 
 namespace platform::ui {
 
@@ -42,6 +43,10 @@ public:
     virtual bool reduce_motion() const = 0;
     // The user's languages, most preferred first, as BCP 47 tags ("de-AT").
     virtual std::vector<std::string> preferred_languages() const = 0;
+
+    // Opens a desktop window; it shows once options.show is set and its first frame is
+    // presented.
+    virtual std::unique_ptr<PlatformWindow> open_window(const PlatformWindowOptions& options) = 0;
 };
 
 }  // namespace platform::ui

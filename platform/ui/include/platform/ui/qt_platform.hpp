@@ -29,6 +29,8 @@ public:
     Appearance appearance() const override;
     bool reduce_motion() const override;
     std::vector<std::string> preferred_languages() const override;
+    // A QRasterWindow, frameless unless LUMORA_SSD=1 keeps the desktop's decorations.
+    std::unique_ptr<PlatformWindow> open_window(const PlatformWindowOptions& options) override;
 
 private:
     struct Impl;

@@ -1,6 +1,7 @@
 #pragma once
 // TestApp: an application on a TestPlatform, for the tests of the framework and of the code
-// built on it. Nothing runs until the test drives the queues or the clock.
+// built on it. Nothing runs until the test drives the queues or the clock. The first TestApp
+// creates the process's Qt application (offscreen in the tests), which text shaping needs.
 
 #include <cstdint>
 #include <memory>

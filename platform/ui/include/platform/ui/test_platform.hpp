@@ -43,6 +43,67 @@ private:
     std::mt19937_64 random_;
 };
 
+// A window that draws only when the test says so; it records frame requests and titles.
+class TestPlatformWindow final : public PlatformWindow {
+public:
+    TestPlatformWindow(const PlatformWindowOptions& options, std::vector<TestPlatformWindow*>& open);
+    ~TestPlatformWindow() override;
+
+    Size content_size() const override { return size_; }
+    float scale_factor() const override { return scale_; }
+    Appearance appearance() const override { return appearance_; }
+    Point pointer_position() const override { return pointer_; }
+    void set_title(std::string_view title) override { title_ = title; }
+    void activate() override { ++activations_; }
+    void minimize() override { minimized_ = true; }
+    void zoom() override { maximized_ = !maximized_; }
+    void toggle_fullscreen() override { fullscreen_ = !fullscreen_; }
+    bool is_fullscreen() const override { return fullscreen_; }
+    void close() override { closed_ = true; }
+    void request_frame() override { frame_requested_ = true; }
+    void present(const Scene&) override { ++presented_; }
+    void set_callbacks(Fn<void()> on_frame, Fn<void()> on_close) override {
+        on_frame_ = std::move(on_frame);
+        on_close_ = std::move(on_close);
+    }
+
+    // Driving it.
+    // Draws a frame the way the platform would: clears the request, then asks for the frame.
+    void draw_frame();
+    // What the user's close button does.
+    void press_close() { on_close_(); }
+    void set_content_size(Size size) { size_ = size; }
+    void set_scale_factor(float scale) { scale_ = scale; }
+    void set_appearance(Appearance appearance) { appearance_ = appearance; }
+    void set_pointer_position(Point p) { pointer_ = p; }
+
+    bool frame_requested() const { return frame_requested_; }
+    const std::string& title() const { return title_; }
+    int presented() const { return presented_; }
+    bool closed() const { return closed_; }
+    bool maximized() const { return maximized_; }
+    bool minimized() const { return minimized_; }
+    const PlatformWindowOptions& options() const { return options_; }
+
+private:
+    std::vector<TestPlatformWindow*>& open_;
+    PlatformWindowOptions options_;
+    Size size_;
+    float scale_ = 1;
+    Appearance appearance_ = Appearance::Light;
+    Point pointer_;
+    std::string title_;
+    bool frame_requested_ = false;
+    bool fullscreen_ = false;
+    bool maximized_ = false;
+    bool minimized_ = false;
+    bool closed_ = false;
+    int presented_ = 0;
+    int activations_ = 0;
+    Fn<void()> on_frame_;
+    Fn<void()> on_close_;
+};
+
 class TestPlatform final : public Platform {
 public:
     explicit TestPlatform(std::uint64_t seed = 0);
@@ -62,6 +123,10 @@ public:
     Appearance appearance() const override { return appearance_; }
     bool reduce_motion() const override { return reduce_motion_; }
     std::vector<std::string> preferred_languages() const override { return languages_; }
+    // The window takes the platform's appearance.
+    std::unique_ptr<PlatformWindow> open_window(const PlatformWindowOptions& options) override;
+    // The windows that exist, in the order they were opened.
+    const std::vector<TestPlatformWindow*>& opened_windows() const { return windows_; }
 
     // Driving the clock and the queues.
     TestDispatcher& test_dispatcher() { return *dispatcher_; }
@@ -84,6 +149,7 @@ public:
 
 private:
     std::shared_ptr<TestDispatcher> dispatcher_;
+    std::vector<TestPlatformWindow*> windows_;
     WallTime wall_origin_;  // the wall time at the monotonic clock's zero
     std::optional<std::string> clipboard_;
     std::vector<std::string> opened_urls_;

@@ -3,6 +3,8 @@
 // sets and the effect queue. Used by the templates of app.hpp; not a contract of its own.
 
 #include <deque>
+#include <map>
+#include <optional>
 #include <memory>
 #include <string_view>
 #include <unordered_map>
@@ -20,6 +22,7 @@
 
 namespace platform::ui {
 class App;
+class Window;
 }
 
 namespace platform::ui::detail {
@@ -122,6 +125,12 @@ public:
     Keymap& keymap() { return keymap_; }
     void set_weak_self(std::weak_ptr<AppCore> self) { weak_self_ = std::move(self); }
     const std::weak_ptr<AppCore>& weak_self() const { return weak_self_; }
+
+    // The open windows by id; the active one, when any.
+    std::map<std::uint64_t, std::unique_ptr<Window>> windows;
+    std::uint64_t next_window_id = 1;
+    std::optional<std::uint64_t> active_window;
+    std::uint64_t next_focus_id = 1;
 
     CallbackSet<EntityId, Fn<bool(App&)>> observers;
     CallbackSet<EntityId, Fn<bool(TypeId, const void*, App&)>> subscribers;

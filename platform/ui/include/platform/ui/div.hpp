@@ -1,0 +1,78 @@
+#pragma once
+// div(): the box element. It takes the style setters of Styled, an id, children, and the
+// interaction styles (hover, active, focus-visible, group hover), which are stored as
+// refinements of its style.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/ui/element.hpp"
+#include "platform/ui/element_id.hpp"
+#include "platform/ui/fn.hpp"
+#include "platform/ui/style.hpp"
+
+namespace platform::ui {
+
+// A refinement of a style: takes the base and returns it changed.
+using StyleRefiner = Fn<Style(Style)>;
+
+struct InteractionStyles {
+    StyleRefiner hover;
+    StyleRefiner active;
+    StyleRefiner focus_visible;
+    std::optional<std::string> group;  // this element's group name
+    std::optional<std::string> group_hover_name;
+    StyleRefiner group_hover;
+};
+
+class Div : public Styled<Div> {
+public:
+    Div&& id(ElementId id) && {
+        id_ = std::move(id);
+        return std::move(*this);
+    }
+    Div&& child(AnyElement element) && {
+        children_.push_back(std::move(element));
+        return std::move(*this);
+    }
+    Div&& children(std::vector<AnyElement> elements) && {
+        for (AnyElement& e : elements) children_.push_back(std::move(e));
+        return std::move(*this);
+    }
+    Div&& hover(StyleRefiner f) && {
+        interaction_.hover = std::move(f);
+        return std::move(*this);
+    }
+    Div&& active(StyleRefiner f) && {
+        interaction_.active = std::move(f);
+        return std::move(*this);
+    }
+    Div&& focus_visible(StyleRefiner f) && {
+        interaction_.focus_visible = std::move(f);
+        return std::move(*this);
+    }
+    Div&& group(std::string name) && {
+        interaction_.group = std::move(name);
+        return std::move(*this);
+    }
+    Div&& group_hover(std::string name, StyleRefiner f) && {
+        interaction_.group_hover_name = std::move(name);
+        interaction_.group_hover = std::move(f);
+        return std::move(*this);
+    }
+
+    AnyElement into_element() &&;
+
+private:
+    friend class Styled<Div>;
+    friend class DivElement;
+    Style style_;
+    std::optional<ElementId> id_;
+    std::vector<AnyElement> children_;
+    InteractionStyles interaction_;
+};
+
+inline Div div() { return Div(); }
+
+}  // namespace platform::ui

@@ -1,0 +1,99 @@
+#pragma once
+// The layout engine: a subset of CSS flexbox and grid over a tree of nodes that the elements
+// request each frame.
+//
+// - Flex rows and columns with wrapping, gaps, justify-content and align-items (baseline is
+//   taken as start), grow, shrink and basis with the freeze loop, and the automatic minimum
+//   size of flex items (their min-content size unless they set a minimum or clip overflow).
+// - Block boxes stack their children as a column that neither grows nor shrinks them.
+// - Grids of n equal columns with rows as tall as their tallest cell.
+// - Absolute children against the parent's padding box, with insets in px or %.
+// - Leaves are measured by a callback; measurements are cached per node and constraint.
+// Sizes are border-box sizes; results are in window coordinates, in floats.
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "platform/ui/fn.hpp"
+#include "platform/ui/geometry.hpp"
+#include "platform/ui/style.hpp"
+
+namespace platform::ui {
+
+using LayoutId = std::uint32_t;
+
+// The space a node is laid out in along one axis.
+struct AvailableSpace {
+    enum class Kind { Definite, MinContent, MaxContent };
+    Kind kind = Kind::MaxContent;
+    float value = 0;
+
+    static AvailableSpace definite(float v) { return {Kind::Definite, v}; }
+    static AvailableSpace min_content() { return {Kind::MinContent, 0}; }
+    static AvailableSpace max_content() { return {Kind::MaxContent, 0}; }
+    bool is_definite() const { return kind == Kind::Definite; }
+    friend bool operator==(const AvailableSpace&, const AvailableSpace&) = default;
+};
+
+struct KnownSize {
+    std::optional<float> width;
+    std::optional<float> height;
+    friend bool operator==(const KnownSize&, const KnownSize&) = default;
+};
+
+// Measures a leaf's content box: known sizes are already fixed, the available space bounds
+// the rest (min-content asks for the narrowest, max-content for the widest form).
+using MeasureFn = Fn<Size(KnownSize known, AvailableSpace width, AvailableSpace height)>;
+
+class LayoutEngine {
+public:
+    // Forgets every node; ids start again at 0.
+    void clear();
+    // The style must stay alive until the next clear.
+    LayoutId add_node(const Style& style, std::vector<LayoutId> children);
+    LayoutId add_leaf(const Style& style, MeasureFn measure);
+
+    // Lays out the tree under root in a window of the given size; the root is placed at
+    // (0, 0) and fills the size along each axis where its style leaves the size auto.
+    void compute(LayoutId root, Size window);
+    // A node's border box in window coordinates, after compute.
+    Bounds bounds(LayoutId id) const;
+    std::size_t node_count() const { return nodes_.size(); }
+    // How many leaf measurements ran in the last compute (the rest came from the cache).
+    std::size_t measure_calls() const { return measure_calls_; }
+
+private:
+    struct CacheEntry {
+        KnownSize known;
+        AvailableSpace width, height;
+        Size result;
+    };
+    struct Node {
+        const Style* style = nullptr;
+        std::vector<LayoutId> children;
+        MeasureFn measure;
+        Point offset;  // relative to the parent's border box
+        Size size;
+        std::vector<CacheEntry> cache;
+    };
+    struct Item;
+
+    Size compute_node(LayoutId id, KnownSize known, Size parent_inner, AvailableSpace aw,
+                      AvailableSpace ah, bool perform);
+    Size measure_leaf(Node& node, KnownSize known, AvailableSpace aw, AvailableSpace ah);
+    Size flex_layout(LayoutId id, KnownSize known, AvailableSpace aw, AvailableSpace ah,
+                     bool perform);
+    Size grid_layout(LayoutId id, KnownSize known, AvailableSpace aw, AvailableSpace ah,
+                     bool perform);
+    void place_absolute(LayoutId id);
+    void place(LayoutId child, Point offset, Size size, Size parent_inner);
+    void resolve_flexible(std::vector<Item*>& line, float inner_main, float gaps);
+    void absolute_bounds(LayoutId id, Point origin);
+
+    std::vector<Node> nodes_;
+    std::vector<Bounds> absolute_;
+    std::size_t measure_calls_ = 0;
+};
+
+}  // namespace platform::ui

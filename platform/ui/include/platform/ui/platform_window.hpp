@@ -1,0 +1,59 @@
+#pragma once
+// PlatformWindow: a desktop window as the framework sees it. It reports when it wants a frame
+// (exposed, resized, or asked to by request_frame) and shows the scenes it is given.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/ui/fn.hpp"
+#include "platform/ui/geometry.hpp"
+
+namespace platform::ui {
+
+class Scene;
+enum class Appearance;
+
+struct PlatformWindowOptions {
+    Size size{1024, 700};
+    std::optional<Point> origin;  // none: centred on the primary display
+    Size min_size;
+    std::string title;
+    std::string app_id;
+    bool frameless = true;
+    bool focus = true;
+    bool show = true;
+    bool movable = true;
+    bool resizable = true;
+    bool minimizable = true;
+};
+
+class PlatformWindow {
+public:
+    virtual ~PlatformWindow() = default;
+
+    // The content area in logical pixels and the factor from those to device pixels.
+    virtual Size content_size() const = 0;
+    virtual float scale_factor() const = 0;
+    virtual Appearance appearance() const = 0;
+    virtual Point pointer_position() const = 0;
+
+    virtual void set_title(std::string_view title) = 0;
+    virtual void activate() = 0;
+    virtual void minimize() = 0;
+    // Toggles maximised.
+    virtual void zoom() = 0;
+    virtual void toggle_fullscreen() = 0;
+    virtual bool is_fullscreen() const = 0;
+    virtual void close() = 0;
+
+    // Asks for one more frame soon; the frame callback runs then.
+    virtual void request_frame() = 0;
+    // Shows the scene; it stays valid until the next present or close.
+    virtual void present(const Scene& scene) = 0;
+
+    // on_frame runs when the window wants a frame; on_close when the user closes it.
+    virtual void set_callbacks(Fn<void()> on_frame, Fn<void()> on_close) = 0;
+};
+
+}  // namespace platform::ui

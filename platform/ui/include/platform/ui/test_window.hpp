@@ -1,0 +1,54 @@
+#pragma once
+// TestWindow: a window of a TestApp that draws when the test says so, with its scene, its
+// element-tree dump and renders of its last frame.
+
+#include <expected>
+#include <filesystem>
+#include <string>
+
+#include "platform/ui/renderer.hpp"
+#include "platform/ui/test_app.hpp"
+#include "platform/ui/window.hpp"
+
+namespace platform::ui {
+
+class TestWindow {
+public:
+    TestWindow(TestApp& app, AnyWindowHandle handle) : app_(&app), handle_(handle) {}
+
+    AnyWindowHandle handle() const { return handle_; }
+    bool is_open() const { return app_->app().find_window(handle_.id()) != nullptr; }
+    // Aborts when the window has closed.
+    Window& window() const;
+    TestPlatformWindow& platform_window() const;
+
+    // Draws one frame now.
+    void draw() { platform_window().draw_frame(); }
+    bool frame_requested() const { return platform_window().frame_requested(); }
+    // Draws while frames are requested, at most max_frames; returns how many were drawn.
+    int settle(int max_frames = 10);
+    void resize(Size size) { platform_window().set_content_size(size); }
+    void set_scale(float scale) { platform_window().set_scale_factor(scale); }
+
+    const Scene& scene() const { return window().scene(); }
+    const base::JsonValue& dump() const { return window().dump(); }
+    // The last frame's scene drawn at a scale (logical size × scale pixels).
+    Pixmap render(float scale, Hsla clear = transparent_black()) const;
+
+private:
+    TestApp* app_;
+    AnyWindowHandle handle_;
+};
+
+// Opens a window whose root view build(Window&, App&) -> Entity<V> makes.
+template <class V, class Build>
+TestWindow open_test_window(TestApp& app, const WindowOptions& options, Build&& build) {
+    auto handle = app.app().open_window<V>(options, std::forward<Build>(build));
+    return TestWindow(app, *handle);
+}
+
+// Renders the window's last frame at the scale and writes it as a PNG file.
+std::expected<void, std::string> render_png(const Window& window, const std::filesystem::path& path,
+                                            float scale);
+
+}  // namespace platform::ui

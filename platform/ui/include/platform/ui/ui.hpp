@@ -1,0 +1,8 @@
+#pragma once
+// The framework in one include: application, entities, windows and elements.
+
+#include "platform/ui/app.hpp"
+#include "platform/ui/canvas.hpp"
+#include "platform/ui/div.hpp"
+#include "platform/ui/media_elements.hpp"
+#include "platform/ui/window.hpp"

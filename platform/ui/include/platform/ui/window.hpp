@@ -1,0 +1,311 @@
+#pragma once
+// Windows. A Window draws frames of its root view:
+//   1. render the root view to an element tree (views render as updates of their entities);
+//   2. request layout and compute it;
+//   3. prepaint (canvas prepaint, measurements, state cells);
+//   4. paint the scene;
+//   5. swap frames: the last frame's elements and their captures are destroyed and keyed
+//      state that no element touched this frame is dropped;
+//   6. present.
+// A refresh() during steps 1-4 schedules one more frame. Notifying an entity that a window's
+// last frame rendered as a view refreshes that window.
+//
+// App::open_window opens one; WindowHandle<V> finds it again by id and fails with
+// "window not found" once it has closed. Closing a window frees its frames, its keyed state,
+// its root view and the observations scoped to it.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "base/json_value.hpp"
+#include "platform/ui/app.hpp"
+#include "platform/ui/element.hpp"
+#include "platform/ui/element_id.hpp"
+#include "platform/ui/focus.hpp"
+#include "platform/ui/layout.hpp"
+#include "platform/ui/platform.hpp"
+#include "platform/ui/scene.hpp"
+#include "platform/ui/text.hpp"
+#include "platform/ui/window_options.hpp"
+
+namespace platform::ui {
+
+class Window {
+public:
+    Window(detail::AppCore& core, WindowId id, std::unique_ptr<PlatformWindow> platform);
+    ~Window();
+    Window(const Window&) = delete;
+
+    WindowId id() const { return id_; }
+
+    // Frames.
+
+    // Draws again soon; during a frame, one more frame follows it.
+    void refresh();
+    void request_animation_frame() { refresh(); }
+    // Runs cb at the start of the next frame, and asks for that frame.
+    void on_next_frame(Fn<void(Window&, App&)> cb);
+    // Draws one frame now. The platform's frame callback calls it; tests call it directly.
+    void draw();
+    std::uint64_t frame_number() const { return frame_; }
+    bool is_drawing() const { return drawing_; }
+
+    // The window.
+
+    void set_title(std::string title);
+    const std::string& title() const { return title_; }
+    Size viewport_size() const { return platform_->content_size(); }
+    float scale_factor() const { return platform_->scale_factor(); }
+    Appearance appearance() const { return platform_->appearance(); }
+    Point mouse_position() const { return platform_->pointer_position(); }
+    void activate() { platform_->activate(); }
+    void minimize() { platform_->minimize(); }
+    void zoom() { platform_->zoom(); }
+    void toggle_fullscreen() { platform_->toggle_fullscreen(); }
+    bool is_fullscreen() const { return platform_->is_fullscreen(); }
+    // Closes the window once the current update has ended.
+    void remove();
+    // The rem size, for converting rem values to pixels.
+    float rem_size() const { return 16; }
+    const AnyView& root_view() const { return *root_; }
+
+    // Per-element state, kept while an element with the key keeps being rendered and
+    // dropped at the end of the first frame that does not touch it.
+
+    // The entity under the current element id path plus key; init(Window&, Context<T>&) -> T
+    // makes it the first time.
+    template <class T, class Init>
+    Entity<T> use_keyed_state(const ElementId& key, App& app, Init&& init);
+    // f(std::optional<S> previous, Window&) -> std::pair<R, S>: returns R, keeps S.
+    template <class S, class F>
+    auto with_element_state(const ElementId& key, F&& f);
+    FocusHandle keyed_focus_handle(const ElementId& key);
+    std::size_t keyed_state_count() const { return keyed_.size() + element_state_.size(); }
+
+    // Observations that end when this window closes: cb(observed, window, app) after each
+    // notify of target; returning false ends it.
+    template <class W>
+    Subscription observe(const Entity<W>& target,
+                         std::type_identity_t<Fn<bool(Entity<W>, Window&, App&)>> cb);
+    template <class E, class W>
+    Subscription subscribe(const Entity<W>& emitter,
+                           std::type_identity_t<Fn<void(Entity<W>, const E&, Window&, App&)>> cb);
+
+    // For elements: the state of the frame being built.
+
+    LayoutEngine& layout_engine() { return layout_; }
+    TextSystem& text_system() { return text_; }
+    Bounds layout_bounds(LayoutId id) const { return layout_.bounds(id); }
+    const TextStyle& text_style() const { return text_styles_.back(); }
+    void push_text_style(const TextStyleRefinement& refinement);
+    void pop_text_style() { text_styles_.pop_back(); }
+    void push_element_id(const ElementId& id) { id_path_.push_back(id); }
+    void pop_element_id() { id_path_.pop_back(); }
+    const GlobalElementId& element_id_path() const { return id_path_; }
+    // Clips what is painted until the matching pop to the bounds, within the current mask.
+    void push_content_mask(Bounds mask);
+    void pop_content_mask() { masks_.pop_back(); }
+    std::optional<Bounds> content_mask() const;
+    void push_opacity(float opacity) { opacities_.push_back(opacities_.back() * opacity); }
+    void pop_opacity() { opacities_.pop_back(); }
+    void record_view(EntityId entity) { views_.insert(entity); }
+
+    // Painting.
+
+    void paint_quad(Quad quad);
+    void paint_shadows(Bounds bounds, Corners<float> radii, const std::vector<BoxShadow>& shadows);
+    void paint_glyphs(GlyphRun run);
+    void paint_sprite(MonoSprite sprite);
+    // dest: the image's rectangle; clip: the visible limit (none: all of dest).
+    void paint_image(Bounds dest, std::optional<Bounds> clip, Corners<float> radii,
+                     std::shared_ptr<const Image> image, bool grayscale = false);
+    void paint_path(Path path, Hsla color);
+    // Platform surfaces do not exist on this platform: the monitor paints images.
+    bool paint_surface() { return false; }
+    // An SVG asset rasterised at a device size, cached per (path, size); none when the asset
+    // is missing or broken.
+    std::shared_ptr<const Image> svg_raster(App& app, const std::string& path, std::uint32_t w,
+                                            std::uint32_t h);
+
+    // Inspection.
+
+    const Scene& scene() const { return scene_; }
+    // The element tree of the last frame: per element its kind, global id, bounds
+    // [x, y, w, h], key style and text, with its children.
+    const base::JsonValue& dump() const { return dump_; }
+    void begin_dump(std::string_view kind, const Bounds& bounds, const Style* style);
+    void dump_text(std::string_view text);
+    void end_dump();
+    std::size_t frame_requests() const { return frame_requests_; }
+    PlatformWindow& platform_window() { return *platform_; }
+
+    // Called by the application.
+    void set_root(AnyView root) { root_.emplace(std::move(root)); }
+    void entity_notified(EntityId entity);
+    void close_now();
+
+private:
+    struct Keyed {
+        AnyEntity entity;
+        std::uint64_t touched;
+    };
+    struct ElementState {
+        std::unique_ptr<detail::AnyBox> box;
+        TypeId type;
+        std::uint64_t touched;
+    };
+
+    GlobalElementId key_path(const ElementId& key) const;
+    Subscription keep_scoped(Subscription subscription);
+    void end_frame();
+
+    detail::AppCore& core_;
+    WindowId id_;
+    std::unique_ptr<PlatformWindow> platform_;
+    std::optional<AnyView> root_;
+    std::string title_;
+    std::uint64_t frame_ = 0;
+    bool drawing_ = false;
+    bool refresh_during_draw_ = false;
+    std::size_t frame_requests_ = 0;
+    std::vector<Fn<void(Window&, App&)>> next_frame_;
+
+    LayoutEngine layout_;
+    TextSystem text_;
+    Scene scene_;
+    AnyElement rendered_;  // the last frame's tree, alive until the next swap
+    std::set<EntityId> views_;
+    std::set<EntityId> rendered_views_;
+    std::vector<TextStyle> text_styles_;
+    GlobalElementId id_path_;
+    std::vector<Bounds> masks_;
+    std::vector<float> opacities_{1.f};
+    std::map<GlobalElementId, Keyed> keyed_;
+    std::map<GlobalElementId, ElementState> element_state_;
+    std::map<std::pair<std::string, std::uint32_t>, std::shared_ptr<const Image>> svgs_;
+    std::map<std::uint64_t, Subscription> scoped_;
+    std::uint64_t next_scoped_ = 0;
+    base::JsonValue dump_;
+    std::vector<base::JsonValue> dump_stack_;
+};
+
+// ---- handles
+
+inline Result<void> AnyWindowHandle::update_any(App& app, Fn<void(Window&, App&)> step) const {
+    Window* window = app.find_window(id_);
+    if (!window) return std::unexpected(UiError::WindowNotFound);
+    app.update([&](App& a) { step(*window, a); });
+    return {};
+}
+
+template <class V>
+template <class F>
+auto WindowHandle<V>::update(App& app, F&& f) const {
+    using R = decltype(f(std::declval<V&>(), std::declval<Window&>(), std::declval<Context<V>&>()));
+    Window* window = app.find_window(id());
+    if (!window) return Result<R>(std::unexpected(UiError::WindowNotFound));
+    auto root = window->root_view().entity().template downcast<V>();
+    if (!root) detail::fatal("window root is not a view of type ", type_name<V>());
+    if constexpr (std::is_void_v<R>) {
+        app.update(*root, [&](V& v, Context<V>& cx) { f(v, *window, cx); });
+        return Result<R>();
+    } else {
+        return Result<R>(app.update(*root, [&](V& v, Context<V>& cx) { return f(v, *window, cx); }));
+    }
+}
+
+template <class V, class Build>
+Result<WindowHandle<V>> App::open_window(const WindowOptions& options, Build&& build) {
+    Window& window = create_window(options);
+    Entity<V> root = update([&](App& app) { return build(window, app); });
+    window.set_root(AnyView(root));
+    window.refresh();
+    return WindowHandle<V>(window.id());
+}
+
+// ---- templates
+
+template <class V>
+AnyElement AnyView::render_as(const AnyEntity& entity, Window& window, App& app) {
+    auto view = entity.downcast<V>();
+    if (!view) detail::fatal("view rendered as the wrong type: ", type_name<V>());
+    window.record_view(entity.entity_id());
+    return app.update(*view, [&](V& v, Context<V>& cx) { return AnyElement(v.render(window, cx)); });
+}
+
+template <class T, class Init>
+Entity<T> Window::use_keyed_state(const ElementId& key, App& app, Init&& init) {
+    GlobalElementId path = key_path(key);
+    auto found = keyed_.find(path);
+    if (found != keyed_.end()) {
+        auto entity = found->second.entity.template downcast<T>();
+        if (!entity) detail::fatal("keyed state used as another type: ", type_name<T>());
+        found->second.touched = frame_;
+        return *entity;
+    }
+    Entity<T> entity = app.new_entity<T>([&](Context<T>& cx) { return init(*this, cx); });
+    keyed_.emplace(std::move(path), Keyed{entity, frame_});
+    return entity;
+}
+
+template <class S, class F>
+auto Window::with_element_state(const ElementId& key, F&& f) {
+    GlobalElementId path = key_path(key);
+    std::optional<S> previous;
+    auto found = element_state_.find(path);
+    if (found != element_state_.end()) {
+        if (found->second.type != type_id<S>()) detail::fatal("element state used as another type: ", type_name<S>());
+        previous.emplace(std::move(detail::unbox<S>(*found->second.box)));
+        element_state_.erase(found);
+    }
+    auto [result, next] = f(std::move(previous), *this);
+    element_state_[std::move(path)] =
+        ElementState{std::make_unique<detail::Box<S>>(std::move(next)), type_id<S>(), frame_};
+    return result;
+}
+
+template <class W>
+Subscription Window::observe(const Entity<W>& target,
+                             std::type_identity_t<Fn<bool(Entity<W>, Window&, App&)>> cb) {
+    return keep_scoped(core_.app().template observe<W>(
+        target, [id = id_, cb = std::move(cb)](Entity<W> observed, App& app) -> bool {
+            Window* window = app.find_window(id);
+            return window && cb(std::move(observed), *window, app);
+        }));
+}
+
+template <class E, class W>
+Subscription Window::subscribe(const Entity<W>& emitter,
+                               std::type_identity_t<Fn<void(Entity<W>, const E&, Window&, App&)>> cb) {
+    return keep_scoped(core_.app().template subscribe<E, W>(
+        emitter, [id = id_, cb = std::move(cb)](Entity<W> source, const E& event, App& app) {
+            if (Window* window = app.find_window(id)) cb(std::move(source), event, *window, app);
+        }));
+}
+
+template <class T>
+template <class W, class F>
+Subscription Context<T>::observe_in(const Entity<W>& target, Window& window, F f) {
+    return window.observe<W>(target, [self = self_, f = std::move(f)](Entity<W> observed, Window& w,
+                                                                      App& app) mutable {
+        return self.update(app, [&](T& record, Context<T>& cx) { f(record, observed, w, cx); })
+            .has_value();
+    });
+}
+
+template <class T>
+template <class E, class W, class F>
+Subscription Context<T>::subscribe_in(const Entity<W>& emitter, Window& window, F f) {
+    return window.subscribe<E, W>(emitter, [self = self_, f = std::move(f)](
+                                               Entity<W> source, const E& event, Window& w,
+                                               App& app) mutable {
+        (void)self.update(app, [&](T& record, Context<T>& cx) { f(record, source, event, w, cx); });
+    });
+}
+
+}  // namespace platform::ui

@@ -1,0 +1,272 @@
+// The framework's own elements: views, boxes, texts, canvases' layout, images and SVGs.
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/ui/canvas.hpp"
+#include "platform/ui/div.hpp"
+#include "platform/ui/media_elements.hpp"
+#include "platform/ui/window.hpp"
+
+namespace platform::ui {
+
+namespace {
+
+class ViewElement final : public Element {
+public:
+    explicit ViewElement(AnyView view) : view_(std::move(view)) {}
+    LayoutId request_layout(Window& window, App& app) override {
+        rendered_ = view_.render(window, app);
+        return rendered_.request_layout(window, app);
+    }
+    void prepaint(Window& window, App& app) override { rendered_.prepaint(window, app); }
+    void paint(Window& window, App& app) override { rendered_.paint(window, app); }
+
+private:
+    AnyView view_;
+    AnyElement rendered_;
+};
+
+class TextElement final : public Element {
+public:
+    explicit TextElement(std::string text) : text_(std::move(text)) {}
+
+    LayoutId request_layout(Window& window, App&) override {
+        style_ = window.text_style();
+        id_ = window.layout_engine().add_leaf(
+            box_, [this, w = &window](KnownSize known, AvailableSpace aw, AvailableSpace) -> Size {
+                return measure(*w, known, aw);
+            });
+        return id_;
+    }
+
+    void prepaint(Window& window, App&) override {
+        window.begin_dump("text", window.layout_bounds(id_), nullptr);
+        window.dump_text(text_);
+        window.end_dump();
+    }
+
+    void paint(Window& window, App&) override {
+        const Bounds b = window.layout_bounds(id_);
+        auto wrapped = window.text_system().layout(text_, style_, b.size.width);
+        float y = b.top();
+        for (const TextLine& line : wrapped->lines) {
+            float x = b.left();
+            if (style_.align == TextAlign::Center) x += (b.size.width - line.width) / 2;
+            if (style_.align == TextAlign::Right) x += b.size.width - line.width;
+            window.paint_glyphs(GlyphRun{{x, y}, wrapped->line_height, line, style_});
+            y += wrapped->line_height;
+        }
+    }
+
+private:
+    Size measure(Window& window, KnownSize known, AvailableSpace aw) {
+        TextSystem& text = window.text_system();
+        float width;
+        if (known.width) {
+            width = *known.width;
+        } else if (aw.kind == AvailableSpace::Kind::MinContent) {
+            width = text.min_content_width(text_, style_);
+        } else {
+            width = text.layout(text_, style_, std::nullopt)->width;
+            if (aw.is_definite()) width = std::min(width, aw.value);
+        }
+        float height = known.height.value_or(text.layout(text_, style_, width)->height());
+        return {width, height};
+    }
+
+    std::string text_;
+    TextStyle style_;
+    Style box_;
+    LayoutId id_ = 0;
+};
+
+// A mask that clips along the axes whose overflow is hidden.
+std::optional<Bounds> overflow_mask(const Style& s, Bounds b) {
+    const bool x = s.overflow_x == Overflow::Hidden, y = s.overflow_y == Overflow::Hidden;
+    if (!x && !y) return std::nullopt;
+    constexpr float kFar = 1e9f;
+    Bounds mask = b;
+    if (!x) mask.origin.x = -kFar, mask.size.width = 2 * kFar;
+    if (!y) mask.origin.y = -kFar, mask.size.height = 2 * kFar;
+    return mask;
+}
+
+// Holds an element id pushed for a scope.
+class IdScope {
+public:
+    IdScope(Window& window, const std::optional<ElementId>& id) : window_(window), on_(id.has_value()) {
+        if (on_) window_.push_element_id(*id);
+    }
+    ~IdScope() {
+        if (on_) window_.pop_element_id();
+    }
+
+private:
+    Window& window_;
+    bool on_;
+};
+
+}  // namespace
+
+class DivElement final : public Element {
+public:
+    explicit DivElement(Div div) : div_(std::move(div)) {}
+
+    LayoutId request_layout(Window& window, App& app) override {
+        IdScope scope(window, div_.id_);
+        window.push_text_style(div_.style_.text);
+        std::vector<LayoutId> children;
+        children.reserve(div_.children_.size());
+        for (AnyElement& child : div_.children_) children.push_back(child.request_layout(window, app));
+        window.pop_text_style();
+        id_ = window.layout_engine().add_node(div_.style_, std::move(children));
+        return id_;
+    }
+
+    void prepaint(Window& window, App& app) override {
+        IdScope scope(window, div_.id_);
+        const Bounds b = window.layout_bounds(id_);
+        window.push_text_style(div_.style_.text);
+        window.begin_dump("div", b, &div_.style_);
+        auto mask = overflow_mask(div_.style_, b);
+        if (mask) window.push_content_mask(*mask);
+        for (AnyElement& child : div_.children_) child.prepaint(window, app);
+        if (mask) window.pop_content_mask();
+        window.end_dump();
+        window.pop_text_style();
+    }
+
+    void paint(Window& window, App& app) override {
+        const Style& s = div_.style_;
+        if (s.visibility == Visibility::Hidden || s.display == Display::None) return;
+        IdScope scope(window, div_.id_);
+        const Bounds b = window.layout_bounds(id_);
+        window.push_text_style(s.text);
+        window.push_opacity(s.opacity);
+        window.paint_shadows(b, s.radii, s.shadows);
+        const bool bordered = !s.border_color.is_transparent() &&
+                              (s.border_widths.top > 0 || s.border_widths.right > 0 ||
+                               s.border_widths.bottom > 0 || s.border_widths.left > 0);
+        if (s.background.is_visible() || bordered) {
+            window.paint_quad(Quad{b, s.radii, s.background, s.border_widths, s.border_color,
+                                   s.border_style});
+        }
+        auto mask = overflow_mask(s, b);
+        if (mask) window.push_content_mask(*mask);
+        for (AnyElement& child : div_.children_) child.paint(window, app);
+        if (mask) window.pop_content_mask();
+        window.pop_opacity();
+        window.pop_text_style();
+    }
+
+private:
+    Div div_;
+    LayoutId id_ = 0;
+};
+
+class ImgElement final : public Element {
+public:
+    explicit ImgElement(Img img) : img_(std::move(img)) {}
+
+    LayoutId request_layout(Window& window, App&) override {
+        Size natural;
+        if (img_.image_) natural = {float(img_.image_->width()), float(img_.image_->height())};
+        id_ = window.layout_engine().add_leaf(
+            img_.style_, [natural](KnownSize known, AvailableSpace, AvailableSpace) -> Size {
+                return {known.width.value_or(natural.width), known.height.value_or(natural.height)};
+            });
+        return id_;
+    }
+    void prepaint(Window& window, App&) override {
+        window.begin_dump("img", window.layout_bounds(id_), &img_.style_);
+        window.end_dump();
+    }
+    void paint(Window& window, App&) override {
+        if (!img_.image_ || img_.style_.visibility == Visibility::Hidden) return;
+        const Bounds b = window.layout_bounds(id_);
+        Size natural{float(img_.image_->width()), float(img_.image_->height())};
+        window.push_opacity(img_.style_.opacity);
+        window.paint_image(fit_image(b, natural, img_.fit_), b, img_.style_.radii, img_.image_,
+                           img_.grayscale_);
+        window.pop_opacity();
+    }
+
+private:
+    Img img_;
+    LayoutId id_ = 0;
+};
+
+class SvgElement final : public Element {
+public:
+    explicit SvgElement(Svg svg) : svg_(std::move(svg)) {}
+
+    LayoutId request_layout(Window& window, App&) override {
+        color_ = svg_.color_.value_or(window.text_style().color);
+        id_ = window.layout_engine().add_node(svg_.style_, {});
+        return id_;
+    }
+    void prepaint(Window& window, App&) override {
+        window.begin_dump("svg", window.layout_bounds(id_), &svg_.style_);
+        window.dump_text(svg_.path_);
+        window.end_dump();
+    }
+    void paint(Window& window, App& app) override {
+        if (svg_.style_.visibility == Visibility::Hidden) return;
+        const Bounds b = window.layout_bounds(id_);
+        const float scale = window.scale_factor();
+        const auto w = static_cast<std::uint32_t>(std::lround(b.size.width * scale));
+        const auto h = static_cast<std::uint32_t>(std::lround(b.size.height * scale));
+        if (w == 0 || h == 0) return;
+        auto raster = window.svg_raster(app, svg_.path_, w, h);
+        if (!raster) return;
+        window.push_opacity(svg_.style_.opacity);
+        if (svg_.full_color_) {
+            window.paint_image(b, std::nullopt, {}, raster);
+        } else {
+            window.paint_sprite(MonoSprite{b, color_, raster});
+        }
+        window.pop_opacity();
+    }
+
+private:
+    Svg svg_;
+    Hsla color_;
+    LayoutId id_ = 0;
+};
+
+AnyElement::AnyElement(std::string text) : element_(std::make_unique<TextElement>(std::move(text))) {}
+
+AnyElement AnyView::into_element() && { return AnyElement(std::make_unique<ViewElement>(std::move(*this))); }
+
+AnyElement Div::into_element() && { return AnyElement(std::make_unique<DivElement>(std::move(*this))); }
+
+AnyElement Img::into_element() && { return AnyElement(std::make_unique<ImgElement>(std::move(*this))); }
+
+AnyElement Svg::into_element() && { return AnyElement(std::make_unique<SvgElement>(std::move(*this))); }
+
+Bounds fit_image(Bounds box, Size image, ObjectFit fit) {
+    if (fit == ObjectFit::Fill || image.width <= 0 || image.height <= 0) return box;
+    const float sx = box.size.width / image.width, sy = box.size.height / image.height;
+    const float s = fit == ObjectFit::Cover ? std::max(sx, sy) : std::min(sx, sy);
+    const Size size{image.width * s, image.height * s};
+    return {{box.left() + (box.size.width - size.width) / 2, box.top() + (box.size.height - size.height) / 2},
+            size};
+}
+
+namespace detail {
+
+void canvas_request_layout(const Style& style, Window& window, LayoutId& id) {
+    id = window.layout_engine().add_node(style, {});
+}
+
+Bounds canvas_bounds(LayoutId id, Window& window) { return window.layout_bounds(id); }
+
+void canvas_dump(Bounds bounds, const Style& style, Window& window) {
+    window.begin_dump("canvas", bounds, &style);
+    window.end_dump();
+}
+
+}  // namespace detail
+
+}  // namespace platform::ui

@@ -1,0 +1,265 @@
+#include "painter.hpp"
+
+#include <QLinearGradient>
+#include <QPainterPath>
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "shaped_line.hpp"
+
+namespace platform::ui {
+
+QColor qt_color(Hsla color) {
+    Rgba c = color.to_rgba();
+    return QColor::fromRgbF(c.r, c.g, c.b, c.a);
+}
+
+namespace {
+
+QRectF qt_rect(const Bounds& b) { return {b.origin.x, b.origin.y, b.size.width, b.size.height}; }
+
+Corners<float> fit_radii(Corners<float> r, Size size) {
+    float limit = std::max(0.f, std::min(size.width, size.height) / 2);
+    auto fit = [&](float v) { return std::clamp(v, 0.f, limit); };
+    return {fit(r.top_left), fit(r.top_right), fit(r.bottom_right), fit(r.bottom_left)};
+}
+
+QPainterPath rounded_path(const Bounds& b, Corners<float> radii) {
+    QPainterPath path;
+    if (b.size.width <= 0 || b.size.height <= 0) return path;
+    Corners<float> r = fit_radii(radii, b.size);
+    const float x = b.left(), y = b.top(), rt = b.right(), bt = b.bottom();
+    path.moveTo(x + r.top_left, y);
+    path.lineTo(rt - r.top_right, y);
+    if (r.top_right > 0) path.arcTo(rt - 2 * r.top_right, y, 2 * r.top_right, 2 * r.top_right, 90, -90);
+    path.lineTo(rt, bt - r.bottom_right);
+    if (r.bottom_right > 0) {
+        path.arcTo(rt - 2 * r.bottom_right, bt - 2 * r.bottom_right, 2 * r.bottom_right,
+                   2 * r.bottom_right, 0, -90);
+    }
+    path.lineTo(x + r.bottom_left, bt);
+    if (r.bottom_left > 0) {
+        path.arcTo(x, bt - 2 * r.bottom_left, 2 * r.bottom_left, 2 * r.bottom_left, 270, -90);
+    }
+    path.lineTo(x, y + r.top_left);
+    if (r.top_left > 0) path.arcTo(x, y, 2 * r.top_left, 2 * r.top_left, 180, -90);
+    path.closeSubpath();
+    return path;
+}
+
+Bounds inset(const Bounds& b, Edges<float> e) {
+    return {{b.left() + e.left, b.top() + e.top},
+            {std::max(0.f, b.size.width - e.left - e.right),
+             std::max(0.f, b.size.height - e.top - e.bottom)}};
+}
+
+Corners<float> shrink_radii(Corners<float> r, Edges<float> e) {
+    auto s = [](float v, float a, float b) { return std::max(0.f, v - std::max(a, b)); };
+    return {s(r.top_left, e.top, e.left), s(r.top_right, e.top, e.right),
+            s(r.bottom_right, e.bottom, e.right), s(r.bottom_left, e.bottom, e.left)};
+}
+
+QBrush background_brush(const Background& bg, const Bounds& b) {
+    if (bg.gradient) {
+        const LinearGradient& g = *bg.gradient;
+        const double a = g.angle * std::numbers::pi / 180.0;
+        const double dx = std::sin(a), dy = -std::cos(a);
+        const double half = (std::abs(b.size.width * dx) + std::abs(b.size.height * dy)) / 2;
+        const QPointF c(b.left() + b.size.width / 2.0, b.top() + b.size.height / 2.0);
+        QLinearGradient gradient(c - QPointF(dx, dy) * half, c + QPointF(dx, dy) * half);
+        gradient.setColorAt(std::clamp(g.from_position, 0.f, 1.f), qt_color(g.from));
+        gradient.setColorAt(std::clamp(g.to_position, 0.f, 1.f), qt_color(g.to));
+        return QBrush(gradient);
+    }
+    return QBrush(qt_color(bg.solid.value_or(transparent_black())));
+}
+
+// Three box blurs of the alpha channel approximate a Gaussian of the given sigma (device
+// pixels); outside the image counts as transparent.
+void blur_alpha(QImage& image, float sigma) {
+    if (sigma <= 0) return;
+    const int w = image.width(), h = image.height();
+    const int radius = std::max(1, static_cast<int>(std::lround(std::sqrt(sigma * sigma + 0.25f) - 0.5f)));
+    const int span = 2 * radius + 1;
+    std::vector<int> line;
+    auto pass = [&](bool horizontal) {
+        const int n = horizontal ? w : h, lines = horizontal ? h : w;
+        line.assign(static_cast<std::size_t>(n), 0);
+        for (int l = 0; l < lines; ++l) {
+            auto at = [&](int i) -> uchar& {
+                return horizontal ? image.scanLine(l)[i] : image.scanLine(i)[l];
+            };
+            for (int i = 0; i < n; ++i) line[static_cast<std::size_t>(i)] = at(i);
+            auto value = [&](int i) { return i >= 0 && i < n ? line[static_cast<std::size_t>(i)] : 0; };
+            int sum = 0;
+            for (int i = -radius; i <= radius; ++i) sum += value(i);
+            for (int i = 0; i < n; ++i) {
+                at(i) = static_cast<uchar>(sum / span);
+                sum += value(i + radius + 1) - value(i - radius);
+            }
+        }
+    };
+    for (int k = 0; k < 3; ++k) {
+        pass(true);
+        pass(false);
+    }
+}
+
+std::uint32_t color_key(Hsla c) { return qt_color(c).rgba(); }
+
+}  // namespace
+
+void ScenePainter::draw(const Scene& scene, QPainter& painter, float scale) {
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    for (const Primitive& p : scene.primitives()) {
+        if (p.opacity <= 0) continue;
+        painter.save();
+        painter.resetTransform();
+        painter.scale(scale, scale);
+        painter.setOpacity(std::clamp(p.opacity, 0.f, 1.f));
+        if (p.content_mask) painter.setClipRect(qt_rect(*p.content_mask), Qt::IntersectClip);
+        std::visit(
+            [&](const auto& kind) {
+                using T = std::decay_t<decltype(kind)>;
+                if constexpr (std::is_same_v<T, Quad>) draw_quad(kind, painter);
+                if constexpr (std::is_same_v<T, Shadow>) draw_shadow(kind, painter, scale);
+                if constexpr (std::is_same_v<T, GlyphRun>) draw_glyphs(kind, painter);
+                if constexpr (std::is_same_v<T, MonoSprite>) draw_sprite(kind, painter);
+                if constexpr (std::is_same_v<T, ImageQuad>) draw_image(kind, painter, scale);
+                if constexpr (std::is_same_v<T, PathFill>) draw_path(kind, painter);
+            },
+            p.kind);
+        painter.restore();
+    }
+}
+
+void ScenePainter::draw_quad(const Quad& quad, QPainter& painter) {
+    const QPainterPath outer = rounded_path(quad.bounds, quad.radii);
+    if (quad.background.is_visible()) painter.fillPath(outer, background_brush(quad.background, quad.bounds));
+    const Edges<float>& bw = quad.border_widths;
+    if (quad.border_color.is_transparent() || (bw.top <= 0 && bw.right <= 0 && bw.bottom <= 0 && bw.left <= 0)) {
+        return;
+    }
+    const Corners<float> radii = fit_radii(quad.radii, quad.bounds.size);
+    if (quad.border_style == BorderStyle::Dashed) {
+        const float width = std::max({bw.top, bw.right, bw.bottom, bw.left});
+        QPen pen(qt_color(quad.border_color), width, Qt::CustomDashLine, Qt::FlatCap, Qt::MiterJoin);
+        pen.setDashPattern({4, 4});
+        painter.setPen(pen);
+        painter.setBrush(Qt::NoBrush);
+        const Edges<float> half = Edges<float>::all(width / 2);
+        painter.drawPath(rounded_path(inset(quad.bounds, half), shrink_radii(radii, half)));
+        return;
+    }
+    const QPainterPath inner = rounded_path(inset(quad.bounds, bw), shrink_radii(radii, bw));
+    painter.fillPath(outer.subtracted(inner), QBrush(qt_color(quad.border_color)));
+}
+
+void ScenePainter::draw_shadow(const Shadow& s, QPainter& painter, float scale) {
+    const BoxShadow& sh = s.shadow;
+    Bounds box{{s.bounds.left() + sh.offset.x - sh.spread, s.bounds.top() + sh.offset.y - sh.spread},
+               {s.bounds.size.width + 2 * sh.spread, s.bounds.size.height + 2 * sh.spread}};
+    Corners<float> radii = s.radii;
+    for (float* r : {&radii.top_left, &radii.top_right, &radii.bottom_right, &radii.bottom_left}) {
+        if (*r > 0) *r = std::max(0.f, *r + sh.spread);
+    }
+    if (sh.blur <= 0) {
+        painter.fillPath(rounded_path(box, radii), QBrush(qt_color(sh.color)));
+        return;
+    }
+    const float margin = sh.blur;
+    const int w = static_cast<int>(std::ceil((box.size.width + 2 * margin) * scale));
+    const int h = static_cast<int>(std::ceil((box.size.height + 2 * margin) * scale));
+    if (w <= 0 || h <= 0) return;
+    ShadowKey key{w, h, radii.top_left, radii.top_right, radii.bottom_right, radii.bottom_left,
+                  sh.blur, sh.spread, scale, color_key(sh.color)};
+    auto found = shadows_.find(key);
+    if (found == shadows_.end()) {
+        QImage mask(w, h, QImage::Format_Alpha8);
+        mask.fill(0);
+        {
+            QPainter mp(&mask);
+            mp.setRenderHint(QPainter::Antialiasing, true);
+            mp.scale(scale, scale);
+            mp.fillPath(rounded_path({{margin, margin}, box.size}, radii), QBrush(Qt::black));
+        }
+        blur_alpha(mask, sh.blur / 2 * scale);
+        QImage tinted(w, h, QImage::Format_ARGB32_Premultiplied);
+        tinted.fill(qt_color(sh.color));
+        {
+            QPainter tp(&tinted);
+            tp.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+            tp.drawImage(0, 0, mask);
+        }
+        if (shadows_.size() > 256) shadows_.clear();
+        found = shadows_.emplace(key, std::move(tinted)).first;
+    }
+    painter.drawImage(QRectF(box.left() - margin, box.top() - margin, w / scale, h / scale),
+                      found->second);
+}
+
+void ScenePainter::draw_glyphs(const GlyphRun& g, QPainter& painter) {
+    if (!g.line.shaped) return;
+    const ShapedLine& shaped = *g.line.shaped;
+    painter.setPen(qt_color(g.style.color));
+    const QPointF at(g.origin.x, g.origin.y + (g.line_height - shaped.qt_height) / 2 - shaped.qt_top);
+    for (const QGlyphRun& run : shaped.runs) painter.drawGlyphRun(at, run);
+}
+
+void ScenePainter::draw_sprite(const MonoSprite& sprite, QPainter& painter) {
+    if (!sprite.mask) return;
+    auto key = std::pair{sprite.mask->id(), color_key(sprite.color)};
+    auto found = tinted_.find(key);
+    if (found == tinted_.end()) {
+        QImage mask(sprite.mask->bgra().data(), static_cast<int>(sprite.mask->width()),
+                    static_cast<int>(sprite.mask->height()), QImage::Format_ARGB32_Premultiplied);
+        QImage tinted(mask.size(), QImage::Format_ARGB32_Premultiplied);
+        tinted.fill(qt_color(sprite.color));
+        {
+            QPainter tp(&tinted);
+            tp.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+            tp.drawImage(0, 0, mask);
+        }
+        if (tinted_.size() > 512) tinted_.clear();
+        found = tinted_.emplace(key, std::move(tinted)).first;
+    }
+    painter.drawImage(qt_rect(sprite.bounds), found->second);
+}
+
+void ScenePainter::draw_image(const ImageQuad& q, QPainter& painter, float scale) {
+    if (!q.image || q.image->width() == 0 || q.image->height() == 0) return;
+    Bounds visible = q.clip ? q.dest.intersect(*q.clip) : q.dest;
+    if (visible.empty()) return;
+    painter.setClipRect(qt_rect(visible), Qt::IntersectClip);
+    if (q.radii != Corners<float>{}) painter.setClipPath(rounded_path(q.dest, q.radii), Qt::IntersectClip);
+    QImage image(q.image->bgra().data(), static_cast<int>(q.image->width()),
+                 static_cast<int>(q.image->height()), QImage::Format_ARGB32_Premultiplied);
+    if (q.grayscale) image = image.convertToFormat(QImage::Format_Grayscale8);
+    const double dx = q.dest.left() * scale, dy = q.dest.top() * scale;
+    const bool exact = std::abs(q.dest.size.width * scale - image.width()) < 1e-3 &&
+                       std::abs(q.dest.size.height * scale - image.height()) < 1e-3 &&
+                       std::abs(dx - std::round(dx)) < 1e-3 && std::abs(dy - std::round(dy)) < 1e-3;
+    if (exact) {
+        // Device-pixel exact: no resampling.
+        painter.scale(1 / scale, 1 / scale);
+        painter.drawImage(QPointF(std::round(dx), std::round(dy)), image);
+        return;
+    }
+    painter.drawImage(qt_rect(q.dest), image);
+}
+
+void ScenePainter::draw_path(const PathFill& p, QPainter& painter) {
+    QPainterPath path;
+    for (const Path::Command& c : p.path.commands()) {
+        switch (c.kind) {
+            case Path::Command::Kind::MoveTo: path.moveTo(c.point.x, c.point.y); break;
+            case Path::Command::Kind::LineTo: path.lineTo(c.point.x, c.point.y); break;
+            case Path::Command::Kind::Close: path.closeSubpath(); break;
+        }
+    }
+    painter.fillPath(path, QBrush(qt_color(p.color)));
+}
+
+}  // namespace platform::ui

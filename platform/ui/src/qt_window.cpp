@@ -1,0 +1,152 @@
+#include "qt_window.hpp"
+
+#include <QCursor>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPalette>
+#include <QRasterWindow>
+#include <QScreen>
+#include <cstdlib>
+
+#include "painter.hpp"
+#include "platform/ui/platform.hpp"
+#include "platform/ui/scene.hpp"
+
+namespace platform::ui {
+
+namespace {
+
+class RasterWindow final : public QRasterWindow {
+public:
+    Fn<void()> on_frame;
+    Fn<void()> on_close;
+    const Scene* scene = nullptr;
+    bool frame_pending = false;
+    ScenePainter painter;
+
+protected:
+    bool event(QEvent* e) override {
+        switch (e->type()) {
+            case QEvent::UpdateRequest:
+                if (frame_pending) {
+                    frame_pending = false;
+                    if (on_frame) on_frame();
+                }
+                break;
+            case QEvent::Close:
+                e->ignore();
+                if (on_close) on_close();
+                return true;
+            default: break;
+        }
+        return QRasterWindow::event(e);
+    }
+    void exposeEvent(QExposeEvent* e) override {
+        if (isExposed()) frame_pending = true;
+        QRasterWindow::exposeEvent(e);
+        if (isExposed()) requestUpdate();
+    }
+    void resizeEvent(QResizeEvent* e) override {
+        frame_pending = true;
+        QRasterWindow::resizeEvent(e);
+        requestUpdate();
+    }
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.fillRect(QRect(QPoint(0, 0), size() * devicePixelRatio()), Qt::transparent);
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        p.resetTransform();
+        if (scene) painter.draw(*scene, p, static_cast<float>(devicePixelRatio()));
+    }
+};
+
+class QtPlatformWindow final : public PlatformWindow {
+public:
+    explicit QtPlatformWindow(const PlatformWindowOptions& options) {
+        const bool keep_decorations = std::getenv("LUMORA_SSD") && std::string_view(std::getenv("LUMORA_SSD")) == "1";
+        if (options.frameless && !keep_decorations) window_.setFlag(Qt::FramelessWindowHint, true);
+        window_.setTitle(QString::fromStdString(options.title));
+        window_.setMinimumSize(QSize(static_cast<int>(options.min_size.width), static_cast<int>(options.min_size.height)));
+        const QSize size(static_cast<int>(options.size.width), static_cast<int>(options.size.height));
+        if (options.origin) {
+            window_.setGeometry(QRect(QPoint(static_cast<int>(options.origin->x), static_cast<int>(options.origin->y)), size));
+        } else {
+            window_.resize(size);
+            if (QScreen* screen = QGuiApplication::primaryScreen()) {
+                QRect area = screen->availableGeometry();
+                window_.setPosition(area.center() - QPoint(size.width() / 2, size.height() / 2));
+            }
+        }
+        if (options.show) window_.show();
+        if (options.show && options.focus) window_.requestActivate();
+    }
+    ~QtPlatformWindow() override { window_.scene = nullptr; }
+
+    Size content_size() const override { return {float(window_.width()), float(window_.height())}; }
+    float scale_factor() const override { return static_cast<float>(window_.devicePixelRatio()); }
+    Appearance appearance() const override {
+        if (const char* forced = std::getenv("LUMORA_APPEARANCE")) {
+            if (std::string_view(forced) == "dark") return Appearance::Dark;
+            if (std::string_view(forced) == "light") return Appearance::Light;
+        }
+        return QGuiApplication::palette().color(QPalette::Window).lightness() < 128 ? Appearance::Dark
+                                                                                      : Appearance::Light;
+    }
+    Point pointer_position() const override {
+        QPointF p = window_.mapFromGlobal(QCursor::pos());
+        return {float(p.x()), float(p.y())};
+    }
+    void set_title(std::string_view title) override {
+        window_.setTitle(QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())));
+    }
+    void activate() override {
+        window_.requestActivate();
+        window_.raise();
+    }
+    void minimize() override { window_.showMinimized(); }
+    void zoom() override {
+        if (window_.windowState() & Qt::WindowMaximized) {
+            window_.showNormal();
+        } else {
+            window_.showMaximized();
+        }
+    }
+    void toggle_fullscreen() override {
+        if (is_fullscreen()) {
+            window_.showNormal();
+        } else {
+            window_.showFullScreen();
+        }
+    }
+    bool is_fullscreen() const override { return window_.windowState() & Qt::WindowFullScreen; }
+    void close() override {
+        window_.scene = nullptr;
+        window_.on_close = nullptr;
+        window_.hide();
+    }
+    void request_frame() override {
+        window_.frame_pending = true;
+        window_.requestUpdate();
+    }
+    void present(const Scene& scene) override {
+        window_.scene = &scene;
+        window_.update();
+    }
+    void set_callbacks(Fn<void()> on_frame, Fn<void()> on_close) override {
+        window_.on_frame = std::move(on_frame);
+        window_.on_close = std::move(on_close);
+    }
+
+private:
+    RasterWindow window_;
+};
+
+}  // namespace
+
+std::unique_ptr<PlatformWindow> open_qt_window(const PlatformWindowOptions& options) {
+    return std::make_unique<QtPlatformWindow>(options);
+}
+
+}  // namespace platform::ui

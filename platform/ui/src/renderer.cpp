@@ -1,0 +1,93 @@
+#include "platform/ui/renderer.hpp"
+
+#include <QImage>
+#include <QPainter>
+#include <cmath>
+#include <cstring>
+
+#include "painter.hpp"
+
+namespace platform::ui {
+
+namespace {
+
+QImage as_qimage(const Pixmap& p) {
+    return QImage(p.bgra.data(), static_cast<int>(p.width), static_cast<int>(p.height),
+                  static_cast<qsizetype>(p.width) * 4, QImage::Format_ARGB32_Premultiplied);
+}
+
+Pixmap from_qimage(const QImage& source) {
+    QImage image = source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    Pixmap p;
+    p.width = static_cast<std::uint32_t>(image.width());
+    p.height = static_cast<std::uint32_t>(image.height());
+    p.bgra.resize(std::size_t(p.width) * p.height * 4);
+    for (std::uint32_t y = 0; y < p.height; ++y) {
+        std::memcpy(p.bgra.data() + std::size_t(y) * p.width * 4, image.constScanLine(static_cast<int>(y)),
+                    std::size_t(p.width) * 4);
+    }
+    return p;
+}
+
+}  // namespace
+
+Rgba8 Pixmap::pixel(std::uint32_t x, std::uint32_t y) const {
+    if (x >= width || y >= height) return {};
+    const std::uint8_t* px = bgra.data() + (std::size_t(y) * width + x) * 4;
+    const unsigned a = px[3];
+    if (a == 0) return {};
+    auto un = [a](unsigned c) { return static_cast<std::uint8_t>(std::min(255u, (c * 255 + a / 2) / a)); };
+    return {un(px[2]), un(px[1]), un(px[0]), static_cast<std::uint8_t>(a)};
+}
+
+Pixmap render_scene(const Scene& scene, Size logical, float scale, Hsla clear) {
+    const int w = std::max(0, static_cast<int>(std::lround(logical.width * scale)));
+    const int h = std::max(0, static_cast<int>(std::lround(logical.height * scale)));
+    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
+    image.fill(qt_color(clear));
+    {
+        QPainter painter(&image);
+        ScenePainter scene_painter;
+        scene_painter.draw(scene, painter, scale);
+    }
+    return from_qimage(image);
+}
+
+std::expected<void, std::string> write_png(const Pixmap& pixmap, const std::filesystem::path& path) {
+    if (!as_qimage(pixmap).save(QString::fromStdString(path.string()), "PNG")) {
+        return std::unexpected("could not write PNG file \"" + path.string() + "\"");
+    }
+    return {};
+}
+
+std::expected<Pixmap, std::string> read_png(const std::filesystem::path& path) {
+    QImage image;
+    if (!image.load(QString::fromStdString(path.string()), "PNG")) {
+        return std::unexpected("could not read PNG file \"" + path.string() + "\"");
+    }
+    return from_qimage(image);
+}
+
+PixmapDifference compare(const Pixmap& a, const Pixmap& b, std::uint8_t tolerance) {
+    PixmapDifference d;
+    d.same_size = a.width == b.width && a.height == b.height;
+    if (!d.same_size) return d;
+    for (std::size_t i = 0; i < a.bgra.size(); i += 4) {
+        bool off = false;
+        for (std::size_t c = 0; c < 4; ++c) {
+            auto delta = static_cast<std::uint8_t>(std::abs(int(a.bgra[i + c]) - int(b.bgra[i + c])));
+            d.largest = std::max(d.largest, delta);
+            off = off || delta > tolerance;
+        }
+        d.differing += off;
+    }
+    return d;
+}
+
+bool matches_golden(const Pixmap& actual, const Pixmap& golden) {
+    PixmapDifference d = compare(actual, golden, 2);
+    const std::uint64_t pixels = std::uint64_t(actual.width) * actual.height;
+    return d.same_size && d.differing * 1000 <= pixels;
+}
+
+}  // namespace platform::ui

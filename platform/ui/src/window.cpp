@@ -1,0 +1,296 @@
+#include "platform/ui/window.hpp"
+
+#include <cmath>
+
+#include "platform/ui/svg_raster.hpp"
+
+namespace platform::ui {
+
+namespace {
+
+base::JsonValue number(float v) { return base::JsonValue::number(static_cast<double>(v)); }
+
+base::JsonValue color_json(Hsla c) {
+    return base::JsonArray{number(c.h), number(c.s), number(c.l), number(c.a)};
+}
+
+const char* cursor_name(Cursor c) {
+    switch (c) {
+        case Cursor::Arrow: return "arrow";
+        case Cursor::PointingHand: return "pointing_hand";
+        case Cursor::ResizeLeftRight: return "resize_left_right";
+        case Cursor::Crosshair: return "crosshair";
+        case Cursor::OpenHand: return "open_hand";
+        case Cursor::IBeam: return "ibeam";
+    }
+    return "arrow";
+}
+
+}  // namespace
+
+Window::Window(detail::AppCore& core, WindowId id, std::unique_ptr<PlatformWindow> platform)
+    : core_(core), id_(id), platform_(std::move(platform)) {
+    platform_->set_callbacks([this] { draw(); }, [this] { remove(); });
+}
+
+Window::~Window() = default;
+
+void Window::refresh() {
+    if (drawing_) {
+        refresh_during_draw_ = true;
+        return;
+    }
+    ++frame_requests_;
+    platform_->request_frame();
+}
+
+void Window::on_next_frame(Fn<void(Window&, App&)> cb) {
+    next_frame_.push_back(std::move(cb));
+    refresh();
+}
+
+void Window::draw() {
+    if (drawing_ || !root_) return;
+    App& app = core_.app();
+    app.update([&](App&) {
+        drawing_ = true;
+        refresh_during_draw_ = false;
+        ++frame_;
+        auto callbacks = std::move(next_frame_);
+        next_frame_.clear();
+        for (auto& cb : callbacks) cb(*this, app);
+
+        views_.clear();
+        layout_.clear();
+        scene_.clear();
+        text_styles_.assign(1, TextStyle{});
+        id_path_.clear();
+        masks_.clear();
+        opacities_.assign(1, 1.f);
+        dump_stack_.clear();
+        dump_ = base::JsonValue();
+
+        AnyElement tree(AnyView(*root_).into_element());
+        LayoutId root = tree.request_layout(*this, app);
+        layout_.compute(root, viewport_size());
+        tree.prepaint(*this, app);
+        tree.paint(*this, app);
+
+        rendered_ = std::move(tree);  // the previous tree and its captures go here
+        rendered_views_ = views_;
+        end_frame();
+        drawing_ = false;
+    });
+    platform_->present(scene_);
+    if (refresh_during_draw_) {
+        refresh_during_draw_ = false;
+        refresh();
+    }
+}
+
+void Window::end_frame() {
+    std::erase_if(keyed_, [&](const auto& entry) { return entry.second.touched != frame_; });
+    std::erase_if(element_state_, [&](const auto& entry) { return entry.second.touched != frame_; });
+    text_.end_frame();
+}
+
+void Window::set_title(std::string title) {
+    if (title == title_) return;
+    title_ = std::move(title);
+    platform_->set_title(title_);
+}
+
+void Window::remove() {
+    core_.app().defer([id = id_](App& app) { app.close_window(id); });
+}
+
+void Window::close_now() {
+    platform_->close();
+    scoped_.clear();
+    rendered_ = AnyElement();
+    keyed_.clear();
+    element_state_.clear();
+    next_frame_.clear();
+    root_.reset();
+}
+
+void Window::entity_notified(EntityId entity) {
+    if (rendered_views_.contains(entity) || views_.contains(entity)) refresh();
+}
+
+GlobalElementId Window::key_path(const ElementId& key) const {
+    GlobalElementId path = id_path_;
+    path.push_back(key);
+    return path;
+}
+
+FocusHandle Window::keyed_focus_handle(const ElementId& key) {
+    return with_element_state<FocusHandle>(key, [&](std::optional<FocusHandle> previous, Window&) {
+        FocusHandle handle = previous.value_or(FocusHandle(core_.next_focus_id++));
+        return std::pair{handle, handle};
+    });
+}
+
+Subscription Window::keep_scoped(Subscription subscription) {
+    const std::uint64_t key = next_scoped_++;
+    scoped_.emplace(key, std::move(subscription));
+    return Subscription([core = core_.weak_self(), id = id_, key] {
+        auto live = core.lock();
+        if (!live) return;
+        if (Window* window = live->app().find_window(id)) window->scoped_.erase(key);
+    });
+}
+
+void Window::push_text_style(const TextStyleRefinement& refinement) {
+    TextStyle next = text_styles_.back();
+    next.refine(refinement);
+    text_styles_.push_back(std::move(next));
+}
+
+void Window::push_content_mask(Bounds mask) {
+    if (!masks_.empty()) mask = mask.intersect(masks_.back());
+    masks_.push_back(mask);
+}
+
+std::optional<Bounds> Window::content_mask() const {
+    if (masks_.empty()) return std::nullopt;
+    return masks_.back();
+}
+
+void Window::paint_quad(Quad quad) {
+    scene_.push({std::move(quad), content_mask(), opacities_.back()});
+}
+
+void Window::paint_shadows(Bounds bounds, Corners<float> radii, const std::vector<BoxShadow>& shadows) {
+    for (const BoxShadow& shadow : shadows) {
+        scene_.push({Shadow{bounds, radii, shadow}, content_mask(), opacities_.back()});
+    }
+}
+
+void Window::paint_glyphs(GlyphRun run) { scene_.push({std::move(run), content_mask(), opacities_.back()}); }
+
+void Window::paint_sprite(MonoSprite sprite) {
+    scene_.push({std::move(sprite), content_mask(), opacities_.back()});
+}
+
+void Window::paint_image(Bounds dest, std::optional<Bounds> clip, Corners<float> radii,
+                         std::shared_ptr<const Image> image, bool grayscale) {
+    if (clip && dest.intersect(*clip).empty()) return;
+    scene_.push({ImageQuad{dest, clip, radii, std::move(image), grayscale}, content_mask(),
+                 opacities_.back()});
+}
+
+void Window::paint_path(Path path, Hsla color) {
+    if (path.empty()) return;
+    scene_.push({PathFill{std::move(path), color}, content_mask(), opacities_.back()});
+}
+
+std::shared_ptr<const Image> Window::svg_raster(App& app, const std::string& path, std::uint32_t w,
+                                                std::uint32_t h) {
+    auto key = std::pair{path, (w << 16) ^ h};
+    auto found = svgs_.find(key);
+    if (found != svgs_.end()) return found->second;
+    std::shared_ptr<const Image> image;
+    auto bytes = app.assets().load(path);
+    if (bytes && *bytes) {
+        auto raster = rasterize_svg(**bytes, w, h);
+        if (raster) image = *raster;
+    }
+    svgs_.emplace(std::move(key), image);
+    return image;
+}
+
+void Window::begin_dump(std::string_view kind, const Bounds& b, const Style* style) {
+    base::JsonObject node;
+    node.insert("kind", std::string(kind));
+    if (!id_path_.empty()) node.insert("id", to_string(id_path_));
+    node.insert("bounds", base::JsonArray{number(b.origin.x), number(b.origin.y),
+                                          number(b.size.width), number(b.size.height)});
+    if (style) {
+        base::JsonObject s;
+        if (style->background.solid) s.insert("background", color_json(*style->background.solid));
+        if (style->background.gradient) s.insert("background", "gradient");
+        s.insert("text_color", color_json(text_style().color));
+        s.insert("opacity", number(style->opacity));
+        s.insert("visible", style->visibility == Visibility::Visible);
+        if (style->cursor) s.insert("cursor", cursor_name(*style->cursor));
+        node.insert("style", std::move(s));
+    }
+    dump_stack_.push_back(std::move(node));
+}
+
+void Window::dump_text(std::string_view text) {
+    dump_stack_.back().as_object()->insert("text", std::string(text));
+}
+
+void Window::end_dump() {
+    base::JsonValue node = std::move(dump_stack_.back());
+    dump_stack_.pop_back();
+    if (dump_stack_.empty()) {
+        dump_ = std::move(node);
+        return;
+    }
+    base::JsonObject& parent = *dump_stack_.back().as_object();
+    base::JsonValue* children = parent.find("children");
+    if (!children) children = &parent.insert("children", base::JsonArray{});
+    children->as_array()->push_back(std::move(node));
+}
+
+// ---- App's window operations
+
+std::vector<AnyWindowHandle> App::windows() const {
+    std::vector<AnyWindowHandle> out;
+    for (const auto& [id, window] : core_->windows) out.emplace_back(id);
+    return out;
+}
+
+std::optional<AnyWindowHandle> App::active_window() const {
+    if (!core_->active_window || !core_->windows.contains(*core_->active_window)) return std::nullopt;
+    return AnyWindowHandle(*core_->active_window);
+}
+
+Window* App::find_window(WindowId id) const {
+    auto found = core_->windows.find(id);
+    return found == core_->windows.end() ? nullptr : found->second.get();
+}
+
+void App::refresh_windows() {
+    for (auto& [id, window] : core_->windows) window->refresh();
+}
+
+Window& App::create_window(const WindowOptions& options) {
+    PlatformWindowOptions p;
+    p.size = options.size;
+    p.origin = options.origin;
+    p.min_size = options.min_size;
+    p.title = options.title;
+    p.app_id = options.app_id;
+    p.frameless = options.transparent_title_bar;
+    p.focus = options.focus;
+    p.show = options.show;
+    p.movable = options.movable;
+    p.resizable = options.resizable;
+    p.minimizable = options.minimizable;
+    const WindowId id = core_->next_window_id++;
+    auto window = std::make_unique<Window>(*core_, id, platform().open_window(p));
+    window->set_title(options.title);
+    Window& ref = *window;
+    core_->windows.emplace(id, std::move(window));
+    if (options.focus || !core_->active_window) core_->active_window = id;
+    return ref;
+}
+
+void App::close_window(WindowId id) {
+    auto found = core_->windows.find(id);
+    if (found == core_->windows.end()) return;
+    std::unique_ptr<Window> window = std::move(found->second);
+    core_->windows.erase(found);
+    if (core_->active_window == id) core_->active_window.reset();
+    update([&](App&) {
+        window->close_now();
+        window.reset();
+    });
+    window_closed();
+}
+
+}  // namespace platform::ui

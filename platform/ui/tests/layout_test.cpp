@@ -1,0 +1,201 @@
+// Layout goldens: element trees laid out in a window, checked by the bounds in the dump.
+
+#include <gtest/gtest.h>
+
+#include "window_fixture.hpp"
+
+namespace platform::ui {
+namespace {
+
+using testing::bounds_of;
+using testing::open_tree;
+using Box = std::array<double, 4>;
+
+// The editor's body: a title bar and tabs over an upper row (three fifths, at least 300) and
+// a lower area (two fifths, 220 to 560).
+AnyElement editor_layout(Window&, App&) {
+    return div().id("editor").flex_col().size_full()
+        .child(div().id("title").h(px(48)).flex_shrink_0())
+        .child(div().id("tabs").h(px(36)).flex_shrink_0())
+        .child(div().id("upper").flex_row().items_center().flex_grow(3).flex_basis(px(0))
+                   .min_h(px(300)).border_b(1)
+                   .child(div().id("left").w(px(280)).h_full().flex_shrink_0())
+                   .child(div().id("monitor").relative_position().flex_1().min_w(px(0)).h_full().flex())
+                   .child(div().id("inspector").w(px(320)).h_full().flex_shrink_0()))
+        .child(div().id("lower").flex_col().flex_grow(2).flex_basis(px(0)).min_h(px(220))
+                   .max_h(px(560))
+                   .child(div().id("tool-row").h(px(44)).flex_shrink_0())
+                   .child(div().id("timeline").flex_1().min_h(px(0))));
+}
+
+TEST(Layout, EditorRowsShareTheHeightWithinTheirLimits) {
+    struct Case {
+        float height;
+        Box upper, lower, timeline;
+    };
+    // 84 px of bars leave height − 84 for the flexible rows.
+    const Case cases[] = {
+        {900, {0, 84, 1440, 489.6}, {0, 573.6, 1440, 326.4}, {0, 617.6, 1440, 282.4}},
+        // Too short for both minimums: the content overflows the window instead of shrinking.
+        {560, {0, 84, 1440, 300}, {0, 384, 1440, 220}, {0, 428, 1440, 176}},
+        // Tall: the lower area stops at 560 and the upper row takes the rest.
+        {1600, {0, 84, 1440, 956}, {0, 1040, 1440, 560}, {0, 1084, 1440, 516}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.height);
+        TestApp app;
+        TestWindow window = open_tree(app, {1440, c.height}, editor_layout);
+        for (auto [id, expected] : {std::pair{"editor/upper", c.upper}, {"editor/lower", c.lower},
+                                    {"editor/lower/timeline", c.timeline}}) {
+            Box got = bounds_of(window, id);
+            for (int i = 0; i < 4; ++i) EXPECT_NEAR(got[i], expected[i], 0.01) << id << " " << i;
+        }
+        Box monitor = bounds_of(window, "editor/upper/monitor");
+        EXPECT_FLOAT_EQ(monitor[0], 280);
+        EXPECT_FLOAT_EQ(monitor[2], 840);
+        // The 1 px bottom border is inside the row's height.
+        EXPECT_NEAR(monitor[3], c.upper[3] - 1, 0.01);
+    }
+}
+
+// A segmented-control-like track: segments with a minimum width from their estimate and a
+// label that may shorten; the track's minimum is the segments' estimates, gaps and padding.
+AnyElement segment_track(float padding, float minimum) {
+    auto segment = [&](int i) {
+        return div().id(ElementId("segment", i)).flex().items_center().justify_center().h(px(28))
+            .px_(padding).min_w(px(minimum)).gap(6)
+            .child(div().flex().items_center().min_w(px(0))
+                       .child(div().min_w(px(0)).truncate().child("A rather long label")));
+    };
+    return div().id("row").flex_row().w(px(60))
+        .child(div().id("track").flex_row().p(2).gap(2).min_w(px(3 * minimum + 2 * 2 + 4))
+                   .child(segment(0)).child(segment(1)).child(segment(2)));
+}
+
+TEST(Layout, SegmentTrackDoesNotShrinkBelowItsSegments) {
+    struct Case {
+        const char* name;
+        float padding, minimum, track;
+    };
+    for (const Case& c : {Case{"regular", 12, 2 * 12 + 24, 152}, Case{"compact", 9, 2 * 9 + 24, 134}}) {
+        SCOPED_TRACE(c.name);
+        TestApp app;
+        TestWindow window = open_tree(app, {400, 100}, [&](Window&, App&) { return segment_track(c.padding, c.minimum); });
+        EXPECT_FLOAT_EQ(bounds_of(window, "row/track")[2], c.track);
+        EXPECT_FLOAT_EQ(bounds_of(window, "row/track/segment-1")[2], c.minimum);
+        EXPECT_FLOAT_EQ(bounds_of(window, "row/track/segment-1")[0], 2 + c.minimum + 2);
+        // The labels are shortened to what their segments leave them.
+        auto runs = window.scene().all<GlyphRun>();
+        ASSERT_EQ(runs.size(), 3u);
+        for (const GlyphRun* run : runs) {
+            EXPECT_TRUE(run->line.text.ends_with("\u2026")) << run->line.text;
+            EXPECT_LE(run->line.width, c.minimum - 2 * c.padding + 0.5);
+        }
+    }
+}
+
+TEST(Layout, AutomaticMinimumSizeKeepsTextUnlessMinWidthIsZero) {
+    TestApp app;
+    const char* text = "Unbreakable_label_text_that_is_wide";
+    TestWindow window = open_tree(app, {400, 100}, [&](Window&, App&) {
+        return div().flex_col().text_size(14).line_height(18)
+            .child(div().id("a").flex_row().w(px(100)).child(div().id("item").whitespace_nowrap().child(text)))
+            .child(div().id("b").flex_row().w(px(100)).child(div().id("item").whitespace_nowrap().min_w(px(0)).child(text)));
+    });
+    TextStyle style;
+    style.size = 14;
+    style.line_height = 18;
+    const float natural = window.window().text_system().line_width(text, style);
+    ASSERT_GT(natural, 100);
+    EXPECT_NEAR(bounds_of(window, "a/item")[2], natural, 0.01);
+    EXPECT_FLOAT_EQ(bounds_of(window, "b/item")[2], 100);
+}
+
+TEST(Layout, AbsoluteThumbIsCentredOnItsFraction) {
+    TestApp app;
+    TestWindow window = open_tree(app, {400, 100}, [](Window&, App&) {
+        return div().p(20).child(
+            div().id("track").relative_position().w(px(200)).h(px(18)).child(
+                div().id("thumb").absolute().left(percent(75)).top(px(1)).ml(-8).w(px(16)).h(px(16))));
+    });
+    Box track = bounds_of(window, "track");
+    Box thumb = bounds_of(window, "track/thumb");
+    EXPECT_FLOAT_EQ(thumb[0] + thumb[2] / 2, track[0] + 0.75 * track[2]);
+    EXPECT_FLOAT_EQ(thumb[1], track[1] + 1);
+    // A 100 % × 100 % absolute child covers its parent.
+    TestWindow cover = open_tree(app, {400, 100}, [](Window&, App&) {
+        return div().p(10).child(div().id("box").relative_position().w(px(120)).h(px(30)).p(4).child(
+            div().id("probe").absolute().top(px(0)).left(px(0)).size_full()));
+    });
+    EXPECT_EQ(bounds_of(cover, "box/probe"), bounds_of(cover, "box"));
+}
+
+TEST(Layout, GridColumnsFollowTheContentWidth) {
+    struct Case {
+        float width;
+        int columns;
+    };
+    for (const Case& c : {Case{519, 2}, Case{520, 3}}) {
+        SCOPED_TRACE(c.width);
+        TestApp app;
+        TestWindow window = open_tree(app, {1000, 800}, [&](Window&, App&) {
+            const int n = c.width >= 520 ? 3 : 2;
+            std::vector<AnyElement> cards;
+            // Card 0 has no height of its own and stretches to its row.
+            for (int i = 0; i < 6; ++i) {
+                cards.push_back(div().id(i).when(i > 0, [&](Div&& d) { return std::move(d).h(px(i == 1 ? 120 : 100)); }));
+            }
+            return div().w(px(c.width)).child(div().id("grid").grid_cols(n).gap(16).children(std::move(cards)));
+        });
+        const double column = (c.width - 16.0 * (c.columns - 1)) / c.columns;
+        for (int i = 0; i < 6; ++i) {
+            Box card = bounds_of(window, "grid/" + std::to_string(i));
+            EXPECT_NEAR(card[0], (i % c.columns) * (column + 16), 0.01) << i;
+            EXPECT_NEAR(card[2], column, 0.01) << i;
+        }
+        // The first row is as tall as its tallest card.
+        EXPECT_FLOAT_EQ(bounds_of(window, "grid/" + std::to_string(c.columns))[1], 120 + 16);
+        EXPECT_FLOAT_EQ(bounds_of(window, "grid/0")[3], 120);
+        EXPECT_FLOAT_EQ(bounds_of(window, "grid/2")[3], 100);
+    }
+}
+
+TEST(Layout, FlexRowJustifiesAlignsWrapsAndClampsItems) {
+    TestApp app;
+    TestWindow window = open_tree(app, {500, 300}, [](Window&, App&) {
+        return div().flex_col()
+            .child(div().id("between").flex_row().w(px(300)).h(px(40)).justify_between().items_center()
+                       .child(div().id("a").w(px(50)).h(px(10)))
+                       .child(div().id("b").w(px(50)).h(px(20)))
+                       .child(div().id("c").w(px(50)).h(px(30)).self_align(Align::End)))
+            .child(div().id("wrap").flex_row().flex_wrap().w(px(200)).gap_x(10).gap_y(5)
+                       .child(div().id("0").w(px(90)).h(px(10)))
+                       .child(div().id("1").w(px(90)).h(px(10)))
+                       .child(div().id("2").w(px(90)).h(px(10))))
+            .child(div().id("grow").flex_row().w(px(300)).h(px(10))
+                       .child(div().id("x").flex_grow(1).max_w(px(60)))
+                       .child(div().id("y").flex_grow(1)));
+    });
+    EXPECT_EQ(bounds_of(window, "between/b"), (Box{125, 10, 50, 20}));
+    EXPECT_EQ(bounds_of(window, "between/c"), (Box{250, 10, 50, 30}));
+    EXPECT_EQ(bounds_of(window, "wrap/1"), (Box{100, 40, 90, 10}));
+    EXPECT_EQ(bounds_of(window, "wrap/2"), (Box{0, 55, 90, 10}));
+    EXPECT_EQ(bounds_of(window, "grow/x")[2], 60);
+    EXPECT_EQ(bounds_of(window, "grow/y")[2], 240);
+}
+
+TEST(Layout, TextWrapsWithinTheWidthAndSetsTheHeight) {
+    TestApp app;
+    TestWindow window = open_tree(app, {400, 300}, [](Window&, App&) {
+        return div().w(px(120)).text_size(12).line_height(16)
+            .child(div().id("para").child("several short words that have to wrap onto more lines"));
+    });
+    Box para = bounds_of(window, "para");
+    EXPECT_EQ(para[2], 120);
+    EXPECT_GE(para[3], 48);
+    EXPECT_EQ(std::fmod(para[3], 16.0), 0);
+    for (const GlyphRun* run : window.scene().all<GlyphRun>()) EXPECT_LE(run->line.width, 120.5);
+}
+
+}  // namespace
+}  // namespace platform::ui
