@@ -139,7 +139,7 @@ TEST(ParamValueAt, AgreesWithAFractionReference) {
             k.ease_out = Ease{influence(random), speed(random)};
             p.keys.push_back(k);
         }
-        const Time at = Time::normalize(std::uniform_int_distribution<int64_t>(-100, t.num * 1100 / t.den)(random), 1000);
+        const Time at = Time::normalize(std::uniform_int_distribution<int64_t>(-100, static_cast<int64_t>(t.seconds() * 1100))(random), 1000);
         cases.push_back({p, at});
         input.precision(17);
         input << at.num << " " << at.den << " " << std::get<double>(p.value) << " " << n;
