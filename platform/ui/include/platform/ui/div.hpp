@@ -28,6 +28,19 @@ struct InteractionStyles {
 
 class Div : public Styled<Div> {
 public:
+    Div() = default;
+    Div(Div&&) noexcept = default;
+    // Safe for `d = std::move(d).child(...)`, where the setter hands back d itself.
+    Div& operator=(Div&& other) noexcept {
+        if (this != &other) {
+            style_ = std::move(other.style_);
+            id_ = std::move(other.id_);
+            children_ = std::move(other.children_);
+            interaction_ = std::move(other.interaction_);
+        }
+        return *this;
+    }
+
     Div&& id(ElementId id) && {
         id_ = std::move(id);
         return std::move(*this);

@@ -137,7 +137,7 @@ AnyElement into_element(C component) {
 template <class C>
     requires(RenderOnce<C> && !IntoElement<C> && !std::is_same_v<std::remove_cvref_t<C>, AnyElement>)
 AnyElement::AnyElement(C&& component)
-    : AnyElement(into_element(std::remove_cvref_t<C>(std::forward<C>(component)))) {}
+    : AnyElement(platform::ui::into_element(std::remove_cvref_t<C>(std::forward<C>(component)))) {}
 
 template <class V>
     requires Render<V>
