@@ -30,7 +30,8 @@ std::string clip_text(uint64_t id) {
            R"("ease_in":{"influence":0.3333333333333333,"speed":1.0},"ease_out":{"influence":0.3333333333333333,"speed":1.0}}]},)"
            R"("anchor":{"value":[0.0,0.0]},"opacity":{"value":87.5},"flip_h":false,"flip_v":false,"crop":[0.0,0.0,0.0,0.0]},)"
            R"("blend":"normal","audio":{"volume_db":{"value":-6.0},"pan":{"value":0.0},"mute":false,"fade_in":"0","fade_out":"1/2"},)"
-           R"("effects":[{"id":)" + std::to_string(id + 1) +
+           R"("effects":[{"id":)" +
+           std::to_string(id + 1) +
            R"(,"kind":"blur.gaussian","enabled":true,"params":{"amount":{"value":0.5},"radius":{"value":4.0}}}]})";
 }
 
@@ -39,8 +40,9 @@ const std::string& document(std::size_t size) {
     static std::map<std::size_t, std::string> made;
     std::string& text = made[size];
     if (!text.empty()) return text;
-    text = R"({"timeline":{"media":[],"sequences":[{"id":1,"name":"Main","video":{"width":1920,"height":1080,"rate":"30000/1001"},)"
-           R"("video_tracks":[{"id":2,"kind":"video","clips":[)";
+    text =
+        R"({"timeline":{"media":[],"sequences":[{"id":1,"name":"Main","video":{"width":1920,"height":1080,"rate":"30000/1001"},)"
+        R"("video_tracks":[{"id":2,"kind":"video","clips":[)";
     for (uint64_t id = 10; text.size() < size; id += 2) {
         if (id > 10) text += ',';
         text += clip_text(id);

@@ -21,7 +21,8 @@ struct ShortestDigits {
 template <class Float>
 ShortestDigits shortest_digits(Float value) {
     char text[48];
-    const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::scientific);
+    const auto result =
+        std::to_chars(text, text + sizeof text, value, std::chars_format::scientific);
     ShortestDigits d;
     std::string_view s(text, static_cast<std::size_t>(result.ptr - text));
     if (s.front() == '-') {

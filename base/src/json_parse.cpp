@@ -23,8 +23,9 @@ struct Failure {
 };
 
 class Parser {
-public:
-    Parser(std::string_view text, DuplicateKeys duplicates) : text_(text), duplicates_(duplicates) {}
+  public:
+    Parser(std::string_view text, DuplicateKeys duplicates)
+        : text_(text), duplicates_(duplicates) {}
 
     std::expected<JsonValue, Failure> document() {
         auto value = parse_value();
@@ -34,7 +35,7 @@ public:
         return value;
     }
 
-private:
+  private:
     using Result = std::expected<JsonValue, Failure>;
 
     std::unexpected<Failure> fail_here(const char* reason) const {
@@ -58,17 +59,22 @@ private:
         skip_white_space();
         if (at_end()) return fail_at_end("EOF while parsing a value");
         switch (peek()) {
-            case 'n': return parse_word("null", JsonValue());
-            case 't': return parse_word("true", JsonValue(true));
-            case 'f': return parse_word("false", JsonValue(false));
+            case 'n':
+                return parse_word("null", JsonValue());
+            case 't':
+                return parse_word("true", JsonValue(true));
+            case 'f':
+                return parse_word("false", JsonValue(false));
             case '"': {
                 ++pos_;
                 auto s = parse_string();
                 if (!s) return std::unexpected(std::move(s.error()));
                 return JsonValue(std::move(*s));
             }
-            case '[': return parse_array();
-            case '{': return parse_object();
+            case '[':
+                return parse_array();
+            case '{':
+                return parse_object();
             default:
                 if (peek() == '-' || (peek() >= '0' && peek() <= '9')) return parse_number();
                 return fail_here("expected value");
@@ -186,11 +192,14 @@ private:
             if (c == '\\') {
                 out.append(text_.substr(run, pos_ - run));
                 ++pos_;
-                if (auto escaped = parse_escape(out); !escaped) return std::unexpected(escaped.error());
+                if (auto escaped = parse_escape(out); !escaped)
+                    return std::unexpected(escaped.error());
                 run = pos_;
                 continue;
             }
-            if (c < 0x20) return fail_here("control character (\\u0000-\\u001F) found while parsing a string");
+            if (c < 0x20)
+                return fail_here(
+                    "control character (\\u0000-\\u001F) found while parsing a string");
             if (c < 0x80) {
                 ++pos_;
                 continue;
@@ -204,16 +213,34 @@ private:
         const char c = peek();
         ++pos_;
         switch (c) {
-            case '"': out += '"'; return {};
-            case '\\': out += '\\'; return {};
-            case '/': out += '/'; return {};
-            case 'b': out += '\b'; return {};
-            case 'f': out += '\f'; return {};
-            case 'n': out += '\n'; return {};
-            case 'r': out += '\r'; return {};
-            case 't': out += '\t'; return {};
-            case 'u': break;
-            default: return std::unexpected(Failure{"invalid escape", pos_, {}});
+            case '"':
+                out += '"';
+                return {};
+            case '\\':
+                out += '\\';
+                return {};
+            case '/':
+                out += '/';
+                return {};
+            case 'b':
+                out += '\b';
+                return {};
+            case 'f':
+                out += '\f';
+                return {};
+            case 'n':
+                out += '\n';
+                return {};
+            case 'r':
+                out += '\r';
+                return {};
+            case 't':
+                out += '\t';
+                return {};
+            case 'u':
+                break;
+            default:
+                return std::unexpected(Failure{"invalid escape", pos_, {}});
         }
         auto unit = parse_hex4();
         if (!unit) return std::unexpected(unit.error());
@@ -244,17 +271,22 @@ private:
             const char c = peek();
             ++pos_;
             int d;
-            if (c >= '0' && c <= '9') d = c - '0';
-            else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
-            else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
-            else return std::unexpected(Failure{"invalid escape", pos_, {}});
+            if (c >= '0' && c <= '9')
+                d = c - '0';
+            else if (c >= 'a' && c <= 'f')
+                d = c - 'a' + 10;
+            else if (c >= 'A' && c <= 'F')
+                d = c - 'A' + 10;
+            else
+                return std::unexpected(Failure{"invalid escape", pos_, {}});
             v = v * 16 + static_cast<char32_t>(d);
         }
         return v;
     }
 
     Result parse_array() {
-        if (--depth_ == 0) return std::unexpected(Failure{"recursion limit exceeded", pos_ + 1, {}});
+        if (--depth_ == 0)
+            return std::unexpected(Failure{"recursion limit exceeded", pos_ + 1, {}});
         ++pos_;
         JsonArray items;
         skip_white_space();
@@ -279,7 +311,8 @@ private:
     }
 
     Result parse_object() {
-        if (--depth_ == 0) return std::unexpected(Failure{"recursion limit exceeded", pos_ + 1, {}});
+        if (--depth_ == 0)
+            return std::unexpected(Failure{"recursion limit exceeded", pos_ + 1, {}});
         ++pos_;
         JsonObject object;
         skip_white_space();
@@ -293,7 +326,8 @@ private:
                 auto key = parse_string();
                 if (!key) return std::unexpected(std::move(key.error()));
                 if (duplicates_ == DuplicateKeys::Refuse && object.contains(*key))
-                    return std::unexpected(Failure{nullptr, pos_, "duplicate field `" + *key + "`"});
+                    return std::unexpected(
+                        Failure{nullptr, pos_, "duplicate field `" + *key + "`"});
                 skip_white_space();
                 if (at_end()) return fail_at_end("EOF while parsing an object");
                 if (peek() != ':') return fail_here("expected `:`");

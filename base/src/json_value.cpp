@@ -10,7 +10,9 @@ namespace {
 constexpr std::size_t small_object = 16;
 constexpr uint32_t empty_slot = UINT32_MAX;
 
-std::size_t key_hash(std::string_view key) { return std::hash<std::string_view>{}(key); }
+std::size_t key_hash(std::string_view key) {
+    return std::hash<std::string_view>{}(key);
+}
 
 }  // namespace
 
@@ -32,9 +34,15 @@ JsonObject& JsonObject::operator=(const JsonObject& other) {
 
 JsonObject::~JsonObject() = default;
 
-const JsonEntry& JsonObject::operator[](std::size_t i) const { return entries_[i]; }
-std::vector<JsonEntry>::const_iterator JsonObject::begin() const { return entries_.begin(); }
-std::vector<JsonEntry>::const_iterator JsonObject::end() const { return entries_.end(); }
+const JsonEntry& JsonObject::operator[](std::size_t i) const {
+    return entries_[i];
+}
+std::vector<JsonEntry>::const_iterator JsonObject::begin() const {
+    return entries_.begin();
+}
+std::vector<JsonEntry>::const_iterator JsonObject::end() const {
+    return entries_.end();
+}
 
 std::optional<std::size_t> JsonObject::index_of(std::string_view key) const {
     if (!slots_) {
@@ -74,7 +82,8 @@ void JsonObject::rebuild_index() {
         slots_.reset();
         return;
     }
-    slots_ = std::make_unique<std::vector<uint32_t>>(std::bit_ceil(entries_.size() * 2), empty_slot);
+    slots_ =
+        std::make_unique<std::vector<uint32_t>>(std::bit_ceil(entries_.size() * 2), empty_slot);
     for (std::size_t i = 0; i < entries_.size(); ++i) index_entry(i);
 }
 
@@ -114,12 +123,18 @@ bool json_object_eq(const JsonObject& a, const JsonObject& b) {
 bool json_value_eq(const JsonValue& a, const JsonValue& b) {
     if (a.kind() != b.kind()) return false;
     switch (a.kind()) {
-        case JsonKind::Null: return true;
-        case JsonKind::Bool: return *a.as_bool() == *b.as_bool();
-        case JsonKind::UInt: return *a.as_uint() == *b.as_uint();
-        case JsonKind::Int: return *a.as_int() == *b.as_int();
-        case JsonKind::Float: return *a.as_float() == *b.as_float();
-        case JsonKind::String: return *a.as_string() == *b.as_string();
+        case JsonKind::Null:
+            return true;
+        case JsonKind::Bool:
+            return *a.as_bool() == *b.as_bool();
+        case JsonKind::UInt:
+            return *a.as_uint() == *b.as_uint();
+        case JsonKind::Int:
+            return *a.as_int() == *b.as_int();
+        case JsonKind::Float:
+            return *a.as_float() == *b.as_float();
+        case JsonKind::String:
+            return *a.as_string() == *b.as_string();
         case JsonKind::Array: {
             const auto& x = *a.as_array();
             const auto& y = *b.as_array();
@@ -128,7 +143,8 @@ bool json_value_eq(const JsonValue& a, const JsonValue& b) {
                 if (!json_value_eq(x[i], y[i])) return false;
             return true;
         }
-        case JsonKind::Object: return json_object_eq(*a.as_object(), *b.as_object());
+        case JsonKind::Object:
+            return json_object_eq(*a.as_object(), *b.as_object());
     }
     return false;
 }

@@ -16,23 +16,39 @@ void append_integer(std::string& out, Int n) {
 }
 
 class Writer {
-public:
+  public:
     Writer(std::string& out, JsonStyle style) : out_(out), pretty_(style == JsonStyle::Pretty) {}
 
     void value(const JsonValue& v) {
         switch (v.kind()) {
-            case JsonKind::Null: out_ += "null"; break;
-            case JsonKind::Bool: out_ += *v.as_bool() ? "true" : "false"; break;
-            case JsonKind::UInt: append_integer(out_, *v.as_uint()); break;
-            case JsonKind::Int: append_integer(out_, *v.as_int()); break;
-            case JsonKind::Float: append_json_double(out_, *v.as_float()); break;
-            case JsonKind::String: append_json_string(out_, *v.as_string()); break;
-            case JsonKind::Array: array(*v.as_array()); break;
-            case JsonKind::Object: object(*v.as_object()); break;
+            case JsonKind::Null:
+                out_ += "null";
+                break;
+            case JsonKind::Bool:
+                out_ += *v.as_bool() ? "true" : "false";
+                break;
+            case JsonKind::UInt:
+                append_integer(out_, *v.as_uint());
+                break;
+            case JsonKind::Int:
+                append_integer(out_, *v.as_int());
+                break;
+            case JsonKind::Float:
+                append_json_double(out_, *v.as_float());
+                break;
+            case JsonKind::String:
+                append_json_string(out_, *v.as_string());
+                break;
+            case JsonKind::Array:
+                array(*v.as_array());
+                break;
+            case JsonKind::Object:
+                object(*v.as_object());
+                break;
         }
     }
 
-private:
+  private:
     void array(const JsonArray& items) {
         out_ += '[';
         if (!items.empty()) {
@@ -90,13 +106,27 @@ void append_json_string(std::string& out, std::string_view text) {
         out.append(text.substr(run, i - run));
         run = i + 1;
         switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\b': out += "\\b"; break;
-            case '\f': out += "\\f"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\b':
+                out += "\\b";
+                break;
+            case '\f':
+                out += "\\f";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
             default:
                 out += "\\u00";
                 out += hex[c >> 4];

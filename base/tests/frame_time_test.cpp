@@ -15,12 +15,17 @@ TEST(FrameTime, TimeToSamples) {
         int64_t samples;
     };
     const std::vector<Case> cases = {
-        {{1, 3}, 48000, 16000},  {{1, 96000}, 48000, 1},  {{-1, 96000}, 48000, 0},
-        {{-3, 96000}, 48000, -1}, {{5, 1}, 0, 0},          {{-1, 3}, 48000, -16000},
+        {{1, 3}, 48000, 16000},
+        {{1, 96000}, 48000, 1},
+        {{-1, 96000}, 48000, 0},
+        {{-3, 96000}, 48000, -1},
+        {{5, 1}, 0, 0},
+        {{-1, 3}, 48000, -16000},
         {{std::numeric_limits<int64_t>::max(), 1}, 48000, std::numeric_limits<int64_t>::max()},
         {{std::numeric_limits<int64_t>::min(), 1}, 48000, std::numeric_limits<int64_t>::min()},
     };
-    for (const auto& c : cases) EXPECT_EQ(time_to_samples(c.t, c.rate), c.samples) << c.t.num << "/" << c.t.den;
+    for (const auto& c : cases)
+        EXPECT_EQ(time_to_samples(c.t, c.rate), c.samples) << c.t.num << "/" << c.t.den;
 }
 
 TEST(FrameTime, SnapToFrame) {

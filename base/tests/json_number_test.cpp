@@ -58,9 +58,9 @@ TEST(JsonNumber, DoubleForms) {
 
 TEST(JsonNumber, FloatForms) {
     const std::vector<std::pair<float, const char*>> cases = {
-        {0.1f, "0.1"},       {1.0f, "1.0"},       {0.6f, "0.6"},    {1e-6f, "0.000001"},
-        {1e-7f, "1e-7"},     {1e12f, "1000000000000.0"}, {1e13f, "1e13"}, {-2.5f, "-2.5"},
-        {std::numeric_limits<float>::infinity(), "null"},
+        {0.1f, "0.1"},       {1.0f, "1.0"},   {0.6f, "0.6"},
+        {1e-6f, "0.000001"}, {1e-7f, "1e-7"}, {1e12f, "1000000000000.0"},
+        {1e13f, "1e13"},     {-2.5f, "-2.5"}, {std::numeric_limits<float>::infinity(), "null"},
     };
     for (const auto& [value, text] : cases) EXPECT_EQ(json_float(value), text) << text;
 }

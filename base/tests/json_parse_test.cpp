@@ -25,7 +25,9 @@ TEST(ParseJson, ReadsEveryKindAndWritesItBack) {
     EXPECT_EQ(*o.find("s")->as_string(), "a\"\\/\b\f\n\r\t\xc3\xa9\xf0\x9f\x98\x80");
     EXPECT_EQ(write_json(*value),
               R"({"n":null,"t":true,"f":false,"u":18446744073709551615,"i":-9223372036854775808,)"
-              R"("d":2.5,"s":"a\"\\/\b\f\n\r\t)" "\xc3\xa9\xf0\x9f\x98\x80" R"(","a":[1,[],{}],"o":{"k":"v"}})");
+              R"("d":2.5,"s":"a\"\\/\b\f\n\r\t)"
+              "\xc3\xa9\xf0\x9f\x98\x80"
+              R"(","a":[1,[],{}],"o":{"k":"v"}})");
 }
 
 TEST(ParseJson, NumbersKeepTheirKind) {
@@ -78,7 +80,8 @@ TEST(ParseJson, RefusesMalformedTextWithItsPlace) {
         {"{1:2}", "key must be a string at line 1 column 2"},
         {"{\"a\":1", "EOF while parsing an object at line 1 column 6"},
         {"\"abc", "EOF while parsing a string at line 1 column 4"},
-        {"\"a\x01\"", "control character (\\u0000-\\u001F) found while parsing a string at line 1 column 3"},
+        {"\"a\x01\"",
+         "control character (\\u0000-\\u001F) found while parsing a string at line 1 column 3"},
         {"\"\\x\"", "invalid escape at line 1 column 3"},
         {"\"\\u12g4\"", "invalid escape at line 1 column 6"},
         {"\"\\udc00\"", "lone leading surrogate in hex escape at line 1 column 7"},

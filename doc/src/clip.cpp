@@ -4,7 +4,9 @@ namespace doc {
 
 using base::Time;
 
-Time microsecond_time(double seconds) { return base::time_from_seconds(1000000, seconds); }
+Time microsecond_time(double seconds) {
+    return base::time_from_seconds(1000000, seconds);
+}
 
 Clip Clip::create(uint64_t id, ClipSource source, Time start, Time duration) {
     Clip clip;
@@ -15,7 +17,9 @@ Clip Clip::create(uint64_t id, ClipSource source, Time start, Time duration) {
     return clip;
 }
 
-Time Clip::scaled_duration() const { return microsecond_time(duration.seconds() * speed.ratio); }
+Time Clip::scaled_duration() const {
+    return microsecond_time(duration.seconds() * speed.ratio);
+}
 
 Time Clip::source_time_at(Time t) const {
     Time at = t < start ? start : t;
@@ -25,11 +29,14 @@ Time Clip::source_time_at(Time t) const {
     if (time_remap) {
         const Value v = time_remap->value_at(offset);
         double seconds = 0;
-        if (const auto* d = std::get_if<double>(&v)) seconds = *d;
-        else if (const auto* b = std::get_if<bool>(&v)) seconds = *b ? 1.0 : 0.0;
+        if (const auto* d = std::get_if<double>(&v))
+            seconds = *d;
+        else if (const auto* b = std::get_if<bool>(&v))
+            seconds = *b ? 1.0 : 0.0;
         return microsecond_time(seconds);
     }
-    const Time scaled = speed.ratio == 1.0 ? offset : microsecond_time(offset.seconds() * speed.ratio);
+    const Time scaled =
+        speed.ratio == 1.0 ? offset : microsecond_time(offset.seconds() * speed.ratio);
     if (!speed.reverse) return source_in + scaled;
     const Time source_span = microsecond_time(duration.seconds() * speed.ratio);
     return (source_in + source_span) - scaled;
@@ -38,8 +45,8 @@ Time Clip::source_time_at(Time t) const {
 bool Clip::eq(const Clip& o) const {
     return id == o.id && name == o.name && source == o.source && start == o.start &&
            duration == o.duration && source_in == o.source_in && speed == o.speed &&
-           conform == o.conform && enabled == o.enabled && link == o.link && transform == o.transform &&
-           blend == o.blend && audio == o.audio &&
+           conform == o.conform && enabled == o.enabled && link == o.link &&
+           transform == o.transform && blend == o.blend && audio == o.audio &&
            shared_eq(effects, o.effects, [](const auto& a, const auto& b) { return a == b; }) &&
            time_remap == o.time_remap && base::json_object_eq(extras, o.extras);
 }

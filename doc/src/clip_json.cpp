@@ -13,11 +13,13 @@ using base::JsonValue;
 
 namespace {
 
-constexpr std::array<std::string_view, 5> source_spellings = {"media", "sequence", "color", "title", "adjustment"};
-constexpr std::array<std::string_view, 5> source_variant_names = {"Media", "Sequence", "Color", "Title", "Adjustment"};
+constexpr std::array<std::string_view, 5> source_spellings = {"media", "sequence", "color", "title",
+                                                              "adjustment"};
+constexpr std::array<std::string_view, 5> source_variant_names = {"Media", "Sequence", "Color",
+                                                                  "Title", "Adjustment"};
 constexpr std::array<std::string_view, 3> conform_spellings = {"time", "frames", "blend"};
 constexpr std::array<std::string_view, 12> blend_spellings = {
-    "normal", "multiply", "screen",     "overlay",    "add",   "lighten",
+    "normal", "multiply",   "screen",     "overlay",    "add",   "lighten",
     "darken", "difference", "soft_light", "hard_light", "color", "luminosity"};
 constexpr std::string_view source_expected = "internally tagged enum ClipSource";
 
@@ -44,7 +46,8 @@ ReadResult<ClipSource> read_source_field(std::size_t variant, const JsonValue* f
             if (!fields) return std::unexpected(std::move(fields.error()));
             return ClipSource(TitleSource{**fields});
         }
-        default: return ClipSource(AdjustmentSource{});
+        default:
+            return ClipSource(AdjustmentSource{});
     }
 }
 
@@ -69,18 +72,22 @@ ReadResult<ClipSource> read_source(const JsonValue& v) {
     auto variant = read_unit_variant((*a)[0], source_spellings);
     if (!variant) return std::unexpected(std::move(variant.error()));
     const std::size_t fields = field_key(*variant).empty() ? 0 : 1;
-    if (a->size() - 1 > fields) return std::unexpected(invalid_length(a->size() - 1, "fewer elements in array"));
+    if (a->size() - 1 > fields)
+        return std::unexpected(invalid_length(a->size() - 1, "fewer elements in array"));
     if (a->size() == 1 && *variant <= 2)
-        return std::unexpected(invalid_length(0, "struct variant ClipSource::" +
-                                                     std::string(source_variant_names[*variant]) + " with 1 element"));
+        return std::unexpected(invalid_length(
+            0, "struct variant ClipSource::" + std::string(source_variant_names[*variant]) +
+                   " with 1 element"));
     return read_source_field(*variant, a->size() > 1 ? &(*a)[1] : nullptr);
 }
 
 JsonValue write_source(const ClipSource& source) {
     JsonObject o;
     o.insert("kind", JsonValue(source_spellings[source.index()]));
-    if (const auto* m = std::get_if<MediaSource>(&source)) o.insert("media", JsonValue::unsigned_integer(m->media));
-    if (const auto* s = std::get_if<SequenceSource>(&source)) o.insert("sequence", JsonValue::unsigned_integer(s->sequence));
+    if (const auto* m = std::get_if<MediaSource>(&source))
+        o.insert("media", JsonValue::unsigned_integer(m->media));
+    if (const auto* s = std::get_if<SequenceSource>(&source))
+        o.insert("sequence", JsonValue::unsigned_integer(s->sequence));
     if (const auto* c = std::get_if<ColorSource>(&source)) o.insert("color", write_rgba(c->color));
     if (const auto* t = std::get_if<TitleSource>(&source)) o.insert("fields", JsonValue(t->fields));
     return o;
@@ -90,46 +97,58 @@ ReadResult<Speed> read_speed(const JsonValue& v) {
     static constexpr std::array<std::string_view, 3> keys = {"ratio", "reverse", "keep_pitch"};
     static constexpr RecordShape shape{"Speed", keys, 0b001, true};
     Speed s;
-    auto r = read_record(v, shape, nullptr, [&](std::size_t i, const JsonValue& x) -> ReadResult<void> {
-        switch (i) {
-            case 0: return assign(s.ratio, read_f64(x));
-            case 1: return assign(s.reverse, read_bool(x));
-            default: return assign(s.keep_pitch, read_bool(x));
-        }
-    });
+    auto r =
+        read_record(v, shape, nullptr, [&](std::size_t i, const JsonValue& x) -> ReadResult<void> {
+            switch (i) {
+                case 0:
+                    return assign(s.ratio, read_f64(x));
+                case 1:
+                    return assign(s.reverse, read_bool(x));
+                default:
+                    return assign(s.keep_pitch, read_bool(x));
+            }
+        });
     if (!r) return std::unexpected(std::move(r.error()));
     return s;
 }
 
 ReadResult<Transform> read_transform(const JsonValue& v) {
-    static constexpr std::array<std::string_view, 8> keys = {"position", "scale", "rotation", "anchor",
-                                                             "opacity",  "flip_h", "flip_v", "crop"};
+    static constexpr std::array<std::string_view, 8> keys = {
+        "position", "scale", "rotation", "anchor", "opacity", "flip_h", "flip_v", "crop"};
     static constexpr RecordShape shape{"Transform", keys, 0b00011111, true};
     Transform t;
     Param* params[] = {&t.position, &t.scale, &t.rotation, &t.anchor, &t.opacity};
-    auto r = read_record(v, shape, nullptr, [&](std::size_t i, const JsonValue& x) -> ReadResult<void> {
-        if (i < 5) return assign(*params[i], read_param(x));
-        if (i == 5) return assign(t.flip_h, read_bool(x));
-        if (i == 6) return assign(t.flip_v, read_bool(x));
-        return assign(t.crop, read_fixed_array<4, double>(x, read_f64));
-    });
+    auto r =
+        read_record(v, shape, nullptr, [&](std::size_t i, const JsonValue& x) -> ReadResult<void> {
+            if (i < 5) return assign(*params[i], read_param(x));
+            if (i == 5) return assign(t.flip_h, read_bool(x));
+            if (i == 6) return assign(t.flip_v, read_bool(x));
+            return assign(t.crop, read_fixed_array<4, double>(x, read_f64));
+        });
     if (!r) return std::unexpected(std::move(r.error()));
     return t;
 }
 
 ReadResult<ClipAudio> read_clip_audio(const JsonValue& v) {
-    static constexpr std::array<std::string_view, 5> keys = {"volume_db", "pan", "mute", "fade_in", "fade_out"};
+    static constexpr std::array<std::string_view, 5> keys = {"volume_db", "pan", "mute", "fade_in",
+                                                             "fade_out"};
     static constexpr RecordShape shape{"ClipAudio", keys, 0b00011, true};
     ClipAudio a;
-    auto r = read_record(v, shape, nullptr, [&](std::size_t i, const JsonValue& x) -> ReadResult<void> {
-        switch (i) {
-            case 0: return assign(a.volume_db, read_param(x));
-            case 1: return assign(a.pan, read_param(x));
-            case 2: return assign(a.mute, read_bool(x));
-            case 3: return assign(a.fade_in, read_time(x));
-            default: return assign(a.fade_out, read_time(x));
-        }
-    });
+    auto r =
+        read_record(v, shape, nullptr, [&](std::size_t i, const JsonValue& x) -> ReadResult<void> {
+            switch (i) {
+                case 0:
+                    return assign(a.volume_db, read_param(x));
+                case 1:
+                    return assign(a.pan, read_param(x));
+                case 2:
+                    return assign(a.mute, read_bool(x));
+                case 3:
+                    return assign(a.fade_in, read_time(x));
+                default:
+                    return assign(a.fade_out, read_time(x));
+            }
+        });
     if (!r) return std::unexpected(std::move(r.error()));
     return a;
 }
@@ -138,14 +157,19 @@ ReadResult<Effect> read_effect(const JsonValue& v) {
     static constexpr std::array<std::string_view, 4> keys = {"id", "kind", "enabled", "params"};
     static constexpr RecordShape shape{"Effect", keys, 0b0011, true};
     Effect e;
-    auto r = read_record(v, shape, nullptr, [&](std::size_t i, const JsonValue& x) -> ReadResult<void> {
-        switch (i) {
-            case 0: return assign(e.id, read_u64(x));
-            case 1: return assign(e.kind, read_string(x));
-            case 2: return assign(e.enabled, read_bool(x));
-            default: return assign(e.params, read_param_map(x));
-        }
-    });
+    auto r =
+        read_record(v, shape, nullptr, [&](std::size_t i, const JsonValue& x) -> ReadResult<void> {
+            switch (i) {
+                case 0:
+                    return assign(e.id, read_u64(x));
+                case 1:
+                    return assign(e.kind, read_string(x));
+                case 2:
+                    return assign(e.enabled, read_bool(x));
+                default:
+                    return assign(e.params, read_param_map(x));
+            }
+        });
     if (!r) return std::unexpected(std::move(r.error()));
     return e;
 }
@@ -196,38 +220,52 @@ JsonValue write_effect(const Effect& e) {
 
 ReadResult<Clip> read_clip(const JsonValue& v) {
     static constexpr std::array<std::string_view, 15> keys = {
-        "id",      "name",    "source", "start",     "duration", "source_in", "speed",     "conform",
-        "enabled", "link",    "transform", "blend",  "audio",    "effects",   "time_remap"};
+        "id",      "name", "source",    "start", "duration", "source_in", "speed",     "conform",
+        "enabled", "link", "transform", "blend", "audio",    "effects",   "time_remap"};
     static constexpr RecordShape shape{"Clip", keys, 0b11101, false};
     Clip c;
-    auto r = read_record(v, shape, &c.extras, [&](std::size_t i, const JsonValue& x) -> ReadResult<void> {
-        switch (i) {
-            case 0: return assign(c.id, read_u64(x));
-            case 1: return assign(c.name, read_string(x));
-            case 2: return assign(c.source, read_source(x));
-            case 3: return assign(c.start, read_time(x));
-            case 4: return assign(c.duration, read_time(x));
-            case 5: return assign(c.source_in, read_time(x));
-            case 6: return assign(c.speed, read_speed(x));
-            case 7: return assign(c.conform, read_enum<Conform>(x, conform_spellings));
-            case 8: return assign(c.enabled, read_bool(x));
-            case 9:
-                if (x.is_null()) return assign(c.link, ReadResult<std::optional<uint64_t>>());
-                return assign(c.link, read_u64(x));
-            case 10: return assign(c.transform, read_transform(x));
-            case 11: return assign(c.blend, read_enum<ClipBlend>(x, blend_spellings));
-            case 12: return assign(c.audio, read_clip_audio(x));
-            case 13: {
-                auto effects = read_list<Effect>(x, read_effect);
-                if (!effects) return std::unexpected(std::move(effects.error()));
-                c.effects = share(std::move(*effects));
-                return {};
+    auto r = read_record(
+        v, shape, &c.extras, [&](std::size_t i, const JsonValue& x) -> ReadResult<void> {
+            switch (i) {
+                case 0:
+                    return assign(c.id, read_u64(x));
+                case 1:
+                    return assign(c.name, read_string(x));
+                case 2:
+                    return assign(c.source, read_source(x));
+                case 3:
+                    return assign(c.start, read_time(x));
+                case 4:
+                    return assign(c.duration, read_time(x));
+                case 5:
+                    return assign(c.source_in, read_time(x));
+                case 6:
+                    return assign(c.speed, read_speed(x));
+                case 7:
+                    return assign(c.conform, read_enum<Conform>(x, conform_spellings));
+                case 8:
+                    return assign(c.enabled, read_bool(x));
+                case 9:
+                    if (x.is_null()) return assign(c.link, ReadResult<std::optional<uint64_t>>());
+                    return assign(c.link, read_u64(x));
+                case 10:
+                    return assign(c.transform, read_transform(x));
+                case 11:
+                    return assign(c.blend, read_enum<ClipBlend>(x, blend_spellings));
+                case 12:
+                    return assign(c.audio, read_clip_audio(x));
+                case 13: {
+                    auto effects = read_list<Effect>(x, read_effect);
+                    if (!effects) return std::unexpected(std::move(effects.error()));
+                    c.effects = share(std::move(*effects));
+                    return {};
+                }
+                default:
+                    if (x.is_null())
+                        return assign(c.time_remap, ReadResult<std::optional<Param>>());
+                    return assign(c.time_remap, read_param(x));
             }
-            default:
-                if (x.is_null()) return assign(c.time_remap, ReadResult<std::optional<Param>>());
-                return assign(c.time_remap, read_param(x));
-        }
-    });
+        });
     if (!r) return std::unexpected(std::move(r.error()));
     return c;
 }

@@ -14,8 +14,21 @@ namespace doc {
 namespace {
 
 constexpr std::array<FrameRate, 15> standard_rates = {{
-    {24000, 1001}, {24, 1}, {25, 1}, {30000, 1001}, {30, 1}, {50, 1}, {60000, 1001}, {60, 1},
-    {48, 1}, {48000, 1001}, {120, 1}, {120000, 1001}, {240, 1}, {15, 1}, {12, 1},
+    {24000, 1001},
+    {24, 1},
+    {25, 1},
+    {30000, 1001},
+    {30, 1},
+    {50, 1},
+    {60000, 1001},
+    {60, 1},
+    {48, 1},
+    {48000, 1001},
+    {120, 1},
+    {120000, 1001},
+    {240, 1},
+    {15, 1},
+    {12, 1},
 }};
 
 std::optional<uint32_t> parse_side(std::string_view s) {
@@ -71,7 +84,8 @@ std::optional<FrameRate> read_rate(std::string_view text) {
 
 std::expected<FrameRate, base::MediaError> parse_frame_rate(std::string_view text) {
     if (const auto rate = read_rate(text)) return *rate;
-    return std::unexpected(base::MediaError::parse(base::quote_text(text) + " is not a frame rate"));
+    return std::unexpected(
+        base::MediaError::parse(base::quote_text(text) + " is not a frame rate"));
 }
 
 std::string format_frame_rate(FrameRate rate) {
@@ -86,6 +100,8 @@ ReadResult<FrameRate> read_frame_rate(const base::JsonValue& v) {
     return *rate;
 }
 
-base::JsonValue write_frame_rate(FrameRate rate) { return base::JsonValue(format_frame_rate(rate)); }
+base::JsonValue write_frame_rate(FrameRate rate) {
+    return base::JsonValue(format_frame_rate(rate));
+}
 
 }  // namespace doc

@@ -12,14 +12,22 @@ using base::JsonValue;
 
 std::string found_text(const JsonValue& v) {
     switch (v.kind()) {
-        case JsonKind::Null: return "unit value";
-        case JsonKind::Bool: return *v.as_bool() ? "boolean `true`" : "boolean `false`";
-        case JsonKind::UInt: return "integer `" + std::to_string(*v.as_uint()) + "`";
-        case JsonKind::Int: return "integer `" + std::to_string(*v.as_int()) + "`";
-        case JsonKind::Float: return "floating point `" + base::plain_double_text(*v.as_float()) + "`";
-        case JsonKind::String: return "string " + base::quote_text(*v.as_string());
-        case JsonKind::Array: return "sequence";
-        case JsonKind::Object: return "map";
+        case JsonKind::Null:
+            return "unit value";
+        case JsonKind::Bool:
+            return *v.as_bool() ? "boolean `true`" : "boolean `false`";
+        case JsonKind::UInt:
+            return "integer `" + std::to_string(*v.as_uint()) + "`";
+        case JsonKind::Int:
+            return "integer `" + std::to_string(*v.as_int()) + "`";
+        case JsonKind::Float:
+            return "floating point `" + base::plain_double_text(*v.as_float()) + "`";
+        case JsonKind::String:
+            return "string " + base::quote_text(*v.as_string());
+        case JsonKind::Array:
+            return "sequence";
+        case JsonKind::Object:
+            return "map";
     }
     return {};
 }
@@ -36,7 +44,9 @@ std::string invalid_length(std::size_t length, std::string_view expected) {
     return "invalid length " + std::to_string(length) + ", expected " + std::string(expected);
 }
 
-std::string missing_field(std::string_view key) { return "missing field `" + std::string(key) + "`"; }
+std::string missing_field(std::string_view key) {
+    return "missing field `" + std::string(key) + "`";
+}
 
 std::string unknown_variant(std::string_view spelling, std::span<const std::string_view> expected) {
     std::string out = "unknown variant `" + std::string(spelling) + "`, expected ";
@@ -120,11 +130,13 @@ ReadResult<const base::JsonObject*> read_map(const JsonValue& v) {
     return std::unexpected(invalid_type(v, "a map"));
 }
 
-ReadResult<std::size_t> read_unit_variant(const JsonValue& v, std::span<const std::string_view> spellings) {
+ReadResult<std::size_t> read_unit_variant(const JsonValue& v,
+                                          std::span<const std::string_view> spellings) {
     const std::string* spelling = v.as_string();
     const JsonValue* content = nullptr;
     if (const auto* o = v.as_object()) {
-        if (o->size() != 1) return std::unexpected("invalid value: map, expected map with a single key");
+        if (o->size() != 1)
+            return std::unexpected("invalid value: map, expected map with a single key");
         spelling = &(*o)[0].key;
         content = &(*o)[0].value;
     } else if (!spelling) {
@@ -149,10 +161,11 @@ ReadResult<void> check_required(const RecordShape& shape, uint32_t seen) {
 ReadResult<void> check_array_length(const RecordShape& shape, std::size_t length) {
     for (std::size_t i = length; i < shape.keys.size(); ++i)
         if (shape.required >> i & 1)
-            return std::unexpected(invalid_length(
-                length, "struct " + std::string(shape.name) + " with " +
-                            std::to_string(shape.keys.size()) + " elements"));
-    if (length > shape.keys.size()) return std::unexpected(invalid_length(length, "fewer elements in array"));
+            return std::unexpected(
+                invalid_length(length, "struct " + std::string(shape.name) + " with " +
+                                           std::to_string(shape.keys.size()) + " elements"));
+    if (length > shape.keys.size())
+        return std::unexpected(invalid_length(length, "fewer elements in array"));
     return {};
 }
 
@@ -162,7 +175,9 @@ std::string not_a_record(const JsonValue& v, const RecordShape& shape) {
 
 }  // namespace detail
 
-JsonValue time_json(base::Time t) { return JsonValue(base::format_time(t)); }
+JsonValue time_json(base::Time t) {
+    return JsonValue(base::format_time(t));
+}
 
 void append_extras(base::JsonObject& out, const base::JsonObject& extras) {
     for (const auto& entry : extras) out.insert(entry.key, entry.value);

@@ -45,11 +45,13 @@ bool same_path(const std::filesystem::path& a, const std::filesystem::path& b) {
 }
 
 bool MediaItem::eq(const MediaItem& o) const {
-    return id == o.id && name == o.name && same_path(path, o.path) && optional_same_path(relative, o.relative) &&
-           fingerprint.size == o.fingerprint.size && fingerprint.modified_ns == o.fingerprint.modified_ns &&
-           fingerprint.hash == o.fingerprint.hash && kind == o.kind && duration == o.duration && rate == o.rate &&
-           width == o.width && height == o.height && audio_channels == o.audio_channels &&
-           optional_same_path(proxy, o.proxy) && base::json_object_eq(extras, o.extras);
+    return id == o.id && name == o.name && same_path(path, o.path) &&
+           optional_same_path(relative, o.relative) && fingerprint.size == o.fingerprint.size &&
+           fingerprint.modified_ns == o.fingerprint.modified_ns &&
+           fingerprint.hash == o.fingerprint.hash && kind == o.kind && duration == o.duration &&
+           rate == o.rate && width == o.width && height == o.height &&
+           audio_channels == o.audio_channels && optional_same_path(proxy, o.proxy) &&
+           base::json_object_eq(extras, o.extras);
 }
 
 }  // namespace doc

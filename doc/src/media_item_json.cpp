@@ -49,7 +49,8 @@ int hex_digit(char c) {
 ReadResult<std::array<uint8_t, 32>> read_hash(const JsonValue& v) {
     const auto* s = v.as_string();
     if (!s) return std::unexpected(invalid_type(v, "a string"));
-    if (s->size() != 64 || !std::all_of(s->begin(), s->end(), [](char c) { return (c & 0x80) == 0; }))
+    if (s->size() != 64 ||
+        !std::all_of(s->begin(), s->end(), [](char c) { return (c & 0x80) == 0; }))
         return std::unexpected("hash must be 64 hex digits");
     std::array<uint8_t, 32> hash{};
     for (std::size_t i = 0; i < 32; ++i) {
@@ -73,13 +74,17 @@ ReadResult<base::Fingerprint> read_fingerprint(const JsonValue& v) {
     static constexpr std::array<std::string_view, 3> keys = {"size", "modified_ns", "hash"};
     static constexpr RecordShape shape{"Fingerprint", keys, 0b111, true};
     base::Fingerprint f;
-    auto r = read_record(v, shape, nullptr, [&](std::size_t i, const JsonValue& x) -> ReadResult<void> {
-        switch (i) {
-            case 0: return assign(f.size, read_u64(x));
-            case 1: return assign(f.modified_ns, read_i64(x));
-            default: return assign(f.hash, read_hash(x));
-        }
-    });
+    auto r =
+        read_record(v, shape, nullptr, [&](std::size_t i, const JsonValue& x) -> ReadResult<void> {
+            switch (i) {
+                case 0:
+                    return assign(f.size, read_u64(x));
+                case 1:
+                    return assign(f.modified_ns, read_i64(x));
+                default:
+                    return assign(f.hash, read_hash(x));
+            }
+        });
     if (!r) return std::unexpected(std::move(r.error()));
     return f;
 }
@@ -94,26 +99,39 @@ JsonValue write_fingerprint(const base::Fingerprint& f) {
 
 ReadResult<MediaItem> read_media_item(const JsonValue& v) {
     static constexpr std::array<std::string_view, 12> keys = {
-        "id", "name", "path", "relative", "fingerprint", "kind", "duration", "rate",
-        "width", "height", "audio_channels", "proxy"};
+        "id",       "name", "path",  "relative", "fingerprint",    "kind",
+        "duration", "rate", "width", "height",   "audio_channels", "proxy"};
     static constexpr RecordShape shape{"MediaItem", keys, 0b000000100111, false};
     MediaItem m;
-    auto r = read_record(v, shape, &m.extras, [&](std::size_t i, const JsonValue& x) -> ReadResult<void> {
-        switch (i) {
-            case 0: return assign(m.id, read_u64(x));
-            case 1: return assign(m.name, read_string(x));
-            case 2: return assign(m.path, read_path(x));
-            case 3: return assign(m.relative, read_optional_path(x));
-            case 4: return assign(m.fingerprint, read_fingerprint(x));
-            case 5: return assign(m.kind, read_enum<MediaKind>(x, kind_spellings));
-            case 6: return assign(m.duration, read_time(x));
-            case 7: return assign(m.rate, read_optional_rate(x));
-            case 8: return assign(m.width, read_u32(x));
-            case 9: return assign(m.height, read_u32(x));
-            case 10: return assign(m.audio_channels, read_u32(x));
-            default: return assign(m.proxy, read_optional_path(x));
-        }
-    });
+    auto r = read_record(v, shape, &m.extras,
+                         [&](std::size_t i, const JsonValue& x) -> ReadResult<void> {
+                             switch (i) {
+                                 case 0:
+                                     return assign(m.id, read_u64(x));
+                                 case 1:
+                                     return assign(m.name, read_string(x));
+                                 case 2:
+                                     return assign(m.path, read_path(x));
+                                 case 3:
+                                     return assign(m.relative, read_optional_path(x));
+                                 case 4:
+                                     return assign(m.fingerprint, read_fingerprint(x));
+                                 case 5:
+                                     return assign(m.kind, read_enum<MediaKind>(x, kind_spellings));
+                                 case 6:
+                                     return assign(m.duration, read_time(x));
+                                 case 7:
+                                     return assign(m.rate, read_optional_rate(x));
+                                 case 8:
+                                     return assign(m.width, read_u32(x));
+                                 case 9:
+                                     return assign(m.height, read_u32(x));
+                                 case 10:
+                                     return assign(m.audio_channels, read_u32(x));
+                                 default:
+                                     return assign(m.proxy, read_optional_path(x));
+                             }
+                         });
     if (!r) return std::unexpected(std::move(r.error()));
     return m;
 }
@@ -122,7 +140,8 @@ std::expected<JsonValue, std::string> write_media_item(const MediaItem& m) {
     JsonObject o;
     o.insert("id", JsonValue::unsigned_integer(m.id));
     o.insert("name", JsonValue(m.name));
-    const auto put_path = [&](const char* key, const std::filesystem::path& p) -> std::expected<void, std::string> {
+    const auto put_path = [&](const char* key,
+                              const std::filesystem::path& p) -> std::expected<void, std::string> {
         auto json = path_json(p);
         if (!json) return std::unexpected(std::move(json.error()));
         o.insert(key, std::move(*json));
@@ -130,7 +149,8 @@ std::expected<JsonValue, std::string> write_media_item(const MediaItem& m) {
     };
     if (auto r = put_path("path", m.path); !r) return std::unexpected(std::move(r.error()));
     if (m.relative)
-        if (auto r = put_path("relative", *m.relative); !r) return std::unexpected(std::move(r.error()));
+        if (auto r = put_path("relative", *m.relative); !r)
+            return std::unexpected(std::move(r.error()));
     o.insert("fingerprint", write_fingerprint(m.fingerprint));
     o.insert("kind", JsonValue(kind_spellings[static_cast<std::size_t>(m.kind)]));
     o.insert("duration", time_json(m.duration));
@@ -148,13 +168,17 @@ ReadResult<Bin> read_bin(const JsonValue& v) {
     static constexpr std::array<std::string_view, 3> keys = {"id", "name", "media"};
     static constexpr RecordShape shape{"Bin", keys, 0b011, true};
     Bin b;
-    auto r = read_record(v, shape, nullptr, [&](std::size_t i, const JsonValue& x) -> ReadResult<void> {
-        switch (i) {
-            case 0: return assign(b.id, read_u64(x));
-            case 1: return assign(b.name, read_string(x));
-            default: return assign(b.media, read_list<uint64_t>(x, read_u64));
-        }
-    });
+    auto r =
+        read_record(v, shape, nullptr, [&](std::size_t i, const JsonValue& x) -> ReadResult<void> {
+            switch (i) {
+                case 0:
+                    return assign(b.id, read_u64(x));
+                case 1:
+                    return assign(b.name, read_string(x));
+                default:
+                    return assign(b.media, read_list<uint64_t>(x, read_u64));
+            }
+        });
     if (!r) return std::unexpected(std::move(r.error()));
     return b;
 }

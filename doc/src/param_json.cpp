@@ -27,7 +27,8 @@ JsonValue write_keyframe(const Keyframe& k) {
     JsonObject o;
     o.insert("time", time_json(k.time));
     o.insert("value", write_value(k.value));
-    o.insert("interpolation", JsonValue(interpolation_spellings[static_cast<std::size_t>(k.interpolation)]));
+    o.insert("interpolation",
+             JsonValue(interpolation_spellings[static_cast<std::size_t>(k.interpolation)]));
     o.insert("ease_in", write_ease(k.ease_in));
     o.insert("ease_out", write_ease(k.ease_out));
     return o;
@@ -79,8 +80,10 @@ ReadResult<Value> read_value(const JsonValue& v) {
     if (const auto d = v.as_double()) return Value(*d);
     if (const auto* s = v.as_string()) return Value(*s);
     if (const auto* a = v.as_array()) {
-        const bool numbers = std::all_of(a->begin(), a->end(), [](const JsonValue& x) { return x.is_number(); });
-        if (numbers && a->size() == 2) return Value(Point{*(*a)[0].as_double(), *(*a)[1].as_double()});
+        const bool numbers =
+            std::all_of(a->begin(), a->end(), [](const JsonValue& x) { return x.is_number(); });
+        if (numbers && a->size() == 2)
+            return Value(Point{*(*a)[0].as_double(), *(*a)[1].as_double()});
         if (numbers && a->size() == 4) {
             const auto f = [&](std::size_t i) { return static_cast<float>(*(*a)[i].as_double()); };
             return Value(Rgba{f(0), f(1), f(2), f(3)});
@@ -122,15 +125,21 @@ ReadResult<Keyframe> read_keyframe(const JsonValue& v) {
                                                              "ease_in", "ease_out"};
     static constexpr RecordShape shape{"Keyframe", keys, 0b11, true};
     Keyframe k;
-    auto r = read_record(v, shape, nullptr, [&](std::size_t i, const JsonValue& x) -> ReadResult<void> {
-        switch (i) {
-            case 0: return assign(k.time, read_time(x));
-            case 1: return assign(k.value, read_value(x));
-            case 2: return assign(k.interpolation, read_interpolation(x));
-            case 3: return assign(k.ease_in, read_ease(x));
-            default: return assign(k.ease_out, read_ease(x));
-        }
-    });
+    auto r =
+        read_record(v, shape, nullptr, [&](std::size_t i, const JsonValue& x) -> ReadResult<void> {
+            switch (i) {
+                case 0:
+                    return assign(k.time, read_time(x));
+                case 1:
+                    return assign(k.value, read_value(x));
+                case 2:
+                    return assign(k.interpolation, read_interpolation(x));
+                case 3:
+                    return assign(k.ease_in, read_ease(x));
+                default:
+                    return assign(k.ease_out, read_ease(x));
+            }
+        });
     if (!r) return std::unexpected(std::move(r.error()));
     return k;
 }
@@ -140,7 +149,8 @@ ReadResult<Param> read_param(const JsonValue& v) {
     static constexpr RecordShape shape{"Param", keys, 0b01, true};
     Param p;
     auto r = read_record(v, shape, nullptr, [&](std::size_t i, const JsonValue& x) {
-        return i == 0 ? assign(p.value, read_value(x)) : assign(p.keys, read_list<Keyframe>(x, read_keyframe));
+        return i == 0 ? assign(p.value, read_value(x))
+                      : assign(p.keys, read_list<Keyframe>(x, read_keyframe));
     });
     if (!r) return std::unexpected(std::move(r.error()));
     return p;
@@ -204,7 +214,8 @@ void write_param(std::string& out, const Param& param, bool first) {
             compact_key(out, "value", false);
             compact_value(out, k.value);
             compact_key(out, "interpolation", false);
-            base::append_json_string(out, interpolation_spellings[static_cast<std::size_t>(k.interpolation)]);
+            base::append_json_string(
+                out, interpolation_spellings[static_cast<std::size_t>(k.interpolation)]);
             compact_ease(out, "ease_in", k.ease_in);
             compact_ease(out, "ease_out", k.ease_out);
             out += '}';

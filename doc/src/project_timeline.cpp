@@ -3,8 +3,8 @@
 namespace doc {
 
 bool ProjectTimeline::eq(const ProjectTimeline& o) const {
-    return next_id == o.next_id && shared_list_eq(media, o.media) && shared_list_eq(sequences, o.sequences) &&
-           base::json_object_eq(extras, o.extras);
+    return next_id == o.next_id && shared_list_eq(media, o.media) &&
+           shared_list_eq(sequences, o.sequences) && base::json_object_eq(extras, o.extras);
 }
 
 std::expected<base::JsonValue, std::string> write_media_list(const MediaList& media) {

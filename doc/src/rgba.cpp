@@ -9,8 +9,9 @@ ReadResult<Rgba> read_rgba(const base::JsonValue& v) {
 }
 
 base::JsonValue write_rgba(const Rgba& c) {
-    return base::JsonValue(base::JsonArray{base::JsonValue::number(c.r), base::JsonValue::number(c.g),
-                                           base::JsonValue::number(c.b), base::JsonValue::number(c.a)});
+    return base::JsonValue(
+        base::JsonArray{base::JsonValue::number(c.r), base::JsonValue::number(c.g),
+                        base::JsonValue::number(c.b), base::JsonValue::number(c.a)});
 }
 
 }  // namespace doc

@@ -28,7 +28,8 @@ bool Sequence::eq(const Sequence& o) const {
            audio == o.audio && shared_list_eq(video_tracks, o.video_tracks) &&
            shared_list_eq(audio_tracks, o.audio_tracks) && shared_list_eq(markers, o.markers) &&
            shared_list_eq(captions, o.captions) && in_out.has_value() == o.in_out.has_value() &&
-           (!in_out || (in_out->start == o.in_out->start && in_out->duration == o.in_out->duration)) &&
+           (!in_out ||
+            (in_out->start == o.in_out->start && in_out->duration == o.in_out->duration)) &&
            base::json_object_eq(extras, o.extras);
 }
 

@@ -69,18 +69,25 @@ JsonValue write_shared_items(const SharedList<T>& list, Write write) {
 }  // namespace
 
 ReadResult<VideoFormat> read_video_format(const JsonValue& v) {
-    static constexpr std::array<std::string_view, 5> keys = {"width", "height", "rate", "drop_frame", "pixel_aspect"};
+    static constexpr std::array<std::string_view, 5> keys = {"width", "height", "rate",
+                                                             "drop_frame", "pixel_aspect"};
     static constexpr RecordShape shape{"VideoFormat", keys, 0b00111, true};
     VideoFormat f;
-    auto r = read_record(v, shape, nullptr, [&](std::size_t i, const JsonValue& x) -> ReadResult<void> {
-        switch (i) {
-            case 0: return assign(f.width, read_u32(x));
-            case 1: return assign(f.height, read_u32(x));
-            case 2: return assign(f.rate, read_frame_rate(x));
-            case 3: return assign(f.drop_frame, read_bool(x));
-            default: return assign(f.pixel_aspect, read_fixed_array<2, uint32_t>(x, read_u32));
-        }
-    });
+    auto r =
+        read_record(v, shape, nullptr, [&](std::size_t i, const JsonValue& x) -> ReadResult<void> {
+            switch (i) {
+                case 0:
+                    return assign(f.width, read_u32(x));
+                case 1:
+                    return assign(f.height, read_u32(x));
+                case 2:
+                    return assign(f.rate, read_frame_rate(x));
+                case 3:
+                    return assign(f.drop_frame, read_bool(x));
+                default:
+                    return assign(f.pixel_aspect, read_fixed_array<2, uint32_t>(x, read_u32));
+            }
+        });
     if (!r) return std::unexpected(std::move(r.error()));
     return f;
 }
@@ -97,19 +104,27 @@ ReadResult<AudioFormat> read_audio_format(const JsonValue& v) {
 }
 
 ReadResult<Marker> read_marker(const JsonValue& v) {
-    static constexpr std::array<std::string_view, 6> keys = {"id", "time", "duration", "name", "note", "color"};
+    static constexpr std::array<std::string_view, 6> keys = {"id",   "time", "duration",
+                                                             "name", "note", "color"};
     static constexpr RecordShape shape{"Marker", keys, 0b000011, true};
     Marker m;
-    auto r = read_record(v, shape, nullptr, [&](std::size_t i, const JsonValue& x) -> ReadResult<void> {
-        switch (i) {
-            case 0: return assign(m.id, read_u64(x));
-            case 1: return assign(m.time, read_time(x));
-            case 2: return assign(m.duration, read_time(x));
-            case 3: return assign(m.name, read_string(x));
-            case 4: return assign(m.note, read_string(x));
-            default: return assign(m.color, read_optional_string(x));
-        }
-    });
+    auto r =
+        read_record(v, shape, nullptr, [&](std::size_t i, const JsonValue& x) -> ReadResult<void> {
+            switch (i) {
+                case 0:
+                    return assign(m.id, read_u64(x));
+                case 1:
+                    return assign(m.time, read_time(x));
+                case 2:
+                    return assign(m.duration, read_time(x));
+                case 3:
+                    return assign(m.name, read_string(x));
+                case 4:
+                    return assign(m.note, read_string(x));
+                default:
+                    return assign(m.color, read_optional_string(x));
+            }
+        });
     if (!r) return std::unexpected(std::move(r.error()));
     return m;
 }
@@ -118,14 +133,19 @@ ReadResult<Caption> read_caption(const JsonValue& v) {
     static constexpr std::array<std::string_view, 4> keys = {"start", "end", "text", "speaker"};
     static constexpr RecordShape shape{"Caption", keys, 0b0111, true};
     Caption c;
-    auto r = read_record(v, shape, nullptr, [&](std::size_t i, const JsonValue& x) -> ReadResult<void> {
-        switch (i) {
-            case 0: return assign(c.start, read_time(x));
-            case 1: return assign(c.end, read_time(x));
-            case 2: return assign(c.text, read_string(x));
-            default: return assign(c.speaker, read_optional_string(x));
-        }
-    });
+    auto r =
+        read_record(v, shape, nullptr, [&](std::size_t i, const JsonValue& x) -> ReadResult<void> {
+            switch (i) {
+                case 0:
+                    return assign(c.start, read_time(x));
+                case 1:
+                    return assign(c.end, read_time(x));
+                case 2:
+                    return assign(c.text, read_string(x));
+                default:
+                    return assign(c.speaker, read_optional_string(x));
+            }
+        });
     if (!r) return std::unexpected(std::move(r.error()));
     return c;
 }
@@ -141,29 +161,43 @@ ReadResult<base::TimeRange> read_time_range(const JsonValue& v) {
     return range;
 }
 
-ReadResult<TrackList> read_track_list(const JsonValue& v) { return read_shared_list<Track>(v, read_track); }
+ReadResult<TrackList> read_track_list(const JsonValue& v) {
+    return read_shared_list<Track>(v, read_track);
+}
 
 ReadResult<Sequence> read_sequence(const JsonValue& v) {
     static constexpr std::array<std::string_view, 10> keys = {
-        "id", "name", "video", "audio", "start_frame", "video_tracks", "audio_tracks", "markers", "captions", "in_out"};
+        "id",           "name",         "video",   "audio",    "start_frame",
+        "video_tracks", "audio_tracks", "markers", "captions", "in_out"};
     static constexpr RecordShape shape{"Sequence", keys, 0b0001100111, false};
     Sequence s;
-    auto r = read_record(v, shape, &s.extras, [&](std::size_t i, const JsonValue& x) -> ReadResult<void> {
-        switch (i) {
-            case 0: return assign(s.id, read_u64(x));
-            case 1: return assign(s.name, read_string(x));
-            case 2: return assign(s.video, read_video_format(x));
-            case 3: return assign(s.audio, read_audio_format(x));
-            case 4: return assign(s.start_frame, read_i64(x));
-            case 5: return assign(s.video_tracks, read_track_list(x));
-            case 6: return assign(s.audio_tracks, read_track_list(x));
-            case 7: return assign(s.markers, read_shared_list<Marker>(x, read_marker));
-            case 8: return assign(s.captions, read_shared_list<Caption>(x, read_caption));
-            default:
-                if (x.is_null()) return assign(s.in_out, ReadResult<std::optional<base::TimeRange>>());
-                return assign(s.in_out, read_time_range(x));
-        }
-    });
+    auto r = read_record(
+        v, shape, &s.extras, [&](std::size_t i, const JsonValue& x) -> ReadResult<void> {
+            switch (i) {
+                case 0:
+                    return assign(s.id, read_u64(x));
+                case 1:
+                    return assign(s.name, read_string(x));
+                case 2:
+                    return assign(s.video, read_video_format(x));
+                case 3:
+                    return assign(s.audio, read_audio_format(x));
+                case 4:
+                    return assign(s.start_frame, read_i64(x));
+                case 5:
+                    return assign(s.video_tracks, read_track_list(x));
+                case 6:
+                    return assign(s.audio_tracks, read_track_list(x));
+                case 7:
+                    return assign(s.markers, read_shared_list<Marker>(x, read_marker));
+                case 8:
+                    return assign(s.captions, read_shared_list<Caption>(x, read_caption));
+                default:
+                    if (x.is_null())
+                        return assign(s.in_out, ReadResult<std::optional<base::TimeRange>>());
+                    return assign(s.in_out, read_time_range(x));
+            }
+        });
     if (!r) return std::unexpected(std::move(r.error()));
     return s;
 }

@@ -10,7 +10,7 @@ constexpr std::size_t max_path = 32;
 constexpr uint64_t max_chain = 33;
 
 class NestingWalk {
-public:
+  public:
     explicit NestingWalk(const SequenceMap& by_id) : by_id_(by_id) { memo_.reserve(16); }
 
     bool measured(const Shared<Sequence>& s) const {
@@ -35,7 +35,7 @@ public:
         return depth;
     }
 
-private:
+  private:
     std::expected<uint64_t, base::MediaError> clip_depth(uint64_t id) {
         if (const auto known = memo_.find(id); known != memo_.end()) {
             if (stack_.size() + known->second > max_chain) return too_deep();
@@ -62,8 +62,8 @@ private:
 
 }  // namespace
 
-std::expected<void, base::MediaError> check_sequence_nesting(const std::vector<Shared<Sequence>>& sequences,
-                                                             const SequenceMap& by_id) {
+std::expected<void, base::MediaError> check_sequence_nesting(
+    const std::vector<Shared<Sequence>>& sequences, const SequenceMap& by_id) {
     NestingWalk walk(by_id);
     for (const auto& s : sequences) {
         if (walk.measured(s)) continue;

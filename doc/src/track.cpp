@@ -37,7 +37,8 @@ bool Track::is_free(TimeRange range) const {
 
 std::expected<void, base::MediaError> Track::insert_clip(Clip clip) {
     if (!is_free(TimeRange{clip.start, clip.duration}))
-        return std::unexpected(base::MediaError::invalid("the clip would overlap another clip on the track"));
+        return std::unexpected(
+            base::MediaError::invalid("the clip would overlap another clip on the track"));
     const std::size_t p = position_after(*clips, clip.start);
     auto& list = make_mut(clips);
     list.insert(list.begin() + static_cast<std::ptrdiff_t>(p), share(std::move(clip)));
@@ -52,7 +53,9 @@ const Clip* Track::clip_at(Time t) const {
     return t < c.end() ? &c : nullptr;
 }
 
-Time Track::end() const { return clips_end(*clips); }
+Time Track::end() const {
+    return clips_end(*clips);
+}
 
 Time clips_end(const std::vector<Shared<Clip>>& clips) {
     Time latest;

@@ -14,31 +14,44 @@ using base::JsonValue;
 namespace {
 
 constexpr std::array<std::string_view, 2> kind_spellings = {"video", "audio"};
-constexpr std::array<std::string_view, 5> role_spellings = {"none", "dialogue", "music", "effects", "ambience"};
+constexpr std::array<std::string_view, 5> role_spellings = {"none", "dialogue", "music", "effects",
+                                                            "ambience"};
 
 }  // namespace
 
 ReadResult<Track> read_track(const JsonValue& v) {
-    static constexpr std::array<std::string_view, 11> keys = {"id",     "kind", "name",      "clips",
-                                                              "transitions", "locked", "muted", "solo",
-                                                              "volume_db",   "pan",    "role"};
+    static constexpr std::array<std::string_view, 11> keys = {
+        "id",    "kind", "name",      "clips", "transitions", "locked",
+        "muted", "solo", "volume_db", "pan",   "role"};
     static constexpr RecordShape shape{"Track", keys, 0b1011, false};
     Track t;
-    auto r = read_record(v, shape, &t.extras, [&](std::size_t i, const JsonValue& x) -> ReadResult<void> {
-        switch (i) {
-            case 0: return assign(t.id, read_u64(x));
-            case 1: return assign(t.kind, read_enum<TrackKind>(x, kind_spellings));
-            case 2: return assign(t.name, read_string(x));
-            case 3: return assign(t.clips, read_shared_list<Clip>(x, read_clip));
-            case 4: return assign(t.transitions, read_shared_list<Transition>(x, read_transition));
-            case 5: return assign(t.locked, read_bool(x));
-            case 6: return assign(t.muted, read_bool(x));
-            case 7: return assign(t.solo, read_bool(x));
-            case 8: return assign(t.volume_db, read_f64(x));
-            case 9: return assign(t.pan, read_f64(x));
-            default: return assign(t.role, read_enum<TrackRole>(x, role_spellings));
-        }
-    });
+    auto r = read_record(
+        v, shape, &t.extras, [&](std::size_t i, const JsonValue& x) -> ReadResult<void> {
+            switch (i) {
+                case 0:
+                    return assign(t.id, read_u64(x));
+                case 1:
+                    return assign(t.kind, read_enum<TrackKind>(x, kind_spellings));
+                case 2:
+                    return assign(t.name, read_string(x));
+                case 3:
+                    return assign(t.clips, read_shared_list<Clip>(x, read_clip));
+                case 4:
+                    return assign(t.transitions, read_shared_list<Transition>(x, read_transition));
+                case 5:
+                    return assign(t.locked, read_bool(x));
+                case 6:
+                    return assign(t.muted, read_bool(x));
+                case 7:
+                    return assign(t.solo, read_bool(x));
+                case 8:
+                    return assign(t.volume_db, read_f64(x));
+                case 9:
+                    return assign(t.pan, read_f64(x));
+                default:
+                    return assign(t.role, read_enum<TrackRole>(x, role_spellings));
+            }
+        });
     if (!r) return std::unexpected(std::move(r.error()));
     return t;
 }

@@ -10,11 +10,21 @@ namespace {
 
 TEST(FrameRate, ReadsFractionsAndSnapsDecimals) {
     const std::vector<std::pair<const char*, FrameRate>> cases = {
-        {"30000/1001", {30000, 1001}}, {"60/2", {30, 1}},    {" 24 / 1 ", {24, 1}},
-        {"+25/1", {25, 1}},            {"29.97", {30000, 1001}}, {"59.94", {60000, 1001}},
-        {"47.952", {48000, 1001}},     {"23.976", {24000, 1001}}, {"25", {25, 1}},
-        {"12.5", {25, 2}},             {"29.5", {59, 2}},    {"2.997e1", {30000, 1001}},
-        {"1/100", {1, 100}},           {"1000/1", {1000, 1}}, {"0.01", {1, 100}},
+        {"30000/1001", {30000, 1001}},
+        {"60/2", {30, 1}},
+        {" 24 / 1 ", {24, 1}},
+        {"+25/1", {25, 1}},
+        {"29.97", {30000, 1001}},
+        {"59.94", {60000, 1001}},
+        {"47.952", {48000, 1001}},
+        {"23.976", {24000, 1001}},
+        {"25", {25, 1}},
+        {"12.5", {25, 2}},
+        {"29.5", {59, 2}},
+        {"2.997e1", {30000, 1001}},
+        {"1/100", {1, 100}},
+        {"1000/1", {1000, 1}},
+        {"0.01", {1, 100}},
         {"\u00a025\u00a0", {25, 1}},
     };
     for (const auto& [text, rate] : cases) {
@@ -32,7 +42,8 @@ TEST(FrameRate, RefusesWithTheQuotedText) {
                              "1001/1", "0.0004", "nan", "4294967296/1", "25/+-1", "++25"}) {
         const auto r = parse_frame_rate(text);
         ASSERT_FALSE(r.has_value()) << text;
-        EXPECT_EQ(r.error().text(), "could not parse: \"" + std::string(text) + "\" is not a frame rate");
+        EXPECT_EQ(r.error().text(),
+                  "could not parse: \"" + std::string(text) + "\" is not a frame rate");
     }
     EXPECT_EQ(parse_frame_rate("fa\"st\t").error().text(),
               "could not parse: \"fa\\\"st\\t\" is not a frame rate");

@@ -14,7 +14,8 @@ namespace doc {
 namespace {
 
 template <class T>
-std::function<std::string(const std::string&)> error_of(ReadResult<T> (*read)(const base::JsonValue&)) {
+std::function<std::string(const std::string&)> error_of(
+    ReadResult<T> (*read)(const base::JsonValue&)) {
     return [read](const std::string& text) {
         const auto r = read(json(text));
         return r ? std::string("read") : r.error();
@@ -30,12 +31,14 @@ TEST(JsonForm, FieldErrorsNameWhatWasFound) {
     const std::vector<Case> cases = {
         {error_of(read_u64), "-1", "invalid value: integer `-1`, expected u64"},
         {error_of(read_u64), "1.0", "invalid type: floating point `1.0`, expected u64"},
-        {error_of(read_u64), "18446744073709551616", "invalid type: floating point `18446744073709552000.0`, expected u64"},
+        {error_of(read_u64), "18446744073709551616",
+         "invalid type: floating point `18446744073709552000.0`, expected u64"},
         {error_of(read_u64), "18446744073709551615", "read"},
         {error_of(read_u32), "4294967296", "invalid value: integer `4294967296`, expected u32"},
         {error_of(read_u32), "4294967295", "read"},
         {error_of(read_i64), "-9223372036854775808", "read"},
-        {error_of(read_i64), "9223372036854775808", "invalid value: integer `9223372036854775808`, expected i64"},
+        {error_of(read_i64), "9223372036854775808",
+         "invalid value: integer `9223372036854775808`, expected i64"},
         {error_of(read_f64), "null", "invalid type: unit value, expected f64"},
         {error_of(read_f64), "7", "read"},
         {error_of(read_f64), "\"7\"", "invalid type: string \"7\", expected f64"},
@@ -44,7 +47,8 @@ TEST(JsonForm, FieldErrorsNameWhatWasFound) {
         {error_of(read_string), "false", "invalid type: boolean `false`, expected a string"},
         {error_of(read_string), "[]", "invalid type: sequence, expected a string"},
         {error_of(read_string), "{}", "invalid type: map, expected a string"},
-        {error_of(read_string), "1e-7", "invalid type: floating point `0.0000001`, expected a string"},
+        {error_of(read_string), "1e-7",
+         "invalid type: floating point `0.0000001`, expected a string"},
         {error_of(read_string), "-0.0", "invalid type: floating point `-0.0`, expected a string"},
         {error_of(read_time), "\"1/2\"", "read"},
         {error_of(read_time), "\"1.5s\"", "read"},
@@ -67,7 +71,8 @@ TEST(JsonForm, UnitVariants) {
     EXPECT_EQ(read(R"({"video":null})"), "0");
     EXPECT_EQ(read(R"({"video":1})"), "invalid type: integer `1`, expected unit");
     EXPECT_EQ(read(R"({})"), "invalid value: map, expected map with a single key");
-    EXPECT_EQ(read(R"({"video":null,"audio":null})"), "invalid value: map, expected map with a single key");
+    EXPECT_EQ(read(R"({"video":null,"audio":null})"),
+              "invalid value: map, expected map with a single key");
     EXPECT_EQ(read(R"({"image":null})"), "unknown variant `image`, expected `video` or `audio`");
     EXPECT_EQ(read(R"(null)"), "invalid type: unit value, expected string or map");
 
@@ -82,10 +87,11 @@ TEST(JsonForm, RecordWalkerOrderAndForms) {
     static constexpr RecordShape shape{"Bin", keys, 0b011, true};
     const auto read = [](const std::string& text, base::JsonObject* extras) {
         std::string seen;
-        const auto r = read_record(json(text), shape, extras, [&](std::size_t i, const base::JsonValue&) {
-            seen += std::to_string(i);
-            return ReadResult<void>();
-        });
+        const auto r =
+            read_record(json(text), shape, extras, [&](std::size_t i, const base::JsonValue&) {
+                seen += std::to_string(i);
+                return ReadResult<void>();
+            });
         return r ? seen : r.error();
     };
     EXPECT_EQ(read(R"({"media":[],"x":1,"id":1,"name":"n"})", nullptr), "201");
@@ -93,7 +99,8 @@ TEST(JsonForm, RecordWalkerOrderAndForms) {
     EXPECT_EQ(read(R"({"id":1})", nullptr), "missing field `name`");
     EXPECT_EQ(read(R"([1,"n"])", nullptr), "01");
     EXPECT_EQ(read(R"([1])", nullptr), "invalid length 1, expected struct Bin with 3 elements");
-    EXPECT_EQ(read(R"([1,"n",[],4])", nullptr), "invalid length 4, expected fewer elements in array");
+    EXPECT_EQ(read(R"([1,"n",[],4])", nullptr),
+              "invalid length 4, expected fewer elements in array");
     EXPECT_EQ(read(R"(null)", nullptr), "invalid type: unit value, expected struct Bin");
 
     base::JsonObject extras;
@@ -109,7 +116,8 @@ TEST(JsonForm, ExtrasComeAfterOwnKeysAndReplaceInPlace) {
     extras.insert("later", base::JsonValue(true));
     extras.insert("name", base::JsonValue("from extras"));
     append_extras(out, extras);
-    EXPECT_EQ(base::write_json(base::JsonValue(out)), R"({"id":1,"name":"from extras","later":true})");
+    EXPECT_EQ(base::write_json(base::JsonValue(out)),
+              R"({"id":1,"name":"from extras","later":true})");
     EXPECT_EQ(base::write_json(time_json(base::Time{-3, 2})), R"("-3/2")");
 }
 

@@ -13,7 +13,9 @@
 namespace doc {
 namespace {
 
-std::string round_trip(const std::string& text) { return doc::round_trip(text, read_param, param_to_json); }
+std::string round_trip(const std::string& text) {
+    return doc::round_trip(text, read_param, param_to_json);
+}
 
 TEST(ParamJson, ReadsAndWritesTheDocumentForm) {
     const std::vector<std::pair<std::string, std::string>> cases = {
@@ -21,7 +23,8 @@ TEST(ParamJson, ReadsAndWritesTheDocumentForm) {
         {R"({"value":1,"keys":[]})", R"({"value":1.0})"},
         {R"({"value":[0.5,0.5]})", R"({"value":[0.5,0.5]})"},
         {R"({"value":[1,0,0,1]})", R"({"value":[1.0,0.0,0.0,1.0]})"},
-        {R"({"value":[0.1,0.6,0,1]})", R"({"value":[0.10000000149011612,0.6000000238418579,0.0,1.0]})"},
+        {R"({"value":[0.1,0.6,0,1]})",
+         R"({"value":[0.10000000149011612,0.6000000238418579,0.0,1.0]})"},
         {R"({"value":"t","other":5})", R"({"value":"t"})"},
         {R"({"value":true})", R"({"value":true})"},
         {R"([2])", R"({"value":2.0})"},
@@ -52,9 +55,12 @@ TEST(ParamJson, RefusesWithTheReadingTexts) {
         {R"({"value":1,"keys":[5]})", "invalid type: integer `5`, expected struct Keyframe"},
         {R"({"value":1,"keys":[{"value":1}]})", "missing field `time`"},
         {R"({"value":1,"keys":[{"time":"1"}]})", "missing field `value`"},
-        {R"({"value":1,"keys":[["1"]]})", "invalid length 1, expected struct Keyframe with 5 elements"},
-        {R"({"value":1,"keys":[["1",1,"linear",[0,1],[0,1],6]]})", "invalid length 6, expected fewer elements in array"},
-        {R"({"value":1,"keys":[{"time":1,"value":1}]})", "invalid type: integer `1`, expected a string"},
+        {R"({"value":1,"keys":[["1"]]})",
+         "invalid length 1, expected struct Keyframe with 5 elements"},
+        {R"({"value":1,"keys":[["1",1,"linear",[0,1],[0,1],6]]})",
+         "invalid length 6, expected fewer elements in array"},
+        {R"({"value":1,"keys":[{"time":1,"value":1}]})",
+         "invalid type: integer `1`, expected a string"},
         {R"({"value":1,"keys":[{"time":"x","value":1}]})", "could not parse: \"x\" is not a time"},
         {R"({"value":1,"keys":[{"time":"1","value":1,"interpolation":"Linear"}]})",
          "unknown variant `Linear`, expected one of `hold`, `linear`, `bezier`"},
@@ -64,7 +70,8 @@ TEST(ParamJson, RefusesWithTheReadingTexts) {
          "invalid value: map, expected map with a single key"},
         {R"({"value":1,"keys":[{"time":"1","value":1,"interpolation":{"hold":1}}]})",
          "invalid type: integer `1`, expected unit"},
-        {R"({"value":1,"keys":[{"time":"1","value":1,"ease_in":{"influence":1}}]})", "missing field `speed`"},
+        {R"({"value":1,"keys":[{"time":"1","value":1,"ease_in":{"influence":1}}]})",
+         "missing field `speed`"},
         {R"({"value":1,"keys":[{"time":"1","value":1,"ease_in":{"influence":null,"speed":1}}]})",
          "invalid type: unit value, expected f64"},
         {R"({"value":1,"keys":[{"time":"1","value":1,"ease_in":[1]}]})",
@@ -81,12 +88,16 @@ TEST(ParamJson, RefusesWithTheReadingTexts) {
 
 TEST(ParamJson, NumberFormsAndNonFiniteValues) {
     const std::vector<std::pair<double, std::string>> cases = {
-        {2, "2.0"},        {0, "0.0"},         {-0.0, "-0.0"},     {0.1, "0.1"},
-        {0.00001, "0.00001"}, {0.000001, "1e-6"}, {1e-7, "1e-7"}, {1e16, "1e16"},
-        {1.5e20, "1.5e20"}, {std::nan(""), "null"}, {INFINITY, "null"},
+        {2, "2.0"},           {0, "0.0"},
+        {-0.0, "-0.0"},       {0.1, "0.1"},
+        {0.00001, "0.00001"}, {0.000001, "1e-6"},
+        {1e-7, "1e-7"},       {1e16, "1e16"},
+        {1.5e20, "1.5e20"},   {std::nan(""), "null"},
+        {INFINITY, "null"},
     };
     for (const auto& [number, text] : cases) {
-        EXPECT_EQ(base::write_json(param_to_json(Param::number(number))), R"({"value":)" + text + "}");
+        EXPECT_EQ(base::write_json(param_to_json(Param::number(number))),
+                  R"({"value":)" + text + "}");
         std::string compact;
         write_param(compact, Param::number(number), true);
         EXPECT_EQ(compact, R"({"value":)" + text + "}");
@@ -105,9 +116,10 @@ TEST(ParamJson, CompactForm) {
     write_param(out, p, true);
     write_param(out, Param{Value(Rgba{0.1f, 0.6f, 0, 1}), {}}, false);
     out += "]";
-    EXPECT_EQ(out,
-              R"([{"value":0.5,"keys":[{"time":"3/2","value":1.0,"interpolation":"linear","ease_in":{"influence":0.3333333333333333,"speed":1.0},"ease_out":{"influence":0.3333333333333333,"speed":1.0}}]})"
-              R"(,{"value":[0.1,0.6,0.0,1.0]}])");
+    EXPECT_EQ(
+        out,
+        R"([{"value":0.5,"keys":[{"time":"3/2","value":1.0,"interpolation":"linear","ease_in":{"influence":0.3333333333333333,"speed":1.0},"ease_out":{"influence":0.3333333333333333,"speed":1.0}}]})"
+        R"(,{"value":[0.1,0.6,0.0,1.0]}])");
     std::string fields;
     write_bool_field(fields, "mute", true, true);
     write_float_field(fields, "gain", NAN, false);

@@ -43,11 +43,11 @@ TEST(ParamValueAt, LinearHoldAndBezier) {
         double expected;
     };
     const std::vector<Case> cases = {
-        {Interpolation::Linear, {0, 1}, 10}, {Interpolation::Linear, {1, 1}, 10},
-        {Interpolation::Linear, {2, 1}, 20}, {Interpolation::Linear, {3, 1}, 30},
-        {Interpolation::Linear, {5, 1}, 30}, {Interpolation::Linear, {3, 2}, 15},
-        {Interpolation::Hold, {2, 1}, 10},   {Interpolation::Hold, {2999, 1000}, 10},
-        {Interpolation::Hold, {3, 1}, 30},   {Interpolation::Bezier, {2, 1}, 20},
+        {Interpolation::Linear, {0, 1}, 10},   {Interpolation::Linear, {1, 1}, 10},
+        {Interpolation::Linear, {2, 1}, 20},   {Interpolation::Linear, {3, 1}, 30},
+        {Interpolation::Linear, {5, 1}, 30},   {Interpolation::Linear, {3, 2}, 15},
+        {Interpolation::Hold, {2, 1}, 10},     {Interpolation::Hold, {2999, 1000}, 10},
+        {Interpolation::Hold, {3, 1}, 30},     {Interpolation::Bezier, {2, 1}, 20},
         {Interpolation::Bezier, {5, 4}, 12.5},
     };
     for (const auto& c : cases)
@@ -90,7 +90,8 @@ TEST(ParamValueAt, KindsStepOrInterpolate) {
 
 TEST(ParamValueAt, EqualTimesInsideTheList) {
     Param p = Param::number(0);
-    p.keys = {key(Time{0, 1}, 0.0), key(Time{2, 1}, 10.0), key(Time{2, 1}, 20.0), key(Time{4, 1}, 0.0)};
+    p.keys = {key(Time{0, 1}, 0.0), key(Time{2, 1}, 10.0), key(Time{2, 1}, 20.0),
+              key(Time{4, 1}, 0.0)};
     EXPECT_NEAR(std::get<double>(p.value_at(Time{1999, 1000})), 9.995, 1e-9);
     EXPECT_EQ(p.value_at(Time{2, 1}), Value(20.0));
 }
@@ -139,20 +140,23 @@ TEST(ParamValueAt, AgreesWithAFractionReference) {
             k.ease_out = Ease{influence(random), speed(random)};
             p.keys.push_back(k);
         }
-        const Time at = Time::normalize(std::uniform_int_distribution<int64_t>(-100, static_cast<int64_t>(t.seconds() * 1100))(random), 1000);
+        const Time at = Time::normalize(std::uniform_int_distribution<int64_t>(
+                                            -100, static_cast<int64_t>(t.seconds() * 1100))(random),
+                                        1000);
         cases.push_back({p, at});
         input.precision(17);
         input << at.num << " " << at.den << " " << std::get<double>(p.value) << " " << n;
         for (const auto& k : p.keys)
-            input << " " << k.time.num << " " << k.time.den << " " << std::get<double>(k.value) << " "
-                  << static_cast<int>(k.interpolation) << " " << k.ease_in.influence << " "
+            input << " " << k.time.num << " " << k.time.den << " " << std::get<double>(k.value)
+                  << " " << static_cast<int>(k.interpolation) << " " << k.ease_in.influence << " "
                   << k.ease_in.speed << " " << k.ease_out.influence << " " << k.ease_out.speed;
         input << "\n";
     }
     const std::string in_path = ::testing::TempDir() + "param_cases.txt";
     const std::string out_path = ::testing::TempDir() + "param_values.txt";
     std::ofstream(in_path) << input.str();
-    const std::string command = "python3 " LUMORA_TEST_DATA "/param_reference.py < " + in_path + " > " + out_path;
+    const std::string command =
+        "python3 " LUMORA_TEST_DATA "/param_reference.py < " + in_path + " > " + out_path;
     ASSERT_EQ(std::system(command.c_str()), 0);
     std::ifstream results(out_path);
     for (const auto& [p, at] : cases) {

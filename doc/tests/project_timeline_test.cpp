@@ -15,7 +15,8 @@ ProjectTimeline sample() {
     make_mut(t.media).push_back(share(m));
     Sequence s = Sequence::create(2, "S", VideoFormat{1920, 1080, {25, 1}, false, {1, 1}});
     Track track;
-    EXPECT_TRUE(track.insert_clip(Clip::create(3, MediaSource{1}, Time{0, 1}, Time{1, 1})).has_value());
+    EXPECT_TRUE(
+        track.insert_clip(Clip::create(3, MediaSource{1}, Time{0, 1}, Time{1, 1})).has_value());
     make_mut(s.video_tracks).push_back(share(std::move(track)));
     make_mut(t.sequences).push_back(share(std::move(s)));
     t.next_id = 3;
@@ -31,7 +32,8 @@ TEST(ProjectTimeline, EqualityFollowsTheChangedPath) {
         return !a.eq(b);
     };
     EXPECT_FALSE(differs([](ProjectTimeline&) {}));
-    EXPECT_FALSE(differs([](ProjectTimeline& b) { make_mut(make_mut(b.media)[0]).path = "/m//a.mov"; }));
+    EXPECT_FALSE(
+        differs([](ProjectTimeline& b) { make_mut(make_mut(b.media)[0]).path = "/m//a.mov"; }));
     EXPECT_TRUE(differs([](ProjectTimeline& b) { b.next_id = 4; }));
     EXPECT_TRUE(differs([](ProjectTimeline& b) { make_mut(make_mut(b.media)[0]).name = "x"; }));
     EXPECT_TRUE(differs([](ProjectTimeline& b) {

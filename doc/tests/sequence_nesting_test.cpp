@@ -20,10 +20,14 @@ struct Project {
         Track track;
         int64_t at = 0;
         for (const uint64_t n : nested) {
-            EXPECT_TRUE(track.insert_clip(Clip::create(at + 100, SequenceSource{n}, Time{at, 1}, Time{1, 1})).has_value());
+            EXPECT_TRUE(
+                track
+                    .insert_clip(Clip::create(at + 100, SequenceSource{n}, Time{at, 1}, Time{1, 1}))
+                    .has_value());
             ++at;
         }
-        EXPECT_TRUE(track.insert_clip(Clip::create(99, MediaSource{id}, Time{at, 1}, Time{1, 1})).has_value());
+        EXPECT_TRUE(track.insert_clip(Clip::create(99, MediaSource{id}, Time{at, 1}, Time{1, 1}))
+                        .has_value());
         make_mut(on_audio ? s.audio_tracks : s.video_tracks).push_back(share(std::move(track)));
         sequences.push_back(share(std::move(s)));
         by_id[id] = sequences.back();
@@ -37,7 +41,8 @@ struct Project {
 
 Project chain(uint64_t length) {
     Project p;
-    for (uint64_t id = 1; id <= length; ++id) p.add(id, id < length ? std::vector<uint64_t>{id + 1} : std::vector<uint64_t>{});
+    for (uint64_t id = 1; id <= length; ++id)
+        p.add(id, id < length ? std::vector<uint64_t>{id + 1} : std::vector<uint64_t>{});
     return p;
 }
 
@@ -66,7 +71,8 @@ TEST(SequenceNesting, CyclesAndDepth) {
 TEST(SequenceNesting, RememberedDepthStillCountsThePath) {
     // 2..33 is a chain of 32; 1 shows 2 directly (33 in all) and also through 40 (34).
     Project p;
-    for (uint64_t id = 2; id <= 33; ++id) p.add(id, id < 33 ? std::vector<uint64_t>{id + 1} : std::vector<uint64_t>{});
+    for (uint64_t id = 2; id <= 33; ++id)
+        p.add(id, id < 33 ? std::vector<uint64_t>{id + 1} : std::vector<uint64_t>{});
     p.add(1, {2});
     EXPECT_EQ(p.check(), "ok");
     p.add(40, {2});

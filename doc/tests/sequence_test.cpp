@@ -13,7 +13,8 @@ namespace {
 using base::Time;
 
 const std::string video = R"({"width":1920,"height":1080,"rate":"25"})";
-const std::string minimal = R"("id":1,"name":"S","video":)" + video + R"(,"video_tracks":[],"audio_tracks":[])";
+const std::string minimal =
+    R"("id":1,"name":"S","video":)" + video + R"(,"video_tracks":[],"audio_tracks":[])";
 const std::string written_tracks =
     R"({"id":1,"name":"S","video":{"width":1920,"height":1080,"rate":"25/1","drop_frame":false,"pixel_aspect":[1,1]},)"
     R"("audio":{"sample_rate":48000,"channels":2},"start_frame":0,"video_tracks":[],"audio_tracks":[],)";
@@ -23,21 +24,28 @@ TEST(SequenceJson, ReadsWithDefaultsAndWritesEveryKey) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"{" + minimal + "}", written_minimal + "}"},
         {"{" + minimal + R"(,"in_out":null})", written_minimal + "}"},
-        {"{" + minimal + R"(,"transcript":{"words":[]},"in_out":{"start":"1","duration":"1/2"},"caption_style":1})",
-         written_minimal + R"(,"in_out":{"start":"1","duration":"1/2"},"transcript":{"words":[]},"caption_style":1})"},
+        {"{" + minimal +
+             R"(,"transcript":{"words":[]},"in_out":{"start":"1","duration":"1/2"},"caption_style":1})",
+         written_minimal +
+             R"(,"in_out":{"start":"1","duration":"1/2"},"transcript":{"words":[]},"caption_style":1})"},
         {"{" + minimal + R"(,"start_frame":-5,"audio":[44100,1]})",
          R"({"id":1,"name":"S","video":{"width":1920,"height":1080,"rate":"25/1","drop_frame":false,"pixel_aspect":[1,1]},)"
          R"("audio":{"sample_rate":44100,"channels":1},"start_frame":-5,"video_tracks":[],"audio_tracks":[],"markers":[],"captions":[]})"},
-        {"{" + minimal + R"(,"markers":[{"id":9,"time":"5"},{"id":8,"time":"2","color":"red","x":1}]})",
-         written_tracks + R"("markers":[{"id":9,"time":"5","duration":"0","name":"","note":""},)"
+        {"{" + minimal +
+             R"(,"markers":[{"id":9,"time":"5"},{"id":8,"time":"2","color":"red","x":1}]})",
+         written_tracks +
+             R"("markers":[{"id":9,"time":"5","duration":"0","name":"","note":""},)"
              R"({"id":8,"time":"2","duration":"0","name":"","note":"","color":"red"}],"captions":[]})"},
-        {"{" + minimal + R"(,"captions":[{"start":"1","end":"2","text":"hi","speaker":null},["2","3","b","Ann"]]})",
-         written_tracks + R"("markers":[],"captions":[{"start":"1","end":"2","text":"hi"},{"start":"2","end":"3","text":"b","speaker":"Ann"}]})"},
+        {"{" + minimal +
+             R"(,"captions":[{"start":"1","end":"2","text":"hi","speaker":null},["2","3","b","Ann"]]})",
+         written_tracks +
+             R"("markers":[],"captions":[{"start":"1","end":"2","text":"hi"},{"start":"2","end":"3","text":"b","speaker":"Ann"}]})"},
         {R"({"id":1,"name":"S","video":[640,480,"29.97",true,[4,3]],"video_tracks":[],"audio_tracks":[]})",
          R"({"id":1,"name":"S","video":{"width":640,"height":480,"rate":"30000/1001","drop_frame":true,"pixel_aspect":[4,3]},)"
          R"("audio":{"sample_rate":48000,"channels":2},"start_frame":0,"video_tracks":[],"audio_tracks":[],"markers":[],"captions":[]})"},
     };
-    for (const auto& [in, out] : cases) EXPECT_EQ(round_trip(in, read_sequence, write_sequence), out) << in;
+    for (const auto& [in, out] : cases)
+        EXPECT_EQ(round_trip(in, read_sequence, write_sequence), out) << in;
 }
 
 TEST(SequenceJson, RefusesWithTheReadingTexts) {
@@ -46,27 +54,41 @@ TEST(SequenceJson, RefusesWithTheReadingTexts) {
         {R"({"id":1,"video_tracks":[],"audio_tracks":[]})", "missing field `name`"},
         {R"({"name":"S"})", "missing field `id`"},
         {R"({"id":1,"name":"S","video_tracks":[],"audio_tracks":[]})", "missing field `video`"},
-        {R"({"id":1,"name":"S","video":)" + video + R"(,"audio_tracks":[]})", "missing field `video_tracks`"},
-        {R"({"id":1,"name":"S","video":)" + video + R"(,"video_tracks":[]})", "missing field `audio_tracks`"},
+        {R"({"id":1,"name":"S","video":)" + video + R"(,"audio_tracks":[]})",
+         "missing field `video_tracks`"},
+        {R"({"id":1,"name":"S","video":)" + video + R"(,"video_tracks":[]})",
+         "missing field `audio_tracks`"},
         {"[1]", "invalid type: sequence, expected struct Sequence"},
         {with(R"("id":-1)"), "invalid value: integer `-1`, expected u64"},
-        {with(R"("start_frame":9223372036854775808)"), "invalid value: integer `9223372036854775808`, expected i64"},
+        {with(R"("start_frame":9223372036854775808)"),
+         "invalid value: integer `9223372036854775808`, expected i64"},
         {with(R"("start_frame":1.5)"), "invalid type: floating point `1.5`, expected i64"},
-        {with(R"("video":{"width":-1,"height":1,"rate":"25"})"), "invalid value: integer `-1`, expected u32"},
-        {with(R"("video":{"width":1.0,"height":1,"rate":"25"})"), "invalid type: floating point `1.0`, expected u32"},
-        {with(R"("video":{"width":4294967296,"height":1,"rate":"25"})"), "invalid value: integer `4294967296`, expected u32"},
+        {with(R"("video":{"width":-1,"height":1,"rate":"25"})"),
+         "invalid value: integer `-1`, expected u32"},
+        {with(R"("video":{"width":1.0,"height":1,"rate":"25"})"),
+         "invalid type: floating point `1.0`, expected u32"},
+        {with(R"("video":{"width":4294967296,"height":1,"rate":"25"})"),
+         "invalid value: integer `4294967296`, expected u32"},
         {with(R"("video":{"width":1,"height":1})"), "missing field `rate`"},
-        {with(R"("video":{"width":1,"height":1,"rate":"fast"})"), "could not parse: \"fast\" is not a frame rate"},
-        {with(R"("video":{"width":1,"height":1,"rate":25})"), "invalid type: integer `25`, expected a string"},
-        {with(R"("video":{"width":1,"height":1,"rate":"25","drop_frame":0})"), "invalid type: integer `0`, expected a boolean"},
-        {with(R"("video":{"width":1,"height":1,"rate":"25","pixel_aspect":[1]})"), "invalid length 1, expected an array of length 2"},
-        {with(R"("video":{"width":1,"height":1,"rate":"25","pixel_aspect":[1,1,1]})"), "invalid length 3, expected fewer elements in array"},
-        {with(R"("video":{"width":1,"height":1,"rate":"25","pixel_aspect":[1,-1]})"), "invalid value: integer `-1`, expected u32"},
-        {with(R"("video":{"width":1,"height":1,"rate":"25","pixel_aspect":"1:1"})"), "invalid type: string \"1:1\", expected an array of length 2"},
+        {with(R"("video":{"width":1,"height":1,"rate":"fast"})"),
+         "could not parse: \"fast\" is not a frame rate"},
+        {with(R"("video":{"width":1,"height":1,"rate":25})"),
+         "invalid type: integer `25`, expected a string"},
+        {with(R"("video":{"width":1,"height":1,"rate":"25","drop_frame":0})"),
+         "invalid type: integer `0`, expected a boolean"},
+        {with(R"("video":{"width":1,"height":1,"rate":"25","pixel_aspect":[1]})"),
+         "invalid length 1, expected an array of length 2"},
+        {with(R"("video":{"width":1,"height":1,"rate":"25","pixel_aspect":[1,1,1]})"),
+         "invalid length 3, expected fewer elements in array"},
+        {with(R"("video":{"width":1,"height":1,"rate":"25","pixel_aspect":[1,-1]})"),
+         "invalid value: integer `-1`, expected u32"},
+        {with(R"("video":{"width":1,"height":1,"rate":"25","pixel_aspect":"1:1"})"),
+         "invalid type: string \"1:1\", expected an array of length 2"},
         {with(R"("video":[1,1])"), "invalid length 2, expected struct VideoFormat with 5 elements"},
         {with(R"("video":"hd")"), "invalid type: string \"hd\", expected struct VideoFormat"},
         {with(R"("audio":{"sample_rate":48000})"), "missing field `channels`"},
-        {with(R"("audio":[48000])"), "invalid length 1, expected struct AudioFormat with 2 elements"},
+        {with(R"("audio":[48000])"),
+         "invalid length 1, expected struct AudioFormat with 2 elements"},
         {with(R"("audio":[48000,2,1])"), "invalid length 3, expected fewer elements in array"},
         {with(R"("audio":null)"), "invalid type: unit value, expected struct AudioFormat"},
         {with(R"("video_tracks":{})"), "invalid type: map, expected a sequence"},
@@ -74,12 +96,15 @@ TEST(SequenceJson, RefusesWithTheReadingTexts) {
         {with(R"("markers":[{"time":"1"}])"), "missing field `id`"},
         {with(R"("markers":[{"id":1}])"), "missing field `time`"},
         {with(R"("markers":[[1]])"), "invalid length 1, expected struct Marker with 6 elements"},
-        {with(R"("markers":[{"id":1,"time":"1","color":5}])"), "invalid type: integer `5`, expected a string"},
+        {with(R"("markers":[{"id":1,"time":"1","color":5}])"),
+         "invalid type: integer `5`, expected a string"},
         {with(R"("markers":[{"id":1,"time":"soon"}])"), "could not parse: \"soon\" is not a time"},
         {with(R"("markers":[7])"), "invalid type: integer `7`, expected struct Marker"},
         {with(R"("captions":[{"start":"1","end":"2"}])"), "missing field `text`"},
-        {with(R"("captions":[["1","2"]])"), "invalid length 2, expected struct Caption with 4 elements"},
-        {with(R"("captions":[{"start":1,"end":"2","text":""}])"), "invalid type: integer `1`, expected a string"},
+        {with(R"("captions":[["1","2"]])"),
+         "invalid length 2, expected struct Caption with 4 elements"},
+        {with(R"("captions":[{"start":1,"end":"2","text":""}])"),
+         "invalid type: integer `1`, expected a string"},
         {with(R"("in_out":{"start":"1"})"), "missing field `duration`"},
         {with(R"("in_out":["1"])"), "invalid length 1, expected struct TimeRange with 2 elements"},
         {with(R"("in_out":true)"), "invalid type: boolean `true`, expected struct TimeRange"},
@@ -103,7 +128,8 @@ TEST(Sequence, CreateAndDuration) {
     const Sequence s = Sequence::create(4, "Main", VideoFormat{1280, 720, {25, 1}, false, {1, 1}});
     EXPECT_EQ(s.audio, (AudioFormat{48000, 2}));
     EXPECT_EQ(s.start_frame, 0);
-    EXPECT_TRUE(s.video_tracks->empty() && s.audio_tracks->empty() && s.markers->empty() && s.captions->empty());
+    EXPECT_TRUE(s.video_tracks->empty() && s.audio_tracks->empty() && s.markers->empty() &&
+                s.captions->empty());
     EXPECT_NE(s.video_tracks, s.audio_tracks);
     EXPECT_FALSE(s.in_out.has_value());
     EXPECT_TRUE(s.extras.empty());
@@ -111,7 +137,8 @@ TEST(Sequence, CreateAndDuration) {
 
     const TrackList empty_tracks = share_list<Track>({share(Track{})});
     EXPECT_EQ(Sequence::duration(empty_tracks, empty_tracks), (Time{}));
-    const TrackList disabled = share_list<Track>({share(track_of(1, {{Time{10, 1}, Time{5, 1}}}, false))});
+    const TrackList disabled =
+        share_list<Track>({share(track_of(1, {{Time{10, 1}, Time{5, 1}}}, false))});
     EXPECT_EQ(Sequence::duration(disabled, share_list<Track>()), (Time{15, 1}));
     const TrackList audio = share_list<Track>({share(track_of(2, {{Time{3, 1}, Time{27, 2}}}))});
     EXPECT_EQ(Sequence::duration(disabled, audio), (Time{33, 2}));
@@ -139,7 +166,8 @@ TEST(Sequence, EqualityFieldByField) {
         return !a.eq(b);
     };
     EXPECT_FALSE(changed([](Sequence&) {}));
-    EXPECT_FALSE(changed([](Sequence& b) { make_mut(b.video_tracks); }));  // copied list, same tracks
+    EXPECT_FALSE(
+        changed([](Sequence& b) { make_mut(b.video_tracks); }));  // copied list, same tracks
     EXPECT_TRUE(changed([](Sequence& b) { b.name = "B"; }));
     EXPECT_TRUE(changed([](Sequence& b) { b.video.pixel_aspect[1] = 2; }));
     EXPECT_TRUE(changed([](Sequence& b) { b.video.rate = {50, 2}; }));

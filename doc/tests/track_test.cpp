@@ -32,29 +32,33 @@ TEST(Track, IsFree) {
         bool free;
     };
     const std::vector<Case> cases = {
-        {{Time{0, 1}, Time{2, 1}}, true},     // ends where a clip starts
-        {{Time{4, 1}, Time{2, 1}}, true},     // from one clip's end to the next one's start
+        {{Time{0, 1}, Time{2, 1}}, true},  // ends where a clip starts
+        {{Time{4, 1}, Time{2, 1}}, true},  // from one clip's end to the next one's start
         {{Time{0, 1}, Time{3, 1}}, false},
-        {{Time{3, 1}, Time{0, 1}}, false},    // a point strictly inside
-        {{Time{2, 1}, Time{0, 1}}, true},     // a point at a start
-        {{Time{4, 1}, Time{0, 1}}, true},     // a point at an end
+        {{Time{3, 1}, Time{0, 1}}, false},  // a point strictly inside
+        {{Time{2, 1}, Time{0, 1}}, true},   // a point at a start
+        {{Time{4, 1}, Time{0, 1}}, true},   // a point at an end
         {{Time{1, 1}, Time{10, 1}}, false},
         {{Time{7, 1}, Time{5, 1}}, true},
         {{Time{1, 2}, Time{1001, 2000}}, true},
         {{Time{1, 2}, Time{1501, 1000}}, false},
     };
-    for (const auto& c : cases) EXPECT_EQ(t.is_free(c.range), c.free) << c.range.start.num << " " << c.range.duration.num;
+    for (const auto& c : cases)
+        EXPECT_EQ(t.is_free(c.range), c.free) << c.range.start.num << " " << c.range.duration.num;
 }
 
 TEST(Track, InsertKeepsStartOrderAndRefusesOverlaps) {
     Track t = track_with({{Time{4, 1}, Time{2, 1}}, {Time{0, 1}, Time{1, 1}}});
-    ASSERT_TRUE(t.insert_clip(Clip::create(9, AdjustmentSource{}, Time{1, 1}, Time{3, 1})).has_value());
+    ASSERT_TRUE(
+        t.insert_clip(Clip::create(9, AdjustmentSource{}, Time{1, 1}, Time{3, 1})).has_value());
     ASSERT_EQ(t.clips->size(), 3u);
     EXPECT_EQ((*t.clips)[1]->id, 9u);
     const ClipList before = t.clips;
-    const auto refused = t.insert_clip(Clip::create(10, AdjustmentSource{}, Time{5, 1}, Time{2, 1}));
+    const auto refused =
+        t.insert_clip(Clip::create(10, AdjustmentSource{}, Time{5, 1}, Time{2, 1}));
     ASSERT_FALSE(refused.has_value());
-    EXPECT_EQ(refused.error().text(), "invalid request: the clip would overlap another clip on the track");
+    EXPECT_EQ(refused.error().text(),
+              "invalid request: the clip would overlap another clip on the track");
     EXPECT_EQ(t.clips, before);
     EXPECT_EQ(t.clips->size(), 3u);
 }
@@ -62,14 +66,16 @@ TEST(Track, InsertKeepsStartOrderAndRefusesOverlaps) {
 TEST(Track, InsertCopiesASharedClipList) {
     Track t = track_with({{Time{0, 1}, Time{1, 1}}});
     const Track older = t;
-    ASSERT_TRUE(t.insert_clip(Clip::create(2, AdjustmentSource{}, Time{1, 1}, Time{1, 1})).has_value());
+    ASSERT_TRUE(
+        t.insert_clip(Clip::create(2, AdjustmentSource{}, Time{1, 1}, Time{1, 1})).has_value());
     EXPECT_EQ(older.clips->size(), 1u);
     EXPECT_EQ(t.clips->size(), 2u);
     EXPECT_EQ((*older.clips)[0], (*t.clips)[0]);  // the elements stay shared
 }
 
 TEST(Track, ClipAt) {
-    const Track t = track_with({{Time{2, 1}, Time{2, 1}}, {Time{4, 1}, Time{1, 1}}, {Time{7, 1}, Time{1, 1}}});
+    const Track t =
+        track_with({{Time{2, 1}, Time{2, 1}}, {Time{4, 1}, Time{1, 1}}, {Time{7, 1}, Time{1, 1}}});
     const auto id_at = [&](Time time) -> int {
         const Clip* c = t.clip_at(time);
         return c ? static_cast<int>(c->id) : 0;
@@ -86,8 +92,9 @@ TEST(Track, ClipAt) {
 
 TEST(Track, EndAndEditPoints) {
     Track t;
-    std::vector<Shared<Clip>> clips = {share(Clip::create(1, AdjustmentSource{}, Time{0, 1}, Time{2, 1})),
-                                       share(Clip::create(2, AdjustmentSource{}, Time{1, 1}, Time{1, 2}))};
+    std::vector<Shared<Clip>> clips = {
+        share(Clip::create(1, AdjustmentSource{}, Time{0, 1}, Time{2, 1})),
+        share(Clip::create(2, AdjustmentSource{}, Time{1, 1}, Time{1, 2}))};
     EXPECT_EQ(clips_end(clips), (Time{2, 1}));
     std::swap(clips[0], clips[1]);
     EXPECT_EQ(clips_end(clips), (Time{2, 1}));
@@ -96,14 +103,18 @@ TEST(Track, EndAndEditPoints) {
 }
 
 TEST(TrackJson, ReadsWithDefaultsAndKeepsUnknownKeys) {
-    EXPECT_EQ(round_trip(R"({"effects":[{"effect":"gain"}],"id":3,"kind":{"audio":null},"clips":[],"x":2.50})",
-                         read_track, write_track),
-              R"({"id":3,"kind":"audio","name":"","clips":[],"transitions":[],"locked":false,"muted":false,)"
-              R"("solo":false,"volume_db":0.0,"pan":0.0,"role":"none","effects":[{"effect":"gain"}],"x":2.5})");
-    EXPECT_EQ(round_trip(R"({"id":3,"kind":"video","clips":[],"volume_db":-6,"pan":0.25,"role":"music","solo":true})",
-                         read_track, write_track),
-              R"({"id":3,"kind":"video","name":"","clips":[],"transitions":[],"locked":false,"muted":false,)"
-              R"("solo":true,"volume_db":-6.0,"pan":0.25,"role":"music"})");
+    EXPECT_EQ(
+        round_trip(
+            R"({"effects":[{"effect":"gain"}],"id":3,"kind":{"audio":null},"clips":[],"x":2.50})",
+            read_track, write_track),
+        R"({"id":3,"kind":"audio","name":"","clips":[],"transitions":[],"locked":false,"muted":false,)"
+        R"("solo":false,"volume_db":0.0,"pan":0.0,"role":"none","effects":[{"effect":"gain"}],"x":2.5})");
+    EXPECT_EQ(
+        round_trip(
+            R"({"id":3,"kind":"video","clips":[],"volume_db":-6,"pan":0.25,"role":"music","solo":true})",
+            read_track, write_track),
+        R"({"id":3,"kind":"video","name":"","clips":[],"transitions":[],"locked":false,"muted":false,)"
+        R"("solo":true,"volume_db":-6.0,"pan":0.25,"role":"music"})");
 }
 
 TEST(TrackJson, RefusesWithTheReadingTexts) {
@@ -111,15 +122,20 @@ TEST(TrackJson, RefusesWithTheReadingTexts) {
         {R"({"kind":"video","clips":[]})", "missing field `id`"},
         {R"({"id":1,"clips":[]})", "missing field `kind`"},
         {R"({"id":1,"kind":"video"})", "missing field `clips`"},
-        {R"({"id":1,"kind":"Audio","clips":[]})", "unknown variant `Audio`, expected `video` or `audio`"},
+        {R"({"id":1,"kind":"Audio","clips":[]})",
+         "unknown variant `Audio`, expected `video` or `audio`"},
         {R"({"id":1,"kind":3,"clips":[]})", "invalid type: integer `3`, expected string or map"},
         {R"({"id":1,"kind":{},"clips":[]})", "invalid value: map, expected map with a single key"},
         {R"({"id":1,"kind":"video","clips":{}})", "invalid type: map, expected a sequence"},
-        {R"({"id":1,"kind":"video","clips":[],"transitions":5})", "invalid type: integer `5`, expected a sequence"},
-        {R"({"id":1,"kind":"video","clips":[],"locked":1})", "invalid type: integer `1`, expected a boolean"},
-        {R"({"id":1,"kind":"video","clips":[],"volume_db":null})", "invalid type: unit value, expected f64"},
+        {R"({"id":1,"kind":"video","clips":[],"transitions":5})",
+         "invalid type: integer `5`, expected a sequence"},
+        {R"({"id":1,"kind":"video","clips":[],"locked":1})",
+         "invalid type: integer `1`, expected a boolean"},
+        {R"({"id":1,"kind":"video","clips":[],"volume_db":null})",
+         "invalid type: unit value, expected f64"},
         {R"({"id":1,"kind":"video","clips":[],"role":"voice"})",
-         "unknown variant `voice`, expected one of `none`, `dialogue`, `music`, `effects`, `ambience`"},
+         "unknown variant `voice`, expected one of `none`, `dialogue`, `music`, `effects`, "
+         "`ambience`"},
         {R"({"id":1,"kind":"video","clips":[{"id":1}]})", "missing field `source`"},
         {R"({"id":1,"kind":"video","clips":[],"transitions":[{"id":1}]})", "missing field `kind`"},
         {R"([1,"video",[]])", "invalid type: sequence, expected struct Track"},

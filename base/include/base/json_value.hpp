@@ -21,7 +21,7 @@ using JsonArray = std::vector<JsonValue>;
 // replaces its value in place; removing a key moves the last entry into its position. Larger
 // objects keep a hash index beside the entries, so lookups stay cheap.
 class JsonObject {
-public:
+  public:
     JsonObject() = default;
     JsonObject(const JsonObject& other);
     JsonObject& operator=(const JsonObject& other);
@@ -46,7 +46,7 @@ public:
     std::vector<JsonEntry>::const_iterator begin() const;
     std::vector<JsonEntry>::const_iterator end() const;
 
-private:
+  private:
     std::optional<std::size_t> index_of(std::string_view key) const;
     void rebuild_index();
     void index_entry(std::size_t i);
@@ -61,7 +61,7 @@ enum class JsonKind : uint8_t { Null, Bool, UInt, Int, Float, String, Array, Obj
 // A number keeps its kind: a non-negative integer (UInt), a negative integer (Int, always below
 // zero) or a double (Float).
 class JsonValue {
-public:
+  public:
     JsonValue() = default;
     JsonValue(std::nullptr_t) {}
     JsonValue(bool b) : v_(b) {}
@@ -96,9 +96,9 @@ public:
     const JsonObject* as_object() const { return std::get_if<JsonObject>(&v_); }
     JsonObject* as_object() { return std::get_if<JsonObject>(&v_); }
 
-private:
-    using Storage =
-        std::variant<std::monostate, bool, uint64_t, int64_t, double, std::string, JsonArray, JsonObject>;
+  private:
+    using Storage = std::variant<std::monostate, bool, uint64_t, int64_t, double, std::string,
+                                 JsonArray, JsonObject>;
     explicit JsonValue(Storage v) : v_(std::move(v)) {}
 
     Storage v_;

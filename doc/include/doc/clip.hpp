@@ -42,7 +42,8 @@ struct AdjustmentSource {
 };
 
 // The variants in declaration order: media, sequence, color, title, adjustment.
-using ClipSource = std::variant<MediaSource, SequenceSource, ColorSource, TitleSource, AdjustmentSource>;
+using ClipSource =
+    std::variant<MediaSource, SequenceSource, ColorSource, TitleSource, AdjustmentSource>;
 
 struct Speed {
     double ratio = 1.0;
@@ -138,7 +139,9 @@ struct Clip {
 };
 
 // A copy that shares the effect list and copies everything else.
-inline Clip clone_clip(const Clip& clip) { return clip; }
+inline Clip clone_clip(const Clip& clip) {
+    return clip;
+}
 
 // Seconds to a time in whole microseconds, halves away from zero, saturated; +inf gives the
 // largest time, -inf and NaN 0.

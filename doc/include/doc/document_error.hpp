@@ -16,8 +16,12 @@ struct DocumentError {
     DocumentErrorKind kind;
     std::string text;
 
-    static DocumentError damaged(std::string text) { return {DocumentErrorKind::Damaged, std::move(text)}; }
-    static DocumentError limit(std::string text) { return {DocumentErrorKind::Limit, std::move(text)}; }
+    static DocumentError damaged(std::string text) {
+        return {DocumentErrorKind::Damaged, std::move(text)};
+    }
+    static DocumentError limit(std::string text) {
+        return {DocumentErrorKind::Limit, std::move(text)};
+    }
 
     // "damaged: " or "over a limit: " followed by the text.
     std::string display() const;

@@ -104,7 +104,8 @@ ReadResult<std::array<T, N>> read_fixed_array(const base::JsonValue& v, ReadOne&
         out[i] = *r;
     }
     if (array->size() < N) return std::unexpected(invalid_length(array->size(), expected));
-    if (array->size() > N) return std::unexpected(invalid_length(array->size(), "fewer elements in array"));
+    if (array->size() > N)
+        return std::unexpected(invalid_length(array->size(), "fewer elements in array"));
     return out;
 }
 

@@ -59,6 +59,8 @@ struct Caption {
     friend bool operator==(const Caption&, const Caption&) = default;
 };
 
+struct Project;
+
 using TrackList = SharedList<Track>;
 using MarkerList = SharedList<Marker>;
 using CaptionList = SharedList<Caption>;
@@ -80,6 +82,12 @@ struct Sequence {
 
     // 48000 Hz stereo, start frame 0, four new empty lists, no range, no extras.
     static Sequence create(uint64_t id, std::string name, VideoFormat video);
+    // The same with the video tracks V1 and V2 and the audio tracks A1 (dialogue) and A2
+    // (music), taking the counter's next four ids.
+    static Sequence with_default_tracks(uint64_t id, uint64_t& counter, std::string name, VideoFormat video);
+    // Puts a point marker with a fresh id into the active sequence, after every marker at or
+    // before `time`; nothing when no sequence is active.
+    static std::optional<uint64_t> add_marker(Project& project, base::Time time, std::string name);
 
     // The latest track end over the video tracks, then the audio tracks; 0 without clips.
     static base::Time duration(const TrackList& video_tracks, const TrackList& audio_tracks);
@@ -90,7 +98,9 @@ struct Sequence {
 };
 
 // A copy sharing the four lists; the name and extras are copied.
-inline Sequence clone_sequence(const Sequence& sequence) { return sequence; }
+inline Sequence clone_sequence(const Sequence& sequence) {
+    return sequence;
+}
 
 // Plain copies of the captions, in order.
 std::vector<Caption> collect_captions(const std::vector<Shared<Caption>>& captions);

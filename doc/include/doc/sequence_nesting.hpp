@@ -18,7 +18,7 @@ using SequenceMap = std::unordered_map<uint64_t, Shared<Sequence>>;
 // tracks, measuring each nested sequence once. Damaged "a sequence contains itself" for a
 // cycle, Limit "sequences are nested too deeply" for a chain of more than 33 sequences; an id
 // missing from `by_id` counts as a sequence without nesting.
-std::expected<void, base::MediaError> check_sequence_nesting(const std::vector<Shared<Sequence>>& sequences,
-                                                             const SequenceMap& by_id);
+std::expected<void, base::MediaError> check_sequence_nesting(
+    const std::vector<Shared<Sequence>>& sequences, const SequenceMap& by_id);
 
 }  // namespace doc
