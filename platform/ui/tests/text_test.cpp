@@ -1,0 +1,83 @@
+// The text system: fonts, shaping widths, wrapping, shortening and the cache.
+
+#include <gtest/gtest.h>
+
+#include "window_fixture.hpp"
+
+namespace platform::ui {
+namespace {
+
+using testing::open_tree;
+
+TextStyle style(float size, float weight = 400, std::string family = "") {
+    TextStyle s;
+    s.size = size;
+    s.line_height = size + 4;
+    s.weight = weight;
+    s.family = std::move(family);
+    return s;
+}
+
+class TextSystemTest : public ::testing::Test {
+protected:
+    TestApp app;  // makes the Qt application that shaping needs
+    TextSystem text;
+};
+
+TEST_F(TextSystemTest, FamiliesAndWeightsResolve) {
+    EXPECT_FLOAT_EQ(text.line_width("iiii", style(13, 400, "Menlo")), text.line_width("WWWW", style(13, 400, "Menlo")));
+    EXPECT_LT(text.line_width("iiii", style(13)), text.line_width("WWWW", style(13)));
+    EXPECT_GT(text.line_width("Weighted words", style(13, 650)), text.line_width("Weighted words", style(13, 400)));
+    EXPECT_GT(text.line_width("Sized", style(26)), 1.8f * text.line_width("Sized", style(13)));
+    // Symbols missing from the main family come from a fallback font.
+    auto symbols = text.layout("\u2318\u2325\u21e7\u21a9\u232b\u2713", style(13), std::nullopt);
+    ASSERT_EQ(symbols->lines.size(), 1u);
+    EXPECT_GT(symbols->width, 6 * 4.f);
+}
+
+TEST_F(TextSystemTest, WrapsShortensAndBreaksLines) {
+    const TextStyle s = style(12);
+    auto wrapped = text.layout("one two three four five six seven eight", s, 60.f);
+    ASSERT_GT(wrapped->lines.size(), 2u);
+    for (const TextLine& line : wrapped->lines) EXPECT_LE(line.width, 60.5f) << line.text;
+    EXPECT_FLOAT_EQ(wrapped->height(), 16.f * float(wrapped->lines.size()));
+    EXPECT_EQ(text.layout("first\nsecond", s, std::nullopt)->lines.size(), 2u);
+
+    TextStyle one_line = s;
+    one_line.nowrap = true;
+    one_line.ellipsis = true;
+    auto shortened = text.layout("A label that does not fit", one_line, 70.f);
+    ASSERT_EQ(shortened->lines.size(), 1u);
+    EXPECT_TRUE(shortened->lines[0].text.ends_with("\u2026"));
+    EXPECT_LE(shortened->width, 70.5f);
+    EXPECT_EQ(text.layout("A label that does not fit", one_line, 2.f)->lines[0].text, "\u2026");
+    EXPECT_EQ(text.layout("Fits", one_line, 70.f)->lines[0].text, "Fits");
+    EXPECT_FLOAT_EQ(text.min_content_width("aa wwwwww bb", s), text.line_width("wwwwww", s));
+}
+
+TEST_F(TextSystemTest, MeasuredWidthIsThePaintedWidth) {
+    TestWindow window = open_tree(app, {400, 100}, [](Window&, App&) {
+        return div().flex_row().child(div().id("t").text_size(15).font_weight(500).child("Measured like it paints"));
+    });
+    auto runs = window.scene().all<GlyphRun>();
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_FLOAT_EQ(testing::bounds_of(window, "t")[2], runs[0]->line.width);
+    EXPECT_FLOAT_EQ(runs[0]->style.size, 15);
+    EXPECT_FLOAT_EQ(runs[0]->style.weight, 500);
+}
+
+TEST_F(TextSystemTest, StaticFramesHitTheShapingCache) {
+    TestWindow window = open_tree(app, {400, 300}, [](Window&, App&) {
+        std::vector<AnyElement> rows;
+        for (int i = 0; i < 20; ++i) rows.push_back(div().w(px(120)).child("Row text number " + std::to_string(i)));
+        return div().flex_col().children(std::move(rows));
+    });
+    TextSystem& system = window.window().text_system();
+    const auto hits = system.cache_hits(), misses = system.cache_misses();
+    window.draw();
+    const double new_hits = double(system.cache_hits() - hits), new_misses = double(system.cache_misses() - misses);
+    EXPECT_GT(new_hits / (new_hits + new_misses), 0.95);
+}
+
+}  // namespace
+}  // namespace platform::ui
