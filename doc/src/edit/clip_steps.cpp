@@ -1,0 +1,99 @@
+#include "doc/edit/clip_steps.hpp"
+
+#include <algorithm>
+
+#include "doc/edit/project_access.hpp"
+
+namespace doc::edit {
+
+using base::Time;
+
+namespace {
+
+void shift_keys(Param& param, Time delta) {
+    for (Keyframe& key : param.keys) key.time = key.time - delta;
+}
+
+bool any_effect_keys(const std::vector<Effect>& effects) {
+    return std::any_of(effects.begin(), effects.end(), [](const Effect& e) {
+        return std::any_of(e.params.begin(), e.params.end(),
+                           [](const auto& entry) { return !entry.second.keys.empty(); });
+    });
+}
+
+// x / ratio in seconds, to the microsecond; an infinite quotient is the largest time, NaN 0.
+Time divided_by_speed(Time x, double ratio) { return microsecond_time(x.seconds() / ratio); }
+
+Time at_least_zero(Time t) { return t < Time{} ? Time{} : t; }
+
+// The media item that bounds the clip, or null when its source sets no limit.
+const MediaItem* bounding_media(const MediaList& media, const Clip& clip) {
+    const auto* source = std::get_if<MediaSource>(&clip.source);
+    if (!source || clip.time_remap) return nullptr;
+    const MediaItem* item = find_media(media, source->media);
+    return item && item->kind != MediaKind::Image ? item : nullptr;
+}
+
+}  // namespace
+
+void shift_keyframes(Clip& clip, Time delta) {
+    if (delta == Time{}) return;
+    for (Param* p : {&clip.transform.position, &clip.transform.scale, &clip.transform.rotation,
+                     &clip.transform.anchor, &clip.transform.opacity, &clip.audio.volume_db,
+                     &clip.audio.pan})
+        shift_keys(*p, delta);
+    if (clip.time_remap) shift_keys(*clip.time_remap, delta);
+    if (!any_effect_keys(*clip.effects)) return;
+    for (Effect& effect : make_mut(clip.effects))
+        for (auto& [name, param] : effect.params) shift_keys(param, delta);
+}
+
+std::optional<std::pair<Clip, Clip>> split_at(const Clip& clip, Time t, ClipId new_id) {
+    const Time start = clip.start;
+    const Time end = clip.end();
+    if (!(start < t && t < end)) return std::nullopt;
+    Clip left = clip;
+    left.duration = t - start;
+    left.audio.fade_out = Time{};
+    Clip right = clip;
+    right.id = new_id;
+    right.start = t;
+    right.duration = end - t;
+    right.audio.fade_in = Time{};
+    shift_keyframes(right, t - start);
+    if (!clip.time_remap) {
+        const Time source_at = clip.source_time_at(t);
+        (clip.speed.reverse ? left : right).source_in = source_at;
+    }
+    return std::pair{std::move(left), std::move(right)};
+}
+
+std::optional<Time> source_room_before(const MediaList& media, const Clip& clip) {
+    if (std::holds_alternative<SequenceSource>(clip.source))
+        return divided_by_speed(clip.source_in, clip.speed.ratio);
+    const MediaItem* item = bounding_media(media, clip);
+    if (!item) return std::nullopt;
+    const Time base = clip.speed.reverse
+                          ? at_least_zero(item->duration - clip.source_in - clip.scaled_duration())
+                          : clip.source_in;
+    return divided_by_speed(base, clip.speed.ratio);
+}
+
+std::optional<Time> source_max_duration(const MediaList& media, const SequenceList& sequences,
+                                        const Clip& clip) {
+    if (const auto* nested = std::get_if<SequenceSource>(&clip.source)) {
+        for (const auto& s : *sequences)
+            if (s->id == nested->sequence)
+                return divided_by_speed(
+                    at_least_zero(Sequence::duration(s->video_tracks, s->audio_tracks) - clip.source_in),
+                    clip.speed.ratio);
+        return std::nullopt;
+    }
+    const MediaItem* item = bounding_media(media, clip);
+    if (!item) return std::nullopt;
+    const Time length = clip.speed.reverse ? clip.source_in + clip.scaled_duration()
+                                           : at_least_zero(item->duration - clip.source_in);
+    return divided_by_speed(length, clip.speed.ratio);
+}
+
+}  // namespace doc::edit

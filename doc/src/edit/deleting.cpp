@@ -1,0 +1,123 @@
+#include "doc/edit/deleting.hpp"
+
+#include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "doc/edit/clip_steps.hpp"
+#include "doc/edit/lookups.hpp"
+#include "doc/edit/project_access.hpp"
+#include "doc/edit/ranges.hpp"
+#include "doc/edit/track_steps.hpp"
+#include "locate.hpp"
+
+namespace doc::edit {
+
+using base::Time;
+using base::TimeRange;
+
+IdsResult split_clip(Sequence& sequence, IdCounter& counter, ClipId id, Time t, bool with_linked) {
+    const std::vector<ClipId> set =
+        with_linked ? with_linked_clips(sequence.video_tracks, sequence.audio_tracks, {&id, 1})
+                    : std::vector<ClipId>{id};
+    if (auto ok = check_clips_unlocked(sequence.video_tracks, sequence.audio_tracks, set); !ok)
+        return std::unexpected(ok.error());
+    std::vector<ClipId> pieces;
+    for (const ClipId member : set) {
+        const ClipId new_id = fresh_id(counter);
+        const auto pos = find_clip_pos(sequence.video_tracks, sequence.audio_tracks, member);
+        if (!pos) continue;
+        auto split = split_at(clip_at(sequence, *pos), t, new_id);
+        if (!split) continue;
+        replace_with_pieces(sequence, *pos, std::move(*split));
+        pieces.push_back(new_id);
+    }
+    if (pieces.empty()) return std::unexpected(EditError::NotInClip);
+    relink_split_pieces(sequence, counter, pieces);
+    return pieces;
+}
+
+void relink_split_pieces(Sequence& sequence, IdCounter& counter, std::span<const ClipId> pieces) {
+    std::unordered_map<uint64_t, uint64_t> new_links;
+    const auto positions = find_clip_positions(sequence.video_tracks, sequence.audio_tracks, pieces);
+    for (const auto& pos : positions) {
+        if (!pos) continue;
+        const Clip& piece = clip_at(sequence, *pos);
+        if (!piece.link) continue;
+        auto [entry, made] = new_links.try_emplace(*piece.link, 0);
+        if (made) entry->second = fresh_id(counter);
+        make_mut(make_mut(track_mut(sequence, pos->track).clips)[pos->index]).link = entry->second;
+    }
+}
+
+EditStatus delete_clips(Sequence& sequence, std::span<const ClipId> ids) {
+    if (ids.empty()) return std::unexpected(EditError::Nothing);
+    if (auto ok = check_clips_unlocked(sequence.video_tracks, sequence.audio_tracks, ids); !ok)
+        return ok;
+    const std::unordered_set<ClipId> doomed(ids.begin(), ids.end());
+    const auto listed = [&](const Shared<Clip>& c) { return doomed.contains(c->id); };
+    for (const TrackPos pos : track_positions(sequence)) {
+        const Track& track = track_at(sequence, pos);
+        if (track.locked || std::none_of(track.clips->begin(), track.clips->end(), listed)) continue;
+        Track& changed = track_mut(sequence, pos);
+        std::erase_if(make_mut(changed.clips), listed);
+        prune_transitions(changed);
+    }
+    return {};
+}
+
+EditStatus ripple_delete_clips(Sequence& sequence, std::span<const ClipId> ids) {
+    std::vector<TimeRange> spans;
+    for (const auto& pos : find_clip_positions(sequence.video_tracks, sequence.audio_tracks, ids)) {
+        if (!pos) continue;
+        const Clip& c = clip_at(sequence, *pos);
+        spans.push_back({c.start, c.duration});
+    }
+    if (auto ok = delete_clips(sequence, ids); !ok) return ok;
+    std::stable_sort(spans.begin(), spans.end(),
+                     [](const TimeRange& a, const TimeRange& b) { return a.start < b.start; });
+    std::vector<TimeRange> merged;
+    for (const TimeRange& span : spans) {
+        if (!merged.empty() && !(merged.back().end() < span.start)) {
+            if (merged.back().end() < span.end()) merged.back() = TimeRange::between(merged.back().start, span.end());
+            continue;
+        }
+        merged.push_back(span);
+    }
+    for (auto it = merged.rbegin(); it != merged.rend(); ++it) {
+        const Time from = it->end();
+        const Time back = -it->duration;
+        for (const TrackPos pos : track_positions(sequence)) {
+            const Track& track = track_at(sequence, pos);
+            if (track.locked || !track.is_free(*it) || !can_shift_from(*track.clips, from, back) ||
+                !shifts_anything(track, from))
+                continue;
+            shift_from(track_mut(sequence, pos), from, back);
+        }
+    }
+    return {};
+}
+
+EditStatus ripple_trim_to_playhead(ProjectTimeline& timeline, uint64_t active, Time playhead,
+                                   bool end_side) {
+    const auto index = active_index(timeline, active);
+    if (!index) return std::unexpected(EditError::Nothing);
+    const Sequence& current = *(*timeline.sequences)[*index];
+    std::optional<TimeRange> span;
+    for (const TrackPos pos : track_positions(current)) {
+        const Track& track = track_at(current, pos);
+        if (track.locked) continue;
+        const Clip* clip = track.clip_at(playhead);
+        if (!clip || !(clip->start < playhead)) continue;
+        span = end_side ? TimeRange::between(playhead, clip->end())
+                        : TimeRange::between(clip->start, playhead);
+        break;
+    }
+    if (!span) return std::unexpected(EditError::NoClipAtPlayhead);
+    IdCounter counter = timeline.next_id;
+    if (auto ok = extract_range(*active_sequence_mut(timeline, active), counter, *span); !ok) return ok;
+    timeline.next_id = counter;
+    return {};
+}
+
+}  // namespace doc::edit

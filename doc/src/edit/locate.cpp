@@ -1,0 +1,69 @@
+#include "locate.hpp"
+
+#include <algorithm>
+#include <unordered_map>
+
+namespace doc::edit {
+
+Track& track_mut(Sequence& s, TrackPos p) {
+    TrackList& list = p.kind == TrackKind::Video ? s.video_tracks : s.audio_tracks;
+    return make_mut(make_mut(list)[p.index]);
+}
+
+void replace_with_pieces(Sequence& s, ClipPos p, std::pair<Clip, Clip> pieces) {
+    auto& list = make_mut(track_mut(s, p.track).clips);
+    list[p.index] = share(std::move(pieces.first));
+    list.insert(list.begin() + static_cast<std::ptrdiff_t>(p.index) + 1, share(std::move(pieces.second)));
+}
+
+std::vector<TrackPos> track_positions(const Sequence& s) {
+    std::vector<TrackPos> out;
+    out.reserve(s.video_tracks->size() + s.audio_tracks->size());
+    for (std::size_t i = 0; i < s.video_tracks->size(); ++i) out.push_back({TrackKind::Video, i});
+    for (std::size_t i = 0; i < s.audio_tracks->size(); ++i) out.push_back({TrackKind::Audio, i});
+    return out;
+}
+
+std::optional<TrackPos> find_track(const Sequence& s, TrackId id) {
+    for (const TrackPos p : track_positions(s))
+        if (track_at(s, p).id == id) return p;
+    return std::nullopt;
+}
+
+std::optional<ClipPos> find_clip_pos(const TrackList& video, const TrackList& audio, ClipId id) {
+    return find_clip_positions(video, audio, std::span<const ClipId>(&id, 1)).front();
+}
+
+std::vector<std::optional<ClipPos>> find_clip_positions(const TrackList& video,
+                                                        const TrackList& audio,
+                                                        std::span<const ClipId> ids) {
+    std::vector<std::optional<ClipPos>> out(ids.size());
+    std::unordered_map<ClipId, std::optional<ClipPos>> wanted;
+    for (const ClipId id : ids) wanted.emplace(id, std::nullopt);
+    std::size_t left = wanted.size();
+    for (const TrackKind kind : {TrackKind::Video, TrackKind::Audio}) {
+        const auto& tracks = *tracks_of(video, audio, kind);
+        for (std::size_t t = 0; t < tracks.size() && left > 0; ++t) {
+            const auto& clips = *tracks[t]->clips;
+            for (std::size_t c = 0; c < clips.size() && left > 0; ++c) {
+                const auto it = wanted.find(clips[c]->id);
+                if (it == wanted.end() || it->second) continue;
+                it->second = ClipPos{{kind, t}, c};
+                --left;
+            }
+        }
+    }
+    for (std::size_t i = 0; i < ids.size(); ++i) out[i] = wanted.at(ids[i]);
+    return out;
+}
+
+std::optional<std::size_t> clip_index_around(const std::vector<Shared<Clip>>& clips, base::Time t) {
+    const auto after = std::partition_point(clips.begin(), clips.end(),
+                                            [&](const Shared<Clip>& c) { return !(t < c->start); });
+    if (after == clips.begin()) return std::nullopt;
+    const Clip& c = **(after - 1);
+    if (!(c.start < t && t < c.end())) return std::nullopt;
+    return static_cast<std::size_t>(after - 1 - clips.begin());
+}
+
+}  // namespace doc::edit

@@ -1,0 +1,59 @@
+#pragma once
+// Positions of tracks and clips in a sequence, found by read-only scans, and the changeable
+// records along the path down to them.
+
+#include <optional>
+#include <span>
+#include <utility>
+#include <vector>
+
+#include "base/time.hpp"
+#include "doc/edit/edit_error.hpp"
+#include "doc/sequence.hpp"
+
+namespace doc::edit {
+
+struct TrackPos {
+    TrackKind kind = TrackKind::Video;
+    std::size_t index = 0;
+};
+
+struct ClipPos {
+    TrackPos track;
+    std::size_t index = 0;
+};
+
+inline const TrackList& tracks_of(const TrackList& video, const TrackList& audio, TrackKind kind) {
+    return kind == TrackKind::Video ? video : audio;
+}
+
+inline const Track& track_at(const Sequence& s, TrackPos p) {
+    return *(*tracks_of(s.video_tracks, s.audio_tracks, p.kind))[p.index];
+}
+
+// The track, its list and the sequence's list taken for changing.
+Track& track_mut(Sequence& s, TrackPos p);
+
+inline const Clip& clip_at(const Sequence& s, ClipPos p) {
+    return *(*track_at(s, p.track).clips)[p.index];
+}
+
+// The clip at `p` becomes the two pieces of its split, in order.
+void replace_with_pieces(Sequence& s, ClipPos p, std::pair<Clip, Clip> pieces);
+
+// Every track, video tracks first, with its position.
+std::vector<TrackPos> track_positions(const Sequence& s);
+
+std::optional<TrackPos> find_track(const Sequence& s, TrackId id);
+
+std::optional<ClipPos> find_clip_pos(const TrackList& video, const TrackList& audio, ClipId id);
+
+// The first position of each identifier, in one scan of every clip.
+std::vector<std::optional<ClipPos>> find_clip_positions(const TrackList& video,
+                                                        const TrackList& audio,
+                                                        std::span<const ClipId> ids);
+
+// The index of the clip with start < t < end, by bisection over the start-ordered clips.
+std::optional<std::size_t> clip_index_around(const std::vector<Shared<Clip>>& clips, base::Time t);
+
+}  // namespace doc::edit

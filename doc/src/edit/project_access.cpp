@@ -1,0 +1,24 @@
+#include "doc/edit/project_access.hpp"
+
+namespace doc::edit {
+
+std::optional<std::size_t> active_index(const ProjectTimeline& timeline, uint64_t active) {
+    const auto& list = *timeline.sequences;
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (list[i]->id == active) return i;
+    return std::nullopt;
+}
+
+Sequence* active_sequence_mut(ProjectTimeline& timeline, uint64_t active) {
+    const auto index = active_index(timeline, active);
+    if (!index) return nullptr;
+    return &make_mut(make_mut(timeline.sequences)[*index]);
+}
+
+const MediaItem* find_media(const MediaList& media, uint64_t id) {
+    for (const auto& item : *media)
+        if (item->id == id) return item.get();
+    return nullptr;
+}
+
+}  // namespace doc::edit

@@ -1,0 +1,143 @@
+#include "doc/edit/trimming.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "doc/edit/project_access.hpp"
+#include "doc/edit/clip_steps.hpp"
+#include "doc/edit/track_steps.hpp"
+#include "locate.hpp"
+
+namespace doc::edit {
+
+using base::Time;
+
+namespace {
+
+Time one_frame(const FrameRate& rate) {
+    return rate.num == 0 ? Time{} : Time::normalize(rate.den, rate.num);
+}
+
+Time min_time(Time a, Time b) { return b < a ? b : a; }
+Time max_time(Time a, Time b) { return a < b ? b : a; }
+
+// The ratio that plays `scaled` seconds of source in `length`, held within 0.01..100; the old
+// ratio when both are zero.
+double stretch_ratio(const Clip& clip, Time length) {
+    const double ratio = clip.scaled_duration().seconds() / length.seconds();
+    if (std::isnan(ratio)) return clip.speed.ratio;
+    return std::clamp(ratio, 0.01, 100.0);
+}
+
+struct Neighbours {
+    Time previous_end;
+    std::optional<Time> next_start;
+};
+
+Neighbours neighbours(const std::vector<Shared<Clip>>& clips, std::size_t k) {
+    Neighbours n;
+    if (k > 0) n.previous_end = clips[k - 1]->end();
+    if (k + 1 < clips.size()) n.next_start = clips[k + 1]->start;
+    return n;
+}
+
+// The clip with its edge moved, per the limits of edge and mode.
+Clip trimmed(const ProjectTimeline& timeline, const Clip& clip, Neighbours around, Time frame,
+             TrimEdge edge, Time target, TrimMode mode) {
+    const Time s = clip.start;
+    const Time e = clip.end();
+    const double r = clip.speed.ratio;
+    Clip copy = clip;
+    if (edge == TrimEdge::End) {
+        std::optional<Time> upper = around.next_start;
+        if (mode != TrimMode::RateStretch) {
+            const auto longest = source_max_duration(timeline.media, timeline.sequences, clip);
+            upper = longest ? std::optional(s + *longest) : std::nullopt;
+            if (mode == TrimMode::Plain && around.next_start)
+                upper = upper ? min_time(*upper, *around.next_start) : *around.next_start;
+        }
+        const Time new_end = max_time(upper ? min_time(target, *upper) : target, s + frame);
+        copy.duration = new_end - s;
+        if (mode == TrimMode::RateStretch)
+            copy.speed.ratio = stretch_ratio(clip, copy.duration);
+        else if (clip.speed.reverse)
+            copy.source_in = max_time(Time{}, clip.source_in - microsecond_time((new_end - e).seconds() * r));
+        return copy;
+    }
+    if (mode == TrimMode::RateStretch) {
+        const Time new_start = min_time(max_time(target, around.previous_end), e - frame);
+        copy.start = new_start;
+        copy.duration = e - new_start;
+        copy.speed.ratio = stretch_ratio(clip, copy.duration);
+        shift_keyframes(copy, new_start - s);
+        return copy;
+    }
+    const auto room = source_room_before(timeline.media, clip);
+    Time lower = room ? max_time(Time{}, s - *room) : Time{};
+    if (mode == TrimMode::Plain) lower = max_time(lower, around.previous_end);
+    const Time new_start = min_time(max_time(target, lower), e - frame);
+    const Time d = new_start - s;
+    if (!clip.speed.reverse)
+        copy.source_in = max_time(Time{}, clip.source_in + microsecond_time(d.seconds() * r));
+    if (mode == TrimMode::Ripple) {
+        copy.duration = clip.duration - d;
+    } else {
+        copy.start = new_start;
+        copy.duration = e - new_start;
+    }
+    shift_keyframes(copy, d);
+    return copy;
+}
+
+// Moves the later material of every unlocked track by `change` from the clip's old end `from`;
+// on the clip's own track the clips after it move whatever their start.
+EditStatus ripple(Sequence& sequence, ClipPos at, Time from, Time change) {
+    const auto positions = track_positions(sequence);
+    const auto own = [&](TrackPos p) { return p.kind == at.track.kind && p.index == at.track.index; };
+    for (const TrackPos p : positions) {
+        const Track& track = track_at(sequence, p);
+        if (!track.locked && !own(p) && !can_shift_from(*track.clips, from, change))
+            return std::unexpected(EditError::NoRoom);
+    }
+    for (const TrackPos p : positions) {
+        const Track& track = track_at(sequence, p);
+        if (track.locked) continue;
+        if (!own(p)) {
+            if (shifts_anything(track, from)) shift_from(track_mut(sequence, p), from, change);
+            continue;
+        }
+        Track& changed = track_mut(sequence, p);
+        shift_clips_from_index(changed, at.index + 1, change);
+        shift_transitions_from(changed, from, change);
+    }
+    return {};
+}
+
+}  // namespace
+
+std::expected<Time, EditError> trim_clip(ProjectTimeline& timeline, uint64_t active, ClipId id,
+                                         TrimEdge edge, Time target, TrimMode mode) {
+    const auto index = active_index(timeline, active);
+    if (!index) return std::unexpected(EditError::Nothing);
+    const Sequence& current = *(*timeline.sequences)[*index];
+    const auto pos = find_clip_pos(current.video_tracks, current.audio_tracks, id);
+    if (!pos) return std::unexpected(EditError::Nothing);
+    if (track_at(current, pos->track).locked) return std::unexpected(EditError::Locked);
+    const Clip& clip = clip_at(current, *pos);
+    const Time old_end = clip.end();
+    const Clip copy = trimmed(timeline, clip, neighbours(*track_at(current, pos->track).clips, pos->index),
+                              one_frame(current.video.rate), edge, target, mode);
+    const Time change = copy.end() - old_end;
+
+    Sequence& sequence = *active_sequence_mut(timeline, active);
+    if (mode == TrimMode::Ripple && change != Time{})
+        if (auto ok = ripple(sequence, *pos, old_end, change); !ok) return std::unexpected(ok.error());
+    const auto again = find_clip_pos(sequence.video_tracks, sequence.audio_tracks, id);
+    if (!again) return std::unexpected(EditError::Nothing);
+    Track& track = track_mut(sequence, again->track);
+    make_mut(track.clips)[again->index] = share(copy);
+    prune_transitions(track);
+    return edge == TrimEdge::End ? copy.end() : copy.start;
+}
+
+}  // namespace doc::edit

@@ -1,0 +1,113 @@
+#include "doc/edit/track_steps.hpp"
+
+#include <gtest/gtest.h>
+
+#include "doc/edit/ranges.hpp"
+#include "edit_fixture.hpp"
+
+namespace doc::edit {
+namespace {
+
+using base::Time;
+using base::TimeRange;
+using namespace testing;
+
+TEST(EditTrackSteps, ClearRangeSplitsAndDrops) {
+    struct Case {
+        Time start;
+        Time end;
+        std::vector<Span> left;
+        IdCounter counter_after;
+    };
+    const TimeRange range{sec(10), sec(1)};
+    const std::vector<Case> cases = {
+        {sec(8), sec(14), {{1, sec(8), sec(10)}, {22, sec(11), sec(14)}}, 22},
+        {sec(21, 2), sec(12), {{21, sec(11), sec(12)}}, 21},
+        {sec(51, 5), sec(54, 5), {}, 20},
+        {sec(8), sec(10), {{1, sec(8), sec(10)}}, 20},
+        {sec(11), sec(13), {{1, sec(11), sec(13)}}, 20},
+        {sec(9), sec(21, 2), {{1, sec(9), sec(10)}}, 21},
+    };
+    for (const Case& c : cases) {
+        Sequence s = four_tracks();
+        add_clip(s, 2, 1, c.start, c.end - c.start);
+        IdCounter counter = 20;
+        clear_range(track(s, 2), range, counter);
+        EXPECT_EQ(spans(s, 2), c.left) << base::format_time(c.start);
+        EXPECT_EQ(counter, c.counter_after) << base::format_time(c.start);
+    }
+}
+
+TEST(EditTrackSteps, ClearRangePiecesKeepSourceAndFades) {
+    Sequence s = four_tracks();
+    Clip& c = add_clip(s, 2, 1, sec(8), sec(6));
+    c.source_in = sec(100);
+    c.audio.fade_in = sec(1);
+    c.audio.fade_out = sec(1);
+    IdCounter counter = 20;
+    clear_range(track(s, 2), {sec(10), sec(1)}, counter);
+    EXPECT_EQ(clip(s, 1).source_in, sec(100));
+    EXPECT_EQ(clip(s, 1).audio.fade_out, Time{});
+    EXPECT_EQ(clip(s, 1).audio.fade_in, sec(1));
+    EXPECT_EQ(clip(s, 22).source_in, sec(103));
+    EXPECT_EQ(clip(s, 22).audio.fade_in, Time{});
+    EXPECT_EQ(clip(s, 22).audio.fade_out, sec(1));
+}
+
+TEST(EditTrackSteps, CanShiftFrom) {
+    Sequence s = four_tracks();
+    add_clip(s, 2, 1, sec(0), sec(4));
+    add_clip(s, 2, 2, sec(6), sec(2));
+    add_clip(s, 2, 3, sec(9), sec(1));
+    add_clip(s, 3, 4, sec(3), sec(2));
+    struct Case {
+        TrackId track;
+        Time from;
+        Time delta;
+        bool can;
+    };
+    const std::vector<Case> cases = {
+        {2, sec(6), sec(5), true},     // to the right always
+        {2, sec(6), sec(0), true},
+        {2, sec(6), -sec(2), true},    // lands exactly on the end before it
+        {2, sec(6), -sec(3), false},
+        {2, sec(20), -sec(30), true},  // nothing from there on
+        {3, sec(1), -sec(3), true},    // no clip before the time: down to 0
+        {3, sec(1), -sec(4), false},   // before 0
+        {2, sec(5), -sec(2), true},    // the later clips start at 6
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(can_shift_from(*track(s, c.track).clips, c.from, c.delta), c.can)
+            << c.track << " " << base::format_time(c.from) << " " << base::format_time(c.delta);
+}
+
+TEST(EditTrackSteps, ShiftFromMovesClipsAndTransitions) {
+    Sequence s = four_tracks();
+    add_clip(s, 2, 1, sec(0), sec(4));
+    add_clip(s, 2, 2, sec(6), sec(2));
+    add_transition(s, 2, 30, sec(4));
+    add_transition(s, 2, 31, sec(6));
+    const Shared<Clip> first = (*track(s, 2).clips)[0];
+    shift_from(track(s, 2), sec(5), sec(3));
+    EXPECT_EQ(spans(s, 2), (std::vector<Span>{{1, sec(0), sec(4)}, {2, sec(9), sec(11)}}));
+    EXPECT_EQ(transition_times(s, 2), (std::vector<Time>{sec(4), sec(9)}));
+    EXPECT_EQ((*track(s, 2).clips)[0], first) << "clips before the time are shared, not copied";
+    const ClipList before = track(s, 2).clips;
+    shift_from(track(s, 2), sec(0), Time{});
+    EXPECT_EQ(track(s, 2).clips, before);
+}
+
+TEST(EditTrackSteps, SetClipsSortedIsStable) {
+    Track t;
+    std::vector<Shared<Clip>> clips = {share(Clip::create(1, AdjustmentSource{}, sec(5), Time{})),
+                                       share(Clip::create(2, AdjustmentSource{}, sec(1), sec(1))),
+                                       share(Clip::create(3, AdjustmentSource{}, sec(5), sec(1)))};
+    set_clips_sorted(t, clips);
+    ASSERT_EQ(t.clips->size(), 3u);
+    EXPECT_EQ((*t.clips)[0]->id, 2u);
+    EXPECT_EQ((*t.clips)[1]->id, 1u);
+    EXPECT_EQ((*t.clips)[2]->id, 3u);
+}
+
+}  // namespace
+}  // namespace doc::edit
