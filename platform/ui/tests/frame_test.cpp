@@ -351,6 +351,51 @@ TEST(Frame, ClosingAWindowFreesWhatItHeld) {
     EXPECT_TRUE(app.app().windows().empty());
 }
 
+struct Changed {
+    int to;
+};
+
+// An observer entity that watches a label inside a window.
+struct Watcher {
+    std::vector<std::string> seen;
+    Subscription observing;
+    Subscription subscribing;
+};
+
+TEST(Frame, WindowScopedObservationsPassTheWindowAndEndWithIt) {
+    TestApp app;
+    Entity<Label> label;
+    TestWindow window = open_shell(app, label);
+    window.draw();
+    Entity<Watcher> watcher = app.app().new_entity<Watcher>([&](Context<Watcher>& cx) {
+        Watcher w;
+        Window& win = window.window();
+        w.observing = cx.observe_in(label, win, [](Watcher& self, Entity<Label>, Window& in, Context<Watcher>&) {
+            self.seen.push_back("notify in " + std::to_string(in.id()));
+        });
+        w.subscribing = cx.subscribe_in<Changed>(label, win, [](Watcher& self, Entity<Label>, const Changed& e,
+                                                                  Window&, Context<Watcher>&) {
+            self.seen.push_back("changed to " + std::to_string(e.to));
+        });
+        return w;
+    });
+    app.app().update(label, [](Label&, Context<Label>& cx) {
+        cx.notify();
+        cx.emit(Changed{4});
+    });
+    const std::string id = std::to_string(window.handle().id());
+    EXPECT_EQ(app.app().read(watcher).seen, (std::vector<std::string>{"notify in " + id, "changed to 4"}));
+    window.window().remove();
+    app.run_until_parked();
+    app.app().update(label, [](Label&, Context<Label>& cx) {
+        cx.notify();
+        cx.emit(Changed{5});
+    });
+    EXPECT_EQ(app.app().read(watcher).seen.size(), 2u);
+    // Ending a subscription after its window closed is harmless.
+    app.app().update(watcher, [](Watcher& w, Context<Watcher>&) { w.observing = Subscription(); });
+}
+
 TEST(Frame, UpdateWindowReachesTheRootView) {
     TestApp app;
     Entity<Label> label;
