@@ -1,0 +1,139 @@
+#pragma once
+// The one way from a project's media item to pixels and sound: a cache per open project, shared
+// by the monitor, the export, the thumbnail job and the other background jobs. It resolves the
+// item's file, keeps one open video reader per item, decodes, converts to processor pictures
+// and keeps the results under byte budgets, held together with every other cache of the
+// process under one memory ceiling. Nothing fails outward: what cannot be produced is none,
+// and decoder failures are logged at information level under "vantor_app::media".
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <unordered_map>
+
+#include "base/time.hpp"
+#include "media/cache/audio_buffer.hpp"
+#include "media/cache/byte_lru.hpp"
+#include "media/cache/memory_ceiling.hpp"
+#include "media/colour_info.hpp"
+#include "media/frame_rate.hpp"
+#include "media/video_reader.hpp"
+#include "raster/picture.hpp"
+
+namespace media {
+
+// A media item of the project the cache belongs to.
+using MediaId = std::uint64_t;
+using SourceMap = std::unordered_map<MediaId, std::filesystem::path>;
+
+struct CacheBudgets {
+    std::uint64_t frames = 805306368;  // the editor's; the self-test passes 268435456
+    std::uint64_t sound = 2147483648;
+    std::uint64_t rendered_clips = 536870912;
+};
+
+struct VideoFrameKey {
+    MediaId media = 0;
+    std::int64_t index = 0;   // frame index at the item's rate
+    std::uint32_t width = 0;  // the requested width
+    friend bool operator==(const VideoFrameKey&, const VideoFrameKey&) = default;
+};
+
+struct VideoFrameKeyHash {
+    std::size_t operator()(const VideoFrameKey& k) const;
+};
+
+using FrameLru = ByteLru<VideoFrameKey, raster::Picture, VideoFrameKeyHash>;
+// The sequence mix's pre-rendered clips by their 64-bit key; the cache only empties it.
+using RenderedClipCache = ByteLru<std::uint64_t, SharedAudio>;
+
+// The size bucket still pictures are kept in for a requested width: the smallest power of two
+// at least that wide, at least 64; 64 for widths above 2^31.
+std::uint32_t still_bucket(std::uint32_t width);
+
+// Integer down-scaling of a four-channel picture: by f = ceil(width / a) in both directions,
+// each new pixel the plain average of its f x f source block (edges repeated), sides at least 1.
+// Pictures no wider than `a` come back unchanged.
+raster::Picture shrink_picture_by_factor(const raster::Picture& picture, std::uint32_t a);
+
+class MediaCache final : private BudgetHolder {
+  public:
+    static std::shared_ptr<MediaCache> create(
+        const CacheBudgets& budgets,
+        std::shared_ptr<MemoryCeiling> ceiling = MemoryCeiling::process());
+    ~MediaCache() override;
+    MediaCache(const MediaCache&) = delete;
+    MediaCache& operator=(const MediaCache&) = delete;
+
+    std::optional<std::filesystem::path> source_path(MediaId id) const;
+
+    // Replaces the sources and forgets everything cached for the items whose path changed or
+    // went (their reader, frames, stills and sound); the rendered clips are emptied when any did.
+    void set_sources(SourceMap sources);
+
+    // The item's picture at `seconds` (negative reads as 0), at most `width` pixels wide; the
+    // rate (30/1 when absent) decides which requests share a frame. Times at or past the end of
+    // the stream give its last frame, kept once. None for non-finite seconds.
+    std::optional<raster::Picture> video_frame(MediaId id, std::optional<FrameRate> rate,
+                                               std::uint32_t width, double seconds);
+
+    // The item's still picture as premultiplied linear RGBA, shrunk to the bucket of `width`.
+    // Files over 256 MiB, pictures other than gray or RGB, and sides outside 1 ... 16384 (found
+    // from the file's header, before decoding) give none.
+    std::optional<raster::Picture> still_picture(MediaId id, std::uint32_t width);
+
+    RenderedClipCache& rendered_clips() { return rendered_; }
+    const FrameLru& frames() const { return frames_; }
+
+  private:
+    struct ReaderSlot {
+        std::mutex mutex;
+        std::optional<VideoReader> reader;  // under mutex
+        ColourInfo colour;                  // under mutex
+        // Set once the reader is open; `duration` is written before and never changes.
+        std::atomic<bool> opened{false};
+        base::Time duration;
+    };
+    struct DecodedVideo {
+        VideoFrame frame;
+        ColourInfo colour;
+        base::Time time;  // the time decoded, after clamping to the end
+    };
+    struct StillKey {
+        MediaId media = 0;
+        std::uint32_t bucket = 0;
+        friend auto operator<=>(const StillKey&, const StillKey&) = default;
+    };
+
+    MediaCache(const CacheBudgets& budgets, std::shared_ptr<MemoryCeiling> ceiling);
+
+    std::uint64_t budget_sum() const override;
+    void hold_to(std::uint64_t num, std::uint64_t den) override;
+
+    std::shared_ptr<ReaderSlot> reader_slot(MediaId id);
+    std::optional<DecodedVideo> decode_video(ReaderSlot& slot, MediaId id,
+                                             const std::optional<FrameRate>& rate, base::Time t);
+    void forget(MediaId id);
+
+    const std::shared_ptr<MemoryCeiling> ceiling_;
+    const CacheBudgets budgets_;
+
+    mutable std::mutex sources_mutex_;
+    SourceMap sources_;
+
+    std::mutex readers_mutex_;
+    std::unordered_map<MediaId, std::shared_ptr<ReaderSlot>> readers_;
+
+    std::mutex stills_mutex_;
+    std::map<StillKey, raster::Picture> stills_;
+
+    FrameLru frames_;
+    RenderedClipCache rendered_;
+};
+
+}  // namespace media

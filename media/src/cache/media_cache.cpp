@@ -1,0 +1,172 @@
+#include "media/cache/media_cache.hpp"
+
+#include <cmath>
+#include <vector>
+
+#include "cache/cache_log.hpp"
+#include "cache/frame_picture.hpp"
+
+namespace media {
+using base::Time;
+
+namespace {
+
+constexpr FrameRate fallback_rate{30, 1};
+
+std::int64_t frame_index(Time t, const std::optional<FrameRate>& rate) {
+    const FrameRate r = rate.value_or(fallback_rate);
+    return base::time_to_frames(r.num, r.den, t, false);
+}
+
+// Times at or past a positive duration read one frame period before it, or 0.
+Time clamp_to_end(Time t, Time duration, const std::optional<FrameRate>& rate) {
+    if (!(Time{} < duration) || t < duration) return t;
+    const Time last = duration - frame_duration(rate);
+    return last < Time{} ? Time{} : last;
+}
+
+// Component by component: repeated separators, "." after the first component and a trailing
+// separator make no difference.
+bool same_path(const std::filesystem::path& a, const std::filesystem::path& b) {
+    const auto components = [](const std::filesystem::path& p) {
+        std::vector<std::filesystem::path> out;
+        for (const auto& c : p)
+            if (out.empty() || !(c.empty() || c == ".")) out.push_back(c);
+        return out;
+    };
+    return components(a) == components(b);
+}
+
+std::uint64_t held(std::uint64_t budget, std::uint64_t num, std::uint64_t den) {
+    if (num >= den) return budget;
+    return static_cast<std::uint64_t>((unsigned __int128){budget} * num / den);
+}
+
+}  // namespace
+
+std::size_t VideoFrameKeyHash::operator()(const VideoFrameKey& k) const {
+    std::size_t h = std::hash<std::uint64_t>{}(k.media);
+    h ^= std::hash<std::int64_t>{}(k.index) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+    h ^= std::hash<std::uint32_t>{}(k.width) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+    return h;
+}
+
+MediaCache::MediaCache(const CacheBudgets& budgets, std::shared_ptr<MemoryCeiling> ceiling)
+    : ceiling_(std::move(ceiling)),
+      budgets_(budgets),
+      frames_(budgets.frames),
+      rendered_(budgets.rendered_clips) {}
+
+std::shared_ptr<MediaCache> MediaCache::create(const CacheBudgets& budgets,
+                                               std::shared_ptr<MemoryCeiling> ceiling) {
+    std::shared_ptr<MediaCache> cache(new MediaCache(budgets, std::move(ceiling)));
+    cache->ceiling_->join(*cache);
+    return cache;
+}
+
+MediaCache::~MediaCache() {
+    ceiling_->leave(*this);
+}
+
+std::uint64_t MediaCache::budget_sum() const {
+    return budgets_.frames + budgets_.sound + budgets_.rendered_clips;
+}
+
+void MediaCache::hold_to(std::uint64_t num, std::uint64_t den) {
+    frames_.set_limit(held(budgets_.frames, num, den));
+    rendered_.set_limit(held(budgets_.rendered_clips, num, den));
+}
+
+std::optional<std::filesystem::path> MediaCache::source_path(MediaId id) const {
+    const std::lock_guard lock(sources_mutex_);
+    const auto it = sources_.find(id);
+    if (it == sources_.end()) return std::nullopt;
+    return it->second;
+}
+
+void MediaCache::set_sources(SourceMap sources) {
+    std::vector<MediaId> changed;
+    {
+        const std::lock_guard lock(sources_mutex_);
+        for (const auto& [id, path] : sources_) {
+            const auto it = sources.find(id);
+            if (it == sources.end() || !same_path(path, it->second)) changed.push_back(id);
+        }
+        sources_.swap(sources);
+    }
+    for (const MediaId id : changed) forget(id);
+    if (!changed.empty()) rendered_.clear();
+}
+
+void MediaCache::forget(MediaId id) {
+    std::shared_ptr<ReaderSlot> slot;  // the reader closes when its last user lets go
+    {
+        const std::lock_guard lock(readers_mutex_);
+        if (const auto it = readers_.find(id); it != readers_.end()) {
+            slot = std::move(it->second);
+            readers_.erase(it);
+        }
+    }
+    frames_.remove_if([id](const VideoFrameKey& key) { return key.media == id; });
+    const std::lock_guard lock(stills_mutex_);
+    std::erase_if(stills_, [id](const auto& entry) { return entry.first.media == id; });
+}
+
+std::shared_ptr<MediaCache::ReaderSlot> MediaCache::reader_slot(MediaId id) {
+    const std::lock_guard lock(readers_mutex_);
+    auto& slot = readers_[id];
+    if (!slot) slot = std::make_shared<ReaderSlot>();
+    return slot;
+}
+
+std::optional<raster::Picture> MediaCache::video_frame(MediaId id, std::optional<FrameRate> rate,
+                                                       std::uint32_t width, double seconds) {
+    if (!std::isfinite(seconds)) return std::nullopt;
+    Time t = base::time_from_seconds(1000000, std::max(seconds, 0.0));
+    const std::shared_ptr<ReaderSlot> slot = reader_slot(id);
+    // Past the end every request names the last frame, so it is decoded and kept once.
+    if (slot->opened.load(std::memory_order_acquire)) t = clamp_to_end(t, slot->duration, rate);
+    VideoFrameKey key{id, frame_index(t, rate), width};
+    if (auto hit = frames_.get(key)) return hit;
+
+    auto decoded = decode_video(*slot, id, rate, t);
+    if (!decoded) return std::nullopt;
+    if (const std::int64_t index = frame_index(decoded->time, rate); index != key.index) {
+        key.index = index;
+        if (auto hit = frames_.get(key)) return hit;
+    }
+    auto picture = frame_picture(decoded->frame, decoded->colour, width);
+    if (!picture) return std::nullopt;
+    const std::uint64_t cost = picture->data()->samples.size() * 4;
+    frames_.insert(key, *picture, cost);
+    return picture;
+}
+
+std::optional<MediaCache::DecodedVideo> MediaCache::decode_video(
+    ReaderSlot& slot, MediaId id, const std::optional<FrameRate>& rate, Time t) {
+    const std::lock_guard lock(slot.mutex);
+    if (!slot.reader) {
+        const auto path = source_path(id);
+        if (!path) return std::nullopt;
+        auto reader = open_video_reader(*path, VideoReadOptions{}, base::MediaLimits{});
+        if (!reader) {
+            log_cache_info("a video could not be opened: " + reader.error().text());
+            return std::nullopt;
+        }
+        const VideoStreamInfo& info = reader->info();
+        slot.colour = ColourInfo{false, info.matrix, info.primaries, info.transfer};
+        slot.duration = info.duration;
+        slot.reader.emplace(std::move(*reader));
+        slot.opened.store(true, std::memory_order_release);
+    }
+    t = clamp_to_end(t, slot.duration, rate);
+    auto frame = slot.reader->frame_at(t);
+    if (!frame) {
+        log_cache_info("a video frame could not be decoded: " + frame.error().text());
+        return std::nullopt;
+    }
+    if (!*frame) return std::nullopt;
+    return DecodedVideo{(*frame)->to_video_frame(), slot.colour, t};
+}
+
+}  // namespace media

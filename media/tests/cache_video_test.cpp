@@ -1,0 +1,205 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "cache_log_capture.hpp"
+#include "fixtures.hpp"
+#include "media/cache/media_cache.hpp"
+
+namespace media {
+namespace {
+
+using testing::ffmpeg_fixture;
+
+// 2 s of 320 x 240 test pattern at 25 frames a second.
+std::filesystem::path pattern_clip() {
+    return ffmpeg_fixture("cache-pattern.mp4",
+                          "-f lavfi -i testsrc=size=320x240:rate=25:duration=2 -pix_fmt yuv420p "
+                          "-c:v libx264 -g 10");
+}
+
+std::filesystem::path red_clip() {
+    return ffmpeg_fixture("cache-red.mp4",
+                          "-f lavfi -i color=c=red:size=64x48:rate=25:duration=1 "
+                          "-pix_fmt yuv444p -c:v libx264 -crf 0");
+}
+
+struct Cached {
+    std::shared_ptr<MemoryCeiling> ceiling = std::make_shared<MemoryCeiling>(1ULL << 40);
+    std::shared_ptr<MediaCache> cache;
+    explicit Cached(std::uint64_t frame_budget = 1ULL << 30) {
+        cache = MediaCache::create(CacheBudgets{frame_budget, 1 << 20, 1 << 20}, ceiling);
+        cache->set_sources({{7, pattern_clip()}, {8, pattern_clip()}, {9, red_clip()}});
+    }
+};
+
+constexpr std::optional<FrameRate> pal = FrameRate{25, 1};
+
+const float* first_sample(const raster::Picture& p) {
+    return p.data()->samples.data();
+}
+
+TEST(MediaCacheVideo, NonFiniteTimesTouchNothing) {
+    Cached c;
+    for (double s : {std::nan(""), std::numeric_limits<double>::infinity(),
+                     -std::numeric_limits<double>::infinity()})
+        EXPECT_EQ(c.cache->video_frame(7, pal, 320, s), std::nullopt);
+    EXPECT_EQ(c.cache->frames().size(), 0u);
+}
+
+TEST(MediaCacheVideo, RequestsWithinOneFramePeriodShareAnEntry) {
+    Cached c;
+    struct Case {
+        double seconds;
+        std::size_t entries_after;
+        bool same_as_previous;
+    };
+    // frame 25 at 25/1 spans 1.000 ... 1.039999 s
+    const Case cases[] = {
+        {1.0, 1, false}, {1.039, 1, true}, {1.04, 2, false}, {1.0399999, 2, true}};
+    const float* previous = nullptr;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.seconds);
+        const auto p = c.cache->video_frame(7, pal, 320, k.seconds);
+        ASSERT_TRUE(p);
+        EXPECT_EQ(c.cache->frames().size(), k.entries_after);
+        EXPECT_EQ(first_sample(*p) == previous, k.same_as_previous);
+        previous = first_sample(*p);
+    }
+}
+
+TEST(MediaCacheVideo, AnItemWithoutARateIsKeyedAtThirtyFramesASecond) {
+    Cached c;
+    const auto a = c.cache->video_frame(7, std::nullopt, 320, 0.5);     // frame 15 at 30/1
+    const auto b = c.cache->video_frame(7, std::nullopt, 320, 0.5333);  // still frame 15
+    const auto d = c.cache->video_frame(7, std::nullopt, 320, 0.534);   // frame 16
+    ASSERT_TRUE(a && b && d);
+    EXPECT_EQ(first_sample(*a), first_sample(*b));
+    EXPECT_EQ(c.cache->frames().size(), 2u);
+}
+
+TEST(MediaCacheVideo, NegativeTimesReadTheFirstFrame) {
+    Cached c;
+    const auto early = c.cache->video_frame(7, pal, 320, -2.5);
+    const auto zero = c.cache->video_frame(7, pal, 320, 0.0);
+    ASSERT_TRUE(early && zero);
+    EXPECT_EQ(first_sample(*early), first_sample(*zero));
+}
+
+TEST(MediaCacheVideo, TimesPastTheEndGiveTheLastFrameKeptOnce) {
+    Cached c;
+    const auto first = c.cache->video_frame(7, pal, 320, 5.0);
+    ASSERT_TRUE(first);
+    for (double s : {2.0, 3.7, 10.0, 1e9}) {
+        const auto again = c.cache->video_frame(7, pal, 320, s);
+        ASSERT_TRUE(again);
+        EXPECT_EQ(first_sample(*again), first_sample(*first));
+    }
+    EXPECT_EQ(c.cache->frames().size(), 1u);
+    // 2 s less one frame period
+    const auto last = c.cache->video_frame(7, pal, 320, 1.96);
+    ASSERT_TRUE(last);
+    EXPECT_EQ(first_sample(*last), first_sample(*first));
+    EXPECT_EQ(c.cache->frames().size(), 1u);
+}
+
+TEST(MediaCacheVideo, FramesFitTheRequestedWidth) {
+    Cached c;
+    struct Case {
+        std::uint32_t width;
+        std::uint64_t out_width, out_height;
+    };
+    for (const Case& k : {Case{160, 160, 120}, Case{100, 100, 75}, Case{2, 2, 2},
+                          Case{320, 320, 240}, Case{4000, 320, 240}}) {
+        SCOPED_TRACE(k.width);
+        const auto p = c.cache->video_frame(7, pal, k.width, 0.5);
+        ASSERT_TRUE(p);
+        EXPECT_EQ(p->width(), k.out_width);
+        EXPECT_EQ(p->height(), k.out_height);
+        EXPECT_EQ(p->data()->channels, 4u);
+    }
+}
+
+TEST(MediaCacheVideo, PixelsArePremultipliedLinearLight) {
+    Cached c;
+    const auto p = c.cache->video_frame(9, pal, 64, 0.5);
+    ASSERT_TRUE(p);
+    const float* px = first_sample(*p) + (24 * 64 + 32) * 4;
+    EXPECT_NEAR(px[0], 1.0f, 0.02f);
+    EXPECT_NEAR(px[1], 0.0f, 0.01f);
+    EXPECT_NEAR(px[2], 0.0f, 0.01f);
+    EXPECT_FLOAT_EQ(px[3], 1.0f);
+}
+
+TEST(MediaCacheVideo, FramesAboveTheBudgetAreReturnedButNotKept) {
+    Cached c(320 * 240 * 16 - 1);
+    const auto a = c.cache->video_frame(7, pal, 320, 0.5);
+    const auto b = c.cache->video_frame(7, pal, 320, 0.5);
+    ASSERT_TRUE(a && b);
+    EXPECT_NE(first_sample(*a), first_sample(*b));  // decoded again
+    EXPECT_EQ(c.cache->frames().size(), 0u);
+    EXPECT_TRUE(c.cache->video_frame(7, pal, 160, 0.5));  // 160 x 120 fits
+    EXPECT_EQ(c.cache->frames().total(), 160u * 120 * 16);
+}
+
+TEST(MediaCacheVideo, TheBudgetEvictsTheOldestFrames) {
+    Cached c(3 * 160 * 120 * 16);
+    for (double s : {0.0, 0.2, 0.4, 0.6}) ASSERT_TRUE(c.cache->video_frame(7, pal, 160, s));
+    EXPECT_EQ(c.cache->frames().size(), 3u);
+    EXPECT_EQ(c.cache->frames().total(), 3u * 160 * 120 * 16);
+}
+
+TEST(MediaCacheVideo, MissingItemsAndUnreadableFilesGiveNone) {
+    Cached c;
+    EXPECT_EQ(c.cache->video_frame(99, pal, 320, 0.0), std::nullopt);
+    EXPECT_EQ(c.cache->source_path(99), std::nullopt);
+
+    const testing::LogCapture log;
+    c.cache->set_sources({{7, testing::fixture_folder() / "no-such-file.mp4"}});
+    for (int attempt = 0; attempt < 2; ++attempt)  // a failed opening is tried again
+        EXPECT_EQ(c.cache->video_frame(7, pal, 320, 0.0), std::nullopt);
+    const auto records = log.records();
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].level, spdlog::level::info);
+    EXPECT_EQ(records[0].target, "vantor_app::media");
+    EXPECT_TRUE(records[0].text.starts_with("a video could not be opened: ")) << records[0].text;
+}
+
+TEST(MediaCacheVideo, NewSourcesForgetOnlyTheItemsWhosePathChanged) {
+    Cached c;
+    ASSERT_TRUE(c.cache->video_frame(7, pal, 160, 0.0));
+    ASSERT_TRUE(c.cache->video_frame(8, pal, 160, 0.0));
+    const auto clip = std::make_shared<const AudioBuffer>(AudioBuffer{{{0.0f}}, 48000});
+    c.cache->rendered_clips().insert(1, clip, clip->cost());
+
+    // the same paths written differently change nothing
+    const auto folder = pattern_clip().parent_path();
+    c.cache->set_sources({{7, folder / "." / "cache-pattern.mp4"},
+                          {8, folder.string() + "//cache-pattern.mp4"},
+                          {9, red_clip()}});
+    EXPECT_EQ(c.cache->frames().size(), 2u);
+    EXPECT_EQ(c.cache->rendered_clips().size(), 1u);
+
+    c.cache->set_sources({{7, red_clip()}, {8, pattern_clip()}, {10, red_clip()}});
+    EXPECT_EQ(c.cache->frames().size(), 1u);  // item 8's frame stays
+    EXPECT_EQ(c.cache->rendered_clips().size(), 0u);
+    EXPECT_EQ(c.cache->source_path(7), red_clip());
+    const auto now_red = c.cache->video_frame(7, pal, 64, 0.5);  // a new reader on the new file
+    ASSERT_TRUE(now_red);
+    EXPECT_EQ(now_red->width(), 64u);
+}
+
+TEST(MediaCacheVideo, ProjectsWithTheSameIdentifiersDoNotShareFrames) {
+    Cached a;
+    Cached b;
+    b.cache->set_sources({{7, red_clip()}});
+    const auto from_a = a.cache->video_frame(7, pal, 4000, 0.5);
+    const auto from_b = b.cache->video_frame(7, pal, 4000, 0.5);
+    ASSERT_TRUE(from_a && from_b);
+    EXPECT_EQ(from_a->width(), 320u);
+    EXPECT_EQ(from_b->width(), 64u);
+}
+
+}  // namespace
+}  // namespace media
