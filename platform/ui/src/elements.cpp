@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/ui/canvas.hpp"
+#include "platform/ui/deferred.hpp"
 #include "platform/ui/div.hpp"
 #include "platform/ui/media_elements.hpp"
 #include "platform/ui/window.hpp"
@@ -234,6 +235,25 @@ private:
     Hsla color_;
     LayoutId id_ = 0;
 };
+
+class DeferredElement final : public Element {
+public:
+    explicit DeferredElement(Deferred deferred) : deferred_(std::move(deferred)) {}
+    LayoutId request_layout(Window& window, App& app) override {
+        return deferred_.child_.request_layout(window, app);
+    }
+    void prepaint(Window& window, App& app) override { deferred_.child_.prepaint(window, app); }
+    void paint(Window& window, App&) override {
+        window.defer_paint(deferred_.priority_, [this](Window& w, App& a) { deferred_.child_.paint(w, a); });
+    }
+
+private:
+    Deferred deferred_;
+};
+
+AnyElement Deferred::into_element() && {
+    return AnyElement(std::make_unique<DeferredElement>(std::move(*this)));
+}
 
 AnyElement::AnyElement(std::string text) : element_(std::make_unique<TextElement>(std::move(text))) {}
 

@@ -1,5 +1,6 @@
 #include "platform/ui/window.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/ui/svg_raster.hpp"
@@ -75,6 +76,7 @@ void Window::draw() {
         layout_.compute(root, viewport_size());
         tree.prepaint(*this, app);
         tree.paint(*this, app);
+        paint_deferred(app);
 
         rendered_ = std::move(tree);  // the previous tree and its captures go here
         rendered_views_ = views_;
@@ -86,6 +88,29 @@ void Window::draw() {
         refresh_during_draw_ = false;
         refresh();
     }
+}
+
+void Window::defer_paint(int priority, Fn<void(Window&, App&)> paint) {
+    deferred_.push_back({priority, id_path_, text_style(), std::move(paint)});
+}
+
+void Window::paint_deferred(App& app) {
+    // Deferred elements may defer more; those follow in the same order.
+    while (!deferred_.empty()) {
+        auto batch = std::move(deferred_);
+        deferred_.clear();
+        std::stable_sort(batch.begin(), batch.end(),
+                         [](const DeferredPaint& a, const DeferredPaint& b) { return a.priority < b.priority; });
+        for (DeferredPaint& d : batch) {
+            id_path_ = std::move(d.ids);
+            text_styles_.assign(1, std::move(d.text));
+            masks_.clear();
+            opacities_.assign(1, 1.f);
+            d.paint(*this, app);
+        }
+    }
+    id_path_.clear();
+    text_styles_.assign(1, TextStyle{});
 }
 
 void Window::end_frame() {

@@ -74,6 +74,25 @@ TEST(Scene, ClipsAndOpacityTravelWithThePrimitives) {
     EXPECT_FLOAT_EQ(primitives[1].opacity, 0.25f);
 }
 
+TEST(Scene, DeferredElementsPaintLastByPriorityAndEscapeClips) {
+    TestApp app;
+    TestWindow window = open_tree(app, {300, 200}, [](Window&, App&) {
+        return div().flex_col()
+            .child(div().id("clip").w(px(50)).h(px(50)).overflow_hidden().text_color(rgb(0x00ff00))
+                       .child(deferred(div().id("menu").w(px(120)).h(px(80)).bg(rgb(0x0000ff))).priority(2))
+                       .child(deferred(div().id("tip").w(px(10)).h(px(10)).bg(rgb(0xff0000))).priority(1)))
+            .child(div().id("after").w(px(20)).h(px(20)).bg(rgb(0x00ff00)));
+    });
+    auto quads = window.scene().all<Quad>();
+    ASSERT_EQ(quads.size(), 3u);
+    EXPECT_EQ(quads[0]->background.solid, rgb(0x00ff00));  // the tree first
+    EXPECT_EQ(quads[1]->background.solid, rgb(0xff0000));  // then priority 1
+    EXPECT_EQ(quads[2]->background.solid, rgb(0x0000ff));  // then priority 2
+    const Primitive& menu = window.scene().primitives().back();
+    EXPECT_FALSE(menu.content_mask);
+    EXPECT_EQ(std::get<Quad>(menu.kind).bounds, bounds(0, 0, 120, 80));  // laid out in its place
+}
+
 // ---- the primitive sheet
 
 const char* kIcon =

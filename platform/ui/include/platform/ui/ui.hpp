@@ -3,6 +3,7 @@
 
 #include "platform/ui/app.hpp"
 #include "platform/ui/canvas.hpp"
+#include "platform/ui/deferred.hpp"
 #include "platform/ui/div.hpp"
 #include "platform/ui/media_elements.hpp"
 #include "platform/ui/window.hpp"

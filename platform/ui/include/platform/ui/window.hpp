@@ -3,7 +3,7 @@
 //   1. render the root view to an element tree (views render as updates of their entities);
 //   2. request layout and compute it;
 //   3. prepaint (canvas prepaint, measurements, state cells);
-//   4. paint the scene;
+//   4. paint the scene, then the deferred elements by priority;
 //   5. swap frames: the last frame's elements and their captures are destroyed and keyed
 //      state that no element touched this frame is dropped;
 //   6. present.
@@ -114,6 +114,9 @@ public:
     void push_opacity(float opacity) { opacities_.push_back(opacities_.back() * opacity); }
     void pop_opacity() { opacities_.pop_back(); }
     void record_view(EntityId entity) { views_.insert(entity); }
+    // Paints paint(Window&, App&) after the whole tree, by priority, with the current ids and
+    // text style but no clip and full opacity.
+    void defer_paint(int priority, Fn<void(Window&, App&)> paint);
 
     // Painting.
 
@@ -192,6 +195,14 @@ private:
     std::uint64_t next_scoped_ = 0;
     base::JsonValue dump_;
     std::vector<base::JsonValue> dump_stack_;
+    struct DeferredPaint {
+        int priority;
+        GlobalElementId ids;
+        TextStyle text;
+        Fn<void(Window&, App&)> paint;
+    };
+    std::vector<DeferredPaint> deferred_;
+    void paint_deferred(App& app);
 };
 
 // ---- handles
