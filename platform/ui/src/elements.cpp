@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/ui/anchored.hpp"
 #include "platform/ui/canvas.hpp"
 #include "platform/ui/deferred.hpp"
 #include "platform/ui/div.hpp"
@@ -250,6 +251,66 @@ public:
 private:
     Deferred deferred_;
 };
+
+class AnchoredElement final : public Element {
+public:
+    explicit AnchoredElement(Anchored anchored) : anchored_(std::move(anchored)) {
+        style_.position = Position::Absolute;
+        style_.display = Display::Block;
+    }
+    LayoutId request_layout(Window& window, App& app) override {
+        std::vector<LayoutId> children;
+        for (AnyElement& child : anchored_.children_) children.push_back(child.request_layout(window, app));
+        id_ = window.layout_engine().add_node(style_, std::move(children));
+        return id_;
+    }
+    void prepaint(Window& window, App& app) override {
+        const Bounds laid = window.layout_bounds(id_);
+        const Point target = place_anchored(anchored_.position_.value_or(laid.origin), laid.size,
+                                            anchored_.anchor_, anchored_.fit_, window.viewport_size());
+        offset_ = target - laid.origin;
+        window.push_offset(offset_);
+        for (AnyElement& child : anchored_.children_) child.prepaint(window, app);
+        window.pop_offset();
+    }
+    void paint(Window& window, App& app) override {
+        window.push_offset(offset_);
+        for (AnyElement& child : anchored_.children_) child.paint(window, app);
+        window.pop_offset();
+    }
+
+private:
+    Anchored anchored_;
+    Style style_;
+    LayoutId id_ = 0;
+    Point offset_;
+};
+
+AnyElement Anchored::into_element() && {
+    return AnyElement(std::make_unique<AnchoredElement>(std::move(*this)));
+}
+
+Point place_anchored(Point p, Size size, Corner corner, AnchoredFit fit, Size window) {
+    bool right = corner == Corner::TopRight || corner == Corner::BottomRight;
+    bool bottom = corner == Corner::BottomLeft || corner == Corner::BottomRight;
+    auto x_for = [&](bool r) { return r ? p.x - size.width : p.x; };
+    auto y_for = [&](bool b) { return b ? p.y - size.height : p.y; };
+    Point at{x_for(right), y_for(bottom)};
+    if (fit == AnchoredFit::SwitchAnchor) {
+        if (at.x + size.width > window.width || at.x < 0) {
+            Point flipped{x_for(!right), at.y};
+            if (flipped.x >= 0 && flipped.x + size.width <= window.width) at.x = flipped.x;
+        }
+        if (at.y + size.height > window.height || at.y < 0) {
+            float flipped = y_for(!bottom);
+            if (flipped >= 0 && flipped + size.height <= window.height) at.y = flipped;
+        }
+        return at;
+    }
+    at.x = std::max(0.f, std::min(at.x, window.width - size.width));
+    at.y = std::max(0.f, std::min(at.y, window.height - size.height));
+    return at;
+}
 
 AnyElement Deferred::into_element() && {
     return AnyElement(std::make_unique<DeferredElement>(std::move(*this)));

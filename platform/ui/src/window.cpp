@@ -68,6 +68,7 @@ void Window::draw() {
         id_path_.clear();
         masks_.clear();
         opacities_.assign(1, 1.f);
+        offsets_.assign(1, Point{});
         dump_stack_.clear();
         dump_ = base::JsonValue();
 
@@ -91,7 +92,7 @@ void Window::draw() {
 }
 
 void Window::defer_paint(int priority, Fn<void(Window&, App&)> paint) {
-    deferred_.push_back({priority, id_path_, text_style(), std::move(paint)});
+    deferred_.push_back({priority, id_path_, text_style(), offsets_.back(), std::move(paint)});
 }
 
 void Window::paint_deferred(App& app) {
@@ -106,11 +107,13 @@ void Window::paint_deferred(App& app) {
             text_styles_.assign(1, std::move(d.text));
             masks_.clear();
             opacities_.assign(1, 1.f);
+            offsets_.assign(1, d.offset);
             d.paint(*this, app);
         }
     }
     id_path_.clear();
     text_styles_.assign(1, TextStyle{});
+    offsets_.assign(1, Point{});
 }
 
 void Window::end_frame() {

@@ -184,6 +184,22 @@ TEST(Layout, FlexRowJustifiesAlignsWrapsAndClampsItems) {
     EXPECT_EQ(bounds_of(window, "grow/y")[2], 240);
 }
 
+TEST(Layout, BuildersSurviveReassignmentInLoops) {
+    TestApp app;
+    TestWindow window = open_tree(app, {400, 100}, [](Window&, App&) {
+        auto row = div().id("row").flex_row().shadow({{black(), {0, 1}, 2, 0}});
+        for (int i = 0; i < 3; ++i) row = std::move(row).child(div().id(i).w(px(10)).h(px(10)));
+        auto icon = svg().path("icons/x.svg").shadow({{black(), {0, 1}, 2, 0}});
+        icon = std::move(icon).size(px(12));
+        return std::move(row).child(std::move(icon));
+    });
+    EXPECT_EQ(bounds_of(window, "row/2"), (Box{20, 0, 10, 10}));
+    const base::JsonValue* children = testing::find_node(window.dump(), "row")->find("children");
+    ASSERT_EQ(children->as_array()->size(), 4u);
+    EXPECT_EQ(*children->as_array()->back().as_object()->find("text")->as_string(), "icons/x.svg");
+    EXPECT_EQ(window.scene().all<Shadow>().size(), 1u);
+}
+
 TEST(Layout, TextWrapsWithinTheWidthAndSetsTheHeight) {
     TestApp app;
     TestWindow window = open_tree(app, {400, 300}, [](Window&, App&) {

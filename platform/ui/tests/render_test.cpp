@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "base/json_write.hpp"
 #include "window_fixture.hpp"
 
 namespace platform::ui {
@@ -91,6 +92,33 @@ TEST(Scene, DeferredElementsPaintLastByPriorityAndEscapeClips) {
     const Primitive& menu = window.scene().primitives().back();
     EXPECT_FALSE(menu.content_mask);
     EXPECT_EQ(std::get<Quad>(menu.kind).bounds, bounds(0, 0, 120, 80));  // laid out in its place
+}
+
+TEST(Scene, AnchoredBoxesFlipOrSnapInsideTheWindow) {
+    struct Case {
+        Point at;
+        bool snap;
+        Bounds expected;
+    };
+    const Case cases[] = {
+        {{50, 40}, false, bounds(50, 40, 120, 80)},    // room to the right and below
+        {{380, 260}, false, bounds(260, 180, 120, 80)},  // near the bottom-right: up and to the left
+        {{380, 40}, false, bounds(260, 40, 120, 80)},
+        {{380, 260}, true, bounds(280, 220, 120, 80)},  // snapped inside
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.at.x + c.at.y * 1000);
+        TestApp app;
+        TestWindow window = open_tree(app, {400, 300}, [&](Window&, App&) {
+            auto box = anchored().position(c.at).child(div().id("menu").w(px(120)).h(px(80)).bg(rgb(0x222222)));
+            if (c.snap) box = std::move(box).snap_to_window();
+            return div().w(px(30)).h(px(30)).overflow_hidden().child(deferred(std::move(box)).priority(1));
+        });
+        auto quads = window.scene().all<Quad>();
+        ASSERT_EQ(quads.size(), 1u) << base::write_json(window.dump());
+        EXPECT_EQ(quads[0]->bounds, c.expected);
+        EXPECT_EQ(testing::bounds_of(window, "menu"), (std::array<double, 4>{c.expected.left(), c.expected.top(), 120, 80}));
+    }
 }
 
 // ---- the primitive sheet

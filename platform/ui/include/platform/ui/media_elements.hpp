@@ -18,6 +18,17 @@ namespace platform::ui {
 class Img : public Styled<Img> {
 public:
     explicit Img(std::shared_ptr<const Image> image) : image_(std::move(image)) {}
+    Img(Img&&) noexcept = default;
+    // Safe for `i = std::move(i).w(...)`, where the setter hands back i itself.
+    Img& operator=(Img&& other) noexcept {
+        if (this != &other) {
+            style_ = std::move(other.style_);
+            image_ = std::move(other.image_);
+            fit_ = other.fit_;
+            grayscale_ = other.grayscale_;
+        }
+        return *this;
+    }
     Img&& object_fit(ObjectFit fit) && {
         fit_ = fit;
         return std::move(*this);
@@ -41,6 +52,18 @@ inline Img img(std::shared_ptr<const Image> image) { return Img(std::move(image)
 
 class Svg : public Styled<Svg> {
 public:
+    Svg() = default;
+    Svg(Svg&&) noexcept = default;
+    // Safe for `s = std::move(s).w(...)`, where the setter hands back s itself.
+    Svg& operator=(Svg&& other) noexcept {
+        if (this != &other) {
+            style_ = std::move(other.style_);
+            path_ = std::move(other.path_);
+            color_ = other.color_;
+            full_color_ = other.full_color_;
+        }
+        return *this;
+    }
     Svg&& path(std::string asset_path) && {
         path_ = std::move(asset_path);
         return std::move(*this);

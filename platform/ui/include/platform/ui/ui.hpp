@@ -1,6 +1,7 @@
 #pragma once
 // The framework in one include: application, entities, windows and elements.
 
+#include "platform/ui/anchored.hpp"
 #include "platform/ui/app.hpp"
 #include "platform/ui/canvas.hpp"
 #include "platform/ui/deferred.hpp"

@@ -100,7 +100,15 @@ public:
 
     LayoutEngine& layout_engine() { return layout_; }
     TextSystem& text_system() { return text_; }
-    Bounds layout_bounds(LayoutId id) const { return layout_.bounds(id); }
+    // A node's bounds in window coordinates, moved by the offsets in effect.
+    Bounds layout_bounds(LayoutId id) const {
+        Bounds b = layout_.bounds(id);
+        b.origin = b.origin + offsets_.back();
+        return b;
+    }
+    // Moves what is prepainted and painted until the matching pop.
+    void push_offset(Point offset) { offsets_.push_back(offsets_.back() + offset); }
+    void pop_offset() { offsets_.pop_back(); }
     const TextStyle& text_style() const { return text_styles_.back(); }
     void push_text_style(const TextStyleRefinement& refinement);
     void pop_text_style() { text_styles_.pop_back(); }
@@ -188,6 +196,7 @@ private:
     GlobalElementId id_path_;
     std::vector<Bounds> masks_;
     std::vector<float> opacities_{1.f};
+    std::vector<Point> offsets_{Point{}};
     std::map<GlobalElementId, Keyed> keyed_;
     std::map<GlobalElementId, ElementState> element_state_;
     std::map<std::pair<std::string, std::uint32_t>, std::shared_ptr<const Image>> svgs_;
@@ -199,6 +208,7 @@ private:
         int priority;
         GlobalElementId ids;
         TextStyle text;
+        Point offset;
         Fn<void(Window&, App&)> paint;
     };
     std::vector<DeferredPaint> deferred_;
