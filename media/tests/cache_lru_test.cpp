@@ -78,12 +78,12 @@ CacheBudgets small_budgets() {
 
 TEST(MemoryCeiling, CachesShareItsLimitInProportionToTheirBudgets) {
     const auto ceiling = std::make_shared<MemoryCeiling>(10000);
-    const auto first = MediaCache::create(small_budgets(), ceiling);
+    const auto first = MediaCache::create(small_budgets(), {ceiling});
     EXPECT_EQ(ceiling->committed(), 10000u);
     EXPECT_EQ(first->frames().limit(), 1000u);
     EXPECT_EQ(first->rendered_clips().limit(), 5000u);
     {
-        const auto second = MediaCache::create(CacheBudgets{3000, 4000, 3000}, ceiling);
+        const auto second = MediaCache::create(CacheBudgets{3000, 4000, 3000}, {ceiling});
         EXPECT_EQ(ceiling->committed(), 20000u);
         EXPECT_EQ(first->frames().limit(), 500u);
         EXPECT_EQ(first->rendered_clips().limit(), 2500u);
@@ -95,14 +95,14 @@ TEST(MemoryCeiling, CachesShareItsLimitInProportionToTheirBudgets) {
 
 TEST(MemoryCeiling, OpeningAnotherCacheEvictsDownToTheNewShare) {
     const auto ceiling = std::make_shared<MemoryCeiling>(10000);
-    const auto first = MediaCache::create(small_budgets(), ceiling);
+    const auto first = MediaCache::create(small_budgets(), {ceiling});
     for (std::uint64_t k = 0; k < 5; ++k) {
         auto clip =
             std::make_shared<const AudioBuffer>(AudioBuffer{{std::vector<float>(250)}, 48000});
         first->rendered_clips().insert(k, clip, clip->cost());
     }
     EXPECT_EQ(first->rendered_clips().total(), 5000u);
-    const auto second = MediaCache::create(small_budgets(), ceiling);
+    const auto second = MediaCache::create(small_budgets(), {ceiling});
     EXPECT_EQ(first->rendered_clips().total(), 2000u);  // within 2500, oldest gone first
     EXPECT_EQ(first->rendered_clips().get(0), std::nullopt);
     EXPECT_NE(first->rendered_clips().get(4), std::nullopt);

@@ -38,7 +38,7 @@ std::vector<double> ffmpeg_scene_times(const std::filesystem::path& file) {
 struct Scenes {
     std::shared_ptr<MemoryCeiling> ceiling = std::make_shared<MemoryCeiling>(1ULL << 40);
     std::shared_ptr<MediaCache> cache =
-        MediaCache::create(CacheBudgets{1 << 28, 1 << 20, 1 << 20}, ceiling);
+        MediaCache::create(CacheBudgets{1 << 28, 1 << 20, 1 << 20}, {ceiling});
     Scenes() { cache->set_sources({{3, three_scenes()}}); }
 
     SceneScan scan(Time start, Time duration, Time in, double speed) const {

@@ -21,7 +21,7 @@ std::filesystem::path png(const std::string& name, const std::string& source,
 struct Stills {
     std::shared_ptr<MemoryCeiling> ceiling = std::make_shared<MemoryCeiling>(1ULL << 40);
     std::shared_ptr<MediaCache> cache =
-        MediaCache::create(CacheBudgets{1 << 20, 1 << 20, 1 << 20}, ceiling);
+        MediaCache::create(CacheBudgets{1 << 20, 1 << 20, 1 << 20}, {ceiling});
 };
 
 TEST(StillBucket, PowersOfTwoFromSixtyFour) {

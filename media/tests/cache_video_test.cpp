@@ -29,7 +29,7 @@ struct Cached {
     std::shared_ptr<MemoryCeiling> ceiling = std::make_shared<MemoryCeiling>(1ULL << 40);
     std::shared_ptr<MediaCache> cache;
     explicit Cached(std::uint64_t frame_budget = 1ULL << 30) {
-        cache = MediaCache::create(CacheBudgets{frame_budget, 1 << 20, 1 << 20}, ceiling);
+        cache = MediaCache::create(CacheBudgets{frame_budget, 1 << 20, 1 << 20}, {ceiling});
         cache->set_sources({{7, pattern_clip()}, {8, pattern_clip()}, {9, red_clip()}});
     }
 };

@@ -51,21 +51,23 @@ std::size_t VideoFrameKeyHash::operator()(const VideoFrameKey& k) const {
     return h;
 }
 
-MediaCache::MediaCache(const CacheBudgets& budgets, std::shared_ptr<MemoryCeiling> ceiling)
-    : ceiling_(std::move(ceiling)),
+MediaCache::MediaCache(const CacheBudgets& budgets, CacheServices services)
+    : services_(std::move(services)),
       budgets_(budgets),
+      sound_limit_(budgets.sound),
       frames_(budgets.frames),
       rendered_(budgets.rendered_clips) {}
 
 std::shared_ptr<MediaCache> MediaCache::create(const CacheBudgets& budgets,
-                                               std::shared_ptr<MemoryCeiling> ceiling) {
-    std::shared_ptr<MediaCache> cache(new MediaCache(budgets, std::move(ceiling)));
-    cache->ceiling_->join(*cache);
+                                               CacheServices services) {
+    if (!services.ceiling) services.ceiling = MemoryCeiling::process();
+    std::shared_ptr<MediaCache> cache(new MediaCache(budgets, std::move(services)));
+    cache->services_.ceiling->join(*cache);
     return cache;
 }
 
 MediaCache::~MediaCache() {
-    ceiling_->leave(*this);
+    services_.ceiling->leave(*this);
 }
 
 std::uint64_t MediaCache::budget_sum() const {
@@ -73,6 +75,11 @@ std::uint64_t MediaCache::budget_sum() const {
 }
 
 void MediaCache::hold_to(std::uint64_t num, std::uint64_t den) {
+    {
+        const std::lock_guard lock(sound_mutex_);
+        sound_limit_ = held(budgets_.sound, num, den);
+        shed_sound_locked(sound_limit_);
+    }
     frames_.set_limit(held(budgets_.frames, num, den));
     rendered_.set_limit(held(budgets_.rendered_clips, num, den));
 }
@@ -108,6 +115,7 @@ void MediaCache::forget(MediaId id) {
         }
     }
     frames_.remove_if([id](const VideoFrameKey& key) { return key.media == id; });
+    evict_audio(id);
     const std::lock_guard lock(stills_mutex_);
     std::erase_if(stills_, [id](const auto& entry) { return entry.first.media == id; });
 }

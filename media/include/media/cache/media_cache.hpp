@@ -5,11 +5,15 @@
 // and keeps the results under byte budgets, held together with every other cache of the
 // process under one memory ceiling. Nothing fails outward: what cannot be produced is none,
 // and decoder failures are logged at information level under "vantor_app::media".
+//
+// Any thread may call it. Each store has its own lock, held briefly; one item's reader lock is
+// held across opening, positioning and decoding (and encloses the sources lock), so one item
+// decodes at a time while others decode in parallel and hits never wait for a decode.
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -35,6 +39,22 @@ struct CacheBudgets {
     std::uint64_t frames = 805306368;  // the editor's; the self-test passes 268435456
     std::uint64_t sound = 2147483648;
     std::uint64_t rendered_clips = 536870912;
+};
+
+// What a cache is made with besides its budgets.
+struct CacheServices {
+    CacheServices(std::shared_ptr<MemoryCeiling> ceiling = MemoryCeiling::process(),
+                  std::shared_ptr<const SoundDecoder> sound_decoder = nullptr,
+                  std::chrono::steady_clock::duration sound_retry = std::chrono::seconds(10))
+        : ceiling(std::move(ceiling)),
+          sound_decoder(std::move(sound_decoder)),
+          sound_retry(sound_retry) {}
+
+    std::shared_ptr<MemoryCeiling> ceiling;
+    // The audio engine's decoder; without it sound comes from the platform reader alone.
+    std::shared_ptr<const SoundDecoder> sound_decoder;
+    // How long an item whose sound could not be read answers none before it is tried again.
+    std::chrono::steady_clock::duration sound_retry;
 };
 
 struct VideoFrameKey {
@@ -63,9 +83,8 @@ raster::Picture shrink_picture_by_factor(const raster::Picture& picture, std::ui
 
 class MediaCache final : private BudgetHolder {
   public:
-    static std::shared_ptr<MediaCache> create(
-        const CacheBudgets& budgets,
-        std::shared_ptr<MemoryCeiling> ceiling = MemoryCeiling::process());
+    static std::shared_ptr<MediaCache> create(const CacheBudgets& budgets,
+                                              CacheServices services = {});
     ~MediaCache() override;
     MediaCache(const MediaCache&) = delete;
     MediaCache& operator=(const MediaCache&) = delete;
@@ -86,6 +105,17 @@ class MediaCache final : private BudgetHolder {
     // Files over 256 MiB, pictures other than gray or RGB, and sides outside 1 ... 16384 (found
     // from the file's header, before decoding) give none.
     std::optional<raster::Picture> still_picture(MediaId id, std::uint32_t width);
+
+    // The item's whole decoded sound at its own rate, kept under the sound budget (the least
+    // recently used items leaving first; a sound larger than the whole budget empties the store
+    // and is kept all the same). The engine's decoder is tried first, then the platform reader.
+    // A failure is remembered: requests answer none at once until the retry time has passed or
+    // the item's path changes.
+    std::optional<SharedAudio> audio(MediaId id);
+    // Forgets the item's sound and its failure mark.
+    void evict_audio(MediaId id);
+    // The bytes of the kept sounds.
+    std::uint64_t sound_bytes() const;
 
     RenderedClipCache& rendered_clips() { return rendered_; }
     const FrameLru& frames() const { return frames_; }
@@ -110,7 +140,12 @@ class MediaCache final : private BudgetHolder {
         friend auto operator<=>(const StillKey&, const StillKey&) = default;
     };
 
-    MediaCache(const CacheBudgets& budgets, std::shared_ptr<MemoryCeiling> ceiling);
+    struct SoundEntry {
+        SharedAudio buffer;
+        std::uint64_t stamp = 0;
+    };
+
+    MediaCache(const CacheBudgets& budgets, CacheServices services);
 
     std::uint64_t budget_sum() const override;
     void hold_to(std::uint64_t num, std::uint64_t den) override;
@@ -118,10 +153,21 @@ class MediaCache final : private BudgetHolder {
     std::shared_ptr<ReaderSlot> reader_slot(MediaId id);
     std::optional<DecodedVideo> decode_video(ReaderSlot& slot, MediaId id,
                                              const std::optional<FrameRate>& rate, base::Time t);
+    std::expected<AudioBuffer, base::MediaError> decode_sound(
+        const std::filesystem::path& path) const;
+    void evict_audio_locked(MediaId id);
+    void shed_sound_locked(std::uint64_t room);
     void forget(MediaId id);
 
-    const std::shared_ptr<MemoryCeiling> ceiling_;
+    const CacheServices services_;
     const CacheBudgets budgets_;
+
+    mutable std::mutex sound_mutex_;
+    std::unordered_map<MediaId, SoundEntry> sound_;
+    std::unordered_map<MediaId, std::chrono::steady_clock::time_point> sound_failed_;
+    std::uint64_t sound_counter_ = 0;
+    std::uint64_t sound_total_ = 0;
+    std::uint64_t sound_limit_;
 
     mutable std::mutex sources_mutex_;
     SourceMap sources_;
