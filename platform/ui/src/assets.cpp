@@ -1,5 +1,7 @@
 #include "platform/ui/assets.hpp"
 
+#include <algorithm>
+
 namespace platform::ui {
 
 std::expected<std::optional<Bytes>, std::string> MemoryAssets::load(std::string_view path) const {
@@ -16,6 +18,15 @@ std::expected<std::vector<std::string>, std::string> MemoryAssets::list(
         paths.push_back(it->first);
     }
     return paths;
+}
+
+std::expected<std::optional<Bytes>, std::string> AssetTable::load(std::string_view path) const {
+    if (path.empty()) return std::optional<Bytes>();
+    std::string normal(path);
+    std::replace(normal.begin(), normal.end(), '\\', '/');
+    auto found = files_.load(normal);
+    if (found && *found) return found;
+    return std::unexpected("could not find asset at path \"" + std::string(path) + "\"");
 }
 
 }  // namespace platform::ui

@@ -89,14 +89,13 @@ LayoutId LayoutEngine::add_leaf(const Style& style, MeasureFn measure) {
 void LayoutEngine::compute(LayoutId root, Size window) {
     measure_calls_ = 0;
     const Style& s = *nodes_[root].style;
-    Size parent{window.width, window.height};
     float w = clamp_size(resolve(s.width, window.width).value_or(window.width),
                          resolve(s.min_width, window.width), resolve(s.max_width, window.width));
     float h = clamp_size(resolve(s.height, window.height).value_or(window.height),
                          resolve(s.min_height, window.height),
                          resolve(s.max_height, window.height));
     nodes_[root].offset = {0, 0};
-    compute_node(root, {w, h}, parent, AvailableSpace::definite(w), AvailableSpace::definite(h),
+    compute_node(root, {w, h}, AvailableSpace::definite(w), AvailableSpace::definite(h),
                  true);
     absolute_.assign(nodes_.size(), Bounds{});
     absolute_bounds(root, {0, 0});
@@ -113,9 +112,8 @@ Bounds LayoutEngine::bounds(LayoutId id) const {
     return id < absolute_.size() ? absolute_[id] : Bounds{};
 }
 
-Size LayoutEngine::compute_node(LayoutId id, KnownSize known, Size parent_inner,
-                                AvailableSpace aw, AvailableSpace ah, bool perform) {
-    (void)parent_inner;
+Size LayoutEngine::compute_node(LayoutId id, KnownSize known, AvailableSpace aw, AvailableSpace ah,
+                                bool perform) {
     Node& node = nodes_[id];
     const Style& s = *node.style;
     if (s.display == Display::None) {
@@ -291,15 +289,15 @@ Size LayoutEngine::flex_layout(LayoutId id, KnownSize known, AvailableSpace aw,
             it.base = *basis;
         } else {
             auto [w, h] = child_avail(content_main, child_avail_cross);
-            it.base = main_of(compute_node(child, make_known(std::nullopt, measure_cross),
-                                           percent_base, w, h, false));
+            it.base = main_of(compute_node(child, make_known(std::nullopt, measure_cross), w,
+                                           h, false));
         }
         if (min_main_spec) {
             it.min_main = *min_main_spec;
         } else if (!block && (row ? cs.overflow_x : cs.overflow_y) == Overflow::Visible) {
             auto [w, h] = child_avail(AvailableSpace::min_content(), child_avail_cross);
-            float content_min = main_of(compute_node(child, make_known(std::nullopt, measure_cross),
-                                                     percent_base, w, h, false));
+            float content_min = main_of(compute_node(child, make_known(std::nullopt, measure_cross), w,
+                                                     h, false));
             if (main_spec) content_min = std::min(content_min, *main_spec);
             if (it.max_main) content_min = std::min(content_min, *it.max_main);
             it.min_main = content_min;
@@ -363,8 +361,8 @@ Size LayoutEngine::flex_layout(LayoutId id, KnownSize known, AvailableSpace aw,
                                        it->max_cross);
             } else {
                 auto [w, h] = child_avail(AvailableSpace::definite(it->target), child_avail_cross);
-                it->cross = clamp_size(cross_of(compute_node(it->id, make_known(it->target, std::nullopt),
-                                                             percent_base, w, h, false)),
+                it->cross = clamp_size(cross_of(compute_node(it->id, make_known(it->target, std::nullopt), w,
+                                                             h, false)),
                                        it->min_cross, it->max_cross);
             }
             line_cross[li] = std::max(line_cross[li], it->cross + it->margins_cross());
@@ -422,7 +420,7 @@ Size LayoutEngine::flex_layout(LayoutId id, KnownSize known, AvailableSpace aw,
             if (it->align == Align::Center) pos_cross += (line_cross[li] - outer_cross) / 2;
             if (it->align == Align::End) pos_cross += line_cross[li] - outer_cross;
             Point at = row ? Point{pos_main, pos_cross} : Point{pos_cross, pos_main};
-            place(it->id, at, make_size(it->target, it->cross), percent_base);
+            place(it->id, at, make_size(it->target, it->cross));
             main_cursor = pos_main + it->target + it->margin_main_end + between;
         }
         cross_cursor += line_cross[li] + gap_cross;
@@ -454,7 +452,7 @@ Size LayoutEngine::grid_layout(LayoutId id, KnownSize known, AvailableSpace aw,
         float widest = 0;
         for (LayoutId cell : cells) {
             const Style& cs = *nodes_[cell].style;
-            widest = std::max(widest, compute_node(cell, {}, {kIndefinite, kIndefinite}, aw, ah, false).width +
+            widest = std::max(widest, compute_node(cell, {}, aw, ah, false).width +
                                           cs.margin.left + cs.margin.right);
         }
         inner_w = widest * static_cast<float>(n) + gaps_x;
@@ -474,7 +472,7 @@ Size LayoutEngine::grid_layout(LayoutId id, KnownSize known, AvailableSpace aw,
         float w = resolve(cs.width, col_w).value_or(col_w - cs.margin.left - cs.margin.right);
         std::optional<float> h = resolve(cs.height, percent_base.height);
         float content_h = h ? *h
-                            : compute_node(cells[i], {w, std::nullopt}, percent_base,
+                            : compute_node(cells[i], {w, std::nullopt},
                                            AvailableSpace::definite(w), AvailableSpace::max_content(),
                                            false)
                                   .height;
@@ -497,16 +495,16 @@ Size LayoutEngine::grid_layout(LayoutId id, KnownSize known, AvailableSpace aw,
         float h = sized[i].h ? sized[i].content_h : rows[r] - cs.margin.top - cs.margin.bottom;
         Point at{f.left + static_cast<float>(c) * (col_w + s.column_gap) + cs.margin.left,
                  y + cs.margin.top};
-        place(cells[i], at, {sized[i].w, h}, percent_base);
+        place(cells[i], at, {sized[i].w, h});
     }
     nodes_[id].size = size;
     place_absolute(id);
     return size;
 }
 
-void LayoutEngine::place(LayoutId child, Point offset, Size size, Size parent_inner) {
+void LayoutEngine::place(LayoutId child, Point offset, Size size) {
     nodes_[child].offset = offset;
-    compute_node(child, {size.width, size.height}, parent_inner,
+    compute_node(child, {size.width, size.height},
                  AvailableSpace::definite(size.width), AvailableSpace::definite(size.height), true);
 }
 
@@ -516,7 +514,6 @@ void LayoutEngine::place_absolute(LayoutId id) {
     const float x0 = s.border_widths.left, y0 = s.border_widths.top;
     const float pw = std::max(0.f, size.width - s.border_widths.left - s.border_widths.right);
     const float ph = std::max(0.f, size.height - s.border_widths.top - s.border_widths.bottom);
-    const Size box{pw, ph};
     for (LayoutId child : nodes_[id].children) {
         const Style& cs = *nodes_[child].style;
         if (cs.display == Display::None || cs.position != Position::Absolute) continue;
@@ -527,7 +524,7 @@ void LayoutEngine::place_absolute(LayoutId id) {
         if (!w && l && r) w = pw - *l - *r - m.left - m.right;
         if (!h && t && b) h = ph - *t - *b - m.top - m.bottom;
         if (!w || !h) {
-            Size content = compute_node(child, {w, h}, box,
+            Size content = compute_node(child, {w, h},
                                         w ? AvailableSpace::definite(*w)
                                           : AvailableSpace::definite(std::max(0.f, pw - l.value_or(0))),
                                         h ? AvailableSpace::definite(*h) : AvailableSpace::max_content(),
@@ -543,7 +540,7 @@ void LayoutEngine::place_absolute(LayoutId id) {
         float y = t ? y0 + *t + m.top
                     : b ? y0 + ph - *b - ch - m.bottom
                         : s.padding.top + s.border_widths.top + m.top;
-        place(child, {x, y}, {cw, ch}, box);
+        place(child, {x, y}, {cw, ch});
     }
 }
 

@@ -18,5 +18,16 @@ TEST(MemoryAssets, LoadsAndListsByPrefix) {
     EXPECT_TRUE(assets.list("sounds/").value().empty());
 }
 
+TEST(AssetTable, AnswersLikeTheKitsSource) {
+    AssetTable assets({{"icons/check.svg", {7}}, {"icons/menu.svg", {8}}});
+    EXPECT_EQ(assets.load("icons/check.svg").value(), std::optional<Bytes>(Bytes{7}));
+    EXPECT_EQ(assets.load("icons\\menu.svg").value(), std::optional<Bytes>(Bytes{8}));
+    EXPECT_EQ(assets.load("").value(), std::nullopt);
+    auto missing = assets.load("icons\\nope.svg");
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.error(), "could not find asset at path \"icons\\nope.svg\"");
+    EXPECT_EQ(assets.list("icons/m").value(), std::vector<std::string>{"icons/menu.svg"});
+}
+
 }  // namespace
 }  // namespace platform::ui

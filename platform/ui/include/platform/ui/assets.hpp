@@ -38,4 +38,21 @@ private:
     std::map<std::string, Bytes, std::less<>> files_;
 };
 
+// Assets from a table of embedded files, answered the way the component kit's source answers:
+// an empty path gives nothing, backslashes count as slashes, and a path the table does not
+// hold is the error `could not find asset at path "<path as asked>"`.
+class AssetTable final : public AssetSource {
+public:
+    explicit AssetTable(std::map<std::string, Bytes, std::less<>> files) : files_(std::move(files)) {}
+
+    std::expected<std::optional<Bytes>, std::string> load(std::string_view path) const override;
+    std::expected<std::vector<std::string>, std::string> list(
+        std::string_view prefix) const override {
+        return files_.list(prefix);
+    }
+
+private:
+    MemoryAssets files_;
+};
+
 }  // namespace platform::ui

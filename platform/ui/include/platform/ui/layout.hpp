@@ -79,15 +79,15 @@ private:
     };
     struct Item;
 
-    Size compute_node(LayoutId id, KnownSize known, Size parent_inner, AvailableSpace aw,
-                      AvailableSpace ah, bool perform);
+    Size compute_node(LayoutId id, KnownSize known, AvailableSpace aw, AvailableSpace ah,
+                      bool perform);
     Size measure_leaf(Node& node, KnownSize known, AvailableSpace aw, AvailableSpace ah);
     Size flex_layout(LayoutId id, KnownSize known, AvailableSpace aw, AvailableSpace ah,
                      bool perform);
     Size grid_layout(LayoutId id, KnownSize known, AvailableSpace aw, AvailableSpace ah,
                      bool perform);
     void place_absolute(LayoutId id);
-    void place(LayoutId child, Point offset, Size size, Size parent_inner);
+    void place(LayoutId child, Point offset, Size size);
     void resolve_flexible(std::vector<Item*>& line, float inner_main, float gaps);
     void absolute_bounds(LayoutId id, Point origin);
 
