@@ -1,0 +1,92 @@
+#pragma once
+// The picture and sound encoders of the movie writer, each feeding its own stream of an Output.
+
+#include <cstdint>
+#include <expected>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "base/media_error.hpp"
+#include "ffmpeg/output.hpp"
+#include "media/movie_writer_settings.hpp"
+
+struct AVCodecContext;
+struct AVFrame;
+struct AVPacket;
+struct SwsContext;
+struct SwrContext;
+
+namespace media::ffmpeg {
+
+struct CodecContextFree {
+    void operator()(AVCodecContext* c) const;
+};
+struct FrameFree {
+    void operator()(AVFrame* f) const;
+};
+struct PacketFree {
+    void operator()(AVPacket* p) const;
+};
+
+// Sends what the encoder has ready (all of it once the end was sent) to the output.
+std::expected<void, base::MediaError> drain_packets(AVCodecContext* encoder, AVPacket* packet,
+                                                    Output& output, int stream);
+
+// H.264 (libx264, High profile) and HEVC (libx265) take a constant rate factor of
+// 51 - 40 x quality (21 at the export's 0.75) or the average bit rate; Motion JPEG a q-scale of
+// 31 - 30 x quality; ProRes (prores_ks) its profile alone. Colours are tagged BT.709 in
+// video range (full range for Motion JPEG) and converted from B, G, R, A with those
+// coefficients; a key frame comes at least every key_frame_interval seconds.
+class VideoEncoder {
+  public:
+    static std::expected<std::unique_ptr<VideoEncoder>, base::MediaError> open(
+        const MovieWriterSettings& settings, Output& output);
+    ~VideoEncoder();
+
+    // Packed B, G, R, A rows of the settings' size, `stride` bytes apart.
+    std::expected<void, base::MediaError> encode(const std::uint8_t* bgra, std::uint64_t stride,
+                                                 std::int64_t index);
+    std::expected<void, base::MediaError> finish();
+
+  private:
+    VideoEncoder() = default;
+
+    std::unique_ptr<AVCodecContext, CodecContextFree> codec_;
+    std::unique_ptr<AVFrame, FrameFree> frame_;
+    std::unique_ptr<AVPacket, PacketFree> packet_;
+    SwsContext* scaler_ = nullptr;
+    Output* output_ = nullptr;
+    int stream_ = 0;
+};
+
+// AAC (FFmpeg's encoder, the bit rate limited to 32 ... 512 kbit/s) or PCM of 16 or 24 bits,
+// fed in frames of the encoder's size (1024 samples) whatever the chunks it is given.
+class SoundEncoder {
+  public:
+    static std::expected<std::unique_ptr<SoundEncoder>, base::MediaError> open(
+        const MovieWriterSettings& settings, Output& output);
+    ~SoundEncoder();
+
+    // Interleaved f32 frames of the settings' channel count.
+    std::expected<void, base::MediaError> encode(std::span<const float> samples);
+    // The rest, then the encoder's own tail.
+    std::expected<void, base::MediaError> finish();
+
+  private:
+    SoundEncoder() = default;
+    std::expected<void, base::MediaError> send(std::size_t frames);
+
+    std::unique_ptr<AVCodecContext, CodecContextFree> codec_;
+    std::unique_ptr<AVFrame, FrameFree> frame_;
+    std::unique_ptr<AVPacket, PacketFree> packet_;
+    SwrContext* converter_ = nullptr;
+    Output* output_ = nullptr;
+    std::vector<float> pending_;  // interleaved frames not yet sent
+    std::size_t frame_size_ = 1024;
+    std::size_t channels_ = 2;
+    std::int64_t next_pts_ = 0;
+    int stream_ = 0;
+};
+
+}  // namespace media::ffmpeg

@@ -1,0 +1,157 @@
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/opt.h>
+#include <libswscale/swscale.h>
+}
+
+#include "ffmpeg/encoder_choice.hpp"
+#include "ffmpeg/encoders.hpp"
+#include "ffmpeg/input.hpp"
+
+namespace media::ffmpeg {
+
+using base::MediaError;
+
+void CodecContextFree::operator()(AVCodecContext* c) const {
+    avcodec_free_context(&c);
+}
+void FrameFree::operator()(AVFrame* f) const {
+    av_frame_free(&f);
+}
+void PacketFree::operator()(AVPacket* p) const {
+    av_packet_free(&p);
+}
+
+std::expected<void, MediaError> drain_packets(AVCodecContext* encoder, AVPacket* packet,
+                                              Output& output, int stream) {
+    for (;;) {
+        const int got = avcodec_receive_packet(encoder, packet);
+        if (got == AVERROR(EAGAIN) || got == AVERROR_EOF) return {};
+        if (got < 0) return std::unexpected(MediaError::encode(error_text(got)));
+        auto written = output.write(packet, encoder, stream);
+        av_packet_unref(packet);
+        if (!written) return written;
+    }
+}
+
+std::expected<std::unique_ptr<VideoEncoder>, MediaError> VideoEncoder::open(
+    const MovieWriterSettings& s, Output& output) {
+    const auto refused = MediaError::codec_unavailable("this Mac cannot encode the chosen format");
+    const VideoEncoderChoice* choice = video_encoder_choice(s.codec);
+    const AVCodec* codec = find_video_encoder(s.codec);
+    if (choice == nullptr || codec == nullptr)
+        return std::unexpected(MediaError::codec_unavailable(
+            std::string(display_name(s.codec)) + " is not available on this version of macOS"));
+    // no hardware encoders here
+    if (s.hardware_encoder == HardwareEncoder::Require || !output.accepts(codec->id) ||
+        s.frame_rate.num == 0 || s.frame_rate.den == 0)
+        return std::unexpected(refused);
+
+    std::unique_ptr<VideoEncoder> e(new VideoEncoder);
+    e->output_ = &output;
+    e->codec_.reset(avcodec_alloc_context3(codec));
+    e->frame_.reset(av_frame_alloc());
+    e->packet_.reset(av_packet_alloc());
+    if (!e->codec_ || !e->frame_ || !e->packet_)
+        return std::unexpected(MediaError::encode("out of memory"));
+    AVCodecContext* c = e->codec_.get();
+    c->width = int(s.width);
+    c->height = int(s.height);
+    c->pix_fmt = choice->pixel_format;
+    c->time_base = AVRational{int(s.frame_rate.den), int(s.frame_rate.num)};
+    c->framerate = AVRational{int(s.frame_rate.num), int(s.frame_rate.den)};
+    c->sample_aspect_ratio = AVRational{1, 1};
+    const double fps = double(s.frame_rate.num) / double(s.frame_rate.den);
+    c->gop_size = int(std::clamp(std::floor(double(s.key_frame_interval) * fps), 1.0, 100000.0));
+    c->color_primaries = AVCOL_PRI_BT709;
+    c->color_trc = AVCOL_TRC_BT709;
+    c->colorspace = AVCOL_SPC_BT709;
+    const bool full_range = s.codec == ExportCodec::MotionJpeg;
+    c->color_range = full_range ? AVCOL_RANGE_JPEG : AVCOL_RANGE_MPEG;
+    c->profile = choice->profile;
+    c->thread_count = 0;
+    if ((output.context()->oformat->flags & AVFMT_GLOBALHEADER) != 0)
+        c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+
+    const double quality = std::clamp(double(s.quality), 0.0, 1.0);
+    AVDictionary* options = nullptr;
+    switch (s.codec) {
+        case ExportCodec::H264:
+        case ExportCodec::Hevc:
+            if (s.video == VideoMode::BitRate)
+                c->bit_rate = std::int64_t(s.bit_rate) * 1000;
+            else
+                av_dict_set(&options, "crf", std::to_string(51.0 - 40.0 * quality).c_str(), 0);
+            if (s.codec == ExportCodec::Hevc)
+                av_dict_set(&options, "x265-params", "log-level=error", 0);
+            break;
+        case ExportCodec::ProRes422:
+        case ExportCodec::ProRes422Hq:
+        case ExportCodec::ProRes422Lt:
+        case ExportCodec::ProRes422Proxy:
+        case ExportCodec::ProRes4444:
+            av_dict_set(&options, "profile", std::to_string(choice->profile).c_str(), 0);
+            break;
+        case ExportCodec::MotionJpeg:
+            c->flags |= AV_CODEC_FLAG_QSCALE;
+            c->global_quality = int(std::round(31.0 - 30.0 * quality)) * FF_QP2LAMBDA;
+            break;
+        default:
+            break;
+    }
+    const int opened = avcodec_open2(c, codec, &options);
+    av_dict_free(&options);
+    if (opened < 0) return std::unexpected(refused);
+
+    AVStream* stream = output.add_stream(c, choice->tag);
+    if (stream == nullptr) return std::unexpected(MediaError::encode("out of memory"));
+    e->stream_ = stream->index;
+
+    e->frame_->format = c->pix_fmt;
+    e->frame_->width = c->width;
+    e->frame_->height = c->height;
+    // ProRes writes the frame's colour codes, not the encoder's
+    e->frame_->color_primaries = c->color_primaries;
+    e->frame_->color_trc = c->color_trc;
+    e->frame_->colorspace = c->colorspace;
+    e->frame_->color_range = c->color_range;
+    if (av_frame_get_buffer(e->frame_.get(), 0) < 0)
+        return std::unexpected(MediaError::encode("out of memory"));
+    e->scaler_ = sws_getContext(c->width, c->height, AV_PIX_FMT_BGRA, c->width, c->height,
+                                c->pix_fmt, SWS_BICUBIC | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INP,
+                                nullptr, nullptr, nullptr);
+    if (e->scaler_ == nullptr) return std::unexpected(refused);
+    const int* bt709 = sws_getCoefficients(SWS_CS_ITU709);
+    sws_setColorspaceDetails(e->scaler_, bt709, 1, bt709, full_range ? 1 : 0, 0, 1 << 16, 1 << 16);
+    return e;
+}
+
+VideoEncoder::~VideoEncoder() {
+    sws_freeContext(scaler_);
+}
+
+std::expected<void, MediaError> VideoEncoder::encode(const std::uint8_t* bgra, std::uint64_t stride,
+                                                     std::int64_t index) {
+    if (av_frame_make_writable(frame_.get()) < 0)
+        return std::unexpected(MediaError::encode("the picture buffer could not be written"));
+    const std::uint8_t* planes[1] = {bgra};
+    const int strides[1] = {int(stride)};
+    sws_scale(scaler_, planes, strides, 0, codec_->height, frame_->data, frame_->linesize);
+    frame_->pts = index;
+    const int sent = avcodec_send_frame(codec_.get(), frame_.get());
+    if (sent < 0) return std::unexpected(MediaError::encode(error_text(sent)));
+    return drain_packets(codec_.get(), packet_.get(), *output_, stream_);
+}
+
+std::expected<void, MediaError> VideoEncoder::finish() {
+    const int sent = avcodec_send_frame(codec_.get(), nullptr);
+    if (sent < 0) return std::unexpected(MediaError::encode(error_text(sent)));
+    return drain_packets(codec_.get(), packet_.get(), *output_, stream_);
+}
+
+}  // namespace media::ffmpeg

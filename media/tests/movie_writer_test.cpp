@@ -1,0 +1,344 @@
+#include "media/movie_writer.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <regex>
+
+#include "fixtures.hpp"
+#include "media/export_preset.hpp"
+
+namespace media {
+namespace {
+
+using base::MediaError;
+using base::Time;
+using testing::ffprobe;
+using testing::fixture_folder;
+using testing::run;
+
+constexpr std::uint32_t width = 320;
+constexpr std::uint32_t height = 240;
+constexpr FrameRate rate{25, 1};
+
+// Smooth moving colour ramps, opaque.
+std::vector<std::uint8_t> picture(std::int64_t index, std::uint32_t w, std::uint32_t h) {
+    std::vector<std::uint8_t> px(std::size_t(w) * h * 4);
+    for (std::uint32_t y = 0; y < h; ++y)
+        for (std::uint32_t x = 0; x < w; ++x) {
+            std::uint8_t* p = &px[(std::size_t(y) * w + x) * 4];
+            p[0] = std::uint8_t(x * 255 / w);
+            p[1] = std::uint8_t(y * 255 / h);
+            p[2] = std::uint8_t(128 + 100 * std::sin((double(x) + 4.0 * double(index)) / 25.0));
+            p[3] = 255;
+        }
+    return px;
+}
+
+class Ramps : public FrameSource {
+  public:
+    explicit Ramps(std::uint32_t w = width, std::uint32_t h = height) : w_(w), h_(h) {}
+    std::expected<VideoFrame, MediaError> frame(std::int64_t index) override {
+        asked.push_back(index);
+        return VideoFrame::from_bgra8(w_, h_, picture(index, w_, h_));
+    }
+    std::vector<std::int64_t> asked;
+
+  private:
+    std::uint32_t w_, h_;
+};
+
+// A 440 Hz sine on both channels; with `short_by` it leaves that many frames of each call
+// unwritten.
+class Sine : public SoundSource {
+  public:
+    explicit Sine(std::size_t channels = 2, std::size_t short_by = 0)
+        : channels_(channels), short_by_(short_by) {}
+    std::expected<std::size_t, MediaError> fill(std::uint64_t first,
+                                                std::span<float> out) override {
+        const std::size_t frames = out.size() / channels_;
+        calls.emplace_back(first, frames);
+        const std::size_t written = frames > short_by_ ? frames - short_by_ : 0;
+        for (std::size_t f = 0; f < written; ++f)
+            for (std::size_t c = 0; c < channels_; ++c)
+                out[f * channels_ + c] =
+                    0.5f * float(std::sin(2 * M_PI * 440.0 * double(first + f) / 48000.0));
+        return written;
+    }
+    std::vector<std::pair<std::uint64_t, std::size_t>> calls;
+
+  private:
+    std::size_t channels_;
+    std::size_t short_by_;
+};
+
+class Sink : public ProgressSink {
+  public:
+    explicit Sink(std::int64_t cancel_after = -1) : cancel_after_(cancel_after) {}
+    void report(float f) override { reports.push_back(f); }
+    bool is_cancelled() override {
+        return cancel_after_ >= 0 && std::int64_t(reports.size()) >= cancel_after_;
+    }
+    std::vector<float> reports;
+
+  private:
+    std::int64_t cancel_after_;
+};
+
+MovieWriterSettings settings_for(const char* id, ExportPresetAlias choice = {}) {
+    return resolve_movie_settings(*ExportPreset::by_id(id), choice, {width, height, rate},
+                                  Time{3, 1});
+}
+
+// A new empty folder for one export.
+std::filesystem::path folder(const std::string& name) {
+    const auto f = fixture_folder() / ("out_" + name);
+    std::filesystem::remove_all(f);
+    std::filesystem::create_directories(f);
+    return f;
+}
+
+std::vector<std::string> entries(const std::filesystem::path& f) {
+    std::vector<std::string> out;
+    for (const auto& e : std::filesystem::directory_iterator(f))
+        out.push_back(e.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// The top-level box types of a movie file, in order.
+std::vector<std::string> top_boxes(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::vector<std::string> out;
+    for (;;) {
+        unsigned char h[8];
+        if (!in.read(reinterpret_cast<char*>(h), 8)) break;
+        std::uint64_t size = std::uint64_t(h[0]) << 24 | h[1] << 16 | h[2] << 8 | h[3];
+        out.emplace_back(reinterpret_cast<char*>(h + 4), 4);
+        if (size == 1) {
+            unsigned char big[8];
+            in.read(reinterpret_cast<char*>(big), 8);
+            size = 0;
+            for (unsigned char b : big) size = size << 8 | b;
+            in.seekg(std::streamoff(size - 16), std::ios::cur);
+        } else if (size >= 8) {
+            in.seekg(std::streamoff(size - 8), std::ios::cur);
+        } else {
+            break;
+        }
+    }
+    return out;
+}
+
+double psnr_against_ramps(const std::filesystem::path& movie, std::int64_t frames) {
+    const auto raw = movie.parent_path() / "source.bgra";
+    {
+        std::ofstream out(raw, std::ios::binary);
+        for (std::int64_t i = 0; i < frames; ++i) {
+            const auto px = picture(i, width, height);
+            out.write(reinterpret_cast<const char*>(px.data()), std::streamsize(px.size()));
+        }
+    }
+    const std::string log =
+        run("ffmpeg -nostdin -hide_banner -i '" + movie.string() +
+            "' -f rawvideo -pix_fmt bgra -s 320x240 -r 25 -i '" + raw.string() +
+            "' -lavfi '[0:v]scale=in_color_matrix=bt709:in_range=tv,format=gbrp[a];"
+            "[1:v]format=gbrp[b];[a][b]psnr' -f null - 2>&1");
+    std::filesystem::remove(raw);
+    std::smatch m;
+    if (!std::regex_search(log, m, std::regex("average:([0-9.]+|inf)"))) {
+        ADD_FAILURE() << log;
+        return 0;
+    }
+    return m[1] == "inf" ? 1000.0 : std::stod(m[1]);
+}
+
+struct Expected {
+    const char* preset;
+    const char* codec;
+    const char* profile;
+    const char* sound;
+};
+
+TEST(MovieWriter, EveryAvailablePreset) {
+    const Expected rows[] = {
+        {"youtube_1080p", "h264", "High", "aac"},
+        {"youtube_4k", "hevc", "Main", "aac"},
+        {"instagram_reel", "h264", "High", "aac"},
+        {"tiktok", "h264", "High", "aac"},
+        {"web_small", "h264", "High", "aac"},
+        {"same_as_sequence", "h264", "High", "aac"},
+        {"smaller_hevc", "hevc", "Main", "aac"},
+        {"master_prores", "prores", "Standard", "pcm_s24le"},
+        {"transparent_prores", "prores", "4444", "pcm_s24le"},
+        {"audio_aac", nullptr, nullptr, "aac"},
+    };
+    const ExportEncoders encoders = available_export_codecs();
+    for (const Expected& row : rows) {
+        SCOPED_TRACE(row.preset);
+        const ExportPreset& preset = *ExportPreset::by_id(row.preset);
+        ASSERT_TRUE(encoders.can_export(preset, std::nullopt));
+        // the picture size is kept small for speed
+        const auto s = settings_for(row.preset, {row.preset, {}, PictureSize{width, height}, {}});
+        const auto dir = folder(row.preset);
+        const auto target = dir / ("out." + std::string(file_extension(preset.container)));
+        Ramps frames;
+        Sine sound;
+        Sink sink;
+        std::optional<MovieWriterResult> result;
+        auto written = write_movie(target, s, sink, result, &frames, &sound);
+        ASSERT_TRUE(written) << written.error().debug();
+        ASSERT_TRUE(result);
+        EXPECT_EQ(result->path, target);
+        EXPECT_EQ(entries(dir), std::vector<std::string>{target.filename().string()});
+
+        auto probe = ffprobe(target);
+        EXPECT_NEAR(std::stod(probe["format.duration"]), 3.0, 0.05);
+        const std::string a = row.codec ? "streams.stream.1." : "streams.stream.0.";
+        EXPECT_EQ(probe[a + "codec_name"], row.sound);
+        EXPECT_EQ(probe[a + "sample_rate"], "48000");
+        EXPECT_EQ(probe[a + "channels"], "2");
+        const auto boxes = top_boxes(target);
+        const auto moov = std::find(boxes.begin(), boxes.end(), "moov");
+        EXPECT_LT(moov, std::find(boxes.begin(), boxes.end(), "mdat"));
+        if (!row.codec) {
+            EXPECT_EQ(probe["format.nb_streams"], "1");
+            EXPECT_EQ(probe["format.tags.major_brand"], "M4A ");
+            continue;
+        }
+        const std::string v = "streams.stream.0.";
+        EXPECT_EQ(probe[v + "codec_name"], row.codec);
+        EXPECT_EQ(probe[v + "profile"], row.profile);
+        EXPECT_EQ(probe[v + "width"], "320");
+        EXPECT_EQ(probe[v + "height"], "240");
+        EXPECT_EQ(probe[v + "r_frame_rate"], "25/1");
+        EXPECT_EQ(probe[v + "nb_frames"], "75");
+        EXPECT_EQ(probe[v + "color_primaries"], "bt709");
+        EXPECT_EQ(probe[v + "color_transfer"], "bt709");
+        EXPECT_EQ(probe[v + "color_space"], "bt709");
+        EXPECT_GT(psnr_against_ramps(target, 75), 35.0);
+        EXPECT_EQ(frames.asked.size(), 75u);
+    }
+}
+
+TEST(MovieWriter, ProgressAndSoundChunks) {
+    const auto dir = folder("progress");
+    Ramps frames;
+    Sine sound(2, 100);  // each call leaves 100 frames to silence
+    Sink sink;
+    std::optional<MovieWriterResult> result;
+    ASSERT_TRUE(write_movie(dir / "p.mp4", settings_for("same_as_sequence"), sink, result, &frames,
+                            &sound));
+    ASSERT_FALSE(sink.reports.empty());
+    EXPECT_EQ(sink.reports.back(), 1.0f);
+    EXPECT_EQ(std::count(sink.reports.begin(), sink.reports.end(), 1.0f), 1);
+    for (std::size_t i = 0; i + 1 < sink.reports.size(); ++i) {
+        EXPECT_LE(sink.reports[i], 0.98f);
+        if (i > 0) {
+            EXPECT_LE(sink.reports[i - 1], sink.reports[i]);
+        }
+    }
+    // 144000 frames in chunks of 4096 from 0 on, the last one shorter
+    std::uint64_t next = 0;
+    for (const auto& [first, frames_asked] : sound.calls) {
+        EXPECT_EQ(first, next);
+        next += frames_asked;
+    }
+    EXPECT_EQ(next, 144000u);
+    EXPECT_EQ(sound.calls.back().second, 144000u % 4096);
+}
+
+TEST(MovieWriter, WithoutSoundOrPicture) {
+    const auto dir = folder("single");
+    {
+        Ramps frames;
+        Sink sink;
+        std::optional<MovieWriterResult> result;
+        ASSERT_TRUE(write_movie(dir / "v.mp4", settings_for("same_as_sequence"), sink, result,
+                                &frames, nullptr));
+        auto probe = ffprobe(dir / "v.mp4");
+        EXPECT_EQ(probe["format.nb_streams"], "1");
+        EXPECT_EQ(probe["streams.stream.0.codec_type"], "video");
+    }
+    {
+        Sine sound;
+        Sink sink;
+        std::optional<MovieWriterResult> result;
+        ASSERT_TRUE(
+            write_movie(dir / "a.m4a", settings_for("audio_aac"), sink, result, nullptr, &sound));
+        EXPECT_EQ(sink.reports, std::vector<float>{1.0f});
+        auto probe = ffprobe(dir / "a.m4a");
+        EXPECT_EQ(probe["streams.stream.0.codec_type"], "audio");
+        EXPECT_NEAR(std::stod(probe["format.duration"]), 3.0, 0.05);
+    }
+}
+
+TEST(MovieWriter, FailuresLeaveTheTargetAlone) {
+    auto five_channels = settings_for("master_prores");
+    five_channels.channels = 5;
+    auto prores_in_mp4 = settings_for("same_as_sequence", {"", {}, {}, ExportCodec::ProRes422});
+    auto pcm_in_mp4 = settings_for("same_as_sequence");
+    pcm_in_mp4.sound = PcmSound{16};
+    auto require_hardware = settings_for("same_as_sequence");
+    require_hardware.hardware_encoder = HardwareEncoder::Require;
+    struct Case {
+        const char* name;
+        MovieWriterSettings settings;
+        std::uint32_t frame_width;
+        MediaError error;
+    };
+    const Case cases[] = {
+        {"size", settings_for("same_as_sequence"), 318,
+         MediaError::invalid("a frame is 318 x 240, the export 320 x 240")},
+        {"channels", five_channels, width,
+         MediaError::invalid("more than two sound channels cannot be exported yet")},
+        {"alpha", settings_for("transparent_hevc"), width,
+         MediaError::codec_unavailable(
+             "HEVC with transparency is not available on this version of macOS")},
+        {"prores", prores_in_mp4, width,
+         MediaError::codec_unavailable("this Mac cannot encode the chosen format")},
+        {"pcm", pcm_in_mp4, width,
+         MediaError::codec_unavailable("this Mac cannot encode the chosen sound format")},
+        {"hardware", require_hardware, width,
+         MediaError::codec_unavailable("this Mac cannot encode the chosen format")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto dir = folder(c.name);
+        const auto target = dir / "old.mov";
+        std::ofstream(target) << "old";
+        Ramps frames(c.frame_width, height);
+        Sine sound(c.settings.channels);
+        Sink sink;
+        std::optional<MovieWriterResult> result;
+        auto written = write_movie(target, c.settings, sink, result, &frames, &sound);
+        ASSERT_FALSE(written);
+        EXPECT_EQ(written.error(), c.error);
+        EXPECT_FALSE(result);
+        EXPECT_EQ(entries(dir), std::vector<std::string>{"old.mov"});
+        std::ifstream in(target);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old");
+    }
+}
+
+TEST(MovieWriter, CancellingLeavesNoFile) {
+    for (const char* preset : {"same_as_sequence", "audio_aac"}) {
+        SCOPED_TRACE(preset);
+        const auto dir = folder(std::string("cancel_") + preset);
+        Ramps frames;
+        Sine sound;
+        // the picture export stops half-way; the sound-only one in its sound loop
+        Sink sink(std::string(preset) == "audio_aac" ? 0 : 37);
+        std::optional<MovieWriterResult> result;
+        auto written =
+            write_movie(dir / "c.mp4", settings_for(preset), sink, result, &frames, &sound);
+        ASSERT_FALSE(written);
+        EXPECT_EQ(written.error(), MediaError::cancelled());
+        EXPECT_TRUE(entries(dir).empty());
+        EXPECT_FALSE(result);
+    }
+}
+
+}  // namespace
+}  // namespace media
