@@ -159,6 +159,11 @@ void ScenePainter::draw_quad(const Quad& quad, QPainter& painter) {
 
 void ScenePainter::draw_shadow(const Shadow& s, QPainter& painter, float scale) {
     const BoxShadow& sh = s.shadow;
+    // A box shadow shows only outside its box.
+    QPainterPath outside;
+    const float reach = std::abs(sh.offset.x) + std::abs(sh.offset.y) + 2 * (sh.blur + std::abs(sh.spread)) + 1;
+    outside.addRect(qt_rect(s.bounds).adjusted(-reach, -reach, reach, reach));
+    painter.setClipPath(outside.subtracted(rounded_path(s.bounds, s.radii)), Qt::IntersectClip);
     Bounds box{{s.bounds.left() + sh.offset.x - sh.spread, s.bounds.top() + sh.offset.y - sh.spread},
                {s.bounds.size.width + 2 * sh.spread, s.bounds.size.height + 2 * sh.spread}};
     Corners<float> radii = s.radii;

@@ -2,6 +2,10 @@
 
 namespace platform::ui {
 
+TestWindow::TestWindow(TestApp& app, AnyWindowHandle handle) : app_(&app), handle_(handle) {
+    window().set_dump_enabled(true);
+}
+
 Window& TestWindow::window() const {
     Window* window = app_->app().find_window(handle_.id());
     if (!window) detail::fatal("test window used after it closed", "");

@@ -215,7 +215,7 @@ void Window::paint_path(Path path, Hsla color) {
 
 std::shared_ptr<const Image> Window::svg_raster(App& app, const std::string& path, std::uint32_t w,
                                                 std::uint32_t h) {
-    auto key = std::pair{path, (w << 16) ^ h};
+    auto key = std::tuple{path, w, h};
     auto found = svgs_.find(key);
     if (found != svgs_.end()) return found->second;
     std::shared_ptr<const Image> image;
@@ -229,6 +229,7 @@ std::shared_ptr<const Image> Window::svg_raster(App& app, const std::string& pat
 }
 
 void Window::begin_dump(std::string_view kind, const Bounds& b, const Style* style) {
+    if (!dump_enabled_) return;
     base::JsonObject node;
     node.insert("kind", std::string(kind));
     if (!id_path_.empty()) node.insert("id", to_string(id_path_));
@@ -248,10 +249,12 @@ void Window::begin_dump(std::string_view kind, const Bounds& b, const Style* sty
 }
 
 void Window::dump_text(std::string_view text) {
+    if (!dump_enabled_) return;
     dump_stack_.back().as_object()->insert("text", std::string(text));
 }
 
 void Window::end_dump() {
+    if (!dump_enabled_) return;
     base::JsonValue node = std::move(dump_stack_.back());
     dump_stack_.pop_back();
     if (dump_stack_.empty()) {

@@ -293,6 +293,19 @@ TEST(Render, ImageOfTheBoxSizeTimesTheScaleIsDrawnPixelExact) {
     }
 }
 
+TEST(Render, ShadowsShowOnlyOutsideTheirBox) {
+    for (float blur : {0.f, 12.f}) {
+        SCOPED_TRACE(blur);
+        Scene scene;
+        scene.push({Shadow{bounds(20, 20, 40, 40), Corners<float>::all(6), {rgb(0x000000), {0, 0}, blur, 4}},
+                    std::nullopt, 1});
+        Pixmap p = render_scene(scene, {80, 80}, 1, white());
+        EXPECT_EQ(p.pixel(40, 40), (Rgba8{255, 255, 255, 255}));
+        EXPECT_EQ(p.pixel(22, 40), (Rgba8{255, 255, 255, 255}));
+        EXPECT_LT(p.pixel(18, 40).r, 200);
+    }
+}
+
 TEST(Render, PngRoundTripsAndComparisonHasATolerance) {
     Scene scene;
     scene.push({Quad{bounds(0, 0, 10, 10), {}, Background{rgb(0x204060), {}}, {}, {}, BorderStyle::Solid},

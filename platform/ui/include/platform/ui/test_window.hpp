@@ -14,7 +14,8 @@ namespace platform::ui {
 
 class TestWindow {
 public:
-    TestWindow(TestApp& app, AnyWindowHandle handle) : app_(&app), handle_(handle) {}
+    // Turns the window's element-tree dumps on.
+    TestWindow(TestApp& app, AnyWindowHandle handle);
 
     AnyWindowHandle handle() const { return handle_; }
     bool is_open() const { return app_->app().find_window(handle_.id()) != nullptr; }

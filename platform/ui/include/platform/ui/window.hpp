@@ -20,6 +20,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "base/json_value.hpp"
@@ -146,9 +147,10 @@ public:
     // Inspection.
 
     const Scene& scene() const { return scene_; }
-    // The element tree of the last frame: per element its kind, global id, bounds
-    // [x, y, w, h], key style and text, with its children.
+    // The element tree of the last frame, while dumps are on: per element its kind, global
+    // id, bounds [x, y, w, h], key style and text, with its children.
     const base::JsonValue& dump() const { return dump_; }
+    void set_dump_enabled(bool on) { dump_enabled_ = on; }
     void begin_dump(std::string_view kind, const Bounds& bounds, const Style* style);
     void dump_text(std::string_view text);
     void end_dump();
@@ -199,9 +201,10 @@ private:
     std::vector<Point> offsets_{Point{}};
     std::map<GlobalElementId, Keyed> keyed_;
     std::map<GlobalElementId, ElementState> element_state_;
-    std::map<std::pair<std::string, std::uint32_t>, std::shared_ptr<const Image>> svgs_;
+    std::map<std::tuple<std::string, std::uint32_t, std::uint32_t>, std::shared_ptr<const Image>> svgs_;
     std::map<std::uint64_t, Subscription> scoped_;
     std::uint64_t next_scoped_ = 0;
+    bool dump_enabled_ = false;
     base::JsonValue dump_;
     std::vector<base::JsonValue> dump_stack_;
     struct DeferredPaint {
