@@ -23,6 +23,7 @@ TEST(ByteLru, EvictsTheLeastRecentlyUsedFirst) {
     EXPECT_EQ(lru.get(2), std::nullopt);
     EXPECT_EQ(lru.get(1), "a");
     EXPECT_EQ(lru.total(), 30u);
+    EXPECT_EQ(lru.hits(), 2u);
 }
 
 TEST(ByteLru, ReplacingAKeyChargesOnlyTheNewCost) {

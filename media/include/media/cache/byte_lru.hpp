@@ -24,6 +24,7 @@ class ByteLru {
         ++counter_;
         const auto it = entries_.find(key);
         if (it == entries_.end()) return std::nullopt;
+        ++hits_;
         order_.erase(it->second.stamp);
         it->second.stamp = counter_;
         order_.emplace(counter_, key);
@@ -97,6 +98,11 @@ class ByteLru {
         const std::lock_guard lock(mutex_);
         return entries_.size();
     }
+    // How many lookups found their key.
+    std::uint64_t hits() const {
+        const std::lock_guard lock(mutex_);
+        return hits_;
+    }
 
   private:
     struct Entry {
@@ -124,6 +130,7 @@ class ByteLru {
     std::uint64_t limit_;
     std::uint64_t total_ = 0;
     std::uint64_t counter_ = 0;
+    std::uint64_t hits_ = 0;
 };
 
 }  // namespace media

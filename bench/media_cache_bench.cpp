@@ -1,0 +1,111 @@
+// The media cache under the monitor's access: playback at 60 display ticks a second over a
+// 25 frames-a-second clip, and scrubbing back and forth across it, each a 1000-frame walk at the
+// monitor's 640-pixel width under the editor's frame budget. Reports the hit rate, the peak
+// bytes the frame store held and the process's peak resident memory so far.
+//
+// LUMORA_BENCH_CACHE_FILE names the clip; by default a 40-second 720p testsrc2 clip is made on
+// the first run as lumora-cache-bench.mp4 in the temporary folder, and kept for later runs.
+
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "media/cache/media_cache.hpp"
+
+namespace {
+
+constexpr std::int64_t walk_frames = 1000;  // 40 s at 25 frames a second
+constexpr std::uint32_t monitor_width = 640;
+constexpr std::optional<media::FrameRate> clip_rate = media::FrameRate{25, 1};
+
+std::filesystem::path make_bench_file() {
+    if (const char* named = std::getenv("LUMORA_BENCH_CACHE_FILE")) return named;
+    const auto path = std::filesystem::temp_directory_path() / "lumora-cache-bench.mp4";
+    if (!std::filesystem::exists(path)) {
+        const auto partial = std::filesystem::path(path.native() + ".partial.mp4");
+        const std::string command =
+            "ffmpeg -nostdin -v error -y -f lavfi -i testsrc2=size=1280x720:rate=25:duration=40 "
+            "-c:v libx264 -preset veryfast -g 50 -pix_fmt yuv420p '" +
+            partial.string() + "'";
+        if (std::system(command.c_str()) != 0) return {};
+        std::filesystem::rename(partial, path);
+    }
+    return path;
+}
+
+const std::filesystem::path& bench_file() {
+    static const std::filesystem::path file = make_bench_file();
+    return file;
+}
+
+// Playback: every display tick asks for the frame under the playhead.
+std::vector<double> playback_walk() {
+    std::vector<double> times;
+    for (std::int64_t tick = 0; tick * 25 < walk_frames * 60; ++tick) times.push_back(tick / 60.0);
+    return times;
+}
+
+// Scrubbing: a playhead dragged by steps of up to 12 frames either way, with pauses where the
+// same frame is asked for again, 1000 requests over the whole clip.
+std::vector<double> scrub_walk() {
+    std::mt19937 random(12);
+    std::uniform_int_distribution<int> step(-12, 12);
+    std::vector<double> times;
+    std::int64_t frame = 0;
+    for (std::int64_t k = 0; k < walk_frames; ++k) {
+        frame = std::clamp<std::int64_t>(frame + step(random) + (k % 4 == 0 ? 4 : 0), 0,
+                                         walk_frames - 1);
+        times.push_back((static_cast<double>(frame) + 0.5) / 25.0);
+    }
+    return times;
+}
+
+double peak_resident_mib() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
+}
+
+void run_walk(benchmark::State& state, const std::vector<double>& times) {
+    if (bench_file().empty()) {
+        state.SkipWithError("the benchmark clip could not be made");
+        return;
+    }
+    std::uint64_t requests = 0;
+    std::uint64_t hits = 0;
+    std::uint64_t peak_bytes = 0;
+    for (auto _ : state) {
+        const auto cache = media::MediaCache::create(media::CacheBudgets{});
+        cache->set_sources({{1, bench_file()}});
+        for (const double t : times) {
+            benchmark::DoNotOptimize(cache->video_frame(1, clip_rate, monitor_width, t));
+            peak_bytes = std::max(peak_bytes, cache->frames().total());
+        }
+        requests += times.size();
+        hits += cache->frames().hits();
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(requests));
+    state.counters["hit_rate"] = static_cast<double>(hits) / static_cast<double>(requests);
+    state.counters["peak_cache_mib"] = static_cast<double>(peak_bytes) / 1048576.0;
+    state.counters["peak_rss_mib"] = peak_resident_mib();
+}
+
+void BM_MonitorPlayback(benchmark::State& state) {
+    run_walk(state, playback_walk());
+}
+void BM_MonitorScrub(benchmark::State& state) {
+    run_walk(state, scrub_walk());
+}
+
+}  // namespace
+
+BENCHMARK(BM_MonitorPlayback)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_MonitorScrub)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+BENCHMARK_MAIN();
