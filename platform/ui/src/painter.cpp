@@ -153,6 +153,15 @@ void ScenePainter::draw_quad(const Quad& quad, QPainter& painter) {
         painter.drawPath(rounded_path(inset(quad.bounds, half), shrink_radii(radii, half)));
         return;
     }
+    if (bw.top == bw.right && bw.top == bw.bottom && bw.top == bw.left) {
+        // A uniform border is a stroke along the middle of the border band.
+        QPen pen(qt_color(quad.border_color), bw.top, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+        painter.setPen(pen);
+        painter.setBrush(Qt::NoBrush);
+        const Edges<float> half = Edges<float>::all(bw.top / 2);
+        painter.drawPath(rounded_path(inset(quad.bounds, half), shrink_radii(radii, half)));
+        return;
+    }
     const QPainterPath inner = rounded_path(inset(quad.bounds, bw), shrink_radii(radii, bw));
     painter.fillPath(outer.subtracted(inner), QBrush(qt_color(quad.border_color)));
 }
