@@ -108,6 +108,21 @@ void blur_alpha(QImage& image, float sigma) {
 
 std::uint32_t color_key(Hsla c) { return qt_color(c).rgba(); }
 
+// The image in shades of grey with its alpha kept (premultiplied stays premultiplied: the
+// luminance of premultiplied channels is the premultiplied luminance).
+QImage grayscale(const QImage& source) {
+    QImage out = source.copy();
+    for (int y = 0; y < out.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < out.width(); ++x) {
+            const QRgb p = row[x];
+            const int l = (qRed(p) * 54 + qGreen(p) * 183 + qBlue(p) * 19 + 128) >> 8;
+            row[x] = qRgba(l, l, l, qAlpha(p));
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
 void ScenePainter::draw(const Scene& scene, QPainter& painter, float scale) {
@@ -143,17 +158,34 @@ void ScenePainter::draw_quad(const Quad& quad, QPainter& painter) {
         return;
     }
     const Corners<float> radii = fit_radii(quad.radii, quad.bounds.size);
+    const bool uniform = bw.top == bw.right && bw.top == bw.bottom && bw.top == bw.left;
     if (quad.border_style == BorderStyle::Dashed) {
-        const float width = std::max({bw.top, bw.right, bw.bottom, bw.left});
-        QPen pen(qt_color(quad.border_color), width, Qt::CustomDashLine, Qt::FlatCap, Qt::MiterJoin);
-        pen.setDashPattern({4, 4});
-        painter.setPen(pen);
+        auto dashed_pen = [&](float width) {
+            QPen pen(qt_color(quad.border_color), width, Qt::CustomDashLine, Qt::FlatCap, Qt::MiterJoin);
+            pen.setDashPattern({4, 4});  // in border widths
+            return pen;
+        };
         painter.setBrush(Qt::NoBrush);
-        const Edges<float> half = Edges<float>::all(width / 2);
-        painter.drawPath(rounded_path(inset(quad.bounds, half), shrink_radii(radii, half)));
+        if (uniform) {
+            painter.setPen(dashed_pen(bw.top));
+            const Edges<float> half = Edges<float>::all(bw.top / 2);
+            painter.drawPath(rounded_path(inset(quad.bounds, half), shrink_radii(radii, half)));
+            return;
+        }
+        // Sides of their own widths, each dashed along its middle.
+        const Bounds& b = quad.bounds;
+        auto side = [&](float width, QPointF from, QPointF to) {
+            if (width <= 0) return;
+            painter.setPen(dashed_pen(width));
+            painter.drawLine(from, to);
+        };
+        side(bw.top, {b.left(), b.top() + bw.top / 2}, {b.right(), b.top() + bw.top / 2});
+        side(bw.bottom, {b.left(), b.bottom() - bw.bottom / 2}, {b.right(), b.bottom() - bw.bottom / 2});
+        side(bw.left, {b.left() + bw.left / 2, b.top()}, {b.left() + bw.left / 2, b.bottom()});
+        side(bw.right, {b.right() - bw.right / 2, b.top()}, {b.right() - bw.right / 2, b.bottom()});
         return;
     }
-    if (bw.top == bw.right && bw.top == bw.bottom && bw.top == bw.left) {
+    if (uniform) {
         // A uniform border is a stroke along the middle of the border band.
         QPen pen(qt_color(quad.border_color), bw.top, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
         painter.setPen(pen);
@@ -250,7 +282,7 @@ void ScenePainter::draw_image(const ImageQuad& q, QPainter& painter, float scale
     if (q.radii != Corners<float>{}) painter.setClipPath(rounded_path(q.dest, q.radii), Qt::IntersectClip);
     QImage image(q.image->bgra().data(), static_cast<int>(q.image->width()),
                  static_cast<int>(q.image->height()), QImage::Format_ARGB32_Premultiplied);
-    if (q.grayscale) image = image.convertToFormat(QImage::Format_Grayscale8);
+    if (q.grayscale) image = grayscale(image);
     const double dx = q.dest.left() * scale, dy = q.dest.top() * scale;
     const bool exact = std::abs(q.dest.size.width * scale - image.width()) < 1e-3 &&
                        std::abs(q.dest.size.height * scale - image.height()) < 1e-3 &&

@@ -306,6 +306,23 @@ TEST(Render, ShadowsShowOnlyOutsideTheirBox) {
     }
 }
 
+TEST(Render, GreyImagesKeepTheirAlphaAndOneSidedDashesStayOnTheirSide) {
+    auto image = solid_image(2, 2, {255, 0, 0, 128});
+    Scene scene;
+    scene.push({ImageQuad{bounds(0, 0, 10, 10), std::nullopt, {}, image, true}, std::nullopt, 1});
+    scene.push({Quad{bounds(20, 0, 20, 20), {}, {}, {0, 0, 2, 0}, black(), BorderStyle::Dashed}, std::nullopt, 1});
+    Pixmap p = render_scene(scene, {40, 20}, 1, transparent_black());
+    Rgba8 grey = p.pixel(5, 5);
+    EXPECT_NEAR(grey.a, 128, 1);
+    EXPECT_EQ(grey.r, grey.g);
+    EXPECT_EQ(grey.g, grey.b);
+    // Only the bottom side is drawn, dashed.
+    EXPECT_EQ(p.pixel(21, 1).a, 0);
+    EXPECT_EQ(p.pixel(21, 10).a, 0);
+    EXPECT_EQ(p.pixel(21, 19).a, 255);
+    EXPECT_EQ(p.pixel(31, 19).a, 0);  // dashes and gaps are four border widths long
+}
+
 TEST(Render, PngRoundTripsAndComparisonHasATolerance) {
     Scene scene;
     scene.push({Quad{bounds(0, 0, 10, 10), {}, Background{rgb(0x204060), {}}, {}, {}, BorderStyle::Solid},
