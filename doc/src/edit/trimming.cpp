@@ -128,6 +128,8 @@ std::expected<Time, EditError> trim_clip(ProjectTimeline& timeline, uint64_t act
     const Clip copy = trimmed(timeline, clip, neighbours(*track_at(current, pos->track).clips, pos->index),
                               one_frame(current.video.rate), edge, target, mode);
     const Time change = copy.end() - old_end;
+    const Time point = edge == TrimEdge::End ? copy.end() : copy.start;
+    if (copy.eq(clip)) return point;  // held at its limits: nothing is copied
 
     Sequence& sequence = *active_sequence_mut(timeline, active);
     if (mode == TrimMode::Ripple && change != Time{})
@@ -137,7 +139,7 @@ std::expected<Time, EditError> trim_clip(ProjectTimeline& timeline, uint64_t act
     Track& track = track_mut(sequence, again->track);
     make_mut(track.clips)[again->index] = share(copy);
     prune_transitions(track);
-    return edge == TrimEdge::End ? copy.end() : copy.start;
+    return point;
 }
 
 }  // namespace doc::edit

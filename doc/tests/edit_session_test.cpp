@@ -1,0 +1,159 @@
+// A scripted editing session: after every step the earlier snapshot is unchanged, every track
+// and clip that the step did not change is still the same shared record, and the end result
+// matches a golden text.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <unordered_map>
+
+#include "base/json_write.hpp"
+#include "doc/edit/deleting.hpp"
+#include "doc/edit/lookups.hpp"
+#include "doc/edit/placing.hpp"
+#include "doc/edit/project_access.hpp"
+#include "doc/edit/ranges.hpp"
+#include "doc/edit/trimming.hpp"
+#include "edit_fixture.hpp"
+
+namespace doc::edit {
+namespace {
+
+using base::Time;
+using namespace testing;
+
+std::string text_of(const Sequence& s) { return base::write_json(write_sequence(s), base::JsonStyle::Pretty) + "\n"; }
+
+std::string file_text(const std::string& name) {
+    std::ifstream in(std::string(LUMORA_TEST_DATA) + "/" + name, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A sequence operation run on the sequence in view with the project's counter.
+std::function<EditStatus(ProjectTimeline&)> on_sequence(std::function<EditStatus(Sequence&, IdCounter&)> step) {
+    return [step](ProjectTimeline& t) {
+        IdCounter counter = t.next_id;
+        auto ok = step(*active_sequence_mut(t, 1), counter);
+        if (ok) t.next_id = counter;
+        return ok;
+    };
+}
+
+EditStatus status(const auto& result) {
+    if (!result) return std::unexpected(result.error());
+    return {};
+}
+
+ClipId nth_clip(const ProjectTimeline& t, TrackId track_id, std::size_t n) {
+    return (*track(only_sequence(t), track_id).clips).at(n)->id;
+}
+
+MediaPlacement placement(Time from, Time to, Time at, PlaceMode mode) {
+    MediaPlacement r;
+    r.media = 100;
+    r.source_start = from;
+    r.source_out = to;
+    r.at = at;
+    r.video_track = 2;
+    r.audio_track = 4;
+    r.mode = mode;
+    return r;
+}
+
+// Equal tracks and equal clips of the two sequences are the same shared records.
+void expect_shared_where_equal(const Sequence& before, const Sequence& after, const std::string& step) {
+    for (const auto& [old_list, new_list] : {std::pair{&before.video_tracks, &after.video_tracks},
+                                            std::pair{&before.audio_tracks, &after.audio_tracks}}) {
+        ASSERT_EQ((*old_list)->size(), (*new_list)->size());
+        for (std::size_t i = 0; i < (*old_list)->size(); ++i) {
+            const Shared<Track>& old_track = (**old_list)[i];
+            const Shared<Track>& new_track = (**new_list)[i];
+            if (old_track->eq(*new_track)) {
+                EXPECT_EQ(old_track, new_track) << step << ": track " << new_track->name;
+            }
+            std::unordered_map<ClipId, Shared<Clip>> old_clips;
+            for (const auto& c : *old_track->clips) old_clips.emplace(c->id, c);
+            for (const auto& c : *new_track->clips) {
+                const auto it = old_clips.find(c->id);
+                if (it != old_clips.end() && it->second->eq(*c)) {
+                    EXPECT_EQ(it->second, c) << step << ": clip " << c->id;
+                }
+            }
+        }
+    }
+}
+
+TEST(EditSession, ScriptedSession) {
+    ProjectTimeline t = timeline_with(four_tracks(), sec(60), 5);
+    const std::vector<std::pair<std::string, std::function<EditStatus(ProjectTimeline&)>>> steps = {
+        {"insert", [](ProjectTimeline& t) { return status(place_media(t, 1, placement(sec(0), sec(8), sec(0), PlaceMode::Insert))); }},
+        {"insert before", [](ProjectTimeline& t) { return status(place_media(t, 1, placement(sec(20), sec(23), sec(0), PlaceMode::Insert))); }},
+        {"overwrite", [](ProjectTimeline& t) { return status(place_media(t, 1, placement(sec(40), sec(42), sec(5), PlaceMode::Overwrite))); }},
+        {"overwrite on V2 and A2", [](ProjectTimeline& t) {
+             MediaPlacement r = placement(sec(50), sec(52), sec(4), PlaceMode::Overwrite);
+             r.video_track = 3;
+             r.audio_track = 5;
+             return status(place_media(t, 1, r));
+         }},
+        {"linked split", [](ProjectTimeline& t) {
+             const ClipId id = nth_clip(t, 2, 0);
+             return on_sequence([id](Sequence& s, IdCounter& c) { return status(split_clip(s, c, id, sec(1), true)); })(t);
+         }},
+        {"ripple delete", [](ProjectTimeline& t) {
+             const Sequence& s = only_sequence(t);
+             const ClipId piece = nth_clip(t, 2, 1);
+             const std::vector<ClipId> ids = with_linked_clips(s.video_tracks, s.audio_tracks, {&piece, 1});
+             return on_sequence([ids](Sequence& s, IdCounter&) { return ripple_delete_clips(s, ids); })(t);
+         }},
+        {"lock V2", [](ProjectTimeline& t) {
+             Track& v2 = track(*active_sequence_mut(t, 1), 3);
+             v2.locked = true;
+             return EditStatus{};
+         }},
+        {"lift", on_sequence([](Sequence& s, IdCounter& c) { return lift_range(s, c, {sec(6), sec(1)}); })},
+        {"extract", on_sequence([](Sequence& s, IdCounter& c) { return extract_range(s, c, {sec(2), sec(1, 2)}); })},
+        {"plain end to one frame", [](ProjectTimeline& t) {
+             return status(trim_clip(t, 1, nth_clip(t, 2, 0), TrimEdge::End, Time{}, TrimMode::Plain));
+         }},
+        {"plain end to the next clip", [](ProjectTimeline& t) {
+             return status(trim_clip(t, 1, nth_clip(t, 2, 0), TrimEdge::End, sec(100), TrimMode::Plain));
+         }},
+        {"plain end to the source end", [](ProjectTimeline& t) {
+             const std::size_t last = track(only_sequence(t), 2).clips->size() - 1;
+             return status(trim_clip(t, 1, nth_clip(t, 2, last), TrimEdge::End, sec(100), TrimMode::Plain));
+         }},
+        {"ripple end to the source end", [](ProjectTimeline& t) {
+             return status(trim_clip(t, 1, nth_clip(t, 4, 0), TrimEdge::End, sec(1000), TrimMode::Ripple));
+         }},
+        {"ripple start to the source start", [](ProjectTimeline& t) {
+             return status(trim_clip(t, 1, nth_clip(t, 2, 2), TrimEdge::Start, -sec(1000), TrimMode::Ripple));
+         }},
+        {"plain start to the previous clip", [](ProjectTimeline& t) {
+             const std::size_t last = track(only_sequence(t), 2).clips->size() - 1;
+             return status(trim_clip(t, 1, nth_clip(t, 2, last), TrimEdge::Start, Time{}, TrimMode::Plain));
+         }},
+        {"rate stretch end to the next clip", [](ProjectTimeline& t) {
+             return status(trim_clip(t, 1, nth_clip(t, 2, 0), TrimEdge::End, sec(1000), TrimMode::RateStretch));
+         }},
+        {"rate stretch start to one frame", [](ProjectTimeline& t) {
+             return status(trim_clip(t, 1, nth_clip(t, 4, 1), TrimEdge::Start, sec(1000), TrimMode::RateStretch));
+         }},
+    };
+    for (const auto& [label, step] : steps) {
+        const ProjectTimeline before = t;
+        const std::string before_text = text_of(only_sequence(before));
+        const auto done = step(t);
+        ASSERT_TRUE(done) << label << ": " << edit_error_name(done.error());
+        EXPECT_EQ(text_of(only_sequence(before)), before_text) << label << ": the snapshot changed";
+        EXPECT_EQ(t.media, before.media) << label;
+        expect_shared_where_equal(only_sequence(before), only_sequence(t), label);
+    }
+    EXPECT_EQ(text_of(only_sequence(t)), file_text("edit_session.golden.json"));
+}
+
+}  // namespace
+}  // namespace doc::edit
