@@ -118,3 +118,20 @@ TEST(MemoryCeiling, TheProcessCeilingKeepsOneEditorCacheWhole) {
 
 }  // namespace
 }  // namespace media
+
+namespace media {
+namespace {
+
+TEST(ByteLru, ErasesOneKey) {
+    ByteLru<int, std::string> lru(100);
+    lru.insert(1, "a", 10);
+    lru.insert(2, "b", 20);
+    EXPECT_EQ(lru.erase(2), "b");
+    EXPECT_EQ(lru.erase(2), std::nullopt);
+    EXPECT_EQ(lru.total(), 10u);
+    lru.insert(3, "c", 90);  // the erased entry's stamp is gone from the order too
+    EXPECT_EQ(lru.size(), 2u);
+}
+
+}  // namespace
+}  // namespace media

@@ -209,3 +209,39 @@ TEST(MediaCacheSound, AnotherOpenProjectShrinksTheSoundStore) {
 
 }  // namespace
 }  // namespace media
+
+namespace media {
+namespace {
+
+// Relinks the item to another file while it decodes, as an import or relink on another thread
+// may.
+class RelinkingDecoder final : public SoundDecoder {
+  public:
+    std::weak_ptr<MediaCache> cache;
+    mutable int calls = 0;
+    std::expected<AudioBuffer, base::AudioError> decode(
+        const std::filesystem::path& path) const override {
+        ++calls;
+        if (path == "old")
+            if (const auto c = cache.lock()) c->set_sources({{1, "new"}});
+        return AudioBuffer{{std::vector<float>(10, path == "old" ? 1.0f : 2.0f)}, 8000};
+    }
+};
+
+TEST(MediaCacheSound, ASoundDecodedFromAFileTheItemNoLongerNamesIsNotKept) {
+    const auto decoder = std::make_shared<RelinkingDecoder>();
+    const auto cache = MediaCache::create(CacheBudgets{1 << 20, 1 << 20, 1 << 20},
+                                          {std::make_shared<MemoryCeiling>(1ULL << 40), decoder});
+    decoder->cache = cache;
+    cache->set_sources({{1, "old"}});
+    const auto during = cache->audio(1);  // the caller still gets what it asked for
+    ASSERT_TRUE(during);
+    EXPECT_EQ((*during)->channels[0][0], 1.0f);
+    const auto after = cache->audio(1);
+    ASSERT_TRUE(after);
+    EXPECT_EQ((*after)->channels[0][0], 2.0f);
+    EXPECT_EQ(decoder->calls, 2);
+}
+
+}  // namespace
+}  // namespace media

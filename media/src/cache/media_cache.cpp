@@ -100,6 +100,7 @@ void MediaCache::set_sources(SourceMap sources) {
             if (it == sources.end() || !same_path(path, it->second)) changed.push_back(id);
         }
         sources_.swap(sources);
+        if (!changed.empty()) relinks_.fetch_add(1);
     }
     for (const MediaId id : changed) forget(id);
     if (!changed.empty()) rendered_.clear();
@@ -130,6 +131,7 @@ std::shared_ptr<MediaCache::ReaderSlot> MediaCache::reader_slot(MediaId id) {
 std::optional<raster::Picture> MediaCache::video_frame(MediaId id, std::optional<FrameRate> rate,
                                                        std::uint32_t width, double seconds) {
     if (!std::isfinite(seconds)) return std::nullopt;
+    const std::uint64_t relinks = relinks_.load();
     Time t = base::time_from_seconds(1000000, std::max(seconds, 0.0));
     const std::shared_ptr<ReaderSlot> slot = reader_slot(id);
     // Past the end every request names the last frame, so it is decoded and kept once.
@@ -147,6 +149,7 @@ std::optional<raster::Picture> MediaCache::video_frame(MediaId id, std::optional
     if (!picture) return std::nullopt;
     const std::uint64_t cost = picture->data()->samples.size() * 4;
     frames_.insert(key, *picture, cost);
+    if (relinks_.load() != relinks) frames_.erase(key);
     return picture;
 }
 

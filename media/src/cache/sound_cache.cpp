@@ -6,6 +6,7 @@ namespace media {
 using Clock = std::chrono::steady_clock;
 
 std::optional<SharedAudio> MediaCache::audio(MediaId id) {
+    const std::uint64_t relinks = relinks_.load();
     {
         const std::lock_guard lock(sound_mutex_);
         if (const auto failed = sound_failed_.find(id);
@@ -21,19 +22,21 @@ std::optional<SharedAudio> MediaCache::audio(MediaId id) {
     if (!path) return std::nullopt;
     auto decoded = decode_sound(*path);
 
+    std::optional<SharedAudio> buffer;
+    if (decoded) buffer = std::make_shared<const AudioBuffer>(std::move(*decoded));
     const std::lock_guard lock(sound_mutex_);
+    if (relinks_.load() != relinks) return buffer;  // the item may name another file now
     evict_audio_locked(id);
-    if (!decoded) {
+    if (!buffer) {
         sound_failed_.emplace(id, Clock::now());
         return std::nullopt;
     }
-    auto buffer = std::make_shared<const AudioBuffer>(std::move(*decoded));
-    const std::uint64_t cost = buffer->cost();
+    const std::uint64_t cost = (*buffer)->cost();
     // A sound larger than the whole limit empties the store and is kept all the same.
     shed_sound_locked(cost > sound_limit_ ? 0 : sound_limit_ - cost);
     ++sound_counter_;
     sound_total_ += cost;
-    sound_.emplace(id, SoundEntry{buffer, sound_counter_});
+    sound_.emplace(id, SoundEntry{*buffer, sound_counter_});
     return buffer;
 }
 

@@ -83,6 +83,7 @@ raster::Picture shrink_picture_by_factor(const raster::Picture& picture, std::ui
 
 std::optional<raster::Picture> MediaCache::still_picture(MediaId id, std::uint32_t width) {
     const std::uint32_t bucket = still_bucket(width);
+    const std::uint64_t relinks = relinks_.load();
     {
         const std::lock_guard lock(stills_mutex_);
         if (const auto it = stills_.find({id, bucket}); it != stills_.end()) return it->second;
@@ -119,6 +120,7 @@ std::optional<raster::Picture> MediaCache::still_picture(MediaId id, std::uint32
 
     const std::lock_guard lock(stills_mutex_);
     stills_.insert_or_assign(StillKey{id, bucket}, shrunk);
+    if (relinks_.load() != relinks) stills_.erase(StillKey{id, bucket});
     return shrunk;
 }
 

@@ -52,6 +52,18 @@ class ByteLru {
         return evicted;
     }
 
+    // Removes the entry of `key`, if there is one.
+    std::optional<Value> erase(const Key& key) {
+        const std::lock_guard lock(mutex_);
+        const auto it = entries_.find(key);
+        if (it == entries_.end()) return std::nullopt;
+        order_.erase(it->second.stamp);
+        total_ -= it->second.cost;
+        std::optional<Value> value(std::move(it->second.value));
+        entries_.erase(it);
+        return value;
+    }
+
     // Removes every entry whose key satisfies `pred`.
     template <class Pred>
     std::vector<Value> remove_if(Pred pred) {

@@ -171,6 +171,10 @@ class MediaCache final : private BudgetHolder {
 
     mutable std::mutex sources_mutex_;
     SourceMap sources_;
+    // Counts the source changes that forgot an item. A request that read it before finding its
+    // path and sees it changed after storing its result removes that result again: it may come
+    // from a file the item no longer names.
+    std::atomic<std::uint64_t> relinks_{0};
 
     std::mutex readers_mutex_;
     std::unordered_map<MediaId, std::shared_ptr<ReaderSlot>> readers_;
