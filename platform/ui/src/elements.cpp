@@ -36,8 +36,12 @@ public:
     LayoutId request_layout(Window& window, App&) override {
         style_ = window.text_style();
         id_ = window.layout_engine().add_leaf(
-            box_, [this, w = &window](KnownSize known, AvailableSpace aw, AvailableSpace) -> Size {
+            box_,
+            [this, w = &window](KnownSize known, AvailableSpace aw, AvailableSpace) -> Size {
                 return measure(*w, known, aw);
+            },
+            [this, w = &window](Size size) {
+                return w->text_system().layout(text_, style_, size.width)->first_baseline();
             });
         return id_;
     }

@@ -78,10 +78,11 @@ LayoutId LayoutEngine::add_node(const Style& style, std::vector<LayoutId> childr
     return static_cast<LayoutId>(nodes_.size() - 1);
 }
 
-LayoutId LayoutEngine::add_leaf(const Style& style, MeasureFn measure) {
+LayoutId LayoutEngine::add_leaf(const Style& style, MeasureFn measure, BaselineFn baseline) {
     Node node;
     node.style = &style;
     node.measure = std::move(measure);
+    node.baseline = std::move(baseline);
     nodes_.push_back(std::move(node));
     return static_cast<LayoutId>(nodes_.size() - 1);
 }
@@ -423,6 +424,7 @@ Size LayoutEngine::flex_layout(LayoutId id, KnownSize known, AvailableSpace aw,
             place(it->id, at, make_size(it->target, it->cross));
             main_cursor = pos_main + it->target + it->margin_main_end + between;
         }
+        if (row) align_baselines(line, cross_cursor);
         cross_cursor += line_cross[li] + gap_cross;
     }
     for (LayoutId child : nodes_[id].children) {
@@ -431,6 +433,30 @@ Size LayoutEngine::flex_layout(LayoutId id, KnownSize known, AvailableSpace aw,
     nodes_[id].size = size;
     place_absolute(id);
     return size;
+}
+
+float LayoutEngine::first_baseline(LayoutId id) const {
+    const Node& node = nodes_[id];
+    if (node.baseline) return node.baseline(node.size);
+    for (LayoutId child : node.children) {
+        if (in_flow(*nodes_[child].style)) return nodes_[child].offset.y + first_baseline(child);
+    }
+    return node.size.height;
+}
+
+void LayoutEngine::align_baselines(const std::vector<Item*>& line, float line_top) {
+    float shared = 0;
+    bool any = false;
+    for (Item* it : line) {
+        if (it->align != Align::Baseline) continue;
+        shared = std::max(shared, it->margin_cross_start + first_baseline(it->id));
+        any = true;
+    }
+    if (!any) return;
+    for (Item* it : line) {
+        if (it->align != Align::Baseline) continue;
+        nodes_[it->id].offset.y = line_top + shared - first_baseline(it->id);
+    }
 }
 
 Size LayoutEngine::grid_layout(LayoutId id, KnownSize known, AvailableSpace aw,

@@ -80,6 +80,7 @@ void shape_into(WrappedText& out, const QString& text, const QFont& font, float 
         QString part = text.mid(line.textStart(), line.textLength());
         while (part.endsWith(QLatin1Char(' '))) part.chop(1);
         out.lines.push_back({part.toStdString(), static_cast<float>(line.naturalTextWidth()),
+                             static_cast<float>(line.ascent()), static_cast<float>(line.descent()),
                              std::move(shaped)});
     }
 }

@@ -200,6 +200,24 @@ TEST(Layout, BuildersSurviveReassignmentInLoops) {
     EXPECT_EQ(window.scene().all<Shadow>().size(), 1u);
 }
 
+TEST(Layout, BaselineAlignmentLinesUpTheFirstLines) {
+    TestApp app;
+    TestWindow window = open_tree(app, {400, 100}, [](Window&, App&) {
+        return div().flex_row().items_baseline().gap(8)
+            .child(div().text_size(12).line_height(16).child("small"))
+            .child(div().text_size(24).line_height(30).child("Large"))
+            .child(div().pt(5).text_size(13).line_height(18).child(div().child("padded")));
+    });
+    auto runs = window.scene().all<GlyphRun>();
+    ASSERT_EQ(runs.size(), 3u);
+    auto baseline = [](const GlyphRun* r) {
+        return r->origin.y + (r->line_height - r->line.ascent - r->line.descent) / 2 + r->line.ascent;
+    };
+    EXPECT_NEAR(baseline(runs[0]), baseline(runs[1]), 0.01);
+    EXPECT_NEAR(baseline(runs[2]), baseline(runs[1]), 0.01);
+    EXPECT_GT(runs[0]->origin.y, runs[1]->origin.y);
+}
+
 TEST(Layout, TextWrapsWithinTheWidthAndSetsTheHeight) {
     TestApp app;
     TestWindow window = open_tree(app, {400, 300}, [](Window&, App&) {

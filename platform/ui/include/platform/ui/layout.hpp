@@ -2,9 +2,10 @@
 // The layout engine: a subset of CSS flexbox and grid over a tree of nodes that the elements
 // request each frame.
 //
-// - Flex rows and columns with wrapping, gaps, justify-content and align-items (baseline is
-//   taken as start), grow, shrink and basis with the freeze loop, and the automatic minimum
-//   size of flex items (their min-content size unless they set a minimum or clip overflow).
+// - Flex rows and columns with wrapping, gaps, justify-content and align-items (baseline
+//   alignment lines up the first baselines of a row's items without growing the line), grow,
+//   shrink and basis with the freeze loop, and the automatic minimum size of flex items
+//   (their min-content size unless they set a minimum or clip overflow).
 // - Block boxes stack their children as a column that neither grows nor shrinks them.
 // - Grids of n equal columns with rows as tall as their tallest cell.
 // - Absolute children against the parent's padding box, with insets in px or %.
@@ -45,6 +46,8 @@ struct KnownSize {
 // Measures a leaf's content box: known sizes are already fixed, the available space bounds
 // the rest (min-content asks for the narrowest, max-content for the widest form).
 using MeasureFn = Fn<Size(KnownSize known, AvailableSpace width, AvailableSpace height)>;
+// A leaf's first baseline, from the top of its border box, for its final size.
+using BaselineFn = Fn<float(Size size)>;
 
 class LayoutEngine {
 public:
@@ -52,7 +55,7 @@ public:
     void clear();
     // The style must stay alive until the next clear.
     LayoutId add_node(const Style& style, std::vector<LayoutId> children);
-    LayoutId add_leaf(const Style& style, MeasureFn measure);
+    LayoutId add_leaf(const Style& style, MeasureFn measure, BaselineFn baseline = nullptr);
 
     // Lays out the tree under root in a window of the given size; the root is placed at
     // (0, 0) and fills the size along each axis where its style leaves the size auto.
@@ -73,6 +76,7 @@ private:
         const Style* style = nullptr;
         std::vector<LayoutId> children;
         MeasureFn measure;
+        BaselineFn baseline;
         Point offset;  // relative to the parent's border box
         Size size;
         std::vector<CacheEntry> cache;
@@ -89,7 +93,10 @@ private:
     void place_absolute(LayoutId id);
     void place(LayoutId child, Point offset, Size size);
     void resolve_flexible(std::vector<Item*>& line, float inner_main, float gaps);
+    void align_baselines(const std::vector<Item*>& line, float line_top);
     void absolute_bounds(LayoutId id, Point origin);
+    // The first baseline of a laid-out node: its own, its first in-flow child's, or its bottom.
+    float first_baseline(LayoutId id) const;
 
     std::vector<Node> nodes_;
     std::vector<Bounds> absolute_;

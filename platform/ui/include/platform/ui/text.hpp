@@ -21,6 +21,8 @@ struct ShapedLine;
 struct TextLine {
     std::string text;  // the line's text as shown (shortened lines end with "…")
     float width = 0;
+    float ascent = 0;   // of the line's fonts
+    float descent = 0;
     std::shared_ptr<const ShapedLine> shaped;
 };
 
@@ -29,6 +31,11 @@ struct WrappedText {
     float width = 0;        // the widest line
     float line_height = 0;  // each line's box height
     float height() const { return line_height * static_cast<float>(lines.size()); }
+    // The first line's baseline from the top of the text: the glyphs are centred in the line box.
+    float first_baseline() const {
+        if (lines.empty()) return 0;
+        return (line_height - lines[0].ascent - lines[0].descent) / 2 + lines[0].ascent;
+    }
 };
 
 class TextSystem {
