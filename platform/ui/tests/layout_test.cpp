@@ -63,7 +63,7 @@ TEST(Layout, EditorRowsShareTheHeightWithinTheirLimits) {
 AnyElement segment_track(float padding, float minimum) {
     auto segment = [&](int i) {
         return div().id(ElementId("segment", i)).flex().items_center().justify_center().h(px(28))
-            .px_(padding).min_w(px(minimum)).gap(6)
+            .px(padding).min_w(px(minimum)).gap(6)
             .child(div().flex().items_center().min_w(px(0))
                        .child(div().min_w(px(0)).truncate().child("A rather long label")));
     };

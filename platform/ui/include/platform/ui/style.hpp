@@ -170,7 +170,7 @@ public:
     Self&& flex_basis(Length l) && { return set([l](Style& s) { s.basis = l; }); }
     // grow 1, shrink 1, basis 0.
     Self&& flex_1() && {
-        return set([](Style& s) { s.grow = 1, s.shrink = 1, s.basis = px(0); });
+        return set([](Style& s) { s.grow = 1, s.shrink = 1, s.basis = platform::ui::px(0); });
     }
     Self&& grid_cols(int n) && {
         return set([n](Style& s) { s.display = Display::Grid, s.grid_columns = n; });
@@ -190,7 +190,7 @@ public:
     Self&& max_h(Length l) && { return set([l](Style& s) { s.max_height = l; }); }
 
     Self&& p(float v) && { return set([v](Style& s) { s.padding = Edges<float>::all(v); }); }
-    Self&& px_(float v) && { return set([v](Style& s) { s.padding.left = s.padding.right = v; }); }
+    Self&& px(float v) && { return set([v](Style& s) { s.padding.left = s.padding.right = v; }); }
     Self&& py(float v) && { return set([v](Style& s) { s.padding.top = s.padding.bottom = v; }); }
     Self&& pt(float v) && { return set([v](Style& s) { s.padding.top = v; }); }
     Self&& pr(float v) && { return set([v](Style& s) { s.padding.right = v; }); }
@@ -211,7 +211,7 @@ public:
     Self&& top(Length l) && { return set([l](Style& s) { s.inset.top = l; }); }
     Self&& right(Length l) && { return set([l](Style& s) { s.inset.right = l; }); }
     Self&& bottom(Length l) && { return set([l](Style& s) { s.inset.bottom = l; }); }
-    Self&& inset_0() && { return set([](Style& s) { s.inset = Edges<Length>::all(px(0)); }); }
+    Self&& inset_0() && { return set([](Style& s) { s.inset = Edges<Length>::all(platform::ui::px(0)); }); }
 
     Self&& overflow_hidden() && {
         return set([](Style& s) { s.overflow_x = s.overflow_y = Overflow::Hidden; });
