@@ -1,0 +1,110 @@
+// The steps a 200,000-clip project goes through when it is opened, checked, saved and compared:
+// reading the parsed document, the project check, writing the document value, and equality of
+// two separately read copies.
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "base/json_parse.hpp"
+#include "base/json_write.hpp"
+#include "doc/project.hpp"
+#include "doc/project_check.hpp"
+#include "doc/project_json.hpp"
+
+namespace {
+
+constexpr std::size_t clip_count = 200000;
+
+// Media clips spread over the four default tracks, each with a keyframed opacity.
+doc::Project build_project() {
+    doc::VideoFormat hd;
+    hd.width = 1920;
+    hd.height = 1080;
+    hd.rate = doc::FrameRate{25, 1};
+    doc::Project p = doc::Project::with_sequence("Main", hd);
+    doc::MediaItem item;
+    item.id = ++p.timeline.next_id;
+    item.name = "clip.mov";
+    item.path = "/media/clip.mov";
+    doc::make_mut(p.timeline.media).push_back(doc::share(std::move(item)));
+    doc::Sequence& s = doc::make_mut(doc::make_mut(p.timeline.sequences)[0]);
+    for (std::size_t t = 0; t < 4; ++t) {
+        auto& list = t < 2 ? doc::make_mut(s.video_tracks) : doc::make_mut(s.audio_tracks);
+        auto& clips = doc::make_mut(doc::make_mut(list[t % 2]).clips);
+        for (std::size_t i = 0; i < clip_count / 4; ++i) {
+            auto clip = doc::Clip::create(++p.timeline.next_id, doc::MediaSource{item.id},
+                                          base::Time{int64_t(i) * 3, 1}, base::Time{1001, 500});
+            clip.name = "Clip " + std::to_string(clip.id);
+            doc::Keyframe k;
+            k.time = base::Time{1, 1};
+            k.value = 50.0;
+            clip.transform.opacity.keys.push_back(k);
+            clips.push_back(doc::share(std::move(clip)));
+        }
+    }
+    return p;
+}
+
+const doc::Project& project() {
+    static const doc::Project p = build_project();
+    return p;
+}
+
+const base::JsonValue& document() {
+    static const base::JsonValue d = *doc::write_project_value(project());
+    return d;
+}
+
+void BM_ReadProject(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(doc::read_project(document()));
+    state.SetItemsProcessed(int64_t(state.iterations() * clip_count));
+}
+
+void BM_ValidateProject(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(doc::validate_project(project()));
+    state.SetItemsProcessed(int64_t(state.iterations() * clip_count));
+}
+
+void BM_WriteProjectValue(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(doc::write_project_value(project()));
+    state.SetItemsProcessed(int64_t(state.iterations() * clip_count));
+}
+
+// Two copies that share nothing, so every clip is compared field by field.
+void BM_ProjectEqDeep(benchmark::State& state) {
+    const doc::Project other = *doc::read_project(document());
+    for (auto _ : state) benchmark::DoNotOptimize(project() == other);
+    state.SetItemsProcessed(int64_t(state.iterations() * clip_count));
+}
+
+// The comparison an undo commit makes after editing one clip of a copy.
+void BM_ProjectEqAfterOneEdit(benchmark::State& state) {
+    doc::Project edited = doc::clone_project(project());
+    doc::Sequence& s = doc::make_mut(doc::make_mut(edited.timeline.sequences)[0]);
+    doc::Track& t = doc::make_mut(doc::make_mut(s.video_tracks)[0]);
+    doc::make_mut(doc::make_mut(t.clips)[100]).name = "changed";
+    for (auto _ : state) benchmark::DoNotOptimize(project() == edited);
+}
+
+void BM_ParseDocumentText(benchmark::State& state) {
+    const std::string text = base::write_json(document());
+    for (auto _ : state) benchmark::DoNotOptimize(base::parse_json_value(text));
+    state.SetBytesProcessed(int64_t(state.iterations() * text.size()));
+}
+
+void BM_WriteDocumentText(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(base::write_json(document()));
+}
+
+BENCHMARK(BM_ReadProject)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ValidateProject)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteProjectValue)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProjectEqDeep)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProjectEqAfterOneEdit)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ParseDocumentText)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteDocumentText)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
