@@ -235,6 +235,14 @@ TEST(Frame, KeyedStateLivesWhileItsIdRenders) {
     ASSERT_EQ(seen.size(), 3u);
     EXPECT_NE(seen[2], seen[0]);
     EXPECT_NE(handles[2], handles[0]);
+    // The same cell under its whole global id.
+    int value = window.window().with_element_state<FocusHandle>(
+        GlobalElementId{"list", ElementId("row", 3)},
+        [&](std::optional<FocusHandle> previous, Window&) {
+            EXPECT_EQ(previous, handles[2]);
+            return std::pair{7, *previous};
+        });
+    EXPECT_EQ(value, 7);
 }
 
 // ---- views

@@ -82,9 +82,14 @@ public:
     // makes it the first time.
     template <class T, class Init>
     Entity<T> use_keyed_state(const ElementId& key, App& app, Init&& init);
-    // f(std::optional<S> previous, Window&) -> std::pair<R, S>: returns R, keeps S.
+    // f(std::optional<S> previous, Window&) -> std::pair<R, S>: returns R, keeps S under the
+    // current element id path plus key, or under a whole global id.
     template <class S, class F>
-    auto with_element_state(const ElementId& key, F&& f);
+    auto with_element_state(const ElementId& key, F&& f) {
+        return with_element_state<S>(key_path(key), std::forward<F>(f));
+    }
+    template <class S, class F>
+    auto with_element_state(GlobalElementId id, F&& f);
     FocusHandle keyed_focus_handle(const ElementId& key);
     std::size_t keyed_state_count() const { return keyed_.size() + element_state_.size(); }
 
@@ -278,8 +283,7 @@ Entity<T> Window::use_keyed_state(const ElementId& key, App& app, Init&& init) {
 }
 
 template <class S, class F>
-auto Window::with_element_state(const ElementId& key, F&& f) {
-    GlobalElementId path = key_path(key);
+auto Window::with_element_state(GlobalElementId path, F&& f) {
     std::optional<S> previous;
     auto found = element_state_.find(path);
     if (found != element_state_.end()) {
