@@ -54,7 +54,7 @@ EditStatus delete_clips(Sequence& sequence, std::span<const ClipId> ids) {
     if (ids.empty()) return std::unexpected(EditError::Nothing);
     if (auto ok = check_clips_unlocked(sequence.video_tracks, sequence.audio_tracks, ids); !ok)
         return ok;
-    const std::unordered_set<ClipId> doomed(ids.begin(), ids.end());
+    const IdSet doomed(ids);
     const auto listed = [&](const Shared<Clip>& c) { return doomed.contains(c->id); };
     for (const TrackPos pos : track_positions(sequence)) {
         const Track& track = track_at(sequence, pos);

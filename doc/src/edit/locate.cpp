@@ -2,8 +2,16 @@
 
 #include <algorithm>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace doc::edit {
+
+IdSet::IdSet(std::span<const uint64_t> ids) {
+    if (ids.size() <= 8)
+        small_.assign(ids.begin(), ids.end());
+    else
+        hashed_.insert(ids.begin(), ids.end());
+}
 
 Track& track_mut(Sequence& s, TrackPos p) {
     TrackList& list = p.kind == TrackKind::Video ? s.video_tracks : s.audio_tracks;
@@ -37,23 +45,20 @@ std::optional<ClipPos> find_clip_pos(const TrackList& video, const TrackList& au
 std::vector<std::optional<ClipPos>> find_clip_positions(const TrackList& video,
                                                         const TrackList& audio,
                                                         std::span<const ClipId> ids) {
-    std::vector<std::optional<ClipPos>> out(ids.size());
-    std::unordered_map<ClipId, std::optional<ClipPos>> wanted;
-    for (const ClipId id : ids) wanted.emplace(id, std::nullopt);
-    std::size_t left = wanted.size();
+    const IdSet wanted(ids);
+    std::unordered_map<ClipId, ClipPos> found;
+    const std::size_t distinct = std::unordered_set<ClipId>(ids.begin(), ids.end()).size();
     for (const TrackKind kind : {TrackKind::Video, TrackKind::Audio}) {
         const auto& tracks = *tracks_of(video, audio, kind);
-        for (std::size_t t = 0; t < tracks.size() && left > 0; ++t) {
+        for (std::size_t t = 0; t < tracks.size() && found.size() < distinct; ++t) {
             const auto& clips = *tracks[t]->clips;
-            for (std::size_t c = 0; c < clips.size() && left > 0; ++c) {
-                const auto it = wanted.find(clips[c]->id);
-                if (it == wanted.end() || it->second) continue;
-                it->second = ClipPos{{kind, t}, c};
-                --left;
-            }
+            for (std::size_t c = 0; c < clips.size() && found.size() < distinct; ++c)
+                if (wanted.contains(clips[c]->id)) found.try_emplace(clips[c]->id, ClipPos{{kind, t}, c});
         }
     }
-    for (std::size_t i = 0; i < ids.size(); ++i) out[i] = wanted.at(ids[i]);
+    std::vector<std::optional<ClipPos>> out(ids.size());
+    for (std::size_t i = 0; i < ids.size(); ++i)
+        if (const auto it = found.find(ids[i]); it != found.end()) out[i] = it->second;
     return out;
 }
 

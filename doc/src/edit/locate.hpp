@@ -2,7 +2,9 @@
 // Positions of tracks and clips in a sequence, found by read-only scans, and the changeable
 // records along the path down to them.
 
+#include <algorithm>
 #include <optional>
+#include <unordered_set>
 #include <span>
 #include <utility>
 #include <vector>
@@ -12,6 +14,20 @@
 #include "doc/sequence.hpp"
 
 namespace doc::edit {
+
+// A set of identifiers that answers membership by a plain scan while it is small.
+class IdSet {
+public:
+    explicit IdSet(std::span<const uint64_t> ids);
+    bool contains(uint64_t id) const {
+        if (hashed_.empty()) return std::find(small_.begin(), small_.end(), id) != small_.end();
+        return hashed_.contains(id);
+    }
+
+private:
+    std::vector<uint64_t> small_;
+    std::unordered_set<uint64_t> hashed_;
+};
 
 struct TrackPos {
     TrackKind kind = TrackKind::Video;

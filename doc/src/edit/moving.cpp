@@ -42,7 +42,7 @@ EditStatus move_clips(Sequence& sequence, IdCounter& counter, std::span<const Cl
         if (m.clip.start < Time{}) return std::unexpected(EditError::NoRoom);
     }
 
-    const std::unordered_set<ClipId> set(ids.begin(), ids.end());
+    const IdSet set(ids);
     const auto in_set = [&](const Shared<Clip>& c) { return set.contains(c->id); };
     std::vector<bool> touched(sequence.video_tracks->size() + sequence.audio_tracks->size());
     const auto positions = track_positions(sequence);
