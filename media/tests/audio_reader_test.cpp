@@ -95,18 +95,25 @@ TEST(AudioReader, SourceRateWithoutResampling) {
 }
 
 TEST(AudioReader, RangeStartsAtItsFrame) {
-    const auto file =
+    const auto flac =
         ffmpeg_fixture("sine48.flac", "-f lavfi -i sine=f=1000:r=48000:d=3 -ac 2 -c:a flac");
-    const std::vector<float> want = reference(file, "-ar 44100");
-    for (const Time start : {Time{3, 2}, Time{1, 10}, Time{0, 1}}) {
-        SCOPED_TRACE(start.num * 1000 / start.den);
-        const Read got =
-            read_all(file, {.range = base::TimeRange{start, Time{1, 2}}, .sample_rate = 44100});
-        ASSERT_FALSE(got.chunks.empty());
-        const std::uint64_t first = std::uint64_t(start.num * 44100 / start.den);
-        EXPECT_EQ(got.chunks[0].first_frame, first);
-        EXPECT_EQ(got.samples.size(), 22050u * 2);
-        EXPECT_LT(largest_difference(got.samples, want, first * 2), 1e-4f);
+    // the ranges end well before the file does: AAC's noise substitution at the cut-off end
+    // decodes differently after a seek
+    const auto m4a =
+        ffmpeg_fixture("sine96_long.m4a", "-f lavfi -i sine=f=440:r=96000:d=3 -ac 2 -c:a aac");
+    for (const auto& file : {flac, m4a}) {
+        const std::vector<float> want = reference(file, "-ar 44100");
+        for (const Time start : {Time{3, 2}, Time{1, 10}, Time{0, 1}}) {
+            SCOPED_TRACE(file.filename().string() + " from " +
+                         std::to_string(start.num * 1000 / start.den) + " ms");
+            const Read got =
+                read_all(file, {.range = base::TimeRange{start, Time{1, 2}}, .sample_rate = 44100});
+            ASSERT_FALSE(got.chunks.empty());
+            const std::uint64_t first = std::uint64_t(start.num * 44100 / start.den);
+            EXPECT_EQ(got.chunks[0].first_frame, first);
+            EXPECT_EQ(got.samples.size(), 22050u * 2);
+            EXPECT_LT(largest_difference(got.samples, want, first * 2), 1e-4f);
+        }
     }
 }
 

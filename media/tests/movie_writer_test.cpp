@@ -158,21 +158,22 @@ struct Expected {
     const char* preset;
     const char* codec;
     const char* profile;
+    const char* tag;
     const char* sound;
 };
 
 TEST(MovieWriter, EveryAvailablePreset) {
     const Expected rows[] = {
-        {"youtube_1080p", "h264", "High", "aac"},
-        {"youtube_4k", "hevc", "Main", "aac"},
-        {"instagram_reel", "h264", "High", "aac"},
-        {"tiktok", "h264", "High", "aac"},
-        {"web_small", "h264", "High", "aac"},
-        {"same_as_sequence", "h264", "High", "aac"},
-        {"smaller_hevc", "hevc", "Main", "aac"},
-        {"master_prores", "prores", "Standard", "pcm_s24le"},
-        {"transparent_prores", "prores", "4444", "pcm_s24le"},
-        {"audio_aac", nullptr, nullptr, "aac"},
+        {"youtube_1080p", "h264", "High", "avc1", "aac"},
+        {"youtube_4k", "hevc", "Main", "hvc1", "aac"},
+        {"instagram_reel", "h264", "High", "avc1", "aac"},
+        {"tiktok", "h264", "High", "avc1", "aac"},
+        {"web_small", "h264", "High", "avc1", "aac"},
+        {"same_as_sequence", "h264", "High", "avc1", "aac"},
+        {"smaller_hevc", "hevc", "Main", "hvc1", "aac"},
+        {"master_prores", "prores", "Standard", "apcn", "pcm_s24le"},
+        {"transparent_prores", "prores", "4444", "ap4h", "pcm_s24le"},
+        {"audio_aac", nullptr, nullptr, nullptr, "aac"},
     };
     const ExportEncoders encoders = available_export_codecs();
     for (const Expected& row : rows) {
@@ -210,6 +211,7 @@ TEST(MovieWriter, EveryAvailablePreset) {
         const std::string v = "streams.stream.0.";
         EXPECT_EQ(probe[v + "codec_name"], row.codec);
         EXPECT_EQ(probe[v + "profile"], row.profile);
+        EXPECT_EQ(probe[v + "codec_tag_string"], row.tag);
         EXPECT_EQ(probe[v + "width"], "320");
         EXPECT_EQ(probe[v + "height"], "240");
         EXPECT_EQ(probe[v + "r_frame_rate"], "25/1");

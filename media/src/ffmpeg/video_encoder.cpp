@@ -90,18 +90,13 @@ std::expected<std::unique_ptr<VideoEncoder>, MediaError> VideoEncoder::open(
             if (s.codec == ExportCodec::Hevc)
                 av_dict_set(&options, "x265-params", "log-level=error", 0);
             break;
-        case ExportCodec::ProRes422:
-        case ExportCodec::ProRes422Hq:
-        case ExportCodec::ProRes422Lt:
-        case ExportCodec::ProRes422Proxy:
-        case ExportCodec::ProRes4444:
-            av_dict_set(&options, "profile", std::to_string(choice->profile).c_str(), 0);
-            break;
         case ExportCodec::MotionJpeg:
             c->flags |= AV_CODEC_FLAG_QSCALE;
             c->global_quality = int(std::round(31.0 - 30.0 * quality)) * FF_QP2LAMBDA;
             break;
         default:
+            if (is_prores(s.codec))
+                av_dict_set(&options, "profile", std::to_string(choice->profile).c_str(), 0);
             break;
     }
     const int opened = avcodec_open2(c, codec, &options);
