@@ -21,6 +21,7 @@ class RasterWindow final : public QRasterWindow {
 public:
     Fn<void()> on_frame;
     Fn<void()> on_close;
+    Fn<void()> on_appearance;
     const Scene* scene = nullptr;
     bool frame_pending = false;
     ScenePainter painter;
@@ -38,6 +39,11 @@ protected:
                 e->ignore();
                 if (on_close) on_close();
                 return true;
+            case QEvent::ThemeChange:
+            case QEvent::ApplicationPaletteChange:
+            case QEvent::PaletteChange:
+                if (on_appearance) on_appearance();
+                break;
             default: break;
         }
         return QRasterWindow::event(e);
@@ -124,6 +130,7 @@ public:
     void close() override {
         window_.scene = nullptr;
         window_.on_close = nullptr;
+        window_.on_appearance = nullptr;
         window_.hide();
     }
     void request_frame() override {
@@ -134,9 +141,10 @@ public:
         window_.scene = &scene;
         window_.update();
     }
-    void set_callbacks(Fn<void()> on_frame, Fn<void()> on_close) override {
+    void set_callbacks(Fn<void()> on_frame, Fn<void()> on_close, Fn<void()> on_appearance) override {
         window_.on_frame = std::move(on_frame);
         window_.on_close = std::move(on_close);
+        window_.on_appearance = std::move(on_appearance);
     }
 
 private:

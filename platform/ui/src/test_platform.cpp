@@ -97,6 +97,12 @@ TestPlatformWindow::TestPlatformWindow(const PlatformWindowOptions& options,
 
 TestPlatformWindow::~TestPlatformWindow() { std::erase(open_, this); }
 
+void TestPlatformWindow::set_appearance(Appearance appearance) {
+    if (appearance == appearance_) return;
+    appearance_ = appearance;
+    if (on_appearance_) on_appearance_();
+}
+
 void TestPlatformWindow::draw_frame() {
     frame_requested_ = false;
     if (on_frame_) on_frame_();

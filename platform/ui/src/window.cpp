@@ -30,8 +30,8 @@ const char* cursor_name(Cursor c) {
 }  // namespace
 
 Window::Window(detail::AppCore& core, WindowId id, std::unique_ptr<PlatformWindow> platform)
-    : core_(core), id_(id), platform_(std::move(platform)) {
-    platform_->set_callbacks([this] { draw(); }, [this] { remove(); });
+    : core_(core), id_(id), platform_(std::move(platform)), last_appearance_(platform_->appearance()) {
+    platform_->set_callbacks([this] { draw(); }, [this] { remove(); }, [this] { appearance_changed(); });
 }
 
 Window::~Window() = default;
@@ -122,6 +122,23 @@ void Window::end_frame() {
     text_.end_frame();
 }
 
+Subscription Window::observe_appearance(Fn<void(Window&, App&)> cb) {
+    return appearance_observers_.insert(0, [cb = std::move(cb)](Window& w, App& app) {
+        cb(w, app);
+        return true;
+    });
+}
+
+void Window::appearance_changed() {
+    // Desktops report palette and theme changes that leave light or dark as it was.
+    if (platform_->appearance() == last_appearance_) return;
+    last_appearance_ = platform_->appearance();
+    core_.app().update([&](App& app) {
+        appearance_observers_.call(0, [&](auto& cb) { return cb(*this, app); });
+    });
+    refresh();
+}
+
 void Window::set_title(std::string title) {
     if (title == title_) return;
     title_ = std::move(title);
@@ -135,6 +152,7 @@ void Window::remove() {
 void Window::close_now() {
     platform_->close();
     scoped_.clear();
+    appearance_observers_ = {};
     rendered_ = AnyElement();
     keyed_.clear();
     element_state_.clear();

@@ -404,6 +404,24 @@ TEST(Frame, WindowScopedObservationsPassTheWindowAndEndWithIt) {
     app.app().update(watcher, [](Watcher& w, Context<Watcher>&) { w.observing = Subscription(); });
 }
 
+TEST(Frame, AppearanceChangesReachTheWindowsObservers) {
+    TestApp app;
+    app.platform().set_appearance(Appearance::Dark);
+    Entity<Label> label;
+    TestWindow window = open_shell(app, label);
+    EXPECT_EQ(window.window().appearance(), Appearance::Dark);
+    window.draw();
+    std::vector<Appearance> seen;
+    Subscription observing = window.window().observe_appearance([&](Window& w, App&) { seen.push_back(w.appearance()); });
+    window.platform_window().set_appearance(Appearance::Light);
+    window.platform_window().set_appearance(Appearance::Light);
+    EXPECT_EQ(seen, std::vector<Appearance>{Appearance::Light});
+    EXPECT_TRUE(window.frame_requested());
+    observing = Subscription();
+    window.platform_window().set_appearance(Appearance::Dark);
+    EXPECT_EQ(seen.size(), 1u);
+}
+
 TEST(Frame, UpdateWindowReachesTheRootView) {
     TestApp app;
     Entity<Label> label;

@@ -52,8 +52,9 @@ public:
     // Shows the scene; it stays valid until the next present or close.
     virtual void present(const Scene& scene) = 0;
 
-    // on_frame runs when the window wants a frame; on_close when the user closes it.
-    virtual void set_callbacks(Fn<void()> on_frame, Fn<void()> on_close) = 0;
+    // on_frame runs when the window wants a frame, on_close when the user closes it, and
+    // on_appearance when its light or dark appearance changes.
+    virtual void set_callbacks(Fn<void()> on_frame, Fn<void()> on_close, Fn<void()> on_appearance) = 0;
 };
 
 }  // namespace platform::ui

@@ -62,9 +62,10 @@ public:
     void close() override { closed_ = true; }
     void request_frame() override { frame_requested_ = true; }
     void present(const Scene&) override { ++presented_; }
-    void set_callbacks(Fn<void()> on_frame, Fn<void()> on_close) override {
+    void set_callbacks(Fn<void()> on_frame, Fn<void()> on_close, Fn<void()> on_appearance) override {
         on_frame_ = std::move(on_frame);
         on_close_ = std::move(on_close);
+        on_appearance_ = std::move(on_appearance);
     }
 
     // Driving it.
@@ -74,7 +75,8 @@ public:
     void press_close() { on_close_(); }
     void set_content_size(Size size) { size_ = size; }
     void set_scale_factor(float scale) { scale_ = scale; }
-    void set_appearance(Appearance appearance) { appearance_ = appearance; }
+    // Tells the window when the appearance changes.
+    void set_appearance(Appearance appearance);
     void set_pointer_position(Point p) { pointer_ = p; }
 
     bool frame_requested() const { return frame_requested_; }
@@ -102,6 +104,7 @@ private:
     int activations_ = 0;
     Fn<void()> on_frame_;
     Fn<void()> on_close_;
+    Fn<void()> on_appearance_;
 };
 
 class TestPlatform final : public Platform {

@@ -63,6 +63,9 @@ public:
     Size viewport_size() const { return platform_->content_size(); }
     float scale_factor() const { return platform_->scale_factor(); }
     Appearance appearance() const { return platform_->appearance(); }
+    // cb(window, app) runs, inside an update, whenever the appearance changes; the window
+    // draws again after it.
+    Subscription observe_appearance(Fn<void(Window&, App&)> cb);
     Point mouse_position() const { return platform_->pointer_position(); }
     void activate() { platform_->activate(); }
     void minimize() { platform_->minimize(); }
@@ -208,6 +211,9 @@ private:
     std::map<GlobalElementId, ElementState> element_state_;
     std::map<std::tuple<std::string, std::uint32_t, std::uint32_t>, std::shared_ptr<const Image>> svgs_;
     std::map<std::uint64_t, Subscription> scoped_;
+    detail::CallbackSet<int, Fn<bool(Window&, App&)>> appearance_observers_;
+    void appearance_changed();
+    Appearance last_appearance_;
     std::uint64_t next_scoped_ = 0;
     bool dump_enabled_ = false;
     base::JsonValue dump_;
