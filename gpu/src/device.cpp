@@ -42,7 +42,7 @@ std::optional<std::string> read_canvas_gpu() {
 
 void record_device_loss(LostCell& cell, pg::LostReason reason, std::string_view message) {
     const std::string_view name = pg::lost_reason_name(reason);
-    log_record(spdlog::level::err, device_target,
+    base::log_record(spdlog::level::err, device_target,
                "gpu: device lost (" + std::string(name) + "): " + std::string(message));
     cell.set(std::string(message.empty() ? name : message));
 }
@@ -74,13 +74,13 @@ std::expected<GpuDevice, GpuError> create_gpu_device(const std::optional<std::st
     if (!device) return std::unexpected(GpuError::device_failed(device.error()));
 
     device->set_uncaptured_error_handler([](std::string_view error) {
-        log_record(spdlog::level::err, device_target, "gpu: " + std::string(error));
+        base::log_record(spdlog::level::err, device_target, "gpu: " + std::string(error));
     });
     auto lost = std::make_shared<LostCell>();
     device->set_device_lost_handler([lost](pg::LostReason reason, std::string_view message) {
         record_device_loss(*lost, reason, message);
     });
-    log_record(spdlog::level::info, device_target, start_record(info, read_back_only));
+    base::log_record(spdlog::level::info, device_target, start_record(info, read_back_only));
     // The instance and adapter handles end here; the device keeps what Vulkan needs of them.
     return GpuDevice{std::move(info), *device, device->queue(), std::move(read_back_only),
                      std::move(lost)};
@@ -95,12 +95,12 @@ const std::expected<GpuDevice, GpuError>& gpu_device() {
 
 void poll_device(const pg::Device& device) {
     if (auto polled = device.poll(); !polled)
-        log_record(spdlog::level::warn, device_target, "gpu poll: " + polled.error());
+        base::log_record(spdlog::level::warn, device_target, "gpu poll: " + polled.error());
 }
 
 void wait_device(const pg::Device& device) {
     if (auto waited = device.wait(); !waited)
-        log_record(spdlog::level::warn, device_target, "gpu wait: " + waited.error());
+        base::log_record(spdlog::level::warn, device_target, "gpu wait: " + waited.error());
 }
 
 }  // namespace gpu

@@ -1,15 +1,13 @@
 #pragma once
-// Log records under a module target (the logger's name), sharing the default logger's sinks.
-
-#include <spdlog/spdlog.h>
+// The log targets of the GPU device and the compositor.
 
 #include <string_view>
+
+#include "base/log.hpp"
 
 namespace gpu {
 
 inline constexpr std::string_view device_target = "gpu::device";
 inline constexpr std::string_view compositor_target = "compositor::gpu";
-
-void log_record(spdlog::level::level_enum level, std::string_view target, std::string_view text);
 
 }  // namespace gpu

@@ -78,7 +78,7 @@ std::expected<raster::PictureHandle, FrameReadbackFailure> download_frame_capped
     picture->height = request.height;
     picture->channels = request.channels;
     auto fail = [&] {
-        log_record(spdlog::level::err, compositor_target,
+        base::log_record(spdlog::level::err, compositor_target,
                    std::string("compositor: ") + frame_readback_failed);
         if (!compositor.first_error) compositor.first_error = frame_readback_failed;
         return std::unexpected(FrameReadbackFailure{frame_readback_failed, picture});

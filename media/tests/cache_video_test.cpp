@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "cache_log_capture.hpp"
+#include "base/testing/log_capture.hpp"
 #include "fixtures.hpp"
 #include "media/cache/media_cache.hpp"
 
@@ -155,7 +155,7 @@ TEST(MediaCacheVideo, MissingItemsAndUnreadableFilesGiveNone) {
     EXPECT_EQ(c.cache->video_frame(99, pal, 320, 0.0), std::nullopt);
     EXPECT_EQ(c.cache->source_path(99), std::nullopt);
 
-    const testing::LogCapture log;
+    const base::testing::LogCapture log;
     c.cache->set_sources({{7, testing::fixture_folder() / "no-such-file.mp4"}});
     for (int attempt = 0; attempt < 2; ++attempt)  // a failed opening is tried again
         EXPECT_EQ(c.cache->video_frame(7, pal, 320, 0.0), std::nullopt);

@@ -3,11 +3,14 @@
 
 #include <string_view>
 
+#include "base/log.hpp"
+
 namespace media {
 
 inline constexpr std::string_view cache_log_target = "vantor_app::media";
 
-// Goes to the default logger's sinks at its level, under the cache's target.
-void log_cache_info(std::string_view text);
+inline void log_cache_info(std::string_view text) {
+    base::log_record(spdlog::level::info, cache_log_target, text);
+}
 
 }  // namespace media

@@ -1,5 +1,5 @@
 #pragma once
-// Collects the log records made while it lives.
+// Collects the log records made while it lives, for tests.
 
 #include <spdlog/sinks/ringbuffer_sink.h>
 #include <spdlog/spdlog.h>
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace gpu::testing {
+namespace base::testing {
 
 struct LogRecord {
     spdlog::level::level_enum level;
@@ -17,25 +17,31 @@ struct LogRecord {
 };
 
 class LogCapture {
-public:
+  public:
     LogCapture() : sink_(std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(256)) {
         spdlog::drop_all();
         auto logger = std::make_shared<spdlog::logger>("", sink_);
         logger->set_level(spdlog::level::trace);
         spdlog::set_default_logger(logger);
     }
-    ~LogCapture() { spdlog::drop_all(); spdlog::set_default_logger(std::make_shared<spdlog::logger>("")); }
+    ~LogCapture() {
+        spdlog::drop_all();
+        spdlog::set_default_logger(std::make_shared<spdlog::logger>(""));
+    }
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
 
     std::vector<LogRecord> records() const {
         std::vector<LogRecord> out;
-        for (const auto& m : sink_->last_raw())
+        for (const auto& m : sink_->last_raw()) {
             out.push_back({m.level, std::string(m.logger_name.begin(), m.logger_name.end()),
                            std::string(m.payload.begin(), m.payload.end())});
+        }
         return out;
     }
 
-private:
+  private:
     std::shared_ptr<spdlog::sinks::ringbuffer_sink_mt> sink_;
 };
 
-}  // namespace gpu::testing
+}  // namespace base::testing

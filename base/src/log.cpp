@@ -1,20 +1,17 @@
-#include "cache/cache_log.hpp"
-
-#include <spdlog/spdlog.h>
+#include "base/log.hpp"
 
 #include <mutex>
 #include <string>
 
-namespace media {
+namespace base {
 
-void log_cache_info(std::string_view text) {
+void log_record(spdlog::level::level_enum level, std::string_view target, std::string_view text) {
     static std::mutex mutex;
     std::shared_ptr<spdlog::logger> logger;
     {
         const std::lock_guard lock(mutex);
-        // Follows the default logger, which the program may set up or replace after a record.
         const auto fallback = spdlog::default_logger();
-        const std::string name(cache_log_target);
+        const std::string name(target);
         logger = spdlog::get(name);
         if (!logger || logger->sinks() != fallback->sinks() ||
             logger->level() != fallback->level()) {
@@ -23,7 +20,7 @@ void log_cache_info(std::string_view text) {
             spdlog::register_logger(logger);
         }
     }
-    logger->info("{}", text);
+    logger->log(level, "{}", text);
 }
 
-}  // namespace media
+}  // namespace base
