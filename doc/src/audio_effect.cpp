@@ -17,21 +17,23 @@ using base::JsonValue;
 namespace {
 
 constexpr std::array<std::string_view, 20> effect_tags = {
-    "gain",        "invert",     "remove_dc",  "equalizer", "graphic_eq", "filter",     "compressor",
-    "limiter",     "gate",       "de_esser",   "leveler",   "hum_removal", "reverb",    "echo",
-    "chorus",      "flanger",    "phaser",     "distortion", "channel_mixer", "pitch_shift"};
+    "gain",    "invert",  "remove_dc", "equalizer",  "graphic_eq",    "filter",     "compressor",
+    "limiter", "gate",    "de_esser",  "leveler",    "hum_removal",   "reverb",     "echo",
+    "chorus",  "flanger", "phaser",    "distortion", "channel_mixer", "pitch_shift"};
 static_assert(effect_tags.size() == std::variant_size_v<AudioEffect>);
 
-constexpr std::array<std::string_view, 4> filter_kind_spellings = {"LowPass", "HighPass", "BandPass", "Notch"};
-constexpr std::array<std::string_view, 5> mixer_mode_spellings = {"MixToMono", "Swap", "LeftOnly", "RightOnly",
-                                                                  "Width"};
+constexpr std::array<std::string_view, 4> filter_kind_spellings = {"LowPass", "HighPass",
+                                                                   "BandPass", "Notch"};
+constexpr std::array<std::string_view, 5> mixer_mode_spellings = {"MixToMono", "Swap", "LeftOnly",
+                                                                  "RightOnly", "Width"};
 constexpr std::string_view effect_expected = "internally tagged enum Effect";
 
 // The variant with index `i` at its defaults.
 AudioEffect default_effect(std::size_t i) {
     static const auto table = []<std::size_t... I>(std::index_sequence<I...>) {
         return std::array<AudioEffect, sizeof...(I)>{AudioEffect(std::in_place_index<I>)...};
-    }(std::make_index_sequence<std::variant_size_v<AudioEffect>>{});
+    }
+    (std::make_index_sequence<std::variant_size_v<AudioEffect>>{});
     return table[i];
 }
 
@@ -43,9 +45,15 @@ ReadResult<float> read_effect_float(const JsonValue& v) {
     return static_cast<float>(std::clamp(*d, -top, top));
 }
 
-ReadResult<void> read_effect_field(float& f, const JsonValue& v) { return assign(f, read_effect_float(v)); }
-ReadResult<void> read_effect_field(uint32_t& n, const JsonValue& v) { return assign(n, read_u32(v)); }
-ReadResult<void> read_effect_field(bool& b, const JsonValue& v) { return assign(b, read_bool(v)); }
+ReadResult<void> read_effect_field(float& f, const JsonValue& v) {
+    return assign(f, read_effect_float(v));
+}
+ReadResult<void> read_effect_field(uint32_t& n, const JsonValue& v) {
+    return assign(n, read_u32(v));
+}
+ReadResult<void> read_effect_field(bool& b, const JsonValue& v) {
+    return assign(b, read_bool(v));
+}
 ReadResult<void> read_effect_field(FilterKind& k, const JsonValue& v) {
     return assign(k, read_enum<FilterKind>(v, filter_kind_spellings));
 }
@@ -53,11 +61,21 @@ ReadResult<void> read_effect_field(ChannelMixerMode& m, const JsonValue& v) {
     return assign(m, read_enum<ChannelMixerMode>(v, mixer_mode_spellings));
 }
 
-JsonValue effect_field_json(float f) { return JsonValue::number(f); }
-JsonValue effect_field_json(uint32_t n) { return JsonValue::unsigned_integer(n); }
-JsonValue effect_field_json(bool b) { return JsonValue(b); }
-JsonValue effect_field_json(FilterKind k) { return JsonValue(filter_kind_spellings[std::size_t(k)]); }
-JsonValue effect_field_json(ChannelMixerMode m) { return JsonValue(mixer_mode_spellings[std::size_t(m)]); }
+JsonValue effect_field_json(float f) {
+    return JsonValue::number(f);
+}
+JsonValue effect_field_json(uint32_t n) {
+    return JsonValue::unsigned_integer(n);
+}
+JsonValue effect_field_json(bool b) {
+    return JsonValue(b);
+}
+JsonValue effect_field_json(FilterKind k) {
+    return JsonValue(filter_kind_spellings[std::size_t(k)]);
+}
+JsonValue effect_field_json(ChannelMixerMode m) {
+    return JsonValue(mixer_mode_spellings[std::size_t(m)]);
+}
 
 ReadResult<std::size_t> read_tag(const JsonValue& tag) {
     if (!tag.as_string()) return std::unexpected(invalid_type(tag, "variant identifier"));
@@ -87,7 +105,8 @@ ReadResult<void> read_positional_fields(AudioEffect& effect, std::span<const Jso
                 if (i < values.size() && r) r = read_effect_field(field, values[i]);
                 ++i;
             });
-            if (r && values.size() > i) r = std::unexpected(invalid_length(values.size() + 1, "fewer elements in array"));
+            if (r && values.size() > i)
+                r = std::unexpected(invalid_length(values.size() + 1, "fewer elements in array"));
             return r;
         },
         effect);
@@ -95,7 +114,9 @@ ReadResult<void> read_positional_fields(AudioEffect& effect, std::span<const Jso
 
 }  // namespace
 
-std::string_view audio_effect_tag(const AudioEffect& effect) { return effect_tags[effect.index()]; }
+std::string_view audio_effect_tag(const AudioEffect& effect) {
+    return effect_tags[effect.index()];
+}
 
 JsonValue write_audio_effect(const AudioEffect& effect) {
     JsonObject o;
@@ -119,7 +140,8 @@ ReadResult<AudioEffect> read_audio_effect(const JsonValue& v) {
         AudioEffect effect = default_effect(*variant);
         for (const auto& entry : *o) {
             if (entry.key == "effect") continue;
-            if (auto r = read_named_field(effect, entry.key, entry.value); !r) return std::unexpected(std::move(r.error()));
+            if (auto r = read_named_field(effect, entry.key, entry.value); !r)
+                return std::unexpected(std::move(r.error()));
         }
         return effect;
     }
@@ -129,7 +151,8 @@ ReadResult<AudioEffect> read_audio_effect(const JsonValue& v) {
     auto variant = read_tag((*a)[0]);
     if (!variant) return std::unexpected(std::move(variant.error()));
     AudioEffect effect = default_effect(*variant);
-    if (auto r = read_positional_fields(effect, std::span(*a).subspan(1)); !r) return std::unexpected(std::move(r.error()));
+    if (auto r = read_positional_fields(effect, std::span(*a).subspan(1)); !r)
+        return std::unexpected(std::move(r.error()));
     return effect;
 }
 

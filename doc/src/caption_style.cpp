@@ -22,19 +22,23 @@ constexpr std::array<std::string_view, 4> style_keys = {"size", "boxed", "box_co
 
 bool read_style_field(CaptionStyle& s, std::size_t i, const JsonValue& v) {
     switch (i) {
-        case 0: return assign(s.size, read_f64(v)).has_value();
-        case 1: return assign(s.boxed, read_bool(v)).has_value();
-        case 2: return assign(s.box_color, read_rgba(v)).has_value();
-        default: return assign(s.color, read_rgba(v)).has_value();
+        case 0:
+            return assign(s.size, read_f64(v)).has_value();
+        case 1:
+            return assign(s.boxed, read_bool(v)).has_value();
+        case 2:
+            return assign(s.box_color, read_rgba(v)).has_value();
+        default:
+            return assign(s.color, read_rgba(v)).has_value();
     }
 }
 
 CaptionStyle read_style(const Sequence& sequence, Unreadable mode) {
     CaptionStyle style;
     if (const JsonValue* stored = sequence.extras.find(style_key)) {
-        const auto read = read_lenient_fields(*stored, style_keys, mode, [&](std::size_t i, const JsonValue& v) {
-            return read_style_field(style, i, v);
-        });
+        const auto read = read_lenient_fields(
+            *stored, style_keys, mode,
+            [&](std::size_t i, const JsonValue& v) { return read_style_field(style, i, v); });
         if (!read) style = CaptionStyle{};
     }
     style.size = std::isfinite(style.size) ? std::clamp(style.size, 2.0, 12.0) : 4.8;
@@ -45,9 +49,13 @@ CaptionStyle read_style(const Sequence& sequence, Unreadable mode) {
 
 }  // namespace
 
-bool CaptionStyle::is_default() const { return *this == CaptionStyle{}; }
+bool CaptionStyle::is_default() const {
+    return *this == CaptionStyle{};
+}
 
-CaptionStyle read_caption_style(const Sequence& sequence) { return read_style(sequence, Unreadable::SpoilsRecord); }
+CaptionStyle read_caption_style(const Sequence& sequence) {
+    return read_style(sequence, Unreadable::SpoilsRecord);
+}
 
 CaptionStyle read_caption_style_to_edit(const Sequence& sequence) {
     return read_style(sequence, Unreadable::DropsPart);

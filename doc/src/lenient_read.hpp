@@ -23,16 +23,19 @@ enum class Unreadable : bool {
 // whether it could. Gives the fields met as bits (bit i: field i), or nothing when the value is
 // neither form, or, under SpoilsRecord, when a field failed or the array is too long.
 template <class Field>
-std::optional<uint32_t> read_lenient_fields(const base::JsonValue& v, std::span<const std::string_view> keys,
-                                            Unreadable mode, Field&& field) {
+std::optional<uint32_t> read_lenient_fields(const base::JsonValue& v,
+                                            std::span<const std::string_view> keys, Unreadable mode,
+                                            Field&& field) {
     const bool spoil = mode == Unreadable::SpoilsRecord;
     uint32_t seen = 0;
     if (const auto* object = v.as_object()) {
         for (const auto& entry : *object) {
             for (std::size_t i = 0; i < keys.size(); ++i) {
                 if (keys[i] != entry.key) continue;
-                if (field(i, entry.value)) seen |= uint32_t(1) << i;
-                else if (spoil) return std::nullopt;
+                if (field(i, entry.value))
+                    seen |= uint32_t(1) << i;
+                else if (spoil)
+                    return std::nullopt;
             }
         }
         return seen;
@@ -40,8 +43,10 @@ std::optional<uint32_t> read_lenient_fields(const base::JsonValue& v, std::span<
     const auto* array = v.as_array();
     if (!array || (spoil && array->size() > keys.size())) return std::nullopt;
     for (std::size_t i = 0; i < array->size() && i < keys.size(); ++i) {
-        if (field(i, (*array)[i])) seen |= uint32_t(1) << i;
-        else if (spoil) return std::nullopt;
+        if (field(i, (*array)[i]))
+            seen |= uint32_t(1) << i;
+        else if (spoil)
+            return std::nullopt;
     }
     return seen;
 }

@@ -19,7 +19,8 @@ Shared<Track> new_track(uint64_t id, TrackKind kind, std::string name, TrackRole
 
 }  // namespace
 
-Sequence Sequence::with_default_tracks(uint64_t id, uint64_t& counter, std::string name, VideoFormat video) {
+Sequence Sequence::with_default_tracks(uint64_t id, uint64_t& counter, std::string name,
+                                       VideoFormat video) {
     Sequence s = create(id, std::move(name), video);
     auto& v = make_mut(s.video_tracks);
     v.push_back(new_track(++counter, TrackKind::Video, "V1", TrackRole::None));
@@ -33,12 +34,14 @@ Sequence Sequence::with_default_tracks(uint64_t id, uint64_t& counter, std::stri
 std::optional<uint64_t> Sequence::add_marker(Project& project, base::Time time, std::string name) {
     auto& timeline = project.timeline;
     const auto& list = *timeline.sequences;
-    const auto found = std::find_if(list.begin(), list.end(), [&](const auto& s) { return s->id == project.active; });
+    const auto found = std::find_if(list.begin(), list.end(),
+                                    [&](const auto& s) { return s->id == project.active; });
     if (found == list.end()) return std::nullopt;
     const auto index = std::size_t(found - list.begin());
     Sequence& sequence = make_mut(make_mut(timeline.sequences)[index]);
     auto& markers = make_mut(sequence.markers);
-    const auto at = std::find_if(markers.begin(), markers.end(), [&](const auto& m) { return time < m->time; });
+    const auto at =
+        std::find_if(markers.begin(), markers.end(), [&](const auto& m) { return time < m->time; });
     Marker marker;
     marker.id = ++timeline.next_id;
     marker.time = time;

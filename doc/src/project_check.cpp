@@ -45,8 +45,12 @@ constexpr std::size_t max_title_json_bytes = 65536;
 constexpr double max_speed = 1000;
 constexpr double max_ease_speed = 10000;
 
-std::unexpected<DocumentError> damaged(std::string text) { return std::unexpected(DocumentError::damaged(std::move(text))); }
-std::unexpected<DocumentError> limit(std::string text) { return std::unexpected(DocumentError::limit(std::move(text))); }
+std::unexpected<DocumentError> damaged(std::string text) {
+    return std::unexpected(DocumentError::damaged(std::move(text)));
+}
+std::unexpected<DocumentError> limit(std::string text) {
+    return std::unexpected(DocumentError::limit(std::move(text)));
+}
 // A damaged-media error's display text as a Damaged document error.
 std::unexpected<DocumentError> damaged_media(std::string detail) {
     return damaged(MediaError::damaged(std::move(detail)).text());
@@ -56,27 +60,33 @@ std::unexpected<DocumentError> from_media(const MediaError& e) {
     if (e.kind() == MediaErrorKind::Limit) return limit(e.detail());
     return damaged(e.text());
 }
-std::string clip_text(const Clip& c, std::string_view what) { return "clip " + std::to_string(c.id) + " " + std::string(what); }
+std::string clip_text(const Clip& c, std::string_view what) {
+    return "clip " + std::to_string(c.id) + " " + std::string(what);
+}
 
 bool finite_value(const Value& v) {
     if (const auto* d = std::get_if<double>(&v)) return std::isfinite(*d);
     if (const auto* p = std::get_if<Point>(&v)) return std::isfinite(p->x) && std::isfinite(p->y);
     if (const auto* c = std::get_if<Rgba>(&v))
-        return std::isfinite(c->r) && std::isfinite(c->g) && std::isfinite(c->b) && std::isfinite(c->a);
+        return std::isfinite(c->r) && std::isfinite(c->g) && std::isfinite(c->b) &&
+               std::isfinite(c->a);
     return true;
 }
 
 bool ease_in_range(const Ease& e) {
-    return e.influence >= 0 && e.influence <= 1 && e.speed >= -max_ease_speed && e.speed <= max_ease_speed;
+    return e.influence >= 0 && e.influence <= 1 && e.speed >= -max_ease_speed &&
+           e.speed <= max_ease_speed;
 }
 
 Check check_param(const Param& p) {
-    if (p.keys.size() > max_keyframes) return damaged_media(std::to_string(p.keys.size()) + " keyframes on one setting");
+    if (p.keys.size() > max_keyframes)
+        return damaged_media(std::to_string(p.keys.size()) + " keyframes on one setting");
     if (!finite_value(p.value)) return damaged_media("a setting is not a number");
     for (const auto& k : p.keys)
         if (!finite_value(k.value)) return damaged_media("a setting is not a number");
     for (std::size_t i = 1; i < p.keys.size(); ++i)
-        if (!(p.keys[i - 1].time < p.keys[i].time)) return damaged_media("keyframes are not in time order");
+        if (!(p.keys[i - 1].time < p.keys[i].time))
+            return damaged_media("keyframes are not in time order");
     for (const auto& k : p.keys)
         if (!ease_in_range(k.ease_in) || !ease_in_range(k.ease_out))
             return damaged_media("a keyframe's easing is out of range");
@@ -84,8 +94,9 @@ Check check_param(const Param& p) {
 }
 
 Check check_clip_params(const Clip& c) {
-    for (const Param* p : {&c.transform.position, &c.transform.scale, &c.transform.rotation, &c.transform.anchor,
-                           &c.transform.opacity, &c.audio.volume_db, &c.audio.pan})
+    for (const Param* p :
+         {&c.transform.position, &c.transform.scale, &c.transform.rotation, &c.transform.anchor,
+          &c.transform.opacity, &c.audio.volume_db, &c.audio.pan})
         if (auto r = check_param(*p); !r) return r;
     if (c.time_remap)
         if (auto r = check_param(*c.time_remap); !r) return r;
@@ -101,12 +112,16 @@ struct Refs {
 };
 
 Check check_clip(const Clip& c, const Clip* previous, const Refs& refs) {
-    if (!(base::Time() < c.duration) || c.source_in < base::Time()) return damaged_media(clip_text(c, "has no length"));
-    if (previous && c.start < previous->end()) return damaged_media(clip_text(c, "overlaps the clip before it"));
-    if (!(c.speed.ratio > 0 && c.speed.ratio <= max_speed)) return damaged_media(clip_text(c, "has an impossible speed"));
+    if (!(base::Time() < c.duration) || c.source_in < base::Time())
+        return damaged_media(clip_text(c, "has no length"));
+    if (previous && c.start < previous->end())
+        return damaged_media(clip_text(c, "overlaps the clip before it"));
+    if (!(c.speed.ratio > 0 && c.speed.ratio <= max_speed))
+        return damaged_media(clip_text(c, "has an impossible speed"));
     if (const auto* m = std::get_if<MediaSource>(&c.source); m && !refs.media.contains(m->media))
         return damaged_media(clip_text(c, "uses media that is not in the project"));
-    if (const auto* s = std::get_if<SequenceSource>(&c.source); s && !refs.sequences.contains(s->sequence))
+    if (const auto* s = std::get_if<SequenceSource>(&c.source);
+        s && !refs.sequences.contains(s->sequence))
         return damaged_media(clip_text(c, "uses a sequence that is not in the project"));
     for (double crop : c.transform.crop)
         if (!std::isfinite(crop)) return damaged_media("a crop is not a number");
@@ -126,16 +141,20 @@ Check check_timeline(const Sequence& s, std::size_t& clip_total, const Refs& ref
                 previous = clip.get();
             }
             for (const auto& t : *track->transitions)
-                if (t->duration < base::Time()) return damaged_media("a transition has a negative length");
+                if (t->duration < base::Time())
+                    return damaged_media("a transition has a negative length");
         }
     }
     return {};
 }
 
 Check check_sequence(const Sequence& s, std::size_t& clip_total, const Refs& refs) {
-    if (s.video_tracks->size() + s.audio_tracks->size() > max_tracks) return limit("too many tracks");
-    if (auto r = base::MediaLimits{}.check_frame_size(s.video.width, s.video.height); !r) return from_media(r.error());
-    if (s.audio.sample_rate < 1 || s.audio.sample_rate > 768000 || s.audio.channels < 1 || s.audio.channels > 32)
+    if (s.video_tracks->size() + s.audio_tracks->size() > max_tracks)
+        return limit("too many tracks");
+    if (auto r = base::MediaLimits{}.check_frame_size(s.video.width, s.video.height); !r)
+        return from_media(r.error());
+    if (s.audio.sample_rate < 1 || s.audio.sample_rate > 768000 || s.audio.channels < 1 ||
+        s.audio.channels > 32)
         return damaged_media("the sequence audio format is impossible");
     if (s.captions->size() > max_captions || s.markers->size() > max_markers)
         return limit("too many captions or markers");
@@ -170,7 +189,8 @@ Check check_title(const JsonObject& fields) {
     if (const JsonValue* text = fields.find("text"))
         if (const auto* s = text->as_string(); s && char_count(*s) > max_title_text_chars)
             return limit("a title is too long");
-    if (compact_json_bytes(fields) > max_title_json_bytes) return limit("a title has too many settings");
+    if (compact_json_bytes(fields) > max_title_json_bytes)
+        return limit("a title has too many settings");
     return {};
 }
 
@@ -181,7 +201,8 @@ Check check_clip_contents(const Clip& c) {
         if (effect.kind.size() > max_effect_kind_bytes || effect.params.size() > max_effect_params)
             return limit("an effect has too many settings");
         for (const auto& [name, param] : effect.params)
-            if (param_text_bytes(param) > max_param_text_bytes) return limit("an effect setting is too long");
+            if (param_text_bytes(param) > max_param_text_bytes)
+                return limit("an effect setting is too long");
     }
     if (const auto* title = std::get_if<TitleSource>(&c.source)) return check_title(title->fields);
     return {};
@@ -223,15 +244,18 @@ std::expected<void, DocumentError> validate_project(const Project& project) {
 
     for (const auto& item : media) {
         if (item->name.size() > max_media_name_bytes) return limit("a media name is too long");
-        if (item->width > max_media_side || item->height > max_media_side || item->duration < base::Time())
-            return damaged_media("media " + std::to_string(item->id) + " has impossible properties");
+        if (item->width > max_media_side || item->height > max_media_side ||
+            item->duration < base::Time())
+            return damaged_media("media " + std::to_string(item->id) +
+                                 " has impossible properties");
     }
 
     std::size_t clip_total = 0;
     for (const auto& s : sequences)
         if (auto r = check_sequence(*s, clip_total, refs); !r) return r;
 
-    if (auto r = check_sequence_nesting(sequences, refs.sequences); !r) return from_media(r.error());
+    if (auto r = check_sequence_nesting(sequences, refs.sequences); !r)
+        return from_media(r.error());
 
     if (sequences.empty()) return damaged("no sequence");
     if (!refs.sequences.contains(project.active)) return damaged("the sequence in view is missing");

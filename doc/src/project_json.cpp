@@ -26,13 +26,17 @@ ReadResult<ProjectTimeline> read_timeline(const JsonValue& v) {
     static constexpr std::array<std::string_view, 3> keys = {"media", "sequences", "next_id"};
     static constexpr RecordShape shape{"Project", keys, 0b011, false};
     ProjectTimeline t;
-    auto r = read_record(v, shape, &t.extras, [&](std::size_t i, const JsonValue& x) -> ReadResult<void> {
-        switch (i) {
-            case 0: return assign(t.media, read_shared_list<MediaItem>(x, read_media_item));
-            case 1: return assign(t.sequences, read_shared_list<Sequence>(x, read_sequence));
-            default: return assign(t.next_id, read_u64(x));
-        }
-    });
+    auto r = read_record(
+        v, shape, &t.extras, [&](std::size_t i, const JsonValue& x) -> ReadResult<void> {
+            switch (i) {
+                case 0:
+                    return assign(t.media, read_shared_list<MediaItem>(x, read_media_item));
+                case 1:
+                    return assign(t.sequences, read_shared_list<Sequence>(x, read_sequence));
+                default:
+                    return assign(t.next_id, read_u64(x));
+            }
+        });
     if (!r) return std::unexpected(std::move(r.error()));
     return t;
 }
@@ -100,7 +104,8 @@ void update_titles(Project& p) {
     const auto& sequences = *p.timeline.sequences;
     for (std::size_t si = 0; si < sequences.size(); ++si) {
         for (const bool video : {true, false}) {
-            const auto& tracks = video ? *sequences[si]->video_tracks : *sequences[si]->audio_tracks;
+            const auto& tracks =
+                video ? *sequences[si]->video_tracks : *sequences[si]->audio_tracks;
             for (std::size_t ti = 0; ti < tracks.size(); ++ti) {
                 const auto& clips = *tracks[ti]->clips;
                 for (std::size_t ci = 0; ci < clips.size(); ++ci) {
@@ -136,11 +141,13 @@ std::expected<Project, DocumentError> read_project(const JsonValue& document) {
     Project p;
     if (!rest.remove("timeline")) return std::unexpected(DocumentError::damaged("no timeline"));
     auto timeline = read_timeline(*top->find("timeline"));
-    if (!timeline) return std::unexpected(DocumentError::damaged("the timeline: " + timeline.error()));
+    if (!timeline)
+        return std::unexpected(DocumentError::damaged("the timeline: " + timeline.error()));
     p.timeline = std::move(*timeline);
 
     rest.remove("active");
-    if (p.timeline.sequences->empty()) return std::unexpected(DocumentError::damaged("no sequence"));
+    if (p.timeline.sequences->empty())
+        return std::unexpected(DocumentError::damaged("no sequence"));
     p.active = choose_active(top->find("active"), *p.timeline.sequences);
 
     if (rest.remove("bins")) {

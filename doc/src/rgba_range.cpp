@@ -6,7 +6,8 @@
 namespace doc {
 
 void clamp_unit_rgba(Rgba& c) {
-    for (float* f : {&c.r, &c.g, &c.b, &c.a}) *f = std::isfinite(*f) ? std::clamp(*f, 0.0f, 1.0f) : 1.0f;
+    for (float* f : {&c.r, &c.g, &c.b, &c.a})
+        *f = std::isfinite(*f) ? std::clamp(*f, 0.0f, 1.0f) : 1.0f;
 }
 
 }  // namespace doc

@@ -23,8 +23,12 @@ std::size_t char_count(std::string_view text) {
     return count;
 }
 
-std::string_view first_chars(std::string_view text, std::size_t n) { return text.substr(0, end_of_chars(text, n)); }
+std::string_view first_chars(std::string_view text, std::size_t n) {
+    return text.substr(0, end_of_chars(text, n));
+}
 
-void keep_first_chars(std::string& text, std::size_t n) { text.resize(end_of_chars(text, n)); }
+void keep_first_chars(std::string& text, std::size_t n) {
+    text.resize(end_of_chars(text, n));
+}
 
 }  // namespace doc

@@ -19,35 +19,55 @@ using base::JsonValue;
 namespace {
 
 constexpr std::array<std::string_view, 3> align_spellings = {"left", "center", "right"};
-constexpr std::array<std::string_view, 6> motion_spellings = {"none", "fade", "rise",
+constexpr std::array<std::string_view, 6> motion_spellings = {"none",      "fade", "rise",
                                                               "from_left", "zoom", "typewriter"};
 constexpr std::array<std::string_view, 20> title_keys = {
-    "text",    "font",          "size",  "bold",      "italic", "color",         "align",
-    "tracking", "x",            "y",     "shadow",    "outline", "outline_color", "boxed",
-    "box_color", "enter",       "exit",  "motion_seconds", "template", "roll"};
+    "text",      "font",  "size", "bold",           "italic",   "color",         "align",
+    "tracking",  "x",     "y",    "shadow",         "outline",  "outline_color", "boxed",
+    "box_color", "enter", "exit", "motion_seconds", "template", "roll"};
 
 ReadResult<void> read_title_field(TitleSpec& t, std::size_t key, const JsonValue& v) {
     switch (key) {
-        case 0: return assign(t.text, read_string(v));
-        case 1: return assign(t.font, read_string(v));
-        case 2: return assign(t.size, read_f64(v));
-        case 3: return assign(t.bold, read_bool(v));
-        case 4: return assign(t.italic, read_bool(v));
-        case 5: return assign(t.color, read_rgba(v));
-        case 6: return assign(t.align, read_enum<TextAlign>(v, align_spellings));
-        case 7: return assign(t.tracking, read_f64(v));
-        case 8: return assign(t.x, read_f64(v));
-        case 9: return assign(t.y, read_f64(v));
-        case 10: return assign(t.shadow, read_bool(v));
-        case 11: return assign(t.outline, read_f64(v));
-        case 12: return assign(t.outline_color, read_rgba(v));
-        case 13: return assign(t.boxed, read_bool(v));
-        case 14: return assign(t.box_color, read_rgba(v));
-        case 15: return assign(t.enter, read_enum<TitleMotion>(v, motion_spellings));
-        case 16: return assign(t.exit, read_enum<TitleMotion>(v, motion_spellings));
-        case 17: return assign(t.motion_seconds, read_f64(v));
-        case 18: return assign(t.template_name, read_string(v));
-        default: return assign(t.roll, read_bool(v));
+        case 0:
+            return assign(t.text, read_string(v));
+        case 1:
+            return assign(t.font, read_string(v));
+        case 2:
+            return assign(t.size, read_f64(v));
+        case 3:
+            return assign(t.bold, read_bool(v));
+        case 4:
+            return assign(t.italic, read_bool(v));
+        case 5:
+            return assign(t.color, read_rgba(v));
+        case 6:
+            return assign(t.align, read_enum<TextAlign>(v, align_spellings));
+        case 7:
+            return assign(t.tracking, read_f64(v));
+        case 8:
+            return assign(t.x, read_f64(v));
+        case 9:
+            return assign(t.y, read_f64(v));
+        case 10:
+            return assign(t.shadow, read_bool(v));
+        case 11:
+            return assign(t.outline, read_f64(v));
+        case 12:
+            return assign(t.outline_color, read_rgba(v));
+        case 13:
+            return assign(t.boxed, read_bool(v));
+        case 14:
+            return assign(t.box_color, read_rgba(v));
+        case 15:
+            return assign(t.enter, read_enum<TitleMotion>(v, motion_spellings));
+        case 16:
+            return assign(t.exit, read_enum<TitleMotion>(v, motion_spellings));
+        case 17:
+            return assign(t.motion_seconds, read_f64(v));
+        case 18:
+            return assign(t.template_name, read_string(v));
+        default:
+            return assign(t.roll, read_bool(v));
     }
 }
 
@@ -59,7 +79,9 @@ bool usable_font(std::string_view font) {
     return char_count(font) <= 200 && !base::trim_white_space(font).empty();
 }
 
-JsonValue enum_json(std::span<const std::string_view> spellings, std::size_t i) { return JsonValue(spellings[i]); }
+JsonValue enum_json(std::span<const std::string_view> spellings, std::size_t i) {
+    return JsonValue(spellings[i]);
+}
 
 }  // namespace
 
@@ -92,7 +114,8 @@ std::optional<TitleSpec> read_title_spec_if_whole(const JsonObject& fields) {
             t.extras.insert(entry.key, entry.value);
             continue;
         }
-        if (!read_title_field(t, std::size_t(key - title_keys.begin()), entry.value)) return std::nullopt;
+        if (!read_title_field(t, std::size_t(key - title_keys.begin()), entry.value))
+            return std::nullopt;
     }
     t.sanitize();
     return t;

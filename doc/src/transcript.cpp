@@ -28,11 +28,14 @@ constexpr std::array<std::string_view, 3> word_keys = {"s", "e", "t"};
 // A word is read whole or not at all: every field present and readable.
 std::optional<SpokenWord> read_word(const JsonValue& v) {
     SpokenWord w;
-    const auto seen = read_lenient_fields(v, word_keys, Unreadable::SpoilsRecord, [&](std::size_t i, const JsonValue& x) {
-        if (i == 0) return assign(w.s, read_f64(x)).has_value();
-        if (i == 1) return assign(w.e, read_f64(x)).has_value();
-        return assign(w.t, read_string(x)).has_value();
-    });
+    const auto seen = read_lenient_fields(v, word_keys, Unreadable::SpoilsRecord,
+                                          [&](std::size_t i, const JsonValue& x) {
+                                              if (i == 0)
+                                                  return assign(w.s, read_f64(x)).has_value();
+                                              if (i == 1)
+                                                  return assign(w.e, read_f64(x)).has_value();
+                                              return assign(w.t, read_string(x)).has_value();
+                                          });
     if (seen != 0b111u) return std::nullopt;
     return w;
 }
@@ -42,8 +45,10 @@ bool read_words(const JsonValue& v, std::vector<SpokenWord>& words, Unreadable m
     if (!array) return false;
     words.reserve(std::min(array->size(), max_transcript_words + 1));
     for (const auto& item : *array) {
-        if (auto w = read_word(item)) words.push_back(std::move(*w));
-        else if (mode == Unreadable::SpoilsRecord) return false;
+        if (auto w = read_word(item))
+            words.push_back(std::move(*w));
+        else if (mode == Unreadable::SpoilsRecord)
+            return false;
     }
     return true;
 }
@@ -51,11 +56,12 @@ bool read_words(const JsonValue& v, std::vector<SpokenWord>& words, Unreadable m
 Transcript read_stored(const Sequence& sequence, Unreadable mode) {
     Transcript t;
     if (const JsonValue* stored = sequence.extras.find(transcript_key)) {
-        const auto read = read_lenient_fields(*stored, transcript_keys, mode, [&](std::size_t i, const JsonValue& x) {
-            if (i == 0) return assign(t.language, read_string(x)).has_value();
-            t.words.clear();
-            return read_words(x, t.words, mode);
-        });
+        const auto read = read_lenient_fields(
+            *stored, transcript_keys, mode, [&](std::size_t i, const JsonValue& x) {
+                if (i == 0) return assign(t.language, read_string(x)).has_value();
+                t.words.clear();
+                return read_words(x, t.words, mode);
+            });
         if (!read) t = Transcript{};
     }
     sanitize_transcript(t);
@@ -68,13 +74,19 @@ int64_t total_order_key(double d) {
     return k < 0 ? k ^ INT64_MAX : k;
 }
 
-bool blank(std::string_view text) { return base::trim_white_space(text).empty(); }
+bool blank(std::string_view text) {
+    return base::trim_white_space(text).empty();
+}
 
 }  // namespace
 
-Transcript read_transcript(const Sequence& sequence) { return read_stored(sequence, Unreadable::SpoilsRecord); }
+Transcript read_transcript(const Sequence& sequence) {
+    return read_stored(sequence, Unreadable::SpoilsRecord);
+}
 
-Transcript read_transcript_to_edit(const Sequence& sequence) { return read_stored(sequence, Unreadable::DropsPart); }
+Transcript read_transcript_to_edit(const Sequence& sequence) {
+    return read_stored(sequence, Unreadable::DropsPart);
+}
 
 void sanitize_transcript(Transcript& t) {
     if (t.words.size() > max_transcript_words) t.words.resize(max_transcript_words);

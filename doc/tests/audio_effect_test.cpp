@@ -16,18 +16,25 @@ namespace {
 
 constexpr float top = std::numeric_limits<float>::max();
 
-std::string written(const AudioEffect& e) { return base::write_json(write_audio_effect(e)); }
+std::string written(const AudioEffect& e) {
+    return base::write_json(write_audio_effect(e));
+}
 
 std::vector<AudioEffect> every_variant() {
     return []<std::size_t... I>(std::index_sequence<I...>) {
         return std::vector<AudioEffect>{AudioEffect(std::in_place_index<I>)...};
-    }(std::make_index_sequence<std::variant_size_v<AudioEffect>>{});
+    }
+    (std::make_index_sequence<std::variant_size_v<AudioEffect>>{});
 }
 
 // Every field of the effect set by `set(field)`.
 template <class Set>
 AudioEffect with_fields(AudioEffect e, Set set) {
-    std::visit([&](auto& v) { std::decay_t<decltype(v)>::fields(v, [&](std::string_view, auto& f) { set(f); }); }, e);
+    std::visit(
+        [&](auto& v) {
+            std::decay_t<decltype(v)>::fields(v, [&](std::string_view, auto& f) { set(f); });
+        },
+        e);
     return e;
 }
 
@@ -37,12 +44,15 @@ struct Extreme {
     void operator()(uint32_t& n) const { n = high ? 4294967295u : 0; }
     void operator()(bool& b) const { b = high; }
     void operator()(FilterKind& k) const { k = high ? FilterKind::Notch : FilterKind::LowPass; }
-    void operator()(ChannelMixerMode& m) const { m = high ? ChannelMixerMode::Width : ChannelMixerMode::MixToMono; }
+    void operator()(ChannelMixerMode& m) const {
+        m = high ? ChannelMixerMode::Width : ChannelMixerMode::MixToMono;
+    }
 };
 
 TEST(AudioEffect, EveryVariantRoundTripsAtItsDefaultsAndLimits) {
     for (const AudioEffect& d : every_variant()) {
-        for (const AudioEffect& e : {d, with_fields(d, Extreme{true}), with_fields(d, Extreme{false})}) {
+        for (const AudioEffect& e :
+             {d, with_fields(d, Extreme{true}), with_fields(d, Extreme{false})}) {
             const auto back = read_audio_effect(write_audio_effect(e));
             ASSERT_TRUE(back) << written(e) << ": " << back.error();
             EXPECT_EQ(*back, e) << written(e);
@@ -54,15 +64,22 @@ TEST(AudioEffect, EveryVariantRoundTripsAtItsDefaultsAndLimits) {
 }
 
 TEST(AudioEffect, WritesTheTagFirstThenEveryFieldInOrder) {
-    EXPECT_EQ(written(Compressor{}),
-              R"({"effect":"compressor","threshold_db":-20.0,"ratio":3.0,"attack_ms":10.0,"release_ms":150.0,)"
-              R"("knee_db":6.0,"makeup_db":0.0})");
-    EXPECT_EQ(written(Chorus{}), R"({"effect":"chorus","rate_hz":0.800000011920929,"depth":0.5,"voices":3,"mix":0.44999998807907104})");
-    EXPECT_EQ(written(Filter{}), R"({"effect":"filter","kind":"HighPass","freq_hz":100.0,"q":0.7070000171661377,"steep":false})");
-    EXPECT_EQ(written(GraphicEq{}),
-              R"({"effect":"graphic_eq","b31":0.0,"b63":0.0,"b125":0.0,"b250":0.0,"b500":0.0,"b1k":0.0,"b2k":0.0,)"
-              R"("b4k":0.0,"b8k":0.0,"b16k":0.0})");
-    EXPECT_EQ(written(ChannelMixer{ChannelMixerMode::Width, 0.5f}), R"({"effect":"channel_mixer","mode":"Width","width":0.5})");
+    EXPECT_EQ(
+        written(Compressor{}),
+        R"({"effect":"compressor","threshold_db":-20.0,"ratio":3.0,"attack_ms":10.0,"release_ms":150.0,)"
+        R"("knee_db":6.0,"makeup_db":0.0})");
+    EXPECT_EQ(
+        written(Chorus{}),
+        R"({"effect":"chorus","rate_hz":0.800000011920929,"depth":0.5,"voices":3,"mix":0.44999998807907104})");
+    EXPECT_EQ(
+        written(Filter{}),
+        R"({"effect":"filter","kind":"HighPass","freq_hz":100.0,"q":0.7070000171661377,"steep":false})");
+    EXPECT_EQ(
+        written(GraphicEq{}),
+        R"({"effect":"graphic_eq","b31":0.0,"b63":0.0,"b125":0.0,"b250":0.0,"b500":0.0,"b1k":0.0,"b2k":0.0,)"
+        R"("b4k":0.0,"b8k":0.0,"b16k":0.0})");
+    EXPECT_EQ(written(ChannelMixer{ChannelMixerMode::Width, 0.5f}),
+              R"({"effect":"channel_mixer","mode":"Width","width":0.5})");
 }
 
 TEST(AudioEffect, ReadsTagsAndFieldsInAnyPosition) {
@@ -74,7 +91,8 @@ TEST(AudioEffect, ReadsTagsAndFieldsInAnyPosition) {
         {R"({"ratio":2.5,"effect":"compressor"})", Compressor{-20, 2.5f, 10, 150, 6, 0}},
         {R"({"db":3,"note":"x","effect":"gain","also":[1]})", Gain{3}},
         {R"({"effect":"filter","kind":"Notch"})", Filter{FilterKind::Notch, 100, 0.707f, false}},
-        {R"({"kind":{"Notch":null},"effect":"filter"})", Filter{FilterKind::Notch, 100, 0.707f, false}},
+        {R"({"kind":{"Notch":null},"effect":"filter"})",
+         Filter{FilterKind::Notch, 100, 0.707f, false}},
         {R"({"effect":"chorus","voices":2})", Chorus{0.8f, 0.5f, 2, 0.45f}},
         {R"({"effect":"chorus","voices":4294967295})", Chorus{0.8f, 0.5f, 4294967295u, 0.45f}},
         {R"({"effect":"echo","ping_pong":true})", Echo{350, 0.4f, 0.35f, true}},
@@ -101,8 +119,10 @@ TEST(AudioEffect, ReadsTagsAndFieldsInAnyPosition) {
 
 TEST(AudioEffect, RefusesWithTheReadingTexts) {
     const std::string all_tags =
-        "`gain`, `invert`, `remove_dc`, `equalizer`, `graphic_eq`, `filter`, `compressor`, `limiter`, `gate`, "
-        "`de_esser`, `leveler`, `hum_removal`, `reverb`, `echo`, `chorus`, `flanger`, `phaser`, `distortion`, "
+        "`gain`, `invert`, `remove_dc`, `equalizer`, `graphic_eq`, `filter`, `compressor`, "
+        "`limiter`, `gate`, "
+        "`de_esser`, `leveler`, `hum_removal`, `reverb`, `echo`, `chorus`, `flanger`, `phaser`, "
+        "`distortion`, "
         "`channel_mixer`, `pitch_shift`";
     const std::vector<std::pair<std::string, std::string>> cases = {
         {R"({"effect":"Gain"})", "unknown variant `Gain`, expected one of " + all_tags},
@@ -113,9 +133,11 @@ TEST(AudioEffect, RefusesWithTheReadingTexts) {
         {R"({"db":1})", "missing field `effect`"},
         {R"({"effect":"filter","kind":"notch"})",
          "unknown variant `notch`, expected one of `LowPass`, `HighPass`, `BandPass`, `Notch`"},
-        {R"({"effect":"channel_mixer","mode":4})", "invalid type: integer `4`, expected string or map"},
+        {R"({"effect":"channel_mixer","mode":4})",
+         "invalid type: integer `4`, expected string or map"},
         {R"({"effect":"chorus","voices":2.0})", "invalid type: floating point `2.0`, expected u32"},
-        {R"({"effect":"chorus","voices":4294967296})", "invalid value: integer `4294967296`, expected u32"},
+        {R"({"effect":"chorus","voices":4294967296})",
+         "invalid value: integer `4294967296`, expected u32"},
         {R"({"effect":"chorus","voices":-1})", "invalid value: integer `-1`, expected u32"},
         {R"({"effect":"echo","ping_pong":1})", "invalid type: integer `1`, expected a boolean"},
         {R"({"effect":"gain","db":null})", "invalid type: unit value, expected f32"},
@@ -128,7 +150,8 @@ TEST(AudioEffect, RefusesWithTheReadingTexts) {
 
 std::string chain_of(int n, const std::string& last = R"({"effect":"gain","db":1})") {
     std::string s = "[";
-    for (int i = 0; i < n; ++i) s += (i ? "," : "") + (i == n - 1 ? last : R"({"effect":"invert"})");
+    for (int i = 0; i < n; ++i)
+        s += (i ? "," : "") + (i == n - 1 ? last : R"({"effect":"invert"})");
     return s + "]";
 }
 
@@ -161,7 +184,8 @@ TEST(AudioEffectChain, ReadsWholeOrEmptyAndTheEditFormDropsOnlyBadElements) {
         EXPECT_EQ(read_audio_effect_chain_to_edit(extras).size(), c.to_edit) << c.stored;
     }
     EXPECT_TRUE(read_audio_effect_chain(base::JsonObject{}).empty());
-    const auto kept = read_audio_effect_chain_to_edit(extras_with(R"([{"effect":"gain"},{"effect":"fuzz"},["reverb"]])"));
+    const auto kept = read_audio_effect_chain_to_edit(
+        extras_with(R"([{"effect":"gain"},{"effect":"fuzz"},["reverb"]])"));
     EXPECT_EQ(kept, (std::vector<AudioEffect>{Gain{}, Reverb{}}));
 }
 

@@ -37,7 +37,8 @@ TEST(CaptionStyle, ReadsAndNormalisesBothForms) {
         {R"([6,false])", {6.0, false, {0, 0, 0, 0.72f}, {1, 1, 1, 1}}},
         {R"([6,false,[1,0,0,1],[0,1,0,1]])", {6.0, false, {1, 0, 0, 1}, {0, 1, 0, 1}}},
     };
-    for (const auto& c : cases) EXPECT_EQ(read_caption_style(with_style(c.stored)), c.want) << c.stored;
+    for (const auto& c : cases)
+        EXPECT_EQ(read_caption_style(with_style(c.stored)), c.want) << c.stored;
 }
 
 TEST(CaptionStyle, AnUnreadablePartSpoilsTheStyleButNotTheEditForm) {
@@ -66,8 +67,9 @@ TEST(CaptionStyle, WritingTheDefaultRemovesTheKeyAndOthersStoreAllFour) {
     CaptionStyle style;
     style.boxed = false;
     write_caption_style(style, s);
-    EXPECT_EQ(base::write_json(*s.extras.find("caption_style")),
-              R"({"size":4.8,"boxed":false,"box_color":[0.0,0.0,0.0,0.7200000286102295],"color":[1.0,1.0,1.0,1.0]})");
+    EXPECT_EQ(
+        base::write_json(*s.extras.find("caption_style")),
+        R"({"size":4.8,"boxed":false,"box_color":[0.0,0.0,0.0,0.7200000286102295],"color":[1.0,1.0,1.0,1.0]})");
     EXPECT_EQ(s.extras[0].key, "caption_style");
     write_caption_style(CaptionStyle{}, s);
     EXPECT_FALSE(s.extras.contains("caption_style"));

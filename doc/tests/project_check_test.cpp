@@ -19,7 +19,9 @@ using K = DocumentErrorKind;
 
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 
-Sequence& first_sequence(Project& p) { return make_mut(make_mut(p.timeline.sequences)[0]); }
+Sequence& first_sequence(Project& p) {
+    return make_mut(make_mut(p.timeline.sequences)[0]);
+}
 
 // Clip 6 on the first track; a second clip there is clip 7.
 Clip& clip6(Project& p) {
@@ -46,8 +48,13 @@ TEST(ValidateProject, ValueAndConsistencyRules) {
     const std::string media = "damaged media data: ";
     const std::vector<RuleCase> cases = {
         {"no change", [](Project&) {}, {}},
-        {"zero duration", [](Project& p) { clip6(p).duration = Time{}; }, {K::Damaged, media + "clip 6 has no length"}},
-        {"negative source in", [](Project& p) { clip6(p).source_in = Time{-1, 1}; },
+        {"zero duration",
+         [](Project& p) { clip6(p).duration = Time{}; },
+         {K::Damaged, media + "clip 6 has no length"}},
+        {"negative source in",
+         [](Project& p) {
+             clip6(p).source_in = Time{-1, 1};
+         },
          {K::Damaged, media + "clip 6 has no length"}},
         {"touching clips",
          [](Project& p) {
@@ -62,23 +69,42 @@ TEST(ValidateProject, ValueAndConsistencyRules) {
          },
          {K::Damaged, media + "clip 7 overlaps the clip before it"}},
         {"speed 1000", [](Project& p) { clip6(p).speed.ratio = 1000; }, {}},
-        {"speed 1000.5", [](Project& p) { clip6(p).speed.ratio = 1000.5; },
+        {"speed 1000.5",
+         [](Project& p) { clip6(p).speed.ratio = 1000.5; },
          {K::Damaged, media + "clip 6 has an impossible speed"}},
-        {"speed 0", [](Project& p) { clip6(p).speed.ratio = 0; }, {K::Damaged, media + "clip 6 has an impossible speed"}},
-        {"speed NaN", [](Project& p) { clip6(p).speed.ratio = nan; }, {K::Damaged, media + "clip 6 has an impossible speed"}},
-        {"missing media", [](Project& p) { clip6(p).source = MediaSource{40}; },
+        {"speed 0",
+         [](Project& p) { clip6(p).speed.ratio = 0; },
+         {K::Damaged, media + "clip 6 has an impossible speed"}},
+        {"speed NaN",
+         [](Project& p) { clip6(p).speed.ratio = nan; },
+         {K::Damaged, media + "clip 6 has an impossible speed"}},
+        {"missing media",
+         [](Project& p) { clip6(p).source = MediaSource{40}; },
          {K::Damaged, media + "clip 6 uses media that is not in the project"}},
-        {"missing sequence", [](Project& p) { clip6(p).source = SequenceSource{40}; },
+        {"missing sequence",
+         [](Project& p) { clip6(p).source = SequenceSource{40}; },
          {K::Damaged, media + "clip 6 uses a sequence that is not in the project"}},
-        {"itself", [](Project& p) { clip6(p).source = SequenceSource{1}; }, {K::Damaged, media + "a sequence contains itself"}},
-        {"crop", [](Project& p) { clip6(p).transform.crop[2] = nan; }, {K::Damaged, media + "a crop is not a number"}},
-        {"track level", [](Project& p) { track_mut(p, 0, 3).pan = nan; }, {K::Damaged, media + "a track level is not a number"}},
-        {"setting", [](Project& p) { clip6(p).audio.pan = Param::point(0, nan); }, {K::Damaged, media + "a setting is not a number"}},
+        {"itself",
+         [](Project& p) { clip6(p).source = SequenceSource{1}; },
+         {K::Damaged, media + "a sequence contains itself"}},
+        {"crop",
+         [](Project& p) { clip6(p).transform.crop[2] = nan; },
+         {K::Damaged, media + "a crop is not a number"}},
+        {"track level",
+         [](Project& p) { track_mut(p, 0, 3).pan = nan; },
+         {K::Damaged, media + "a track level is not a number"}},
+        {"setting",
+         [](Project& p) { clip6(p).audio.pan = Param::point(0, nan); },
+         {K::Damaged, media + "a setting is not a number"}},
         {"keyframe value",
-         [](Project& p) { clip6(p).transform.scale.keys = {key(Time{}, 1), key(Time{1, 1}, nan)}; },
+         [](Project& p) {
+             clip6(p).transform.scale.keys = {key(Time{}, 1), key(Time{1, 1}, nan)};
+         },
          {K::Damaged, media + "a setting is not a number"}},
         {"keyframe order",
-         [](Project& p) { clip6(p).transform.scale.keys = {key(Time{1, 1}, 1), key(Time{1, 1}, 2)}; },
+         [](Project& p) {
+             clip6(p).transform.scale.keys = {key(Time{1, 1}, 1), key(Time{1, 1}, 2)};
+         },
          {K::Damaged, media + "keyframes are not in time order"}},
         {"easing at its limits",
          [](Project& p) {
@@ -103,19 +129,28 @@ TEST(ValidateProject, ValueAndConsistencyRules) {
          {K::Damaged, media + "a transition has a negative length"}},
         {"caption",
          [](Project& p) {
-             make_mut(first_sequence(p).captions).push_back(share(Caption{Time{2, 1}, Time{2, 1}, "same", std::nullopt}));
-             make_mut(first_sequence(p).captions).push_back(share(Caption{Time{2, 1}, Time{1, 1}, "back", std::nullopt}));
+             make_mut(first_sequence(p).captions)
+                 .push_back(share(Caption{Time{2, 1}, Time{2, 1}, "same", std::nullopt}));
+             make_mut(first_sequence(p).captions)
+                 .push_back(share(Caption{Time{2, 1}, Time{1, 1}, "back", std::nullopt}));
          },
          {K::Damaged, "a caption ends before it starts"}},
         {"audio at its limits",
-         [](Project& p) { first_sequence(p).audio = AudioFormat{768000, 32}; }, {}},
-        {"no sample rate", [](Project& p) { first_sequence(p).audio.sample_rate = 0; },
+         [](Project& p) {
+             first_sequence(p).audio = AudioFormat{768000, 32};
+         },
+         {}},
+        {"no sample rate",
+         [](Project& p) { first_sequence(p).audio.sample_rate = 0; },
          {K::Damaged, media + "the sequence audio format is impossible"}},
-        {"33 channels", [](Project& p) { first_sequence(p).audio.channels = 33; },
+        {"33 channels",
+         [](Project& p) { first_sequence(p).audio.channels = 33; },
          {K::Damaged, media + "the sequence audio format is impossible"}},
-        {"no frame height", [](Project& p) { first_sequence(p).video.height = 0; },
+        {"no frame height",
+         [](Project& p) { first_sequence(p).video.height = 0; },
          {K::Damaged, media + "a frame has no size"}},
-        {"wide frame", [](Project& p) { first_sequence(p).video.width = 20000; },
+        {"wide frame",
+         [](Project& p) { first_sequence(p).video.width = 20000; },
          {K::Limit, "20000 x 1080 is larger than 16384 px"}},
         {"negative media duration",
          [](Project& p) {
@@ -125,12 +160,19 @@ TEST(ValidateProject, ValueAndConsistencyRules) {
              make_mut(p.timeline.media).push_back(share(m));
          },
          {K::Damaged, media + "media 9 has impossible properties"}},
-        {"sequence in view", [](Project& p) { p.active = 8; }, {K::Damaged, "the sequence in view is missing"}},
-        {"no sequence", [](Project& p) { make_mut(p.timeline.sequences).clear(); }, {K::Damaged, "no sequence"}},
+        {"sequence in view",
+         [](Project& p) { p.active = 8; },
+         {K::Damaged, "the sequence in view is missing"}},
+        {"no sequence",
+         [](Project& p) { make_mut(p.timeline.sequences).clear(); },
+         {K::Damaged, "no sequence"}},
         {"shared id",
-         [](Project& p) { make_mut(p.timeline.sequences).push_back(share(Sequence::create(1, "again", hd()))); },
+         [](Project& p) {
+             make_mut(p.timeline.sequences).push_back(share(Sequence::create(1, "again", hd())));
+         },
          {K::Damaged, "two sequences share an id"}},
-        {"counter at the end", [](Project& p) { p.timeline.next_id = max_document_id + 1; },
+        {"counter at the end",
+         [](Project& p) { p.timeline.next_id = max_document_id + 1; },
          {K::Damaged, "ids near the end of the range"}},
         {"title text that is a number",
          [](Project& p) {

@@ -19,7 +19,9 @@ inline VideoFormat hd() {
 }
 
 // A project made by with_sequence: sequence 1 with the tracks 2 to 5.
-inline Project new_project() { return Project::with_sequence("Main", hd()); }
+inline Project new_project() {
+    return Project::with_sequence("Main", hd());
+}
 
 // The track of the active sequence at `index`, video tracks first, taken for changing.
 inline Track& track_mut(Project& p, std::size_t sequence, std::size_t index) {
@@ -33,7 +35,8 @@ inline Track& track_mut(Project& p, std::size_t sequence, std::size_t index) {
 inline Clip& add_clip(Project& p, Track& track, ClipSource source = AdjustmentSource{}) {
     auto& clips = make_mut(track.clips);
     const base::Time start = clips.empty() ? base::Time{} : clips.back()->end();
-    clips.push_back(share(Clip::create(++p.timeline.next_id, std::move(source), start, base::Time{1, 1})));
+    clips.push_back(
+        share(Clip::create(++p.timeline.next_id, std::move(source), start, base::Time{1, 1})));
     return make_mut(clips.back());
 }
 
@@ -43,6 +46,8 @@ inline base::JsonValue document_of(const Project& p) {
 }
 
 // The project written and read back.
-inline std::expected<Project, DocumentError> reread(const Project& p) { return read_project(document_of(p)); }
+inline std::expected<Project, DocumentError> reread(const Project& p) {
+    return read_project(document_of(p));
+}
 
 }  // namespace doc::testing

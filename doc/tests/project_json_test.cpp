@@ -19,18 +19,24 @@ std::string seq(uint64_t id) {
     return R"({"id":)" + std::to_string(id) +
            R"(,"name":"S","video":{"width":1920,"height":1080,"rate":"25"},"video_tracks":[],"audio_tracks":[]})";
 }
-std::string media(uint64_t id) { return R"({"id":)" + std::to_string(id) + R"(,"name":"m","path":"/m.mov","kind":"video"})"; }
-
-// A document with the given sequences, media and further top-level keys.
-std::string document(const std::string& sequences, const std::string& more = "", const std::string& media_list = "",
-                     const std::string& timeline_more = "") {
-    return R"({"timeline":{"media":[)" + media_list + R"(],"sequences":[)" + sequences + "]" + timeline_more + "}" +
-           more + "}";
+std::string media(uint64_t id) {
+    return R"({"id":)" + std::to_string(id) + R"(,"name":"m","path":"/m.mov","kind":"video"})";
 }
 
-std::expected<Project, DocumentError> read(const std::string& text) { return read_project(json(text)); }
+// A document with the given sequences, media and further top-level keys.
+std::string document(const std::string& sequences, const std::string& more = "",
+                     const std::string& media_list = "", const std::string& timeline_more = "") {
+    return R"({"timeline":{"media":[)" + media_list + R"(],"sequences":[)" + sequences + "]" +
+           timeline_more + "}" + more + "}";
+}
 
-std::string written(const Project& p) { return base::write_json(document_of(p)); }
+std::expected<Project, DocumentError> read(const std::string& text) {
+    return read_project(json(text));
+}
+
+std::string written(const Project& p) {
+    return base::write_json(document_of(p));
+}
 
 TEST(ReadProject, RefusesWithOneErrorOfItsKind) {
     std::string bins501 = R"(,"bins":[)";
@@ -45,20 +51,25 @@ TEST(ReadProject, RefusesWithOneErrorOfItsKind) {
         {"[]", {K::Damaged, "the document is not an object"}},
         {R"("timeline")", {K::Damaged, "the document is not an object"}},
         {R"({"active":1})", {K::Damaged, "no timeline"}},
-        {R"({"timeline":null})", {K::Damaged, "the timeline: invalid type: unit value, expected struct Project"}},
-        {R"({"timeline":[[],[]]})", {K::Damaged, "the timeline: invalid type: sequence, expected struct Project"}},
+        {R"({"timeline":null})",
+         {K::Damaged, "the timeline: invalid type: unit value, expected struct Project"}},
+        {R"({"timeline":[[],[]]})",
+         {K::Damaged, "the timeline: invalid type: sequence, expected struct Project"}},
         {R"({"timeline":{"sequences":[]}})", {K::Damaged, "the timeline: missing field `media`"}},
         {R"({"timeline":{"media":[]}})", {K::Damaged, "the timeline: missing field `sequences`"}},
         {R"({"timeline":{"media":[],"sequences":[],"next_id":-1}})",
          {K::Damaged, "the timeline: invalid value: integer `-1`, expected u64"}},
         {document(""), {K::Damaged, "no sequence"}},
-        {document(seq(1), R"(,"bins":{})"), {K::Damaged, "the bins: invalid type: map, expected a sequence"}},
+        {document(seq(1), R"(,"bins":{})"),
+         {K::Damaged, "the bins: invalid type: map, expected a sequence"}},
         {document(seq(1), R"(,"bins":[[1]])"),
          {K::Damaged, "the bins: invalid length 1, expected struct Bin with 3 elements"}},
         {document(seq(1), bins501), {K::Limit, "too many bins"}},
         {document(seq(9223372036854775807u)), {K::Damaged, "ids near the end of the range"}},
-        {document(seq(1), "", "", R"(,"next_id":9223372036854775807)"), {K::Damaged, "ids near the end of the range"}},
-        {document(seq(1), "", "", R"(,"next_id":18446744073709551615)"), {K::Damaged, "ids near the end of the range"}},
+        {document(seq(1), "", "", R"(,"next_id":9223372036854775807)"),
+         {K::Damaged, "ids near the end of the range"}},
+        {document(seq(1), "", "", R"(,"next_id":18446744073709551615)"),
+         {K::Damaged, "ids near the end of the range"}},
         {document(seq(1) + "," + seq(1)), {K::Damaged, "two sequences share an id"}},
     };
     for (const auto& c : cases) {
@@ -88,7 +99,7 @@ TEST(ReadProject, RaisesTheCounterToTheLargestIdInUse) {
 
 TEST(ReadProject, ChoosesTheActiveSequenceOrTheFirst) {
     const std::vector<std::pair<std::string, uint64_t>> cases = {
-        {R"(,"active":5)", 5}, {R"(,"active":9)", 4}, {R"(,"active":"5")", 4},
+        {R"(,"active":5)", 5},  {R"(,"active":9)", 4},   {R"(,"active":"5")", 4},
         {R"(,"active":-5)", 4}, {R"(,"active":5.0)", 4}, {"", 4},
     };
     for (const auto& [active, want] : cases) {
@@ -104,8 +115,10 @@ TEST(ReadProject, RepairsTheBins) {
     std::string long_name(1500, 'n');
     std::string wide_name;
     for (int i = 0; i < 1000; ++i) wide_name += e_acute;
-    const std::string bins = R"(,"bins":[{"id":20,"name":"a","media":[7,7,3,9,9]},{"id":21,"name":"b","media":[7,9,7]},)"
-                             R"([22,")" + long_name + R"("],[23,")" + wide_name + R"(",[9]],{"id":24,"name":"c","x":1}])";
+    const std::string bins =
+        R"(,"bins":[{"id":20,"name":"a","media":[7,7,3,9,9]},{"id":21,"name":"b","media":[7,9,7]},)"
+        R"([22,")" +
+        long_name + R"("],[23,")" + wide_name + R"(",[9]],{"id":24,"name":"c","x":1}])";
     const auto p = read(document(seq(1), bins, media(7) + "," + media(9)));
     ASSERT_TRUE(p) << p.error().display();
     ASSERT_EQ(p->bins.size(), 5u);
@@ -119,22 +132,27 @@ TEST(ReadProject, RepairsTheBins) {
     const auto no_media = read(document(seq(1), R"(,"bins":[{"id":2,"name":"a","media":[7,9]}])"));
     ASSERT_TRUE(no_media);
     EXPECT_TRUE(no_media->bins[0].media.empty());
-    EXPECT_NE(written(*no_media).find(R"("bins":[{"id":2,"name":"a","media":[]}])"), std::string::npos);
+    EXPECT_NE(written(*no_media).find(R"("bins":[{"id":2,"name":"a","media":[]}])"),
+              std::string::npos);
 }
 
 TEST(ReadProject, KeepsUnknownKeysInTheirPlaces) {
-    const auto p = read(R"({"timeline":{"media":[],"sequences":[)" + seq(1) +
-                        R"(],"later":1,"next_id":1,"z":[true]},"active":1,"bins":[],"x":1,"y":"two"})");
+    const auto p =
+        read(R"({"timeline":{"media":[],"sequences":[)" + seq(1) +
+             R"(],"later":1,"next_id":1,"z":[true]},"active":1,"bins":[],"x":1,"y":"two"})");
     ASSERT_TRUE(p);
     const std::string out = written(*p);
     EXPECT_EQ(out.substr(0, 29), R"({"y":"two","x":1,"timeline":{)");
-    EXPECT_NE(out.find(R"("next_id":1,"later":1,"z":[true]},"active":1,"bins":[]})"), std::string::npos) << out;
+    EXPECT_NE(out.find(R"("next_id":1,"later":1,"z":[true]},"active":1,"bins":[]})"),
+              std::string::npos)
+        << out;
     EXPECT_EQ(written(new_project()).substr(0, 13), R"({"timeline":{)");
 }
 
 TEST(ReadProject, WritingAndReadingAgainGivesAnEqualProject) {
     Project p = new_project();
-    add_clip(p, track_mut(p, 0, 0), TitleSource{write_title_spec(TitleSpec::default_with_text("Hello"))});
+    add_clip(p, track_mut(p, 0, 0),
+             TitleSource{write_title_spec(TitleSpec::default_with_text("Hello"))});
     add_clip(p, track_mut(p, 0, 2));
     Sequence::add_marker(p, base::Time{3, 2}, "m");
     p.bins.push_back(Bin{++p.timeline.next_id, "Shots", {}});
@@ -163,7 +181,8 @@ TEST(ReadProject, BringsTitlesUpToDateButNeverErasesOne) {
     const std::vector<Case> cases = {
         {R"({"custom":1,"size":2000,"text":"Hi"})",
          R"({"custom":1,"size":1000.0,"text":"Hi","font":"Helvetica Neue",)" + rest + "}"},
-        {R"({"text":"Keep me","size":"big","custom":1})", R"({"text":"Keep me","size":"big","custom":1})"},
+        {R"({"text":"Keep me","size":"big","custom":1})",
+         R"({"text":"Keep me","size":"big","custom":1})"},
         {R"({"text":"Keep me","color":"#fff"})", R"({"text":"Keep me","color":"#fff"})"},
     };
     for (const auto& c : cases) {
@@ -176,7 +195,8 @@ TEST(ReadProject, BringsTitlesUpToDateButNeverErasesOne) {
 }
 
 TEST(ReadProject, LeavesItsArgumentUnchanged) {
-    const JsonValue in = json(document(seq(1), R"(,"x":1,"bins":[{"id":2,"name":"a","media":[7,7]}])"));
+    const JsonValue in =
+        json(document(seq(1), R"(,"x":1,"bins":[{"id":2,"name":"a","media":[7,7]}])"));
     const std::string before = base::write_json(in);
     ASSERT_TRUE(read_project(in));
     EXPECT_EQ(base::write_json(in), before);
@@ -201,8 +221,9 @@ TEST(UpgradeDocumentV1, MovesTheTimelineUnderItsKey) {
     EXPECT_EQ(base::write_json(*up), R"({"timeline":)" + old + R"(,"active":3,"bins":[]})");
     EXPECT_EQ(base::write_json(*upgrade_document_v1(json(R"({"sequences":[{"id":"s"}]})"))),
               R"({"timeline":{"sequences":[{"id":"s"}]},"active":"s","bins":[]})");
-    for (const std::string bad : {R"({"sequences":[]})", R"({"media":[]})", R"([])", R"({"sequences":[[3]]})",
-                                  R"({"sequences":{"id":3}})", R"({"sequences":[{"name":"x"}]})"}) {
+    for (const std::string bad :
+         {R"({"sequences":[]})", R"({"media":[]})", R"([])", R"({"sequences":[[3]]})",
+          R"({"sequences":{"id":3}})", R"({"sequences":[{"name":"x"}]})"}) {
         const auto r = upgrade_document_v1(json(bad));
         ASSERT_FALSE(r) << bad;
         EXPECT_EQ(r.error(), "the project has no sequence");

@@ -19,7 +19,8 @@ TEST(Project, WithSequenceNumbersTheSequenceAndItsDefaultTracks) {
     EXPECT_EQ(s.id, 1u);
     EXPECT_EQ(p.active, 1u);
     EXPECT_EQ(p.timeline.next_id, 5u);
-    EXPECT_TRUE(p.timeline.media->empty() && p.bins.empty() && p.extras.empty() && p.timeline.extras.empty());
+    EXPECT_TRUE(p.timeline.media->empty() && p.bins.empty() && p.extras.empty() &&
+                p.timeline.extras.empty());
     struct Want {
         uint64_t id;
         const char* name;
@@ -89,8 +90,10 @@ TEST(Project, EqualityLooksAtEveryPart) {
         {"active", [](Project& p) { p.active = 2; }},
         {"bins", [](Project& p) { p.bins.push_back(Bin{}); }},
         {"extras", [](Project& p) { p.extras.insert("x", base::JsonValue::number(1.0)); }},
-        {"timeline extras", [](Project& p) { p.timeline.extras.insert("x", base::JsonValue::number(1.0)); }},
-        {"sequence name", [](Project& p) { make_mut(make_mut(p.timeline.sequences)[0]).name = "Other"; }},
+        {"timeline extras",
+         [](Project& p) { p.timeline.extras.insert("x", base::JsonValue::number(1.0)); }},
+        {"sequence name",
+         [](Project& p) { make_mut(make_mut(p.timeline.sequences)[0]).name = "Other"; }},
         {"track", [](Project& p) { track_mut(p, 0, 3).muted = true; }},
     };
     for (const auto& [what, change] : changes) {

@@ -12,9 +12,13 @@
 namespace doc {
 namespace {
 
-TitleSpec read(const std::string& text) { return read_title_spec(*json(text).as_object()); }
+TitleSpec read(const std::string& text) {
+    return read_title_spec(*json(text).as_object());
+}
 
-std::string written(const TitleSpec& t) { return base::write_json(base::JsonValue(write_title_spec(t))); }
+std::string written(const TitleSpec& t) {
+    return base::write_json(base::JsonValue(write_title_spec(t)));
+}
 
 const std::string default_written =
     R"({"text":"","font":"Helvetica Neue","size":96.0,"bold":true,"italic":false,"color":[1.0,1.0,1.0,1.0],)"
@@ -37,11 +41,15 @@ TEST(TitleSpec, NumbersAreHeldInTheirRanges) {
         double want;
     };
     const std::vector<Case> cases = {
-        {R"({"size":2000})", &TitleSpec::size, 1000},     {R"({"size":2})", &TitleSpec::size, 4},
-        {R"({"size":96})", &TitleSpec::size, 96},         {R"({"x":5})", &TitleSpec::x, 2},
-        {R"({"x":-3})", &TitleSpec::x, -1},               {R"({"y":0.25})", &TitleSpec::y, 0.25},
+        {R"({"size":2000})", &TitleSpec::size, 1000},
+        {R"({"size":2})", &TitleSpec::size, 4},
+        {R"({"size":96})", &TitleSpec::size, 96},
+        {R"({"x":5})", &TitleSpec::x, 2},
+        {R"({"x":-3})", &TitleSpec::x, -1},
+        {R"({"y":0.25})", &TitleSpec::y, 0.25},
         {R"({"motion_seconds":12})", &TitleSpec::motion_seconds, 10},
-        {R"({"outline":60})", &TitleSpec::outline, 50},   {R"({"tracking":-900})", &TitleSpec::tracking, -500},
+        {R"({"outline":60})", &TitleSpec::outline, 50},
+        {R"({"tracking":-900})", &TitleSpec::tracking, -500},
         {R"({"tracking":2500.5})", &TitleSpec::tracking, 2000},
     };
     for (const auto& c : cases) EXPECT_EQ(read(c.in).*c.field, c.want) << c.in;
@@ -49,11 +57,11 @@ TEST(TitleSpec, NumbersAreHeldInTheirRanges) {
 
 TEST(TitleSpec, OneWrongValueMakesTheWholeTitleTheDefault) {
     const std::vector<std::string> cases = {
-        R"({"text":"Hello","size":"big"})",        R"({"text":"Hello","bold":1})",
-        R"({"text":"Hello","color":[1,0,0]})",     R"({"text":"Hello","color":[1,0,0,1,1]})",
-        R"({"text":"Hello","color":"#ff0000"})",   R"({"text":"Hello","align":"Left"})",
-        R"({"text":"Hello","align":{"left":1}})",  R"({"text":"Hello","enter":"slide"})",
-        R"({"text":"Hello","shadow":null})",       R"({"text":"Hello","x":null,"keep":1})",
+        R"({"text":"Hello","size":"big"})",       R"({"text":"Hello","bold":1})",
+        R"({"text":"Hello","color":[1,0,0]})",    R"({"text":"Hello","color":[1,0,0,1,1]})",
+        R"({"text":"Hello","color":"#ff0000"})",  R"({"text":"Hello","align":"Left"})",
+        R"({"text":"Hello","align":{"left":1}})", R"({"text":"Hello","enter":"slide"})",
+        R"({"text":"Hello","shadow":null})",      R"({"text":"Hello","x":null,"keep":1})",
     };
     for (const auto& in : cases) {
         EXPECT_EQ(written(read(in)), default_written) << in;
@@ -104,7 +112,8 @@ TEST(TitleSpec, UnknownKeysComeBackAfterRollAndAnEmptyTemplateIsNotWritten) {
     const std::string out = written(read(in));
     EXPECT_NE(out.find(R"("text":"Hi")"), std::string::npos);
     EXPECT_EQ(out.find("template"), std::string::npos);
-    EXPECT_NE(out.find(R"("roll":true,"Text":"x","zeta":2.5,"count":7})"), std::string::npos) << out;
+    EXPECT_NE(out.find(R"("roll":true,"Text":"x","zeta":2.5,"count":7})"), std::string::npos)
+        << out;
     TitleSpec named;
     named.template_name = "Lower third";
     EXPECT_NE(written(named).find(R"("motion_seconds":0.5,"template":"Lower third","roll":false})"),

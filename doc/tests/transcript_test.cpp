@@ -64,16 +64,23 @@ TEST(Transcript, SanitizeKeepsTheFirstWordsThenDrops) {
     EXPECT_EQ(t.words.size(), 199999u);
 
     Transcript order;
-    order.words = {{2, 3, "late"}, {-0.0, 1, "minus zero"}, {0.0, 1, "zero"}, {2, 4, "late too"},
+    order.words = {{2, 3, "late"},
+                   {-0.0, 1, "minus zero"},
+                   {0.0, 1, "zero"},
+                   {2, 4, "late too"},
                    {1, 1, std::string(150, 'x')}};
     sanitize_transcript(order);
-    EXPECT_EQ(texts(order), (std::vector<std::string>{"minus zero", "zero", std::string(100, 'x'), "late", "late too"}));
+    EXPECT_EQ(texts(order), (std::vector<std::string>{"minus zero", "zero", std::string(100, 'x'),
+                                                      "late", "late too"}));
 }
 
 TEST(Transcript, RemovingARangeKeepsEdgesAndShiftsLaterWords) {
     Transcript t;
-    t.words = {{1.5, 2.0000005, "edge before"}, {1.5, 2.5, "overlap"}, {2.5, 2.7, "inside"},
-               {2.9999995, 3.5, "edge after"}, {4, 5, "later"}};
+    t.words = {{1.5, 2.0000005, "edge before"},
+               {1.5, 2.5, "overlap"},
+               {2.5, 2.7, "inside"},
+               {2.9999995, 3.5, "edge after"},
+               {4, 5, "later"}};
     remove_transcript_range(t, 2.0, 3.0);
     EXPECT_EQ(texts(t), (std::vector<std::string>{"edge before", "edge after", "later"}));
     EXPECT_DOUBLE_EQ(t.words[0].e, 2.0000005);
@@ -82,7 +89,8 @@ TEST(Transcript, RemovingARangeKeepsEdgesAndShiftsLaterWords) {
     EXPECT_DOUBLE_EQ(t.words[2].s, 3);
 
     Transcript backwards;
-    backwards.words = {{0, 1, "before"}, {2.5, 2.6, "between"}, {0.5, 3.5, "across"}, {4, 5, "after"}};
+    backwards.words = {
+        {0, 1, "before"}, {2.5, 2.6, "between"}, {0.5, 3.5, "across"}, {4, 5, "after"}};
     remove_transcript_range(backwards, 3.0, 2.0);
     EXPECT_EQ(texts(backwards), (std::vector<std::string>{"before", "between", "after"}));
     EXPECT_EQ(backwards.words[1].s, 2.5);

@@ -56,21 +56,42 @@ struct Equalizer {
     bool low_pass = false;
     float low_pass_hz = 16000;
     static void fields(auto& s, auto&& visit) {
-        LUMORA_FIELD(high_pass), LUMORA_FIELD(high_pass_hz), LUMORA_FIELD(low_shelf_hz), LUMORA_FIELD(low_shelf_db);
-        LUMORA_FIELD(band1_hz), LUMORA_FIELD(band1_db), LUMORA_FIELD(band1_q);
-        LUMORA_FIELD(band2_hz), LUMORA_FIELD(band2_db), LUMORA_FIELD(band2_q);
-        LUMORA_FIELD(band3_hz), LUMORA_FIELD(band3_db), LUMORA_FIELD(band3_q);
-        LUMORA_FIELD(high_shelf_hz), LUMORA_FIELD(high_shelf_db), LUMORA_FIELD(low_pass), LUMORA_FIELD(low_pass_hz);
+        LUMORA_FIELD(high_pass);
+        LUMORA_FIELD(high_pass_hz);
+        LUMORA_FIELD(low_shelf_hz);
+        LUMORA_FIELD(low_shelf_db);
+        LUMORA_FIELD(band1_hz);
+        LUMORA_FIELD(band1_db);
+        LUMORA_FIELD(band1_q);
+        LUMORA_FIELD(band2_hz);
+        LUMORA_FIELD(band2_db);
+        LUMORA_FIELD(band2_q);
+        LUMORA_FIELD(band3_hz);
+        LUMORA_FIELD(band3_db);
+        LUMORA_FIELD(band3_q);
+        LUMORA_FIELD(high_shelf_hz);
+        LUMORA_FIELD(high_shelf_db);
+        LUMORA_FIELD(low_pass);
+        LUMORA_FIELD(low_pass_hz);
     }
     friend bool operator==(const Equalizer&, const Equalizer&) = default;
 };
 
 // Ten bands from 31 Hz to 16 kHz, in decibels.
 struct GraphicEq {
-    float b31 = 0, b63 = 0, b125 = 0, b250 = 0, b500 = 0, b1k = 0, b2k = 0, b4k = 0, b8k = 0, b16k = 0;
+    float b31 = 0, b63 = 0, b125 = 0, b250 = 0, b500 = 0, b1k = 0, b2k = 0, b4k = 0, b8k = 0,
+          b16k = 0;
     static void fields(auto& s, auto&& visit) {
-        LUMORA_FIELD(b31), LUMORA_FIELD(b63), LUMORA_FIELD(b125), LUMORA_FIELD(b250), LUMORA_FIELD(b500);
-        LUMORA_FIELD(b1k), LUMORA_FIELD(b2k), LUMORA_FIELD(b4k), LUMORA_FIELD(b8k), LUMORA_FIELD(b16k);
+        LUMORA_FIELD(b31);
+        LUMORA_FIELD(b63);
+        LUMORA_FIELD(b125);
+        LUMORA_FIELD(b250);
+        LUMORA_FIELD(b500);
+        LUMORA_FIELD(b1k);
+        LUMORA_FIELD(b2k);
+        LUMORA_FIELD(b4k);
+        LUMORA_FIELD(b8k);
+        LUMORA_FIELD(b16k);
     }
     friend bool operator==(const GraphicEq&, const GraphicEq&) = default;
 };
@@ -81,16 +102,24 @@ struct Filter {
     float q = 0.707f;
     bool steep = false;
     static void fields(auto& s, auto&& visit) {
-        LUMORA_FIELD(kind), LUMORA_FIELD(freq_hz), LUMORA_FIELD(q), LUMORA_FIELD(steep);
+        LUMORA_FIELD(kind);
+        LUMORA_FIELD(freq_hz);
+        LUMORA_FIELD(q);
+        LUMORA_FIELD(steep);
     }
     friend bool operator==(const Filter&, const Filter&) = default;
 };
 
 struct Compressor {
-    float threshold_db = -20, ratio = 3, attack_ms = 10, release_ms = 150, knee_db = 6, makeup_db = 0;
+    float threshold_db = -20, ratio = 3, attack_ms = 10, release_ms = 150, knee_db = 6,
+          makeup_db = 0;
     static void fields(auto& s, auto&& visit) {
-        LUMORA_FIELD(threshold_db), LUMORA_FIELD(ratio), LUMORA_FIELD(attack_ms);
-        LUMORA_FIELD(release_ms), LUMORA_FIELD(knee_db), LUMORA_FIELD(makeup_db);
+        LUMORA_FIELD(threshold_db);
+        LUMORA_FIELD(ratio);
+        LUMORA_FIELD(attack_ms);
+        LUMORA_FIELD(release_ms);
+        LUMORA_FIELD(knee_db);
+        LUMORA_FIELD(makeup_db);
     }
     friend bool operator==(const Compressor&, const Compressor&) = default;
 };
@@ -98,7 +127,9 @@ struct Compressor {
 struct Limiter {
     float ceiling_db = -1, input_db = 0, release_ms = 100;
     static void fields(auto& s, auto&& visit) {
-        LUMORA_FIELD(ceiling_db), LUMORA_FIELD(input_db), LUMORA_FIELD(release_ms);
+        LUMORA_FIELD(ceiling_db);
+        LUMORA_FIELD(input_db);
+        LUMORA_FIELD(release_ms);
     }
     friend bool operator==(const Limiter&, const Limiter&) = default;
 };
@@ -106,7 +137,10 @@ struct Limiter {
 struct Gate {
     float threshold_db = -45, attack_ms = 2, release_ms = 200, reduction_db = -40;
     static void fields(auto& s, auto&& visit) {
-        LUMORA_FIELD(threshold_db), LUMORA_FIELD(attack_ms), LUMORA_FIELD(release_ms), LUMORA_FIELD(reduction_db);
+        LUMORA_FIELD(threshold_db);
+        LUMORA_FIELD(attack_ms);
+        LUMORA_FIELD(release_ms);
+        LUMORA_FIELD(reduction_db);
     }
     friend bool operator==(const Gate&, const Gate&) = default;
 };
@@ -114,7 +148,9 @@ struct Gate {
 struct DeEsser {
     float freq_hz = 6000, threshold_db = -30, max_reduction_db = 10;
     static void fields(auto& s, auto&& visit) {
-        LUMORA_FIELD(freq_hz), LUMORA_FIELD(threshold_db), LUMORA_FIELD(max_reduction_db);
+        LUMORA_FIELD(freq_hz);
+        LUMORA_FIELD(threshold_db);
+        LUMORA_FIELD(max_reduction_db);
     }
     friend bool operator==(const DeEsser&, const DeEsser&) = default;
 };
@@ -122,7 +158,9 @@ struct DeEsser {
 struct Leveler {
     float target_db = -20, max_gain_db = 12, response_ms = 800;
     static void fields(auto& s, auto&& visit) {
-        LUMORA_FIELD(target_db), LUMORA_FIELD(max_gain_db), LUMORA_FIELD(response_ms);
+        LUMORA_FIELD(target_db);
+        LUMORA_FIELD(max_gain_db);
+        LUMORA_FIELD(response_ms);
     }
     friend bool operator==(const Leveler&, const Leveler&) = default;
 };
@@ -131,15 +169,23 @@ struct HumRemoval {
     float mains_hz = 50;
     uint32_t harmonics = 6;
     float q = 30;
-    static void fields(auto& s, auto&& visit) { LUMORA_FIELD(mains_hz), LUMORA_FIELD(harmonics), LUMORA_FIELD(q); }
+    static void fields(auto& s, auto&& visit) {
+        LUMORA_FIELD(mains_hz);
+        LUMORA_FIELD(harmonics);
+        LUMORA_FIELD(q);
+    }
     friend bool operator==(const HumRemoval&, const HumRemoval&) = default;
 };
 
 struct Reverb {
     float room = 0.6f, damping = 0.4f, predelay_ms = 20, width = 1, wet = 0.25f, dry = 1;
     static void fields(auto& s, auto&& visit) {
-        LUMORA_FIELD(room), LUMORA_FIELD(damping), LUMORA_FIELD(predelay_ms);
-        LUMORA_FIELD(width), LUMORA_FIELD(wet), LUMORA_FIELD(dry);
+        LUMORA_FIELD(room);
+        LUMORA_FIELD(damping);
+        LUMORA_FIELD(predelay_ms);
+        LUMORA_FIELD(width);
+        LUMORA_FIELD(wet);
+        LUMORA_FIELD(dry);
     }
     friend bool operator==(const Reverb&, const Reverb&) = default;
 };
@@ -148,7 +194,10 @@ struct Echo {
     float delay_ms = 350, feedback = 0.4f, mix = 0.35f;
     bool ping_pong = false;
     static void fields(auto& s, auto&& visit) {
-        LUMORA_FIELD(delay_ms), LUMORA_FIELD(feedback), LUMORA_FIELD(mix), LUMORA_FIELD(ping_pong);
+        LUMORA_FIELD(delay_ms);
+        LUMORA_FIELD(feedback);
+        LUMORA_FIELD(mix);
+        LUMORA_FIELD(ping_pong);
     }
     friend bool operator==(const Echo&, const Echo&) = default;
 };
@@ -158,7 +207,10 @@ struct Chorus {
     uint32_t voices = 3;
     float mix = 0.45f;
     static void fields(auto& s, auto&& visit) {
-        LUMORA_FIELD(rate_hz), LUMORA_FIELD(depth), LUMORA_FIELD(voices), LUMORA_FIELD(mix);
+        LUMORA_FIELD(rate_hz);
+        LUMORA_FIELD(depth);
+        LUMORA_FIELD(voices);
+        LUMORA_FIELD(mix);
     }
     friend bool operator==(const Chorus&, const Chorus&) = default;
 };
@@ -166,7 +218,10 @@ struct Chorus {
 struct Flanger {
     float rate_hz = 0.3f, depth = 0.7f, feedback = 0.5f, mix = 0.5f;
     static void fields(auto& s, auto&& visit) {
-        LUMORA_FIELD(rate_hz), LUMORA_FIELD(depth), LUMORA_FIELD(feedback), LUMORA_FIELD(mix);
+        LUMORA_FIELD(rate_hz);
+        LUMORA_FIELD(depth);
+        LUMORA_FIELD(feedback);
+        LUMORA_FIELD(mix);
     }
     friend bool operator==(const Flanger&, const Flanger&) = default;
 };
@@ -176,36 +231,49 @@ struct Phaser {
     uint32_t stages = 6;
     float feedback = 0.5f, mix = 0.5f;
     static void fields(auto& s, auto&& visit) {
-        LUMORA_FIELD(rate_hz), LUMORA_FIELD(stages), LUMORA_FIELD(feedback), LUMORA_FIELD(mix);
+        LUMORA_FIELD(rate_hz);
+        LUMORA_FIELD(stages);
+        LUMORA_FIELD(feedback);
+        LUMORA_FIELD(mix);
     }
     friend bool operator==(const Phaser&, const Phaser&) = default;
 };
 
 struct Distortion {
     float drive_db = 12, tone_hz = 5000, mix = 1;
-    static void fields(auto& s, auto&& visit) { LUMORA_FIELD(drive_db), LUMORA_FIELD(tone_hz), LUMORA_FIELD(mix); }
+    static void fields(auto& s, auto&& visit) {
+        LUMORA_FIELD(drive_db);
+        LUMORA_FIELD(tone_hz);
+        LUMORA_FIELD(mix);
+    }
     friend bool operator==(const Distortion&, const Distortion&) = default;
 };
 
 struct ChannelMixer {
     ChannelMixerMode mode = ChannelMixerMode::MixToMono;
     float width = 1;
-    static void fields(auto& s, auto&& visit) { LUMORA_FIELD(mode), LUMORA_FIELD(width); }
+    static void fields(auto& s, auto&& visit) {
+        LUMORA_FIELD(mode);
+        LUMORA_FIELD(width);
+    }
     friend bool operator==(const ChannelMixer&, const ChannelMixer&) = default;
 };
 
 struct PitchShift {
     float semitones = 0, cents = 0;
-    static void fields(auto& s, auto&& visit) { LUMORA_FIELD(semitones), LUMORA_FIELD(cents); }
+    static void fields(auto& s, auto&& visit) {
+        LUMORA_FIELD(semitones);
+        LUMORA_FIELD(cents);
+    }
     friend bool operator==(const PitchShift&, const PitchShift&) = default;
 };
 
 #undef LUMORA_FIELD
 
 // The variants in declaration order; the index is the variant's position in the tag list.
-using AudioEffect = std::variant<Gain, Invert, RemoveDc, Equalizer, GraphicEq, Filter, Compressor, Limiter, Gate,
-                                 DeEsser, Leveler, HumRemoval, Reverb, Echo, Chorus, Flanger, Phaser, Distortion,
-                                 ChannelMixer, PitchShift>;
+using AudioEffect = std::variant<Gain, Invert, RemoveDc, Equalizer, GraphicEq, Filter, Compressor,
+                                 Limiter, Gate, DeEsser, Leveler, HumRemoval, Reverb, Echo, Chorus,
+                                 Flanger, Phaser, Distortion, ChannelMixer, PitchShift>;
 
 // "gain", "invert", ..., "pitch_shift", in variant order.
 std::string_view audio_effect_tag(const AudioEffect& effect);

@@ -21,6 +21,7 @@ std::vector<AudioEffect> read_audio_effect_chain(const base::JsonObject& track_e
 std::vector<AudioEffect> read_audio_effect_chain_to_edit(const base::JsonObject& track_extras);
 
 // Stores the chain as an array under "effects", or removes the key for an empty chain.
-void write_audio_effect_chain(const std::vector<AudioEffect>& chain, base::JsonObject& track_extras);
+void write_audio_effect_chain(const std::vector<AudioEffect>& chain,
+                              base::JsonObject& track_extras);
 
 }  // namespace doc

@@ -35,6 +35,8 @@ struct Project {
 };
 
 // A copy for editing: the media and sequence lists shared, the bins and extras copied.
-inline Project clone_project(const Project& project) { return project; }
+inline Project clone_project(const Project& project) {
+    return project;
+}
 
 }  // namespace doc
