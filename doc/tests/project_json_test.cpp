@@ -89,6 +89,9 @@ TEST(ReadProject, RaisesTheCounterToTheLargestIdInUse) {
         {document(seq(3), "", media(7), R"(,"next_id":4)"), 7},
         {document(seq(3), "", media(7), R"(,"next_id":40)"), 40},
         {document(seq(9223372036854775806u)), 9223372036854775806u},
+        {document(seq(3), R"(,"bins":[{"id":8,"name":"b"},{"id":8,"name":"c"}])",
+                  media(7) + "," + media(7)),
+         8},
     };
     for (const auto& c : cases) {
         const auto p = read(c.in);
