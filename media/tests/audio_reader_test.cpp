@@ -121,7 +121,10 @@ TEST(AudioReader, ChoosesTheAskedTrack) {
     const auto file = ffmpeg_fixture(
         "two_tracks.mp4",
         "-f lavfi -i sine=f=440:r=48000:d=1 -f lavfi -i sine=f=880:r=48000:d=1 -map 0 -map 1 "
-        "-c:a pcm_s16le -f mov");
+        "-c:a pcm_s16le -disposition:a:0 0 -disposition:a:1 default -f mov");
+    // the first track is the disabled one, and still the one read
+    EXPECT_EQ(testing::ffprobe(file)["streams.stream.0.disposition.default"], "0");
+    EXPECT_EQ(testing::ffprobe(file)["streams.stream.1.disposition.default"], "1");
     const Read first = read_all(file, {});
     const Read second = read_all(file, {.track = 2});
     EXPECT_LT(largest_difference(first.samples, reference(file, "-map 0:a:0")), 1e-6f);
