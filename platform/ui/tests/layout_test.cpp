@@ -184,6 +184,32 @@ TEST(Layout, FlexRowJustifiesAlignsWrapsAndClampsItems) {
     EXPECT_EQ(bounds_of(window, "grow/y")[2], 240);
 }
 
+TEST(Layout, InsetsPercentagesMarginsAndOverflowingRows) {
+    TestApp app;
+    TestWindow window = open_tree(app, {600, 400}, [](Window&, App&) {
+        return div().flex_col()
+            .child(div().id("box").relative_position().w(px(200)).h(px(100)).border(2).p(10)
+                       .child(div().id("br").absolute().right(px(5)).bottom(px(10)).w(px(20)).h(px(20)))
+                       .child(div().id("stretch").absolute().left(px(0)).right(percent(50)).top(px(0)).h(px(4)))
+                       .child(div().id("half").w(percent(50)).h(percent(25))))
+            .child(div().id("neg").flex_row().w(px(300)).h(px(10))
+                       .child(div().id("a").w(px(100)))
+                       .child(div().id("b").w(px(100)).ml(-20)))
+            .child(div().id("col").flex_col().justify_center().items_center().w(px(100)).h(px(100))
+                       .child(div().id("c").w(px(40)).h(px(20))))
+            .child(div().id("tight").flex_row().justify_end().w(px(100)).h(px(10))
+                       .child(div().id("wide").w(px(150)).flex_shrink_0()));
+    });
+    // Insets count from the padding box; percentages of a child from the parent's content box.
+    EXPECT_EQ(bounds_of(window, "box/br"), (Box{173, 68, 20, 20}));
+    EXPECT_EQ(bounds_of(window, "box/stretch"), (Box{2, 2, 98, 4}));
+    EXPECT_EQ(bounds_of(window, "box/half"), (Box{12, 12, 88, 19}));
+    EXPECT_EQ(bounds_of(window, "neg/b"), (Box{80, 100, 100, 10}));
+    EXPECT_EQ(bounds_of(window, "col/c"), (Box{30, 150, 40, 20}));
+    // An end-packed row too narrow for its item overflows at its start.
+    EXPECT_EQ(bounds_of(window, "tight/wide"), (Box{-50, 210, 150, 10}));
+}
+
 TEST(Layout, BuildersSurviveReassignmentInLoops) {
     TestApp app;
     TestWindow window = open_tree(app, {400, 100}, [](Window&, App&) {
