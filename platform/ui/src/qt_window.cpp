@@ -85,6 +85,12 @@ public:
                 window_.setPosition(area.center() - QPoint(size.width() / 2, size.height() / 2));
             }
         }
+        if (!options.resizable) {
+            window_.setMinimumSize(size);
+            window_.setMaximumSize(size);
+        }
+        // Wayland takes the window's app id from the desktop file name.
+        if (!options.app_id.empty()) QGuiApplication::setDesktopFileName(QString::fromStdString(options.app_id));
         if (options.show) window_.show();
         if (options.show && options.focus) window_.requestActivate();
     }
