@@ -1,10 +1,13 @@
-// Edit operations on a sequence whose V1 and A1 each hold 100,000 clips (200,000 in all). Each
-// run edits a cheap copy of the same sequence, as an edit of the undo history's current step
-// does, and reports how many clip records the edit made anew ("clips_made"): only the clips the
-// edit changes, never the untouched ones, whose handles are shared.
+// Edit operations on a project whose sequence holds 100,000 clips on each of V1 and A1 (200,000
+// in all). Each run edits a cheap copy of the project, as an edit of the undo history's current
+// step does, then makes the checks of a commit (the comparison with the step before and the
+// project check), and reports how many clip records the edit made anew ("clips_made"): only the
+// clips the edit changes, never the untouched ones, whose handles are shared. "edit_us" is the
+// share of the time spent in the edit itself, without the commit checks.
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <functional>
 #include <unordered_set>
 
@@ -13,6 +16,7 @@
 #include "doc/edit/placing.hpp"
 #include "doc/edit/ranges.hpp"
 #include "doc/edit/trimming.hpp"
+#include "doc/project_check.hpp"
 
 namespace {
 
@@ -25,22 +29,25 @@ constexpr uint64_t clips_per_track = 100000;
 Time sec(int64_t n) { return Time{n, 1}; }
 
 // Clip k of a track lasts 1 s from 2k s; V1 clips are 1.., A1 clips 200001.., linked in pairs.
-const ProjectTimeline& large_project() {
-    static const ProjectTimeline project = [] {
-        ProjectTimeline t;
+// A1 holds a few clips fewer, so that the edits that add clips stay within the project limit.
+const Project& large_project() {
+    static const Project project = [] {
+        Project p;
+        p.active = 2;
+        ProjectTimeline& t = p.timeline;
         MediaItem item;
         item.id = 1;
         item.duration = sec(3600);
         item.audio_channels = 2;
         t.media = share_list<MediaItem>({share(item)});
         Sequence s = Sequence::create(2, "Large", VideoFormat{1920, 1080, FrameRate{30, 1}});
-        const auto track = [](uint64_t id, TrackKind kind, uint64_t first) {
+        const auto track = [](uint64_t id, TrackKind kind, uint64_t first, uint64_t count) {
             Track tr;
             tr.id = id;
             tr.kind = kind;
             std::vector<Shared<Clip>> clips;
-            clips.reserve(clips_per_track);
-            for (uint64_t k = 0; k < clips_per_track; ++k) {
+            clips.reserve(count);
+            for (uint64_t k = 0; k < count; ++k) {
                 Clip c = Clip::create(first + k, MediaSource{1}, sec(int64_t(2 * k)), sec(1));
                 c.link = 400001 + k;
                 clips.push_back(share(std::move(c)));
@@ -48,50 +55,61 @@ const ProjectTimeline& large_project() {
             tr.clips = share(std::move(clips));
             return share(std::move(tr));
         };
-        s.video_tracks = share_list<Track>({track(3, TrackKind::Video, 1)});
-        s.audio_tracks = share_list<Track>({track(4, TrackKind::Audio, 200001)});
+        s.video_tracks = share_list<Track>({track(3, TrackKind::Video, 1, clips_per_track)});
+        s.audio_tracks = share_list<Track>({track(4, TrackKind::Audio, 200001, clips_per_track - 10)});
         t.sequences = share_list<Sequence>({share(std::move(s))});
         t.next_id = 600000;
-        return t;
+        return p;
     }();
     return project;
 }
 
-std::size_t clips_made(const ProjectTimeline& before, const ProjectTimeline& after) {
+std::size_t clips_made(const Project& before, const Project& after) {
     std::unordered_set<const Clip*> old;
-    for (const auto* list : {&before.sequences->front()->video_tracks, &before.sequences->front()->audio_tracks})
+    for (const auto* list : {&before.timeline.sequences->front()->video_tracks, &before.timeline.sequences->front()->audio_tracks})
         for (const auto& tr : **list)
             for (const auto& c : *tr->clips) old.insert(c.get());
     std::size_t made = 0;
-    for (const auto* list : {&after.sequences->front()->video_tracks, &after.sequences->front()->audio_tracks})
+    for (const auto* list : {&after.timeline.sequences->front()->video_tracks, &after.timeline.sequences->front()->audio_tracks})
         for (const auto& tr : **list)
             for (const auto& c : *tr->clips) made += !old.contains(c.get());
     return made;
 }
 
 // Runs `edit` on a fresh copy of the project each iteration; the copy's release is not timed.
-void run(benchmark::State& state, const std::function<bool(ProjectTimeline&)>& edit) {
-    const ProjectTimeline& base = large_project();
+void run(benchmark::State& state, const std::function<bool(Project&)>& edit) {
+    const Project& base = large_project();
     std::size_t made = 0;
+    double edit_us = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        auto copy = std::make_unique<ProjectTimeline>(base);
+        auto copy = std::make_unique<Project>(clone_project(base));
         state.ResumeTiming();
-        if (!edit(*copy)) state.SkipWithError("the edit failed");
-        benchmark::DoNotOptimize(copy->sequences);
+        const auto started = std::chrono::steady_clock::now();
+        const bool edited = edit(*copy);
+        edit_us += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - started).count();
+        const char* fault = !edited                        ? "the edit failed"
+                            : *copy == base                ? "the edit changed nothing"
+                            : !validate_project(*copy)     ? "the edited project is not valid"
+                                                           : nullptr;
+        if (fault) {
+            state.SkipWithError(fault);
+            break;
+        }
         state.PauseTiming();
         made = clips_made(base, *copy);
         copy.reset();
         state.ResumeTiming();
     }
     state.counters["clips_made"] = double(made);
+    state.counters["edit_us"] = benchmark::Counter(edit_us, benchmark::Counter::kAvgIterations);
 }
 
 // A sequence operation on the one sequence with the project's counter.
-std::function<bool(ProjectTimeline&)> on_sequence(std::function<bool(Sequence&, IdCounter&)> op) {
-    return [op](ProjectTimeline& t) {
-        Sequence& s = make_mut(make_mut(t.sequences)[0]);
-        return op(s, t.next_id);
+std::function<bool(Project&)> on_sequence(std::function<bool(Sequence&, IdCounter&)> op) {
+    return [op](Project& p) {
+        Sequence& s = make_mut(make_mut(p.timeline.sequences)[0]);
+        return op(s, p.timeline.next_id);
     };
 }
 
@@ -125,14 +143,14 @@ void BM_Insert(benchmark::State& state) {
 }
 
 void BM_PlaceMedia(benchmark::State& state) {
-    run(state, [](ProjectTimeline& t) {
+    run(state, [](Project& t) {
         MediaPlacement r;
         r.media = 1;
         r.source_out = sec(4);
         r.at = middle;
         r.video_track = 3;
         r.audio_track = 4;
-        return bool(place_media(t, 2, r));
+        return bool(place_media(t, r));
     });
 }
 
@@ -171,13 +189,13 @@ void BM_Extract(benchmark::State& state) {
 
 void BM_Trim(benchmark::State& state) {
     const auto mode = TrimMode(state.range(0));
-    run(state, [mode](ProjectTimeline& t) {
-        return bool(trim_clip(t, 2, middle_clip, TrimEdge::End, middle + Time{3, 2}, mode));
+    run(state, [mode](Project& t) {
+        return bool(trim_clip(t, middle_clip, TrimEdge::End, middle + Time{3, 2}, mode));
     });
 }
 
 void BM_RippleTrimToPlayhead(benchmark::State& state) {
-    run(state, [](ProjectTimeline& t) { return bool(ripple_trim_to_playhead(t, 2, middle + Time{1, 2}, true)); });
+    run(state, [](Project& t) { return bool(ripple_trim_to_playhead(t, middle + Time{1, 2}, true)); });
 }
 
 BENCHMARK(BM_SplitLinked)->Unit(benchmark::kMicrosecond);

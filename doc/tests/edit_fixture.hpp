@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "doc/edit/edit_error.hpp"
-#include "doc/project_timeline.hpp"
+#include "doc/project.hpp"
 #include "doc/sequence.hpp"
 
 namespace doc::edit::testing {
@@ -92,9 +92,11 @@ inline const Clip& clip(const Sequence& s, ClipId id) {
     throw std::logic_error("no clip " + std::to_string(id));
 }
 
-// A project part holding one sequence (id 1, in view) and a media item 100 of `length`.
-inline ProjectTimeline timeline_with(Sequence s, base::Time length = sec(60), uint64_t next_id = 20) {
-    ProjectTimeline t;
+// A project holding one sequence (id 1, in view) and a media item 100 of `length`.
+inline Project project_with(Sequence s, base::Time length = sec(60), uint64_t next_id = 20) {
+    Project p;
+    p.active = s.id;
+    ProjectTimeline& t = p.timeline;
     MediaItem item;
     item.id = 100;
     item.name = "shot.mov";
@@ -104,9 +106,17 @@ inline ProjectTimeline timeline_with(Sequence s, base::Time length = sec(60), ui
     t.media = share_list<MediaItem>({share(std::move(item))});
     t.sequences = share_list<Sequence>({share(std::move(s))});
     t.next_id = next_id;
-    return t;
+    return p;
 }
 
-inline const Sequence& only_sequence(const ProjectTimeline& t) { return *t.sequences->front(); }
+inline const Sequence& only_sequence(const Project& p) { return *p.timeline.sequences->front(); }
+
+inline Sequence& only_sequence_mut(Project& p) { return make_mut(make_mut(p.timeline.sequences)[0]); }
+
+// The project, now with another sequence in view.
+inline Project& viewing(Project& p, uint64_t active) {
+    p.active = active;
+    return p;
+}
 
 }  // namespace doc::edit::testing

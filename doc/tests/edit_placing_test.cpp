@@ -20,9 +20,9 @@ MediaItem media_item(uint64_t id, MediaKind kind, Time duration, uint32_t channe
     return m;
 }
 
-ProjectTimeline library(FrameRate rate = {30, 1}) {
-    ProjectTimeline t = timeline_with(four_tracks(rate));
-    t.media = share_list<MediaItem>({share(media_item(100, MediaKind::Video, sec(60), 2)),
+Project library(FrameRate rate = {30, 1}) {
+    Project t = project_with(four_tracks(rate));
+    t.timeline.media = share_list<MediaItem>({share(media_item(100, MediaKind::Video, sec(60), 2)),
                                      share(media_item(101, MediaKind::Image, Time{}, 0)),
                                      share(media_item(102, MediaKind::Audio, sec(30), 2)),
                                      share(media_item(103, MediaKind::Video, sec(20), 0))});
@@ -66,8 +66,8 @@ TEST(EditPlaceMedia, Durations) {
         {"NTSC frames", with(request(100), [](auto& r) { r.source_out = sec(1); }), {30000, 1001}, sec(30 * 1001, 30000)},
     };
     for (const Case& c : cases) {
-        ProjectTimeline t = library(c.rate);
-        const auto placed = place_media(t, 1, c.r);
+        Project t = library(c.rate);
+        const auto placed = place_media(t, c.r);
         if (!c.duration) {
             EXPECT_EQ(placed.error(), EditError::NeedsInOut) << c.what;
             continue;
@@ -78,13 +78,13 @@ TEST(EditPlaceMedia, Durations) {
 }
 
 TEST(EditPlaceMedia, ClipsTargetsAndLinks) {
-    ProjectTimeline t = library();
+    Project t = library();
     auto r = request(100, sec(10));
     r.at = sec(3);
-    const auto placed = place_media(t, 1, r);
+    const auto placed = place_media(t, r);
     ASSERT_TRUE(placed);
     EXPECT_EQ(*placed, (std::vector<ClipId>{22, 23})) << "the link takes 21";
-    EXPECT_EQ(t.next_id, 23u);
+    EXPECT_EQ(t.timeline.next_id, 23u);
     const Clip& picture = clip(only_sequence(t), 22);
     EXPECT_EQ(picture.link, 21u);
     EXPECT_EQ(clip(only_sequence(t), 23).link, 21u);
@@ -93,47 +93,47 @@ TEST(EditPlaceMedia, ClipsTargetsAndLinks) {
     EXPECT_EQ(picture.start, sec(3));
     EXPECT_EQ(spans(only_sequence(t), 4), (std::vector<Span>{{23, sec(3), sec(53)}}));
 
-    ProjectTimeline silent = library();
-    const auto one = place_media(silent, 1, request(103));
+    Project silent = library();
+    const auto one = place_media(silent, request(103));
     ASSERT_TRUE(one);
     EXPECT_EQ(*one, std::vector<ClipId>{21});
     EXPECT_FALSE(clip(only_sequence(silent), 21).link);
 
-    ProjectTimeline picture_only = library();
-    const auto still = place_media(picture_only, 1, request(101, sec(7)));
+    Project picture_only = library();
+    const auto still = place_media(picture_only, request(101, sec(7)));
     EXPECT_EQ(clip(only_sequence(picture_only), still->front()).source_in, Time{});
 
-    ProjectTimeline sound = library();
+    Project sound = library();
     auto audio_to_video = request(102);
     audio_to_video.audio_track.reset();
-    EXPECT_EQ(place_media(sound, 1, audio_to_video).error(), EditError::NoSource);
-    EXPECT_EQ(sound.next_id, 20u);
-    EXPECT_EQ(place_media(sound, 1, request(999)).error(), EditError::MissingMedia);
-    EXPECT_EQ(place_media(sound, 7, request(100)).error(), EditError::Nothing);
+    EXPECT_EQ(place_media(sound, audio_to_video).error(), EditError::NoSource);
+    EXPECT_EQ(sound.timeline.next_id, 20u);
+    EXPECT_EQ(place_media(sound, request(999)).error(), EditError::MissingMedia);
+    EXPECT_EQ(place_media(viewing(sound, 7), request(100)).error(), EditError::Nothing);
 }
 
 TEST(EditPlaceMedia, OverwriteMiddleAndInsertShifts) {
-    ProjectTimeline t = library();
-    Sequence& s = make_mut(make_mut(t.sequences)[0]);
+    Project t = library();
+    Sequence& s = only_sequence_mut(t);
     add_clip(s, 2, 1, sec(0), sec(10));
     add_clip(s, 3, 2, sec(6), sec(2));
     auto r = request(103);
     r.source_out = sec(2);
     r.at = sec(4);
-    ASSERT_TRUE(place_media(t, 1, r));
+    ASSERT_TRUE(place_media(t, r));
     // The dropped middle draws 22, the tail 23.
     EXPECT_EQ(spans(only_sequence(t), 2),
               (std::vector<Span>{{1, sec(0), sec(4)}, {21, sec(4), sec(6)}, {23, sec(6), sec(10)}}));
     r.mode = PlaceMode::Insert;
     r.at = sec(7);
-    ASSERT_TRUE(place_media(t, 1, r));
+    ASSERT_TRUE(place_media(t, r));
     // The new clip takes 24; V1's three clips draw 25..27 (the third splits with 27), V2's clip
     // draws 28 and splits with it.
     EXPECT_EQ(spans(only_sequence(t), 2),
               (std::vector<Span>{{1, sec(0), sec(4)}, {21, sec(4), sec(6)}, {23, sec(6), sec(7)},
                                  {24, sec(7), sec(9)}, {27, sec(9), sec(12)}}));
     EXPECT_EQ(spans(only_sequence(t), 3), (std::vector<Span>{{2, sec(6), sec(7)}, {28, sec(9), sec(10)}}));
-    EXPECT_EQ(t.next_id, 28u);
+    EXPECT_EQ(t.timeline.next_id, 28u);
 }
 
 TEST(EditInsertClips, IdentifiersOfTheSplitsAndGaps) {
@@ -181,8 +181,8 @@ TEST(EditFreezeFrame, HoldsTheShownSourceTime) {
     fast.speed.ratio = 2;
     fast.source_in = sec(1);
     add_clip(s, 4, 2, sec(0), sec(10));
-    ProjectTimeline t = timeline_with(s);
-    const auto frozen = freeze_frame(t, 1, sec(3), std::nullopt);
+    Project t = project_with(s);
+    const auto frozen = freeze_frame(t, sec(3), std::nullopt);
     ASSERT_TRUE(frozen);
     EXPECT_EQ(*frozen, 21u);
     const Sequence& out = only_sequence(t);
@@ -195,7 +195,7 @@ TEST(EditFreezeFrame, HoldsTheShownSourceTime) {
     EXPECT_EQ(f.time_remap->value, Value(7.0));
     EXPECT_EQ(spans(out, 2), (std::vector<Span>{{1, sec(0), sec(3)}, {21, sec(3), sec(5)}, {22, sec(5), sec(12)}}));
     EXPECT_EQ(spans(out, 4), (std::vector<Span>{{2, sec(0), sec(3)}, {25, sec(5), sec(12)}}));
-    EXPECT_EQ(t.next_id, 25u);
+    EXPECT_EQ(t.timeline.next_id, 25u);
 }
 
 TEST(EditFreezeFrame, Failures) {
@@ -203,12 +203,12 @@ TEST(EditFreezeFrame, Failures) {
     add_clip(s, 2, 1, sec(0), sec(10));
     Clip colour = Clip::create(2, ColorSource{}, sec(0), sec(10));
     ASSERT_TRUE(track(s, 3).insert_clip(colour));
-    ProjectTimeline t = timeline_with(s);
-    EXPECT_EQ(freeze_frame(t, 1, sec(11), std::nullopt).error(), EditError::NoClipAtPlayhead);
-    EXPECT_EQ(freeze_frame(t, 1, sec(1), TrackId{3}).error(), EditError::NeedsVideoClip);
-    EXPECT_EQ(freeze_frame(t, 1, sec(1), TrackId{4}).error(), EditError::NoClipAtPlayhead);
-    EXPECT_EQ(freeze_frame(t, 2, sec(1), std::nullopt).error(), EditError::Nothing);
-    EXPECT_EQ(t.next_id, 20u);
+    Project t = project_with(s);
+    EXPECT_EQ(freeze_frame(t, sec(11), std::nullopt).error(), EditError::NoClipAtPlayhead);
+    EXPECT_EQ(freeze_frame(t, sec(1), TrackId{3}).error(), EditError::NeedsVideoClip);
+    EXPECT_EQ(freeze_frame(t, sec(1), TrackId{4}).error(), EditError::NoClipAtPlayhead);
+    EXPECT_EQ(freeze_frame(viewing(t, 2), sec(1), std::nullopt).error(), EditError::Nothing);
+    EXPECT_EQ(t.timeline.next_id, 20u);
 }
 
 }  // namespace

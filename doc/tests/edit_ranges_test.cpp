@@ -75,13 +75,13 @@ TEST(EditRanges, TransitionsOnTheRange) {
 }
 
 TEST(EditRanges, SelfTestSteps) {
-    ProjectTimeline t = timeline_with(range_fixture());
-    ASSERT_TRUE(selftest_lift_second(t, 1));
-    EXPECT_EQ(t.next_id, 23u);
-    ASSERT_TRUE(selftest_extract_second(t, 1));
+    Project t = project_with(range_fixture());
+    ASSERT_TRUE(selftest_lift_second(t));
+    EXPECT_EQ(t.timeline.next_id, 23u);
+    ASSERT_TRUE(selftest_extract_second(t));
     EXPECT_FALSE(only_sequence(t).in_out);
-    EXPECT_EQ(selftest_lift_second(t, 2).error(), EditError::Nothing);
-    EXPECT_EQ(selftest_extract_second(t, 2).error(), EditError::Nothing);
+    EXPECT_EQ(selftest_lift_second(viewing(t, 2)).error(), EditError::Nothing);
+    EXPECT_EQ(selftest_extract_second(viewing(t, 2)).error(), EditError::Nothing);
 }
 
 }  // namespace

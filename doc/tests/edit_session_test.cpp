@@ -10,6 +10,7 @@
 #include <unordered_map>
 
 #include "base/json_write.hpp"
+#include "doc/project_check.hpp"
 #include "doc/edit/deleting.hpp"
 #include "doc/edit/lookups.hpp"
 #include "doc/edit/placing.hpp"
@@ -34,11 +35,11 @@ std::string file_text(const std::string& name) {
 }
 
 // A sequence operation run on the sequence in view with the project's counter.
-std::function<EditStatus(ProjectTimeline&)> on_sequence(std::function<EditStatus(Sequence&, IdCounter&)> step) {
-    return [step](ProjectTimeline& t) {
-        IdCounter counter = t.next_id;
-        auto ok = step(*active_sequence_mut(t, 1), counter);
-        if (ok) t.next_id = counter;
+std::function<EditStatus(Project&)> on_sequence(std::function<EditStatus(Sequence&, IdCounter&)> step) {
+    return [step](Project& t) {
+        IdCounter counter = t.timeline.next_id;
+        auto ok = step(*active_sequence_mut(t), counter);
+        if (ok) t.timeline.next_id = counter;
         return ok;
     };
 }
@@ -48,7 +49,7 @@ EditStatus status(const auto& result) {
     return {};
 }
 
-ClipId nth_clip(const ProjectTimeline& t, TrackId track_id, std::size_t n) {
+ClipId nth_clip(const Project& t, TrackId track_id, std::size_t n) {
     return (*track(only_sequence(t), track_id).clips).at(n)->id;
 }
 
@@ -88,68 +89,77 @@ void expect_shared_where_equal(const Sequence& before, const Sequence& after, co
 }
 
 TEST(EditSession, ScriptedSession) {
-    ProjectTimeline t = timeline_with(four_tracks(), sec(60), 5);
-    const std::vector<std::pair<std::string, std::function<EditStatus(ProjectTimeline&)>>> steps = {
-        {"insert", [](ProjectTimeline& t) { return status(place_media(t, 1, placement(sec(0), sec(8), sec(0), PlaceMode::Insert))); }},
-        {"insert before", [](ProjectTimeline& t) { return status(place_media(t, 1, placement(sec(20), sec(23), sec(0), PlaceMode::Insert))); }},
-        {"overwrite", [](ProjectTimeline& t) { return status(place_media(t, 1, placement(sec(40), sec(42), sec(5), PlaceMode::Overwrite))); }},
-        {"overwrite on V2 and A2", [](ProjectTimeline& t) {
+    Project t = Project::with_sequence("Sequence", VideoFormat{1920, 1080, FrameRate{30, 1}});
+    MediaItem shot;
+    shot.id = 100;
+    shot.name = "shot.mov";
+    shot.path = "/media/shot.mov";
+    shot.duration = sec(60);
+    shot.audio_channels = 2;
+    make_mut(t.timeline.media).push_back(share(std::move(shot)));
+    const std::vector<std::pair<std::string, std::function<EditStatus(Project&)>>> steps = {
+        {"insert", [](Project& t) { return status(place_media(t, placement(sec(0), sec(8), sec(0), PlaceMode::Insert))); }},
+        {"insert before", [](Project& t) { return status(place_media(t, placement(sec(20), sec(23), sec(0), PlaceMode::Insert))); }},
+        {"overwrite", [](Project& t) { return status(place_media(t, placement(sec(40), sec(42), sec(5), PlaceMode::Overwrite))); }},
+        {"overwrite on V2 and A2", [](Project& t) {
              MediaPlacement r = placement(sec(50), sec(52), sec(4), PlaceMode::Overwrite);
              r.video_track = 3;
              r.audio_track = 5;
-             return status(place_media(t, 1, r));
+             return status(place_media(t, r));
          }},
-        {"linked split", [](ProjectTimeline& t) {
+        {"linked split", [](Project& t) {
              const ClipId id = nth_clip(t, 2, 0);
              return on_sequence([id](Sequence& s, IdCounter& c) { return status(split_clip(s, c, id, sec(1), true)); })(t);
          }},
-        {"ripple delete", [](ProjectTimeline& t) {
+        {"ripple delete", [](Project& t) {
              const Sequence& s = only_sequence(t);
              const ClipId piece = nth_clip(t, 2, 1);
              const std::vector<ClipId> ids = with_linked_clips(s.video_tracks, s.audio_tracks, {&piece, 1});
              return on_sequence([ids](Sequence& s, IdCounter&) { return ripple_delete_clips(s, ids); })(t);
          }},
-        {"lock V2", [](ProjectTimeline& t) {
-             Track& v2 = track(*active_sequence_mut(t, 1), 3);
+        {"lock V2", [](Project& t) {
+             Track& v2 = track(*active_sequence_mut(t), 3);
              v2.locked = true;
              return EditStatus{};
          }},
         {"lift", on_sequence([](Sequence& s, IdCounter& c) { return lift_range(s, c, {sec(6), sec(1)}); })},
         {"extract", on_sequence([](Sequence& s, IdCounter& c) { return extract_range(s, c, {sec(2), sec(1, 2)}); })},
-        {"plain end to one frame", [](ProjectTimeline& t) {
-             return status(trim_clip(t, 1, nth_clip(t, 2, 0), TrimEdge::End, Time{}, TrimMode::Plain));
+        {"plain end to one frame", [](Project& t) {
+             return status(trim_clip(t, nth_clip(t, 2, 0), TrimEdge::End, Time{}, TrimMode::Plain));
          }},
-        {"plain end to the next clip", [](ProjectTimeline& t) {
-             return status(trim_clip(t, 1, nth_clip(t, 2, 0), TrimEdge::End, sec(100), TrimMode::Plain));
+        {"plain end to the next clip", [](Project& t) {
+             return status(trim_clip(t, nth_clip(t, 2, 0), TrimEdge::End, sec(100), TrimMode::Plain));
          }},
-        {"plain end to the source end", [](ProjectTimeline& t) {
+        {"plain end to the source end", [](Project& t) {
              const std::size_t last = track(only_sequence(t), 2).clips->size() - 1;
-             return status(trim_clip(t, 1, nth_clip(t, 2, last), TrimEdge::End, sec(100), TrimMode::Plain));
+             return status(trim_clip(t, nth_clip(t, 2, last), TrimEdge::End, sec(100), TrimMode::Plain));
          }},
-        {"ripple end to the source end", [](ProjectTimeline& t) {
-             return status(trim_clip(t, 1, nth_clip(t, 4, 0), TrimEdge::End, sec(1000), TrimMode::Ripple));
+        {"ripple end to the source end", [](Project& t) {
+             return status(trim_clip(t, nth_clip(t, 4, 0), TrimEdge::End, sec(1000), TrimMode::Ripple));
          }},
-        {"ripple start to the source start", [](ProjectTimeline& t) {
-             return status(trim_clip(t, 1, nth_clip(t, 2, 2), TrimEdge::Start, -sec(1000), TrimMode::Ripple));
+        {"ripple start to the source start", [](Project& t) {
+             return status(trim_clip(t, nth_clip(t, 2, 2), TrimEdge::Start, -sec(1000), TrimMode::Ripple));
          }},
-        {"plain start to the previous clip", [](ProjectTimeline& t) {
+        {"plain start to the previous clip", [](Project& t) {
              const std::size_t last = track(only_sequence(t), 2).clips->size() - 1;
-             return status(trim_clip(t, 1, nth_clip(t, 2, last), TrimEdge::Start, Time{}, TrimMode::Plain));
+             return status(trim_clip(t, nth_clip(t, 2, last), TrimEdge::Start, Time{}, TrimMode::Plain));
          }},
-        {"rate stretch end to the next clip", [](ProjectTimeline& t) {
-             return status(trim_clip(t, 1, nth_clip(t, 2, 0), TrimEdge::End, sec(1000), TrimMode::RateStretch));
+        {"rate stretch end to the next clip", [](Project& t) {
+             return status(trim_clip(t, nth_clip(t, 2, 0), TrimEdge::End, sec(1000), TrimMode::RateStretch));
          }},
-        {"rate stretch start to one frame", [](ProjectTimeline& t) {
-             return status(trim_clip(t, 1, nth_clip(t, 4, 1), TrimEdge::Start, sec(1000), TrimMode::RateStretch));
+        {"rate stretch start to one frame", [](Project& t) {
+             return status(trim_clip(t, nth_clip(t, 4, 1), TrimEdge::Start, sec(1000), TrimMode::RateStretch));
          }},
     };
     for (const auto& [label, step] : steps) {
-        const ProjectTimeline before = t;
+        const Project before = t;
         const std::string before_text = text_of(only_sequence(before));
         const auto done = step(t);
         ASSERT_TRUE(done) << label << ": " << edit_error_name(done.error());
+        const auto valid = validate_project(t);
+        EXPECT_TRUE(valid) << label << ": " << (valid ? "" : valid.error().display());
         EXPECT_EQ(text_of(only_sequence(before)), before_text) << label << ": the snapshot changed";
-        EXPECT_EQ(t.media, before.media) << label;
+        EXPECT_EQ(t.timeline.media, before.timeline.media) << label;
         expect_shared_where_equal(only_sequence(before), only_sequence(t), label);
     }
     EXPECT_EQ(text_of(only_sequence(t)), file_text("edit_session.golden.json"));

@@ -191,17 +191,17 @@ TEST(EditDelete, RippleTrimToPlayhead) {
     add_clip(s, 2, 1, sec(0), sec(10));
     add_clip(s, 2, 2, sec(10), sec(5));
     add_clip(s, 4, 3, sec(0), sec(15));
-    ProjectTimeline t = timeline_with(s);
-    ASSERT_TRUE(ripple_trim_to_playhead(t, 1, sec(4), false));
+    Project t = project_with(s);
+    ASSERT_TRUE(ripple_trim_to_playhead(t, sec(4), false));
     // The part after the playhead survives as a tail under a fresh identifier.
     EXPECT_EQ(spans(only_sequence(t), 2), (std::vector<Span>{{21, sec(0), sec(6)}, {2, sec(6), sec(11)}}));
     EXPECT_EQ(spans(only_sequence(t), 4), (std::vector<Span>{{22, sec(0), sec(11)}}));
-    EXPECT_EQ(t.next_id, 22u);
-    ASSERT_TRUE(ripple_trim_to_playhead(t, 1, sec(3), true));
+    EXPECT_EQ(t.timeline.next_id, 22u);
+    ASSERT_TRUE(ripple_trim_to_playhead(t, sec(3), true));
     EXPECT_EQ(spans(only_sequence(t), 2), (std::vector<Span>{{21, sec(0), sec(3)}, {2, sec(3), sec(8)}}));
-    EXPECT_EQ(ripple_trim_to_playhead(t, 1, sec(3), true).error(), EditError::NoClipAtPlayhead)
+    EXPECT_EQ(ripple_trim_to_playhead(t, sec(3), true).error(), EditError::NoClipAtPlayhead)
         << "a clip starting at the playhead is not around it";
-    EXPECT_EQ(ripple_trim_to_playhead(t, 9, sec(1), true).error(), EditError::Nothing);
+    EXPECT_EQ(ripple_trim_to_playhead(viewing(t, 9), sec(1), true).error(), EditError::Nothing);
 }
 
 }  // namespace

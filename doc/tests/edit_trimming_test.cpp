@@ -12,13 +12,13 @@ using base::Time;
 using namespace testing;
 
 // V1: 1 at 0-2, 2 at 4-8 playing media 100 from 10 s, 3 at 10-12; A1: 4 at 0-20.
-ProjectTimeline trim_fixture(Time media_length = sec(60), Time source_in = sec(10)) {
+Project trim_fixture(Time media_length = sec(60), Time source_in = sec(10)) {
     Sequence s = four_tracks();
     add_clip(s, 2, 1, sec(0), sec(2));
     add_clip(s, 2, 2, sec(4), sec(4)).source_in = source_in;
     add_clip(s, 2, 3, sec(10), sec(2));
     add_clip(s, 4, 4, sec(0), sec(20));
-    return timeline_with(s, media_length);
+    return project_with(s, media_length);
 }
 
 TEST(EditTrim, LimitsByEdgeAndMode) {
@@ -57,8 +57,8 @@ TEST(EditTrim, LimitsByEdgeAndMode) {
         {"plain start stops at the source start", Start, Plain, sec(2), sec(3), sec(8), sec(3), sec(0), 1.0, sec(60), sec(1)},
     };
     for (const Case& c : cases) {
-        ProjectTimeline t = trim_fixture(c.media_length, c.source_in_before);
-        const auto point = trim_clip(t, 1, 2, c.edge, c.target, c.mode);
+        Project t = trim_fixture(c.media_length, c.source_in_before);
+        const auto point = trim_clip(t, 2, c.edge, c.target, c.mode);
         ASSERT_TRUE(point) << c.what;
         EXPECT_EQ(*point, c.point) << c.what;
         const Clip& trimmed = clip(only_sequence(t), 2);
@@ -68,19 +68,19 @@ TEST(EditTrim, LimitsByEdgeAndMode) {
         EXPECT_DOUBLE_EQ(trimmed.speed.ratio, c.ratio) << c.what;
         if (c.mode != Ripple) {
             EXPECT_EQ(clip(only_sequence(t), 3).start, sec(10)) << c.what;
-            EXPECT_EQ(t.next_id, 20u) << c.what;
+            EXPECT_EQ(t.timeline.next_id, 20u) << c.what;
         }
     }
 }
 
 TEST(EditTrim, RippleMovesEveryUnlockedTrack) {
-    ProjectTimeline t = trim_fixture();
-    Sequence& s = make_mut(make_mut(t.sequences)[0]);
+    Project t = trim_fixture();
+    Sequence& s = only_sequence_mut(t);
     add_clip(s, 3, 5, sec(8), sec(1));
     add_clip(s, 5, 6, sec(9), sec(1));
     lock(s, 5);
     add_transition(s, 2, 30, sec(10));
-    ASSERT_EQ(trim_clip(t, 1, 2, TrimEdge::End, sec(11), TrimMode::Ripple), sec(11));
+    ASSERT_EQ(trim_clip(t, 2, TrimEdge::End, sec(11), TrimMode::Ripple), sec(11));
     const Sequence& out = only_sequence(t);
     EXPECT_EQ(spans(out, 2), (std::vector<Span>{{1, sec(0), sec(2)}, {2, sec(4), sec(11)}, {3, sec(13), sec(15)}}));
     EXPECT_EQ(transition_times(out, 2), std::vector<Time>{sec(13)});
@@ -91,10 +91,10 @@ TEST(EditTrim, RippleMovesEveryUnlockedTrack) {
 
 TEST(EditTrim, RippleShorteningRefusedOnCollision) {
     const auto refused = [](auto setup) {
-        ProjectTimeline t = trim_fixture();
-        setup(make_mut(make_mut(t.sequences)[0]));
-        const ProjectTimeline before = t;
-        const auto trimmed = trim_clip(t, 1, 2, TrimEdge::End, sec(6), TrimMode::Ripple);
+        Project t = trim_fixture();
+        setup(only_sequence_mut(t));
+        const Project before = t;
+        const auto trimmed = trim_clip(t, 2, TrimEdge::End, sec(6), TrimMode::Ripple);
         ASSERT_FALSE(trimmed) << base::format_time(*trimmed);
         EXPECT_EQ(trimmed.error(), EditError::NoRoom);
         EXPECT_EQ(only_sequence(t).video_tracks, only_sequence(before).video_tracks)
@@ -108,17 +108,17 @@ TEST(EditTrim, RippleShorteningRefusedOnCollision) {
         add_clip(s, 3, 5, sec(7), sec(3, 2));  // ends at 8.5, after where 6 would land
         add_clip(s, 3, 6, sec(9), sec(1));
     });
-    ProjectTimeline t = trim_fixture();
-    add_clip(make_mut(make_mut(t.sequences)[0]), 3, 5, sec(9), sec(1));
-    ASSERT_TRUE(trim_clip(t, 1, 2, TrimEdge::End, sec(6), TrimMode::Ripple));
+    Project t = trim_fixture();
+    add_clip(only_sequence_mut(t), 3, 5, sec(9), sec(1));
+    ASSERT_TRUE(trim_clip(t, 2, TrimEdge::End, sec(6), TrimMode::Ripple));
     EXPECT_EQ(spans(only_sequence(t), 3), (std::vector<Span>{{5, sec(7), sec(8)}}));
 }
 
 TEST(EditTrim, RateStretchClampsTheSpeed) {
     Sequence s = four_tracks();
     add_clip(s, 2, 1, sec(0), sec(4));
-    ProjectTimeline t = timeline_with(s);
-    ASSERT_EQ(trim_clip(t, 1, 1, TrimEdge::End, sec(800), TrimMode::RateStretch), sec(800));
+    Project t = project_with(s);
+    ASSERT_EQ(trim_clip(t, 1, TrimEdge::End, sec(800), TrimMode::RateStretch), sec(800));
     EXPECT_EQ(clip(only_sequence(t), 1).duration, sec(800));
     EXPECT_DOUBLE_EQ(clip(only_sequence(t), 1).speed.ratio, 0.01);
 }
@@ -126,21 +126,21 @@ TEST(EditTrim, RateStretchClampsTheSpeed) {
 TEST(EditTrim, ZeroRateAllowsZeroLength) {
     Sequence s = four_tracks(FrameRate{0, 1});
     add_clip(s, 2, 1, sec(0), sec(4));
-    ProjectTimeline t = timeline_with(s);
-    ASSERT_EQ(trim_clip(t, 1, 1, TrimEdge::End, Time{}, TrimMode::Plain), Time{});
+    Project t = project_with(s);
+    ASSERT_EQ(trim_clip(t, 1, TrimEdge::End, Time{}, TrimMode::Plain), Time{});
     EXPECT_EQ(clip(only_sequence(t), 1).duration, Time{});
 }
 
 TEST(EditTrim, ReversedClipSourcePoints) {
-    ProjectTimeline t = trim_fixture();
-    Sequence& s = make_mut(make_mut(t.sequences)[0]);
+    Project t = trim_fixture();
+    Sequence& s = only_sequence_mut(t);
     make_mut(make_mut(track(s, 2).clips)[1]).speed.reverse = true;
-    ASSERT_TRUE(trim_clip(t, 1, 2, TrimEdge::Start, sec(5), TrimMode::Plain));
+    ASSERT_TRUE(trim_clip(t, 2, TrimEdge::Start, sec(5), TrimMode::Plain));
     EXPECT_EQ(clip(only_sequence(t), 2).source_in, sec(10));
-    ASSERT_TRUE(trim_clip(t, 1, 2, TrimEdge::End, sec(9), TrimMode::Plain));
+    ASSERT_TRUE(trim_clip(t, 2, TrimEdge::End, sec(9), TrimMode::Plain));
     EXPECT_EQ(clip(only_sequence(t), 2).source_in, sec(9));
     // The source allows 9 + 4 s before it: the end stops at 5 + 13 = 18 and the In at 0.
-    ASSERT_EQ(trim_clip(t, 1, 2, TrimEdge::End, sec(30), TrimMode::Ripple), sec(18));
+    ASSERT_EQ(trim_clip(t, 2, TrimEdge::End, sec(30), TrimMode::Ripple), sec(18));
     EXPECT_EQ(clip(only_sequence(t), 2).source_in, Time{});
 }
 
@@ -148,8 +148,8 @@ TEST(EditTrim, SourcesWithoutLimits) {
     const auto unbounded = [](auto change) {
         Sequence s = four_tracks();
         change(add_clip(s, 2, 1, sec(4), sec(4)));
-        ProjectTimeline t = timeline_with(s, sec(9));
-        return trim_clip(t, 1, 1, TrimEdge::End, sec(50), TrimMode::Plain);
+        Project t = project_with(s, sec(9));
+        return trim_clip(t, 1, TrimEdge::End, sec(50), TrimMode::Plain);
     };
     EXPECT_EQ(unbounded([](Clip&) {}), sec(13)) << "bounded media for comparison";
     EXPECT_EQ(unbounded([](Clip& c) { c.source = ColorSource{}; }), sec(50));
@@ -157,21 +157,21 @@ TEST(EditTrim, SourcesWithoutLimits) {
     EXPECT_EQ(unbounded([](Clip& c) { c.time_remap = Param::number(1); }), sec(50));
     Sequence s = four_tracks();
     add_clip(s, 2, 1, sec(4), sec(4));
-    ProjectTimeline t = timeline_with(s);
-    make_mut(make_mut(t.media)[0]).kind = MediaKind::Image;
-    EXPECT_EQ(trim_clip(t, 1, 1, TrimEdge::End, sec(500), TrimMode::Plain), sec(500));
+    Project t = project_with(s);
+    make_mut(make_mut(t.timeline.media)[0]).kind = MediaKind::Image;
+    EXPECT_EQ(trim_clip(t, 1, TrimEdge::End, sec(500), TrimMode::Plain), sec(500));
 }
 
 TEST(EditTrim, StartTrimMovesKeysEndTrimDoesNot) {
-    ProjectTimeline t = trim_fixture();
-    Sequence& s = make_mut(make_mut(t.sequences)[0]);
+    Project t = trim_fixture();
+    Sequence& s = only_sequence_mut(t);
     Keyframe k;
     k.time = sec(2);
     k.value = 50.0;
     make_mut(make_mut(track(s, 2).clips)[1]).transform.opacity.keys = {k};
-    ASSERT_TRUE(trim_clip(t, 1, 2, TrimEdge::Start, sec(5), TrimMode::Plain));
+    ASSERT_TRUE(trim_clip(t, 2, TrimEdge::Start, sec(5), TrimMode::Plain));
     EXPECT_EQ(clip(only_sequence(t), 2).transform.opacity.keys[0].time, sec(1));
-    ASSERT_TRUE(trim_clip(t, 1, 2, TrimEdge::End, sec(7), TrimMode::Plain));
+    ASSERT_TRUE(trim_clip(t, 2, TrimEdge::End, sec(7), TrimMode::Plain));
     EXPECT_EQ(clip(only_sequence(t), 2).transform.opacity.keys[0].time, sec(1));
 }
 
@@ -181,12 +181,12 @@ TEST(EditTrim, LinkedClipsStayAndFailures) {
     add_clip(s, 4, 2, sec(0), sec(4), 50);
     add_clip(s, 3, 3, sec(0), sec(4));
     lock(s, 3);
-    ProjectTimeline t = timeline_with(s);
-    ASSERT_TRUE(trim_clip(t, 1, 1, TrimEdge::End, sec(2), TrimMode::Plain));
+    Project t = project_with(s);
+    ASSERT_TRUE(trim_clip(t, 1, TrimEdge::End, sec(2), TrimMode::Plain));
     EXPECT_EQ(clip(only_sequence(t), 2).duration, sec(4));
-    EXPECT_EQ(trim_clip(t, 1, 3, TrimEdge::End, sec(2), TrimMode::Plain).error(), EditError::Locked);
-    EXPECT_EQ(trim_clip(t, 1, 9, TrimEdge::End, sec(2), TrimMode::Plain).error(), EditError::Nothing);
-    EXPECT_EQ(trim_clip(t, 4, 1, TrimEdge::End, sec(2), TrimMode::Plain).error(), EditError::Nothing);
+    EXPECT_EQ(trim_clip(t, 3, TrimEdge::End, sec(2), TrimMode::Plain).error(), EditError::Locked);
+    EXPECT_EQ(trim_clip(t, 9, TrimEdge::End, sec(2), TrimMode::Plain).error(), EditError::Nothing);
+    EXPECT_EQ(trim_clip(viewing(t, 4), 1, TrimEdge::End, sec(2), TrimMode::Plain).error(), EditError::Nothing);
 }
 
 TEST(EditTrim, SourceQueries) {

@@ -98,11 +98,11 @@ EditStatus ripple_delete_clips(Sequence& sequence, std::span<const ClipId> ids) 
     return {};
 }
 
-EditStatus ripple_trim_to_playhead(ProjectTimeline& timeline, uint64_t active, Time playhead,
+EditStatus ripple_trim_to_playhead(Project& project, Time playhead,
                                    bool end_side) {
-    const auto index = active_index(timeline, active);
+    const auto index = active_index(project);
     if (!index) return std::unexpected(EditError::Nothing);
-    const Sequence& current = *(*timeline.sequences)[*index];
+    const Sequence& current = *(*project.timeline.sequences)[*index];
     std::optional<TimeRange> span;
     for (const TrackPos pos : track_positions(current)) {
         const Track& track = track_at(current, pos);
@@ -114,9 +114,9 @@ EditStatus ripple_trim_to_playhead(ProjectTimeline& timeline, uint64_t active, T
         break;
     }
     if (!span) return std::unexpected(EditError::NoClipAtPlayhead);
-    IdCounter counter = timeline.next_id;
-    if (auto ok = extract_range(*active_sequence_mut(timeline, active), counter, *span); !ok) return ok;
-    timeline.next_id = counter;
+    IdCounter counter = project.timeline.next_id;
+    if (auto ok = extract_range(*active_sequence_mut(project), counter, *span); !ok) return ok;
+    project.timeline.next_id = counter;
     return {};
 }
 

@@ -100,19 +100,19 @@ IdsResult insert_clips(Sequence& sequence, IdCounter& counter, Time t,
     return overwrite_clips(sequence, counter, placements);
 }
 
-IdsResult place_media(ProjectTimeline& timeline, uint64_t active, const MediaPlacement& request) {
-    const MediaItem* item = find_media(timeline.media, request.media);
+IdsResult place_media(Project& project, const MediaPlacement& request) {
+    const MediaItem* item = find_media(project.timeline.media, request.media);
     if (!item) return std::unexpected(EditError::MissingMedia);
     const auto length = placed_length(*item, request);
     if (!length) return std::unexpected(length.error());
-    const auto index = active_index(timeline, active);
+    const auto index = active_index(project);
     if (!index) return std::unexpected(EditError::Nothing);
-    const Time duration = on_frames(*length, (*timeline.sequences)[*index]->video.rate);
+    const Time duration = on_frames(*length, (*project.timeline.sequences)[*index]->video.rate);
 
     const bool picture = request.video_track && item->kind != MediaKind::Audio;
     const bool sound = request.audio_track && (item->audio_channels > 0 || item->kind == MediaKind::Audio);
     if (!picture && !sound) return std::unexpected(EditError::NoSource);
-    IdCounter counter = timeline.next_id;
+    IdCounter counter = project.timeline.next_id;
     const std::optional<uint64_t> link =
         picture && sound ? std::optional(fresh_id(counter)) : std::nullopt;
     std::vector<Placement> placements;
@@ -126,19 +126,19 @@ IdsResult place_media(ProjectTimeline& timeline, uint64_t active, const MediaPla
     if (picture) add(*request.video_track);
     if (sound) add(*request.audio_track);
 
-    Sequence& sequence = *active_sequence_mut(timeline, active);
+    Sequence& sequence = *active_sequence_mut(project);
     auto placed = request.mode == PlaceMode::Insert
                       ? insert_clips(sequence, counter, request.at, placements)
                       : overwrite_clips(sequence, counter, placements);
-    if (placed) timeline.next_id = counter;
+    if (placed) project.timeline.next_id = counter;
     return placed;
 }
 
-IdResult freeze_frame(ProjectTimeline& timeline, uint64_t active, Time t,
+IdResult freeze_frame(Project& project, Time t,
                       std::optional<TrackId> track) {
-    const auto index = active_index(timeline, active);
+    const auto index = active_index(project);
     if (!index) return std::unexpected(EditError::Nothing);
-    const Sequence& current = *(*timeline.sequences)[*index];
+    const Sequence& current = *(*project.timeline.sequences)[*index];
     const Clip* under = nullptr;
     const Track* holder = nullptr;
     for (const auto& candidate : *current.video_tracks) {
@@ -153,7 +153,7 @@ IdResult freeze_frame(ProjectTimeline& timeline, uint64_t active, Time t,
         !std::holds_alternative<SequenceSource>(under->source))
         return std::unexpected(EditError::NeedsVideoClip);
 
-    IdCounter counter = timeline.next_id;
+    IdCounter counter = project.timeline.next_id;
     Clip frozen = *under;
     frozen.id = fresh_id(counter);
     frozen.start = t;
@@ -166,14 +166,14 @@ IdResult freeze_frame(ProjectTimeline& timeline, uint64_t active, Time t,
     const TrackId destination = holder->id;
     const bool split = under->start < t;
 
-    Sequence& sequence = *active_sequence_mut(timeline, active);
+    Sequence& sequence = *active_sequence_mut(project);
     if (split)
         if (auto pieces = split_tracks_at(sequence, counter, t, {&destination, 1}); !pieces)
             return std::unexpected(pieces.error());
     const Placement placement{std::move(frozen), destination};
     auto placed = insert_clips(sequence, counter, t, {&placement, 1});
     if (!placed) return std::unexpected(placed.error());
-    timeline.next_id = counter;
+    project.timeline.next_id = counter;
     return placed->front();
 }
 

@@ -2,17 +2,17 @@
 
 namespace doc::edit {
 
-std::optional<std::size_t> active_index(const ProjectTimeline& timeline, uint64_t active) {
-    const auto& list = *timeline.sequences;
+std::optional<std::size_t> active_index(const Project& project) {
+    const auto& list = *project.timeline.sequences;
     for (std::size_t i = 0; i < list.size(); ++i)
-        if (list[i]->id == active) return i;
+        if (list[i]->id == project.active) return i;
     return std::nullopt;
 }
 
-Sequence* active_sequence_mut(ProjectTimeline& timeline, uint64_t active) {
-    const auto index = active_index(timeline, active);
+Sequence* active_sequence_mut(Project& project) {
+    const auto index = active_index(project);
     if (!index) return nullptr;
-    return &make_mut(make_mut(timeline.sequences)[*index]);
+    return &make_mut(make_mut(project.timeline.sequences)[*index]);
 }
 
 const MediaItem* find_media(const MediaList& media, uint64_t id) {

@@ -57,24 +57,24 @@ IdsResult split_tracks_at(Sequence& sequence, IdCounter& counter, Time t,
 
 namespace {
 
-EditStatus on_second(ProjectTimeline& timeline, uint64_t active,
+EditStatus on_second(Project& project,
                      EditStatus (*step)(Sequence&, IdCounter&, TimeRange)) {
-    Sequence* sequence = active_sequence_mut(timeline, active);
+    Sequence* sequence = active_sequence_mut(project);
     if (!sequence) return std::unexpected(EditError::Nothing);
-    IdCounter counter = timeline.next_id;
+    IdCounter counter = project.timeline.next_id;
     if (auto ok = step(*sequence, counter, TimeRange{Time{10, 1}, Time{1, 1}}); !ok) return ok;
-    timeline.next_id = counter;
+    project.timeline.next_id = counter;
     return {};
 }
 
 }  // namespace
 
-EditStatus selftest_lift_second(ProjectTimeline& timeline, uint64_t active) {
-    return on_second(timeline, active, lift_range);
+EditStatus selftest_lift_second(Project& project) {
+    return on_second(project, lift_range);
 }
 
-EditStatus selftest_extract_second(ProjectTimeline& timeline, uint64_t active) {
-    return on_second(timeline, active, extract_range);
+EditStatus selftest_extract_second(Project& project) {
+    return on_second(project, extract_range);
 }
 
 }  // namespace doc::edit

@@ -115,23 +115,23 @@ EditStatus ripple(Sequence& sequence, ClipPos at, Time from, Time change) {
 
 }  // namespace
 
-std::expected<Time, EditError> trim_clip(ProjectTimeline& timeline, uint64_t active, ClipId id,
+std::expected<Time, EditError> trim_clip(Project& project, ClipId id,
                                          TrimEdge edge, Time target, TrimMode mode) {
-    const auto index = active_index(timeline, active);
+    const auto index = active_index(project);
     if (!index) return std::unexpected(EditError::Nothing);
-    const Sequence& current = *(*timeline.sequences)[*index];
+    const Sequence& current = *(*project.timeline.sequences)[*index];
     const auto pos = find_clip_pos(current.video_tracks, current.audio_tracks, id);
     if (!pos) return std::unexpected(EditError::Nothing);
     if (track_at(current, pos->track).locked) return std::unexpected(EditError::Locked);
     const Clip& clip = clip_at(current, *pos);
     const Time old_end = clip.end();
-    const Clip copy = trimmed(timeline, clip, neighbours(*track_at(current, pos->track).clips, pos->index),
+    const Clip copy = trimmed(project.timeline, clip, neighbours(*track_at(current, pos->track).clips, pos->index),
                               one_frame(current.video.rate), edge, target, mode);
     const Time change = copy.end() - old_end;
     const Time point = edge == TrimEdge::End ? copy.end() : copy.start;
     if (copy.eq(clip)) return point;  // held at its limits: nothing is copied
 
-    Sequence& sequence = *active_sequence_mut(timeline, active);
+    Sequence& sequence = *active_sequence_mut(project);
     if (mode == TrimMode::Ripple && change != Time{})
         if (auto ok = ripple(sequence, *pos, old_end, change); !ok) return std::unexpected(ok.error());
     const auto again = find_clip_pos(sequence.video_tracks, sequence.audio_tracks, id);

@@ -5,7 +5,7 @@
 
 #include "base/time.hpp"
 #include "doc/edit/edit_error.hpp"
-#include "doc/project_timeline.hpp"
+#include "doc/project.hpp"
 #include "doc/sequence.hpp"
 
 namespace doc::edit {
@@ -28,9 +28,9 @@ EditStatus delete_clips(Sequence& sequence, std::span<const ClipId> ids);
 EditStatus ripple_delete_clips(Sequence& sequence, std::span<const ClipId> ids);
 
 // Removes the part of the first clip strictly around the playhead on the unlocked tracks,
-// before it (`end_side` false) or after it, with extract_range; advances `next_id`. Nothing for no
+// before it (`end_side` false) or after it, with extract_range; advances the project's `next_id`. Nothing for no
 // sequence in view, NoClipAtPlayhead for no such clip.
-EditStatus ripple_trim_to_playhead(ProjectTimeline& timeline, uint64_t active, base::Time playhead,
+EditStatus ripple_trim_to_playhead(Project& project, base::Time playhead,
                                    bool end_side);
 
 }  // namespace doc::edit

@@ -5,15 +5,15 @@
 #include <cstdint>
 #include <optional>
 
-#include "doc/project_timeline.hpp"
+#include "doc/project.hpp"
 
 namespace doc::edit {
 
-// The index in `sequences` of the sequence with identifier `active`.
-std::optional<std::size_t> active_index(const ProjectTimeline& timeline, uint64_t active);
+// The index in the sequence list of the sequence in view.
+std::optional<std::size_t> active_index(const Project& project);
 
 // That sequence taken for changing, with the sequence list; null when there is none.
-Sequence* active_sequence_mut(ProjectTimeline& timeline, uint64_t active);
+Sequence* active_sequence_mut(Project& project);
 
 // The media item with that identifier, or null.
 const MediaItem* find_media(const MediaList& media, uint64_t id);

@@ -5,7 +5,7 @@
 
 #include "base/time.hpp"
 #include "doc/edit/edit_error.hpp"
-#include "doc/project_timeline.hpp"
+#include "doc/project.hpp"
 #include "doc/sequence.hpp"
 
 namespace doc::edit {
@@ -24,7 +24,7 @@ IdsResult split_tracks_at(Sequence& sequence, IdCounter& counter, base::Time t,
 
 // The self-test's steps: lift or extract 10 s to 11 s of the sequence in view with the
 // project's counter, stored back on success; Nothing for no sequence in view.
-EditStatus selftest_lift_second(ProjectTimeline& timeline, uint64_t active);
-EditStatus selftest_extract_second(ProjectTimeline& timeline, uint64_t active);
+EditStatus selftest_lift_second(Project& project);
+EditStatus selftest_extract_second(Project& project);
 
 }  // namespace doc::edit

@@ -7,7 +7,7 @@
 
 #include "base/time.hpp"
 #include "doc/edit/edit_error.hpp"
-#include "doc/project_timeline.hpp"
+#include "doc/project.hpp"
 
 namespace doc::edit {
 
@@ -27,7 +27,7 @@ enum class TrimMode : uint8_t {
 // new start (the unchanged start in Ripple mode). Nothing for no sequence in view or no such
 // clip, Locked for a clip on a locked track, NoRoom when a ripple would collide on another
 // track (checked before any track moves). Linked clips are not trimmed with it.
-std::expected<base::Time, EditError> trim_clip(ProjectTimeline& timeline, uint64_t active,
+std::expected<base::Time, EditError> trim_clip(Project& project,
                                                ClipId id, TrimEdge edge, base::Time target,
                                                TrimMode mode);
 
