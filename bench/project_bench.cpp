@@ -57,17 +57,20 @@ const base::JsonValue& document() {
 }
 
 void BM_ReadProject(benchmark::State& state) {
-    for (auto _ : state) benchmark::DoNotOptimize(doc::read_project(document()));
+    const base::JsonValue& d = document();
+    for (auto _ : state) benchmark::DoNotOptimize(doc::read_project(d));
     state.SetItemsProcessed(int64_t(state.iterations() * clip_count));
 }
 
 void BM_ValidateProject(benchmark::State& state) {
-    for (auto _ : state) benchmark::DoNotOptimize(doc::validate_project(project()));
+    const doc::Project& p = project();
+    for (auto _ : state) benchmark::DoNotOptimize(doc::validate_project(p));
     state.SetItemsProcessed(int64_t(state.iterations() * clip_count));
 }
 
 void BM_WriteProjectValue(benchmark::State& state) {
-    for (auto _ : state) benchmark::DoNotOptimize(doc::write_project_value(project()));
+    const doc::Project& p = project();
+    for (auto _ : state) benchmark::DoNotOptimize(doc::write_project_value(p));
     state.SetItemsProcessed(int64_t(state.iterations() * clip_count));
 }
 
@@ -94,7 +97,8 @@ void BM_ParseDocumentText(benchmark::State& state) {
 }
 
 void BM_WriteDocumentText(benchmark::State& state) {
-    for (auto _ : state) benchmark::DoNotOptimize(base::write_json(document()));
+    const base::JsonValue& d = document();
+    for (auto _ : state) benchmark::DoNotOptimize(base::write_json(d));
 }
 
 BENCHMARK(BM_ReadProject)->Unit(benchmark::kMillisecond);
