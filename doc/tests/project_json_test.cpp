@@ -197,6 +197,21 @@ TEST(ReadProject, BringsTitlesUpToDateButNeverErasesOne) {
     }
 }
 
+// Records kept as JSON inside their holders travel through opening and saving untouched, also
+// when one of their elements cannot be read.
+TEST(ReadProject, KeepsUnreadableChainsAndTranscriptsAsStored) {
+    Project p = new_project();
+    const std::string chain = R"([{"effect":"gain","db":-3},{"effect":"fuzz"},["reverb"]])";
+    const std::string words = R"({"language":"en","words":[[0,1,"a"],[1,2],[2,3,"c"]]})";
+    track_mut(p, 0, 2).extras.insert("effects", json(chain));
+    make_mut(make_mut(p.timeline.sequences)[0]).extras.insert("transcript", json(words));
+    const auto back = reread(p);
+    ASSERT_TRUE(back) << back.error().display();
+    const Sequence& s = *back->timeline.sequences->front();
+    EXPECT_EQ(base::write_json(*s.extras.find("transcript")), words);
+    EXPECT_EQ(base::write_json(*s.audio_tracks->front()->extras.find("effects")), chain);
+}
+
 TEST(ReadProject, LeavesItsArgumentUnchanged) {
     const JsonValue in =
         json(document(seq(1), R"(,"x":1,"bins":[{"id":2,"name":"a","media":[7,7]}])"));
