@@ -38,6 +38,16 @@ TEST(EditTrackSteps, ClearRangeSplitsAndDrops) {
     }
 }
 
+TEST(EditTrackSteps, ClearRangeOfNoLengthInsideAClip) {
+    Sequence s = four_tracks();
+    add_clip(s, 2, 1, sec(8), sec(6));
+    IdCounter counter = 20;
+    clear_range(track(s, 2), {sec(10), Time{}}, counter);
+    EXPECT_EQ(spans(s, 2), (std::vector<Span>{{1, sec(8), sec(10)}, {21, sec(10), sec(14)}}));
+    Clip point = Clip::create(30, MediaSource{100}, sec(10), Time{});
+    EXPECT_TRUE(track(s, 2).insert_clip(point));
+}
+
 TEST(EditTrackSteps, ClearRangePiecesKeepSourceAndFades) {
     Sequence s = four_tracks();
     Clip& c = add_clip(s, 2, 1, sec(8), sec(6));

@@ -73,8 +73,9 @@ void clear_range(Track& track, TimeRange range, IdCounter& counter) {
                 remainder = std::move(pieces->second);
             }
             if (range_end < remainder.end()) {
+                // A range of no length leaves the remainder starting at its end: kept whole.
                 auto pieces = split_at(remainder, range_end, fresh_id(counter));
-                kept.push_back(share(std::move(pieces->second)));
+                kept.push_back(share(pieces ? std::move(pieces->second) : std::move(remainder)));
             }
         }
         kept.insert(kept.end(), last, clips.end());
