@@ -26,7 +26,9 @@ using namespace doc::edit;
 
 constexpr uint64_t clips_per_track = 100000;
 
-Time sec(int64_t n) { return Time{n, 1}; }
+Time sec(int64_t n) {
+    return Time{n, 1};
+}
 
 // Clip k of a track lasts 1 s from 2k s; V1 clips are 1.., A1 clips 200001.., linked in pairs.
 // A1 holds a few clips fewer, so that the edits that add clips stay within the project limit.
@@ -56,7 +58,8 @@ const Project& large_project() {
             return share(std::move(tr));
         };
         s.video_tracks = share_list<Track>({track(3, TrackKind::Video, 1, clips_per_track)});
-        s.audio_tracks = share_list<Track>({track(4, TrackKind::Audio, 200001, clips_per_track - 10)});
+        s.audio_tracks =
+            share_list<Track>({track(4, TrackKind::Audio, 200001, clips_per_track - 10)});
         t.sequences = share_list<Sequence>({share(std::move(s))});
         t.next_id = 600000;
         return p;
@@ -66,11 +69,13 @@ const Project& large_project() {
 
 std::size_t clips_made(const Project& before, const Project& after) {
     std::unordered_set<const Clip*> old;
-    for (const auto* list : {&before.timeline.sequences->front()->video_tracks, &before.timeline.sequences->front()->audio_tracks})
+    for (const auto* list : {&before.timeline.sequences->front()->video_tracks,
+                             &before.timeline.sequences->front()->audio_tracks})
         for (const auto& tr : **list)
             for (const auto& c : *tr->clips) old.insert(c.get());
     std::size_t made = 0;
-    for (const auto* list : {&after.timeline.sequences->front()->video_tracks, &after.timeline.sequences->front()->audio_tracks})
+    for (const auto* list : {&after.timeline.sequences->front()->video_tracks,
+                             &after.timeline.sequences->front()->audio_tracks})
         for (const auto& tr : **list)
             for (const auto& c : *tr->clips) made += !old.contains(c.get());
     return made;
@@ -87,11 +92,13 @@ void run(benchmark::State& state, const std::function<bool(Project&)>& edit) {
         state.ResumeTiming();
         const auto started = std::chrono::steady_clock::now();
         const bool edited = edit(*copy);
-        edit_us += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - started).count();
-        const char* fault = !edited                        ? "the edit failed"
-                            : *copy == base                ? "the edit changed nothing"
-                            : !validate_project(*copy)     ? "the edited project is not valid"
-                                                           : nullptr;
+        edit_us +=
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - started)
+                .count();
+        const char* fault = !edited                    ? "the edit failed"
+                            : *copy == base            ? "the edit changed nothing"
+                            : !validate_project(*copy) ? "the edited project is not valid"
+                                                       : nullptr;
         if (fault) {
             state.SkipWithError(fault);
             break;
@@ -195,7 +202,9 @@ void BM_Trim(benchmark::State& state) {
 }
 
 void BM_RippleTrimToPlayhead(benchmark::State& state) {
-    run(state, [](Project& t) { return bool(ripple_trim_to_playhead(t, middle + Time{1, 2}, true)); });
+    run(state, [](Project& t) {
+        return bool(ripple_trim_to_playhead(t, middle + Time{1, 2}, true));
+    });
 }
 
 BENCHMARK(BM_SplitLinked)->Unit(benchmark::kMicrosecond);

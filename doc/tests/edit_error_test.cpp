@@ -37,7 +37,8 @@ TEST(EditError, CodesNamesAndMessages) {
 }
 
 TEST(EditError, MessagesFollowTheLanguage) {
-    EXPECT_EQ(edit_error_message(EditError::NoRoom, ui::UiLanguage::de), "Dafür ist dort kein Platz.");
+    EXPECT_EQ(edit_error_message(EditError::NoRoom, ui::UiLanguage::de),
+              "Dafür ist dort kein Platz.");
     EXPECT_EQ(edit_error_message(EditError::Locked, ui::UiLanguage::hu),
               "Ez a sáv zárolva van. Előbb oldja fel.");
     for (uint8_t code = 0; code < edit_error_count; ++code)

@@ -14,7 +14,9 @@
 
 namespace doc::edit::testing {
 
-inline base::Time sec(int64_t num, int64_t den = 1) { return base::Time::normalize(num, den); }
+inline base::Time sec(int64_t num, int64_t den = 1) {
+    return base::Time::normalize(num, den);
+}
 
 inline Sequence four_tracks(FrameRate rate = {30, 1}) {
     Sequence s = Sequence::create(1, "Sequence", VideoFormat{1920, 1080, rate});
@@ -25,8 +27,10 @@ inline Sequence four_tracks(FrameRate rate = {30, 1}) {
         t.kind = kind;
         return share(std::move(t));
     };
-    s.video_tracks = share_list<Track>({track(2, "V1", TrackKind::Video), track(3, "V2", TrackKind::Video)});
-    s.audio_tracks = share_list<Track>({track(4, "A1", TrackKind::Audio), track(5, "A2", TrackKind::Audio)});
+    s.video_tracks =
+        share_list<Track>({track(2, "V1", TrackKind::Video), track(3, "V2", TrackKind::Video)});
+    s.audio_tracks =
+        share_list<Track>({track(4, "A1", TrackKind::Audio), track(5, "A2", TrackKind::Audio)});
     return s;
 }
 
@@ -52,7 +56,9 @@ inline Clip& add_clip(Sequence& s, TrackId on, ClipId id, base::Time start, base
     throw std::logic_error("clip not placed");
 }
 
-inline void lock(Sequence& s, TrackId id) { track(s, id).locked = true; }
+inline void lock(Sequence& s, TrackId id) {
+    track(s, id).locked = true;
+}
 
 inline void add_transition(Sequence& s, TrackId on, uint64_t id, base::Time at) {
     Transition t;
@@ -68,7 +74,8 @@ struct Span {
     base::Time end;
     friend bool operator==(const Span&, const Span&) = default;
     friend std::ostream& operator<<(std::ostream& o, const Span& s) {
-        return o << "{" << s.id << ", " << base::format_time(s.start) << ", " << base::format_time(s.end) << "}";
+        return o << "{" << s.id << ", " << base::format_time(s.start) << ", "
+                 << base::format_time(s.end) << "}";
     }
 };
 
@@ -109,9 +116,13 @@ inline Project project_with(Sequence s, base::Time length = sec(60), uint64_t ne
     return p;
 }
 
-inline const Sequence& only_sequence(const Project& p) { return *p.timeline.sequences->front(); }
+inline const Sequence& only_sequence(const Project& p) {
+    return *p.timeline.sequences->front();
+}
 
-inline Sequence& only_sequence_mut(Project& p) { return make_mut(make_mut(p.timeline.sequences)[0]); }
+inline Sequence& only_sequence_mut(Project& p) {
+    return make_mut(make_mut(p.timeline.sequences)[0]);
+}
 
 // The project, now with another sequence in view.
 inline Project& viewing(Project& p, uint64_t active) {

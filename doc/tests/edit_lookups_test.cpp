@@ -1,7 +1,6 @@
-#include "doc/edit/lookups.hpp"
-
 #include <gtest/gtest.h>
 
+#include "doc/edit/lookups.hpp"
 #include "doc/edit/track_steps.hpp"
 #include "edit_fixture.hpp"
 
@@ -26,11 +25,11 @@ TEST(EditLookups, NearestEditPoint) {
         Hit hit;
     };
     const std::vector<Case> cases = {
-        {sec(8), TrackKind::Video, {}, Hit{{2, sec(10)}}},          // exactly 2 s away counts
+        {sec(8), TrackKind::Video, {}, Hit{{2, sec(10)}}},               // exactly 2 s away counts
         {sec(8) - sec(1, 1000000), TrackKind::Video, {}, std::nullopt},  // just beyond 2 s
         {sec(17), TrackKind::Video, {}, Hit{{2, sec(15)}}},
-        {sec(25, 2), TrackKind::Video, {}, std::nullopt},  // V2's 12 is on a locked track
-        {sec(25, 2), TrackKind::Video, {3}, std::nullopt},      // locked even when named
+        {sec(25, 2), TrackKind::Video, {}, std::nullopt},   // V2's 12 is on a locked track
+        {sec(25, 2), TrackKind::Video, {3}, std::nullopt},  // locked even when named
         {sec(29), TrackKind::Audio, {}, Hit{{4, sec(30)}}},
         {sec(29), TrackKind::Audio, {5}, std::nullopt},
         {sec(29), TrackKind::Video, {}, std::nullopt},
@@ -108,10 +107,10 @@ TEST(EditLookups, PruneTransitionsKeepsThoseOnClipEdges) {
     Sequence s = four_tracks();
     add_clip(s, 2, 1, sec(0), sec(5));
     add_clip(s, 2, 2, sec(7), sec(3));
-    add_transition(s, 2, 30, sec(5));   // an end with no clip starting there
-    add_transition(s, 2, 31, sec(6));   // in a gap
+    add_transition(s, 2, 30, sec(5));  // an end with no clip starting there
+    add_transition(s, 2, 31, sec(6));  // in a gap
     add_transition(s, 2, 32, sec(7));
-    add_transition(s, 3, 33, sec(1));   // a track without clips
+    add_transition(s, 3, 33, sec(1));  // a track without clips
     prune_transitions(track(s, 2));
     prune_transitions(track(s, 3));
     EXPECT_EQ(transition_times(s, 2), (std::vector<Time>{sec(5), sec(7)}));

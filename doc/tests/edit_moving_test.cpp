@@ -1,7 +1,6 @@
-#include "doc/edit/moving.hpp"
-
 #include <gtest/gtest.h>
 
+#include "doc/edit/moving.hpp"
 #include "edit_fixture.hpp"
 
 namespace doc::edit {
@@ -61,10 +60,13 @@ TEST(EditMove, LandsWithOverwrite) {
     add_clip(s, 3, 4, sec(3), sec(3));
     IdCounter counter = 20;
     ASSERT_TRUE(move(s, counter, {4}, Time{}, -1, 0));
-    EXPECT_EQ(spans(s, 2), (std::vector<Span>{{1, sec(0), sec(3)}, {4, sec(3), sec(6)}, {3, sec(7), sec(13)}}))
+    EXPECT_EQ(spans(s, 2),
+              (std::vector<Span>{{1, sec(0), sec(3)}, {4, sec(3), sec(6)}, {3, sec(7), sec(13)}}))
         << "the head of 1 stays, 2 is covered completely";
     ASSERT_TRUE(move(s, counter, {4}, sec(5), 0, 0));
-    EXPECT_EQ(spans(s, 2), (std::vector<Span>{{1, sec(0), sec(3)}, {3, sec(7), sec(8)}, {4, sec(8), sec(11)},
+    EXPECT_EQ(spans(s, 2), (std::vector<Span>{{1, sec(0), sec(3)},
+                                              {3, sec(7), sec(8)},
+                                              {4, sec(8), sec(11)},
                                               {23, sec(11), sec(13)}}));
     EXPECT_EQ(counter, 23u);
 }
@@ -75,7 +77,8 @@ TEST(EditMove, LaterInTheListWins) {
     add_clip(s, 3, 2, sec(1), sec(1));
     IdCounter counter = 20;
     ASSERT_TRUE(move(s, counter, {1, 2}, Time{}, -1, 0));
-    EXPECT_EQ(spans(s, 2), (std::vector<Span>{{1, sec(0), sec(1)}, {2, sec(1), sec(2)}, {22, sec(2), sec(4)}}));
+    EXPECT_EQ(spans(s, 2),
+              (std::vector<Span>{{1, sec(0), sec(1)}, {2, sec(1), sec(2)}, {22, sec(2), sec(4)}}));
 }
 
 TEST(EditMove, TransitionsStayOnlyOnEdges) {

@@ -1,7 +1,6 @@
-#include "doc/edit/placing.hpp"
-
 #include <gtest/gtest.h>
 
+#include "doc/edit/placing.hpp"
 #include "edit_fixture.hpp"
 
 namespace doc::edit {
@@ -22,10 +21,11 @@ MediaItem media_item(uint64_t id, MediaKind kind, Time duration, uint32_t channe
 
 Project library(FrameRate rate = {30, 1}) {
     Project t = project_with(four_tracks(rate));
-    t.timeline.media = share_list<MediaItem>({share(media_item(100, MediaKind::Video, sec(60), 2)),
-                                     share(media_item(101, MediaKind::Image, Time{}, 0)),
-                                     share(media_item(102, MediaKind::Audio, sec(30), 2)),
-                                     share(media_item(103, MediaKind::Video, sec(20), 0))});
+    t.timeline.media =
+        share_list<MediaItem>({share(media_item(100, MediaKind::Video, sec(60), 2)),
+                               share(media_item(101, MediaKind::Image, Time{}, 0)),
+                               share(media_item(102, MediaKind::Audio, sec(30), 2)),
+                               share(media_item(103, MediaKind::Video, sec(20), 0))});
     return t;
 }
 
@@ -51,19 +51,54 @@ TEST(EditPlaceMedia, Durations) {
     };
     const std::vector<Case> cases = {
         {"rest of the media", request(100, sec(10)), {30, 1}, sec(50)},
-        {"source range", with(request(100), [](auto& r) { r.source_out = sec(4); }), {30, 1}, sec(4)},
-        {"source range capped at the media", with(request(100, sec(50)), [](auto& r) { r.source_out = sec(70); }), {30, 1}, sec(10)},
-        {"empty source range", with(request(100, sec(4)), [](auto& r) { r.source_out = sec(4); }), {30, 1}, std::nullopt},
+        {"source range",
+         with(request(100), [](auto& r) { r.source_out = sec(4); }),
+         {30, 1},
+         sec(4)},
+        {"source range capped at the media",
+         with(request(100, sec(50)), [](auto& r) { r.source_out = sec(70); }),
+         {30, 1},
+         sec(10)},
+        {"empty source range",
+         with(request(100, sec(4)), [](auto& r) { r.source_out = sec(4); }),
+         {30, 1},
+         std::nullopt},
         {"empty source range, sequence range decides",
-         with(request(100, sec(4)), [](auto& r) { r.source_out = sec(4); r.at = sec(2); r.sequence_out = sec(5); }), {30, 1}, sec(3)},
-        {"empty sequence range", with(request(100), [](auto& r) { r.at = sec(5); r.sequence_out = sec(5); }), {30, 1}, std::nullopt},
+         with(request(100, sec(4)),
+              [](auto& r) {
+                  r.source_out = sec(4);
+                  r.at = sec(2);
+                  r.sequence_out = sec(5);
+              }),
+         {30, 1},
+         sec(3)},
+        {"empty sequence range",
+         with(request(100),
+              [](auto& r) {
+                  r.at = sec(5);
+                  r.sequence_out = sec(5);
+              }),
+         {30, 1},
+         std::nullopt},
         {"picture without In or Out", request(101), {30, 1}, sec(5)},
-        {"picture with a source range", with(request(101, sec(3)), [](auto& r) { r.source_out = sec(15); }), {30, 1}, sec(12)},
+        {"picture with a source range",
+         with(request(101, sec(3)), [](auto& r) { r.source_out = sec(15); }),
+         {30, 1},
+         sec(12)},
         {"start at the end", request(100, sec(60)), {30, 1}, sec(1, 30)},
         {"start past the end", request(100, sec(70)), {30, 1}, sec(1, 30)},
-        {"1.55 frames", with(request(100), [](auto& r) { r.source_out = sec(155, 3000); }), {30, 1}, sec(2, 30)},
-        {"1.45 frames", with(request(100), [](auto& r) { r.source_out = sec(145, 3000); }), {30, 1}, sec(1, 30)},
-        {"NTSC frames", with(request(100), [](auto& r) { r.source_out = sec(1); }), {30000, 1001}, sec(30 * 1001, 30000)},
+        {"1.55 frames",
+         with(request(100), [](auto& r) { r.source_out = sec(155, 3000); }),
+         {30, 1},
+         sec(2, 30)},
+        {"1.45 frames",
+         with(request(100), [](auto& r) { r.source_out = sec(145, 3000); }),
+         {30, 1},
+         sec(1, 30)},
+        {"NTSC frames",
+         with(request(100), [](auto& r) { r.source_out = sec(1); }),
+         {30000, 1001},
+         sec(30 * 1001, 30000)},
     };
     for (const Case& c : cases) {
         Project t = library(c.rate);
@@ -122,17 +157,21 @@ TEST(EditPlaceMedia, OverwriteMiddleAndInsertShifts) {
     r.at = sec(4);
     ASSERT_TRUE(place_media(t, r));
     // The dropped middle draws 22, the tail 23.
-    EXPECT_EQ(spans(only_sequence(t), 2),
-              (std::vector<Span>{{1, sec(0), sec(4)}, {21, sec(4), sec(6)}, {23, sec(6), sec(10)}}));
+    EXPECT_EQ(
+        spans(only_sequence(t), 2),
+        (std::vector<Span>{{1, sec(0), sec(4)}, {21, sec(4), sec(6)}, {23, sec(6), sec(10)}}));
     r.mode = PlaceMode::Insert;
     r.at = sec(7);
     ASSERT_TRUE(place_media(t, r));
     // The new clip takes 24; V1's three clips draw 25..27 (the third splits with 27), V2's clip
     // draws 28 and splits with it.
-    EXPECT_EQ(spans(only_sequence(t), 2),
-              (std::vector<Span>{{1, sec(0), sec(4)}, {21, sec(4), sec(6)}, {23, sec(6), sec(7)},
-                                 {24, sec(7), sec(9)}, {27, sec(9), sec(12)}}));
-    EXPECT_EQ(spans(only_sequence(t), 3), (std::vector<Span>{{2, sec(6), sec(7)}, {28, sec(9), sec(10)}}));
+    EXPECT_EQ(spans(only_sequence(t), 2), (std::vector<Span>{{1, sec(0), sec(4)},
+                                                             {21, sec(4), sec(6)},
+                                                             {23, sec(6), sec(7)},
+                                                             {24, sec(7), sec(9)},
+                                                             {27, sec(9), sec(12)}}));
+    EXPECT_EQ(spans(only_sequence(t), 3),
+              (std::vector<Span>{{2, sec(6), sec(7)}, {28, sec(9), sec(10)}}));
     EXPECT_EQ(t.timeline.next_id, 28u);
 }
 
@@ -152,8 +191,10 @@ TEST(EditInsertClips, IdentifiersOfTheSplitsAndGaps) {
     ASSERT_TRUE(placed);
     EXPECT_EQ(*placed, (std::vector<ClipId>{30, 31}));
     EXPECT_EQ(spans(s, 2), (std::vector<Span>{{1, sec(0), sec(5)}, {21, sec(9), sec(14)}}));
-    EXPECT_EQ(spans(s, 4), (std::vector<Span>{{2, sec(0), sec(3)}, {3, sec(4), sec(5)}, {31, sec(5), sec(8)},
-                                              {23, sec(9), sec(12)}}))
+    EXPECT_EQ(
+        spans(s, 4),
+        (std::vector<Span>{
+            {2, sec(0), sec(3)}, {3, sec(4), sec(5)}, {31, sec(5), sec(8)}, {23, sec(9), sec(12)}}))
         << "a second of gap after the shorter clip";
     EXPECT_EQ(spans(s, 5), (std::vector<Span>{{9, sec(6), sec(7)}})) << "locked tracks stay";
     EXPECT_EQ(counter, 23u);
@@ -165,9 +206,11 @@ TEST(EditInsertClips, RefusesBeforeTouchingAnything) {
     lock(s, 3);
     const Sequence before = s;
     IdCounter counter = 20;
-    const std::vector<Placement> to_locked = {{Clip::create(30, MediaSource{100}, sec(5), sec(4)), 3}};
+    const std::vector<Placement> to_locked = {
+        {Clip::create(30, MediaSource{100}, sec(5), sec(4)), 3}};
     EXPECT_EQ(insert_clips(s, counter, sec(5), to_locked).error(), EditError::Locked);
-    const std::vector<Placement> to_missing = {{Clip::create(30, MediaSource{100}, sec(5), sec(4)), 77}};
+    const std::vector<Placement> to_missing = {
+        {Clip::create(30, MediaSource{100}, sec(5), sec(4)), 77}};
     EXPECT_EQ(insert_clips(s, counter, sec(5), to_missing).error(), EditError::Nothing);
     EXPECT_EQ(insert_clips(s, counter, sec(5), {}).error(), EditError::Nothing);
     EXPECT_EQ(s.video_tracks, before.video_tracks);
@@ -193,7 +236,9 @@ TEST(EditFreezeFrame, HoldsTheShownSourceTime) {
     EXPECT_EQ(f.speed.ratio, 1.0);
     ASSERT_TRUE(f.time_remap);
     EXPECT_EQ(f.time_remap->value, Value(7.0));
-    EXPECT_EQ(spans(out, 2), (std::vector<Span>{{1, sec(0), sec(3)}, {21, sec(3), sec(5)}, {22, sec(5), sec(12)}}));
+    EXPECT_EQ(
+        spans(out, 2),
+        (std::vector<Span>{{1, sec(0), sec(3)}, {21, sec(3), sec(5)}, {22, sec(5), sec(12)}}));
     EXPECT_EQ(spans(out, 4), (std::vector<Span>{{2, sec(0), sec(3)}, {25, sec(5), sec(12)}}));
     EXPECT_EQ(t.timeline.next_id, 25u);
 }

@@ -1,7 +1,6 @@
-#include "doc/edit/ranges.hpp"
-
 #include <gtest/gtest.h>
 
+#include "doc/edit/ranges.hpp"
 #include "edit_fixture.hpp"
 
 namespace doc::edit {

@@ -10,13 +10,13 @@
 #include <unordered_map>
 
 #include "base/json_write.hpp"
-#include "doc/project_check.hpp"
 #include "doc/edit/deleting.hpp"
 #include "doc/edit/lookups.hpp"
 #include "doc/edit/placing.hpp"
 #include "doc/edit/project_access.hpp"
 #include "doc/edit/ranges.hpp"
 #include "doc/edit/trimming.hpp"
+#include "doc/project_check.hpp"
 #include "edit_fixture.hpp"
 
 namespace doc::edit {
@@ -25,7 +25,9 @@ namespace {
 using base::Time;
 using namespace testing;
 
-std::string text_of(const Sequence& s) { return base::write_json(write_sequence(s), base::JsonStyle::Pretty) + "\n"; }
+std::string text_of(const Sequence& s) {
+    return base::write_json(write_sequence(s), base::JsonStyle::Pretty) + "\n";
+}
 
 std::string file_text(const std::string& name) {
     std::ifstream in(std::string(LUMORA_TEST_DATA) + "/" + name, std::ios::binary);
@@ -35,7 +37,8 @@ std::string file_text(const std::string& name) {
 }
 
 // A sequence operation run on the sequence in view with the project's counter.
-std::function<EditStatus(Project&)> on_sequence(std::function<EditStatus(Sequence&, IdCounter&)> step) {
+std::function<EditStatus(Project&)> on_sequence(
+    std::function<EditStatus(Sequence&, IdCounter&)> step) {
     return [step](Project& t) {
         IdCounter counter = t.timeline.next_id;
         auto ok = step(*active_sequence_mut(t), counter);
@@ -66,9 +69,11 @@ MediaPlacement placement(Time from, Time to, Time at, PlaceMode mode) {
 }
 
 // Equal tracks and equal clips of the two sequences are the same shared records.
-void expect_shared_where_equal(const Sequence& before, const Sequence& after, const std::string& step) {
-    for (const auto& [old_list, new_list] : {std::pair{&before.video_tracks, &after.video_tracks},
-                                            std::pair{&before.audio_tracks, &after.audio_tracks}}) {
+void expect_shared_where_equal(const Sequence& before, const Sequence& after,
+                               const std::string& step) {
+    for (const auto& [old_list, new_list] :
+         {std::pair{&before.video_tracks, &after.video_tracks},
+          std::pair{&before.audio_tracks, &after.audio_tracks}}) {
         ASSERT_EQ((*old_list)->size(), (*new_list)->size());
         for (std::size_t i = 0; i < (*old_list)->size(); ++i) {
             const Shared<Track>& old_track = (**old_list)[i];
@@ -98,57 +103,94 @@ TEST(EditSession, ScriptedSession) {
     shot.audio_channels = 2;
     make_mut(t.timeline.media).push_back(share(std::move(shot)));
     const std::vector<std::pair<std::string, std::function<EditStatus(Project&)>>> steps = {
-        {"insert", [](Project& t) { return status(place_media(t, placement(sec(0), sec(8), sec(0), PlaceMode::Insert))); }},
-        {"insert before", [](Project& t) { return status(place_media(t, placement(sec(20), sec(23), sec(0), PlaceMode::Insert))); }},
-        {"overwrite", [](Project& t) { return status(place_media(t, placement(sec(40), sec(42), sec(5), PlaceMode::Overwrite))); }},
-        {"overwrite on V2 and A2", [](Project& t) {
+        {"insert",
+         [](Project& t) {
+             return status(place_media(t, placement(sec(0), sec(8), sec(0), PlaceMode::Insert)));
+         }},
+        {"insert before",
+         [](Project& t) {
+             return status(place_media(t, placement(sec(20), sec(23), sec(0), PlaceMode::Insert)));
+         }},
+        {"overwrite",
+         [](Project& t) {
+             return status(
+                 place_media(t, placement(sec(40), sec(42), sec(5), PlaceMode::Overwrite)));
+         }},
+        {"overwrite on V2 and A2",
+         [](Project& t) {
              MediaPlacement r = placement(sec(50), sec(52), sec(4), PlaceMode::Overwrite);
              r.video_track = 3;
              r.audio_track = 5;
              return status(place_media(t, r));
          }},
-        {"linked split", [](Project& t) {
+        {"linked split",
+         [](Project& t) {
              const ClipId id = nth_clip(t, 2, 0);
-             return on_sequence([id](Sequence& s, IdCounter& c) { return status(split_clip(s, c, id, sec(1), true)); })(t);
+             return on_sequence([id](Sequence& s, IdCounter& c) {
+                 return status(split_clip(s, c, id, sec(1), true));
+             })(t);
          }},
-        {"ripple delete", [](Project& t) {
+        {"ripple delete",
+         [](Project& t) {
              const Sequence& s = only_sequence(t);
              const ClipId piece = nth_clip(t, 2, 1);
-             const std::vector<ClipId> ids = with_linked_clips(s.video_tracks, s.audio_tracks, {&piece, 1});
-             return on_sequence([ids](Sequence& s, IdCounter&) { return ripple_delete_clips(s, ids); })(t);
+             const std::vector<ClipId> ids =
+                 with_linked_clips(s.video_tracks, s.audio_tracks, {&piece, 1});
+             return on_sequence(
+                 [ids](Sequence& s, IdCounter&) { return ripple_delete_clips(s, ids); })(t);
          }},
-        {"lock V2", [](Project& t) {
+        {"lock V2",
+         [](Project& t) {
              Track& v2 = track(*active_sequence_mut(t), 3);
              v2.locked = true;
              return EditStatus{};
          }},
-        {"lift", on_sequence([](Sequence& s, IdCounter& c) { return lift_range(s, c, {sec(6), sec(1)}); })},
-        {"extract", on_sequence([](Sequence& s, IdCounter& c) { return extract_range(s, c, {sec(2), sec(1, 2)}); })},
-        {"plain end to one frame", [](Project& t) {
+        {"lift", on_sequence([](Sequence& s, IdCounter& c) {
+             return lift_range(s, c, {sec(6), sec(1)});
+         })},
+        {"extract", on_sequence([](Sequence& s, IdCounter& c) {
+             return extract_range(s, c, {sec(2), sec(1, 2)});
+         })},
+        {"plain end to one frame",
+         [](Project& t) {
              return status(trim_clip(t, nth_clip(t, 2, 0), TrimEdge::End, Time{}, TrimMode::Plain));
          }},
-        {"plain end to the next clip", [](Project& t) {
-             return status(trim_clip(t, nth_clip(t, 2, 0), TrimEdge::End, sec(100), TrimMode::Plain));
+        {"plain end to the next clip",
+         [](Project& t) {
+             return status(
+                 trim_clip(t, nth_clip(t, 2, 0), TrimEdge::End, sec(100), TrimMode::Plain));
          }},
-        {"plain end to the source end", [](Project& t) {
+        {"plain end to the source end",
+         [](Project& t) {
              const std::size_t last = track(only_sequence(t), 2).clips->size() - 1;
-             return status(trim_clip(t, nth_clip(t, 2, last), TrimEdge::End, sec(100), TrimMode::Plain));
+             return status(
+                 trim_clip(t, nth_clip(t, 2, last), TrimEdge::End, sec(100), TrimMode::Plain));
          }},
-        {"ripple end to the source end", [](Project& t) {
-             return status(trim_clip(t, nth_clip(t, 4, 0), TrimEdge::End, sec(1000), TrimMode::Ripple));
+        {"ripple end to the source end",
+         [](Project& t) {
+             return status(
+                 trim_clip(t, nth_clip(t, 4, 0), TrimEdge::End, sec(1000), TrimMode::Ripple));
          }},
-        {"ripple start to the source start", [](Project& t) {
-             return status(trim_clip(t, nth_clip(t, 2, 2), TrimEdge::Start, -sec(1000), TrimMode::Ripple));
+        {"ripple start to the source start",
+         [](Project& t) {
+             return status(
+                 trim_clip(t, nth_clip(t, 2, 2), TrimEdge::Start, -sec(1000), TrimMode::Ripple));
          }},
-        {"plain start to the previous clip", [](Project& t) {
+        {"plain start to the previous clip",
+         [](Project& t) {
              const std::size_t last = track(only_sequence(t), 2).clips->size() - 1;
-             return status(trim_clip(t, nth_clip(t, 2, last), TrimEdge::Start, Time{}, TrimMode::Plain));
+             return status(
+                 trim_clip(t, nth_clip(t, 2, last), TrimEdge::Start, Time{}, TrimMode::Plain));
          }},
-        {"rate stretch end to the next clip", [](Project& t) {
-             return status(trim_clip(t, nth_clip(t, 2, 0), TrimEdge::End, sec(1000), TrimMode::RateStretch));
+        {"rate stretch end to the next clip",
+         [](Project& t) {
+             return status(
+                 trim_clip(t, nth_clip(t, 2, 0), TrimEdge::End, sec(1000), TrimMode::RateStretch));
          }},
-        {"rate stretch start to one frame", [](Project& t) {
-             return status(trim_clip(t, nth_clip(t, 4, 1), TrimEdge::Start, sec(1000), TrimMode::RateStretch));
+        {"rate stretch start to one frame",
+         [](Project& t) {
+             return status(trim_clip(t, nth_clip(t, 4, 1), TrimEdge::Start, sec(1000),
+                                     TrimMode::RateStretch));
          }},
     };
     for (const auto& [label, step] : steps) {

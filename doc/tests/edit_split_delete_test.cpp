@@ -55,7 +55,8 @@ TEST(EditSplit, PiecesShareFadesKeysAndSource) {
     EXPECT_EQ(right.source_in, sec(26)) << "3 s played at twice the speed";
     EXPECT_EQ(right.transform.opacity.keys[0].time, sec(2)) << "still at sequence time 10";
     EXPECT_EQ((*right.effects)[0].params.at("radius").keys[0].time, sec(3));
-    EXPECT_EQ((*c.effects)[0].params.at("radius").keys[0].time, sec(6)) << "the original's effects stay";
+    EXPECT_EQ((*c.effects)[0].params.at("radius").keys[0].time, sec(6))
+        << "the original's effects stay";
     EXPECT_EQ(left.effects, c.effects) << "the left piece shares the effect list";
 }
 
@@ -155,13 +156,13 @@ TEST(EditDelete, DeleteFailures) {
 
 TEST(EditDelete, RippleDeleteMergesSpansAndSkipsBusyTracks) {
     Sequence s = four_tracks();
-    add_clip(s, 2, 1, sec(2), sec(2));    // 2-4
-    add_clip(s, 2, 4, sec(8), sec(2));    // 8-10
-    add_clip(s, 3, 2, sec(3), sec(3));    // 3-6
-    add_clip(s, 3, 5, sec(7), sec(1));    // 7-8
-    add_clip(s, 4, 3, sec(1), sec(4));    // 1-5: not free over 2-6
+    add_clip(s, 2, 1, sec(2), sec(2));  // 2-4
+    add_clip(s, 2, 4, sec(8), sec(2));  // 8-10
+    add_clip(s, 3, 2, sec(3), sec(3));  // 3-6
+    add_clip(s, 3, 5, sec(7), sec(1));  // 7-8
+    add_clip(s, 4, 3, sec(1), sec(4));  // 1-5: not free over 2-6
     add_clip(s, 4, 6, sec(9), sec(1));
-    add_clip(s, 5, 7, sec(6), sec(1));    // locked
+    add_clip(s, 5, 7, sec(6), sec(1));  // locked
     lock(s, 5);
     const std::vector<ClipId> ids{2, 1};
     ASSERT_TRUE(ripple_delete_clips(s, ids));
@@ -194,11 +195,13 @@ TEST(EditDelete, RippleTrimToPlayhead) {
     Project t = project_with(s);
     ASSERT_TRUE(ripple_trim_to_playhead(t, sec(4), false));
     // The part after the playhead survives as a tail under a fresh identifier.
-    EXPECT_EQ(spans(only_sequence(t), 2), (std::vector<Span>{{21, sec(0), sec(6)}, {2, sec(6), sec(11)}}));
+    EXPECT_EQ(spans(only_sequence(t), 2),
+              (std::vector<Span>{{21, sec(0), sec(6)}, {2, sec(6), sec(11)}}));
     EXPECT_EQ(spans(only_sequence(t), 4), (std::vector<Span>{{22, sec(0), sec(11)}}));
     EXPECT_EQ(t.timeline.next_id, 22u);
     ASSERT_TRUE(ripple_trim_to_playhead(t, sec(3), true));
-    EXPECT_EQ(spans(only_sequence(t), 2), (std::vector<Span>{{21, sec(0), sec(3)}, {2, sec(3), sec(8)}}));
+    EXPECT_EQ(spans(only_sequence(t), 2),
+              (std::vector<Span>{{21, sec(0), sec(3)}, {2, sec(3), sec(8)}}));
     EXPECT_EQ(ripple_trim_to_playhead(t, sec(3), true).error(), EditError::NoClipAtPlayhead)
         << "a clip starting at the playhead is not around it";
     EXPECT_EQ(ripple_trim_to_playhead(viewing(t, 9), sec(1), true).error(), EditError::Nothing);

@@ -1,8 +1,7 @@
-#include "doc/edit/track_steps.hpp"
-
 #include <gtest/gtest.h>
 
 #include "doc/edit/ranges.hpp"
+#include "doc/edit/track_steps.hpp"
 #include "edit_fixture.hpp"
 
 namespace doc::edit {
@@ -77,9 +76,9 @@ TEST(EditTrackSteps, CanShiftFrom) {
         bool can;
     };
     const std::vector<Case> cases = {
-        {2, sec(6), sec(5), true},     // to the right always
+        {2, sec(6), sec(5), true},  // to the right always
         {2, sec(6), sec(0), true},
-        {2, sec(6), -sec(2), true},    // lands exactly on the end before it
+        {2, sec(6), -sec(2), true},  // lands exactly on the end before it
         {2, sec(6), -sec(3), false},
         {2, sec(20), -sec(30), true},  // nothing from there on
         {3, sec(1), -sec(3), true},    // no clip before the time: down to 0

@@ -1,8 +1,7 @@
-#include "doc/edit/trimming.hpp"
-
 #include <gtest/gtest.h>
 
 #include "doc/edit/clip_steps.hpp"
+#include "doc/edit/trimming.hpp"
 #include "edit_fixture.hpp"
 
 namespace doc::edit {
@@ -39,22 +38,34 @@ TEST(EditTrim, LimitsByEdgeAndMode) {
     using enum TrimEdge;
     using enum TrimMode;
     const std::vector<Case> cases = {
-        {"plain end stops at the next clip", End, Plain, sec(11), sec(4), sec(10), sec(10), sec(10)},
+        {"plain end stops at the next clip", End, Plain, sec(11), sec(4), sec(10), sec(10),
+         sec(10)},
         {"plain end at its own edge", End, Plain, sec(8), sec(4), sec(8), sec(8), sec(10)},
-        {"ripple end passes the next clip", End, Ripple, sec(11), sec(4), sec(11), sec(11), sec(10)},
+        {"ripple end passes the next clip", End, Ripple, sec(11), sec(4), sec(11), sec(11),
+         sec(10)},
         {"rate stretch end", End, RateStretch, sec(6), sec(4), sec(6), sec(6), sec(10), 2.0},
-        {"rate stretch end stops at the next clip", End, RateStretch, sec(20), sec(4), sec(10), sec(10), sec(10), 4.0 / 6.0},
-        {"end past the start keeps one frame", End, Plain, sec(3), sec(4), sec(4) + frame, sec(4) + frame, sec(10)},
-        {"plain end stops at the source end", End, Plain, sec(9), sec(4), sec(7), sec(7), sec(10), 1.0, sec(13)},
-        {"ripple end stops at the source end", End, Ripple, sec(30), sec(4), sec(7), sec(7), sec(10), 1.0, sec(13)},
-        {"a clip longer than its source is shortened", End, Plain, sec(8), sec(4), sec(6), sec(6), sec(10), 1.0, sec(12)},
-        {"plain start stops at the previous clip", Start, Plain, sec(1), sec(2), sec(8), sec(2), sec(8)},
-        {"ripple start passes it, the start stays", Start, Ripple, sec(1), sec(4), sec(11), sec(4), sec(7)},
+        {"rate stretch end stops at the next clip", End, RateStretch, sec(20), sec(4), sec(10),
+         sec(10), sec(10), 4.0 / 6.0},
+        {"end past the start keeps one frame", End, Plain, sec(3), sec(4), sec(4) + frame,
+         sec(4) + frame, sec(10)},
+        {"plain end stops at the source end", End, Plain, sec(9), sec(4), sec(7), sec(7), sec(10),
+         1.0, sec(13)},
+        {"ripple end stops at the source end", End, Ripple, sec(30), sec(4), sec(7), sec(7),
+         sec(10), 1.0, sec(13)},
+        {"a clip longer than its source is shortened", End, Plain, sec(8), sec(4), sec(6), sec(6),
+         sec(10), 1.0, sec(12)},
+        {"plain start stops at the previous clip", Start, Plain, sec(1), sec(2), sec(8), sec(2),
+         sec(8)},
+        {"ripple start passes it, the start stays", Start, Ripple, sec(1), sec(4), sec(11), sec(4),
+         sec(7)},
         {"ripple start stops at 0", Start, Ripple, -sec(5), sec(4), sec(12), sec(4), sec(6)},
-        {"start past the end keeps one frame", Start, Plain, sec(9), sec(8) - frame, sec(8), sec(8) - frame, sec(13966667, 1000000)},
+        {"start past the end keeps one frame", Start, Plain, sec(9), sec(8) - frame, sec(8),
+         sec(8) - frame, sec(13966667, 1000000)},
         {"rate stretch start", Start, RateStretch, sec(3), sec(3), sec(8), sec(3), sec(10), 0.8},
-        {"rate stretch start stops at the previous clip", Start, RateStretch, sec(0), sec(2), sec(8), sec(2), sec(10), 4.0 / 6.0},
-        {"plain start stops at the source start", Start, Plain, sec(2), sec(3), sec(8), sec(3), sec(0), 1.0, sec(60), sec(1)},
+        {"rate stretch start stops at the previous clip", Start, RateStretch, sec(0), sec(2),
+         sec(8), sec(2), sec(10), 4.0 / 6.0},
+        {"plain start stops at the source start", Start, Plain, sec(2), sec(3), sec(8), sec(3),
+         sec(0), 1.0, sec(60), sec(1)},
     };
     for (const Case& c : cases) {
         Project t = trim_fixture(c.media_length, c.source_in_before);
@@ -82,10 +93,13 @@ TEST(EditTrim, RippleMovesEveryUnlockedTrack) {
     add_transition(s, 2, 30, sec(10));
     ASSERT_EQ(trim_clip(t, 2, TrimEdge::End, sec(11), TrimMode::Ripple), sec(11));
     const Sequence& out = only_sequence(t);
-    EXPECT_EQ(spans(out, 2), (std::vector<Span>{{1, sec(0), sec(2)}, {2, sec(4), sec(11)}, {3, sec(13), sec(15)}}));
+    EXPECT_EQ(
+        spans(out, 2),
+        (std::vector<Span>{{1, sec(0), sec(2)}, {2, sec(4), sec(11)}, {3, sec(13), sec(15)}}));
     EXPECT_EQ(transition_times(out, 2), std::vector<Time>{sec(13)});
     EXPECT_EQ(spans(out, 3), (std::vector<Span>{{5, sec(11), sec(12)}}));
-    EXPECT_EQ(spans(out, 4), (std::vector<Span>{{4, sec(0), sec(20)}})) << "starts before the old end";
+    EXPECT_EQ(spans(out, 4), (std::vector<Span>{{4, sec(0), sec(20)}}))
+        << "starts before the old end";
     EXPECT_EQ(spans(out, 5), (std::vector<Span>{{6, sec(9), sec(10)}})) << "locked";
 }
 
@@ -186,7 +200,8 @@ TEST(EditTrim, LinkedClipsStayAndFailures) {
     EXPECT_EQ(clip(only_sequence(t), 2).duration, sec(4));
     EXPECT_EQ(trim_clip(t, 3, TrimEdge::End, sec(2), TrimMode::Plain).error(), EditError::Locked);
     EXPECT_EQ(trim_clip(t, 9, TrimEdge::End, sec(2), TrimMode::Plain).error(), EditError::Nothing);
-    EXPECT_EQ(trim_clip(viewing(t, 4), 1, TrimEdge::End, sec(2), TrimMode::Plain).error(), EditError::Nothing);
+    EXPECT_EQ(trim_clip(viewing(t, 4), 1, TrimEdge::End, sec(2), TrimMode::Plain).error(),
+              EditError::Nothing);
 }
 
 TEST(EditTrim, SourceQueries) {
@@ -222,7 +237,8 @@ TEST(EditTrim, SourceQueries) {
         clip.speed.ratio = c.ratio;
         clip.speed.reverse = c.reverse;
         EXPECT_EQ(source_room_before(media, clip), c.room) << c.source.index() << " " << c.ratio;
-        EXPECT_EQ(source_max_duration(media, sequences, clip), c.longest) << c.source.index() << " " << c.ratio;
+        EXPECT_EQ(source_max_duration(media, sequences, clip), c.longest)
+            << c.source.index() << " " << c.ratio;
     }
 }
 

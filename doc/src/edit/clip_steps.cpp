@@ -22,9 +22,13 @@ bool any_effect_keys(const std::vector<Effect>& effects) {
 }
 
 // x / ratio in seconds, to the microsecond; an infinite quotient is the largest time, NaN 0.
-Time divided_by_speed(Time x, double ratio) { return microsecond_time(x.seconds() / ratio); }
+Time divided_by_speed(Time x, double ratio) {
+    return microsecond_time(x.seconds() / ratio);
+}
 
-Time at_least_zero(Time t) { return t < Time{} ? Time{} : t; }
+Time at_least_zero(Time t) {
+    return t < Time{} ? Time{} : t;
+}
 
 // The media item that bounds the clip, or null when its source sets no limit.
 const MediaItem* bounding_media(const MediaList& media, const Clip& clip) {
@@ -38,9 +42,9 @@ const MediaItem* bounding_media(const MediaList& media, const Clip& clip) {
 
 void shift_keyframes(Clip& clip, Time delta) {
     if (delta == Time{}) return;
-    for (Param* p : {&clip.transform.position, &clip.transform.scale, &clip.transform.rotation,
-                     &clip.transform.anchor, &clip.transform.opacity, &clip.audio.volume_db,
-                     &clip.audio.pan})
+    for (Param* p :
+         {&clip.transform.position, &clip.transform.scale, &clip.transform.rotation,
+          &clip.transform.anchor, &clip.transform.opacity, &clip.audio.volume_db, &clip.audio.pan})
         shift_keys(*p, delta);
     if (clip.time_remap) shift_keys(*clip.time_remap, delta);
     if (!any_effect_keys(*clip.effects)) return;
@@ -85,7 +89,8 @@ std::optional<Time> source_max_duration(const MediaList& media, const SequenceLi
         for (const auto& s : *sequences)
             if (s->id == nested->sequence)
                 return divided_by_speed(
-                    at_least_zero(Sequence::duration(s->video_tracks, s->audio_tracks) - clip.source_in),
+                    at_least_zero(Sequence::duration(s->video_tracks, s->audio_tracks) -
+                                  clip.source_in),
                     clip.speed.ratio);
         return std::nullopt;
     }

@@ -39,7 +39,8 @@ IdsResult split_clip(Sequence& sequence, IdCounter& counter, ClipId id, Time t, 
 
 void relink_split_pieces(Sequence& sequence, IdCounter& counter, std::span<const ClipId> pieces) {
     std::unordered_map<uint64_t, uint64_t> new_links;
-    const auto positions = find_clip_positions(sequence.video_tracks, sequence.audio_tracks, pieces);
+    const auto positions =
+        find_clip_positions(sequence.video_tracks, sequence.audio_tracks, pieces);
     for (const auto& pos : positions) {
         if (!pos) continue;
         const Clip& piece = clip_at(sequence, *pos);
@@ -58,7 +59,8 @@ EditStatus delete_clips(Sequence& sequence, std::span<const ClipId> ids) {
     const auto listed = [&](const Shared<Clip>& c) { return doomed.contains(c->id); };
     for (const TrackPos pos : track_positions(sequence)) {
         const Track& track = track_at(sequence, pos);
-        if (track.locked || std::none_of(track.clips->begin(), track.clips->end(), listed)) continue;
+        if (track.locked || std::none_of(track.clips->begin(), track.clips->end(), listed))
+            continue;
         Track& changed = track_mut(sequence, pos);
         std::erase_if(make_mut(changed.clips), listed);
         prune_transitions(changed);
@@ -79,7 +81,8 @@ EditStatus ripple_delete_clips(Sequence& sequence, std::span<const ClipId> ids) 
     std::vector<TimeRange> merged;
     for (const TimeRange& span : spans) {
         if (!merged.empty() && !(merged.back().end() < span.start)) {
-            if (merged.back().end() < span.end()) merged.back() = TimeRange::between(merged.back().start, span.end());
+            if (merged.back().end() < span.end())
+                merged.back() = TimeRange::between(merged.back().start, span.end());
             continue;
         }
         merged.push_back(span);
@@ -98,8 +101,7 @@ EditStatus ripple_delete_clips(Sequence& sequence, std::span<const ClipId> ids) 
     return {};
 }
 
-EditStatus ripple_trim_to_playhead(Project& project, Time playhead,
-                                   bool end_side) {
+EditStatus ripple_trim_to_playhead(Project& project, Time playhead, bool end_side) {
     const auto index = active_index(project);
     if (!index) return std::unexpected(EditError::Nothing);
     const Sequence& current = *(*project.timeline.sequences)[*index];

@@ -26,16 +26,22 @@ constexpr std::array<ErrorText, edit_error_count> error_texts{{
     {"MissingMedia", ui::AppText::clip_media_missing},
 }};
 
-const ErrorText& row(EditError error) { return error_texts[static_cast<std::size_t>(error)]; }
+const ErrorText& row(EditError error) {
+    return error_texts[static_cast<std::size_t>(error)];
+}
 
 }  // namespace
 
-std::string_view edit_error_message(EditError error) { return ui::app_texts(row(error).message); }
+std::string_view edit_error_message(EditError error) {
+    return ui::app_texts(row(error).message);
+}
 
 std::string_view edit_error_message(EditError error, ui::UiLanguage language) {
     return ui::app_texts.text(row(error).message, language);
 }
 
-std::string_view edit_error_name(EditError error) { return row(error).name; }
+std::string_view edit_error_name(EditError error) {
+    return row(error).name;
+}
 
 }  // namespace doc::edit

@@ -21,7 +21,8 @@ Track& track_mut(Sequence& s, TrackPos p) {
 void replace_with_pieces(Sequence& s, ClipPos p, std::pair<Clip, Clip> pieces) {
     auto& list = make_mut(track_mut(s, p.track).clips);
     list[p.index] = share(std::move(pieces.first));
-    list.insert(list.begin() + static_cast<std::ptrdiff_t>(p.index) + 1, share(std::move(pieces.second)));
+    list.insert(list.begin() + static_cast<std::ptrdiff_t>(p.index) + 1,
+                share(std::move(pieces.second)));
 }
 
 std::vector<TrackPos> track_positions(const Sequence& s) {
@@ -53,7 +54,8 @@ std::vector<std::optional<ClipPos>> find_clip_positions(const TrackList& video,
         for (std::size_t t = 0; t < tracks.size() && found.size() < distinct; ++t) {
             const auto& clips = *tracks[t]->clips;
             for (std::size_t c = 0; c < clips.size() && found.size() < distinct; ++c)
-                if (wanted.contains(clips[c]->id)) found.try_emplace(clips[c]->id, ClipPos{{kind, t}, c});
+                if (wanted.contains(clips[c]->id))
+                    found.try_emplace(clips[c]->id, ClipPos{{kind, t}, c});
         }
     }
     std::vector<std::optional<ClipPos>> out(ids.size());

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <optional>
-#include <unordered_set>
 #include <span>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -17,14 +17,14 @@ namespace doc::edit {
 
 // A set of identifiers that answers membership by a plain scan while it is small.
 class IdSet {
-public:
+  public:
     explicit IdSet(std::span<const uint64_t> ids);
     bool contains(uint64_t id) const {
         if (hashed_.empty()) return std::find(small_.begin(), small_.end(), id) != small_.end();
         return hashed_.contains(id);
     }
 
-private:
+  private:
     std::vector<uint64_t> small_;
     std::unordered_set<uint64_t> hashed_;
 };

@@ -12,7 +12,8 @@ using base::Time;
 const Clip* find_clip(const TrackList& video, const TrackList& audio, ClipId id) {
     const auto pos = find_clip_pos(video, audio, id);
     if (!pos) return nullptr;
-    return (*(*tracks_of(video, audio, pos->track.kind))[pos->track.index]->clips)[pos->index].get();
+    return (*(*tracks_of(video, audio, pos->track.kind))[pos->track.index]->clips)[pos->index]
+        .get();
 }
 
 std::vector<ClipId> with_linked_clips(const TrackList& video, const TrackList& audio,
@@ -20,7 +21,8 @@ std::vector<ClipId> with_linked_clips(const TrackList& video, const TrackList& a
     std::unordered_set<uint64_t> links;
     for (const auto& pos : find_clip_positions(video, audio, ids)) {
         if (!pos) continue;
-        const Clip& c = *(*(*tracks_of(video, audio, pos->track.kind))[pos->track.index]->clips)[pos->index];
+        const Clip& c =
+            *(*(*tracks_of(video, audio, pos->track.kind))[pos->track.index]->clips)[pos->index];
         if (c.link) links.insert(*c.link);
     }
     std::vector<ClipId> out(ids.begin(), ids.end());
@@ -35,8 +37,8 @@ std::vector<ClipId> with_linked_clips(const TrackList& video, const TrackList& a
 }
 
 std::optional<std::pair<TrackId, Time>> nearest_edit_point(const Sequence& sequence, Time t,
-                                                            TrackKind kind,
-                                                            std::span<const TrackId> tracks) {
+                                                           TrackKind kind,
+                                                           std::span<const TrackId> tracks) {
     const Time reach{2, 1};
     std::optional<std::pair<TrackId, Time>> best;
     Time best_distance;

@@ -34,7 +34,8 @@ EditStatus move_clips(Sequence& sequence, IdCounter& counter, std::span<const Cl
         const auto count = static_cast<int64_t>(
             tracks_of(sequence.video_tracks, sequence.audio_tracks, kind)->size());
         const int64_t shift = kind == TrackKind::Video ? video_tracks : audio_tracks;
-        const int64_t position = std::clamp<int64_t>(int64_t(pos->track.index) + shift, 0, count - 1);
+        const int64_t position =
+            std::clamp<int64_t>(int64_t(pos->track.index) + shift, 0, count - 1);
         moved.push_back({clip_at(sequence, *pos), kind, position});
     }
     for (Moved& m : moved) {
@@ -48,7 +49,8 @@ EditStatus move_clips(Sequence& sequence, IdCounter& counter, std::span<const Cl
     const auto positions = track_positions(sequence);
     for (std::size_t i = 0; i < positions.size(); ++i) {
         const Track& track = track_at(sequence, positions[i]);
-        if (track.locked || std::none_of(track.clips->begin(), track.clips->end(), in_set)) continue;
+        if (track.locked || std::none_of(track.clips->begin(), track.clips->end(), in_set))
+            continue;
         std::erase_if(make_mut(track_mut(sequence, positions[i]).clips), in_set);
         touched[i] = true;
     }
@@ -57,10 +59,12 @@ EditStatus move_clips(Sequence& sequence, IdCounter& counter, std::span<const Cl
     placements.reserve(moved.size());
     for (Moved& m : moved) {
         const auto& list = *tracks_of(sequence.video_tracks, sequence.audio_tracks, m.kind);
-        if (m.position < 0 || m.position >= int64_t(list.size())) return std::unexpected(EditError::Nothing);
+        if (m.position < 0 || m.position >= int64_t(list.size()))
+            return std::unexpected(EditError::Nothing);
         const Track& destination = *list[std::size_t(m.position)];
         if (destination.locked) return std::unexpected(EditError::Locked);
-        touched[(m.kind == TrackKind::Video ? 0 : sequence.video_tracks->size()) + std::size_t(m.position)] = true;
+        touched[(m.kind == TrackKind::Video ? 0 : sequence.video_tracks->size()) +
+                std::size_t(m.position)] = true;
         placements.push_back({std::move(m.clip), destination.id});
     }
     if (auto placed = overwrite_clips(sequence, counter, placements); !placed)

@@ -2,9 +2,9 @@
 
 #include <limits>
 
-#include "doc/edit/project_access.hpp"
 #include "doc/edit/clip_steps.hpp"
 #include "doc/edit/lookups.hpp"
+#include "doc/edit/project_access.hpp"
 #include "doc/edit/ranges.hpp"
 #include "doc/edit/track_steps.hpp"
 #include "locate.hpp"
@@ -32,7 +32,8 @@ void split_track_at(Sequence& sequence, TrackPos pos, IdCounter& counter, Time t
     const IdCounter base = counter;
     counter += clips.size();
     if (!around) return;
-    replace_with_pieces(sequence, {pos, *around}, *split_at(*clips[*around], t, base + *around + 1));
+    replace_with_pieces(sequence, {pos, *around},
+                        *split_at(*clips[*around], t, base + *around + 1));
 }
 
 // The length of the placement before it is put on frames.
@@ -90,12 +91,14 @@ IdsResult insert_clips(Sequence& sequence, IdCounter& counter, Time t,
     Time longest = placements.front().clip.duration;
     for (const Placement& p : placements) {
         if (longest < p.clip.duration) longest = p.clip.duration;
-        if (const auto pos = destination(sequence, p.track); !pos) return std::unexpected(pos.error());
+        if (const auto pos = destination(sequence, p.track); !pos)
+            return std::unexpected(pos.error());
     }
     for (const TrackPos pos : track_positions(sequence)) {
         if (track_at(sequence, pos).locked) continue;
         split_track_at(sequence, pos, counter, t);
-        if (shifts_anything(track_at(sequence, pos), t)) shift_from(track_mut(sequence, pos), t, longest);
+        if (shifts_anything(track_at(sequence, pos), t))
+            shift_from(track_mut(sequence, pos), t, longest);
     }
     return overwrite_clips(sequence, counter, placements);
 }
@@ -110,7 +113,8 @@ IdsResult place_media(Project& project, const MediaPlacement& request) {
     const Time duration = on_frames(*length, (*project.timeline.sequences)[*index]->video.rate);
 
     const bool picture = request.video_track && item->kind != MediaKind::Audio;
-    const bool sound = request.audio_track && (item->audio_channels > 0 || item->kind == MediaKind::Audio);
+    const bool sound =
+        request.audio_track && (item->audio_channels > 0 || item->kind == MediaKind::Audio);
     if (!picture && !sound) return std::unexpected(EditError::NoSource);
     IdCounter counter = project.timeline.next_id;
     const std::optional<uint64_t> link =
@@ -134,8 +138,7 @@ IdsResult place_media(Project& project, const MediaPlacement& request) {
     return placed;
 }
 
-IdResult freeze_frame(Project& project, Time t,
-                      std::optional<TrackId> track) {
+IdResult freeze_frame(Project& project, Time t, std::optional<TrackId> track) {
     const auto index = active_index(project);
     if (!index) return std::unexpected(EditError::Nothing);
     const Sequence& current = *(*project.timeline.sequences)[*index];

@@ -57,8 +57,7 @@ IdsResult split_tracks_at(Sequence& sequence, IdCounter& counter, Time t,
 
 namespace {
 
-EditStatus on_second(Project& project,
-                     EditStatus (*step)(Sequence&, IdCounter&, TimeRange)) {
+EditStatus on_second(Project& project, EditStatus (*step)(Sequence&, IdCounter&, TimeRange)) {
     Sequence* sequence = active_sequence_mut(project);
     if (!sequence) return std::unexpected(EditError::Nothing);
     IdCounter counter = project.timeline.next_id;

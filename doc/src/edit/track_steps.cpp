@@ -11,7 +11,9 @@ using base::TimeRange;
 
 namespace {
 
-bool by_start(const Shared<Clip>& a, const Shared<Clip>& b) { return a->start < b->start; }
+bool by_start(const Shared<Clip>& a, const Shared<Clip>& b) {
+    return a->start < b->start;
+}
 
 // The clip starts and ends of the track, sorted, for bisection.
 std::vector<Time> sorted_edges(const Track& track) {
@@ -54,8 +56,8 @@ void clear_range(Track& track, TimeRange range, IdCounter& counter) {
     const auto first = std::partition_point(clips.begin(), clips.end(), [&](const Shared<Clip>& c) {
         return !(range.start < c->end());
     });
-    const auto last = std::partition_point(first, clips.end(),
-                                           [&](const Shared<Clip>& c) { return c->start < range_end; });
+    const auto last = std::partition_point(
+        first, clips.end(), [&](const Shared<Clip>& c) { return c->start < range_end; });
     if (first != last) {
         std::vector<Shared<Clip>> kept;
         kept.reserve(clips.size() + 1);

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "doc/edit/project_access.hpp"
 #include "doc/edit/clip_steps.hpp"
+#include "doc/edit/project_access.hpp"
 #include "doc/edit/track_steps.hpp"
 #include "locate.hpp"
 
@@ -18,8 +18,12 @@ Time one_frame(const FrameRate& rate) {
     return rate.num == 0 ? Time{} : Time::normalize(rate.den, rate.num);
 }
 
-Time min_time(Time a, Time b) { return b < a ? b : a; }
-Time max_time(Time a, Time b) { return a < b ? b : a; }
+Time min_time(Time a, Time b) {
+    return b < a ? b : a;
+}
+Time max_time(Time a, Time b) {
+    return a < b ? b : a;
+}
 
 // The ratio that plays `scaled` seconds of source in `length`, held within 0.01..100; the old
 // ratio when both are zero.
@@ -61,7 +65,8 @@ Clip trimmed(const ProjectTimeline& timeline, const Clip& clip, Neighbours aroun
         if (mode == TrimMode::RateStretch)
             copy.speed.ratio = stretch_ratio(clip, copy.duration);
         else if (clip.speed.reverse)
-            copy.source_in = max_time(Time{}, clip.source_in - microsecond_time((new_end - e).seconds() * r));
+            copy.source_in =
+                max_time(Time{}, clip.source_in - microsecond_time((new_end - e).seconds() * r));
         return copy;
     }
     if (mode == TrimMode::RateStretch) {
@@ -93,7 +98,9 @@ Clip trimmed(const ProjectTimeline& timeline, const Clip& clip, Neighbours aroun
 // on the clip's own track the clips after it move whatever their start.
 EditStatus ripple(Sequence& sequence, ClipPos at, Time from, Time change) {
     const auto positions = track_positions(sequence);
-    const auto own = [&](TrackPos p) { return p.kind == at.track.kind && p.index == at.track.index; };
+    const auto own = [&](TrackPos p) {
+        return p.kind == at.track.kind && p.index == at.track.index;
+    };
     for (const TrackPos p : positions) {
         const Track& track = track_at(sequence, p);
         if (!track.locked && !own(p) && !can_shift_from(*track.clips, from, change))
@@ -115,8 +122,8 @@ EditStatus ripple(Sequence& sequence, ClipPos at, Time from, Time change) {
 
 }  // namespace
 
-std::expected<Time, EditError> trim_clip(Project& project, ClipId id,
-                                         TrimEdge edge, Time target, TrimMode mode) {
+std::expected<Time, EditError> trim_clip(Project& project, ClipId id, TrimEdge edge, Time target,
+                                         TrimMode mode) {
     const auto index = active_index(project);
     if (!index) return std::unexpected(EditError::Nothing);
     const Sequence& current = *(*project.timeline.sequences)[*index];
@@ -125,7 +132,8 @@ std::expected<Time, EditError> trim_clip(Project& project, ClipId id,
     if (track_at(current, pos->track).locked) return std::unexpected(EditError::Locked);
     const Clip& clip = clip_at(current, *pos);
     const Time old_end = clip.end();
-    const Clip copy = trimmed(project.timeline, clip, neighbours(*track_at(current, pos->track).clips, pos->index),
+    const Clip copy = trimmed(project.timeline, clip,
+                              neighbours(*track_at(current, pos->track).clips, pos->index),
                               one_frame(current.video.rate), edge, target, mode);
     const Time change = copy.end() - old_end;
     const Time point = edge == TrimEdge::End ? copy.end() : copy.start;
@@ -133,7 +141,8 @@ std::expected<Time, EditError> trim_clip(Project& project, ClipId id,
 
     Sequence& sequence = *active_sequence_mut(project);
     if (mode == TrimMode::Ripple && change != Time{})
-        if (auto ok = ripple(sequence, *pos, old_end, change); !ok) return std::unexpected(ok.error());
+        if (auto ok = ripple(sequence, *pos, old_end, change); !ok)
+            return std::unexpected(ok.error());
     const auto again = find_clip_pos(sequence.video_tracks, sequence.audio_tracks, id);
     if (!again) return std::unexpected(EditError::Nothing);
     Track& track = track_mut(sequence, again->track);

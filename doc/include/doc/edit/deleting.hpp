@@ -28,9 +28,8 @@ EditStatus delete_clips(Sequence& sequence, std::span<const ClipId> ids);
 EditStatus ripple_delete_clips(Sequence& sequence, std::span<const ClipId> ids);
 
 // Removes the part of the first clip strictly around the playhead on the unlocked tracks,
-// before it (`end_side` false) or after it, with extract_range; advances the project's `next_id`. Nothing for no
-// sequence in view, NoClipAtPlayhead for no such clip.
-EditStatus ripple_trim_to_playhead(Project& project, base::Time playhead,
-                                   bool end_side);
+// before it (`end_side` false) or after it, with extract_range; advances the project's `next_id`.
+// Nothing for no sequence in view, NoClipAtPlayhead for no such clip.
+EditStatus ripple_trim_to_playhead(Project& project, base::Time playhead, bool end_side);
 
 }  // namespace doc::edit

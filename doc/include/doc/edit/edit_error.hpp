@@ -37,7 +37,9 @@ using IdResult = std::expected<ClipId, EditError>;
 using IdsResult = std::expected<std::vector<ClipId>, EditError>;
 
 // The next identifier: counter + 1, which the counter then holds.
-inline uint64_t fresh_id(IdCounter& counter) { return ++counter; }
+inline uint64_t fresh_id(IdCounter& counter) {
+    return ++counter;
+}
 
 // The message shown to the user, in the current interface language or the given one.
 std::string_view edit_error_message(EditError error);

@@ -25,8 +25,8 @@ std::vector<ClipId> with_linked_clips(const TrackList& video, const TrackList& a
 // those named, unless `tracks` is empty); among equal distances the first in scan order (each
 // clip's start before its end).
 std::optional<std::pair<TrackId, base::Time>> nearest_edit_point(const Sequence& sequence,
-                                                                  base::Time t, TrackKind kind,
-                                                                  std::span<const TrackId> tracks);
+                                                                 base::Time t, TrackKind kind,
+                                                                 std::span<const TrackId> tracks);
 
 // Nothing for the first missing identifier, Locked for the first clip on a locked track,
 // whichever comes first; success for an empty list.

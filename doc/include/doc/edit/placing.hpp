@@ -50,15 +50,15 @@ struct MediaPlacement {
 // Places the media item on the sequence in view as a picture clip and a sound clip (linked when
 // both are made), lasting the source range, else the sequence range, else the rest of the media
 // (5 s for a picture), in whole frames and at least one frame. Returns the new clips, picture
-// first, and advances the project's `next_id`. MissingMedia for an unknown item, NeedsInOut for an Out point
-// that is not after its In, Nothing for no sequence in view, NoSource when no target fits.
+// first, and advances the project's `next_id`. MissingMedia for an unknown item, NeedsInOut for an
+// Out point that is not after its In, Nothing for no sequence in view, NoSource when no target
+// fits.
 IdsResult place_media(Project& project, const MediaPlacement& request);
 
 // Inserts at `t` a 2-second muted clip that holds the frame shown at `t` by the clip under it on
 // the first unlocked video track (or on `track` only), splitting that clip first. Advances
 // `next_id`. Nothing for no sequence in view, NoClipAtPlayhead for no such clip, NeedsVideoClip
 // for a generated clip.
-IdResult freeze_frame(Project& project, base::Time t,
-                      std::optional<TrackId> track);
+IdResult freeze_frame(Project& project, base::Time t, std::optional<TrackId> track);
 
 }  // namespace doc::edit

@@ -27,8 +27,7 @@ enum class TrimMode : uint8_t {
 // new start (the unchanged start in Ripple mode). Nothing for no sequence in view or no such
 // clip, Locked for a clip on a locked track, NoRoom when a ripple would collide on another
 // track (checked before any track moves). Linked clips are not trimmed with it.
-std::expected<base::Time, EditError> trim_clip(Project& project,
-                                               ClipId id, TrimEdge edge, base::Time target,
-                                               TrimMode mode);
+std::expected<base::Time, EditError> trim_clip(Project& project, ClipId id, TrimEdge edge,
+                                               base::Time target, TrimMode mode);
 
 }  // namespace doc::edit
