@@ -297,13 +297,13 @@ TEST(MovieWriter, FailuresLeaveTheTargetAlone) {
          MediaError::invalid("more than two sound channels cannot be exported yet")},
         {"alpha", settings_for("transparent_hevc"), width,
          MediaError::codec_unavailable(
-             "HEVC with transparency is not available on this version of macOS")},
+             "HEVC with transparency is not available on this system")},
         {"prores", prores_in_mp4, width,
-         MediaError::codec_unavailable("this Mac cannot encode the chosen format")},
+         MediaError::codec_unavailable("this computer cannot encode the chosen format")},
         {"pcm", pcm_in_mp4, width,
-         MediaError::codec_unavailable("this Mac cannot encode the chosen sound format")},
+         MediaError::codec_unavailable("this computer cannot encode the chosen sound format")},
         {"hardware", require_hardware, width,
-         MediaError::codec_unavailable("this Mac cannot encode the chosen format")},
+         MediaError::codec_unavailable("this computer cannot encode the chosen format")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

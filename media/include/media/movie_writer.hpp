@@ -47,8 +47,8 @@ struct MovieWriterResult {
 // leaves the target as it was and no temporary file behind. Without a frame source (or with
 // no video in the settings) the file has no picture track, without a sound source (or sound)
 // no sound track. Failures, beside those of the sources, returned unchanged, and of the file:
-// - CodecUnavailable "{codec} is not available on this version of macOS" (no encoder for it),
-//   "this Mac cannot encode the chosen format" and "... the chosen sound format" (the encoder
+// - CodecUnavailable "{codec} is not available on this system" (no encoder for it),
+//   "this computer cannot encode the chosen format" and "... the chosen sound format" (the encoder
 //   or the container refuses it);
 // - Invalid "more than two sound channels cannot be exported yet", "a frame is {w} x {h}, the
 //   export {w} x {h}", "the frame is shorter than its size";

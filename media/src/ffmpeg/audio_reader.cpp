@@ -18,6 +18,7 @@ extern "C" {
 
 #include "base/frame_time.hpp"
 #include "base/media_limits.hpp"
+#include "ffmpeg/handles.hpp"
 #include "ffmpeg/input.hpp"
 #include "ffmpeg/track_info.hpp"
 #include "media/audio_reader.hpp"
@@ -27,19 +28,11 @@ namespace {
 
 using base::MediaError;
 using base::Time;
+using ffmpeg::CodecContextPtr;
+using ffmpeg::FramePtr;
+using ffmpeg::PacketPtr;
+using ffmpeg::SwrPtr;
 
-struct CodecFree {
-    void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
-};
-struct FrameFree {
-    void operator()(AVFrame* f) const { av_frame_free(&f); }
-};
-struct PacketFree {
-    void operator()(AVPacket* p) const { av_packet_free(&p); }
-};
-struct SwrFree {
-    void operator()(SwrContext* s) const { swr_free(&s); }
-};
 
 // A second of decoding ahead of a later range start lets the decoder and the resampler settle.
 constexpr Time seek_margin{1, 1};
@@ -56,7 +49,7 @@ AVChannelLayout layout_of(const AVChannelLayout& given, int channels) {
 class FfmpegAudioReader final : public AudioReader {
   public:
     FfmpegAudioReader(std::unique_ptr<ffmpeg::Input> input, int stream,
-                      std::unique_ptr<AVCodecContext, CodecFree> codec, std::uint64_t channels,
+                      CodecContextPtr codec, std::uint64_t channels,
                       std::uint32_t in_rate, std::uint32_t out_rate, std::uint64_t start,
                       std::optional<std::uint64_t> end)
         : input_(std::move(input)),
@@ -255,10 +248,10 @@ class FfmpegAudioReader final : public AudioReader {
 
     std::unique_ptr<ffmpeg::Input> input_;
     int stream_;
-    std::unique_ptr<AVCodecContext, CodecFree> codec_;
-    std::unique_ptr<AVFrame, FrameFree> frame_;
-    std::unique_ptr<AVPacket, PacketFree> packet_;
-    std::unique_ptr<SwrContext, SwrFree> swr_;
+    CodecContextPtr codec_;
+    FramePtr frame_;
+    PacketPtr packet_;
+    SwrPtr swr_;
     std::uint64_t channels_;
     std::uint32_t in_rate_;
     std::uint32_t out_rate_;
@@ -311,7 +304,7 @@ std::expected<std::unique_ptr<AudioReader>, MediaError> open_audio_reader(
     const std::uint32_t out_rate = options.sample_rate.value_or(std::uint32_t(rate));
 
     const AVCodec* codec = avcodec_find_decoder(par->codec_id);
-    std::unique_ptr<AVCodecContext, CodecFree> decoder(avcodec_alloc_context3(codec));
+    CodecContextPtr decoder(avcodec_alloc_context3(codec));
     const auto refused = MediaError::decode("the system cannot decode this sound");
     if (codec == nullptr || !decoder || avcodec_parameters_to_context(decoder.get(), par) < 0)
         return std::unexpected(refused);

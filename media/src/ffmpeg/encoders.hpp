@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/media_error.hpp"
+#include "ffmpeg/handles.hpp"
 #include "ffmpeg/output.hpp"
 #include "media/movie_writer_settings.hpp"
 
@@ -18,16 +19,6 @@ struct SwsContext;
 struct SwrContext;
 
 namespace media::ffmpeg {
-
-struct CodecContextFree {
-    void operator()(AVCodecContext* c) const;
-};
-struct FrameFree {
-    void operator()(AVFrame* f) const;
-};
-struct PacketFree {
-    void operator()(AVPacket* p) const;
-};
 
 // Sends what the encoder has ready (all of it once the end was sent) to the output.
 std::expected<void, base::MediaError> drain_packets(AVCodecContext* encoder, AVPacket* packet,
@@ -52,9 +43,9 @@ class VideoEncoder {
   private:
     VideoEncoder() = default;
 
-    std::unique_ptr<AVCodecContext, CodecContextFree> codec_;
-    std::unique_ptr<AVFrame, FrameFree> frame_;
-    std::unique_ptr<AVPacket, PacketFree> packet_;
+    CodecContextPtr codec_;
+    FramePtr frame_;
+    PacketPtr packet_;
     SwsContext* scaler_ = nullptr;
     Output* output_ = nullptr;
     int stream_ = 0;
@@ -77,9 +68,9 @@ class SoundEncoder {
     SoundEncoder() = default;
     std::expected<void, base::MediaError> send(std::size_t frames);
 
-    std::unique_ptr<AVCodecContext, CodecContextFree> codec_;
-    std::unique_ptr<AVFrame, FrameFree> frame_;
-    std::unique_ptr<AVPacket, PacketFree> packet_;
+    CodecContextPtr codec_;
+    FramePtr frame_;
+    PacketPtr packet_;
     SwrContext* converter_ = nullptr;
     Output* output_ = nullptr;
     std::vector<float> pending_;  // interleaved frames not yet sent

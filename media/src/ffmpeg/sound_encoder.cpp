@@ -19,7 +19,7 @@ using base::MediaError;
 std::expected<std::unique_ptr<SoundEncoder>, MediaError> SoundEncoder::open(
     const MovieWriterSettings& s, Output& output) {
     const auto refused =
-        MediaError::codec_unavailable("this Mac cannot encode the chosen sound format");
+        MediaError::codec_unavailable("this computer cannot encode the chosen sound format");
     const AacSound* aac = std::get_if<AacSound>(&*s.sound);
     const PcmSound* pcm = std::get_if<PcmSound>(&*s.sound);
     const AVCodec* codec = aac != nullptr    ? find_aac_encoder()

@@ -9,6 +9,7 @@ extern "C" {
 #include <limits>
 
 #include "ffmpeg/frame_converter.hpp"
+#include "ffmpeg/handles.hpp"
 #include "ffmpeg/input.hpp"
 #include "ffmpeg/track_info.hpp"
 
@@ -18,20 +19,11 @@ namespace {
 using base::MediaError;
 using base::Time;
 
-struct CodecFree {
-    void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
-};
-struct FrameFree {
-    void operator()(AVFrame* f) const { av_frame_free(&f); }
-};
-struct PacketFree {
-    void operator()(AVPacket* p) const { av_packet_free(&p); }
-};
 
 class FfmpegVideoDecoder final : public VideoDecoder {
   public:
     FfmpegVideoDecoder(std::unique_ptr<Input> input, int stream, VideoStreamInfo info,
-                       std::unique_ptr<AVCodecContext, CodecFree> codec)
+                       CodecContextPtr codec)
         : input_(std::move(input)),
           stream_(stream),
           info_(info),
@@ -190,9 +182,9 @@ class FfmpegVideoDecoder final : public VideoDecoder {
     std::unique_ptr<Input> input_;
     int stream_;
     VideoStreamInfo info_;
-    std::unique_ptr<AVCodecContext, CodecFree> codec_;
-    std::unique_ptr<AVFrame, FrameFree> frame_;
-    std::unique_ptr<AVPacket, PacketFree> packet_;
+    CodecContextPtr codec_;
+    FramePtr frame_;
+    PacketPtr packet_;
     FrameConverter converter_;
     AVRational time_base_{1, 1};
     Time origin_;
@@ -260,7 +252,7 @@ std::expected<std::unique_ptr<VideoDecoder>, MediaError> open_video_decoder(
                                                                     : TransferCurve::Bt709;
 
     const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
-    std::unique_ptr<AVCodecContext, CodecFree> decoder(avcodec_alloc_context3(codec));
+    CodecContextPtr decoder(avcodec_alloc_context3(codec));
     const auto refused =
         MediaError::decode("the system decoder refused the requested picture format");
     if (codec == nullptr || !decoder ||

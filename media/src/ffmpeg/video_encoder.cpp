@@ -17,16 +17,6 @@ namespace media::ffmpeg {
 
 using base::MediaError;
 
-void CodecContextFree::operator()(AVCodecContext* c) const {
-    avcodec_free_context(&c);
-}
-void FrameFree::operator()(AVFrame* f) const {
-    av_frame_free(&f);
-}
-void PacketFree::operator()(AVPacket* p) const {
-    av_packet_free(&p);
-}
-
 std::expected<void, MediaError> drain_packets(AVCodecContext* encoder, AVPacket* packet,
                                               Output& output, int stream) {
     for (;;) {
@@ -41,12 +31,12 @@ std::expected<void, MediaError> drain_packets(AVCodecContext* encoder, AVPacket*
 
 std::expected<std::unique_ptr<VideoEncoder>, MediaError> VideoEncoder::open(
     const MovieWriterSettings& s, Output& output) {
-    const auto refused = MediaError::codec_unavailable("this Mac cannot encode the chosen format");
+    const auto refused = MediaError::codec_unavailable("this computer cannot encode the chosen format");
     const VideoEncoderChoice* choice = video_encoder_choice(s.codec);
     const AVCodec* codec = find_video_encoder(s.codec);
     if (choice == nullptr || codec == nullptr)
         return std::unexpected(MediaError::codec_unavailable(
-            std::string(display_name(s.codec)) + " is not available on this version of macOS"));
+            std::string(display_name(s.codec)) + " is not available on this system"));
     // no hardware encoders here
     if (s.hardware_encoder == HardwareEncoder::Require || !output.accepts(codec->id) ||
         s.frame_rate.num == 0 || s.frame_rate.den == 0)
