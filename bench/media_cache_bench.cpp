@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "media/cache/media_cache.hpp"
+#include "generated_movie.hpp"
 
 namespace {
 
@@ -24,23 +25,10 @@ constexpr std::int64_t walk_frames = 1000;  // 40 s at 25 frames a second
 constexpr std::uint32_t monitor_width = 640;
 constexpr std::optional<media::FrameRate> clip_rate = media::FrameRate{25, 1};
 
-std::filesystem::path make_bench_file() {
-    if (const char* named = std::getenv("LUMORA_BENCH_CACHE_FILE")) return named;
-    const auto path = std::filesystem::temp_directory_path() / "lumora-cache-bench.mp4";
-    if (!std::filesystem::exists(path)) {
-        const auto partial = std::filesystem::path(path.native() + ".partial.mp4");
-        const std::string command =
-            "ffmpeg -nostdin -v error -y -f lavfi -i testsrc2=size=1280x720:rate=25:duration=40 "
-            "-c:v libx264 -preset veryfast -g 50 -pix_fmt yuv420p '" +
-            partial.string() + "'";
-        if (std::system(command.c_str()) != 0) return {};
-        std::filesystem::rename(partial, path);
-    }
-    return path;
-}
-
 const std::filesystem::path& bench_file() {
-    static const std::filesystem::path file = make_bench_file();
+    static const std::filesystem::path file =
+        bench::generated_movie({"LUMORA_BENCH_CACHE_FILE", "lumora-cache-bench.mp4",
+                                "testsrc2=size=1280x720:rate=25:duration=40", 50});
     return file;
 }
 

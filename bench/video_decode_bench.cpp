@@ -13,29 +13,16 @@
 #include <string>
 
 #include "media/video_reader.hpp"
+#include "generated_movie.hpp"
 
 namespace {
 
 constexpr std::int64_t clip_frames = 300;  // 10 s at 30 frames a second
 
-std::filesystem::path make_bench_file() {
-    if (const char* named = std::getenv("LUMORA_BENCH_VIDEO_FILE")) return named;
-    const auto path = std::filesystem::temp_directory_path() / "lumora-video-bench.mp4";
-    if (!std::filesystem::exists(path)) {
-        const auto partial = std::filesystem::path(path.native() + ".partial.mp4");
-        const std::string command =
-            "ffmpeg -nostdin -v error -y -f lavfi -i testsrc2=size=1920x1080:rate=30:duration=10 "
-            "-c:v libx264 -preset veryfast -g 60 -pix_fmt yuv420p '" +
-            partial.string() + "'";
-        if (std::system(command.c_str()) != 0) return {};
-        std::filesystem::rename(partial, path);
-    }
-    return path;
-}
-
-// Made once, before anything is timed.
 const std::filesystem::path& bench_file() {
-    static const std::filesystem::path file = make_bench_file();
+    static const std::filesystem::path file =
+        bench::generated_movie({"LUMORA_BENCH_VIDEO_FILE", "lumora-video-bench.mp4",
+                                "testsrc2=size=1920x1080:rate=30:duration=10", 60});
     return file;
 }
 
