@@ -99,6 +99,10 @@ TEST(EditPlaceMedia, Durations) {
          with(request(100), [](auto& r) { r.source_out = sec(1); }),
          {30000, 1001},
          sec(30 * 1001, 30000)},
+        {"no frames at a rate of 0",
+         with(request(100), [](auto& r) { r.source_out = sec(1, 7); }),
+         {0, 1},
+         sec(1, 7)},
     };
     for (const Case& c : cases) {
         Project t = library(c.rate);
@@ -145,6 +149,16 @@ TEST(EditPlaceMedia, ClipsTargetsAndLinks) {
     EXPECT_EQ(sound.timeline.next_id, 20u);
     EXPECT_EQ(place_media(sound, request(999)).error(), EditError::MissingMedia);
     EXPECT_EQ(place_media(viewing(sound, 7), request(100)).error(), EditError::Nothing);
+}
+
+TEST(EditPlaceMedia, FirstEditOfANewProject) {
+    Project p = Project::with_sequence("Sequence", VideoFormat{1920, 1080, FrameRate{25, 1}});
+    p.timeline.media = library().timeline.media;
+    const auto placed = place_media(p, request(100, sec(1)));
+    ASSERT_TRUE(placed);
+    EXPECT_EQ(*placed, (std::vector<ClipId>{7, 8}));
+    EXPECT_EQ(clip(only_sequence(p), 7).link, 6u) << "the record after the default tracks gets 6";
+    EXPECT_EQ(p.timeline.next_id, 8u);
 }
 
 TEST(EditPlaceMedia, OverwriteMiddleAndInsertShifts) {

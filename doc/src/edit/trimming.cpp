@@ -1,7 +1,6 @@
 #include "doc/edit/trimming.hpp"
 
 #include <algorithm>
-#include <cmath>
 
 #include "doc/edit/clip_steps.hpp"
 #include "doc/edit/project_access.hpp"
@@ -25,11 +24,9 @@ Time max_time(Time a, Time b) {
     return a < b ? b : a;
 }
 
-// The ratio that plays `scaled` seconds of source in `length`, held within 0.01..100; the old
-// ratio when both are zero.
+// The speed at which the clip's source material fills `length`, held within 0.01..100.
 double stretch_ratio(const Clip& clip, Time length) {
     const double ratio = clip.scaled_duration().seconds() / length.seconds();
-    if (std::isnan(ratio)) return clip.speed.ratio;
     return std::clamp(ratio, 0.01, 100.0);
 }
 

@@ -49,10 +49,10 @@ struct MediaPlacement {
 
 // Places the media item on the sequence in view as a picture clip and a sound clip (linked when
 // both are made), lasting the source range, else the sequence range, else the rest of the media
-// (5 s for a picture), in whole frames and at least one frame. Returns the new clips, picture
-// first, and advances the project's `next_id`. MissingMedia for an unknown item, NeedsInOut for an
-// Out point that is not after its In, Nothing for no sequence in view, NoSource when no target
-// fits.
+// (5 s for a picture), in whole frames and at least one frame (as it is at a rate of 0 frames a
+// second). Returns the new clips, picture first, and advances the project's `next_id`.
+// MissingMedia for an unknown item, NeedsInOut for an Out point that is not after its In,
+// Nothing for no sequence in view, NoSource when no target fits.
 IdsResult place_media(Project& project, const MediaPlacement& request);
 
 // Inserts at `t` a 2-second muted clip that holds the frame shown at `t` by the clip under it on
