@@ -55,12 +55,14 @@ public:
     void paint(Window& window, App&) override {
         const Bounds b = window.layout_bounds(id_);
         auto wrapped = window.text_system().layout(text_, style_, b.size.width);
+        TextStyle painted = style_;
+        painted.color = window.text_style().color;  // hover styles may change it
         float y = b.top();
         for (const TextLine& line : wrapped->lines) {
             float x = b.left();
             if (style_.align == TextAlign::Center) x += (b.size.width - line.width) / 2;
             if (style_.align == TextAlign::Right) x += b.size.width - line.width;
-            window.paint_glyphs(GlyphRun{{x, y}, wrapped->line_height, line, style_});
+            window.paint_glyphs(GlyphRun{{x, y}, wrapped->line_height, line, painted});
             y += wrapped->line_height;
         }
     }
@@ -113,6 +115,16 @@ private:
     bool on_;
 };
 
+const char* button_name(MouseButton b) {
+    switch (b.kind) {
+        case MouseButton::Kind::Left: return "left";
+        case MouseButton::Kind::Right: return "right";
+        case MouseButton::Kind::Middle: return "middle";
+        case MouseButton::Kind::Navigate: return b.direction == NavigationDirection::Back ? "back" : "forward";
+    }
+    return "left";
+}
+
 }  // namespace
 
 class DivElement final : public Element {
@@ -132,10 +144,15 @@ public:
 
     void prepaint(Window& window, App& app) override {
         IdScope scope(window, div_.id_);
+        const Style& s = div_.style_;
         const Bounds b = window.layout_bounds(id_);
-        window.push_text_style(div_.style_.text);
-        window.begin_dump("div", b, &div_.style_);
-        auto mask = overflow_mask(div_.style_, b);
+        if (needs_hitbox() && s.visibility == Visibility::Visible && s.display != Display::None) {
+            hitbox_ = window.insert_hitbox(b, s.occlude, s.cursor);
+        }
+        window.push_text_style(s.text);
+        window.begin_dump("div", b, &s);
+        window.dump_listeners(listener_names());
+        auto mask = overflow_mask(s, b);
         if (mask) window.push_content_mask(*mask);
         for (AnyElement& child : div_.children_) child.prepaint(window, app);
         if (mask) window.pop_content_mask();
@@ -144,9 +161,10 @@ public:
     }
 
     void paint(Window& window, App& app) override {
-        const Style& s = div_.style_;
-        if (s.visibility == Visibility::Hidden || s.display == Display::None) return;
+        if (div_.style_.display == Display::None) return;
         IdScope scope(window, div_.id_);
+        const Style s = interactive_style(window);  // group hover may show a hidden element
+        if (s.visibility == Visibility::Hidden) return;
         const Bounds b = window.layout_bounds(id_);
         window.push_text_style(s.text);
         window.push_opacity(s.opacity);
@@ -158,17 +176,101 @@ public:
             window.paint_quad(Quad{b, s.radii, s.background, s.border_widths, s.border_color,
                                    s.border_style});
         }
+        register_listeners(window);
+        const bool grouped = div_.interaction_.group && hitbox_;
+        if (grouped) window.push_group(*div_.interaction_.group, *hitbox_);
         auto mask = overflow_mask(s, b);
         if (mask) window.push_content_mask(*mask);
         for (AnyElement& child : div_.children_) child.paint(window, app);
         if (mask) window.pop_content_mask();
+        if (grouped) window.pop_group();
         window.pop_opacity();
         window.pop_text_style();
     }
 
 private:
+    bool needs_hitbox() const {
+        const InteractionStyles& i = div_.interaction_;
+        return !div_.mouse_.empty() || i.hover || i.active || i.group || div_.style_.cursor ||
+               div_.style_.occlude;
+    }
+
+    bool needs_id() const { return !div_.mouse_.click.empty() || div_.interaction_.active; }
+
+    std::vector<std::string> listener_names() const {
+        std::vector<std::string> names;
+        if (!div_.mouse_.click.empty()) names.emplace_back("click");
+        for (const auto& [button, f] : div_.mouse_.down) names.push_back(std::string("mouse_down:") + button_name(button));
+        for (const auto& [button, f] : div_.mouse_.up) names.push_back(std::string("mouse_up:") + button_name(button));
+        if (!div_.mouse_.move.empty()) names.emplace_back("mouse_move");
+        return names;
+    }
+
+    // The base style refined by hover, group hover and active, as they stand now.
+    Style interactive_style(Window& window) const {
+        const InteractionStyles& i = div_.interaction_;
+        Style s = div_.style_;
+        if (i.hover && hitbox_ && window.is_hovered(*hitbox_)) s = i.hover(std::move(s));
+        if (i.group_hover && i.group_hover_name) {
+            auto group = window.group_hitbox(*i.group_hover_name);
+            if (group && window.is_hovered(*group)) s = i.group_hover(std::move(s));
+        }
+        if (i.active && div_.id_ && window.is_active(window.element_id_path())) s = i.active(std::move(s));
+        return s;
+    }
+
+    // The listeners live in the frame as long as this element: both go at the next swap.
+    void register_listeners(Window& window) {
+        if (!hitbox_) return;
+        if (needs_id() && !div_.id_) detail::fatal("an element with a click listener or an active style needs an id", "");
+        const HitboxId hitbox = *hitbox_;
+        const GlobalElementId path = window.element_id_path();
+        MouseHandlers& m = div_.mouse_;
+        for (auto& [button, f] : m.down) {
+            window.on_mouse_event<MouseDownEvent>(
+                [hitbox, button = button, f = &f](const MouseDownEvent& e, Phase phase, Window& w, App& app) {
+                    if (phase == Phase::Bubble && e.button == button && w.is_hovered(hitbox)) (*f)(e, w, app);
+                });
+        }
+        for (auto& [button, f] : m.up) {
+            window.on_mouse_event<MouseUpEvent>(
+                [hitbox, button = button, f = &f](const MouseUpEvent& e, Phase phase, Window& w, App& app) {
+                    if (phase == Phase::Bubble && e.button == button && w.is_hovered(hitbox)) (*f)(e, w, app);
+                });
+        }
+        for (auto& f : m.move) {
+            window.on_mouse_event<MouseMoveEvent>(
+                [hitbox, f = &f](const MouseMoveEvent& e, Phase phase, Window& w, App& app) {
+                    if (phase == Phase::Bubble && w.is_hovered(hitbox)) (*f)(e, w, app);
+                });
+        }
+        const bool tracks_press = !m.click.empty() || div_.interaction_.active;
+        if (tracks_press) {
+            window.on_mouse_event<MouseDownEvent>(
+                [hitbox, path, clicks = !m.click.empty(), active = bool(div_.interaction_.active)](
+                    const MouseDownEvent& e, Phase phase, Window& w, App&) {
+                    if (phase != Phase::Bubble || e.button != MouseButton::left() || !w.is_hovered(hitbox)) return;
+                    if (clicks) w.set_pending_click(path, e);
+                    if (active) w.set_active(path);
+                });
+        }
+        if (!m.click.empty()) {
+            // The release is checked in the capture phase, so that a listener stopping it in
+            // the bubble phase does not swallow the click.
+            window.on_mouse_event<MouseUpEvent>(
+                [hitbox, path, clicks = &m.click](const MouseUpEvent& e, Phase phase, Window& w, App& app) {
+                    if (phase != Phase::Capture || e.button != MouseButton::left() || !w.is_hovered(hitbox)) return;
+                    auto down = w.pending_click(path);
+                    if (!down) return;
+                    const ClickEvent click{*down, e, ClickEvent::Origin::Mouse};
+                    for (auto& f : *clicks) f(click, w, app);
+                });
+        }
+    }
+
     Div div_;
     LayoutId id_ = 0;
+    std::optional<HitboxId> hitbox_;
 };
 
 class ImgElement final : public Element {
@@ -247,7 +349,11 @@ public:
     LayoutId request_layout(Window& window, App& app) override {
         return deferred_.child_.request_layout(window, app);
     }
-    void prepaint(Window& window, App& app) override { deferred_.child_.prepaint(window, app); }
+    void prepaint(Window& window, App& app) override {
+        window.push_deferred_layer(deferred_.priority_);
+        deferred_.child_.prepaint(window, app);
+        window.pop_deferred_layer();
+    }
     void paint(Window& window, App&) override {
         window.defer_paint(deferred_.priority_, [this](Window& w, App& a) { deferred_.child_.paint(w, a); });
     }

@@ -3,6 +3,8 @@
 #include <QCursor>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QMouseEvent>
+#include <QStyleHints>
 #include <QPainter>
 #include <QPalette>
 #include <QRasterWindow>
@@ -12,13 +14,54 @@
 #include "painter.hpp"
 #include "platform/ui/platform.hpp"
 #include "platform/ui/scene.hpp"
+#include "platform/ui/style.hpp"
 
 namespace platform::ui {
 
 namespace {
 
+Modifiers modifiers_of(Qt::KeyboardModifiers m) {
+    Modifiers out;
+    out.control = m & Qt::ControlModifier;
+    out.alt = m & Qt::AltModifier;
+    out.shift = m & Qt::ShiftModifier;
+    out.platform = m & Qt::MetaModifier;
+    return out;
+}
+
+std::optional<MouseButton> button_of(Qt::MouseButton b) {
+    switch (b) {
+        case Qt::LeftButton: return MouseButton::left();
+        case Qt::RightButton: return MouseButton::right();
+        case Qt::MiddleButton: return MouseButton::middle();
+        case Qt::BackButton: return MouseButton::navigate(NavigationDirection::Back);
+        case Qt::ForwardButton: return MouseButton::navigate(NavigationDirection::Forward);
+        default: return std::nullopt;
+    }
+}
+
+std::optional<MouseButton> held_button(Qt::MouseButtons held) {
+    for (Qt::MouseButton b : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton, Qt::BackButton, Qt::ForwardButton}) {
+        if (held & b) return button_of(b);
+    }
+    return std::nullopt;
+}
+
+Qt::CursorShape shape_of(Cursor c) {
+    switch (c) {
+        case Cursor::Arrow: return Qt::ArrowCursor;
+        case Cursor::PointingHand: return Qt::PointingHandCursor;
+        case Cursor::ResizeLeftRight: return Qt::SizeHorCursor;
+        case Cursor::Crosshair: return Qt::CrossCursor;
+        case Cursor::OpenHand: return Qt::OpenHandCursor;
+        case Cursor::IBeam: return Qt::IBeamCursor;
+    }
+    return Qt::ArrowCursor;
+}
+
 class RasterWindow final : public QRasterWindow {
 public:
+    Fn<void(const InputEvent&)> on_input;
     Fn<void()> on_frame;
     Fn<void()> on_close;
     Fn<void()> on_appearance;
@@ -48,6 +91,17 @@ protected:
         }
         return QRasterWindow::event(e);
     }
+    void mousePressEvent(QMouseEvent* e) override {
+        if (auto b = button_of(e->button())) send(MouseDownEvent{*b, at(e), modifiers_of(e->modifiers())});
+    }
+    // Qt reports the second press of a double click apart; the window counts clicks itself.
+    void mouseDoubleClickEvent(QMouseEvent* e) override { mousePressEvent(e); }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        if (auto b = button_of(e->button())) send(MouseUpEvent{*b, at(e), modifiers_of(e->modifiers())});
+    }
+    void mouseMoveEvent(QMouseEvent* e) override {
+        send(MouseMoveEvent{at(e), held_button(e->buttons()), modifiers_of(e->modifiers())});
+    }
     void exposeEvent(QExposeEvent* e) override {
         if (isExposed()) frame_pending = true;
         QRasterWindow::exposeEvent(e);
@@ -65,6 +119,12 @@ protected:
         p.setCompositionMode(QPainter::CompositionMode_SourceOver);
         p.resetTransform();
         if (scene) painter.draw(*scene, p, static_cast<float>(devicePixelRatio()));
+    }
+
+private:
+    static Point at(QMouseEvent* e) { return {float(e->position().x()), float(e->position().y())}; }
+    void send(const InputEvent& event) {
+        if (on_input) on_input(event);
     }
 };
 
@@ -137,6 +197,7 @@ public:
         window_.scene = nullptr;
         window_.on_close = nullptr;
         window_.on_appearance = nullptr;
+        window_.on_input = nullptr;
         window_.hide();
     }
     void request_frame() override {
@@ -151,6 +212,18 @@ public:
         window_.on_frame = std::move(on_frame);
         window_.on_close = std::move(on_close);
         window_.on_appearance = std::move(on_appearance);
+    }
+
+    void set_input_handler(Fn<void(const InputEvent&)> on_input) override { window_.on_input = std::move(on_input); }
+    void set_cursor(Cursor cursor) override {
+        const Qt::CursorShape shape = shape_of(cursor);
+        if (window_.cursor().shape() != shape) window_.setCursor(shape);
+    }
+    std::chrono::milliseconds double_click_interval() const override {
+        return std::chrono::milliseconds(QGuiApplication::styleHints()->mouseDoubleClickInterval());
+    }
+    float double_click_distance() const override {
+        return static_cast<float>(QGuiApplication::styleHints()->mouseDoubleClickDistance());
     }
 
 private:

@@ -108,6 +108,11 @@ void TestPlatformWindow::draw_frame() {
     if (on_frame_) on_frame_();
 }
 
+void TestPlatformWindow::send_input(const InputEvent& event) {
+    std::visit([&](const auto& e) { pointer_ = e.position; }, event);
+    if (on_input_) on_input_(event);
+}
+
 std::unique_ptr<PlatformWindow> TestPlatform::open_window(const PlatformWindowOptions& options) {
     auto window = std::make_unique<TestPlatformWindow>(options, windows_);
     window->set_appearance(appearance_);

@@ -25,6 +25,54 @@ int TestWindow::settle(int max_frames) {
     return drawn;
 }
 
+void TestWindow::simulate_mouse_down(Point at, MouseButton button, Modifiers modifiers) {
+    platform_window().send_input(MouseDownEvent{button, at, modifiers});
+}
+
+void TestWindow::simulate_mouse_up(Point at, MouseButton button, Modifiers modifiers) {
+    platform_window().send_input(MouseUpEvent{button, at, modifiers});
+}
+
+void TestWindow::simulate_mouse_move(Point at, std::optional<MouseButton> pressed, Modifiers modifiers) {
+    platform_window().send_input(MouseMoveEvent{at, pressed, modifiers});
+}
+
+void TestWindow::simulate_click(Point at, Modifiers modifiers) {
+    simulate_mouse_down(at, MouseButton::left(), modifiers);
+    simulate_mouse_up(at, MouseButton::left(), modifiers);
+}
+
+void TestWindow::simulate_click(std::string_view id, Modifiers modifiers) {
+    auto at = center_of(id);
+    if (!at) detail::fatal("no element to click: ", id);
+    simulate_click(*at, modifiers);
+}
+
+namespace {
+
+const base::JsonObject* find_in_dump(const base::JsonValue& node, std::string_view id) {
+    const base::JsonObject* object = node.as_object();
+    if (!object) return nullptr;
+    if (const base::JsonValue* own = object->find("id"); own && own->as_string() && *own->as_string() == id) {
+        return object;
+    }
+    if (const base::JsonValue* children = object->find("children")) {
+        for (const base::JsonValue& child : *children->as_array()) {
+            if (const base::JsonObject* found = find_in_dump(child, id)) return found;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+std::optional<Point> TestWindow::center_of(std::string_view id) const {
+    const base::JsonObject* node = find_in_dump(dump(), id);
+    if (!node) return std::nullopt;
+    const base::JsonArray& b = *node->find("bounds")->as_array();
+    return Point{float(*b[0].as_double() + *b[2].as_double() / 2), float(*b[1].as_double() + *b[3].as_double() / 2)};
+}
+
 Pixmap TestWindow::render(float scale, Hsla clear) const {
     return render_scene(scene(), window().viewport_size(), scale, clear);
 }

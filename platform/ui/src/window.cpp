@@ -32,6 +32,7 @@ const char* cursor_name(Cursor c) {
 Window::Window(detail::AppCore& core, WindowId id, std::unique_ptr<PlatformWindow> platform)
     : core_(core), id_(id), platform_(std::move(platform)), last_appearance_(platform_->appearance()) {
     platform_->set_callbacks([this] { draw(); }, [this] { remove(); }, [this] { appearance_changed(); });
+    platform_->set_input_handler([this](const InputEvent& event) { dispatch_input(event); });
 }
 
 Window::~Window() = default;
@@ -71,14 +72,23 @@ void Window::draw() {
         offsets_.assign(1, Point{});
         dump_stack_.clear();
         dump_ = base::JsonValue();
+        next_hitboxes_.clear();
+        next_listeners_.clear();
+        layers_.clear();
+        groups_.clear();
 
         AnyElement tree(AnyView(*root_).into_element());
         LayoutId root = tree.request_layout(*this, app);
         layout_.compute(root, viewport_size());
         tree.prepaint(*this, app);
+        hit_ = hit_test(next_hitboxes_, mouse_position());
+        platform_->set_cursor(hit_.cursor);
         tree.paint(*this, app);
         paint_deferred(app);
 
+        // The old listeners hold on to the old tree: they go first.
+        hitboxes_ = std::move(next_hitboxes_);
+        listeners_ = std::move(next_listeners_);
         rendered_ = std::move(tree);  // the previous tree and its captures go here
         rendered_views_ = views_;
         end_frame();
@@ -89,6 +99,89 @@ void Window::draw() {
         refresh_during_draw_ = false;
         refresh();
     }
+}
+
+HitboxId Window::insert_hitbox(Bounds bounds, bool occlude, std::optional<Cursor> cursor) {
+    if (auto mask = content_mask()) bounds = bounds.intersect(*mask);
+    const HitboxId id = next_hitbox_++;
+    std::optional<int> layer;
+    if (!layers_.empty()) layer = layers_.back();
+    next_hitboxes_.push_back({id, bounds, occlude, cursor, layer});
+    return id;
+}
+
+std::optional<HitboxId> Window::group_hitbox(std::string_view name) const {
+    for (auto it = groups_.rbegin(); it != groups_.rend(); ++it) {
+        if (it->first == name) return it->second;
+    }
+    return std::nullopt;
+}
+
+std::optional<MouseDownEvent> Window::pending_click(const GlobalElementId& id) const {
+    auto found = pending_clicks_.find(id);
+    if (found == pending_clicks_.end()) return std::nullopt;
+    return found->second;
+}
+
+void Window::set_active(GlobalElementId id) {
+    active_ = std::move(id);
+    refresh();
+}
+
+void Window::dispatch_input(const InputEvent& event) {
+    std::visit([&](const auto& e) { dispatch_mouse(e); }, event);
+}
+
+void Window::update_hover() {
+    HitTest now = hit_test(hitboxes_, *pointer_);
+    const bool changed = now.hovered != hit_.hovered;
+    hit_ = std::move(now);
+    platform_->set_cursor(hit_.cursor);
+    if (changed) refresh();
+}
+
+template <class E>
+void Window::dispatch_mouse(const E& input) {
+    E event = input;
+    pointer_ = event.position;
+    if constexpr (std::is_same_v<E, MouseDownEvent>) {
+        const Instant now = core_.app().now();
+        const bool repeat = last_down_ && last_down_->button == event.button &&
+                            now - last_down_time_ <= platform_->double_click_interval() &&
+                            std::hypot(event.position.x - last_down_->position.x,
+                                       event.position.y - last_down_->position.y) <= platform_->double_click_distance();
+        event.click_count = repeat ? last_down_->click_count + 1 : 1;
+        last_down_ = event;
+        last_down_time_ = now;
+    } else if constexpr (std::is_same_v<E, MouseUpEvent>) {
+        event.click_count = last_down_ ? last_down_->click_count : 1;
+    }
+    update_hover();
+    core_.app().update([&](App&) { run_listeners(type_id<E>(), &event); });
+    if constexpr (std::is_same_v<E, MouseUpEvent>) {
+        pending_clicks_.clear();
+        if (active_) {
+            active_.reset();
+            refresh();
+        }
+    }
+}
+
+void Window::run_listeners(TypeId type, const void* event) {
+    App& app = core_.app();
+    propagate_ = true;
+    default_prevented_ = false;
+    // A frame drawn by a listener brings its own listeners; these stay alive until then.
+    std::vector<MouseListener> listeners = std::move(listeners_);
+    listeners_.clear();
+    for (MouseListener& l : listeners) {
+        if (!propagate_) break;
+        if (l.event == type) l.cb(event, Phase::Capture, *this, app);
+    }
+    for (auto it = listeners.rbegin(); it != listeners.rend() && propagate_; ++it) {
+        if (it->event == type) it->cb(event, Phase::Bubble, *this, app);
+    }
+    if (listeners_.empty()) listeners_ = std::move(listeners);
 }
 
 void Window::defer_paint(int priority, Fn<void(Window&, App&)> paint) {
@@ -151,6 +244,8 @@ void Window::remove() {
 
 void Window::close_now() {
     platform_->close();
+    listeners_.clear();
+    next_listeners_.clear();
     scoped_.clear();
     appearance_observers_ = {};
     rendered_ = AnyElement();
@@ -269,6 +364,13 @@ void Window::begin_dump(std::string_view kind, const Bounds& b, const Style* sty
 void Window::dump_text(std::string_view text) {
     if (!dump_enabled_) return;
     dump_stack_.back().as_object()->insert("text", std::string(text));
+}
+
+void Window::dump_listeners(const std::vector<std::string>& names) {
+    if (!dump_enabled_ || names.empty()) return;
+    base::JsonArray list;
+    for (const std::string& name : names) list.push_back(name);
+    dump_stack_.back().as_object()->insert("listeners", std::move(list));
 }
 
 void Window::end_dump() {

@@ -1,7 +1,9 @@
 #pragma once
-// div(): the box element. It takes the style setters of Styled, an id, children, and the
-// interaction styles (hover, active, focus-visible, group hover), which are stored as
-// refinements of its style.
+// div(): the box element. It takes the style setters of Styled, an id, children, pointer
+// listeners and the interaction styles (hover, active, focus-visible, group hover), which
+// refine its style when it paints. A div with listeners, interaction styles, a cursor or
+// occlusion takes part in hit testing; its listeners run in the bubble phase while it is
+// hovered. Clicks and the active style key their state by the element id, so they need one.
 
 #include <optional>
 #include <string>
@@ -9,6 +11,7 @@
 
 #include "platform/ui/element.hpp"
 #include "platform/ui/element_id.hpp"
+#include "platform/ui/events.hpp"
 #include "platform/ui/fn.hpp"
 #include "platform/ui/style.hpp"
 
@@ -26,6 +29,18 @@ struct InteractionStyles {
     StyleRefiner group_hover;
 };
 
+template <class E>
+using Listener = Fn<void(const E&, Window&, App&)>;
+
+struct MouseHandlers {
+    std::vector<std::pair<MouseButton, Listener<MouseDownEvent>>> down;
+    std::vector<std::pair<MouseButton, Listener<MouseUpEvent>>> up;
+    std::vector<Listener<MouseMoveEvent>> move;
+    std::vector<Listener<ClickEvent>> click;
+
+    bool empty() const { return down.empty() && up.empty() && move.empty() && click.empty(); }
+};
+
 class Div : public Styled<Div> {
 public:
     Div() = default;
@@ -37,6 +52,7 @@ public:
             id_ = std::move(other.id_);
             children_ = std::move(other.children_);
             interaction_ = std::move(other.interaction_);
+            mouse_ = std::move(other.mouse_);
         }
         return *this;
     }
@@ -75,6 +91,24 @@ public:
         return std::move(*this);
     }
 
+    Div&& on_mouse_down(MouseButton button, Listener<MouseDownEvent> f) && {
+        mouse_.down.emplace_back(button, std::move(f));
+        return std::move(*this);
+    }
+    Div&& on_mouse_up(MouseButton button, Listener<MouseUpEvent> f) && {
+        mouse_.up.emplace_back(button, std::move(f));
+        return std::move(*this);
+    }
+    Div&& on_mouse_move(Listener<MouseMoveEvent> f) && {
+        mouse_.move.push_back(std::move(f));
+        return std::move(*this);
+    }
+    // A left press and release on this element.
+    Div&& on_click(Listener<ClickEvent> f) && {
+        mouse_.click.push_back(std::move(f));
+        return std::move(*this);
+    }
+
     AnyElement into_element() &&;
 
 private:
@@ -84,6 +118,7 @@ private:
     std::optional<ElementId> id_;
     std::vector<AnyElement> children_;
     InteractionStyles interaction_;
+    MouseHandlers mouse_;
 };
 
 inline Div div() { return Div(); }

@@ -2,10 +2,12 @@
 // PlatformWindow: a desktop window as the framework sees it. It reports when it wants a frame
 // (exposed, resized, or asked to by request_frame) and shows the scenes it is given.
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "platform/ui/events.hpp"
 #include "platform/ui/fn.hpp"
 #include "platform/ui/geometry.hpp"
 
@@ -13,6 +15,7 @@ namespace platform::ui {
 
 class Scene;
 enum class Appearance;
+enum class Cursor;
 
 struct PlatformWindowOptions {
     Size size{1024, 700};
@@ -55,6 +58,13 @@ public:
     // on_frame runs when the window wants a frame, on_close when the user closes it, and
     // on_appearance when its light or dark appearance changes.
     virtual void set_callbacks(Fn<void()> on_frame, Fn<void()> on_close, Fn<void()> on_appearance) = 0;
+
+    // Pointer input: on_input receives the window's events as they come.
+    virtual void set_input_handler(Fn<void(const InputEvent&)> on_input) = 0;
+    virtual void set_cursor(Cursor cursor) = 0;
+    // Two presses closer than these in time and distance count as one multiple click.
+    virtual std::chrono::milliseconds double_click_interval() const = 0;
+    virtual float double_click_distance() const = 0;
 };
 
 }  // namespace platform::ui

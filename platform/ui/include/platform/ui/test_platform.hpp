@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/ui/platform.hpp"
+#include "platform/ui/style.hpp"
 
 namespace platform::ui {
 
@@ -67,6 +68,10 @@ public:
         on_close_ = std::move(on_close);
         on_appearance_ = std::move(on_appearance);
     }
+    void set_input_handler(Fn<void(const InputEvent&)> on_input) override { on_input_ = std::move(on_input); }
+    void set_cursor(Cursor cursor) override { cursor_ = cursor; }
+    std::chrono::milliseconds double_click_interval() const override { return std::chrono::milliseconds(400); }
+    float double_click_distance() const override { return 5; }
 
     // Driving it.
     // Draws a frame the way the platform would: clears the request, then asks for the frame.
@@ -78,6 +83,10 @@ public:
     // Tells the window when the appearance changes.
     void set_appearance(Appearance appearance);
     void set_pointer_position(Point p) { pointer_ = p; }
+    // What the user's pointer does: moves the pointer there and reports the event.
+    void send_input(const InputEvent& event);
+    // The cursor the window last asked for.
+    Cursor cursor() const { return cursor_; }
 
     bool frame_requested() const { return frame_requested_; }
     const std::string& title() const { return title_; }
@@ -105,6 +114,8 @@ private:
     Fn<void()> on_frame_;
     Fn<void()> on_close_;
     Fn<void()> on_appearance_;
+    Fn<void(const InputEvent&)> on_input_;
+    Cursor cursor_{};
 };
 
 class TestPlatform final : public Platform {

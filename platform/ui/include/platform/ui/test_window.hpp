@@ -31,6 +31,17 @@ public:
     void resize(Size size) { platform_window().set_content_size(size); }
     void set_scale(float scale) { platform_window().set_scale_factor(scale); }
 
+    // Pointer input, delivered as the platform window would.
+    void simulate_mouse_down(Point at, MouseButton button = MouseButton::left(), Modifiers modifiers = {});
+    void simulate_mouse_up(Point at, MouseButton button = MouseButton::left(), Modifiers modifiers = {});
+    void simulate_mouse_move(Point at, std::optional<MouseButton> pressed = std::nullopt, Modifiers modifiers = {});
+    // A left press and release at a point, or at the centre of the element with that global
+    // id in the last frame's dump (aborts when there is none).
+    void simulate_click(Point at, Modifiers modifiers = {});
+    void simulate_click(std::string_view id, Modifiers modifiers = {});
+    // The centre of the element with that global id in the last frame's dump.
+    std::optional<Point> center_of(std::string_view id) const;
+
     const Scene& scene() const { return window().scene(); }
     const base::JsonValue& dump() const { return window().dump(); }
     // The last frame's scene drawn at a scale (logical size × scale pixels).

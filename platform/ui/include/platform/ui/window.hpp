@@ -2,11 +2,15 @@
 // Windows. A Window draws frames of its root view:
 //   1. render the root view to an element tree (views render as updates of their entities);
 //   2. request layout and compute it;
-//   3. prepaint (canvas prepaint, measurements, state cells);
-//   4. paint the scene, then the deferred elements by priority;
-//   5. swap frames: the last frame's elements and their captures are destroyed and keyed
-//      state that no element touched this frame is dropped;
-//   6. present.
+//   3. prepaint (canvas prepaint, measurements, state cells, hitboxes);
+//   4. hit-test the pointer against this frame's hitboxes;
+//   5. paint the scene, then the deferred elements by priority; listeners are registered;
+//   6. swap frames: the last frame's elements, listeners and their captures are destroyed
+//      and keyed state that no element touched this frame is dropped;
+//   7. present.
+// Pointer events go to the listeners of the last frame: the capture phase in paint order,
+// then the bubble phase back from the front, until a listener stops propagation. Element
+// listeners check that their hitbox is hovered; window-wide ones fire wherever the pointer is.
 // A refresh() during steps 1-4 schedules one more frame. Notifying an entity that a window's
 // last frame rendered as a view refreshes that window.
 //
@@ -27,7 +31,9 @@
 #include "platform/ui/app.hpp"
 #include "platform/ui/element.hpp"
 #include "platform/ui/element_id.hpp"
+#include "platform/ui/events.hpp"
 #include "platform/ui/focus.hpp"
+#include "platform/ui/hitbox.hpp"
 #include "platform/ui/layout.hpp"
 #include "platform/ui/platform.hpp"
 #include "platform/ui/scene.hpp"
@@ -66,7 +72,8 @@ public:
     // cb(window, app) runs, inside an update, whenever the appearance changes; the window
     // draws again after it.
     Subscription observe_appearance(Fn<void(Window&, App&)> cb);
-    Point mouse_position() const { return platform_->pointer_position(); }
+    // The pointer position of the last pointer event, else the platform's.
+    Point mouse_position() const { return pointer_.value_or(platform_->pointer_position()); }
     void activate() { platform_->activate(); }
     void minimize() { platform_->minimize(); }
     void zoom() { platform_->zoom(); }
@@ -135,6 +142,40 @@ public:
     // text style but no clip and full opacity.
     void defer_paint(int priority, Fn<void(Window&, App&)> paint);
 
+    // Hit testing, during prepaint: a hitbox for bounds, clipped to the content mask.
+    HitboxId insert_hitbox(Bounds bounds, bool occlude, std::optional<Cursor> cursor);
+    // Hitboxes inserted until the matching pop lie above the window's other hitboxes, and
+    // above those of deferred elements of lower priority.
+    void push_deferred_layer(int priority) { layers_.push_back(priority); }
+    void pop_deferred_layer() { layers_.pop_back(); }
+    // Whether the pointer hovers the hitbox (of this frame while painting, else of the last).
+    bool is_hovered(HitboxId id) const { return hit_.contains(id); }
+    Cursor cursor() const { return hit_.cursor; }
+
+    // Pointer events.
+
+    // A window-wide listener for the last painted frame, registered during paint:
+    // cb(event, phase, window, app) runs in both phases wherever the pointer is.
+    template <class E>
+    void on_mouse_event(Fn<void(const E&, Phase, Window&, App&)> cb);
+    // For listeners: ends the event's dispatch after this listener.
+    void stop_propagation() { propagate_ = false; }
+    // For listeners: marks the event as claimed; later listeners can ask.
+    void prevent_default() { default_prevented_ = true; }
+    bool default_prevented() const { return default_prevented_; }
+    // Delivers an event of the platform window (tests send them the same way).
+    void dispatch_input(const InputEvent& event);
+    // The element pressed by the left button (its global id) until the button goes up.
+    bool is_active(const GlobalElementId& id) const { return active_ == id; }
+    void set_active(GlobalElementId id);
+    // A press on an element that becomes a click when the release is on it too.
+    void set_pending_click(GlobalElementId id, MouseDownEvent down) { pending_clicks_[std::move(id)] = down; }
+    std::optional<MouseDownEvent> pending_click(const GlobalElementId& id) const;
+    // Named groups of the elements being painted, for group hover.
+    void push_group(std::string name, HitboxId hitbox) { groups_.emplace_back(std::move(name), hitbox); }
+    void pop_group() { groups_.pop_back(); }
+    std::optional<HitboxId> group_hitbox(std::string_view name) const;
+
     // Painting.
 
     void paint_quad(Quad quad);
@@ -161,6 +202,8 @@ public:
     void set_dump_enabled(bool on) { dump_enabled_ = on; }
     void begin_dump(std::string_view kind, const Bounds& bounds, const Style* style);
     void dump_text(std::string_view text);
+    // The listener names of the element being dumped ("click", "mouse_down:left", ...).
+    void dump_listeners(const std::vector<std::string>& names);
     void end_dump();
     std::size_t frame_requests() const { return frame_requests_; }
     PlatformWindow& platform_window() { return *platform_; }
@@ -227,6 +270,28 @@ private:
     };
     std::vector<DeferredPaint> deferred_;
     void paint_deferred(App& app);
+
+    struct MouseListener {
+        TypeId event;
+        Fn<void(const void*, Phase, Window&, App&)> cb;
+    };
+    template <class E>
+    void dispatch_mouse(const E& event);
+    void run_listeners(TypeId type, const void* event);
+    void update_hover();
+    std::vector<Hitbox> hitboxes_, next_hitboxes_;
+    std::vector<MouseListener> listeners_, next_listeners_;
+    std::vector<int> layers_;
+    HitTest hit_;
+    HitboxId next_hitbox_ = 1;
+    std::optional<Point> pointer_;
+    bool propagate_ = true;
+    bool default_prevented_ = false;
+    std::optional<GlobalElementId> active_;
+    std::map<GlobalElementId, MouseDownEvent> pending_clicks_;
+    std::optional<MouseDownEvent> last_down_;
+    Instant last_down_time_{};
+    std::vector<std::pair<std::string, HitboxId>> groups_;
 };
 
 // ---- handles
@@ -264,6 +329,14 @@ Result<WindowHandle<V>> App::open_window(const WindowOptions& options, Build&& b
 }
 
 // ---- templates
+
+template <class E>
+void Window::on_mouse_event(Fn<void(const E&, Phase, Window&, App&)> cb) {
+    next_listeners_.push_back(
+        {type_id<E>(), [cb = std::move(cb)](const void* event, Phase phase, Window& w, App& app) {
+             cb(*static_cast<const E*>(event), phase, w, app);
+         }});
+}
 
 template <class V>
 AnyElement AnyView::render_as(const AnyEntity& entity, Window& window, App& app) {

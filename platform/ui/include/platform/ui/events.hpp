@@ -1,0 +1,66 @@
+#pragma once
+// Pointer events as elements and window-wide listeners receive them, and the two dispatch
+// phases. Positions are in window coordinates (logical pixels).
+
+#include <optional>
+#include <variant>
+
+#include "platform/ui/geometry.hpp"
+#include "platform/ui/keystroke.hpp"
+
+namespace platform::ui {
+
+// Capture runs first, from the back of the paint order to the front; bubble runs back from
+// the front.
+enum class Phase { Capture, Bubble };
+
+enum class NavigationDirection { Back, Forward };
+
+struct MouseButton {
+    enum class Kind { Left, Right, Middle, Navigate };
+    Kind kind = Kind::Left;
+    NavigationDirection direction = NavigationDirection::Back;  // for Navigate only
+
+    static constexpr MouseButton left() { return {Kind::Left}; }
+    static constexpr MouseButton right() { return {Kind::Right}; }
+    static constexpr MouseButton middle() { return {Kind::Middle}; }
+    static constexpr MouseButton navigate(NavigationDirection d) { return {Kind::Navigate, d}; }
+    friend bool operator==(const MouseButton&, const MouseButton&) = default;
+};
+
+struct MouseDownEvent {
+    MouseButton button;
+    Point position;
+    Modifiers modifiers;
+    int click_count = 1;  // counted by the window: 2 for a double press, 3 for a triple
+};
+
+struct MouseUpEvent {
+    MouseButton button;
+    Point position;
+    Modifiers modifiers;
+    int click_count = 1;  // the count of the press this release ends
+};
+
+struct MouseMoveEvent {
+    Point position;
+    std::optional<MouseButton> pressed_button;
+    Modifiers modifiers;
+};
+
+// A press and a release on the same element.
+struct ClickEvent {
+    enum class Origin { Mouse, Keyboard };
+    MouseDownEvent down;
+    MouseUpEvent up;
+    Origin origin = Origin::Mouse;
+
+    int click_count() const { return down.click_count; }
+    const Modifiers& modifiers() const { return up.modifiers; }
+    bool is_keyboard() const { return origin == Origin::Keyboard; }
+};
+
+// What a platform window reports; the window fills in click counts.
+using InputEvent = std::variant<MouseDownEvent, MouseUpEvent, MouseMoveEvent>;
+
+}  // namespace platform::ui
