@@ -15,13 +15,20 @@ namespace {
 
 constexpr int kDeflateLevel = 6;
 constexpr int kZstdLevel = 3;
+constexpr int kZstdWindowLogMax = 27;
 constexpr std::size_t kPiece = 64 * 1024;
 // The first reservation of an output buffer; it grows from there as data arrives.
 constexpr std::uint64_t kFirstReserve = 1 << 20;
 
-ZipError corrupt(const char* text) { return ZipError(ZipError::Kind::Corrupt, text); }
-ZipError longer() { return ZipError(ZipError::Kind::Size, "longer than declared"); }
-ZipError shorter() { return ZipError(ZipError::Kind::Size, "shorter than declared"); }
+ZipError corrupt(const char* text) {
+    return ZipError(ZipError::Kind::Corrupt, text);
+}
+ZipError longer() {
+    return ZipError(ZipError::Kind::Size, "longer than declared");
+}
+ZipError shorter() {
+    return ZipError(ZipError::Kind::Size, "shorter than declared");
+}
 
 struct ZstdCStreamFree {
     void operator()(ZSTD_CCtx* c) const { ZSTD_freeCCtx(c); }
@@ -139,6 +146,8 @@ std::expected<std::vector<std::uint8_t>, ZipError> unzstd_from(const Source& sou
                                                                std::uint64_t size) {
     std::unique_ptr<ZSTD_DCtx, ZstdDStreamFree> d(ZSTD_createDCtx());
     if (!d) throw std::bad_alloc();
+    // A frame that asks for a larger window than 128 MiB is refused rather than given memory.
+    ZSTD_DCtx_setParameter(d.get(), ZSTD_d_windowLogMax, kZstdWindowLogMax);
     Output out(size);
     ZSTD_inBuffer in{nullptr, 0, 0};
     std::size_t hint = 1;  // zero when the last frame ended

@@ -21,7 +21,9 @@ using zip::kMax32;
 constexpr std::size_t kDirectoryBuffer = 8 * 1024;
 constexpr std::size_t kDataPiece = 64 * 1024;
 
-ZipError format(std::string text) { return ZipError(ZipError::Kind::Format, std::move(text)); }
+ZipError format(std::string text) {
+    return ZipError(ZipError::Kind::Format, std::move(text));
+}
 ZipError unsupported(std::string text) {
     return ZipError(ZipError::Kind::Unsupported, std::move(text));
 }
@@ -67,7 +69,8 @@ class DirectoryStream {
         out.reserve(std::min<std::uint64_t>(n, left()));
         while (out.size() < n) {
             if (pos_ == filled_) {
-                const auto want = std::size_t(std::min<std::uint64_t>(buffer_.size(), end_ - next_));
+                const auto want =
+                    std::size_t(std::min<std::uint64_t>(buffer_.size(), end_ - next_));
                 if (want == 0) return std::unexpected(format("the directory is cut short"));
                 if (auto read = read_at(fd_, next_, {buffer_.data(), want}); !read)
                     return std::unexpected(read.error());
@@ -141,7 +144,9 @@ ZipReader::ZipReader(ZipReader&&) noexcept = default;
 ZipReader& ZipReader::operator=(ZipReader&&) noexcept = default;
 ZipReader::~ZipReader() = default;
 
-std::uint64_t ZipReader::entry_count() const { return state_->count; }
+std::uint64_t ZipReader::entry_count() const {
+    return state_->count;
+}
 
 std::expected<ZipReader, ZipError> ZipReader::open(const std::filesystem::path& path) {
     auto file = RegularFile::open(path);
@@ -154,7 +159,8 @@ std::expected<ZipReader, ZipError> ZipReader::open(const std::filesystem::path& 
 std::expected<void, ZipError> ZipReader::State::read_end() {
     const std::uint64_t size = file.size();
     if (size < zip::kEndSize) return std::unexpected(format("no end record"));
-    const auto tail_size = std::size_t(std::min<std::uint64_t>(size, zip::kEndSize + zip::kMaxComment));
+    const auto tail_size =
+        std::size_t(std::min<std::uint64_t>(size, zip::kEndSize + zip::kMaxComment));
     std::vector<std::uint8_t> tail(tail_size);
     if (auto read = read_at(size - tail_size, tail); !read) return read;
 
@@ -243,8 +249,7 @@ std::expected<std::vector<ZipEntry>, ZipError> ZipReader::read_directory() const
         entry.crc32 = r.u32();
         entry.packed_size = r.u32();
         entry.size = r.u32();
-        const std::uint16_t name_length = r.u16(), extra_length = r.u16(),
-                            comment_length = r.u16();
+        const std::uint16_t name_length = r.u16(), extra_length = r.u16(), comment_length = r.u16();
         std::uint32_t disk = r.u16();
         r.skip(6);
         entry.header_offset = r.u32();
@@ -273,8 +278,8 @@ std::expected<std::vector<ZipEntry>, ZipError> ZipReader::read_directory() const
     });
     for (std::size_t k = 0; k < order.size(); ++k) {
         ZipEntry& e = entries[order[k]];
-        e.room_end = k + 1 < order.size() ? entries[order[k + 1]].header_offset
-                                          : s.directory_offset;
+        e.room_end =
+            k + 1 < order.size() ? entries[order[k + 1]].header_offset : s.directory_offset;
         if (!fits(e.header_offset, zip::kLocalSize + e.name.size(), e.packed_size, e.room_end))
             return std::unexpected(format("entries " + quote_text(e.name) + " and " +
                                           quote_text(entries[order[k + 1]].name) + " overlap"));
@@ -285,8 +290,7 @@ std::expected<std::vector<ZipEntry>, ZipError> ZipReader::read_directory() const
 std::expected<ZipOpenEntry, ZipError> ZipReader::open_entry(const ZipEntry& entry) const {
     if (entry.encrypted()) return std::unexpected(unsupported("encrypted"));
     if (!known_method(entry.method))
-        return std::unexpected(
-            unsupported("compression method " + std::to_string(entry.method)));
+        return std::unexpected(unsupported("compression method " + std::to_string(entry.method)));
     std::array<std::uint8_t, zip::kLocalSize> fixed;
     if (auto read = state_->read_at(entry.header_offset, fixed); !read)
         return std::unexpected(read.error());
@@ -312,8 +316,7 @@ std::expected<ZipOpenEntry, ZipError> ZipReader::open_entry(const ZipEntry& entr
     return ZipOpenEntry{&entry, data_offset};
 }
 
-std::expected<std::vector<std::uint8_t>, ZipError> ZipReader::read(
-    const ZipOpenEntry& open) const {
+std::expected<std::vector<std::uint8_t>, ZipError> ZipReader::read(const ZipOpenEntry& open) const {
     const ZipEntry& entry = *open.entry;
     std::vector<std::uint8_t> piece;
     std::uint64_t next = open.data_offset;

@@ -16,8 +16,8 @@ using zip::kMax16;
 using zip::kMax32;
 
 constexpr std::uint16_t kMadeByUnix = (3 << 8) | 63;
-constexpr std::uint16_t kDosTime = 0;                           // 00:00:00
-constexpr std::uint16_t kDosDate = (0 << 9) | (1 << 5) | 1;     // 1980-01-01
+constexpr std::uint16_t kDosTime = 0;                        // 00:00:00
+constexpr std::uint16_t kDosDate = (0 << 9) | (1 << 5) | 1;  // 1980-01-01
 constexpr std::uint32_t kRegularFile0644 = (0100000u | 0644u) << 16;
 
 std::uint16_t version_needed(ZipMethod method, bool zip64) {
@@ -25,7 +25,9 @@ std::uint16_t version_needed(ZipMethod method, bool zip64) {
     return zip64 ? 45 : 20;
 }
 
-ZipError io_error() { return ZipError(ZipError::Kind::Io, IoError::last().text()); }
+ZipError io_error() {
+    return ZipError(ZipError::Kind::Io, IoError::last().text());
+}
 
 }  // namespace
 
@@ -70,8 +72,7 @@ std::expected<void, ZipError> ZipWriter::write_at(std::span<const std::uint8_t> 
 }
 
 std::expected<void, ZipError> ZipWriter::add(std::string_view name,
-                                             std::span<const std::uint8_t> data,
-                                             ZipMethod method) {
+                                             std::span<const std::uint8_t> data, ZipMethod method) {
     if (auto fault = zip_name_fault(name))
         return std::unexpected(
             ZipError(ZipError::Kind::Name, "entry name " + quote_text(name) + ": " + *fault));

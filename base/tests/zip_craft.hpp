@@ -16,11 +16,13 @@ struct RawEntry {
     std::string name;
     std::string packed;  // the entry's data as it lies in the file
     std::uint16_t method = 0;
-    std::optional<std::uint32_t> crc = std::nullopt;   // default: the CRC of `packed`
-    std::optional<std::uint64_t> size = std::nullopt;  // the declared unpacked size; default: packed's size
+    std::optional<std::uint32_t> crc = std::nullopt;  // default: the CRC of `packed`
+    std::optional<std::uint64_t> size =
+        std::nullopt;  // the declared unpacked size; default: packed's size
     std::uint16_t flags = 0;
-    std::optional<std::uint64_t> offset = std::nullopt;  // the directory's header offset; default: the real one
-    bool zip64 = false;                   // sizes in a ZIP64 extra field of the directory
+    std::optional<std::uint64_t> offset =
+        std::nullopt;    // the directory's header offset; default: the real one
+    bool zip64 = false;  // sizes in a ZIP64 extra field of the directory
     std::optional<std::string> local_name = std::nullopt;
 };
 
@@ -51,28 +53,54 @@ inline std::string craft_zip(const std::vector<RawEntry>& entries,
     for (const RawEntry& e : entries) {
         offsets.push_back(file.size());
         const std::string& name = e.local_name.value_or(e.name);
-        file.u32(zip::kLocalSignature).u16(20).u16(e.flags).u16(e.method).u16(0).u16(0x21)
+        file.u32(zip::kLocalSignature)
+            .u16(20)
+            .u16(e.flags)
+            .u16(e.method)
+            .u16(0)
+            .u16(0x21)
             .u32(e.crc.value_or(crc_of(e.packed)))
             .u32(std::uint32_t(e.packed.size()))
             .u32(std::uint32_t(e.size.value_or(e.packed.size())))
-            .u16(std::uint16_t(name.size())).u16(0).text(name).text(e.packed);
+            .u16(std::uint16_t(name.size()))
+            .u16(0)
+            .text(name)
+            .text(e.packed);
     }
     const std::uint64_t directory = file.size();
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const RawEntry& e = entries[i];
         const std::uint64_t size = e.size.value_or(e.packed.size());
-        file.u32(zip::kCentralSignature).u16((3 << 8) | 63).u16(20).u16(e.flags).u16(e.method)
-            .u16(0).u16(0x21).u32(e.crc.value_or(crc_of(e.packed)))
+        file.u32(zip::kCentralSignature)
+            .u16((3 << 8) | 63)
+            .u16(20)
+            .u16(e.flags)
+            .u16(e.method)
+            .u16(0)
+            .u16(0x21)
+            .u32(e.crc.value_or(crc_of(e.packed)))
             .u32(e.zip64 ? zip::kMax32 : std::uint32_t(e.packed.size()))
             .u32(e.zip64 ? zip::kMax32 : std::uint32_t(size))
-            .u16(std::uint16_t(e.name.size())).u16(e.zip64 ? 20 : 0).u16(0).u16(0).u16(0)
-            .u32(0100644u << 16).u32(std::uint32_t(e.offset.value_or(offsets[i]))).text(e.name);
+            .u16(std::uint16_t(e.name.size()))
+            .u16(e.zip64 ? 20 : 0)
+            .u16(0)
+            .u16(0)
+            .u16(0)
+            .u32(0100644u << 16)
+            .u32(std::uint32_t(e.offset.value_or(offsets[i])))
+            .text(e.name);
         if (e.zip64) file.u16(zip::kZip64ExtraId).u16(16).u64(size).u64(e.packed.size());
     }
     const std::uint64_t directory_size = file.size() - directory;
     const std::uint16_t n = count.value_or(std::uint16_t(entries.size()));
-    file.u32(zip::kEndSignature).u16(0).u16(0).u16(n).u16(n).u32(std::uint32_t(directory_size))
-        .u32(std::uint32_t(directory)).u16(0);
+    file.u32(zip::kEndSignature)
+        .u16(0)
+        .u16(0)
+        .u16(n)
+        .u16(n)
+        .u32(std::uint32_t(directory_size))
+        .u32(std::uint32_t(directory))
+        .u16(0);
     auto bytes = file.data();
     return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }

@@ -42,8 +42,11 @@ RawEntry stored(std::string name, std::string data = kText) {
     return {.name = std::move(name), .packed = std::move(data)};
 }
 RawEntry deflated(std::string name, const std::string& data = kText) {
-    return {.name = std::move(name), .packed = test::raw_deflate(data), .method = 8,
-            .crc = test::crc_of(data), .size = data.size()};
+    return {.name = std::move(name),
+            .packed = test::raw_deflate(data),
+            .method = 8,
+            .crc = test::crc_of(data),
+            .size = data.size()};
 }
 
 struct HostileCase {
@@ -53,7 +56,9 @@ struct HostileCase {
     std::string text;
 };
 
-std::string two_entries() { return craft_zip({stored("a"), deflated("b")}); }
+std::string two_entries() {
+    return craft_zip({stored("a"), deflated("b")});
+}
 
 const std::vector<HostileCase>& hostile_cases() {
     static const std::vector<HostileCase> cases = {
@@ -69,8 +74,8 @@ const std::vector<HostileCase>& hostile_cases() {
          [] { return with_end_field(two_entries(), kEndDirectoryOffset, 1, 4); }, Kind::Format,
          "the directory does not fit the file"},
         {"a directory larger than the file",
-         [] { return with_end_field(two_entries(), kEndDirectorySize, 0x10000, 4); },
-         Kind::Format, "the directory does not fit the file"},
+         [] { return with_end_field(two_entries(), kEndDirectorySize, 0x10000, 4); }, Kind::Format,
+         "the directory does not fit the file"},
         {"several disks", [] { return with_end_field(two_entries(), kEndDisk, 1, 2); },
          Kind::Unsupported, "an archive on several disks"},
         {"a count the directory cannot hold", [] { return craft_zip({stored("a")}, 60000); },
@@ -79,8 +84,10 @@ const std::vector<HostileCase>& hostile_cases() {
          [] { return craft_zip({stored(std::string(50, 'n'))}, 2); }, Kind::Format,
          "the directory is cut short"},
         {"fewer entries counted than recorded",
-         [] { return craft_zip({stored("a"), stored("b")}, 1); }, Kind::Format,
-         "the directory size is wrong"},
+         [] {
+             return craft_zip({stored("a"), stored("b")}, 1);
+         },
+         Kind::Format, "the directory size is wrong"},
         {"an entry outside the file",
          [] {
              RawEntry e = stored("a");
@@ -162,8 +169,8 @@ const std::vector<HostileCase>& hostile_cases() {
          Kind::Corrupt, "deflate data ends early"},
         {"damaged zstd data",
          [] {
-             return craft_zip({{.name = "a", .packed = "\x28\xb5\x2f\xfd garbage", .method = 93,
-                                .size = 10}});
+             return craft_zip(
+                 {{.name = "a", .packed = "\x28\xb5\x2f\xfd garbage", .method = 93, .size = 10}});
          },
          Kind::Corrupt, "zstd data is damaged"},
         {"cut zstd data",
@@ -203,8 +210,8 @@ TEST(ZipHostile, EachBrokenArchiveGivesItsError) {
 
 TEST(ZipHostile, NamesAndRepeatsAreListedAsTheyAreForTheCallerToJudge) {
     test::ScratchDir dir;
-    test::write_file(dir / "n.zip",
-                     craft_zip({stored("../a"), stored("a\\b"), stored("/abs"), stored("../a", "x")}));
+    test::write_file(dir / "n.zip", craft_zip({stored("../a"), stored("a\\b"), stored("/abs"),
+                                               stored("../a", "x")}));
     auto read = test::read_zip(dir / "n.zip");
     ASSERT_TRUE(read) << read.error().text();
     ASSERT_EQ(read->size(), 4u);
@@ -212,9 +219,9 @@ TEST(ZipHostile, NamesAndRepeatsAreListedAsTheyAreForTheCallerToJudge) {
     EXPECT_EQ((*read)[1].name, "a\\b");
     EXPECT_EQ((*read)[2].name, "/abs");
     EXPECT_EQ((*read)[3].data, "x");
-    EXPECT_EQ(std::vector<std::filesystem::path>(std::filesystem::directory_iterator(dir.path()),
-                                                 {}),
-              std::vector<std::filesystem::path>{dir / "n.zip"});
+    EXPECT_EQ(
+        std::vector<std::filesystem::path>(std::filesystem::directory_iterator(dir.path()), {}),
+        std::vector<std::filesystem::path>{dir / "n.zip"});
 }
 
 // Archives that declare or unpack to far more than their size, read by a child process whose
@@ -227,12 +234,19 @@ TEST(ZipHostile, BombsAreReadUnderAMemoryLimit) {
         ZipError error;
     } bombs[] = {
         {"a declared 5 GB entry",
-         craft_zip({{.name = "a", .packed = test::raw_deflate(kText), .method = 8,
-                     .crc = test::crc_of(kText), .size = 5'000'000'000, .zip64 = true}}),
+         craft_zip({{.name = "a",
+                     .packed = test::raw_deflate(kText),
+                     .method = 8,
+                     .crc = test::crc_of(kText),
+                     .size = 5'000'000'000,
+                     .zip64 = true}}),
          ZipError(Kind::Size, "shorter than declared")},
         {"200 MB of zeros in deflate declared as 1000 bytes",
-         craft_zip({{.name = "a", .packed = test::raw_deflate(zeros), .method = 8,
-                     .crc = 0, .size = 1000}}),
+         craft_zip({{.name = "a",
+                     .packed = test::raw_deflate(zeros),
+                     .method = 8,
+                     .crc = 0,
+                     .size = 1000}}),
          ZipError(Kind::Size, "longer than declared")},
         {"200 MB of zeros in zstd declared as 1000 bytes",
          craft_zip({{.name = "a", .packed = zstd_of(zeros), .method = 93, .crc = 0, .size = 1000}}),

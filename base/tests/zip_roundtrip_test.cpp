@@ -41,8 +41,8 @@ TEST(ZipRoundTrip, EveryMethodGivesBackItsBytes) {
     ASSERT_TRUE(read) << read.error().text();
     ASSERT_EQ(read->size(), inputs.size());
     for (std::size_t i = 0; i < inputs.size(); ++i) {
-        EXPECT_EQ((*read)[i], (ZipOutput{inputs[i].name, inputs[i].data,
-                                         std::uint16_t(inputs[i].method)}))
+        EXPECT_EQ((*read)[i],
+                  (ZipOutput{inputs[i].name, inputs[i].data, std::uint16_t(inputs[i].method)}))
             << inputs[i].name;
     }
 }
@@ -50,7 +50,8 @@ TEST(ZipRoundTrip, EveryMethodGivesBackItsBytes) {
 TEST(ZipRoundTrip, ManyEntriesUseTheZip64EndRecord) {
     test::ScratchDir dir;
     std::vector<ZipInput> inputs;
-    for (int i = 0; i < 70'000; ++i) inputs.push_back({"e" + std::to_string(i), "", ZipMethod::Stored});
+    for (int i = 0; i < 70'000; ++i)
+        inputs.push_back({"e" + std::to_string(i), "", ZipMethod::Stored});
     ASSERT_TRUE(test::write_zip(dir / "many.zip", inputs));
     auto reader = ZipReader::open(dir / "many.zip");
     ASSERT_TRUE(reader) << reader.error().text();
@@ -58,9 +59,10 @@ TEST(ZipRoundTrip, ManyEntriesUseTheZip64EndRecord) {
     auto entries = reader->read_directory();
     ASSERT_TRUE(entries) << entries.error().text();
     EXPECT_EQ(entries->back().name, "e69999");
-    const std::string command = "python3 -c \"import zipfile,sys; "
-                                "sys.exit(len(zipfile.ZipFile(sys.argv[1]).infolist()) != 70000)\" " +
-                                (dir / "many.zip").string();
+    const std::string command =
+        "python3 -c \"import zipfile,sys; "
+        "sys.exit(len(zipfile.ZipFile(sys.argv[1]).infolist()) != 70000)\" " +
+        (dir / "many.zip").string();
     EXPECT_EQ(std::system(command.c_str()), 0);
 }
 
@@ -99,10 +101,10 @@ TEST(ZipWriterNames, AddReportsTheRefusedOrRepeatedName) {
     test::ScratchDir dir;
     auto bad = test::write_zip(dir / "a.zip", {{"../a", "x", ZipMethod::Stored}});
     ASSERT_FALSE(bad);
-    EXPECT_EQ(bad.error(), ZipError(ZipError::Kind::Name,
-                                    "entry name \"../a\": an empty, . or .. piece"));
-    auto twice = test::write_zip(dir / "b.zip", {{"a", "x", ZipMethod::Stored},
-                                                 {"a", "y", ZipMethod::Deflate}});
+    EXPECT_EQ(bad.error(),
+              ZipError(ZipError::Kind::Name, "entry name \"../a\": an empty, . or .. piece"));
+    auto twice = test::write_zip(dir / "b.zip",
+                                 {{"a", "x", ZipMethod::Stored}, {"a", "y", ZipMethod::Deflate}});
     ASSERT_FALSE(twice);
     EXPECT_EQ(twice.error(), ZipError(ZipError::Kind::Name, "entry name \"a\" twice"));
 }

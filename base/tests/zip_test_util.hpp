@@ -45,8 +45,7 @@ inline std::expected<void, ZipError> write_zip(const std::filesystem::path& path
 }
 
 // Every entry of the archive, in directory order, or the first error met.
-inline std::expected<std::vector<ZipOutput>, ZipError> read_zip(
-    const std::filesystem::path& path) {
+inline std::expected<std::vector<ZipOutput>, ZipError> read_zip(const std::filesystem::path& path) {
     auto reader = ZipReader::open(path);
     if (!reader) return std::unexpected(reader.error());
     auto entries = reader->read_directory();

@@ -26,7 +26,8 @@ ToolRun run(const std::string& command) {
     if (pipe == nullptr) return {-1, "could not run " + command};
     std::string output;
     char chunk[4096];
-    for (std::size_t got; (got = fread(chunk, 1, sizeof chunk, pipe)) > 0;) output.append(chunk, got);
+    for (std::size_t got; (got = fread(chunk, 1, sizeof chunk, pipe)) > 0;)
+        output.append(chunk, got);
     const int status = ::pclose(pipe);
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
 }
@@ -68,13 +69,19 @@ TEST(ZipTools, UnzipAndZipinfoAcceptTheWritersArchives) {
     const ToolRun info = run("zipinfo -v " + path.string());
     ASSERT_EQ(info.status, 0) << info.output;
     const std::size_t n = classic_entries().size();
-    EXPECT_EQ(count_of(info.output, "file last modified on (DOS date/time):          1980 Jan 1 00:00:00"), n);
+    EXPECT_EQ(count_of(info.output,
+                       "file last modified on (DOS date/time):          1980 Jan 1 00:00:00"),
+              n);
     EXPECT_EQ(count_of(info.output, "file system or operating system of origin:      Unix"), n);
-    EXPECT_EQ(count_of(info.output, "Unix file attributes (100644 octal):            -rw-r--r--"), n);
-    EXPECT_EQ(count_of(info.output, "file security status:                           not encrypted"), n);
+    EXPECT_EQ(count_of(info.output, "Unix file attributes (100644 octal):            -rw-r--r--"),
+              n);
+    EXPECT_EQ(
+        count_of(info.output, "file security status:                           not encrypted"), n);
     EXPECT_EQ(count_of(info.output, "extended local header:                          no"), n);
-    EXPECT_EQ(count_of(info.output, "compression method:                             none (stored)"), 2u);
-    EXPECT_EQ(count_of(info.output, "compression method:                             deflated"), 4u);
+    EXPECT_EQ(
+        count_of(info.output, "compression method:                             none (stored)"), 2u);
+    EXPECT_EQ(count_of(info.output, "compression method:                             deflated"),
+              4u);
     EXPECT_EQ(count_of(info.output, "compression sub-type (deflation):               normal"), 4u);
     EXPECT_EQ(count_of(info.output, "length of extra field:                          0 bytes"), n);
 }
@@ -110,7 +117,8 @@ TEST(ZipTools, ZstdEntriesDecodeWithTheZstdProgram) {
     test::ScratchDir dir;
     const auto path = dir / "z.zip";
     std::string long_text;
-    while (long_text.size() < 2'000'000) long_text += "clip " + std::to_string(long_text.size()) + ";";
+    while (long_text.size() < 2'000'000)
+        long_text += "clip " + std::to_string(long_text.size()) + ";";
     const std::vector<ZipInput> entries = {
         {"chunks/a.bin", long_text, ZipMethod::Zstd},
         {"chunks/b.bin", std::string(256, 'b'), ZipMethod::Zstd},
@@ -130,8 +138,8 @@ TEST(ZipTools, ZstdEntriesDecodeWithTheZstdProgram) {
         EXPECT_EQ(entry.method, 93);
         auto open = reader->open_entry(entry);
         ASSERT_TRUE(open) << open.error().text();
-        test::write_file(dir / "raw.zst",
-                         archive.substr(std::size_t(open->data_offset), std::size_t(entry.packed_size)));
+        test::write_file(dir / "raw.zst", archive.substr(std::size_t(open->data_offset),
+                                                         std::size_t(entry.packed_size)));
         const ToolRun decoded = run("zstd -dqc " + (dir / "raw.zst").string());
         ASSERT_EQ(decoded.status, 0) << entry.name;
         EXPECT_EQ(decoded.output, entries[i].data) << entry.name;

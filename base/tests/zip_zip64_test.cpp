@@ -100,8 +100,8 @@ TEST(ZipZip64, AFourGibibyteEntryCarriesTheExtension) {
         path.string());
     EXPECT_EQ(python, "mimetype 1 0 0\nchunks/big.bin 4294967296 93 20\nafter 4 8 0\ntail\n");
 
-    test::write_file(dir / "raw.zst", archive.substr(std::size_t(open->data_offset),
-                                                     std::size_t(big.packed_size)));
+    test::write_file(dir / "raw.zst",
+                     archive.substr(std::size_t(open->data_offset), std::size_t(big.packed_size)));
     EXPECT_NE(output_of("zstd -lv " + (dir / "raw.zst").string()).find("(4294967296 B)"),
               std::string::npos);
 }

@@ -32,10 +32,10 @@ struct ZipEntry {
     std::uint64_t room_end = 0;
 
     bool encrypted() const;
-    bool is_folder() const { return !name.empty() && name.back() == '/'; }
 };
 
-// An entry whose local header has been checked, ready to be read.
+// An entry whose local header has been checked, ready to be read; it refers to the entry,
+// which must outlive it.
 struct ZipOpenEntry {
     const ZipEntry* entry;
     std::uint64_t data_offset;

@@ -38,8 +38,7 @@ class ZipWriter {
                                       ZipMethod method);
     std::expected<void, ZipError> add(std::string_view name, std::string_view data,
                                       ZipMethod method) {
-        return add(name, {reinterpret_cast<const std::uint8_t*>(data.data()), data.size()},
-                   method);
+        return add(name, {reinterpret_cast<const std::uint8_t*>(data.data()), data.size()}, method);
     }
 
     // Writes the central directory and its end record; nothing can be added afterwards.
