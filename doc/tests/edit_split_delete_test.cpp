@@ -94,6 +94,21 @@ TEST(EditSplit, SplitClipWithLinkedMakesOneNewGroup) {
     EXPECT_EQ(spans(s, 4), (std::vector<Span>{{2, sec(0), sec(4)}, {12, sec(4), sec(10)}}));
 }
 
+TEST(EditSplit, SplitClipWithLinkedOnOneTrack) {
+    Sequence s = four_tracks();
+    add_clip(s, 2, 1, sec(0), sec(10), 50);
+    add_clip(s, 2, 2, sec(10), sec(10), 50);
+    add_clip(s, 4, 3, sec(0), sec(20), 50);
+    IdCounter counter = 10;
+    const auto pieces = split_clip(s, counter, 2, sec(15), true);
+    ASSERT_TRUE(pieces);
+    EXPECT_EQ(*pieces, (std::vector<ClipId>{11, 13}));
+    EXPECT_EQ(spans(s, 2), (std::vector<Span>{{1, sec(0), sec(10)}, {2, sec(10), sec(15)},
+                                              {11, sec(15), sec(20)}}));
+    EXPECT_EQ(spans(s, 4), (std::vector<Span>{{3, sec(0), sec(15)}, {13, sec(15), sec(20)}}));
+    EXPECT_EQ(clip(s, 13).link, 14u);
+}
+
 TEST(EditSplit, SplitClipFailures) {
     Sequence s = four_tracks();
     add_clip(s, 2, 1, sec(0), sec(10), 50);

@@ -20,17 +20,22 @@ IdsResult split_clip(Sequence& sequence, IdCounter& counter, ClipId id, Time t, 
     const std::vector<ClipId> set =
         with_linked ? with_linked_clips(sequence.video_tracks, sequence.audio_tracks, {&id, 1})
                     : std::vector<ClipId>{id};
-    if (auto ok = check_clips_unlocked(sequence.video_tracks, sequence.audio_tracks, set); !ok)
+    auto positions = find_clip_positions(sequence.video_tracks, sequence.audio_tracks, set);
+    if (auto ok = check_unlocked(sequence.video_tracks, sequence.audio_tracks, positions); !ok)
         return std::unexpected(ok.error());
     std::vector<ClipId> pieces;
-    for (const ClipId member : set) {
+    for (std::size_t i = 0; i < positions.size(); ++i) {
         const ClipId new_id = fresh_id(counter);
-        const auto pos = find_clip_pos(sequence.video_tracks, sequence.audio_tracks, member);
-        if (!pos) continue;
-        auto split = split_at(clip_at(sequence, *pos), t, new_id);
+        const ClipPos pos = *positions[i];
+        auto split = split_at(clip_at(sequence, pos), t, new_id);
         if (!split) continue;
-        replace_with_pieces(sequence, *pos, std::move(*split));
+        replace_with_pieces(sequence, pos, std::move(*split));
         pieces.push_back(new_id);
+        // The right piece now sits after the clip: later clips of that track moved up by one.
+        for (auto& later : positions)
+            if (later->track.kind == pos.track.kind && later->track.index == pos.track.index &&
+                later->index > pos.index)
+                ++later->index;
     }
     if (pieces.empty()) return std::unexpected(EditError::NotInClip);
     relink_split_pieces(sequence, counter, pieces);

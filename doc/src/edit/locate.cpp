@@ -64,6 +64,16 @@ std::vector<std::optional<ClipPos>> find_clip_positions(const TrackList& video,
     return out;
 }
 
+EditStatus check_unlocked(const TrackList& video, const TrackList& audio,
+                          const std::vector<std::optional<ClipPos>>& positions) {
+    for (const auto& pos : positions) {
+        if (!pos) return std::unexpected(EditError::Nothing);
+        if ((*tracks_of(video, audio, pos->track.kind))[pos->track.index]->locked)
+            return std::unexpected(EditError::Locked);
+    }
+    return {};
+}
+
 std::optional<std::size_t> clip_index_around(const std::vector<Shared<Clip>>& clips, base::Time t) {
     const auto after = std::partition_point(clips.begin(), clips.end(),
                                             [&](const Shared<Clip>& c) { return !(t < c->start); });

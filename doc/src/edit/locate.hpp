@@ -69,6 +69,10 @@ std::vector<std::optional<ClipPos>> find_clip_positions(const TrackList& video,
                                                         const TrackList& audio,
                                                         std::span<const ClipId> ids);
 
+// Nothing for the first missing position, Locked for the first on a locked track.
+EditStatus check_unlocked(const TrackList& video, const TrackList& audio,
+                          const std::vector<std::optional<ClipPos>>& positions);
+
 // The index of the clip with start < t < end, by bisection over the start-ordered clips.
 std::optional<std::size_t> clip_index_around(const std::vector<Shared<Clip>>& clips, base::Time t);
 

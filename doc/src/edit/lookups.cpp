@@ -63,12 +63,7 @@ std::optional<std::pair<TrackId, Time>> nearest_edit_point(const Sequence& seque
 
 EditStatus check_clips_unlocked(const TrackList& video, const TrackList& audio,
                                 std::span<const ClipId> ids) {
-    for (const auto& pos : find_clip_positions(video, audio, ids)) {
-        if (!pos) return std::unexpected(EditError::Nothing);
-        if ((*tracks_of(video, audio, pos->track.kind))[pos->track.index]->locked)
-            return std::unexpected(EditError::Locked);
-    }
-    return {};
+    return check_unlocked(video, audio, find_clip_positions(video, audio, ids));
 }
 
 namespace {
