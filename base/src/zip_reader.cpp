@@ -48,7 +48,7 @@ std::expected<void, ZipError> read_at(int fd, std::uint64_t offset, std::span<st
         const ssize_t n = ::pread(fd, out.data(), out.size(), off_t(offset));
         if (n < 0) {
             if (errno == EINTR) continue;
-            return std::unexpected(ZipError(ZipError::Kind::Io, IoError::last().text()));
+            return std::unexpected(ZipError(IoError::last()));
         }
         if (n == 0) return std::unexpected(format("the file ends early"));
         out = out.subspan(std::size_t(n));
@@ -150,7 +150,7 @@ std::uint64_t ZipReader::entry_count() const {
 
 std::expected<ZipReader, ZipError> ZipReader::open(const std::filesystem::path& path) {
     auto file = RegularFile::open(path);
-    if (!file) return std::unexpected(ZipError(ZipError::Kind::Io, file.error().text()));
+    if (!file) return std::unexpected(ZipError(std::move(file).error()));
     auto state = std::make_unique<State>(State{std::move(*file)});
     if (auto end = state->read_end(); !end) return std::unexpected(end.error());
     return ZipReader(std::move(state));

@@ -26,7 +26,7 @@ std::uint16_t version_needed(ZipMethod method, bool zip64) {
 }
 
 ZipError io_error() {
-    return ZipError(ZipError::Kind::Io, IoError::last().text());
+    return ZipError(IoError::last());
 }
 
 }  // namespace

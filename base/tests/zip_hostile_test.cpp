@@ -208,6 +208,18 @@ TEST(ZipHostile, EachBrokenArchiveGivesItsError) {
     }
 }
 
+TEST(ZipHostile, AFileThatCannotBeOpenedIsAnIoErrorWithTheSystemsError) {
+    test::ScratchDir dir;
+    for (const auto& path : {dir / "missing.zip", dir.path()}) {
+        auto reader = ZipReader::open(path);
+        ASSERT_FALSE(reader);
+        EXPECT_EQ(reader.error().kind(), Kind::Io);
+        ASSERT_NE(reader.error().io_error(), nullptr);
+        EXPECT_EQ(reader.error().io_error()->kind(), path == dir.path() ? EISDIR : ENOENT);
+        EXPECT_EQ(reader.error().text(), reader.error().io_error()->text());
+    }
+}
+
 TEST(ZipHostile, NamesAndRepeatsAreListedAsTheyAreForTheCallerToJudge) {
     test::ScratchDir dir;
     test::write_file(dir / "n.zip", craft_zip({stored("../a"), stored("a\\b"), stored("/abs"),

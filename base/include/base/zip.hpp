@@ -2,7 +2,10 @@
 // The vocabulary shared by the ZIP reader and writer: compression methods and errors.
 
 #include <cstdint>
+#include <optional>
 #include <string>
+
+#include "base/io_error.hpp"
 
 namespace base {
 
@@ -22,15 +25,21 @@ class ZipError {
     };
 
     ZipError(Kind kind, std::string text) : kind_(kind), text_(std::move(text)) {}
+    // An Io error with the system's error and its text.
+    explicit ZipError(IoError error)
+        : kind_(Kind::Io), text_(error.text()), io_(std::move(error)) {}
 
     Kind kind() const { return kind_; }
     const std::string& text() const { return text_; }
+    // The system's error of an Io error made from one, else null.
+    const IoError* io_error() const { return io_ ? &*io_ : nullptr; }
 
     friend bool operator==(const ZipError&, const ZipError&) = default;
 
   private:
     Kind kind_;
     std::string text_;
+    std::optional<IoError> io_;
 };
 
 }  // namespace base
