@@ -16,6 +16,15 @@ Subscription App::on_window_closed(Fn<void(App&)> observer) {
     });
 }
 
+bool App::dispatch_app_action(const Action& action) {
+    bool ran = false;
+    core_->action_listeners.call(action.type(), [&](auto& listener) {
+        ran = true;
+        return listener(action, *this);
+    });
+    return ran;
+}
+
 Application::Application(std::unique_ptr<Platform> platform, std::unique_ptr<AssetSource> assets)
     : Application(std::make_shared<detail::AppCore>(std::move(platform), std::move(assets))) {}
 

@@ -152,6 +152,7 @@ public:
         window.push_text_style(s.text);
         window.begin_dump("div", b, &s);
         window.dump_listeners(listener_names());
+        window.dump_focus(div_.keys_.context, div_.keys_.focus);
         auto mask = overflow_mask(s, b);
         if (mask) window.push_content_mask(*mask);
         for (AnyElement& child : div_.children_) child.prepaint(window, app);
@@ -177,6 +178,8 @@ public:
                                    s.border_style});
         }
         register_listeners(window);
+        const bool node = !div_.keys_.empty();
+        if (node) register_key_listeners(window);
         const bool grouped = div_.interaction_.group && hitbox_;
         if (grouped) window.push_group(*div_.interaction_.group, *hitbox_);
         auto mask = overflow_mask(s, b);
@@ -184,6 +187,7 @@ public:
         for (AnyElement& child : div_.children_) child.paint(window, app);
         if (mask) window.pop_content_mask();
         if (grouped) window.pop_group();
+        if (node) window.pop_dispatch_node();
         window.pop_opacity();
         window.pop_text_style();
     }
@@ -192,7 +196,7 @@ private:
     bool needs_hitbox() const {
         const InteractionStyles& i = div_.interaction_;
         return !div_.mouse_.empty() || i.hover || i.active || i.group || div_.style_.cursor ||
-               div_.style_.occlude;
+               div_.style_.occlude || div_.keys_.focus;
     }
 
     bool needs_id() const { return !div_.mouse_.click.empty() || div_.interaction_.active; }
@@ -203,6 +207,12 @@ private:
         for (const auto& [button, f] : div_.mouse_.down) names.push_back(std::string("mouse_down:") + button_name(button));
         for (const auto& [button, f] : div_.mouse_.up) names.push_back(std::string("mouse_up:") + button_name(button));
         if (!div_.mouse_.move.empty()) names.emplace_back("mouse_move");
+        auto phase = [](Phase p) { return p == Phase::Capture ? std::string(":capture") : std::string(":bubble"); };
+        for (const auto& [p, f] : div_.keys_.key_down) names.push_back("key_down" + phase(p));
+        for (const auto& [p, f] : div_.keys_.key_up) names.push_back("key_up" + phase(p));
+        for (const auto& a : div_.keys_.actions) {
+            names.push_back("action:" + std::string(a.name) + (a.phase == Phase::Capture ? ":capture" : ""));
+        }
         return names;
     }
 
@@ -216,6 +226,10 @@ private:
             if (group && window.is_hovered(*group)) s = i.group_hover(std::move(s));
         }
         if (i.active && div_.id_ && window.is_active(window.element_id_path())) s = i.active(std::move(s));
+        const auto& focus = div_.keys_.focus;
+        if (i.focus_visible && focus && window.is_focused(*focus) && window.focus_visible()) {
+            s = i.focus_visible(std::move(s));
+        }
         return s;
     }
 
@@ -264,6 +278,35 @@ private:
                     if (!down) return;
                     const ClickEvent click{*down, e, ClickEvent::Origin::Mouse};
                     for (auto& f : *clicks) f(click, w, app);
+                });
+        }
+    }
+
+    void register_key_listeners(Window& window) {
+        KeyHandlers& k = div_.keys_;
+        window.push_dispatch_node(k.context, k.focus);
+        for (auto& [phase, f] : k.key_down) {
+            window.on_key_event<KeyDownEvent>([phase = phase, f = &f](const KeyDownEvent& e, Phase p, Window& w, App& app) {
+                if (p == phase) (*f)(e, w, app);
+            });
+        }
+        for (auto& [phase, f] : k.key_up) {
+            window.on_key_event<KeyUpEvent>([phase = phase, f = &f](const KeyUpEvent& e, Phase p, Window& w, App& app) {
+                if (p == phase) (*f)(e, w, app);
+            });
+        }
+        for (auto& a : k.actions) {
+            window.on_action(a.type, [phase = a.phase, f = &a.cb](const Action& action, Phase p, Window& w, App& app) {
+                if (p == phase) (*f)(action, w, app);
+            });
+        }
+        if (k.focus && hitbox_) {
+            window.on_mouse_event<MouseDownEvent>(
+                [hitbox = *hitbox_, focus = *k.focus](const MouseDownEvent& e, Phase phase, Window& w, App&) {
+                    if (phase != Phase::Bubble || e.button != MouseButton::left() || !w.is_hovered(hitbox)) return;
+                    if (w.default_prevented()) return;
+                    w.focus(focus);
+                    w.prevent_default();  // the enclosing focusable elements leave it
                 });
         }
     }

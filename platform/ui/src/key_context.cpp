@@ -16,6 +16,15 @@ bool KeyContext::contains(std::string_view identifier) const {
     return std::find(identifiers_.begin(), identifiers_.end(), identifier) != identifiers_.end();
 }
 
+std::string KeyContext::text() const {
+    std::string out;
+    for (const std::string& identifier : identifiers_) {
+        if (!out.empty()) out += ' ';
+        out += identifier;
+    }
+    return out;
+}
+
 std::expected<ContextPredicate, std::string> ContextPredicate::parse(std::string_view text) {
     auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; };
     bool valid = !text.empty() && letter(text[0]) &&

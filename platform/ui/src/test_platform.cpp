@@ -109,7 +109,11 @@ void TestPlatformWindow::draw_frame() {
 }
 
 void TestPlatformWindow::send_input(const InputEvent& event) {
-    std::visit([&](const auto& e) { pointer_ = e.position; }, event);
+    std::visit(
+        [&](const auto& e) {
+            if constexpr (requires { e.position; }) pointer_ = e.position;
+        },
+        event);
     if (on_input_) on_input_(event);
 }
 

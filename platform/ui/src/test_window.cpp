@@ -50,6 +50,16 @@ void TestWindow::simulate_click(std::string_view id, Modifiers modifiers) {
 
 namespace {
 
+// The text a key types: its character, unless a shortcut modifier is held.
+std::optional<std::string> typed_text(const Keystroke& k) {
+    if (k.modifiers.control || k.modifiers.platform || k.modifiers.function) return std::nullopt;
+    if (k.key == "space") return " ";
+    if (k.key.size() != 1) return std::nullopt;
+    char c = k.key[0];
+    if (k.modifiers.shift && c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return std::string(1, c);
+}
+
 const base::JsonObject* find_in_dump(const base::JsonValue& node, std::string_view id) {
     const base::JsonObject* object = node.as_object();
     if (!object) return nullptr;
@@ -65,6 +75,26 @@ const base::JsonObject* find_in_dump(const base::JsonValue& node, std::string_vi
 }
 
 }  // namespace
+
+std::expected<void, std::string> TestWindow::simulate_keystrokes(std::string_view keystrokes) {
+    std::vector<Keystroke> parsed;
+    std::size_t at = 0;
+    while (at < keystrokes.size()) {
+        std::size_t end = keystrokes.find(' ', at);
+        if (end == std::string_view::npos) end = keystrokes.size();
+        if (end > at) {
+            auto k = Keystroke::parse(keystrokes.substr(at, end - at));
+            if (!k) return std::unexpected(std::move(k.error()));
+            parsed.push_back(std::move(*k));
+        }
+        at = end + 1;
+    }
+    for (const Keystroke& k : parsed) {
+        platform_window().send_input(KeyDownEvent{k, typed_text(k), false});
+        platform_window().send_input(KeyUpEvent{k});
+    }
+    return {};
+}
 
 std::optional<Point> TestWindow::center_of(std::string_view id) const {
     const base::JsonObject* node = find_in_dump(dump(), id);

@@ -72,8 +72,9 @@ void Window::draw() {
         offsets_.assign(1, Point{});
         dump_stack_.clear();
         dump_ = base::JsonValue();
-        next_hitboxes_.clear();
-        next_listeners_.clear();
+        next_ = Frame{};
+        next_.nodes.push_back(DispatchNode{});  // the root
+        node_stack_.assign(1, 0);
         layers_.clear();
         groups_.clear();
 
@@ -81,15 +82,14 @@ void Window::draw() {
         LayoutId root = tree.request_layout(*this, app);
         layout_.compute(root, viewport_size());
         tree.prepaint(*this, app);
-        hit_ = hit_test(next_hitboxes_, mouse_position());
+        hit_ = hit_test(next_.hitboxes, mouse_position());
         platform_->set_cursor(hit_.cursor);
         tree.paint(*this, app);
         paint_deferred(app);
 
-        // The old listeners hold on to the old tree: they go first.
-        hitboxes_ = std::move(next_hitboxes_);
-        listeners_ = std::move(next_listeners_);
-        rendered_ = std::move(tree);  // the previous tree and its captures go here
+        next_.tree = std::move(tree);
+        rendered_ = std::make_shared<Frame>(std::move(next_));  // the previous frame goes here
+        next_ = Frame{};
         rendered_views_ = views_;
         end_frame();
         drawing_ = false;
@@ -106,7 +106,7 @@ HitboxId Window::insert_hitbox(Bounds bounds, bool occlude, std::optional<Cursor
     const HitboxId id = next_hitbox_++;
     std::optional<int> layer;
     if (!layers_.empty()) layer = layers_.back();
-    next_hitboxes_.push_back({id, bounds, occlude, cursor, layer});
+    next_.hitboxes.push_back({id, bounds, occlude, cursor, layer});
     return id;
 }
 
@@ -129,11 +129,20 @@ void Window::set_active(GlobalElementId id) {
 }
 
 void Window::dispatch_input(const InputEvent& event) {
-    std::visit([&](const auto& e) { dispatch_mouse(e); }, event);
+    std::visit(
+        [&](const auto& e) {
+            using E = std::remove_cvref_t<decltype(e)>;
+            if constexpr (std::is_same_v<E, KeyDownEvent> || std::is_same_v<E, KeyUpEvent>) {
+                dispatch_key(e);
+            } else {
+                dispatch_mouse(e);
+            }
+        },
+        event);
 }
 
 void Window::update_hover() {
-    HitTest now = hit_test(hitboxes_, *pointer_);
+    HitTest now = hit_test(rendered_->hitboxes, *pointer_);
     const bool changed = now.hovered != hit_.hovered;
     hit_ = std::move(now);
     platform_->set_cursor(hit_.cursor);
@@ -156,8 +165,9 @@ void Window::dispatch_mouse(const E& input) {
     } else if constexpr (std::is_same_v<E, MouseUpEvent>) {
         event.click_count = last_down_ ? last_down_->click_count : 1;
     }
+    if constexpr (!std::is_same_v<E, MouseMoveEvent>) last_input_keyboard_ = false;
     update_hover();
-    core_.app().update([&](App&) { run_listeners(type_id<E>(), &event); });
+    core_.app().update([&](App&) { run_mouse_listeners(type_id<E>(), &event); });
     if constexpr (std::is_same_v<E, MouseUpEvent>) {
         pending_clicks_.clear();
         if (active_) {
@@ -167,25 +177,172 @@ void Window::dispatch_mouse(const E& input) {
     }
 }
 
-void Window::run_listeners(TypeId type, const void* event) {
+void Window::run_mouse_listeners(TypeId type, const void* event) {
     App& app = core_.app();
     propagate_ = true;
     default_prevented_ = false;
-    // A frame drawn by a listener brings its own listeners; these stay alive until then.
-    std::vector<MouseListener> listeners = std::move(listeners_);
-    listeners_.clear();
-    for (MouseListener& l : listeners) {
+    std::shared_ptr<Frame> frame = rendered_;
+    for (Listener& l : frame->mouse_listeners) {
         if (!propagate_) break;
         if (l.event == type) l.cb(event, Phase::Capture, *this, app);
     }
+    auto& listeners = frame->mouse_listeners;
     for (auto it = listeners.rbegin(); it != listeners.rend() && propagate_; ++it) {
         if (it->event == type) it->cb(event, Phase::Bubble, *this, app);
     }
-    if (listeners_.empty()) listeners_ = std::move(listeners);
+}
+
+template <class E>
+void Window::dispatch_key(const E& event) {
+    last_input_keyboard_ = true;
+    std::shared_ptr<Frame> frame = rendered_;
+    const std::vector<std::size_t> path = focus_path(*frame, std::nullopt);
+    core_.app().update([&](App& app) {
+        propagate_ = true;
+        default_prevented_ = false;
+        auto run = [&](std::size_t node, Phase phase) {
+            for (Listener& l : frame->nodes[node].key_listeners) {
+                if (!propagate_) return;
+                if (l.event == type_id<E>()) l.cb(&event, phase, *this, app);
+            }
+        };
+        for (auto it = path.begin(); it != path.end() && propagate_; ++it) run(*it, Phase::Capture);
+        for (auto it = path.rbegin(); it != path.rend() && propagate_; ++it) run(*it, Phase::Bubble);
+        if constexpr (std::is_same_v<E, KeyDownEvent>) {
+            if (!propagate_) return;
+            std::vector<KeyContext> contexts;
+            for (std::size_t node : path) contexts.push_back(frame->nodes[node].context);
+            if (const KeyBinding* binding = app.keymap().match(event.keystroke, contexts)) {
+                std::unique_ptr<Action> action = binding->action().boxed_clone();
+                if (!dispatch_action_on(*frame, path, *action)) app.dispatch_app_action(*action);
+            }
+        }
+    });
+}
+
+std::vector<std::size_t> Window::focus_path(const Frame& frame, std::optional<FocusHandle> from) const {
+    if (!from) from = focused_;
+    std::optional<std::size_t> node;
+    if (from) {
+        for (std::size_t i = 0; i < frame.nodes.size(); ++i) {
+            if (frame.nodes[i].focus == from) node = i;
+        }
+    }
+    std::vector<std::size_t> path;
+    if (frame.nodes.empty()) return path;
+    if (!node) {
+        // Nothing focused: the window's node and the root view's outermost node.
+        node = 0;
+        for (std::size_t i = 1; i < frame.nodes.size(); ++i) {
+            if (frame.nodes[i].parent == 0) {
+                node = i;
+                break;
+            }
+        }
+    }
+    for (std::optional<std::size_t> at = node; at; at = frame.nodes[*at].parent) path.push_back(*at);
+    std::reverse(path.begin(), path.end());
+    return path;
+}
+
+bool Window::dispatch_action_on(const Frame& frame, const std::vector<std::size_t>& path, const Action& action) {
+    App& app = core_.app();
+    propagate_ = true;
+    for (std::size_t node : path) {
+        for (const ActionListener& l : frame.nodes[node].action_listeners) {
+            if (!propagate_) return true;
+            if (l.action == action.type()) l.cb(action, Phase::Capture, *this, app);
+        }
+    }
+    if (!propagate_) return true;
+    for (auto it = path.rbegin(); it != path.rend(); ++it) {
+        for (const ActionListener& l : frame.nodes[*it].action_listeners) {
+            if (l.action != action.type()) continue;
+            l.cb(action, Phase::Bubble, *this, app);
+            return true;
+        }
+    }
+    return false;
+}
+
+void Window::dispatch_action(const Action& action, std::optional<FocusHandle> from) {
+    std::shared_ptr<Frame> frame = rendered_;
+    const std::vector<std::size_t> path = focus_path(*frame, from);
+    std::unique_ptr<Action> owned = action.boxed_clone();
+    core_.app().update([&](App& app) {
+        if (!dispatch_action_on(*frame, path, *owned)) app.dispatch_app_action(*owned);
+    });
+}
+
+std::vector<KeyContext> Window::context_stack() const {
+    std::vector<KeyContext> contexts;
+    for (std::size_t node : focus_path(*rendered_, std::nullopt)) contexts.push_back(rendered_->nodes[node].context);
+    return contexts;
+}
+
+std::vector<const KeyBinding*> Window::bindings_for(const Action& action) const {
+    return core_.app().keymap().bindings_for(action);
+}
+
+void Window::push_dispatch_node(KeyContext context, std::optional<FocusHandle> focus) {
+    next_.nodes.push_back(DispatchNode{node_stack_.back(), std::move(context), focus, {}, {}});
+    node_stack_.push_back(next_.nodes.size() - 1);
+}
+
+void Window::on_action(TypeId action, Fn<void(const Action&, Phase, Window&, App&)> cb) {
+    next_.nodes[node_stack_.back()].action_listeners.push_back({action, std::move(cb)});
+}
+
+bool Window::contains_focused(const FocusHandle& handle) const {
+    if (!focused_) return false;
+    for (std::size_t node : focus_path(*rendered_, std::nullopt)) {
+        if (rendered_->nodes[node].focus == handle) return true;
+    }
+    return false;
+}
+
+void Window::set_focus(std::optional<FocusHandle> handle, bool visible) {
+    const bool same = handle == focused_;
+    focus_visible_ = visible;
+    refresh();
+    if (same) return;
+    std::optional<FocusHandle> old = std::exchange(focused_, handle);
+    core_.app().update([&](App& app) {
+        if (old) focus_out_.call(old->id(), [&](auto& cb) { return cb(*this, app); });
+        if (handle) focus_in_.call(handle->id(), [&](auto& cb) { return cb(*this, app); });
+    });
+}
+
+void Window::blur() { set_focus(std::nullopt, false); }
+
+void Window::focus_step(int step) {
+    std::vector<FocusHandle> stops;
+    for (const DispatchNode& node : rendered_->nodes) {
+        if (node.focus && node.focus->is_tab_stop()) stops.push_back(*node.focus);
+    }
+    if (stops.empty()) return;
+    const auto n = static_cast<std::ptrdiff_t>(stops.size());
+    auto at = std::find(stops.begin(), stops.end(), focused_.value_or(FocusHandle()));
+    std::ptrdiff_t next = at == stops.end() ? (step > 0 ? 0 : n - 1) : ((at - stops.begin()) + step + n) % n;
+    set_focus(stops[static_cast<std::size_t>(next)], true);
+}
+
+Subscription Window::on_focus_in(const FocusHandle& handle, Fn<void(Window&, App&)> cb) {
+    return focus_in_.insert(handle.id(), [cb = std::move(cb)](Window& w, App& app) {
+        cb(w, app);
+        return true;
+    });
+}
+
+Subscription Window::on_focus_out(const FocusHandle& handle, Fn<void(Window&, App&)> cb) {
+    return focus_out_.insert(handle.id(), [cb = std::move(cb)](Window& w, App& app) {
+        cb(w, app);
+        return true;
+    });
 }
 
 void Window::defer_paint(int priority, Fn<void(Window&, App&)> paint) {
-    deferred_.push_back({priority, id_path_, text_style(), offsets_.back(), std::move(paint)});
+    deferred_.push_back({priority, id_path_, text_style(), offsets_.back(), node_stack_.back(), std::move(paint)});
 }
 
 void Window::paint_deferred(App& app) {
@@ -201,6 +358,7 @@ void Window::paint_deferred(App& app) {
             masks_.clear();
             opacities_.assign(1, 1.f);
             offsets_.assign(1, d.offset);
+            node_stack_.assign(1, d.node);
             d.paint(*this, app);
         }
     }
@@ -244,11 +402,12 @@ void Window::remove() {
 
 void Window::close_now() {
     platform_->close();
-    listeners_.clear();
-    next_listeners_.clear();
+    rendered_ = std::make_shared<Frame>();
+    next_ = Frame{};
+    focus_in_ = {};
+    focus_out_ = {};
     scoped_.clear();
     appearance_observers_ = {};
-    rendered_ = AnyElement();
     keyed_.clear();
     element_state_.clear();
     next_frame_.clear();
@@ -371,6 +530,17 @@ void Window::dump_listeners(const std::vector<std::string>& names) {
     base::JsonArray list;
     for (const std::string& name : names) list.push_back(name);
     dump_stack_.back().as_object()->insert("listeners", std::move(list));
+}
+
+void Window::dump_focus(const KeyContext& context, std::optional<FocusHandle> focus) {
+    if (!dump_enabled_) return;
+    base::JsonObject& node = *dump_stack_.back().as_object();
+    if (!context.empty()) node.insert("key_context", context.text());
+    if (focus) {
+        node.insert("focusable", true);
+        node.insert("tab_stop", focus->is_tab_stop());
+        node.insert("focused", is_focused(*focus));
+    }
 }
 
 void Window::end_dump() {

@@ -92,6 +92,17 @@ public:
     void quit() { core_->quit(); }
     bool is_quitting() const { return core_->quitting(); }
     Subscription on_window_closed(Fn<void(App&)> observer);
+    // An application-level listener for actions of kind A: it runs for an action that no
+    // element of the window handled.
+    template <class A>
+    Subscription on_action(std::type_identity_t<Fn<void(const A&, App&)>> cb) {
+        return core_->action_listeners.insert(type_id<A>(), [cb = std::move(cb)](const Action& action, App& app) {
+            cb(static_cast<const A&>(action), app);
+            return true;
+        });
+    }
+    // Runs the application-level listeners of the action; false when there are none.
+    bool dispatch_app_action(const Action& action);
     // The window layer reports each closed window here.
     void window_closed() { core_->window_closed(); }
 

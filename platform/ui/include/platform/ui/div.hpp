@@ -4,6 +4,9 @@
 // refine its style when it paints. A div with listeners, interaction styles, a cursor or
 // occlusion takes part in hit testing; its listeners run in the bubble phase while it is
 // hovered. Clicks and the active style key their state by the element id, so they need one.
+// A div with a key context, a tracked focus handle, key listeners or action listeners is a
+// node of the window's dispatch tree; a left press on a div that tracks focus focuses it
+// unless an element in front claimed the press (prevent_default).
 
 #include <optional>
 #include <string>
@@ -11,7 +14,10 @@
 
 #include "platform/ui/element.hpp"
 #include "platform/ui/element_id.hpp"
+#include "platform/ui/action.hpp"
 #include "platform/ui/events.hpp"
+#include "platform/ui/focus.hpp"
+#include "platform/ui/key_context.hpp"
 #include "platform/ui/fn.hpp"
 #include "platform/ui/style.hpp"
 
@@ -41,6 +47,22 @@ struct MouseHandlers {
     bool empty() const { return down.empty() && up.empty() && move.empty() && click.empty(); }
 };
 
+struct KeyHandlers {
+    struct ActionHandler {
+        TypeId type;
+        std::string_view name;
+        Phase phase;
+        Fn<void(const Action&, Window&, App&)> cb;
+    };
+    KeyContext context;
+    std::optional<FocusHandle> focus;
+    std::vector<std::pair<Phase, Listener<KeyDownEvent>>> key_down;
+    std::vector<std::pair<Phase, Listener<KeyUpEvent>>> key_up;
+    std::vector<ActionHandler> actions;
+
+    bool empty() const { return context.empty() && !focus && key_down.empty() && key_up.empty() && actions.empty(); }
+};
+
 class Div : public Styled<Div> {
 public:
     Div() = default;
@@ -53,6 +75,7 @@ public:
             children_ = std::move(other.children_);
             interaction_ = std::move(other.interaction_);
             mouse_ = std::move(other.mouse_);
+            keys_ = std::move(other.keys_);
         }
         return *this;
     }
@@ -109,9 +132,47 @@ public:
         return std::move(*this);
     }
 
+    Div&& key_context(std::string_view identifier) && {
+        keys_.context.add(identifier);
+        return std::move(*this);
+    }
+    Div&& track_focus(FocusHandle handle) && {
+        keys_.focus = handle;
+        return std::move(*this);
+    }
+    Div&& on_key_down(Listener<KeyDownEvent> f) && {
+        keys_.key_down.emplace_back(Phase::Bubble, std::move(f));
+        return std::move(*this);
+    }
+    Div&& capture_key_down(Listener<KeyDownEvent> f) && {
+        keys_.key_down.emplace_back(Phase::Capture, std::move(f));
+        return std::move(*this);
+    }
+    Div&& on_key_up(Listener<KeyUpEvent> f) && {
+        keys_.key_up.emplace_back(Phase::Bubble, std::move(f));
+        return std::move(*this);
+    }
+    template <class A>
+    Div&& on_action(std::type_identity_t<Listener<A>> f) && {
+        return std::move(*this).template action_handler<A>(Phase::Bubble, std::move(f));
+    }
+    template <class A>
+    Div&& capture_action(std::type_identity_t<Listener<A>> f) && {
+        return std::move(*this).template action_handler<A>(Phase::Capture, std::move(f));
+    }
+
     AnyElement into_element() &&;
 
 private:
+    template <class A>
+    Div&& action_handler(Phase phase, Listener<A> f) && {
+        keys_.actions.push_back({type_id<A>(), A::action_name, phase,
+                                 [f = std::move(f)](const Action& a, Window& w, App& app) {
+                                     f(static_cast<const A&>(a), w, app);
+                                 }});
+        return std::move(*this);
+    }
+
     friend class Styled<Div>;
     friend class DivElement;
     Style style_;
@@ -119,6 +180,7 @@ private:
     std::vector<AnyElement> children_;
     InteractionStyles interaction_;
     MouseHandlers mouse_;
+    KeyHandlers keys_;
 };
 
 inline Div div() { return Div(); }

@@ -1,8 +1,9 @@
 #pragma once
-// Pointer events as elements and window-wide listeners receive them, and the two dispatch
-// phases. Positions are in window coordinates (logical pixels).
+// Pointer and key events as elements and window-wide listeners receive them, and the two
+// dispatch phases. Positions are in window coordinates (logical pixels).
 
 #include <optional>
+#include <string>
 #include <variant>
 
 #include "platform/ui/geometry.hpp"
@@ -60,7 +61,19 @@ struct ClickEvent {
     bool is_keyboard() const { return origin == Origin::Keyboard; }
 };
 
+// A key press: the key's name in lower case ("enter", "a", "-") with the modifiers held, and
+// the text it types, if any.
+struct KeyDownEvent {
+    Keystroke keystroke;
+    std::optional<std::string> key_char;
+    bool is_held = false;  // a repeat while the key stays down
+};
+
+struct KeyUpEvent {
+    Keystroke keystroke;
+};
+
 // What a platform window reports; the window fills in click counts.
-using InputEvent = std::variant<MouseDownEvent, MouseUpEvent, MouseMoveEvent>;
+using InputEvent = std::variant<MouseDownEvent, MouseUpEvent, MouseMoveEvent, KeyDownEvent, KeyUpEvent>;
 
 }  // namespace platform::ui

@@ -1,10 +1,14 @@
 #pragma once
 // FocusHandle: the identity of a focusable element. Handles are compared by id; a keyed
-// handle (Window::keyed_focus_handle) is the same on every frame that renders its id.
+// handle (Window::keyed_focus_handle) is the same on every frame that renders its id. An
+// element takes a handle with track_focus; a handle marked as a tab stop is in the window's
+// tab order.
 
 #include <cstdint>
 
 namespace platform::ui {
+
+class Window;
 
 class FocusHandle {
 public:
@@ -19,6 +23,11 @@ public:
         return h;
     }
     friend bool operator==(const FocusHandle& a, const FocusHandle& b) { return a.id_ == b.id_; }
+
+    // Window::focus, is_focused and contains_focused for this handle.
+    void focus(Window& window) const;
+    bool is_focused(const Window& window) const;
+    bool contains_focused(const Window& window) const;
 
 private:
     std::uint64_t id_ = 0;

@@ -18,6 +18,8 @@ public:
     void add(std::string_view identifier);
     bool contains(std::string_view identifier) const;
     bool empty() const { return identifiers_.empty(); }
+    // The identifiers, separated by spaces.
+    std::string text() const;
 
 private:
     std::vector<std::string> identifiers_;

@@ -11,6 +11,15 @@
 // Pointer events go to the listeners of the last frame: the capture phase in paint order,
 // then the bubble phase back from the front, until a listener stops propagation. Element
 // listeners check that their hitbox is hovered; window-wide ones fire wherever the pointer is.
+//
+// Painting also builds the dispatch tree: nodes for elements with a key context, a focus
+// handle, key listeners or action listeners. The focus path is the focused node and its
+// ancestors; while nothing is focused it is the root view's outermost node. A key press goes to the capture key
+// listeners from the root to the focused node, then to the bubble key listeners back up,
+// then to the binding that matches on the focus path, whose action is dispatched. An action
+// goes to the capture listeners from the root down, then to the bubble listeners back up;
+// the first bubble listener ends it, and the application's listeners run only for an
+// action no element handled.
 // A refresh() during steps 1-4 schedules one more frame. Notifying an entity that a window's
 // last frame rendered as a view refreshes that window.
 //
@@ -34,6 +43,7 @@
 #include "platform/ui/events.hpp"
 #include "platform/ui/focus.hpp"
 #include "platform/ui/hitbox.hpp"
+#include "platform/ui/key_context.hpp"
 #include "platform/ui/layout.hpp"
 #include "platform/ui/platform.hpp"
 #include "platform/ui/scene.hpp"
@@ -176,6 +186,38 @@ public:
     void pop_group() { groups_.pop_back(); }
     std::optional<HitboxId> group_hitbox(std::string_view name) const;
 
+    // Focus and key dispatch.
+
+    std::optional<FocusHandle> focused() const { return focused_; }
+    // Focuses by code: the focus ring shows when the last input came from the keyboard.
+    void focus(const FocusHandle& handle) { set_focus(handle, last_input_keyboard_); }
+    void blur();
+    bool is_focused(const FocusHandle& handle) const { return focused_ == handle; }
+    // Whether the handle's element or one inside it (in the last painted frame) has focus.
+    bool contains_focused(const FocusHandle& handle) const;
+    // Whether focus is keyboard-visible, so that focus rings are drawn.
+    bool focus_visible() const { return focused_ && focus_visible_; }
+    // Moves focus along the tab stops in paint order, wrapping around; keyboard-visible.
+    void focus_next() { focus_step(+1); }
+    void focus_prev() { focus_step(-1); }
+    // cb(window, app) runs when the handle gains (loses) focus.
+    Subscription on_focus_in(const FocusHandle& handle, Fn<void(Window&, App&)> cb);
+    Subscription on_focus_out(const FocusHandle& handle, Fn<void(Window&, App&)> cb);
+    // Dispatches from the focused element, or from the element tracking `from`.
+    void dispatch_action(const Action& action, std::optional<FocusHandle> from = std::nullopt);
+    // The key contexts of the focus path, root first.
+    std::vector<KeyContext> context_stack() const;
+    // The bindings of an equal action, for showing their keystrokes.
+    std::vector<const KeyBinding*> bindings_for(const Action& action) const;
+
+    // For elements, during paint: a dispatch node inside the current one, until the pop.
+    void push_dispatch_node(KeyContext context, std::optional<FocusHandle> focus);
+    void pop_dispatch_node() { node_stack_.pop_back(); }
+    // Listeners on the current dispatch node: cb(event, phase, window, app).
+    template <class E>
+    void on_key_event(Fn<void(const E&, Phase, Window&, App&)> cb);
+    void on_action(TypeId action, Fn<void(const Action&, Phase, Window&, App&)> cb);
+
     // Painting.
 
     void paint_quad(Quad quad);
@@ -204,6 +246,8 @@ public:
     void dump_text(std::string_view text);
     // The listener names of the element being dumped ("click", "mouse_down:left", ...).
     void dump_listeners(const std::vector<std::string>& names);
+    // The key context and focus handle of the element being dumped.
+    void dump_focus(const KeyContext& context, std::optional<FocusHandle> focus);
     void end_dump();
     std::size_t frame_requests() const { return frame_requests_; }
     PlatformWindow& platform_window() { return *platform_; }
@@ -242,7 +286,6 @@ private:
     LayoutEngine layout_;
     TextSystem text_;
     Scene scene_;
-    AnyElement rendered_;  // the last frame's tree, alive until the next swap
     std::set<EntityId> views_;
     std::set<EntityId> rendered_views_;
     std::vector<TextStyle> text_styles_;
@@ -266,21 +309,52 @@ private:
         GlobalElementId ids;
         TextStyle text;
         Point offset;
+        std::size_t node;
         Fn<void(Window&, App&)> paint;
     };
     std::vector<DeferredPaint> deferred_;
     void paint_deferred(App& app);
 
-    struct MouseListener {
+    struct Listener {
         TypeId event;
         Fn<void(const void*, Phase, Window&, App&)> cb;
     };
+    struct ActionListener {
+        TypeId action;
+        Fn<void(const Action&, Phase, Window&, App&)> cb;
+    };
+    struct DispatchNode {
+        std::optional<std::size_t> parent;
+        KeyContext context;
+        std::optional<FocusHandle> focus;
+        std::vector<Listener> key_listeners;
+        std::vector<ActionListener> action_listeners;
+    };
+    // What one painted frame holds. The listeners refer to the tree's elements, so they go
+    // first; dispatch keeps the frame alive while a listener draws the next one.
+    struct Frame {
+        AnyElement tree;
+        std::vector<Hitbox> hitboxes;
+        std::vector<Listener> mouse_listeners;
+        std::vector<DispatchNode> nodes;
+    };
     template <class E>
     void dispatch_mouse(const E& event);
-    void run_listeners(TypeId type, const void* event);
+    template <class E>
+    void dispatch_key(const E& event);
+    void run_mouse_listeners(TypeId type, const void* event);
     void update_hover();
-    std::vector<Hitbox> hitboxes_, next_hitboxes_;
-    std::vector<MouseListener> listeners_, next_listeners_;
+    std::vector<std::size_t> focus_path(const Frame& frame, std::optional<FocusHandle> from) const;
+    bool dispatch_action_on(const Frame& frame, const std::vector<std::size_t>& path, const Action& action);
+    void set_focus(std::optional<FocusHandle> handle, bool visible);
+    void focus_step(int step);
+    std::shared_ptr<Frame> rendered_ = std::make_shared<Frame>();  // the last painted frame
+    Frame next_;                                                   // the frame being built
+    std::vector<std::size_t> node_stack_;
+    std::optional<FocusHandle> focused_;
+    bool focus_visible_ = false;
+    bool last_input_keyboard_ = false;
+    detail::CallbackSet<std::uint64_t, Fn<bool(Window&, App&)>> focus_in_, focus_out_;
     std::vector<int> layers_;
     HitTest hit_;
     HitboxId next_hitbox_ = 1;
@@ -331,8 +405,16 @@ Result<WindowHandle<V>> App::open_window(const WindowOptions& options, Build&& b
 // ---- templates
 
 template <class E>
+void Window::on_key_event(Fn<void(const E&, Phase, Window&, App&)> cb) {
+    next_.nodes[node_stack_.back()].key_listeners.push_back(
+        {type_id<E>(), [cb = std::move(cb)](const void* event, Phase phase, Window& w, App& app) {
+             cb(*static_cast<const E*>(event), phase, w, app);
+         }});
+}
+
+template <class E>
 void Window::on_mouse_event(Fn<void(const E&, Phase, Window&, App&)> cb) {
-    next_listeners_.push_back(
+    next_.mouse_listeners.push_back(
         {type_id<E>(), [cb = std::move(cb)](const void* event, Phase phase, Window& w, App& app) {
              cb(*static_cast<const E*>(event), phase, w, app);
          }});

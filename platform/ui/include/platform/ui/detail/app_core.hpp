@@ -138,6 +138,7 @@ public:
     CallbackSet<EntityId, Fn<bool(AnyBox&, App&)>> release_observers;
     CallbackSet<int, Fn<bool(App&)>> quit_duties;
     CallbackSet<int, Fn<bool(App&)>> window_closed_observers;
+    CallbackSet<TypeId, Fn<bool(const Action&, App&)>> action_listeners;
 
 private:
     void push(Effect effect);
