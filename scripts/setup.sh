@@ -20,3 +20,10 @@ if [ ${#missing[@]} -gt 0 ]; then
     as_root env DEBIAN_FRONTEND=noninteractive apt-get update -qq
     as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
+
+# Lucide icon artwork for the component kit, embedded at build time.
+lucide_version=1.94.0
+if [ "$(node -p "require('./.deps/lucide/node_modules/lucide-static/package.json').version" 2>/dev/null)" != "$lucide_version" ]; then
+    echo "setup: installing lucide-static@$lucide_version into .deps/lucide"
+    npm install --prefix .deps/lucide --no-save --no-audit --no-fund --silent "lucide-static@$lucide_version"
+fi
