@@ -3,6 +3,7 @@
 #include <QCursor>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QStyleHints>
 #include <QPainter>
@@ -25,7 +26,7 @@ Modifiers modifiers_of(Qt::KeyboardModifiers m) {
     out.control = m & Qt::ControlModifier;
     out.alt = m & Qt::AltModifier;
     out.shift = m & Qt::ShiftModifier;
-    out.platform = m & Qt::MetaModifier;
+    // Ctrl is the platform key here; the Super key is the desktop's.
     return out;
 }
 
@@ -57,6 +58,42 @@ Qt::CursorShape shape_of(Cursor c) {
         case Cursor::IBeam: return Qt::IBeamCursor;
     }
     return Qt::ArrowCursor;
+}
+
+// The key map's name of a Qt key, or none for keys it has no name for (modifiers alone).
+std::optional<std::string> key_name(int key) {
+    switch (key) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter: return "enter";
+        case Qt::Key_Space: return "space";
+        case Qt::Key_Escape: return "escape";
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab: return "tab";
+        case Qt::Key_Backspace: return "backspace";
+        case Qt::Key_Delete: return "delete";
+        case Qt::Key_Insert: return "insert";
+        case Qt::Key_Left: return "left";
+        case Qt::Key_Right: return "right";
+        case Qt::Key_Up: return "up";
+        case Qt::Key_Down: return "down";
+        case Qt::Key_Home: return "home";
+        case Qt::Key_End: return "end";
+        case Qt::Key_PageUp: return "pageup";
+        case Qt::Key_PageDown: return "pagedown";
+        default: break;
+    }
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F24) return "f" + std::to_string(key - Qt::Key_F1 + 1);
+    if (key >= Qt::Key_A && key <= Qt::Key_Z) return std::string(1, static_cast<char>('a' + (key - Qt::Key_A)));
+    if (key > 0x20 && key < 0x7f) return std::string(1, static_cast<char>(key));  // digits, punctuation
+    return std::nullopt;
+}
+
+std::optional<Keystroke> keystroke_of(QKeyEvent* e) {
+    auto name = key_name(e->key());
+    if (!name) return std::nullopt;
+    Modifiers m = modifiers_of(e->modifiers());
+    if (e->key() == Qt::Key_Backtab) m.shift = true;
+    return Keystroke{m, std::move(*name)};
 }
 
 class RasterWindow final : public QRasterWindow {
@@ -101,6 +138,19 @@ protected:
     }
     void mouseMoveEvent(QMouseEvent* e) override {
         send(MouseMoveEvent{at(e), held_button(e->buttons()), modifiers_of(e->modifiers())});
+    }
+    void keyPressEvent(QKeyEvent* e) override {
+        auto k = keystroke_of(e);
+        if (!k) return;
+        std::optional<std::string> text;
+        const QString typed = e->text();
+        // Ctrl makes a shortcut, never text.
+        if (!k->modifiers.control && !typed.isEmpty() && typed.at(0).isPrint()) text = typed.toStdString();
+        send(KeyDownEvent{std::move(*k), std::move(text), e->isAutoRepeat()});
+    }
+    void keyReleaseEvent(QKeyEvent* e) override {
+        if (e->isAutoRepeat()) return;
+        if (auto k = keystroke_of(e)) send(KeyUpEvent{std::move(*k)});
     }
     void exposeEvent(QExposeEvent* e) override {
         if (isExposed()) frame_pending = true;

@@ -1,0 +1,76 @@
+// Real Qt input on the offscreen platform: QTest presses, releases and keys reach the
+// framework's listeners with positions, buttons, counts and keystrokes.
+
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QTest>
+#include <QWindow>
+
+#include "platform/ui/qt_platform.hpp"
+#include "platform/ui/ui.hpp"
+
+namespace platform::ui {
+namespace {
+
+struct Pad {
+    std::vector<std::string>* log;
+    FocusHandle focus;
+    AnyElement render(Window&, Context<Pad>&) {
+        return div()
+            .id("pad")
+            .size_full()
+            .track_focus(focus)
+            .on_click([log = log](const ClickEvent& e, Window&, App&) {
+                log->push_back("click " + std::to_string(e.click_count()) + " at " +
+                               std::to_string(int(e.up.position.x)) + "," + std::to_string(int(e.up.position.y)));
+            })
+            .on_mouse_down(MouseButton::right(),
+                           [log = log](const MouseDownEvent& e, Window&, App&) {
+                               log->push_back(std::string("right") + (e.modifiers.shift ? " shift" : ""));
+                           })
+            .on_key_down([log = log](const KeyDownEvent& e, Window&, App&) {
+                log->push_back("key " + e.keystroke.text() + " " + e.key_char.value_or("-"));
+            });
+    }
+};
+
+TEST(QtInput, QTestEventsReachListeners) {
+    static int argc = 1;
+    static char name[] = "platform_ui_tests";
+    static char* argv[] = {name, nullptr};
+    Application app(std::make_unique<QtPlatform>(argc, argv), std::make_unique<MemoryAssets>());
+    WindowOptions options;
+    options.size = {200, 120};
+    options.title = "Input pad";
+    std::vector<std::string> log;
+    FocusHandle focus;
+    auto handle = app.open_window<Pad>(options, [&](Window& w, App& a) {
+        focus = w.keyed_focus_handle("pad-focus");
+        return a.new_entity<Pad>([&](Context<Pad>&) { return Pad{&log, focus}; });
+    });
+    ASSERT_TRUE(handle);
+    Window* window = app.find_window(handle->id());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->frame_number() >= 1; }, 2000));
+    QWindow* qt = nullptr;
+    for (QWindow* w : QGuiApplication::topLevelWindows()) {
+        if (w->title() == "Input pad" && w->isVisible()) qt = w;
+    }
+    ASSERT_NE(qt, nullptr);
+
+    QTest::mouseClick(qt, Qt::LeftButton, Qt::NoModifier, QPoint(30, 40));
+    QTest::mouseClick(qt, Qt::LeftButton, Qt::NoModifier, QPoint(31, 40));
+    QTest::mousePress(qt, Qt::RightButton, Qt::ShiftModifier, QPoint(50, 50));
+    QTest::mouseRelease(qt, Qt::RightButton, Qt::ShiftModifier, QPoint(50, 50));
+    EXPECT_TRUE(window->is_focused(focus));
+    QTest::keyClick(qt, Qt::Key_F, Qt::ControlModifier);
+    QTest::keyClick(qt, Qt::Key_A);
+    QTest::keyClick(qt, Qt::Key_Return);
+    QTest::keyClick(qt, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(log, (std::vector<std::string>{"click 1 at 30,40", "click 2 at 31,40", "right shift",
+                                             "key ctrl-f -", "key a a", "key enter -", "key shift-tab -"}));
+    app.close_window(handle->id());
+}
+
+}  // namespace
+}  // namespace platform::ui
