@@ -89,9 +89,9 @@ private:
     LayoutId id_ = 0;
 };
 
-// A mask that clips along the axes whose overflow is hidden.
+// A mask that clips along the axes whose overflow is hidden or scrolls.
 std::optional<Bounds> overflow_mask(const Style& s, Bounds b) {
-    const bool x = s.overflow_x == Overflow::Hidden, y = s.overflow_y == Overflow::Hidden;
+    const bool x = s.overflow_x != Overflow::Visible, y = s.overflow_y != Overflow::Visible;
     if (!x && !y) return std::nullopt;
     constexpr float kFar = 1e9f;
     Bounds mask = b;
@@ -125,6 +125,9 @@ const char* button_name(MouseButton b) {
     return "left";
 }
 
+// The pixels of one wheel line in scroll containers.
+constexpr float kScrollLineHeight = 20;
+
 }  // namespace
 
 class DivElement final : public Element {
@@ -138,6 +141,7 @@ public:
         children.reserve(div_.children_.size());
         for (AnyElement& child : div_.children_) children.push_back(child.request_layout(window, app));
         window.pop_text_style();
+        child_ids_ = children;
         id_ = window.layout_engine().add_node(div_.style_, std::move(children));
         return id_;
     }
@@ -146,6 +150,7 @@ public:
         IdScope scope(window, div_.id_);
         const Style& s = div_.style_;
         const Bounds b = window.layout_bounds(id_);
+        if (scrolls()) update_scroll(window, b);
         if (needs_hitbox() && s.visibility == Visibility::Visible && s.display != Display::None) {
             hitbox_ = window.insert_hitbox(b, s.occlude, s.cursor);
         }
@@ -155,7 +160,9 @@ public:
         window.dump_focus(div_.keys_.context, div_.keys_.focus);
         auto mask = overflow_mask(s, b);
         if (mask) window.push_content_mask(*mask);
+        window.push_offset(Point{} - scroll_offset_);
         for (AnyElement& child : div_.children_) child.prepaint(window, app);
+        window.pop_offset();
         if (mask) window.pop_content_mask();
         window.end_dump();
         window.pop_text_style();
@@ -184,7 +191,9 @@ public:
         if (grouped) window.push_group(*div_.interaction_.group, *hitbox_);
         auto mask = overflow_mask(s, b);
         if (mask) window.push_content_mask(*mask);
+        window.push_offset(Point{} - scroll_offset_);
         for (AnyElement& child : div_.children_) child.paint(window, app);
+        window.pop_offset();
         if (mask) window.pop_content_mask();
         if (grouped) window.pop_group();
         if (node) window.pop_dispatch_node();
@@ -196,7 +205,34 @@ private:
     bool needs_hitbox() const {
         const InteractionStyles& i = div_.interaction_;
         return !div_.mouse_.empty() || i.hover || i.active || i.group || div_.style_.cursor ||
-               div_.style_.occlude || div_.keys_.focus;
+               div_.style_.occlude || div_.keys_.focus || scrolls();
+    }
+
+    bool scrolls() const {
+        return div_.style_.overflow_x == Overflow::Scroll || div_.style_.overflow_y == Overflow::Scroll;
+    }
+
+    // The content's extent from the children's laid-out boxes, and the offset clamped to it.
+    void update_scroll(Window& window, Bounds b) {
+        if (!div_.scroll_) {
+            div_.scroll_ = div_.id_ ? window.with_element_state<ScrollHandle>(
+                                          "scroll",
+                                          [](std::optional<ScrollHandle> previous, Window&) {
+                                              ScrollHandle h = previous.value_or(ScrollHandle());
+                                              return std::pair{h, h};
+                                          })
+                                    : ScrollHandle();
+        }
+        Size content = b.size;
+        for (LayoutId child : child_ids_) {
+            const Bounds c = window.layout_bounds(child);
+            content.width = std::max(content.width, c.right() - b.left() + div_.style_.padding.right);
+            content.height = std::max(content.height, c.bottom() - b.top() + div_.style_.padding.bottom);
+        }
+        div_.scroll_->update(content, b.size);
+        const Point offset = div_.scroll_->offset();
+        scroll_offset_ = {div_.style_.overflow_x == Overflow::Scroll ? offset.x : 0.f,
+                          div_.style_.overflow_y == Overflow::Scroll ? offset.y : 0.f};
     }
 
     bool needs_id() const { return !div_.mouse_.click.empty() || div_.interaction_.active; }
@@ -207,6 +243,7 @@ private:
         for (const auto& [button, f] : div_.mouse_.down) names.push_back(std::string("mouse_down:") + button_name(button));
         for (const auto& [button, f] : div_.mouse_.up) names.push_back(std::string("mouse_up:") + button_name(button));
         if (!div_.mouse_.move.empty()) names.emplace_back("mouse_move");
+        if (!div_.mouse_.wheel.empty()) names.emplace_back("scroll_wheel");
         auto phase = [](Phase p) { return p == Phase::Capture ? std::string(":capture") : std::string(":bubble"); };
         for (const auto& [p, f] : div_.keys_.key_down) names.push_back("key_down" + phase(p));
         for (const auto& [p, f] : div_.keys_.key_up) names.push_back("key_up" + phase(p));
@@ -250,6 +287,27 @@ private:
             window.on_mouse_event<MouseUpEvent>(
                 [hitbox, button = button, f = &f](const MouseUpEvent& e, Phase phase, Window& w, App& app) {
                     if (phase == Phase::Bubble && e.button == button && w.is_hovered(hitbox)) (*f)(e, w, app);
+                });
+        }
+        for (auto& f : m.wheel) {
+            window.on_mouse_event<ScrollWheelEvent>(
+                [hitbox, f = &f](const ScrollWheelEvent& e, Phase phase, Window& w, App& app) {
+                    if (phase == Phase::Bubble && w.is_hovered(hitbox)) (*f)(e, w, app);
+                });
+        }
+        if (scrolls()) {
+            const bool x = div_.style_.overflow_x == Overflow::Scroll, y = div_.style_.overflow_y == Overflow::Scroll;
+            window.on_mouse_event<ScrollWheelEvent>(
+                [hitbox, x, y, handle = *div_.scroll_](const ScrollWheelEvent& e, Phase phase, Window& w, App&) mutable {
+                    if (phase != Phase::Bubble || !w.is_hovered(hitbox)) return;
+                    const Point d = e.delta.pixel_delta(kScrollLineHeight);
+                    const Point old = handle.offset(), max = handle.max_offset();
+                    const Point next{x ? std::clamp(old.x - d.x, 0.f, max.x) : old.x,
+                                     y ? std::clamp(old.y - d.y, 0.f, max.y) : old.y};
+                    if (next == old) return;  // no room left here: an outer container may scroll
+                    handle.set_offset(next);
+                    w.refresh();
+                    w.stop_propagation();
                 });
         }
         for (auto& f : m.move) {
@@ -313,7 +371,9 @@ private:
 
     Div div_;
     LayoutId id_ = 0;
+    std::vector<LayoutId> child_ids_;
     std::optional<HitboxId> hitbox_;
+    Point scroll_offset_;
 };
 
 class ImgElement final : public Element {

@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <QStyleHints>
 #include <QPainter>
 #include <QPalette>
@@ -138,6 +139,19 @@ protected:
     }
     void mouseMoveEvent(QMouseEvent* e) override {
         send(MouseMoveEvent{at(e), held_button(e->buttons()), modifiers_of(e->modifiers())});
+    }
+    void wheelEvent(QWheelEvent* e) override {
+        const Point at{float(e->position().x()), float(e->position().y())};
+        ScrollDelta delta;
+        if (!e->pixelDelta().isNull()) {
+            delta = ScrollDelta::pixels({float(e->pixelDelta().x()), float(e->pixelDelta().y())});
+        } else {
+            // angleDelta counts eighths of a degree; one notch of 15 degrees scrolls the
+            // desktop's number of lines.
+            const float lines = static_cast<float>(QGuiApplication::styleHints()->wheelScrollLines()) / 120.f;
+            delta = ScrollDelta::lines({float(e->angleDelta().x()) * lines, float(e->angleDelta().y()) * lines});
+        }
+        send(ScrollWheelEvent{at, delta, modifiers_of(e->modifiers())});
     }
     void keyPressEvent(QKeyEvent* e) override {
         auto k = keystroke_of(e);

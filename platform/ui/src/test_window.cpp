@@ -37,6 +37,10 @@ void TestWindow::simulate_mouse_move(Point at, std::optional<MouseButton> presse
     platform_window().send_input(MouseMoveEvent{at, pressed, modifiers});
 }
 
+void TestWindow::simulate_scroll(Point at, ScrollDelta delta, Modifiers modifiers) {
+    platform_window().send_input(ScrollWheelEvent{at, delta, modifiers});
+}
+
 void TestWindow::simulate_click(Point at, Modifiers modifiers) {
     simulate_mouse_down(at, MouseButton::left(), modifiers);
     simulate_mouse_up(at, MouseButton::left(), modifiers);

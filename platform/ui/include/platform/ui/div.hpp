@@ -18,6 +18,7 @@
 #include "platform/ui/events.hpp"
 #include "platform/ui/focus.hpp"
 #include "platform/ui/key_context.hpp"
+#include "platform/ui/scroll.hpp"
 #include "platform/ui/fn.hpp"
 #include "platform/ui/style.hpp"
 
@@ -43,8 +44,9 @@ struct MouseHandlers {
     std::vector<std::pair<MouseButton, Listener<MouseUpEvent>>> up;
     std::vector<Listener<MouseMoveEvent>> move;
     std::vector<Listener<ClickEvent>> click;
+    std::vector<Listener<ScrollWheelEvent>> wheel;
 
-    bool empty() const { return down.empty() && up.empty() && move.empty() && click.empty(); }
+    bool empty() const { return down.empty() && up.empty() && move.empty() && click.empty() && wheel.empty(); }
 };
 
 struct KeyHandlers {
@@ -76,6 +78,7 @@ public:
             interaction_ = std::move(other.interaction_);
             mouse_ = std::move(other.mouse_);
             keys_ = std::move(other.keys_);
+            scroll_ = std::move(other.scroll_);
         }
         return *this;
     }
@@ -132,6 +135,18 @@ public:
         return std::move(*this);
     }
 
+    // Raw wheel deltas while hovered, before the scroll containers under this element; they
+    // scroll only when the listener does not stop propagation.
+    Div&& on_scroll_wheel(Listener<ScrollWheelEvent> f) && {
+        mouse_.wheel.push_back(std::move(f));
+        return std::move(*this);
+    }
+    // The handle of a scroll container; without one, a container with an id keeps its
+    // offset under that id.
+    Div&& track_scroll(ScrollHandle handle) && {
+        scroll_ = std::move(handle);
+        return std::move(*this);
+    }
     Div&& key_context(std::string_view identifier) && {
         keys_.context.add(identifier);
         return std::move(*this);
@@ -181,6 +196,7 @@ private:
     InteractionStyles interaction_;
     MouseHandlers mouse_;
     KeyHandlers keys_;
+    std::optional<ScrollHandle> scroll_;
 };
 
 inline Div div() { return Div(); }

@@ -61,6 +61,26 @@ struct ClickEvent {
     bool is_keyboard() const { return origin == Origin::Keyboard; }
 };
 
+// A wheel or touchpad scroll: exact pixels, or lines (wheel notches) that each reader turns
+// into pixels at its own line height. Positive y moves the content down (scrolls up).
+struct ScrollDelta {
+    enum class Kind { Pixels, Lines };
+    Kind kind = Kind::Pixels;
+    Point value;
+
+    static ScrollDelta pixels(Point p) { return {Kind::Pixels, p}; }
+    static ScrollDelta lines(Point l) { return {Kind::Lines, l}; }
+    Point pixel_delta(float line_height) const {
+        return kind == Kind::Pixels ? value : Point{value.x * line_height, value.y * line_height};
+    }
+};
+
+struct ScrollWheelEvent {
+    Point position;
+    ScrollDelta delta;
+    Modifiers modifiers;
+};
+
 // A key press: the key's name in lower case ("enter", "a", "-") with the modifiers held, and
 // the text it types, if any.
 struct KeyDownEvent {
@@ -74,6 +94,7 @@ struct KeyUpEvent {
 };
 
 // What a platform window reports; the window fills in click counts.
-using InputEvent = std::variant<MouseDownEvent, MouseUpEvent, MouseMoveEvent, KeyDownEvent, KeyUpEvent>;
+using InputEvent =
+    std::variant<MouseDownEvent, MouseUpEvent, MouseMoveEvent, ScrollWheelEvent, KeyDownEvent, KeyUpEvent>;
 
 }  // namespace platform::ui

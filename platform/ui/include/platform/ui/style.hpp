@@ -33,7 +33,8 @@ enum class FlexDirection { Row, Column };
 enum class Align { Start, Center, End, Stretch, Baseline };
 enum class Justify { Start, End, Center, SpaceBetween };
 enum class Position { Relative, Absolute };
-enum class Overflow { Visible, Hidden };
+// Scroll clips like Hidden and lets the content move under the box (see ScrollHandle).
+enum class Overflow { Visible, Hidden, Scroll };
 enum class Visibility { Visible, Hidden };
 enum class BorderStyle { Solid, Dashed };
 enum class TextAlign { Left, Center, Right };
@@ -218,6 +219,8 @@ public:
     }
     Self&& overflow_x_hidden() && { return set([](Style& s) { s.overflow_x = Overflow::Hidden; }); }
     Self&& overflow_y_hidden() && { return set([](Style& s) { s.overflow_y = Overflow::Hidden; }); }
+    Self&& overflow_y_scroll() && { return set([](Style& s) { s.overflow_y = Overflow::Scroll; }); }
+    Self&& overflow_x_scroll() && { return set([](Style& s) { s.overflow_x = Overflow::Scroll; }); }
     Self&& invisible() && { return set([](Style& s) { s.visibility = Visibility::Hidden; }); }
     Self&& visible(bool on) && {
         return set([on](Style& s) { s.visibility = on ? Visibility::Visible : Visibility::Hidden; });

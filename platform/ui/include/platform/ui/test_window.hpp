@@ -39,6 +39,7 @@ public:
     // id in the last frame's dump (aborts when there is none).
     void simulate_click(Point at, Modifiers modifiers = {});
     void simulate_click(std::string_view id, Modifiers modifiers = {});
+    void simulate_scroll(Point at, ScrollDelta delta, Modifiers modifiers = {});
     // Presses and releases each keystroke of a space-separated list ("cmd-z tab"); the
     // parser's error for a bad one, before anything is sent.
     std::expected<void, std::string> simulate_keystrokes(std::string_view keystrokes);
