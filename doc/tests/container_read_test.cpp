@@ -254,6 +254,17 @@ TEST(ReadContainer, HighlyPackedLargeEntriesAreRefused) {
     EXPECT_TRUE(limit->message.ends_with(" to 1")) << limit->message;
 }
 
+TEST(ReadContainer, SmallEntriesTogetherMayNotUnpackFarBeyondTheFileSize) {
+    Scratch dir;
+    std::vector<Input> entries = {kMimetypeEntry};
+    for (int i = 0; i < 5; ++i)
+        entries.push_back({"z" + std::to_string(i), std::string(1'048'576, '\0'), ZipMethod::Zstd});
+    write_zip(dir / "z.vproj", entries);
+    ASSERT_LT(std::filesystem::file_size(dir / "z.vproj"), 1000u);
+    EXPECT_EQ(read_container(dir / "z.vproj"),
+              std::unexpected(ProjectFileError::limit("1048606 bytes unpacked")));
+}
+
 TEST(ReadContainer, AMissingFileIsTheSystemsError) {
     Scratch dir;
     auto read = read_container(dir / "missing.vproj");
