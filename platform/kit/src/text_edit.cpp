@@ -112,18 +112,9 @@ void TextEditModel::place(Selection selection) {
 }
 
 bool TextEditModel::merges(const Edit& last, const Edit& edit) const {
-    if (!run_open_ || last.kind != edit.kind) return false;
-    switch (edit.kind) {
-        case EditKind::Typing:
-            return edit.removed.empty() && edit.at == last.at + last.inserted.size();
-        case EditKind::Backspace:
-            return edit.at + edit.removed.size() == last.at;
-        case EditKind::DeleteForward:
-            return edit.at == last.at;
-        case EditKind::Other:
-            return false;
-    }
-    return false;
+    // While a run is open nothing but edits of its kind has happened since its last edit, so
+    // the new edit continues it where it ended.
+    return run_open_ && last.kind == edit.kind && edit.kind != EditKind::Other;
 }
 
 bool TextEditModel::replace(TextRange range, std::string inserted, EditKind kind) {
