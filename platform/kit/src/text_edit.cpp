@@ -23,6 +23,7 @@ std::string TextEditModel::accepted(std::string_view text) const {
 
 void TextEditModel::set_text(std::string_view text) {
     text_ = accepted(text);
+    preedit_.clear();
     anchor_ = head_ = text_.size();
     undo_.clear();
     redo_.clear();
@@ -180,6 +181,21 @@ std::string TextEditModel::cut() {
     std::string removed(selected_text());
     if (!removed.empty()) replace(selection(), {}, EditKind::Other);
     return removed;
+}
+
+bool TextEditModel::commit_preedit(std::string_view text) {
+    preedit_.clear();
+    return type(text);
+}
+
+std::string TextEditModel::display_text() const {
+    TextRange range = selection();
+    return text_.substr(0, range.start) + preedit_ + text_.substr(range.end);
+}
+
+TextRange TextEditModel::preedit_range() const {
+    std::size_t start = selection().start;
+    return {start, start + preedit_.size()};
 }
 
 bool TextEditModel::undo() {

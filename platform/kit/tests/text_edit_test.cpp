@@ -281,3 +281,43 @@ TEST(TextEditModel, SetTextEmptiesTheHistoryAndPutsTheCaretAtTheEnd) {
 
 }  // namespace
 }  // namespace platform::kit
+
+namespace platform::kit {
+namespace {
+
+TEST(TextEditModel, APreeditStandsInPlaceOfTheSelectionUntilCommitted) {
+    TextEditModel model = model_from("ab[cd]e");
+    model.set_preedit("\u3053");
+    EXPECT_EQ(model.text(), "abcde");
+    EXPECT_EQ(model.display_text(), "ab\u3053e");
+    EXPECT_EQ(model.preedit_range(), (TextRange{2, 5}));
+    EXPECT_FALSE(model.can_undo());
+
+    model.set_preedit("\u3053\u3093");
+    EXPECT_EQ(model.display_text(), "ab\u3053\u3093e");
+    EXPECT_TRUE(model.commit_preedit("\u4eca"));
+    EXPECT_EQ(model.preedit(), "");
+    EXPECT_EQ(marked(model), "ab\u4eca|e");
+    EXPECT_EQ(model.display_text(), model.text());
+
+    // A commit continues the typing run it follows.
+    model.type("x");
+    model.set_preedit("y");
+    model.commit_preedit("y");
+    ASSERT_TRUE(model.undo());
+    EXPECT_EQ(marked(model), "ab[cd]e");
+}
+
+TEST(TextEditModel, AnEmptyCommitEndsTheCompositionWithoutAnEdit) {
+    TextEditModel model = model_from("a|b");
+    model.set_preedit("zz");
+    EXPECT_EQ(model.preedit_range(), (TextRange{1, 3}));
+    EXPECT_FALSE(model.commit_preedit(""));
+    EXPECT_EQ(model.display_text(), "ab");
+    model.set_preedit("q");
+    model.set_text("new");
+    EXPECT_EQ(model.preedit(), "");
+}
+
+}  // namespace
+}  // namespace platform::kit

@@ -5,7 +5,8 @@
 // of backspaces or of forward deletes with nothing else between is one undo step.
 //
 // A single-line model drops line breaks from what is typed or pasted; a multi-line model keeps
-// them, and its line motions go to the ends of the hard line around the caret.
+// them, and its line motions go to the ends of the hard line around the caret. An input
+// method's composition (preedit) is held beside the text until it is committed.
 
 #include <cstddef>
 #include <string>
@@ -63,6 +64,17 @@ class TextEditModel {
     // Removes the selection and returns its text; empty when nothing is selected.
     std::string cut();
 
+    // Input method composition: the preedit text stands in place of the selection on screen
+    // but is neither part of text() nor an undo step until it is committed.
+    void set_preedit(std::string_view text) { preedit_ = accepted(text); }
+    const std::string& preedit() const { return preedit_; }
+    // Ends the composition with the text the input method commits, typed in place of the
+    // selection; returns whether the text changed.
+    bool commit_preedit(std::string_view text);
+    // text() with the preedit in place of the selection, and the preedit's range in it.
+    std::string display_text() const;
+    TextRange preedit_range() const;
+
     bool can_undo() const { return !undo_.empty(); }
     bool can_redo() const { return !redo_.empty(); }
     bool undo();
@@ -96,7 +108,8 @@ class TextEditModel {
     std::size_t head_ = 0;
     std::vector<Edit> undo_;
     std::vector<Edit> redo_;
-    bool run_open_ = false;  // the last undo step may still take the next edit of its kind
+    bool run_open_ = false;
+    std::string preedit_;  // the last undo step may still take the next edit of its kind
 };
 
 }  // namespace platform::kit
