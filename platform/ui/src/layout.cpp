@@ -98,7 +98,7 @@ void LayoutEngine::compute(LayoutId root, Size window) {
     nodes_[root].offset = {0, 0};
     compute_node(root, {w, h}, AvailableSpace::definite(w), AvailableSpace::definite(h),
                  true);
-    absolute_.assign(nodes_.size(), Bounds{});
+    absolute_.resize(nodes_.size());  // nodes outside this tree keep their bounds
     absolute_bounds(root, {0, 0});
 }
 

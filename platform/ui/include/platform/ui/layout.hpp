@@ -58,7 +58,8 @@ public:
     LayoutId add_leaf(const Style& style, MeasureFn measure, BaselineFn baseline = nullptr);
 
     // Lays out the tree under root in a window of the given size; the root is placed at
-    // (0, 0) and fills the size along each axis where its style leaves the size auto.
+    // (0, 0) and fills the size along each axis where its style leaves the size auto. Trees
+    // added after a compute can be computed on their own; earlier results stay.
     void compute(LayoutId root, Size window);
     // A node's border box in window coordinates, after compute.
     Bounds bounds(LayoutId id) const;

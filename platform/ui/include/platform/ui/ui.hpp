@@ -6,5 +6,6 @@
 #include "platform/ui/canvas.hpp"
 #include "platform/ui/deferred.hpp"
 #include "platform/ui/div.hpp"
+#include "platform/ui/list.hpp"
 #include "platform/ui/media_elements.hpp"
 #include "platform/ui/window.hpp"

@@ -1,0 +1,71 @@
+#pragma once
+// list(state, render_row): a virtual list of rows of varying height. Each frame it builds
+// only the rows that meet the visible box widened by the state's overdraw above and below.
+// Rows are measured when first laid out (at the list's width) and their heights kept until
+// remeasure, reset or a change of width; rows not measured yet count at the average of the
+// measured ones. The scroll position lives in the ListState, so it is kept as long as the
+// caller keeps the state; the wheel scrolls it while the list is hovered.
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/ui/element.hpp"
+#include "platform/ui/fn.hpp"
+#include "platform/ui/style.hpp"
+
+namespace platform::ui {
+
+class ListState {
+public:
+    ListState(std::size_t count, float overdraw_px);
+
+    std::size_t count() const { return state_->heights.size(); }
+    float overdraw() const { return state_->overdraw; }
+    // Drops the measured heights and takes a new count; the offset stays (clamped).
+    void reset(std::size_t count);
+    // Measures every row again at the next frame.
+    void remeasure();
+    // Scrolls as little as needed, at the next frame, to show the whole row.
+    void scroll_to_reveal_item(std::size_t ix) { state_->reveal = ix; }
+    // How far the rows have moved up, in px.
+    float scroll_offset() const { return state_->offset; }
+    void set_scroll_offset(float offset) { state_->offset = offset; }
+    // The rows the last frame built, first to last.
+    std::pair<std::size_t, std::size_t> rendered_range() const { return state_->rendered; }
+    // The measured height of a row, if it has one.
+    std::optional<float> item_height(std::size_t ix) const;
+
+private:
+    friend class ListElement;
+    struct State {
+        std::vector<std::optional<float>> heights;
+        float overdraw = 0;
+        float offset = 0;
+        float width = -1;      // the width the heights were measured at
+        float estimate = 20;   // for rows not measured yet
+        std::optional<std::size_t> reveal;
+        std::pair<std::size_t, std::size_t> rendered{0, 0};
+    };
+    std::shared_ptr<State> state_;
+};
+
+using RenderRow = Fn<AnyElement(std::size_t ix, Window&, App&)>;
+
+class List : public Styled<List> {
+public:
+    List(ListState state, RenderRow render) : state_(std::move(state)), render_(std::move(render)) {}
+    AnyElement into_element() &&;
+
+private:
+    friend class Styled<List>;
+    friend class ListElement;
+    Style style_;
+    ListState state_;
+    RenderRow render_;
+};
+
+inline List list(ListState state, RenderRow render) { return List(std::move(state), std::move(render)); }
+
+}  // namespace platform::ui

@@ -1,0 +1,94 @@
+// The measured virtual list: only the rows that meet the visible box plus the overdraw are
+// built, rows are revealed on request, and a reset with the same count keeps the offset.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "window_fixture.hpp"
+
+namespace platform::ui {
+namespace {
+
+using testing::bounds_of;
+using testing::open_tree;
+
+// Twelve words whose count of letters varies by row, so rows wrap to different heights.
+std::string words(std::size_t ix) {
+    std::string out;
+    for (int w = 0; w < 12; ++w) {
+        if (w) out += ' ';
+        out += std::string(2 + (ix * 7 + static_cast<std::size_t>(w) * 3) % 9, 'a' + static_cast<char>(w));
+    }
+    return out;
+}
+
+struct Transcript {
+    ListState state{2000, 120};
+    std::shared_ptr<int> built = std::make_shared<int>(0);
+
+    TestWindow open(TestApp& app) {
+        return open_tree(app, {200, 400}, [this](Window&, App&) -> AnyElement {
+            return div().child(list(state, [built = built](std::size_t ix, Window&, App&) -> AnyElement {
+                                   ++*built;
+                                   return div().id(ElementId("row", std::int64_t(ix))).child(words(ix));
+                               }).w(px(160)).h(px(240)));
+        });
+    }
+};
+
+TEST(List, BuildsOnlyTheVisibleRowsPlusTheOverdraw) {
+    TestApp app;
+    Transcript t;
+    TestWindow window = t.open(app);
+    auto check_range = [&] {
+        auto [first, last] = t.state.rendered_range();
+        ASSERT_LT(first, last);
+        float inner = 0;  // the rows between the first and the last
+        for (std::size_t ix = first + 1; ix + 1 < last; ++ix) inner += *t.state.item_height(ix);
+        EXPECT_LE(inner, 240 + 2 * 120);
+        EXPECT_LT(last - first, 2000u);
+    };
+    check_range();
+    EXPECT_GT(*t.state.item_height(0), 20.f);  // the first row wraps
+    const int first_frame = *t.built;
+    EXPECT_EQ(static_cast<std::size_t>(first_frame), t.state.rendered_range().second);
+
+    window.simulate_scroll({80, 100}, ScrollDelta::pixels({0, -500}));
+    window.settle();
+    EXPECT_FLOAT_EQ(t.state.scroll_offset(), 500);
+    check_range();
+    EXPECT_GT(t.state.rendered_range().first, 0u);
+}
+
+TEST(List, RevealsARowAndKeepsTheOffsetOverAResetOfTheSameCount) {
+    TestApp app;
+    Transcript t;
+    TestWindow window = t.open(app);
+    t.state.scroll_to_reveal_item(1000);
+    window.window().refresh();
+    window.settle();
+    auto row = bounds_of(window, "row-1000");
+    EXPECT_GE(row[1], 0);
+    EXPECT_LE(row[1] + row[3], 240.5);
+    const float offset = t.state.scroll_offset();
+    EXPECT_GT(offset, 0);
+
+    t.state.reset(2000);
+    window.window().refresh();
+    window.settle();
+    EXPECT_FLOAT_EQ(t.state.scroll_offset(), offset);
+
+    // Revealing a row far above brings it into view near the top.
+    t.state.scroll_to_reveal_item(3);
+    window.window().refresh();
+    window.settle();
+    auto near_top = bounds_of(window, "row-3");
+    EXPECT_GE(near_top[1], 0);
+    EXPECT_LT(near_top[1], 20);
+    EXPECT_LT(t.state.scroll_offset(), 1000);
+}
+
+}  // namespace
+}  // namespace platform::ui
