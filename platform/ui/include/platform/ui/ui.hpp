@@ -2,6 +2,7 @@
 // The framework in one include: application, entities, windows and elements.
 
 #include "platform/ui/anchored.hpp"
+#include "platform/ui/animation.hpp"
 #include "platform/ui/app.hpp"
 #include "platform/ui/canvas.hpp"
 #include "platform/ui/deferred.hpp"
