@@ -125,6 +125,18 @@ const char* button_name(MouseButton b) {
     return "left";
 }
 
+// Where a tooltip's box starts, from the pointer.
+constexpr Point kTooltipOffset{0, 20};
+constexpr int kTooltipPriority = 1 << 20;  // above the other deferred elements
+
+// The tooltip of a hovered element: since when the pointer rests there, and the view
+// while it shows.
+struct TooltipRest {
+    std::optional<Instant> since;
+    std::optional<AnyView> view;
+    bool dismissed = false;  // by a press, until the pointer leaves
+};
+
 // The pixels of one wheel line in scroll containers.
 constexpr float kScrollLineHeight = 20;
 
@@ -185,6 +197,7 @@ public:
                                    s.border_style});
         }
         register_listeners(window);
+        if (div_.tooltip_ && hitbox_) paint_tooltip(window, app);
         const bool node = !div_.keys_.empty();
         if (node) register_key_listeners(window);
         const bool grouped = div_.interaction_.group && hitbox_;
@@ -205,7 +218,53 @@ private:
     bool needs_hitbox() const {
         const InteractionStyles& i = div_.interaction_;
         return !div_.mouse_.empty() || i.hover || i.active || i.group || div_.style_.cursor ||
-               div_.style_.occlude || div_.keys_.focus || scrolls();
+               div_.style_.occlude || div_.keys_.focus || scrolls() || div_.tooltip_;
+    }
+
+    void paint_tooltip(Window& window, App& app) {
+        if (!div_.id_) detail::fatal("an element with a tooltip needs an id", "");
+        const bool hovered = window.is_hovered(*hitbox_);
+        const Instant now = app.now();
+        std::optional<AnyView> shown =
+            window.with_element_state<TooltipRest>("tooltip", [&](std::optional<TooltipRest> previous, Window& w) {
+                TooltipRest rest = hovered ? previous.value_or(TooltipRest{}) : TooltipRest{};
+                if (hovered && !rest.since) {
+                    rest.since = now;
+                    w.refresh_after(w.tooltip_delay());
+                }
+                if (hovered && !rest.dismissed && !rest.view && now - *rest.since >= w.tooltip_delay()) {
+                    rest.view = div_.tooltip_(w, app);
+                }
+                std::optional<AnyView> out = rest.dismissed ? std::nullopt : rest.view;
+                return std::pair{out, std::move(rest)};
+            });
+        GlobalElementId state = window.element_id_path();
+        state.push_back(ElementId("tooltip"));
+        // Moving before it shows starts the rest again; a press takes it away.
+        auto touch = [state](Window& w, App& a, bool press) {
+            w.with_element_state<TooltipRest>(state, [&](std::optional<TooltipRest> previous, Window&) {
+                TooltipRest rest = previous.value_or(TooltipRest{});
+                if (press) {
+                    rest.dismissed = true;
+                    rest.view.reset();
+                } else if (!rest.view && !rest.dismissed) {
+                    rest.since = a.now();
+                    w.refresh_after(w.tooltip_delay());
+                }
+                return std::pair{0, std::move(rest)};
+            });
+            w.refresh();
+        };
+        window.on_mouse_event<MouseMoveEvent>([touch, hitbox = *hitbox_](const MouseMoveEvent&, Phase phase, Window& w, App& a) {
+            if (phase == Phase::Capture && w.is_hovered(hitbox)) touch(w, a, false);
+        });
+        window.on_mouse_event<MouseDownEvent>([touch, hitbox = *hitbox_](const MouseDownEvent&, Phase phase, Window& w, App& a) {
+            if (phase == Phase::Capture && w.is_hovered(hitbox)) touch(w, a, true);
+        });
+        if (!shown) return;
+        window.defer_paint(kTooltipPriority, [view = *shown, at = window.mouse_position()](Window& w, App& a) {
+            w.paint_overlay_view(view, at + kTooltipOffset, a);
+        });
     }
 
     bool scrolls() const {

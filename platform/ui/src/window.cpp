@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/ui/anchored.hpp"
 #include "platform/ui/svg_raster.hpp"
 
 namespace platform::ui {
@@ -73,6 +74,7 @@ void Window::draw() {
         dump_stack_.clear();
         dump_ = base::JsonValue();
         next_ = Frame{};
+        overlay_styles_.clear();
         next_.nodes.push_back(DispatchNode{});  // the root
         node_stack_.assign(1, 0);
         layers_.clear();
@@ -99,6 +101,34 @@ void Window::draw() {
         refresh_during_draw_ = false;
         refresh();
     }
+}
+
+void Window::refresh_after(Duration delay) {
+    core_.dispatcher()->post_after(delay, [core = core_.weak_self(), id = id_] {
+        auto live = core.lock();
+        if (!live) return;
+        if (Window* window = live->app().find_window(id)) window->refresh();
+    });
+}
+
+void Window::paint_overlay_view(const AnyView& view, Point near, App& app) {
+    // An absolute child of a free root takes its content size.
+    Style& root_style = overlay_styles_.emplace_back();
+    root_style.width = px(0);
+    root_style.height = px(0);
+    AnyElement element = AnyView(view).into_element();
+    const LayoutId child = element.request_layout(*this, app);
+    const LayoutId root = layout_.add_node(root_style, {child});
+    layout_.compute(root, viewport_size());
+    const Bounds laid = layout_.bounds(child);
+    const Point at = place_anchored(near, laid.size, Corner::TopLeft, AnchoredFit::SnapToWindow, viewport_size());
+    const bool dumping = std::exchange(dump_enabled_, false);
+    push_offset(at - laid.origin);
+    element.prepaint(*this, app);
+    element.paint(*this, app);
+    pop_offset();
+    dump_enabled_ = dumping;
+    next_.overlays.push_back(std::move(element));
 }
 
 HitboxId Window::insert_hitbox(Bounds bounds, bool occlude, std::optional<Cursor> cursor) {

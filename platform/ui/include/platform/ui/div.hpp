@@ -79,6 +79,7 @@ public:
             mouse_ = std::move(other.mouse_);
             keys_ = std::move(other.keys_);
             scroll_ = std::move(other.scroll_);
+            tooltip_ = std::move(other.tooltip_);
         }
         return *this;
     }
@@ -147,6 +148,12 @@ public:
         scroll_ = std::move(handle);
         return std::move(*this);
     }
+    // A view shown near the pointer once it has rested on this element for the window's
+    // tooltip delay; gone when the pointer leaves or presses. Needs an element id.
+    Div&& tooltip(Fn<AnyView(Window&, App&)> builder) && {
+        tooltip_ = std::move(builder);
+        return std::move(*this);
+    }
     Div&& key_context(std::string_view identifier) && {
         keys_.context.add(identifier);
         return std::move(*this);
@@ -197,6 +204,7 @@ private:
     MouseHandlers mouse_;
     KeyHandlers keys_;
     std::optional<ScrollHandle> scroll_;
+    Fn<AnyView(Window&, App&)> tooltip_;
 };
 
 inline Div div() { return Div(); }

@@ -28,6 +28,7 @@
 // its root view and the observations scoped to it.
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
@@ -186,6 +187,14 @@ public:
     void pop_group() { groups_.pop_back(); }
     std::optional<HitboxId> group_hitbox(std::string_view name) const;
 
+    // Draws again after the delay, if the window is still open.
+    void refresh_after(Duration delay);
+    // How long the pointer rests on an element before its tooltip shows.
+    Duration tooltip_delay() const { return tooltip_delay_; }
+    void set_tooltip_delay(Duration delay) { tooltip_delay_ = delay; }
+    // Paints a view at its content size near the point, inside the window, above everything.
+    void paint_overlay_view(const AnyView& view, Point near, App& app);
+
     // Focus and key dispatch.
 
     std::optional<FocusHandle> focused() const { return focused_; }
@@ -334,6 +343,7 @@ private:
     // first; dispatch keeps the frame alive while a listener draws the next one.
     struct Frame {
         AnyElement tree;
+        std::vector<AnyElement> overlays;
         std::vector<Hitbox> hitboxes;
         std::vector<Listener> mouse_listeners;
         std::vector<DispatchNode> nodes;
@@ -356,6 +366,8 @@ private:
     bool last_input_keyboard_ = false;
     detail::CallbackSet<std::uint64_t, Fn<bool(Window&, App&)>> focus_in_, focus_out_;
     std::vector<int> layers_;
+    Duration tooltip_delay_ = std::chrono::milliseconds(500);
+    std::deque<Style> overlay_styles_;  // the layout engine keeps pointers to them
     HitTest hit_;
     HitboxId next_hitbox_ = 1;
     std::optional<Point> pointer_;
