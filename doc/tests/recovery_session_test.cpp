@@ -23,6 +23,7 @@ std::vector<fs::path> entries_of(const fs::path& folder) {
 // True when another process cannot lock the session folder's "session.lock".
 bool held_elsewhere(const fs::path& session) {
     const pid_t child = fork();
+    if (child < 0) return false;
     if (child == 0) _exit(platform::sys::LockFile::take(session / "session.lock") ? 1 : 0);
     int status = 0;
     waitpid(child, &status, 0);

@@ -8,10 +8,11 @@
 
 namespace platform::sys {
 
-// Removes `path`: a symbolic link or any other non-folder is unlinked itself; a folder is
-// emptied through descriptors opened with O_NOFOLLOW | O_DIRECTORY, so a link met anywhere
-// inside, or put in place of a folder while the removal runs, is removed as a link and what it
-// names is never touched. Stops at the first failure, leaving what was not removed yet.
+// Removes `path` (the folder holding it is reached as named): a symbolic link or any other
+// non-folder is unlinked itself; a folder is emptied through descriptors opened with
+// O_NOFOLLOW | O_DIRECTORY, so a link met anywhere inside, or put in place of a folder while
+// the removal runs, is removed as a link and what it names is never touched. Stops at the first
+// failure, leaving what was not removed yet.
 std::expected<void, base::IoError> remove_tree(const std::filesystem::path& path);
 
 }  // namespace platform::sys
