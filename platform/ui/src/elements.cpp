@@ -217,7 +217,7 @@ public:
 private:
     bool needs_hitbox() const {
         const InteractionStyles& i = div_.interaction_;
-        return !div_.mouse_.empty() || i.hover || i.active || i.group || div_.style_.cursor ||
+        return !div_.mouse_.empty() || i.hover || i.active || i.group || i.drag_over || div_.style_.cursor ||
                div_.style_.occlude || div_.keys_.focus || scrolls() || div_.tooltip_;
     }
 
@@ -303,6 +303,7 @@ private:
         for (const auto& [button, f] : div_.mouse_.up) names.push_back(std::string("mouse_up:") + button_name(button));
         if (!div_.mouse_.move.empty()) names.emplace_back("mouse_move");
         if (!div_.mouse_.wheel.empty()) names.emplace_back("scroll_wheel");
+        for (const auto& d : div_.mouse_.drop) names.push_back("drop:" + d.name);
         auto phase = [](Phase p) { return p == Phase::Capture ? std::string(":capture") : std::string(":bubble"); };
         for (const auto& [p, f] : div_.keys_.key_down) names.push_back("key_down" + phase(p));
         for (const auto& [p, f] : div_.keys_.key_up) names.push_back("key_up" + phase(p));
@@ -322,6 +323,9 @@ private:
             if (group && window.is_hovered(*group)) s = i.group_hover(std::move(s));
         }
         if (i.active && div_.id_ && window.is_active(window.element_id_path())) s = i.active(std::move(s));
+        if (i.drag_over && hitbox_ && window.dragged_type() == i.drag_over_type && window.is_hovered(*hitbox_)) {
+            s = i.drag_over(std::move(s));
+        }
         const auto& focus = div_.keys_.focus;
         if (i.focus_visible && focus && window.is_focused(*focus) && window.focus_visible()) {
             s = i.focus_visible(std::move(s));
@@ -347,6 +351,13 @@ private:
                 [hitbox, button = button, f = &f](const MouseUpEvent& e, Phase phase, Window& w, App& app) {
                     if (phase == Phase::Bubble && e.button == button && w.is_hovered(hitbox)) (*f)(e, w, app);
                 });
+        }
+        for (auto& d : m.drop) {
+            window.next_drop_listener(d.type, [hitbox, f = &d.cb](const void* payload, Phase phase, Window& w, App& app) {
+                if (phase != Phase::Bubble || !w.is_hovered(hitbox)) return;
+                (*f)(payload, w, app);
+                w.stop_propagation();
+            });
         }
         for (auto& f : m.wheel) {
             window.on_mouse_event<ScrollWheelEvent>(

@@ -3,7 +3,10 @@
 #include <QCursor>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QDropEvent>
 #include <QKeyEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QMouseEvent>
 #include <QWheelEvent>
 #include <QStyleHints>
@@ -119,6 +122,31 @@ protected:
             case QEvent::Close:
                 e->ignore();
                 if (on_close) on_close();
+                return true;
+            case QEvent::DragEnter:
+            case QEvent::DragMove:
+            case QEvent::Drop: {
+                auto* drop = static_cast<QDropEvent*>(e);
+                ExternalPaths paths;
+                if (drop->mimeData()) {
+                    for (const QUrl& url : drop->mimeData()->urls()) {
+                        if (url.isLocalFile()) paths.paths.emplace_back(url.toLocalFile().toStdString());
+                    }
+                }
+                if (paths.paths.empty()) {
+                    drop->ignore();
+                    return true;
+                }
+                const auto stage = e->type() == QEvent::DragEnter  ? FileDragEvent::Stage::Entered
+                                   : e->type() == QEvent::DragMove ? FileDragEvent::Stage::Moved
+                                                                   : FileDragEvent::Stage::Dropped;
+                const Point at{float(drop->position().x()), float(drop->position().y())};
+                drop->acceptProposedAction();
+                send(FileDragEvent{stage, at, std::move(paths)});
+                return true;
+            }
+            case QEvent::DragLeave:
+                send(FileDragEvent{FileDragEvent::Stage::Left, {}, {}});
                 return true;
             case QEvent::ThemeChange:
             case QEvent::ApplicationPaletteChange:

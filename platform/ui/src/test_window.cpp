@@ -41,6 +41,15 @@ void TestWindow::simulate_scroll(Point at, ScrollDelta delta, Modifiers modifier
     platform_window().send_input(ScrollWheelEvent{at, delta, modifiers});
 }
 
+void TestWindow::simulate_file_drag(Point at, std::vector<std::filesystem::path> paths) {
+    platform_window().send_input(FileDragEvent{FileDragEvent::Stage::Entered, at, {std::move(paths)}});
+}
+
+void TestWindow::simulate_drop(Point at, std::vector<std::filesystem::path> paths) {
+    simulate_file_drag(at, paths);
+    platform_window().send_input(FileDragEvent{FileDragEvent::Stage::Dropped, at, {std::move(paths)}});
+}
+
 void TestWindow::simulate_click(Point at, Modifiers modifiers) {
     simulate_mouse_down(at, MouseButton::left(), modifiers);
     simulate_mouse_up(at, MouseButton::left(), modifiers);

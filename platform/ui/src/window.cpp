@@ -164,6 +164,8 @@ void Window::dispatch_input(const InputEvent& event) {
             using E = std::remove_cvref_t<decltype(e)>;
             if constexpr (std::is_same_v<E, KeyDownEvent> || std::is_same_v<E, KeyUpEvent>) {
                 dispatch_key(e);
+            } else if constexpr (std::is_same_v<E, FileDragEvent>) {
+                dispatch_file_drag(e);
             } else {
                 dispatch_mouse(e);
             }
@@ -205,6 +207,18 @@ void Window::dispatch_mouse(const E& input) {
             refresh();
         }
     }
+}
+
+void Window::dispatch_file_drag(const FileDragEvent& event) {
+    using Stage = FileDragEvent::Stage;
+    const std::optional<TypeId> before = drag_type_;
+    if (event.stage != Stage::Left) pointer_ = event.position;
+    drag_type_ = event.stage == Stage::Entered || event.stage == Stage::Moved ? std::optional(type_id<ExternalPaths>())
+                                                                              : std::nullopt;
+    if (pointer_) update_hover();
+    if (drag_type_ != before) refresh();
+    if (event.stage != Stage::Dropped) return;
+    core_.app().update([&](App&) { run_mouse_listeners(type_id<ExternalPaths>(), &event.paths); });
 }
 
 void Window::run_mouse_listeners(TypeId type, const void* event) {

@@ -34,6 +34,8 @@ struct InteractionStyles {
     std::optional<std::string> group;  // this element's group name
     std::optional<std::string> group_hover_name;
     StyleRefiner group_hover;
+    std::optional<TypeId> drag_over_type;
+    StyleRefiner drag_over;
 };
 
 template <class E>
@@ -45,8 +47,16 @@ struct MouseHandlers {
     std::vector<Listener<MouseMoveEvent>> move;
     std::vector<Listener<ClickEvent>> click;
     std::vector<Listener<ScrollWheelEvent>> wheel;
+    struct Drop {
+        TypeId type;
+        std::string name;
+        Fn<void(const void*, Window&, App&)> cb;
+    };
+    std::vector<Drop> drop;
 
-    bool empty() const { return down.empty() && up.empty() && move.empty() && click.empty() && wheel.empty(); }
+    bool empty() const {
+        return down.empty() && up.empty() && move.empty() && click.empty() && wheel.empty() && drop.empty();
+    }
 };
 
 struct KeyHandlers {
@@ -146,6 +156,21 @@ public:
     // offset under that id.
     Div&& track_scroll(ScrollHandle handle) && {
         scroll_ = std::move(handle);
+        return std::move(*this);
+    }
+    // A drop of a T (ExternalPaths for files) while hovered; the deepest target takes it.
+    template <class T>
+    Div&& on_drop(std::type_identity_t<Listener<T>> f, std::string name = "ExternalPaths") && {
+        mouse_.drop.push_back({type_id<T>(), std::move(name), [f = std::move(f)](const void* v, Window& w, App& app) {
+                                   f(*static_cast<const T*>(v), w, app);
+                               }});
+        return std::move(*this);
+    }
+    // The style while a drag of a T is over this element.
+    template <class T>
+    Div&& drag_over(StyleRefiner f) && {
+        interaction_.drag_over_type = type_id<T>();
+        interaction_.drag_over = std::move(f);
         return std::move(*this);
     }
     // A view shown near the pointer once it has rested on this element for the window's

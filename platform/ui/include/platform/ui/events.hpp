@@ -2,9 +2,11 @@
 // Pointer and key events as elements and window-wide listeners receive them, and the two
 // dispatch phases. Positions are in window coordinates (logical pixels).
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "platform/ui/geometry.hpp"
 #include "platform/ui/keystroke.hpp"
@@ -81,6 +83,19 @@ struct ScrollWheelEvent {
     Modifiers modifiers;
 };
 
+// Files dragged in from another program: the payload of external drops.
+struct ExternalPaths {
+    std::vector<std::filesystem::path> paths;
+};
+
+// An external file drag over the window, from its entry to its drop or its leaving.
+struct FileDragEvent {
+    enum class Stage { Entered, Moved, Left, Dropped };
+    Stage stage = Stage::Entered;
+    Point position;
+    ExternalPaths paths;  // empty when Left
+};
+
 // A key press: the key's name in lower case ("enter", "a", "-") with the modifiers held, and
 // the text it types, if any.
 struct KeyDownEvent {
@@ -95,6 +110,6 @@ struct KeyUpEvent {
 
 // What a platform window reports; the window fills in click counts.
 using InputEvent =
-    std::variant<MouseDownEvent, MouseUpEvent, MouseMoveEvent, ScrollWheelEvent, KeyDownEvent, KeyUpEvent>;
+    std::variant<MouseDownEvent, MouseUpEvent, MouseMoveEvent, ScrollWheelEvent, KeyDownEvent, KeyUpEvent, FileDragEvent>;
 
 }  // namespace platform::ui

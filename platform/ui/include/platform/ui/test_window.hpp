@@ -40,6 +40,9 @@ public:
     void simulate_click(Point at, Modifiers modifiers = {});
     void simulate_click(std::string_view id, Modifiers modifiers = {});
     void simulate_scroll(Point at, ScrollDelta delta, Modifiers modifiers = {});
+    // Files dragged over the window at a point, and dropped there.
+    void simulate_file_drag(Point at, std::vector<std::filesystem::path> paths);
+    void simulate_drop(Point at, std::vector<std::filesystem::path> paths);
     // Presses and releases each keystroke of a space-separated list ("cmd-z tab"); the
     // parser's error for a bad one, before anything is sent.
     std::expected<void, std::string> simulate_keystrokes(std::string_view keystrokes);

@@ -11,6 +11,8 @@
 // Pointer events go to the listeners of the last frame: the capture phase in paint order,
 // then the bubble phase back from the front, until a listener stops propagation. Element
 // listeners check that their hitbox is hovered; window-wide ones fire wherever the pointer is.
+// A drop is delivered to the listeners of its payload type (ExternalPaths for files) like a
+// pointer event: drop targets take it while hovered, the deepest first.
 //
 // Painting also builds the dispatch tree: nodes for elements with a key context, a focus
 // handle, key listeners or action listeners. The focus path is the focused node and its
@@ -169,6 +171,11 @@ public:
     // cb(event, phase, window, app) runs in both phases wherever the pointer is.
     template <class E>
     void on_mouse_event(Fn<void(const E&, Phase, Window&, App&)> cb);
+    // A listener for drops of a payload type, for the last painted frame: window-wide, in
+    // both phases, like on_mouse_event.
+    void next_drop_listener(TypeId payload, Fn<void(const void*, Phase, Window&, App&)> cb) {
+        next_.mouse_listeners.push_back({payload, std::move(cb)});
+    }
     // For listeners: ends the event's dispatch after this listener.
     void stop_propagation() { propagate_ = false; }
     // For listeners: marks the event as claimed; later listeners can ask.
@@ -182,6 +189,8 @@ public:
     // A press on an element that becomes a click when the release is on it too.
     void set_pending_click(GlobalElementId id, MouseDownEvent down) { pending_clicks_[std::move(id)] = down; }
     std::optional<MouseDownEvent> pending_click(const GlobalElementId& id) const;
+    // The payload type of the drag over the window, if any (ExternalPaths for files).
+    std::optional<TypeId> dragged_type() const { return drag_type_; }
     // Named groups of the elements being painted, for group hover.
     void push_group(std::string name, HitboxId hitbox) { groups_.emplace_back(std::move(name), hitbox); }
     void pop_group() { groups_.pop_back(); }
@@ -365,6 +374,8 @@ private:
     bool focus_visible_ = false;
     bool last_input_keyboard_ = false;
     detail::CallbackSet<std::uint64_t, Fn<bool(Window&, App&)>> focus_in_, focus_out_;
+    void dispatch_file_drag(const FileDragEvent& event);
+    std::optional<TypeId> drag_type_;
     std::vector<int> layers_;
     Duration tooltip_delay_ = std::chrono::milliseconds(500);
     std::deque<Style> overlay_styles_;  // the layout engine keeps pointers to them
