@@ -306,6 +306,21 @@ public:
         window_.on_appearance = std::move(on_appearance);
     }
 
+    void start_system_move() override { window_.startSystemMove(); }
+    void start_system_resize(Edge edge) override {
+        Qt::Edges edges;
+        switch (edge) {
+            case Edge::Top: edges = Qt::TopEdge; break;
+            case Edge::Bottom: edges = Qt::BottomEdge; break;
+            case Edge::Left: edges = Qt::LeftEdge; break;
+            case Edge::Right: edges = Qt::RightEdge; break;
+            case Edge::TopLeft: edges = Qt::TopEdge | Qt::LeftEdge; break;
+            case Edge::TopRight: edges = Qt::TopEdge | Qt::RightEdge; break;
+            case Edge::BottomLeft: edges = Qt::BottomEdge | Qt::LeftEdge; break;
+            case Edge::BottomRight: edges = Qt::BottomEdge | Qt::RightEdge; break;
+        }
+        window_.startSystemResize(edges);
+    }
     void set_input_handler(Fn<void(const InputEvent&)> on_input) override { window_.on_input = std::move(on_input); }
     void set_cursor(Cursor cursor) override {
         const Qt::CursorShape shape = shape_of(cursor);

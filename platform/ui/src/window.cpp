@@ -32,7 +32,7 @@ const char* cursor_name(Cursor c) {
 
 Window::Window(detail::AppCore& core, WindowId id, std::unique_ptr<PlatformWindow> platform)
     : core_(core), id_(id), platform_(std::move(platform)), last_appearance_(platform_->appearance()) {
-    platform_->set_callbacks([this] { draw(); }, [this] { remove(); }, [this] { appearance_changed(); });
+    platform_->set_callbacks([this] { draw(); }, [this] { request_close(); }, [this] { appearance_changed(); });
     platform_->set_input_handler([this](const InputEvent& event) { dispatch_input(event); });
 }
 
@@ -444,12 +444,19 @@ void Window::remove() {
     core_.app().defer([id = id_](App& app) { app.close_window(id); });
 }
 
+void Window::request_close() {
+    bool close = true;
+    if (should_close_) close = core_.app().update([&](App& app) { return should_close_(*this, app); });
+    if (close) remove();
+}
+
 void Window::close_now() {
     platform_->close();
     rendered_ = std::make_shared<Frame>();
     next_ = Frame{};
     focus_in_ = {};
     focus_out_ = {};
+    should_close_ = nullptr;
     scoped_.clear();
     appearance_observers_ = {};
     keyed_.clear();

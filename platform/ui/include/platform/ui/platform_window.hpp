@@ -17,6 +17,9 @@ class Scene;
 enum class Appearance;
 enum class Cursor;
 
+// A window edge or corner to resize from.
+enum class Edge { Top, Bottom, Left, Right, TopLeft, TopRight, BottomLeft, BottomRight };
+
 struct PlatformWindowOptions {
     Size size{1024, 700};
     std::optional<Point> origin;  // none: centred on the primary display
@@ -49,6 +52,8 @@ public:
     virtual void toggle_fullscreen() = 0;
     virtual bool is_fullscreen() const = 0;
     virtual void close() = 0;
+    virtual void start_system_move() = 0;
+    virtual void start_system_resize(Edge edge) = 0;
 
     // Asks for one more frame soon; the frame callback runs then.
     virtual void request_frame() = 0;

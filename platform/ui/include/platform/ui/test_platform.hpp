@@ -61,6 +61,8 @@ public:
     void toggle_fullscreen() override { fullscreen_ = !fullscreen_; }
     bool is_fullscreen() const override { return fullscreen_; }
     void close() override { closed_ = true; }
+    void start_system_move() override { ++system_moves_; }
+    void start_system_resize(Edge edge) override { resize_edges_.push_back(edge); }
     void request_frame() override { frame_requested_ = true; }
     void present(const Scene&) override { ++presented_; }
     void set_callbacks(Fn<void()> on_frame, Fn<void()> on_close, Fn<void()> on_appearance) override {
@@ -92,6 +94,8 @@ public:
     const std::string& title() const { return title_; }
     int presented() const { return presented_; }
     bool closed() const { return closed_; }
+    int system_moves() const { return system_moves_; }
+    const std::vector<Edge>& resize_edges() const { return resize_edges_; }
     bool maximized() const { return maximized_; }
     bool minimized() const { return minimized_; }
     const PlatformWindowOptions& options() const { return options_; }
@@ -110,6 +114,8 @@ private:
     bool minimized_ = false;
     bool closed_ = false;
     int presented_ = 0;
+    int system_moves_ = 0;
+    std::vector<Edge> resize_edges_;
     int activations_ = 0;
     Fn<void()> on_frame_;
     Fn<void()> on_close_;

@@ -94,6 +94,15 @@ public:
     bool is_fullscreen() const { return platform_->is_fullscreen(); }
     // Closes the window once the current update has ended.
     void remove();
+    // Asked, synchronously, when the user presses the window's close button: false keeps
+    // the window open. Without one the window closes.
+    void on_should_close(Fn<bool(Window&, App&)> cb) { should_close_ = std::move(cb); }
+    // What the close button does: asks the should-close callback, then removes the window.
+    void request_close();
+    // Hands the pointer drag that is in progress to the desktop, to move the window or to
+    // resize it from an edge (the title bar and resize edges of frameless windows).
+    void start_system_move() { platform_->start_system_move(); }
+    void start_system_resize(Edge edge) { platform_->start_system_resize(edge); }
     // The rem size, for converting rem values to pixels.
     float rem_size() const { return 16; }
     const AnyView& root_view() const { return *root_; }
@@ -375,6 +384,7 @@ private:
     bool last_input_keyboard_ = false;
     detail::CallbackSet<std::uint64_t, Fn<bool(Window&, App&)>> focus_in_, focus_out_;
     void dispatch_file_drag(const FileDragEvent& event);
+    Fn<bool(Window&, App&)> should_close_;
     std::optional<TypeId> drag_type_;
     std::vector<int> layers_;
     Duration tooltip_delay_ = std::chrono::milliseconds(500);
