@@ -218,7 +218,7 @@ private:
     bool needs_hitbox() const {
         const InteractionStyles& i = div_.interaction_;
         return !div_.mouse_.empty() || i.hover || i.active || i.group || i.drag_over || div_.style_.cursor ||
-               div_.style_.occlude || div_.keys_.focus || scrolls() || div_.tooltip_;
+               div_.style_.occlude || div_.keys_.focus || scrolls() || div_.tooltip_ || div_.drag_;
     }
 
     void paint_tooltip(Window& window, App& app) {
@@ -350,6 +350,13 @@ private:
             window.on_mouse_event<MouseUpEvent>(
                 [hitbox, button = button, f = &f](const MouseUpEvent& e, Phase phase, Window& w, App& app) {
                     if (phase == Phase::Bubble && e.button == button && w.is_hovered(hitbox)) (*f)(e, w, app);
+                });
+        }
+        if (div_.drag_) {
+            window.on_mouse_event<MouseDownEvent>(
+                [hitbox, source = *div_.drag_](const MouseDownEvent& e, Phase phase, Window& w, App&) {
+                    if (phase != Phase::Bubble || e.button != MouseButton::left() || !w.is_hovered(hitbox)) return;
+                    w.arm_drag(e.position, source.type, source.value, source.preview);
                 });
         }
         for (auto& d : m.drop) {

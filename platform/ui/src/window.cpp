@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/ui/anchored.hpp"
 #include "platform/ui/svg_raster.hpp"
@@ -87,6 +88,11 @@ void Window::draw() {
         hit_ = hit_test(next_.hitboxes, mouse_position());
         platform_->set_cursor(hit_.cursor);
         tree.paint(*this, app);
+        if (is_dragging()) {
+            defer_paint(std::numeric_limits<int>::max(), [view = *drag_->view, at = mouse_position()](Window& w, App& a) {
+                w.paint_overlay_view(view, at, a);
+            });
+        }
         paint_deferred(app);
 
         next_.tree = std::move(tree);
@@ -199,6 +205,24 @@ void Window::dispatch_mouse(const E& input) {
     }
     if constexpr (!std::is_same_v<E, MouseMoveEvent>) last_input_keyboard_ = false;
     update_hover();
+    if constexpr (std::is_same_v<E, MouseMoveEvent>) {
+        constexpr float kDragThreshold = 3;
+        if (drag_ && !drag_->view && event.pressed_button == MouseButton::left() &&
+            std::hypot(event.position.x - drag_->start.x, event.position.y - drag_->start.y) > kDragThreshold) {
+            drag_->view = core_.app().update([&](App& app) { return (*drag_->preview)(*this, app); });
+            drag_type_ = drag_->type;
+        }
+        if (is_dragging()) refresh();
+    }
+    if constexpr (std::is_same_v<E, MouseUpEvent>) {
+        if (is_dragging()) {
+            Drag drag = std::move(*drag_);
+            cancel_drag();
+            core_.app().update([&](App&) { run_mouse_listeners(drag.type, drag.value.get()); });
+            return;
+        }
+        drag_.reset();
+    }
     core_.app().update([&](App&) { run_mouse_listeners(type_id<E>(), &event); });
     if constexpr (std::is_same_v<E, MouseUpEvent>) {
         pending_clicks_.clear();
@@ -207,6 +231,17 @@ void Window::dispatch_mouse(const E& input) {
             refresh();
         }
     }
+}
+
+void Window::arm_drag(Point at, TypeId type, std::shared_ptr<const void> value,
+                      std::shared_ptr<const Fn<AnyView(Window&, App&)>> preview) {
+    drag_ = Drag{at, type, std::move(value), std::move(preview), std::nullopt};
+}
+
+void Window::cancel_drag() {
+    if (is_dragging()) refresh();
+    drag_.reset();
+    drag_type_.reset();
 }
 
 void Window::dispatch_file_drag(const FileDragEvent& event) {

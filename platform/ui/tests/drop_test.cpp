@@ -123,3 +123,62 @@ TEST(Drop, TheDeepestHoveredTargetTakesTheDrop) {
 
 }  // namespace
 }  // namespace platform::ui
+
+namespace platform::ui {
+namespace {
+
+struct MediaDrag {
+    int item;
+};
+
+const Hsla kLabelColor = rgb(0x224466);
+
+struct DragLabel {
+    AnyElement render(Window&, Context<DragLabel>&) { return div().w(px(60)).h(px(20)).bg(kLabelColor); }
+};
+
+TEST(Drag, TypedDragShowsItsPreviewAndDropsOnlyOnATarget) {
+    TestApp app;
+    auto got = std::make_shared<std::vector<int>>();
+    TestWindow window = testing::open_tree(app, {300, 200}, [got](Window&, App&) -> AnyElement {
+        return div()
+            .size_full()
+            .child(div().id("clip").w(px(50)).h(px(50)).on_drag<MediaDrag>(
+                MediaDrag{7}, [](const MediaDrag&, Window&, App& a) -> AnyView {
+                    return a.new_entity<DragLabel>([](Context<DragLabel>&) { return DragLabel{}; });
+                }))
+            .child(div().id("timeline").absolute().left(px(100)).top(px(100)).w(px(200)).h(px(100)).on_drop<MediaDrag>(
+                [got](const MediaDrag& d, Window&, App&) { got->push_back(d.item); }));
+    });
+    auto preview = [&]() -> std::optional<Bounds> {
+        for (const Quad* q : window.scene().all<Quad>()) {
+            if (q->background.solid == kLabelColor) return q->bounds;
+        }
+        return std::nullopt;
+    };
+    window.simulate_mouse_down({10, 10});
+    window.simulate_mouse_move({12, 11}, MouseButton::left());  // within the threshold
+    EXPECT_FALSE(window.window().is_dragging());
+    window.simulate_mouse_move({150, 150}, MouseButton::left());
+    window.settle();
+    EXPECT_EQ(preview(), (Bounds{{150, 150}, {60, 20}}));
+    window.simulate_mouse_up({150, 150});
+    window.settle();
+    EXPECT_EQ(*got, std::vector<int>{7});
+    EXPECT_EQ(preview(), std::nullopt);
+
+    // Outside every target, or cancelled, nothing is dropped.
+    window.simulate_mouse_down({10, 10});
+    window.simulate_mouse_move({60, 20}, MouseButton::left());
+    window.simulate_mouse_up({60, 20});
+    window.simulate_mouse_down({10, 10});
+    window.simulate_mouse_move({150, 150}, MouseButton::left());
+    window.window().cancel_drag();
+    window.simulate_mouse_up({150, 150});
+    EXPECT_EQ(*got, std::vector<int>{7});
+    EXPECT_EQ(*(*testing::find_node(window.dump(), "timeline")->find("listeners")->as_array())[0].as_string(),
+              "drop:MediaDrag");
+}
+
+}  // namespace
+}  // namespace platform::ui

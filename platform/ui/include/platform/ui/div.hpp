@@ -90,6 +90,7 @@ public:
             keys_ = std::move(other.keys_);
             scroll_ = std::move(other.scroll_);
             tooltip_ = std::move(other.tooltip_);
+            drag_ = std::move(other.drag_);
         }
         return *this;
     }
@@ -160,10 +161,22 @@ public:
     }
     // A drop of a T (ExternalPaths for files) while hovered; the deepest target takes it.
     template <class T>
-    Div&& on_drop(std::type_identity_t<Listener<T>> f, std::string name = "ExternalPaths") && {
+    Div&& on_drop(std::type_identity_t<Listener<T>> f) && {
+        std::string name(type_name<T>());
+        if (auto colons = name.rfind("::"); colons != std::string::npos) name.erase(0, colons + 2);
         mouse_.drop.push_back({type_id<T>(), std::move(name), [f = std::move(f)](const void* v, Window& w, App& app) {
                                    f(*static_cast<const T*>(v), w, app);
                                }});
+        return std::move(*this);
+    }
+    // Makes this element the source of an in-app drag of value; preview(value, window, app)
+    // builds the view drawn at the pointer while it lasts.
+    template <class T>
+    Div&& on_drag(T value, Fn<AnyView(const T&, Window&, App&)> preview) && {
+        auto shared = std::make_shared<const T>(std::move(value));
+        drag_ = DragSource{type_id<T>(), shared,
+                           std::make_shared<const Fn<AnyView(Window&, App&)>>(
+                               [shared, preview = std::move(preview)](Window& w, App& app) { return preview(*shared, w, app); })};
         return std::move(*this);
     }
     // The style while a drag of a T is over this element.
@@ -230,6 +243,12 @@ private:
     KeyHandlers keys_;
     std::optional<ScrollHandle> scroll_;
     Fn<AnyView(Window&, App&)> tooltip_;
+    struct DragSource {
+        TypeId type;
+        std::shared_ptr<const void> value;
+        std::shared_ptr<const Fn<AnyView(Window&, App&)>> preview;
+    };
+    std::optional<DragSource> drag_;
 };
 
 inline Div div() { return Div(); }

@@ -198,6 +198,14 @@ public:
     // A press on an element that becomes a click when the release is on it too.
     void set_pending_click(GlobalElementId id, MouseDownEvent down) { pending_clicks_[std::move(id)] = down; }
     std::optional<MouseDownEvent> pending_click(const GlobalElementId& id) const;
+    // In-app drags. A source arms one on a left press; it starts once the pointer has moved
+    // past a few pixels with the button held, shows preview() at the pointer above
+    // everything, and ends at the release, where the hovered drop targets of its type get
+    // the value. cancel_drag ends it without a drop.
+    void arm_drag(Point at, TypeId type, std::shared_ptr<const void> value,
+                  std::shared_ptr<const Fn<AnyView(Window&, App&)>> preview);
+    bool is_dragging() const { return drag_ && drag_->view; }
+    void cancel_drag();
     // The payload type of the drag over the window, if any (ExternalPaths for files).
     std::optional<TypeId> dragged_type() const { return drag_type_; }
     // Named groups of the elements being painted, for group hover.
@@ -384,6 +392,14 @@ private:
     bool last_input_keyboard_ = false;
     detail::CallbackSet<std::uint64_t, Fn<bool(Window&, App&)>> focus_in_, focus_out_;
     void dispatch_file_drag(const FileDragEvent& event);
+    struct Drag {
+        Point start;
+        TypeId type;
+        std::shared_ptr<const void> value;
+        std::shared_ptr<const Fn<AnyView(Window&, App&)>> preview;
+        std::optional<AnyView> view;  // once started
+    };
+    std::optional<Drag> drag_;
     Fn<bool(Window&, App&)> should_close_;
     std::optional<TypeId> drag_type_;
     std::vector<int> layers_;
