@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "base/media_error.hpp"
-#include "scratch_dir.hpp"
+#include "base/testing/scratch_dir.hpp"
 #include "sys_calls.hpp"
 
 namespace base {

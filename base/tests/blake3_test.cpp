@@ -9,7 +9,7 @@
 
 #include "b3sum_tool.hpp"
 #include "base/hex.hpp"
-#include "scratch_dir.hpp"
+#include "base/testing/scratch_dir.hpp"
 
 namespace base {
 namespace {

@@ -15,7 +15,7 @@
 
 #include "b3sum_tool.hpp"
 #include "base/hex.hpp"
-#include "scratch_dir.hpp"
+#include "base/testing/scratch_dir.hpp"
 #include "sys_calls.hpp"
 
 namespace base {

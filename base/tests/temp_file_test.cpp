@@ -9,7 +9,7 @@
 #include <set>
 #include <thread>
 
-#include "scratch_dir.hpp"
+#include "base/testing/scratch_dir.hpp"
 #include "sys_calls.hpp"
 
 namespace base {

@@ -9,7 +9,7 @@
 #include <cerrno>
 
 #include "base/utf8.hpp"
-#include "scratch_dir.hpp"
+#include "base/testing/scratch_dir.hpp"
 #include "sys_calls.hpp"
 
 namespace base {

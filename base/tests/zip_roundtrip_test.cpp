@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <random>
 
-#include "scratch_dir.hpp"
+#include "base/testing/scratch_dir.hpp"
 #include "zip_test_util.hpp"
 
 namespace base {

@@ -6,7 +6,7 @@
 
 #include <random>
 
-#include "scratch_dir.hpp"
+#include "base/testing/scratch_dir.hpp"
 #include "zip_craft.hpp"
 #include "zip_test_util.hpp"
 

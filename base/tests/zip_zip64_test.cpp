@@ -6,7 +6,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include "scratch_dir.hpp"
+#include "base/testing/scratch_dir.hpp"
 #include "zip_format.hpp"
 #include "zip_test_util.hpp"
 

@@ -10,6 +10,7 @@
 #include <functional>
 #include <iterator>
 
+#include "base/testing/scratch_dir.hpp"
 #include "base/zip_writer.hpp"
 
 namespace doc::container {
@@ -21,20 +22,6 @@ struct Input {
     std::string name;
     std::string data;
     ZipMethod method;
-};
-
-class Scratch {
-  public:
-    Scratch() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "lumora-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
-        path_ = pattern;
-    }
-    ~Scratch() { std::filesystem::remove_all(path_); }
-    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-
-  private:
-    std::filesystem::path path_;
 };
 
 void write_zip(const std::filesystem::path& path, const std::vector<Input>& entries) {
@@ -83,7 +70,7 @@ const std::string kMimetype = "application/x-suite-vantor+zip";
 const Input kMimetypeEntry{"mimetype", kMimetype, ZipMethod::Stored};
 
 TEST(ReadContainer, KeepsEachEntryUnderItsKind) {
-    Scratch dir;
+    base::test::ScratchDir dir;
     const std::string hash(64, 'c');
     write_zip(dir / "p.vproj", {kMimetypeEntry,
                                 {"manifest.json", "{}", ZipMethod::Deflate},
@@ -107,7 +94,7 @@ TEST(ReadContainer, KeepsEachEntryUnderItsKind) {
 }
 
 TEST(ReadContainer, FoldersCountButAreDropped) {
-    Scratch dir;
+    base::test::ScratchDir dir;
     python_zip(dir / "f.vproj",
                "    z.writestr('mimetype', 'application/x-suite-vantor+zip')\n"
                "    z.writestr('parts/', '')\n");
@@ -233,7 +220,7 @@ TEST(ReadContainer, EachBrokenContainerGivesItsError) {
          },
          not_a_container},
     };
-    Scratch dir;
+    base::test::ScratchDir dir;
     for (const Case& c : cases) {
         const auto path = dir / "c.vproj";
         c.make(path);
@@ -242,7 +229,7 @@ TEST(ReadContainer, EachBrokenContainerGivesItsError) {
 }
 
 TEST(ReadContainer, HighlyPackedLargeEntriesAreRefused) {
-    Scratch dir;
+    base::test::ScratchDir dir;
     write_zip(dir / "r.vproj", {kMimetypeEntry,
                                 {"small", std::string(1'048'576, '\0'), ZipMethod::Deflate},
                                 {"large", std::string(3'000'000, '\0'), ZipMethod::Deflate}});
@@ -255,7 +242,7 @@ TEST(ReadContainer, HighlyPackedLargeEntriesAreRefused) {
 }
 
 TEST(ReadContainer, SmallEntriesTogetherMayNotUnpackFarBeyondTheFileSize) {
-    Scratch dir;
+    base::test::ScratchDir dir;
     std::vector<Input> entries = {kMimetypeEntry};
     for (int i = 0; i < 5; ++i)
         entries.push_back({"z" + std::to_string(i), std::string(1'048'576, '\0'), ZipMethod::Zstd});
@@ -266,7 +253,7 @@ TEST(ReadContainer, SmallEntriesTogetherMayNotUnpackFarBeyondTheFileSize) {
 }
 
 TEST(ReadContainer, AMissingFileIsTheSystemsError) {
-    Scratch dir;
+    base::test::ScratchDir dir;
     auto read = read_container(dir / "missing.vproj");
     ASSERT_FALSE(read);
     const auto* io = std::get_if<ProjectFileError::Io>(&read.error().cause);

@@ -27,7 +27,7 @@ TEST(GpuDevice, ComesUpAsTheCanvasGpuValueSays) {
     const Case cases[] = {{std::nullopt, true}, {"off", false}, {"readback", true},
                           {"Off", true},        {" off", true}, {"", true}};
     for (const Case& c : cases) {
-        base::testing::LogCapture log;
+        base::test::LogCapture log;
         auto device = create_gpu_device(c.canvas_gpu);
         const std::string name = c.canvas_gpu.value_or("unset");
         ASSERT_EQ(device.has_value(), c.works) << name;
@@ -128,18 +128,18 @@ TEST(GpuDevice, LossLeavesTheMessageOrTheReasonName) {
         {pg::LostReason::Unknown, "hang", "hang", "gpu: device lost (Unknown): hang"},
     };
     for (const Case& c : cases) {
-        base::testing::LogCapture log;
+        base::test::LogCapture log;
         LostCell cell;
         cell.set("earlier");
         record_device_loss(cell, c.reason, c.message);
         EXPECT_EQ(cell.get(), c.stored);
         EXPECT_EQ(log.records(),
-                  (std::vector<base::testing::LogRecord>{{spdlog::level::err, "gpu::device", c.logged}}));
+                  (std::vector<base::test::LogRecord>{{spdlog::level::err, "gpu::device", c.logged}}));
     }
 }
 
 TEST(GpuDevice, DestroyedDeviceIsSeenThroughItsLostMessage) {
-    base::testing::LogCapture log;
+    base::test::LogCapture log;
     auto device = create_gpu_device(std::nullopt);
     ASSERT_TRUE(device);
     device->device.destroy();
@@ -149,7 +149,7 @@ TEST(GpuDevice, DestroyedDeviceIsSeenThroughItsLostMessage) {
 }
 
 TEST(GpuDevice, UncapturedErrorsAreLogged) {
-    base::testing::LogCapture log;
+    base::test::LogCapture log;
     auto device = create_gpu_device(std::nullopt);
     ASSERT_TRUE(device);
     device->device.create_texture({"empty", 0, 0, pg::TextureFormat::Rgba16Float, pg::TextureUsage::CopySrc});

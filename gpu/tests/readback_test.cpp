@@ -139,7 +139,7 @@ TEST(DownloadFrame, FailedMappingOnTheSecondChunkIsReturnedAndRecorded) {
         device.device.set_map_fault([&] { return ++maps == 2; });
         GpuCompositor compositor(device);
         compositor.first_error = c.earlier_error;
-        base::testing::LogCapture log;
+        base::test::LogCapture log;
         auto picture = download_frame_capped(compositor, {texture, 64, 10, 4}, 4 * 512);
         ASSERT_FALSE(picture);
         EXPECT_EQ(picture.error().message, "reading a frame back from the graphics card failed");
@@ -147,7 +147,7 @@ TEST(DownloadFrame, FailedMappingOnTheSecondChunkIsReturnedAndRecorded) {
         EXPECT_EQ(mismatches(*picture.error().partial, 64, 10, 4), 0u);
         EXPECT_EQ(compositor.first_error, c.kept_error);
         EXPECT_EQ(log.records(),
-                  (std::vector<base::testing::LogRecord>{
+                  (std::vector<base::test::LogRecord>{
                       {spdlog::level::err, "compositor::gpu",
                        "compositor: reading a frame back from the graphics card failed"}}));
     }
@@ -181,7 +181,7 @@ TEST(DownloadFrame, ChannelCountsOutsideOneToFourAreRefused) {
     pg::Texture texture = patterned_texture(device, 4, 4);
     for (std::uint32_t channels : {0u, 5u}) {
         GpuCompositor compositor(device);
-        base::testing::LogCapture log;
+        base::test::LogCapture log;
         auto picture = download_frame(compositor, {texture, 4, 4, channels});
         ASSERT_FALSE(picture);
         EXPECT_EQ(compositor.first_error, frame_readback_failed);

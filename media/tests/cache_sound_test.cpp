@@ -102,7 +102,7 @@ TEST(MediaCacheSound, TheEnginesDecoderComesFirst) {
 }
 
 TEST(MediaCacheSound, AFailureAnswersNoneUntilItsRetryTime) {
-    const base::testing::LogCapture log;
+    const base::test::LogCapture log;
     Sound s(std::make_shared<CountingDecoder>(), std::chrono::hours(1));
     s.cache->set_sources({{1, silent_video()}, {2, stereo_sine()}});
     for (int k = 0; k < 3; ++k) EXPECT_EQ(s.cache->audio(1), std::nullopt);

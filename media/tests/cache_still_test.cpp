@@ -124,7 +124,7 @@ TEST(MediaCacheStill, OversizedSidesAreRefusedFromTheHeader) {
     std::filesystem::resize_file(damaged, 100);
     s.cache->set_sources({{1, wide}, {2, cut}, {3, damaged}});
 
-    const base::testing::LogCapture log;
+    const base::test::LogCapture log;
     EXPECT_EQ(s.cache->still_picture(1, 64), std::nullopt);
     EXPECT_EQ(s.cache->still_picture(2, 64), std::nullopt);
     EXPECT_TRUE(log.records().empty());
@@ -140,7 +140,7 @@ TEST(MediaCacheStill, UnknownItemsAndFilesGiveNone) {
     const auto text = testing::fixture_folder() / "not-a-picture.txt";
     std::ofstream(text) << "hello";
     s.cache->set_sources({{2, text}, {3, testing::fixture_folder() / "missing.png"}});
-    const base::testing::LogCapture log;
+    const base::test::LogCapture log;
     EXPECT_EQ(s.cache->still_picture(1, 64), std::nullopt);
     EXPECT_EQ(s.cache->still_picture(2, 64), std::nullopt);
     EXPECT_EQ(s.cache->still_picture(3, 64), std::nullopt);

@@ -155,7 +155,7 @@ TEST(MediaCacheVideo, MissingItemsAndUnreadableFilesGiveNone) {
     EXPECT_EQ(c.cache->video_frame(99, pal, 320, 0.0), std::nullopt);
     EXPECT_EQ(c.cache->source_path(99), std::nullopt);
 
-    const base::testing::LogCapture log;
+    const base::test::LogCapture log;
     c.cache->set_sources({{7, testing::fixture_folder() / "no-such-file.mp4"}});
     for (int attempt = 0; attempt < 2; ++attempt)  // a failed opening is tried again
         EXPECT_EQ(c.cache->video_frame(7, pal, 320, 0.0), std::nullopt);

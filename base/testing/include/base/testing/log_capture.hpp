@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace base::testing {
+namespace base::test {
 
 struct LogRecord {
     spdlog::level::level_enum level;
@@ -44,4 +44,4 @@ class LogCapture {
     std::shared_ptr<spdlog::sinks::ringbuffer_sink_mt> sink_;
 };
 
-}  // namespace base::testing
+}  // namespace base::test
