@@ -73,7 +73,9 @@ std::optional<std::string> typed_text(const Keystroke& k) {
     return std::string(1, c);
 }
 
-const base::JsonObject* find_in_dump(const base::JsonValue& node, std::string_view id) {
+}  // namespace
+
+const base::JsonObject* find_dump_node(const base::JsonValue& node, std::string_view id) {
     const base::JsonObject* object = node.as_object();
     if (!object) return nullptr;
     if (const base::JsonValue* own = object->find("id"); own && own->as_string() && *own->as_string() == id) {
@@ -81,13 +83,12 @@ const base::JsonObject* find_in_dump(const base::JsonValue& node, std::string_vi
     }
     if (const base::JsonValue* children = object->find("children")) {
         for (const base::JsonValue& child : *children->as_array()) {
-            if (const base::JsonObject* found = find_in_dump(child, id)) return found;
+            if (const base::JsonObject* found = find_dump_node(child, id)) return found;
         }
     }
     return nullptr;
 }
 
-}  // namespace
 
 std::expected<void, std::string> TestWindow::simulate_keystrokes(std::string_view keystrokes) {
     std::vector<Keystroke> parsed;
@@ -110,7 +111,7 @@ std::expected<void, std::string> TestWindow::simulate_keystrokes(std::string_vie
 }
 
 std::optional<Point> TestWindow::center_of(std::string_view id) const {
-    const base::JsonObject* node = find_in_dump(dump(), id);
+    const base::JsonObject* node = find_dump_node(dump(), id);
     if (!node) return std::nullopt;
     const base::JsonArray& b = *node->find("bounds")->as_array();
     return Point{float(*b[0].as_double() + *b[2].as_double() / 2), float(*b[1].as_double() + *b[3].as_double() / 2)};

@@ -116,7 +116,7 @@ TEST(Drop, TheDeepestHoveredTargetTakesTheDrop) {
     window.simulate_drop({200, 150}, {"/tmp/x.mov", "/tmp/y.mov"});
     EXPECT_EQ(*log, (std::vector<std::string>{"bin 1", "root 2"}));
     EXPECT_EQ(window.window().dragged_type(), std::nullopt);
-    const base::JsonObject* bin = testing::find_node(window.dump(), "root/bin");
+    const base::JsonObject* bin = find_dump_node(window.dump(), "root/bin");
     ASSERT_NE(bin, nullptr);
     EXPECT_EQ(*(*bin->find("listeners")->as_array())[0].as_string(), "drop:ExternalPaths");
 }
@@ -176,7 +176,7 @@ TEST(Drag, TypedDragShowsItsPreviewAndDropsOnlyOnATarget) {
     window.window().cancel_drag();
     window.simulate_mouse_up({150, 150});
     EXPECT_EQ(*got, std::vector<int>{7});
-    EXPECT_EQ(*(*testing::find_node(window.dump(), "timeline")->find("listeners")->as_array())[0].as_string(),
+    EXPECT_EQ(*(*find_dump_node(window.dump(), "timeline")->find("listeners")->as_array())[0].as_string(),
               "drop:MediaDrag");
 }
 

@@ -97,7 +97,7 @@ struct ProbeRow {
 };
 
 bool visible(const TestWindow& window, const std::string& id) {
-    const base::JsonObject* node = testing::find_node(window.dump(), id);
+    const base::JsonObject* node = find_dump_node(window.dump(), id);
     return node && *node->find("style")->as_object()->find("visible")->as_bool();
 }
 
@@ -115,7 +115,7 @@ TEST(Frame, OverflowRowSettlesOnTheSecondFrame) {
         const std::string gone = align_start ? "row/2" : "row/0";
         EXPECT_FALSE(visible(window, gone));
         EXPECT_TRUE(visible(window, "row/1"));
-        EXPECT_TRUE(testing::find_node(window.dump(), "row/more"));
+        EXPECT_TRUE(find_dump_node(window.dump(), "row/more"));
         EXPECT_FALSE(window.frame_requested());
         window.draw();
         EXPECT_FALSE(window.frame_requested());

@@ -14,7 +14,6 @@
 namespace platform::ui {
 namespace {
 
-using testing::find_node;
 using testing::open_tree;
 using Log = std::shared_ptr<std::vector<std::string>>;
 
@@ -199,11 +198,11 @@ TEST(Focus, TabCyclesThroughTabStopsInPaintOrder) {
     }
     EXPECT_EQ(seen, (std::vector<std::string>{"a", "b", "c", "a", "c", "b"}));
 
-    const base::JsonObject* b = find_node(window.dump(), "b");
+    const base::JsonObject* b = find_dump_node(window.dump(), "b");
     ASSERT_NE(b, nullptr);
     EXPECT_TRUE(*b->find("focusable")->as_bool());
     EXPECT_TRUE(*b->find("focused")->as_bool());
-    EXPECT_FALSE(*find_node(window.dump(), "skip")->find("tab_stop")->as_bool());
+    EXPECT_FALSE(*find_dump_node(window.dump(), "skip")->find("tab_stop")->as_bool());
 }
 
 TEST(Focus, RingAfterTabButNotAfterAClick) {

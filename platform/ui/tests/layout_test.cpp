@@ -220,7 +220,7 @@ TEST(Layout, BuildersSurviveReassignmentInLoops) {
         return std::move(row).child(std::move(icon));
     });
     EXPECT_EQ(bounds_of(window, "row/2"), (Box{20, 0, 10, 10}));
-    const base::JsonValue* children = testing::find_node(window.dump(), "row")->find("children");
+    const base::JsonValue* children = find_dump_node(window.dump(), "row")->find("children");
     ASSERT_EQ(children->as_array()->size(), 4u);
     EXPECT_EQ(*children->as_array()->back().as_object()->find("text")->as_string(), "icons/x.svg");
     EXPECT_EQ(window.scene().all<Shadow>().size(), 1u);

@@ -16,7 +16,6 @@ namespace platform::ui {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::find_node;
 using testing::open_tree;
 
 // An absolutely placed box with an id.
@@ -294,7 +293,7 @@ TEST(Pointer, DumpNamesTheListeners) {
                                              [](const MouseUpEvent&, Window&, App&) {})
                                 .on_mouse_move([](const MouseMoveEvent&, Window&, App&) {}));
     });
-    const base::JsonObject* node = find_node(window.dump(), "target");
+    const base::JsonObject* node = find_dump_node(window.dump(), "target");
     ASSERT_NE(node, nullptr);
     std::vector<std::string> names;
     for (const base::JsonValue& v : *node->find("listeners")->as_array()) names.push_back(*v.as_string());

@@ -29,24 +29,9 @@ inline TestWindow open_tree(TestApp& app, Size size, Fn<AnyElement(Window&, App&
     return window;
 }
 
-// The dump node whose global id is `id`, depth first.
-inline const base::JsonObject* find_node(const base::JsonValue& node, std::string_view id) {
-    const base::JsonObject* object = node.as_object();
-    if (!object) return nullptr;
-    if (const base::JsonValue* own = object->find("id"); own && own->as_string() && *own->as_string() == id) {
-        return object;
-    }
-    if (const base::JsonValue* children = object->find("children")) {
-        for (const base::JsonValue& child : *children->as_array()) {
-            if (const base::JsonObject* found = find_node(child, id)) return found;
-        }
-    }
-    return nullptr;
-}
-
 // [x, y, w, h] of the element with that global id; NaNs when absent.
 inline std::array<double, 4> bounds_of(const TestWindow& window, std::string_view id) {
-    const base::JsonObject* node = find_node(window.dump(), id);
+    const base::JsonObject* node = find_dump_node(window.dump(), id);
     if (!node) {
         ADD_FAILURE() << "no element " << id;
         return {NAN, NAN, NAN, NAN};

@@ -5,12 +5,17 @@
 #include <expected>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
+#include "base/json_value.hpp"
 #include "platform/ui/renderer.hpp"
 #include "platform/ui/test_app.hpp"
 #include "platform/ui/window.hpp"
 
 namespace platform::ui {
+
+// The node of an element-tree dump whose global id is `id`, depth first; null when absent.
+const base::JsonObject* find_dump_node(const base::JsonValue& dump, std::string_view id);
 
 class TestWindow {
 public:
