@@ -20,6 +20,7 @@ extern "C" {
 #include "base/media_limits.hpp"
 #include "ffmpeg/handles.hpp"
 #include "ffmpeg/input.hpp"
+#include "ffmpeg/packet_feed.hpp"
 #include "ffmpeg/track_info.hpp"
 #include "media/audio_reader.hpp"
 
@@ -227,23 +228,9 @@ class FfmpegAudioReader final : public AudioReader {
 
     // Sends the decoder the next packet of the track, or the end.
     std::expected<void, MediaError> feed() {
-        for (;;) {
-            const int read = av_read_frame(input_->context(), packet_.get());
-            if (read == AVERROR_EOF) {
-                avcodec_send_packet(codec_.get(), nullptr);
-                return {};
-            }
-            if (read < 0) return std::unexpected(MediaError::decode(ffmpeg::error_text(read)));
-            if (packet_->stream_index != stream_) {
-                av_packet_unref(packet_.get());
-                continue;
-            }
-            const int sent = avcodec_send_packet(codec_.get(), packet_.get());
-            av_packet_unref(packet_.get());
-            if (sent < 0 && sent != AVERROR_INVALIDDATA)
-                return std::unexpected(MediaError::decode(ffmpeg::error_text(sent)));
-            return {};
-        }
+        auto fed = ffmpeg::feed_next_packet(input_->context(), codec_.get(), packet_.get(), stream_);
+        if (!fed) return std::unexpected(fed.error());
+        return {};
     }
 
     std::unique_ptr<ffmpeg::Input> input_;

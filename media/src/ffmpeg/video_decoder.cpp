@@ -11,6 +11,7 @@ extern "C" {
 #include "ffmpeg/frame_converter.hpp"
 #include "ffmpeg/handles.hpp"
 #include "ffmpeg/input.hpp"
+#include "ffmpeg/packet_feed.hpp"
 #include "ffmpeg/track_info.hpp"
 
 namespace media::ffmpeg {
@@ -144,25 +145,10 @@ class FfmpegVideoDecoder final : public VideoDecoder {
     std::expected<void, MediaError> feed() {
         if (draining_)
             return std::unexpected(MediaError::decode("the decoder wants data after the end"));
-        for (;;) {
-            const int read = av_read_frame(input_->context(), packet_.get());
-            if (read == AVERROR_EOF) {
-                draining_ = true;
-                avcodec_send_packet(codec_.get(), nullptr);
-                return {};
-            }
-            if (read < 0) return std::unexpected(MediaError::decode(error_text(read)));
-            if (packet_->stream_index != stream_) {
-                av_packet_unref(packet_.get());
-                continue;
-            }
-            const int sent = avcodec_send_packet(codec_.get(), packet_.get());
-            av_packet_unref(packet_.get());
-            // damaged packets are passed over, as players do
-            if (sent < 0 && sent != AVERROR_INVALIDDATA)
-                return std::unexpected(MediaError::decode(error_text(sent)));
-            return {};
-        }
+        auto fed = feed_next_packet(input_->context(), codec_.get(), packet_.get(), stream_);
+        if (!fed) return std::unexpected(fed.error());
+        draining_ = *fed;
+        return {};
     }
 
     std::expected<DecodedFrame, MediaError> convert(Time start, Time duration) {
