@@ -202,12 +202,15 @@ public:
         if (node) register_key_listeners(window);
         const bool grouped = div_.interaction_.group && hitbox_;
         if (grouped) window.push_group(*div_.interaction_.group, *hitbox_);
+        const auto& a11y = div_.accessibility_;
+        if (a11y) window.push_accessibility_node(*a11y, b, div_.keys_.focus);
         auto mask = overflow_mask(s, b);
         if (mask) window.push_content_mask(*mask);
         window.push_offset(Point{} - scroll_offset_);
         for (AnyElement& child : div_.children_) child.paint(window, app);
         window.pop_offset();
         if (mask) window.pop_content_mask();
+        if (a11y) window.pop_accessibility_node();
         if (grouped) window.pop_group();
         if (node) window.pop_dispatch_node();
         window.pop_opacity();

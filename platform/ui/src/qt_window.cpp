@@ -17,6 +17,7 @@
 #include <cstdlib>
 
 #include "painter.hpp"
+#include "qt_accessible.hpp"
 #include "platform/ui/platform.hpp"
 #include "platform/ui/scene.hpp"
 #include "platform/ui/style.hpp"
@@ -100,8 +101,10 @@ std::optional<Keystroke> keystroke_of(QKeyEvent* e) {
     return Keystroke{m, std::move(*name)};
 }
 
-class RasterWindow final : public QRasterWindow {
+class RasterWindow final : public QRasterWindow, public AccessibleTreeSource {
 public:
+    std::shared_ptr<const AccessibilityTree> tree;
+    std::shared_ptr<const AccessibilityTree> accessibility_tree() const override { return tree; }
     Fn<void(const InputEvent&)> on_input;
     Fn<void()> on_frame;
     Fn<void()> on_close;
@@ -223,6 +226,7 @@ private:
 class QtPlatformWindow final : public PlatformWindow {
 public:
     explicit QtPlatformWindow(const PlatformWindowOptions& options) {
+        install_accessible_factory();
         const bool keep_decorations = std::getenv("LUMORA_SSD") && std::string_view(std::getenv("LUMORA_SSD")) == "1";
         if (options.frameless && !keep_decorations) window_.setFlag(Qt::FramelessWindowHint, true);
         window_.setTitle(QString::fromStdString(options.title));
@@ -299,6 +303,10 @@ public:
     void present(const Scene& scene) override {
         window_.scene = &scene;
         window_.update();
+    }
+    void update_accessibility(std::shared_ptr<const AccessibilityTree> tree) override {
+        window_.tree = std::move(tree);
+        notify_accessible_tree_changed(&window_);
     }
     void set_callbacks(Fn<void()> on_frame, Fn<void()> on_close, Fn<void()> on_appearance) override {
         window_.on_frame = std::move(on_frame);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "platform/ui/anchored.hpp"
 #include "platform/ui/svg_raster.hpp"
@@ -94,6 +95,8 @@ void Window::draw() {
             });
         }
         paint_deferred(app);
+        next_accessibility_.finish();
+        accessibility_ = std::make_shared<const AccessibilityTree>(std::exchange(next_accessibility_, {}));
 
         next_.tree = std::move(tree);
         rendered_ = std::make_shared<Frame>(std::move(next_));  // the previous frame goes here
@@ -103,6 +106,7 @@ void Window::draw() {
         drawing_ = false;
     });
     platform_->present(scene_);
+    platform_->update_accessibility(accessibility_);
     if (refresh_during_draw_) {
         refresh_during_draw_ = false;
         refresh();

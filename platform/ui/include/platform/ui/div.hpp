@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/accessibility.hpp"
 #include "platform/ui/element.hpp"
 #include "platform/ui/element_id.hpp"
 #include "platform/ui/action.hpp"
@@ -91,6 +92,7 @@ public:
             scroll_ = std::move(other.scroll_);
             tooltip_ = std::move(other.tooltip_);
             drag_ = std::move(other.drag_);
+            accessibility_ = std::move(other.accessibility_);
         }
         return *this;
     }
@@ -221,9 +223,50 @@ public:
         return std::move(*this).template action_handler<A>(Phase::Capture, std::move(f));
     }
 
+    // Accessibility: a role makes the element a node of the frame's accessibility tree; the
+    // other properties describe that node.
+    Div&& role(Role role) && {
+        a11y().role = role;
+        return std::move(*this);
+    }
+    Div&& accessible_label(std::string label) && {
+        a11y().label = std::move(label);
+        return std::move(*this);
+    }
+    Div&& accessible_description(std::string description) && {
+        a11y().description = std::move(description);
+        return std::move(*this);
+    }
+    Div&& expanded(bool on) && {
+        a11y().expanded = on;
+        return std::move(*this);
+    }
+    Div&& selected(bool on) && {
+        a11y().selected = on;
+        return std::move(*this);
+    }
+    Div&& checked(bool on) && {
+        a11y().checked = on;
+        return std::move(*this);
+    }
+    Div&& value_text(std::string text) && {
+        a11y().value_text = std::move(text);
+        return std::move(*this);
+    }
+    Div&& numeric_value(double value) && {
+        a11y().value = value;
+        return std::move(*this);
+    }
+    const std::optional<AccessibilityProps>& accessibility() const { return accessibility_; }
+
     AnyElement into_element() &&;
 
 private:
+    AccessibilityProps& a11y() {
+        if (!accessibility_) accessibility_.emplace();
+        return *accessibility_;
+    }
+
     template <class A>
     Div&& action_handler(Phase phase, Listener<A> f) && {
         keys_.actions.push_back({type_id<A>(), A::action_name, phase,
@@ -249,6 +292,7 @@ private:
         std::shared_ptr<const Fn<AnyView(Window&, App&)>> preview;
     };
     std::optional<DragSource> drag_;
+    std::optional<AccessibilityProps> accessibility_;
 };
 
 inline Div div() { return Div(); }

@@ -3,6 +3,7 @@
 // (exposed, resized, or asked to by request_frame) and shows the scenes it is given.
 
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,6 +14,7 @@
 
 namespace platform::ui {
 
+class AccessibilityTree;
 class Scene;
 enum class Appearance;
 enum class Cursor;
@@ -59,6 +61,8 @@ public:
     virtual void request_frame() = 0;
     // Shows the scene; it stays valid until the next present or close.
     virtual void present(const Scene& scene) = 0;
+    // The accessibility tree of the frame just presented, for assistive technology.
+    virtual void update_accessibility(std::shared_ptr<const AccessibilityTree>) {}
 
     // on_frame runs when the window wants a frame, on_close when the user closes it, and
     // on_appearance when its light or dark appearance changes.

@@ -40,6 +40,7 @@
 #include <vector>
 
 #include "base/json_value.hpp"
+#include "platform/ui/accessibility.hpp"
 #include "platform/ui/app.hpp"
 #include "platform/ui/element.hpp"
 #include "platform/ui/element_id.hpp"
@@ -270,6 +271,14 @@ public:
     std::shared_ptr<const Image> svg_raster(App& app, const std::string& path, std::uint32_t w,
                                             std::uint32_t h);
 
+    // Accessibility, during paint: a node for the element being painted, open until the pop.
+    void push_accessibility_node(const AccessibilityProps& props, Bounds bounds, std::optional<FocusHandle> focus) {
+        next_accessibility_.push(props, bounds, focus, focus && is_focused(*focus));
+    }
+    void pop_accessibility_node() { next_accessibility_.pop(); }
+    // The accessibility tree of the last painted frame, which the platform window exposes.
+    const std::shared_ptr<const AccessibilityTree>& accessibility_tree() const { return accessibility_; }
+
     // Inspection.
 
     const Scene& scene() const { return scene_; }
@@ -415,6 +424,8 @@ private:
     std::optional<MouseDownEvent> last_down_;
     Instant last_down_time_{};
     std::vector<std::pair<std::string, HitboxId>> groups_;
+    AccessibilityTree next_accessibility_;
+    std::shared_ptr<const AccessibilityTree> accessibility_ = std::make_shared<const AccessibilityTree>();
 };
 
 // ---- handles

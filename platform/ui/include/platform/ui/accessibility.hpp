@@ -1,0 +1,79 @@
+#pragma once
+// Accessibility: the properties an element declares (role, label, description, states, value)
+// and the tree of them that each painted frame builds, in paint order, for assistive
+// technology. An element with properties is a node inside the nearest painted ancestor that
+// has them; elements painted deferred (overlays) are top-level nodes.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/ui/focus.hpp"
+#include "platform/ui/geometry.hpp"
+
+namespace platform::ui {
+
+enum class Role {
+    Generic,
+    Button,
+    Slider,
+    Tab,
+    TabList,
+    RadioGroup,
+    RadioButton,
+    MenuItem,
+    Checkbox,
+    Switch,
+    TextInput,
+    Dialog,
+    List,
+};
+
+// "button", "tab list", "radio button", ...
+std::string_view role_name(Role role);
+
+struct AccessibilityProps {
+    Role role = Role::Generic;
+    std::string label;
+    std::string description;
+    std::optional<bool> expanded;
+    std::optional<bool> selected;
+    std::optional<bool> checked;
+    std::string value_text;
+    std::optional<double> value;
+
+    friend bool operator==(const AccessibilityProps&, const AccessibilityProps&) = default;
+};
+
+struct AccessibilityNode {
+    AccessibilityProps props;
+    Bounds bounds;  // window coordinates
+    std::optional<std::size_t> parent;
+    std::vector<std::size_t> children;
+    std::optional<FocusHandle> focus;
+    bool focused = false;
+};
+
+// The nodes of one frame; parents come before their children.
+class AccessibilityTree {
+public:
+    const std::vector<AccessibilityNode>& nodes() const { return nodes_; }
+    // The nodes without a parent, in paint order.
+    const std::vector<std::size_t>& roots() const { return roots_; }
+    bool empty() const { return nodes_.empty(); }
+
+    // Building, while painting: a node inside the open one, open until the matching pop.
+    void push(AccessibilityProps props, Bounds bounds, std::optional<FocusHandle> focus, bool focused);
+    void pop() { open_.pop_back(); }
+    // Ends building; every node is closed.
+    void finish() { open_.clear(); }
+
+private:
+    std::vector<AccessibilityNode> nodes_;
+    std::vector<std::size_t> roots_;
+    std::vector<std::size_t> open_;
+};
+
+}  // namespace platform::ui

@@ -1,0 +1,28 @@
+#pragma once
+// The bridge from the frames' accessibility trees to QAccessible. A Qt window that is also an
+// AccessibleTreeSource gets, through the factory installed by install_accessible_factory, an
+// interface whose children are the roots of its last frame's tree: roles, names,
+// descriptions, states (focused, selected, checked, expanded), value interfaces for sliders
+// and bounds on the screen.
+
+#include <memory>
+
+class QWindow;
+
+namespace platform::ui {
+
+class AccessibilityTree;
+
+class AccessibleTreeSource {
+public:
+    virtual ~AccessibleTreeSource() = default;
+    virtual std::shared_ptr<const AccessibilityTree> accessibility_tree() const = 0;
+};
+
+// Installs the factory once per process; later calls do nothing.
+void install_accessible_factory();
+
+// Tells assistive technology, when it listens, that the window's tree has changed.
+void notify_accessible_tree_changed(QWindow* window);
+
+}  // namespace platform::ui
