@@ -38,6 +38,19 @@ AvailableSpace shrink_by(AvailableSpace space, float amount) {
     return AvailableSpace::definite(std::max(0.f, space.value - amount));
 }
 
+std::optional<float> ratio_of(const Style& s) {
+    if (s.aspect_ratio && *s.aspect_ratio > 0) return s.aspect_ratio;
+    return std::nullopt;
+}
+
+// Fills the one size left open from the other through the aspect ratio.
+void apply_ratio(const Style& s, std::optional<float>& w, std::optional<float>& h) {
+    auto r = ratio_of(s);
+    if (!r) return;
+    if (w && !h) h = *w / *r;
+    if (h && !w) w = *h * *r;
+}
+
 bool in_flow(const Style& s) {
     return s.display != Display::None && s.position != Position::Absolute;
 }
@@ -57,6 +70,7 @@ struct LayoutEngine::Item {
     float margin_cross_start = 0, margin_cross_end = 0;
     std::optional<float> cross_spec;
     std::optional<float> min_cross, max_cross;
+    std::optional<float> cross_per_main;  // the cross size follows the main size by this factor
     float cross = 0;
     Align align = Align::Stretch;
 
@@ -117,6 +131,7 @@ Size LayoutEngine::compute_node(LayoutId id, KnownSize known, AvailableSpace aw,
                                 bool perform) {
     Node& node = nodes_[id];
     const Style& s = *node.style;
+    apply_ratio(s, known.width, known.height);
     if (s.display == Display::None) {
         if (perform) node.size = {};
         return {};
@@ -261,6 +276,12 @@ Size LayoutEngine::flex_layout(LayoutId id, KnownSize known, AvailableSpace aw,
         std::optional<float> cw = resolve(cs.width, pw), ch = resolve(cs.height, ph);
         std::optional<float> main_spec = row ? cw : ch;
         it.cross_spec = row ? ch : cw;
+        if (auto r = ratio_of(cs)) {
+            const float main_per_cross = row ? *r : 1 / *r;
+            if (!main_spec && it.cross_spec) main_spec = *it.cross_spec * main_per_cross;
+            // The height follows the width, which is the main size of a row.
+            if (!it.cross_spec && (row || main_spec)) it.cross_per_main = 1 / main_per_cross;
+        }
         std::optional<float> min_main_spec =
             row ? resolve(cs.min_width, pw) : resolve(cs.min_height, ph);
         it.max_main = row ? resolve(cs.max_width, pw) : resolve(cs.max_height, ph);
@@ -277,7 +298,7 @@ Size LayoutEngine::flex_layout(LayoutId id, KnownSize known, AvailableSpace aw,
         it.min_cross = std::max(it.min_cross.value_or(0), child_pad_cross);
 
         std::optional<float> measure_cross = it.cross_spec;
-        if (!measure_cross && it.align == Align::Stretch && inner_cross && !s.wrap) {
+        if (!measure_cross && !it.cross_per_main && it.align == Align::Stretch && inner_cross && !s.wrap) {
             measure_cross = clamp_size(*inner_cross - it.margins_cross(), it.min_cross,
                                        it.max_cross);
         }
@@ -357,6 +378,8 @@ Size LayoutEngine::flex_layout(LayoutId id, KnownSize known, AvailableSpace aw,
         for (Item* it : lines[li]) {
             if (it->cross_spec) {
                 it->cross = clamp_size(*it->cross_spec, it->min_cross, it->max_cross);
+            } else if (it->cross_per_main) {
+                it->cross = clamp_size(it->target * *it->cross_per_main, it->min_cross, it->max_cross);
             } else if (it->align == Align::Stretch && single_line && inner_cross) {
                 it->cross = clamp_size(*inner_cross - it->margins_cross(), it->min_cross,
                                        it->max_cross);
@@ -382,7 +405,7 @@ Size LayoutEngine::flex_layout(LayoutId id, KnownSize known, AvailableSpace aw,
     if (!single_line) {
         for (std::size_t li = 0; li < lines.size(); ++li) {
             for (Item* it : lines[li]) {
-                if (!it->cross_spec && it->align == Align::Stretch) {
+                if (!it->cross_spec && !it->cross_per_main && it->align == Align::Stretch) {
                     it->cross = clamp_size(line_cross[li] - it->margins_cross(), it->min_cross,
                                            it->max_cross);
                 }
@@ -497,6 +520,7 @@ Size LayoutEngine::grid_layout(LayoutId id, KnownSize known, AvailableSpace aw,
         const Style& cs = *nodes_[cells[i]].style;
         float w = resolve(cs.width, col_w).value_or(col_w - cs.margin.left - cs.margin.right);
         std::optional<float> h = resolve(cs.height, percent_base.height);
+        if (auto r = ratio_of(cs); r && !h) h = w / *r;
         float content_h = h ? *h
                             : compute_node(cells[i], {w, std::nullopt},
                                            AvailableSpace::definite(w), AvailableSpace::max_content(),
@@ -549,6 +573,7 @@ void LayoutEngine::place_absolute(LayoutId id) {
         auto w = resolve(cs.width, pw), h = resolve(cs.height, ph);
         if (!w && l && r) w = pw - *l - *r - m.left - m.right;
         if (!h && t && b) h = ph - *t - *b - m.top - m.bottom;
+        apply_ratio(cs, w, h);
         if (!w || !h) {
             Size content = compute_node(child, {w, h},
                                         w ? AvailableSpace::definite(*w)

@@ -210,6 +210,32 @@ TEST(Layout, InsetsPercentagesMarginsAndOverflowingRows) {
     EXPECT_EQ(bounds_of(window, "tight/wide"), (Box{-50, 210, 150, 10}));
 }
 
+TEST(Layout, AspectRatioGivesTheOpenSize) {
+    TestApp app;
+    TestWindow window = open_tree(app, {600, 600}, [](Window&, App&) {
+        return div().flex_col()
+            // In a stretching row: the height follows the width, not the row.
+            .child(div().id("row").flex_row().w(px(600)).h(px(120))
+                       .child(div().id("video").w(px(160)).aspect_ratio(16.f / 9))
+                       .child(div().id("by-height").h(px(50)).aspect_ratio(2))
+                       .child(div().id("grown").flex_1().aspect_ratio(4)))
+            // A block child takes the full width, the height follows.
+            .child(div().id("block").w(px(200)).child(div().id("wide").aspect_ratio(2)))
+            .child(div().id("grid").grid_cols(2).w(px(300)).gap(10)
+                       .child(div().id("0").aspect_square())
+                       .child(div().id("1").aspect_square()))
+            .child(div().id("abs").relative_position().w(px(400)).h(px(10))
+                       .child(div().id("band").absolute().left(px(0)).right(px(0)).top(px(0)).aspect_ratio(8)));
+    });
+    EXPECT_EQ(bounds_of(window, "row/video"), (Box{0, 0, 160, 90}));
+    EXPECT_EQ(bounds_of(window, "row/by-height"), (Box{160, 0, 100, 50}));
+    // A grown item's height follows its final width.
+    EXPECT_EQ(bounds_of(window, "row/grown"), (Box{260, 0, 340, 85}));
+    EXPECT_EQ(bounds_of(window, "block/wide"), (Box{0, 120, 200, 100}));
+    EXPECT_EQ(bounds_of(window, "grid/1"), (Box{155, 220, 145, 145}));
+    EXPECT_EQ(bounds_of(window, "abs/band"), (Box{0, 365, 400, 50}));
+}
+
 TEST(Layout, BuildersSurviveReassignmentInLoops) {
     TestApp app;
     TestWindow window = open_tree(app, {400, 100}, [](Window&, App&) {

@@ -112,6 +112,10 @@ struct Style {
     Length width, height;
     Length min_width, min_height;  // auto: the automatic minimum of flex items
     Length max_width, max_height;  // auto: none
+    // Width over height: a size left auto follows the other one. An auto height follows the
+    // width (also a flexed or stretched one) and is never stretched; an auto width follows a
+    // height only where no stretch gives it.
+    std::optional<float> aspect_ratio;
     Edges<float> margin;
     Edges<float> padding;
     Edges<float> border_widths;
@@ -189,6 +193,9 @@ public:
     Self&& min_h(Length l) && { return set([l](Style& s) { s.min_height = l; }); }
     Self&& max_w(Length l) && { return set([l](Style& s) { s.max_width = l; }); }
     Self&& max_h(Length l) && { return set([l](Style& s) { s.max_height = l; }); }
+    // Width over height; ignored unless positive.
+    Self&& aspect_ratio(float r) && { return set([r](Style& s) { s.aspect_ratio = r; }); }
+    Self&& aspect_square() && { return set([](Style& s) { s.aspect_ratio = 1.f; }); }
 
     Self&& p(float v) && { return set([v](Style& s) { s.padding = Edges<float>::all(v); }); }
     Self&& px(float v) && { return set([v](Style& s) { s.padding.left = s.padding.right = v; }); }
