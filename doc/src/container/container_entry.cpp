@@ -43,6 +43,15 @@ bool well_formed(std::string_view name) {
 
 }  // namespace
 
+std::string quote_entry_name(std::string_view name) {
+    std::string out = "\"";
+    for (char c : name) {
+        if (c == '"') out += '\\';
+        out += c;
+    }
+    return out + "\"";
+}
+
 bool is_valid_part_name(std::string_view name) {
     return !name.empty() && name.size() <= kMaxPartNameLength &&
            std::all_of(name.begin(), name.end(),

@@ -5,20 +5,12 @@
 #include <unordered_set>
 
 #include "base/zip_reader.hpp"
+#include "doc/container/parts_read.hpp"
 
 namespace doc::container {
 namespace {
 
 using Kind = ContainerEntry::Kind;
-
-std::string name_text(std::string_view name) {
-    std::string out = "\"";
-    for (char c : name) {
-        if (c == '"') out += '\\';
-        out += c;
-    }
-    return out + "\"";
-}
 
 ProjectFileError not_a_container() {
     return {ProjectFileError::NotAContainer{}};
@@ -59,6 +51,13 @@ void keep(ContainerEntries& out, const ContainerEntry& entry, const std::string&
     }
 }
 
+// Which entries have their data read; the others are checked by their directory records only.
+enum class Reading { Everything, MimetypeAndThumbnail };
+
+bool reads(Reading reading, Kind kind) {
+    return reading == Reading::Everything || kind == Kind::Mimetype || kind == Kind::Thumbnail;
+}
+
 }  // namespace
 
 std::uint64_t ContainerLimits::of(Kind kind) const {
@@ -83,8 +82,11 @@ std::uint64_t ContainerLimits::of(Kind kind) const {
     return 0;
 }
 
-std::expected<ContainerEntries, ProjectFileError> read_container(const std::filesystem::path& path,
-                                                                 const ContainerLimits& limits) {
+namespace {
+
+std::expected<ContainerEntries, ProjectFileError> read_entries(const std::filesystem::path& path,
+                                                               const ContainerLimits& limits,
+                                                               Reading reading) {
     auto reader = base::ZipReader::open(path);
     if (!reader) {
         if (const base::IoError* io = reader.error().io_error())
@@ -118,41 +120,59 @@ std::expected<ContainerEntries, ProjectFileError> read_container(const std::file
                        zip_entry.method != std::uint16_t(base::ZipMethod::Stored)))
             return std::unexpected(not_a_container());
         if (!seen.insert(name).second)
-            return std::unexpected(ProjectFileError::damaged(name_text(name) + " twice"));
+            return std::unexpected(ProjectFileError::damaged(quote_entry_name(name) + " twice"));
         if (entry->kind == Kind::Folder) continue;
 
         if (zip_entry.size > limits.of(entry->kind))
-            return std::unexpected(ProjectFileError::limit(
-                name_text(name) + " unpacks to " + std::to_string(zip_entry.size) + " bytes"));
+            return std::unexpected(ProjectFileError::limit(quote_entry_name(name) + " unpacks to " +
+                                                           std::to_string(zip_entry.size) +
+                                                           " bytes"));
         if (zip_entry.size > limits.ratio_above) {
             const std::uint64_t ratio =
                 zip_entry.size / std::max<std::uint64_t>(zip_entry.packed_size, 1);
             if (ratio > limits.ratio)
-                return std::unexpected(ProjectFileError::limit(name_text(name) + " is packed " +
-                                                               std::to_string(ratio) + " to 1"));
+                return std::unexpected(ProjectFileError::limit(
+                    quote_entry_name(name) + " is packed " + std::to_string(ratio) + " to 1"));
         }
         total = saturating_add(total, zip_entry.size);
         if (total > total_limit)
             return std::unexpected(
                 ProjectFileError::limit(std::to_string(total) + " bytes unpacked"));
+        if (!reads(reading, entry->kind)) continue;
 
         std::expected<Bytes, base::ZipError> bytes;
         try {
             bytes = reader->read(*open);
         } catch (const std::bad_alloc&) {
             return std::unexpected(
-                ProjectFileError::limit(name_text(name) + " does not fit in memory"));
+                ProjectFileError::limit(quote_entry_name(name) + " does not fit in memory"));
         }
         if (!bytes) {
             if (bytes.error().kind() == base::ZipError::Kind::Size)
-                return std::unexpected(
-                    ProjectFileError::damaged(name_text(name) + " is not the size it claims"));
+                return std::unexpected(ProjectFileError::damaged(quote_entry_name(name) +
+                                                                 " is not the size it claims"));
             return std::unexpected(
-                ProjectFileError::damaged(name_text(name) + ": " + bytes.error().text()));
+                ProjectFileError::damaged(quote_entry_name(name) + ": " + bytes.error().text()));
         }
         keep(out, *entry, name, std::move(*bytes));
     }
     return out;
+}
+
+}  // namespace
+
+std::expected<ContainerEntries, ProjectFileError> read_container(const std::filesystem::path& path,
+                                                                 const ContainerLimits& limits) {
+    return read_entries(path, limits, Reading::Everything);
+}
+
+std::expected<std::optional<Bytes>, ProjectFileError> read_container_thumbnail(
+    const std::filesystem::path& path, const ContainerLimits& limits) {
+    auto entries = read_entries(path, limits, Reading::MimetypeAndThumbnail);
+    if (!entries) return std::unexpected(std::move(entries).error());
+    if (auto checked = check_mimetype(entries->mimetype); !checked)
+        return std::unexpected(std::move(checked).error());
+    return std::move(entries->thumbnail);
 }
 
 }  // namespace doc::container

@@ -37,6 +37,9 @@ struct ContainerEntry {
 // kind) for a bad extension. Names are whole entry names, unquoted.
 std::expected<ContainerEntry, ProjectFileError> classify_part_name(std::string_view name);
 
+// An entry name as messages show it: in double quotes, a backslash before any double quote.
+std::string quote_entry_name(std::string_view name);
+
 // 1 to 64 bytes, each a-z, 0-9, "_" or "-".
 bool is_valid_part_name(std::string_view name);
 

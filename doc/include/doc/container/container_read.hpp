@@ -10,13 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "doc/container/bytes.hpp"
 #include "doc/container/container_entry.hpp"
 #include "doc/container/content_hash.hpp"
 #include "doc/container/project_file_error.hpp"
 
 namespace doc::container {
-
-using Bytes = std::vector<std::uint8_t>;
 
 // The limits of one container; an entry may be exactly as large as its kind's limit.
 struct ContainerLimits {
@@ -67,6 +66,12 @@ struct ContainerEntries {
 // all entries together may unpack to at most `ratio` times the file's size ("{} bytes
 // unpacked" like the total).
 std::expected<ContainerEntries, ProjectFileError> read_container(
+    const std::filesystem::path& path, const ContainerLimits& limits = {});
+
+// The "thumbnail.png" entry alone, none when there is none: every directory record passes the
+// checks of `read_container` (the first a stored "mimetype" whose text names this format, as
+// `check_mimetype` says), but only the mimetype and thumbnail data are read.
+std::expected<std::optional<Bytes>, ProjectFileError> read_container_thumbnail(
     const std::filesystem::path& path, const ContainerLimits& limits = {});
 
 }  // namespace doc::container

@@ -1,0 +1,30 @@
+#include "doc/container/project_read.hpp"
+
+#include "base/log.hpp"
+#include "doc/container/container_read.hpp"
+#include "doc/container/parts_read.hpp"
+#include "doc/container/project_file_form.hpp"
+#include "doc/container/project_write.hpp"
+
+namespace doc::container {
+
+std::expected<OpenDocument, DocumentOpenError> read_project_file(
+    const std::filesystem::path& path) {
+    auto entries = read_container(path);
+    if (!entries) return std::unexpected(classify_project_open_error(std::move(entries).error()));
+    auto data = read_project_parts(std::move(*entries), true);
+    if (!data) return std::unexpected(classify_project_open_error(std::move(data).error()));
+    auto read = read_project(std::move(*data));
+    if (!read) {
+        base::log_record(spdlog::level::info, "vantor_app::document",
+                         "a project does not hold together: " + read.error().text);
+        return std::unexpected(DocumentOpenError{read.error().kind == DocumentErrorKind::Limit
+                                                     ? DocumentOpenError::Kind::TooLarge
+                                                     : DocumentOpenError::Kind::Damaged,
+                                                 {}});
+    }
+    return OpenDocument{project_name_from_path(path), path, std::move(read->rest),
+                        history::History(std::move(read->project), true)};
+}
+
+}  // namespace doc::container
