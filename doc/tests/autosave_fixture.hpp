@@ -1,0 +1,78 @@
+#pragma once
+// An editor stand-in for the autosave and recovery tests: open tabs with their edits and
+// autosave records, and a live recovery session in a scratch folder.
+
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "base/testing/scratch_dir.hpp"
+#include "doc/history/commit.hpp"
+#include "doc/recovery/recovery_session.hpp"
+#include "doc/recovery/tab_autosave.hpp"
+#include "project_fixture.hpp"
+
+namespace doc::testing {
+
+inline history::Instant at_seconds(std::int64_t s) {
+    return history::Instant{s, 0};
+}
+
+struct FakeTab {
+    std::uint32_t id;
+    std::string name;
+    std::optional<std::filesystem::path> path;
+    container::ProjectFileData kept;
+    history::DocumentEdits edits;
+    TabAutosave autosave;
+};
+
+// A saved tab holding a new project.
+inline FakeTab saved_tab(std::uint32_t id, std::string name = "Film.vproj") {
+    return FakeTab{id,
+                   std::move(name),
+                   std::nullopt,
+                   {},
+                   history::DocumentEdits(history::History(new_project(), true)),
+                   {}};
+}
+
+// Adds a clip to the tab's project and commits it at `when`.
+inline void edit(FakeTab& tab, history::Instant when = at_seconds(0)) {
+    Project p = clone_project(tab.edits.history.current_document());
+    add_clip(p, track_mut(p, 0, 0));
+    history::commit_history_step(tab.edits, ui::AppText::step_add_clip, std::move(p), {}, when);
+}
+
+class FakeTabs : public AutosaveTabs {
+  public:
+    // A deque, so that tabs stay where they are while others are added.
+    std::deque<FakeTab> tabs;
+    int notified = 0;
+
+    std::size_t tab_count() const override { return tabs.size(); }
+    AutosaveTab tab(std::size_t index) override {
+        FakeTab& t = tabs.at(index);
+        return AutosaveTab{t.id, t.name, t.path, t.kept, t.edits, t.autosave};
+    }
+    void notify_changed() override { ++notified; }
+};
+
+// A live session in a scratch folder.
+struct LiveSession {
+    base::test::ScratchDir scratch;
+    RecoveryStart start = start_recovery_session(scratch / "recovery");
+    const RecoverySession* session = start.session ? &*start.session : nullptr;
+
+    std::filesystem::path folder() const { return session->folder(); }
+    std::filesystem::path journal(std::uint32_t n) const {
+        return folder() / (std::to_string(n) + ".journal");
+    }
+    std::filesystem::path info(std::uint32_t n) const {
+        return folder() / (std::to_string(n) + ".json");
+    }
+};
+
+}  // namespace doc::testing
