@@ -120,8 +120,9 @@ TEST(EditPaste, ASecondPasteOverwritesTheFirstAndTheCounterCountsEveryId) {
     ASSERT_TRUE(paste_clips(p, entries, sec(20)));
     EXPECT_EQ(p.timeline.next_id, 24u);  // clip, link, two effects
     ASSERT_TRUE(paste_clips(p, entries, sec(21)));
-    EXPECT_EQ(spans(only_sequence(p), 3),
-              (std::vector<Span>{{1, sec(12), sec(14)}, {21, sec(20), sec(21)}, {25, sec(21), sec(23)}}));
+    EXPECT_EQ(
+        spans(only_sequence(p), 3),
+        (std::vector<Span>{{1, sec(12), sec(14)}, {21, sec(20), sec(21)}, {25, sec(21), sec(23)}}));
     EXPECT_NE(clip(only_sequence(p), 25).link, clip(only_sequence(p), 21).link);
 
     lock(only_sequence_mut(p), 3);

@@ -66,8 +66,8 @@ TEST(EditTransitions, LengthAndAlignmentFollowTheClipsAtTheCut) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Project p = cuts();
-        const auto id = add_transition(p, c.track, c.at, {TransitionType::DipToBlack, {}},
-                                       c.requested);
+        const auto id =
+            add_transition(p, c.track, c.at, {TransitionType::DipToBlack, {}}, c.requested);
         ASSERT_EQ(id.has_value(), c.result.has_value());
         if (!id) {
             EXPECT_EQ(id.error(), c.result.error());
@@ -149,8 +149,9 @@ TEST(EditGeneratorClips, AMatteOverwritesWhatLiesUnderIt) {
     const auto id = add_generator_clip(p, 3, sec(2), 4, ColorSource{Rgba{1, 0, 0, 1}}, "Red");
     ASSERT_TRUE(id);
     EXPECT_EQ(*id, 21u);
-    EXPECT_EQ(spans(only_sequence(p), 3),
-              (std::vector<Span>{{1, sec(0), sec(2)}, {21, sec(2), sec(6)}, {23, sec(6), sec(10)}}));
+    EXPECT_EQ(
+        spans(only_sequence(p), 3),
+        (std::vector<Span>{{1, sec(0), sec(2)}, {21, sec(2), sec(6)}, {23, sec(6), sec(10)}}));
     EXPECT_EQ(p.timeline.next_id, 23u);
     const Clip& made = clip(only_sequence(p), 21);
     EXPECT_EQ(made.name, "Red");
