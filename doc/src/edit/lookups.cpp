@@ -98,4 +98,13 @@ std::vector<ClipId> clips_ending_after(const TrackList& video, const TrackList& 
     return out;
 }
 
+std::optional<Time> room_after_clip(const TrackList& video, const TrackList& audio, Time t,
+                                    ClipId id) {
+    const auto pos = find_clip_pos(video, audio, id);
+    if (!pos) return std::nullopt;
+    const auto& clips = *(*tracks_of(video, audio, pos->track.kind))[pos->track.index]->clips;
+    if (pos->index + 1 >= clips.size()) return std::nullopt;
+    return clips[pos->index + 1]->start - t;
+}
+
 }  // namespace doc::edit

@@ -1,8 +1,7 @@
 #include "doc/edit/placing.hpp"
 
-#include <limits>
-
 #include "doc/edit/clip_steps.hpp"
+#include "doc/edit/frame_grid.hpp"
 #include "doc/edit/lookups.hpp"
 #include "doc/edit/project_access.hpp"
 #include "doc/edit/ranges.hpp"
@@ -53,19 +52,6 @@ std::expected<Time, EditError> placed_length(const MediaItem& item, const MediaP
     const Time rest = item.duration - r.source_start;
     if (rest < length) length = rest;
     return length < Time{} ? Time{} : length;
-}
-
-// The length (not negative) in whole frames, the nearest count with halves up, at least one
-// frame; unchanged at a rate of 0 frames a second.
-Time on_frames(Time length, FrameRate rate) {
-    if (rate.num == 0) return length;
-    const __int128 scale = __int128{length.den} * rate.den;
-    const __int128 frames128 = (2 * __int128{length.num} * rate.num + scale) / (2 * scale);
-    constexpr __int128 max = std::numeric_limits<int64_t>::max();
-    const __int128 frames = frames128 > max ? max : frames128;
-    const Time frame = Time::normalize(rate.den, rate.num);
-    const Time aligned = Time::normalize(frames * rate.den, rate.num);
-    return aligned < frame ? frame : aligned;
 }
 
 }  // namespace

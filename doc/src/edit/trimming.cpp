@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "doc/edit/clip_steps.hpp"
+#include "doc/edit/frame_grid.hpp"
 #include "doc/edit/project_access.hpp"
 #include "doc/edit/track_steps.hpp"
 #include "locate.hpp"
@@ -12,10 +13,6 @@ namespace doc::edit {
 using base::Time;
 
 namespace {
-
-Time one_frame(const FrameRate& rate) {
-    return rate.num == 0 ? Time{} : Time::normalize(rate.den, rate.num);
-}
 
 Time min_time(Time a, Time b) {
     return b < a ? b : a;

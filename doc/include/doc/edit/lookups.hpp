@@ -41,4 +41,9 @@ std::vector<TrackId> all_track_ids(const TrackList& video, const TrackList& audi
 std::vector<ClipId> clips_ending_after(const TrackList& video, const TrackList& audio,
                                        std::optional<TrackId> track, base::Time t);
 
+// From `t` to the start of the clip after the identified one on its track; none when it is the
+// last clip of its track or there is no such clip.
+std::optional<base::Time> room_after_clip(const TrackList& video, const TrackList& audio,
+                                          base::Time t, ClipId id);
+
 }  // namespace doc::edit
