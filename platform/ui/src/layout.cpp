@@ -10,17 +10,6 @@ namespace {
 
 constexpr float kIndefinite = std::numeric_limits<float>::quiet_NaN();
 
-std::optional<float> resolve(Length length, float reference) {
-    switch (length.kind) {
-        case Length::Kind::Px: return length.value;
-        case Length::Kind::Percent:
-            if (std::isnan(reference)) return std::nullopt;
-            return length.value * reference;
-        case Length::Kind::Auto: return std::nullopt;
-    }
-    return std::nullopt;
-}
-
 // The minimum wins over the maximum, as in CSS.
 float clamp_size(float v, std::optional<float> lo, std::optional<float> hi) {
     if (hi) v = std::min(v, *hi);
@@ -56,6 +45,18 @@ bool in_flow(const Style& s) {
 }
 
 }  // namespace
+
+std::optional<float> LayoutEngine::resolve(Length length, float reference) const {
+    switch (length.kind) {
+        case Length::Kind::Px: return length.value;
+        case Length::Kind::Rems: return length.value * rem_size_;
+        case Length::Kind::Percent:
+            if (std::isnan(reference)) return std::nullopt;
+            return length.value * reference;
+        case Length::Kind::Auto: return std::nullopt;
+    }
+    return std::nullopt;
+}
 
 struct LayoutEngine::Item {
     LayoutId id = 0;

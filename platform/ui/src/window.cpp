@@ -67,6 +67,7 @@ void Window::draw() {
 
         views_.clear();
         layout_.clear();
+        layout_.set_rem_size(rem_size_);
         scene_.clear();
         text_styles_.assign(1, TextStyle{});
         id_path_.clear();
@@ -473,6 +474,12 @@ void Window::appearance_changed() {
     refresh();
 }
 
+void Window::set_rem_size(float px) {
+    if (px == rem_size_) return;
+    rem_size_ = px;
+    refresh();
+}
+
 void Window::set_title(std::string title) {
     if (title == title_) return;
     title_ = std::move(title);
@@ -533,7 +540,7 @@ Subscription Window::keep_scoped(Subscription subscription) {
 
 void Window::push_text_style(const TextStyleRefinement& refinement) {
     TextStyle next = text_styles_.back();
-    next.refine(refinement);
+    next.refine(refinement, rem_size_);
     text_styles_.push_back(std::move(next));
 }
 

@@ -236,6 +236,26 @@ TEST(Layout, AspectRatioGivesTheOpenSize) {
     EXPECT_EQ(bounds_of(window, "abs/band"), (Box{0, 365, 400, 50}));
 }
 
+TEST(Layout, RemsFollowTheWindowRemSize) {
+    for (float rem : {16.f, 20.f}) {
+        SCOPED_TRACE(rem);
+        TestApp app;
+        TestWindow window = open_tree(app, {600, 200}, [](Window&, App&) {
+            return div().flex_col()
+                .child(div().id("box").w(rems(10)).h(rems(2)).max_w(rems(11)))
+                .child(div().id("label").text_size(rems(0.75)).line_height(percent(150)).child("Rem text"));
+        });
+        window.window().set_rem_size(rem);
+        window.settle();
+        EXPECT_EQ(bounds_of(window, "box"), (Box{0, 0, 10 * rem, 2 * rem}));
+        auto runs = window.scene().all<GlyphRun>();
+        ASSERT_EQ(runs.size(), 1u);
+        EXPECT_FLOAT_EQ(runs[0]->style.size, 0.75f * rem);
+        EXPECT_FLOAT_EQ(runs[0]->style.line_height, 1.125f * rem);
+        EXPECT_FLOAT_EQ(bounds_of(window, "label")[3], 1.125f * rem);
+    }
+}
+
 TEST(Layout, BuildersSurviveReassignmentInLoops) {
     TestApp app;
     TestWindow window = open_tree(app, {400, 100}, [](Window&, App&) {

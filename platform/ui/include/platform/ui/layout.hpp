@@ -53,6 +53,8 @@ class LayoutEngine {
 public:
     // Forgets every node; ids start again at 0.
     void clear();
+    // The pixels of one rem in lengths given in rems.
+    void set_rem_size(float px) { rem_size_ = px; }
     // The style must stay alive until the next clear.
     LayoutId add_node(const Style& style, std::vector<LayoutId> children);
     LayoutId add_leaf(const Style& style, MeasureFn measure, BaselineFn baseline = nullptr);
@@ -84,6 +86,7 @@ private:
     };
     struct Item;
 
+    std::optional<float> resolve(Length length, float reference) const;
     Size compute_node(LayoutId id, KnownSize known, AvailableSpace aw, AvailableSpace ah,
                       bool perform);
     Size measure_leaf(Node& node, KnownSize known, AvailableSpace aw, AvailableSpace ah);
@@ -102,6 +105,7 @@ private:
     std::vector<Node> nodes_;
     std::vector<Bounds> absolute_;
     std::size_t measure_calls_ = 0;
+    float rem_size_ = 16;
 };
 
 }  // namespace platform::ui

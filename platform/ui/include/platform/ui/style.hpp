@@ -14,9 +14,9 @@
 namespace platform::ui {
 
 struct Length {
-    enum class Kind { Auto, Px, Percent };
+    enum class Kind { Auto, Px, Percent, Rems };
     Kind kind = Kind::Auto;
-    float value = 0;  // pixels, or the fraction for a percentage (0.75 for 75 %)
+    float value = 0;  // pixels, rems, or the fraction for a percentage (0.75 for 75 %)
 
     bool is_auto() const { return kind == Kind::Auto; }
     friend bool operator==(const Length&, const Length&) = default;
@@ -26,6 +26,8 @@ inline Length px(float v) { return {Length::Kind::Px, v}; }
 // A fraction of the reference length: relative(0.75) is 75 %.
 inline Length relative(float fraction) { return {Length::Kind::Percent, fraction}; }
 inline Length percent(float p) { return relative(p / 100.f); }
+// Multiples of the window's rem size (Window::rem_size).
+inline Length rems(float v) { return {Length::Kind::Rems, v}; }
 inline Length auto_length() { return {}; }
 
 enum class Display { Block, Flex, Grid, None };
@@ -70,11 +72,13 @@ struct BoxShadow {
     friend bool operator==(const BoxShadow&, const BoxShadow&) = default;
 };
 
-// A text style refinement: only the fields set override the inherited style.
+// A text style refinement: only the fields set override the inherited style. Sizes are in
+// px or rems; a percentage of the size is of the inherited size, of the line height of the
+// refined size.
 struct TextStyleRefinement {
     std::optional<std::string> family;
-    std::optional<float> size;         // px
-    std::optional<float> line_height;  // px
+    std::optional<Length> size;
+    std::optional<Length> line_height;
     std::optional<float> weight;       // 100..1000, 400 regular
     std::optional<Hsla> color;
     std::optional<bool> nowrap;
@@ -93,7 +97,7 @@ struct TextStyle {
     bool ellipsis = false;
     TextAlign align = TextAlign::Left;
 
-    void refine(const TextStyleRefinement& r);
+    void refine(const TextStyleRefinement& r, float rem_size);
     friend bool operator==(const TextStyle&, const TextStyle&) = default;
 };
 
@@ -256,8 +260,10 @@ public:
     Self&& cursor(Cursor c) && { return set([c](Style& s) { s.cursor = c; }); }
     Self&& occlude() && { return set([](Style& s) { s.occlude = true; }); }
 
-    Self&& text_size(float v) && { return set([v](Style& s) { s.text.size = v; }); }
-    Self&& line_height(float v) && { return set([v](Style& s) { s.text.line_height = v; }); }
+    Self&& text_size(float v) && { return set([v](Style& s) { s.text.size = platform::ui::px(v); }); }
+    Self&& text_size(Length l) && { return set([l](Style& s) { s.text.size = l; }); }
+    Self&& line_height(float v) && { return set([v](Style& s) { s.text.line_height = platform::ui::px(v); }); }
+    Self&& line_height(Length l) && { return set([l](Style& s) { s.text.line_height = l; }); }
     Self&& font_weight(float v) && { return set([v](Style& s) { s.text.weight = v; }); }
     Self&& font_family(std::string f) && {
         return set([&f](Style& s) { s.text.family = std::move(f); });

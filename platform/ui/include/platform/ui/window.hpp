@@ -104,8 +104,9 @@ public:
     // resize it from an edge (the title bar and resize edges of frameless windows).
     void start_system_move() { platform_->start_system_move(); }
     void start_system_resize(Edge edge) { platform_->start_system_resize(edge); }
-    // The rem size, for converting rem values to pixels.
-    float rem_size() const { return 16; }
+    // The pixels of one rem, for lengths and text sizes given in rems; 16 unless set.
+    float rem_size() const { return rem_size_; }
+    void set_rem_size(float px);
     const AnyView& root_view() const { return *root_; }
 
     // Per-element state, kept while an element with the key keeps being rendered and
@@ -322,6 +323,7 @@ private:
     std::optional<AnyView> root_;
     std::string title_;
     std::uint64_t frame_ = 0;
+    float rem_size_ = 16;
     bool drawing_ = false;
     bool refresh_during_draw_ = false;
     std::size_t frame_requests_ = 0;
