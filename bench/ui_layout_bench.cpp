@@ -1,0 +1,170 @@
+// The UI framework's layout and frames on an editor-shaped window of 1440×900: a title bar, tabs,
+// a media bin, the monitor, an inspector of 30 rows and a timeline of six tracks holding 200 or
+// 2,000 clips, each with its name. "Layout" is the layout pass alone (nodes added, then
+// computed, as every frame does); "Frame/Draw" a whole frame (render, layout, prepaint, paint
+// into the scene); "Frame/Raster" a frame plus its drawing into pixels with QPainter, which is
+// the full re-render the editor's budget of 12 ms covers.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "platform/ui/test_window.hpp"
+#include "platform/ui/ui.hpp"
+
+namespace {
+
+using namespace platform::ui;
+
+// Headless Qt for text shaping, unless the environment names a platform.
+const bool offscreen = [] { return setenv("QT_QPA_PLATFORM", "offscreen", 0) == 0; }();
+
+constexpr Size kWindow{1440, 900};
+constexpr std::size_t kTracks = 6;
+
+AnyElement clip(std::size_t k) {
+    const float left = static_cast<float>(k / kTracks) * 60;
+    return div()
+        .id(ElementId("clip", static_cast<std::int64_t>(k)))
+        .absolute().left(px(left)).top(px(2)).w(px(56)).bottom(px(2))
+        .rounded(4).bg(hsla(0.6f, 0.5f, 0.5f, 1)).px(4).truncate()
+        .child("clip " + std::to_string(k) + ".mov");
+}
+
+AnyElement timeline(std::size_t clips) {
+    std::vector<std::vector<AnyElement>> tracks(kTracks);
+    for (std::size_t k = 0; k < clips; ++k) tracks[k % kTracks].push_back(clip(k));
+    Div area = div().id("timeline").flex_1().min_h(px(0)).flex_col().overflow_hidden();
+    for (std::size_t t = 0; t < kTracks; ++t) {
+        area = std::move(area).child(div().id(ElementId("track", static_cast<std::int64_t>(t)))
+                                         .relative_position().h(px(40)).flex_shrink_0().border_b(1)
+                                         .children(std::move(tracks[t])));
+    }
+    return area;
+}
+
+AnyElement inspector() {
+    Div column = div().id("inspector").w(px(320)).flex_shrink_0().flex_col().gap(4).p(8);
+    for (int row = 0; row < 30; ++row) {
+        column = std::move(column).child(div().flex_row().justify_between().items_center().h(px(24))
+                                             .child("Parameter " + std::to_string(row))
+                                             .child(div().w(px(80)).truncate().child(std::to_string(row * 1.5))));
+    }
+    return column;
+}
+
+AnyElement bin() {
+    Div column = div().id("bin").w(px(280)).flex_shrink_0().flex_col().overflow_y_scroll();
+    for (int row = 0; row < 40; ++row) {
+        column = std::move(column).child(div().h(px(24)).flex_shrink_0().px(8).truncate().child(
+            "A media file with a long name " + std::to_string(row) + ".mov"));
+    }
+    return column;
+}
+
+AnyElement editor(std::size_t clips) {
+    return div().id("editor").flex_col().size_full().text_size(12).line_height(16)
+        .child(div().id("title").h(px(48)).flex_shrink_0().flex_row().items_center().pl(86).gap(4)
+                   .child("Untitled project")
+                   .child(div().flex_1())
+                   .child(div().size(px(24)).rounded(4)).child(div().size(px(24)).rounded(4)))
+        .child(div().id("tabs").h(px(36)).flex_shrink_0().flex_row().gap(2)
+                   .child("Edit").child("Colour").child("Sound"))
+        .child(div().id("upper").flex_row().flex_grow(3).flex_basis(px(0)).min_h(px(300))
+                   .child(bin())
+                   .child(div().id("monitor").flex_1().min_w(px(0)).flex().items_center().justify_center()
+                              .child(div().w_full().aspect_ratio(16.f / 9).bg(black())))
+                   .child(inspector()))
+        .child(div().id("lower").flex_col().flex_grow(2).flex_basis(px(0)).min_h(px(220)).max_h(px(560))
+                   .child(div().id("tools").h(px(44)).flex_shrink_0())
+                   .child(timeline(clips)));
+}
+
+struct EditorView {
+    std::size_t clips;
+    AnyElement render(Window&, Context<EditorView>&) { return editor(clips); }
+};
+
+TestWindow open_editor(TestApp& app, std::size_t clips) {
+    WindowOptions options;
+    options.size = kWindow;
+    TestWindow window = open_test_window<EditorView>(app, options, [clips](Window&, App& a) {
+        return a.new_entity<EditorView>([clips](Context<EditorView>&) { return EditorView{clips}; });
+    });
+    window.window().set_dump_enabled(false);
+    window.draw();
+    return window;
+}
+
+// The layout pass on nodes shaped like the editor's, leaves measured at a fixed size.
+void Layout(benchmark::State& state) {
+    const auto clips = static_cast<std::size_t>(state.range(0));
+    std::deque<Style> styles;
+    auto style = [&](auto&& set) -> const Style& {
+        Style& s = styles.emplace_back();
+        set(s);
+        return s;
+    };
+    const Style& leaf = style([](Style&) {});
+    const Style& column = style([](Style& s) { s.display = Display::Flex, s.direction = FlexDirection::Column; });
+    const Style& track = style([](Style& s) { s.height = px(40), s.shrink = 0; });
+    std::vector<Style> clip_styles(clips);
+    for (std::size_t k = 0; k < clips; ++k) {
+        Style& s = clip_styles[k];
+        s.position = Position::Absolute;
+        s.inset.left = px(static_cast<float>(k / kTracks) * 60);
+        s.inset.top = px(2), s.inset.bottom = px(2);
+        s.width = px(56);
+    }
+    const Style& row = style([](Style& s) {
+        s.display = Display::Flex, s.justify = Justify::SpaceBetween, s.height = px(24);
+    });
+    LayoutEngine engine;
+    for (auto _ : state) {
+        engine.clear();
+        auto text = [&] {
+            return engine.add_leaf(leaf, [](KnownSize known, AvailableSpace, AvailableSpace) {
+                return Size{known.width.value_or(90), known.height.value_or(16)};
+            });
+        };
+        std::vector<LayoutId> rows;
+        for (int r = 0; r < 30; ++r) rows.push_back(engine.add_node(row, {text(), text()}));
+        const LayoutId panel = engine.add_node(column, std::move(rows));
+        std::vector<LayoutId> tracks;
+        for (std::size_t t = 0; t < kTracks; ++t) {
+            std::vector<LayoutId> children;
+            for (std::size_t k = t; k < clips; k += kTracks) children.push_back(engine.add_node(clip_styles[k], {text()}));
+            tracks.push_back(engine.add_node(track, std::move(children)));
+        }
+        const LayoutId root = engine.add_node(column, {panel, engine.add_node(column, std::move(tracks))});
+        engine.compute(root, kWindow);
+        benchmark::DoNotOptimize(engine.bounds(root));
+    }
+    state.counters["nodes"] = static_cast<double>(engine.node_count());
+}
+BENCHMARK(Layout)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+void FrameDraw(benchmark::State& state) {
+    TestApp app;
+    TestWindow window = open_editor(app, static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state) window.draw();
+    state.counters["primitives"] = static_cast<double>(window.scene().primitives().size());
+}
+BENCHMARK(FrameDraw)->Name("Frame/Draw")->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+void FrameRaster(benchmark::State& state) {
+    TestApp app;
+    TestWindow window = open_editor(app, static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state) {
+        window.draw();
+        benchmark::DoNotOptimize(window.render(1));
+    }
+}
+BENCHMARK(FrameRaster)->Name("Frame/Raster")->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
