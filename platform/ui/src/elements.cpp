@@ -115,7 +115,7 @@ private:
     bool on_;
 };
 
-const char* button_name(MouseButton b) {
+std::string button_name(MouseButton b) {
     switch (b.kind) {
         case MouseButton::Kind::Left: return "left";
         case MouseButton::Kind::Right: return "right";
@@ -297,15 +297,17 @@ private:
                           div_.style_.overflow_y == Overflow::Scroll ? offset.y : 0.f};
     }
 
-    bool needs_id() const { return !div_.mouse_.click.empty() || div_.interaction_.active; }
+    bool needs_id() const { return !div_.mouse_.click.empty() || !div_.mouse_.hover.empty() || div_.interaction_.active; }
 
     std::vector<std::string> listener_names() const {
         std::vector<std::string> names;
         if (!div_.mouse_.click.empty()) names.emplace_back("click");
-        for (const auto& [button, f] : div_.mouse_.down) names.push_back(std::string("mouse_down:") + button_name(button));
-        for (const auto& [button, f] : div_.mouse_.up) names.push_back(std::string("mouse_up:") + button_name(button));
-        if (!div_.mouse_.move.empty()) names.emplace_back("mouse_move");
+        auto capture = [](Phase p) { return p == Phase::Capture ? std::string(":capture") : std::string(); };
+        for (const auto& l : div_.mouse_.down) names.push_back("mouse_down:" + button_name(*l.button) + capture(l.phase));
+        for (const auto& l : div_.mouse_.up) names.push_back("mouse_up:" + button_name(*l.button) + capture(l.phase));
+        for (const auto& l : div_.mouse_.move) names.push_back("mouse_move" + capture(l.phase));
         if (!div_.mouse_.wheel.empty()) names.emplace_back("scroll_wheel");
+        if (!div_.mouse_.hover.empty()) names.emplace_back("hover");
         for (const auto& d : div_.mouse_.drop) names.push_back("drop:" + d.name);
         auto phase = [](Phase p) { return p == Phase::Capture ? std::string(":capture") : std::string(":bubble"); };
         for (const auto& [p, f] : div_.keys_.key_down) names.push_back("key_down" + phase(p));
@@ -339,22 +341,16 @@ private:
     // The listeners live in the frame as long as this element: both go at the next swap.
     void register_listeners(Window& window) {
         if (!hitbox_) return;
-        if (needs_id() && !div_.id_) detail::fatal("an element with a click listener or an active style needs an id", "");
+        if (needs_id() && !div_.id_) {
+            detail::fatal("an element with a click or hover listener or an active style needs an id", "");
+        }
         const HitboxId hitbox = *hitbox_;
         const GlobalElementId path = window.element_id_path();
         MouseHandlers& m = div_.mouse_;
-        for (auto& [button, f] : m.down) {
-            window.on_mouse_event<MouseDownEvent>(
-                [hitbox, button = button, f = &f](const MouseDownEvent& e, Phase phase, Window& w, App& app) {
-                    if (phase == Phase::Bubble && e.button == button && w.is_hovered(hitbox)) (*f)(e, w, app);
-                });
-        }
-        for (auto& [button, f] : m.up) {
-            window.on_mouse_event<MouseUpEvent>(
-                [hitbox, button = button, f = &f](const MouseUpEvent& e, Phase phase, Window& w, App& app) {
-                    if (phase == Phase::Bubble && e.button == button && w.is_hovered(hitbox)) (*f)(e, w, app);
-                });
-        }
+        register_pointer(window, hitbox, m.down);
+        register_pointer(window, hitbox, m.up);
+        register_pointer(window, hitbox, m.move);
+        if (!m.hover.empty()) register_hover(window, hitbox);
         if (div_.drag_) {
             window.on_mouse_event<MouseDownEvent>(
                 [hitbox, source = *div_.drag_](const MouseDownEvent& e, Phase phase, Window& w, App&) {
@@ -390,12 +386,6 @@ private:
                     w.stop_propagation();
                 });
         }
-        for (auto& f : m.move) {
-            window.on_mouse_event<MouseMoveEvent>(
-                [hitbox, f = &f](const MouseMoveEvent& e, Phase phase, Window& w, App& app) {
-                    if (phase == Phase::Bubble && w.is_hovered(hitbox)) (*f)(e, w, app);
-                });
-        }
         const bool tracks_press = !m.click.empty() || div_.interaction_.active;
         if (tracks_press) {
             window.on_mouse_event<MouseDownEvent>(
@@ -418,6 +408,36 @@ private:
                     for (auto& f : *clicks) f(click, w, app);
                 });
         }
+    }
+
+    template <class E>
+    static void register_pointer(Window& window, HitboxId hitbox, std::vector<MouseListener<E>>& listeners) {
+        for (MouseListener<E>& l : listeners) {
+            window.on_mouse_event<E>([hitbox, l = &l](const E& e, Phase phase, Window& w, App& app) {
+                if (phase != l->phase || !w.is_hovered(hitbox)) return;
+                if constexpr (requires { e.button; }) {
+                    if (l->button && e.button != *l->button) return;
+                }
+                l->f(e, w, app);
+            });
+        }
+    }
+
+    // Whether the element was hovered is kept from frame to frame; moves compare it with now,
+    // in the capture phase, so that no listener in front can hide the change.
+    void register_hover(Window& window, HitboxId hitbox) {
+        auto was = window.with_element_state<std::shared_ptr<bool>>(
+            "hover", [](std::optional<std::shared_ptr<bool>> previous, Window&) {
+                auto cell = previous.value_or(std::make_shared<bool>(false));
+                return std::pair{cell, cell};
+            });
+        window.on_mouse_event<MouseMoveEvent>(
+            [hitbox, was, listeners = &div_.mouse_.hover](const MouseMoveEvent&, Phase phase, Window& w, App& app) {
+                const bool now = w.is_hovered(hitbox);
+                if (phase != Phase::Capture || now == *was) return;
+                *was = now;
+                for (auto& f : *listeners) f(now, w, app);
+            });
     }
 
     void register_key_listeners(Window& window) {

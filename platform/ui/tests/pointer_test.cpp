@@ -160,6 +160,47 @@ TEST(Pointer, BubbleRunsFromTheFrontAndStopsWhereAskedWithDefaultPreventedVisibl
                                               "window bubble"}));
 }
 
+TEST(Pointer, ElementCaptureListenersRunFirstAndHoverChangesAreReported) {
+    TestApp app;
+    auto log = std::make_shared<std::vector<std::string>>();
+    auto stop = std::make_shared<bool>(false);
+    TestWindow window = open_tree(app, {300, 200}, [log, stop](Window&, App&) -> AnyElement {
+        auto note = [log](std::string text) {
+            return [log, text](const MouseDownEvent&, Window&, App&) { log->push_back(text); };
+        };
+        return root().child(
+            box("outer", 0, 0, 200, 200)
+                .capture_mouse_down(MouseButton::left(), note("outer capture"))
+                .on_mouse_down(MouseButton::left(), note("outer bubble"))
+                .child(box("inner", 10, 10, 50, 50)
+                           .capture_mouse_down(MouseButton::left(),
+                                               [log, stop](const MouseDownEvent&, Window& w, App&) {
+                                                   log->push_back("inner capture");
+                                                   if (*stop) w.stop_propagation();
+                                               })
+                           .on_mouse_down(MouseButton::left(), note("inner bubble"))
+                           .on_hover([log](const bool& hovered, Window&, App&) {
+                               log->push_back(hovered ? "inner entered" : "inner left");
+                           })));
+    });
+    window.simulate_mouse_down({20, 20});
+    EXPECT_EQ(*log, (std::vector<std::string>{"outer capture", "inner capture", "inner bubble", "outer bubble"}));
+
+    log->clear();
+    *stop = true;
+    window.simulate_mouse_down({20, 20});
+    window.simulate_mouse_down({150, 150});
+    EXPECT_EQ(*log, (std::vector<std::string>{"outer capture", "inner capture", "outer capture", "outer bubble"}));
+
+    // Each crossing of the inner box's edge is one change, however many moves lie between.
+    log->clear();
+    for (Point at : {Point{20, 20}, Point{30, 30}, Point{100, 100}, Point{120, 100}, Point{40, 40}}) {
+        window.simulate_mouse_move(at);
+        window.settle();
+    }
+    EXPECT_EQ(*log, (std::vector<std::string>{"inner entered", "inner left", "inner entered"}));
+}
+
 TEST(Pointer, SliderDragWithWindowListenersClampsAndEndsOutside) {
     struct Slider {
         bool dragging = false;
@@ -291,13 +332,16 @@ TEST(Pointer, DumpNamesTheListeners) {
                                 .on_mouse_down(MouseButton::right(), [](const MouseDownEvent&, Window&, App&) {})
                                 .on_mouse_up(MouseButton::navigate(NavigationDirection::Back),
                                              [](const MouseUpEvent&, Window&, App&) {})
-                                .on_mouse_move([](const MouseMoveEvent&, Window&, App&) {}));
+                                .on_mouse_move([](const MouseMoveEvent&, Window&, App&) {})
+                                .capture_mouse_down(MouseButton::left(), [](const MouseDownEvent&, Window&, App&) {})
+                                .on_hover([](const bool&, Window&, App&) {}));
     });
     const base::JsonObject* node = find_dump_node(window.dump(), "target");
     ASSERT_NE(node, nullptr);
     std::vector<std::string> names;
     for (const base::JsonValue& v : *node->find("listeners")->as_array()) names.push_back(*v.as_string());
-    EXPECT_EQ(names, (std::vector<std::string>{"click", "mouse_down:right", "mouse_up:back", "mouse_move"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"click", "mouse_down:right", "mouse_down:left:capture", "mouse_up:back",
+                                              "mouse_move", "hover"}));
 }
 
 TEST(PointerDeathTest, ClickListenerWithoutAnIdIsFatal) {

@@ -3,7 +3,8 @@
 // listeners and the interaction styles (hover, active, focus-visible, group hover), which
 // refine its style when it paints. A div with listeners, interaction styles, a cursor or
 // occlusion takes part in hit testing; its listeners run in the bubble phase while it is
-// hovered. Clicks and the active style key their state by the element id, so they need one.
+// hovered, or in the capture phase for the capture_ forms. Clicks, hover changes and the active
+// style key their state by the element id, so they need one.
 // A div with a key context, a tracked focus handle, key listeners or action listeners is a
 // node of the window's dispatch tree; a left press on a div that tracks focus focuses it
 // unless an element in front claimed the press (prevent_default).
@@ -42,12 +43,21 @@ struct InteractionStyles {
 template <class E>
 using Listener = Fn<void(const E&, Window&, App&)>;
 
+// A pointer listener of an element: it runs in its phase while the element is hovered.
+template <class E>
+struct MouseListener {
+    Phase phase = Phase::Bubble;
+    std::optional<MouseButton> button;  // none for moves
+    Listener<E> f;
+};
+
 struct MouseHandlers {
-    std::vector<std::pair<MouseButton, Listener<MouseDownEvent>>> down;
-    std::vector<std::pair<MouseButton, Listener<MouseUpEvent>>> up;
-    std::vector<Listener<MouseMoveEvent>> move;
+    std::vector<MouseListener<MouseDownEvent>> down;
+    std::vector<MouseListener<MouseUpEvent>> up;
+    std::vector<MouseListener<MouseMoveEvent>> move;
     std::vector<Listener<ClickEvent>> click;
     std::vector<Listener<ScrollWheelEvent>> wheel;
+    std::vector<Listener<bool>> hover;
     struct Drop {
         TypeId type;
         std::string name;
@@ -56,7 +66,8 @@ struct MouseHandlers {
     std::vector<Drop> drop;
 
     bool empty() const {
-        return down.empty() && up.empty() && move.empty() && click.empty() && wheel.empty() && drop.empty();
+        return down.empty() && up.empty() && move.empty() && click.empty() && wheel.empty() && hover.empty() &&
+               drop.empty();
     }
 };
 
@@ -132,15 +143,33 @@ public:
     }
 
     Div&& on_mouse_down(MouseButton button, Listener<MouseDownEvent> f) && {
-        mouse_.down.emplace_back(button, std::move(f));
+        mouse_.down.push_back({Phase::Bubble, button, std::move(f)});
+        return std::move(*this);
+    }
+    Div&& capture_mouse_down(MouseButton button, Listener<MouseDownEvent> f) && {
+        mouse_.down.push_back({Phase::Capture, button, std::move(f)});
         return std::move(*this);
     }
     Div&& on_mouse_up(MouseButton button, Listener<MouseUpEvent> f) && {
-        mouse_.up.emplace_back(button, std::move(f));
+        mouse_.up.push_back({Phase::Bubble, button, std::move(f)});
+        return std::move(*this);
+    }
+    Div&& capture_mouse_up(MouseButton button, Listener<MouseUpEvent> f) && {
+        mouse_.up.push_back({Phase::Capture, button, std::move(f)});
         return std::move(*this);
     }
     Div&& on_mouse_move(Listener<MouseMoveEvent> f) && {
-        mouse_.move.push_back(std::move(f));
+        mouse_.move.push_back({Phase::Bubble, std::nullopt, std::move(f)});
+        return std::move(*this);
+    }
+    Div&& capture_mouse_move(Listener<MouseMoveEvent> f) && {
+        mouse_.move.push_back({Phase::Capture, std::nullopt, std::move(f)});
+        return std::move(*this);
+    }
+    // f(hovered, window, app) when a pointer move takes the pointer onto or off this element
+    // (as hit testing counts hovering). Needs an element id.
+    Div&& on_hover(Listener<bool> f) && {
+        mouse_.hover.push_back(std::move(f));
         return std::move(*this);
     }
     // A left press and release on this element.
