@@ -2,6 +2,8 @@
 
 #include "doc/edit/placing.hpp"
 #include "doc/edit/project_access.hpp"
+#include "doc/text_length.hpp"
+#include "locate.hpp"
 
 namespace doc::edit {
 
@@ -29,6 +31,40 @@ IdResult add_generator_clip(Project& project, TrackId track, Time start, uint32_
     Clip clip = Clip::create(0, std::move(source), start, Time{seconds, 1});
     clip.name = std::move(name);
     return place_new_clip(project, {std::move(clip), track});
+}
+
+std::string title_clip_name(std::string_view text) {
+    std::string_view line = text.substr(0, text.find('\n'));
+    if (line.size() < text.size() && line.ends_with('\r')) line.remove_suffix(1);
+    return std::string(first_chars(line, 60));
+}
+
+IdResult add_title_clip(Project& project, TrackId track, Time start, Time duration,
+                        const TitleSpec& spec) {
+    std::string name = title_clip_name(spec.text);
+    if (name.empty()) name = spec.template_name;
+    Clip clip = Clip::create(0, TitleSource{write_title_spec(spec)}, start, duration);
+    clip.name = std::move(name);
+    return place_new_clip(project, {std::move(clip), track});
+}
+
+EditStatus set_title_spec(Project& project, ClipId id, TitleSpec spec) {
+    spec.sanitize();
+    std::string name = title_clip_name(spec.text);
+    const auto index = active_index(project);
+    if (!index) return std::unexpected(EditError::Nothing);
+    const Sequence& current = *(*project.timeline.sequences)[*index];
+    const auto pos = find_clip_pos(current.video_tracks, current.audio_tracks, id);
+    if (!pos) return std::unexpected(EditError::Nothing);
+    if (track_at(current, pos->track).locked) return std::unexpected(EditError::Locked);
+    if (!std::holds_alternative<TitleSource>(clip_at(current, *pos).source)) return {};
+
+    Track& track = track_mut(*active_sequence_mut(project), pos->track);
+    Clip& clip = make_mut(make_mut(track.clips)[pos->index]);
+    base::JsonObject& fields = std::get<TitleSource>(clip.source).fields;
+    for (const auto& [key, value] : write_title_spec(spec)) fields.insert(key, value);
+    if (!name.empty()) clip.name = std::move(name);
+    return {};
 }
 
 }  // namespace doc::edit

@@ -124,6 +124,25 @@ IdsResult place_media(Project& project, const MediaPlacement& request) {
     return placed;
 }
 
+IdsResult place_media_on_free_track(Project& project, uint64_t media) {
+    const auto index = active_index(project);
+    if (!index) return std::unexpected(EditError::Nothing);
+    const Sequence& current = *(*project.timeline.sequences)[*index];
+    MediaPlacement request;
+    request.media = media;
+    const auto first_unlocked = [&](const TrackList& tracks, std::optional<TrackId>& target) {
+        for (const auto& track : *tracks) {
+            if (track->locked) continue;
+            target = track->id;
+            if (request.at < track->end()) request.at = track->end();
+            return;
+        }
+    };
+    first_unlocked(current.video_tracks, request.video_track);
+    first_unlocked(current.audio_tracks, request.audio_track);
+    return place_media(project, request);
+}
+
 IdResult freeze_frame(Project& project, Time t, std::optional<TrackId> track) {
     const auto index = active_index(project);
     if (!index) return std::unexpected(EditError::Nothing);

@@ -7,6 +7,7 @@
 #include "base/time.hpp"
 #include "doc/edit/edit_error.hpp"
 #include "doc/project.hpp"
+#include "doc/title_spec.hpp"
 
 namespace doc::edit {
 
@@ -15,5 +16,22 @@ namespace doc::edit {
 // no such track, Locked for a locked one, NoRoom when it does not fit.
 IdResult add_generator_clip(Project& project, TrackId track, base::Time start, uint32_t seconds,
                             ClipSource source, std::string name);
+
+// The name of a title clip: the first line of its text (a carriage return before the line
+// feed left off), at most 60 characters.
+std::string title_clip_name(std::string_view text);
+
+// Places a new title clip holding the spec as written, unsanitised, on the track over `start`
+// to `start + duration` with overwrite, named after the text or else the template; advances the
+// project's `next_id`. Nothing for no sequence in view or no such track, Locked for a locked
+// one, NoRoom when it does not fit.
+IdResult add_title_clip(Project& project, TrackId track, base::Time start, base::Time duration,
+                        const TitleSpec& spec);
+
+// Writes the sanitised spec into a title clip key by key (its other keys stay, and so does its
+// template when the spec has none) and names the clip after the text unless that is empty. A
+// clip that is not a title is left alone. Nothing for no sequence in view or no such clip,
+// Locked for a clip on a locked track.
+EditStatus set_title_spec(Project& project, ClipId clip, TitleSpec spec);
 
 }  // namespace doc::edit

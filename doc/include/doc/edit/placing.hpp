@@ -55,6 +55,10 @@ struct MediaPlacement {
 // Nothing for no sequence in view, NoSource when no target fits.
 IdsResult place_media(Project& project, const MediaPlacement& request);
 
+// Places the whole media item with overwrite at the latest end of the first unlocked video
+// track and the first unlocked audio track, on those of them that exist; as place_media.
+IdsResult place_media_on_free_track(Project& project, uint64_t media);
+
 // Inserts at `t` a 2-second muted clip that holds the frame shown at `t` by the clip under it on
 // the first unlocked video track (or on `track` only), splitting that clip first. Advances
 // `next_id`. Nothing for no sequence in view, NoClipAtPlayhead for no such clip, NeedsVideoClip
