@@ -11,6 +11,7 @@
 #include "base/json_value.hpp"
 #include "doc/container/project_file_data.hpp"
 #include "doc/container/project_file_error.hpp"
+#include "doc/container/project_names.hpp"
 
 namespace doc::container {
 
@@ -37,13 +38,5 @@ std::expected<void, ProjectFileError> write_project_file(const std::filesystem::
 // "document.json", of every part and of the journal's records. Writing cannot fail: numbers
 // that are not finite are written as null.
 std::string write_part_json(const base::JsonValue& value);
-
-// The backup beside `path`: "Film.vproj" gives "Film.bak.vproj", "notes" gives "notes.bak";
-// a name whose only "." is its first character has no extension.
-std::filesystem::path backup_path(const std::filesystem::path& path);
-
-// The tab name of a project opened from `path`: its last component, invalid UTF-8 replaced by
-// U+FFFD, extension kept; the localised "Untitled" when there is no such name ("", "/", "..").
-std::string project_name_from_path(const std::filesystem::path& path);
 
 }  // namespace doc::container
