@@ -390,11 +390,34 @@ void Window::set_focus(std::optional<FocusHandle> handle, bool visible) {
     focus_visible_ = visible;
     refresh();
     if (same) return;
-    std::optional<FocusHandle> old = std::exchange(focused_, handle);
+    const std::vector<FocusHandle> before = focus_chain(focused_), after = focus_chain(handle);
+    focused_ = handle;
+    auto holds = [](const std::vector<FocusHandle>& chain, const FocusHandle& h) {
+        return std::find(chain.begin(), chain.end(), h) != chain.end();
+    };
     core_.app().update([&](App& app) {
-        if (old) focus_out_.call(old->id(), [&](auto& cb) { return cb(*this, app); });
-        if (handle) focus_in_.call(handle->id(), [&](auto& cb) { return cb(*this, app); });
+        for (const FocusHandle& h : before) {
+            if (!holds(after, h)) focus_out_.call(h.id(), [&](auto& cb) { return cb(*this, app); });
+        }
+        for (auto it = after.rbegin(); it != after.rend(); ++it) {
+            if (!holds(before, *it)) focus_in_.call(it->id(), [&](auto& cb) { return cb(*this, app); });
+        }
     });
+}
+
+std::vector<FocusHandle> Window::focus_chain(std::optional<FocusHandle> handle) const {
+    if (!handle) return {};
+    const std::vector<DispatchNode>& nodes = rendered_->nodes;
+    std::optional<std::size_t> node;
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        if (nodes[i].focus == handle) node = i;
+    }
+    if (!node) return {*handle};
+    std::vector<FocusHandle> chain;
+    for (std::optional<std::size_t> at = node; at; at = nodes[*at].parent) {
+        if (nodes[*at].focus) chain.push_back(*nodes[*at].focus);
+    }
+    return chain;
 }
 
 void Window::blur() { set_focus(std::nullopt, false); }

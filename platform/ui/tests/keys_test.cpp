@@ -252,6 +252,9 @@ TEST(Focus, PressFocusesUnlessClaimedAndFocusEventsFollow) {
     std::vector<std::string> events;
     Subscription in = window.window().on_focus_in(inner, [&](Window&, App&) { events.push_back("inner in"); });
     Subscription out = window.window().on_focus_out(inner, [&](Window&, App&) { events.push_back("inner out"); });
+    // The outer handle hears focus entering and leaving it, not moves inside it.
+    Subscription outer_in = window.window().on_focus_in(outer, [&](Window&, App&) { events.push_back("outer in"); });
+    Subscription outer_out = window.window().on_focus_out(outer, [&](Window&, App&) { events.push_back("outer out"); });
 
     window.simulate_click("outer/inner");
     EXPECT_TRUE(window.window().is_focused(inner));
@@ -265,10 +268,11 @@ TEST(Focus, PressFocusesUnlessClaimedAndFocusEventsFollow) {
     *claim = false;
     window.simulate_click("outer/grip");
     EXPECT_TRUE(window.window().is_focused(outer));
-    EXPECT_EQ(events, (std::vector<std::string>{"inner in", "inner out"}));
+    EXPECT_EQ(events, (std::vector<std::string>{"outer in", "inner in", "inner out"}));
 
     window.window().blur();
     EXPECT_EQ(window.window().focused(), std::nullopt);
+    EXPECT_EQ(events.back(), "outer out");
 }
 
 }  // namespace

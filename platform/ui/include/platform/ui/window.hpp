@@ -237,7 +237,9 @@ public:
     // Moves focus along the tab stops in paint order, wrapping around; keyboard-visible.
     void focus_next() { focus_step(+1); }
     void focus_prev() { focus_step(-1); }
-    // cb(window, app) runs when the handle gains (loses) focus.
+    // cb(window, app) runs when focus enters (leaves) the handle's element or one inside it,
+    // as the last painted frame nests them: leaving runs innermost first, entering outermost
+    // first, and a move between two elements inside the handle's changes nothing for it.
     Subscription on_focus_in(const FocusHandle& handle, Fn<void(Window&, App&)> cb);
     Subscription on_focus_out(const FocusHandle& handle, Fn<void(Window&, App&)> cb);
     // Dispatches from the focused element, or from the element tracking `from`.
@@ -394,6 +396,8 @@ private:
     std::vector<std::size_t> focus_path(const Frame& frame, std::optional<FocusHandle> from) const;
     bool dispatch_action_on(const Frame& frame, const std::vector<std::size_t>& path, const Action& action);
     void set_focus(std::optional<FocusHandle> handle, bool visible);
+    // The handles around the handle's element in the last painted frame, its own first.
+    std::vector<FocusHandle> focus_chain(std::optional<FocusHandle> handle) const;
     void focus_step(int step);
     std::shared_ptr<Frame> rendered_ = std::make_shared<Frame>();  // the last painted frame
     Frame next_;                                                   // the frame being built
