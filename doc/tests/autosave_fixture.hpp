@@ -5,11 +5,14 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "base/testing/scratch_dir.hpp"
 #include "doc/history/commit.hpp"
+#include "doc/recovery/journal_recovery.hpp"
 #include "doc/recovery/recovery_session.hpp"
 #include "doc/recovery/tab_autosave.hpp"
 #include "project_fixture.hpp"
@@ -58,6 +61,44 @@ class FakeTabs : public AutosaveTabs {
         return AutosaveTab{t.id, t.name, t.path, t.kept, t.edits, t.autosave};
     }
     void notify_changed() override { ++notified; }
+};
+
+// The editor as the recovery sees it: recovered tabs are added and journaled into `session`
+// at once, the question waits in `answer` until the test answers it.
+class FakeRecoveryEditor : public FakeTabs, public RecoveryEditor {
+  public:
+    explicit FakeRecoveryEditor(const RecoverySession* session) : session_(session) {}
+
+    std::optional<RecoveryQuestion> asked;
+    std::function<void(std::optional<std::size_t>)> answer;
+    std::vector<std::string> toasts;
+    // When set, journaling a tab fails.
+    bool journals_fail = false;
+
+    void ask(const RecoveryQuestion& question,
+             std::function<void(std::optional<std::size_t>)> answered) override {
+        asked = question;
+        answer = std::move(answered);
+    }
+    std::size_t add_recovered_tab(RecoveredTab tab) override {
+        tabs.push_back(FakeTab{next_id_++,
+                               std::move(tab.name),
+                               std::move(tab.path),
+                               std::move(tab.kept),
+                               history::DocumentEdits(std::move(tab.history)),
+                               {}});
+        write_autosave(tabs.size() - 1);
+        return tabs.size() - 1;
+    }
+    AutosaveAnswer write_autosave(std::size_t index) override {
+        if (journals_fail) return AutosaveAnswer::failed;
+        return doc::write_autosave(*this, index, session_, autosave_time_now());
+    }
+    void show_toast(std::string message) override { toasts.push_back(std::move(message)); }
+
+  private:
+    const RecoverySession* session_;
+    std::uint32_t next_id_ = 1;
 };
 
 // A live session in a scratch folder.

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "base/log.hpp"
-#include "doc/project_json.hpp"
+#include "doc/container/project_file_form.hpp"
 #include "doc/recovery/journal_write.hpp"
 #include "doc/recovery/recovery_session.hpp"
 #include "doc/recovery/recovery_slots.hpp"
@@ -61,11 +61,9 @@ bool needs_journal(const AutosaveTab& tab) {
 
 std::expected<container::ProjectFileData, ProjectFileError> journal_file_data(
     const AutosaveTab& tab) {
-    auto document = write_project_value(tab.edits.history.current_document());
-    if (!document) return std::unexpected(ProjectFileError::damaged(document.error()));
-    container::ProjectFileData data = tab.kept;
-    data.document = std::move(*document);
-    return data;
+    auto data = write_project_value(tab.edits.history.current_document(), tab.kept);
+    if (!data) return std::unexpected(ProjectFileError::damaged(std::move(data).error()));
+    return std::move(*data);
 }
 
 AutosaveAnswer write_autosave(AutosaveTabs& tabs, std::size_t index, const RecoverySession* session,
