@@ -440,6 +440,23 @@ private:
             });
     }
 
+    // Enter or Space on the focused element clicks it, after its own key listeners and unless
+    // one of them or an ancestor's capture listener stopped the key.
+    void register_keyboard_click(Window& window, FocusHandle focus) {
+        const Bounds b = window.layout_bounds(id_);
+        const Point center{b.left() + b.size.width / 2, b.top() + b.size.height / 2};
+        window.on_key_event<KeyDownEvent>(
+            [focus, center, clicks = &div_.mouse_.click](const KeyDownEvent& e, Phase phase, Window& w, App& app) {
+                const Keystroke& k = e.keystroke;
+                if (phase != Phase::Bubble || !w.is_focused(focus) || k.modifiers != Modifiers{}) return;
+                if (k.key != "enter" && k.key != "space") return;
+                const ClickEvent click{MouseDownEvent{MouseButton::left(), center, {}, 1},
+                                       MouseUpEvent{MouseButton::left(), center, {}, 1}, ClickEvent::Origin::Keyboard};
+                for (auto& f : *clicks) f(click, w, app);
+                w.stop_propagation();
+            });
+    }
+
     void register_key_listeners(Window& window) {
         KeyHandlers& k = div_.keys_;
         window.push_dispatch_node(k.context, k.focus);
@@ -458,6 +475,7 @@ private:
                 if (p == phase) (*f)(action, w, app);
             });
         }
+        if (k.focus && !div_.mouse_.click.empty()) register_keyboard_click(window, *k.focus);
         if (k.focus && hitbox_) {
             window.on_mouse_event<MouseDownEvent>(
                 [hitbox = *hitbox_, focus = *k.focus](const MouseDownEvent& e, Phase phase, Window& w, App&) {

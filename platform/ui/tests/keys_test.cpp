@@ -186,6 +186,37 @@ struct TabStops {
     }
 };
 
+TEST(Keys, EnterAndSpaceClickTheFocusedElementUnlessStopped) {
+    TestApp app;
+    Log log = std::make_shared<std::vector<std::string>>();
+    auto stop_space = std::make_shared<bool>(false);
+    FocusHandle ok;
+    TestWindow window = open_tree(app, {300, 100}, [&, log, stop_space](Window& w, App&) -> AnyElement {
+        ok = w.keyed_focus_handle("ok-focus");
+        return div()
+            .id("root")
+            .size_full()
+            .capture_key_down([stop_space](const KeyDownEvent& e, Window& w, App&) {
+                if (*stop_space && e.keystroke.key == "space") w.stop_propagation();
+            })
+            .on_key_down([log](const KeyDownEvent& e, Window&, App&) { log->push_back("root " + e.keystroke.text()); })
+            .child(div().id("ok").w(px(80)).h(px(20)).track_focus(ok).on_click([log](const ClickEvent& e, Window&, App&) {
+                log->push_back(std::string(e.is_keyboard() ? "keyboard" : "mouse") + " click " +
+                               std::to_string(e.click_count()));
+            }));
+    });
+    window.window().focus(ok);
+    ASSERT_TRUE(window.simulate_keystrokes("enter space shift-enter a"));
+    EXPECT_EQ(*log, (std::vector<std::string>{"keyboard click 1", "keyboard click 1", "root shift-enter", "root a"}));
+
+    log->clear();
+    *stop_space = true;
+    ASSERT_TRUE(window.simulate_keystrokes("space"));
+    window.window().blur();
+    ASSERT_TRUE(window.simulate_keystrokes("enter"));
+    EXPECT_EQ(*log, (std::vector<std::string>{"root enter"}));
+}
+
 TEST(Focus, TabCyclesThroughTabStopsInPaintOrder) {
     TestApp app;
     TabStops stops;

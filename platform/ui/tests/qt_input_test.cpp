@@ -1,5 +1,6 @@
 // Real Qt input on the offscreen platform: QTest presses, releases and keys reach the
-// framework's listeners with positions, buttons, counts and keystrokes.
+// framework's listeners with positions, buttons, counts and keystrokes; Enter on the focused
+// pad clicks it at its centre.
 
 #include <gtest/gtest.h>
 
@@ -68,7 +69,8 @@ TEST(QtInput, QTestEventsReachListeners) {
     QTest::keyClick(qt, Qt::Key_Return);
     QTest::keyClick(qt, Qt::Key_Backtab, Qt::ShiftModifier);
     EXPECT_EQ(log, (std::vector<std::string>{"click 1 at 30,40", "click 2 at 31,40", "right shift",
-                                             "key ctrl-f -", "key a a", "key enter -", "key shift-tab -"}));
+                                             "key ctrl-f -", "key a a", "key enter -", "click 1 at 100,60",
+                                             "key shift-tab -"}));
     app.close_window(handle->id());
 }
 

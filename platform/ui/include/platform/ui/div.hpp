@@ -172,7 +172,8 @@ public:
         mouse_.hover.push_back(std::move(f));
         return std::move(*this);
     }
-    // A left press and release on this element.
+    // A left press and release on this element; on an element that tracks focus, also Enter
+    // or Space while it has focus (a keyboard click, which ends the key's dispatch).
     Div&& on_click(Listener<ClickEvent> f) && {
         mouse_.click.push_back(std::move(f));
         return std::move(*this);
