@@ -22,6 +22,10 @@ AppCore::AppCore(std::unique_ptr<Platform> platform, std::unique_ptr<AssetSource
       entities_(std::make_unique<EntityStore>(*this)),
       foreground_(std::make_shared<ForegroundExecutor>(dispatcher_)) {
     set_main_thread();
+    platform_->set_terminate_handler([this] { return quit(); });
+    platform_->set_open_urls_handler([this](std::vector<std::string> urls) {
+        if (open_urls_handler) app_->update([&](App& app) { open_urls_handler(std::move(urls), app); });
+    });
 }
 
 AppCore::~AppCore() {
@@ -130,11 +134,19 @@ void AppCore::end_global_lease(TypeId type, std::unique_ptr<AnyBox> box) {
     globals_.at(type).box = std::move(box);
 }
 
-void AppCore::quit() {
-    if (quitting_) return;
+bool AppCore::quit() {
+    if (quitting_) return true;
+    if (terminate_hook) {
+        // The hook may replace itself while it answers.
+        Fn<TerminateAnswer(App&)> hook = std::move(terminate_hook);
+        const TerminateAnswer answer = app_->update([&](App& app) { return hook(app); });
+        if (!terminate_hook) terminate_hook = std::move(hook);
+        if (answer == TerminateAnswer::Cancel) return false;
+    }
     quitting_ = true;
     app_->update([&](App& app) { quit_duties.call(0, [&](auto& duty) { return duty(app); }); });
     platform_->quit();
+    return true;
 }
 
 void AppCore::window_closed() {

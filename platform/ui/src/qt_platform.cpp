@@ -2,18 +2,25 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDBusConnection>
+#include <QDBusMessage>
 #include <QDesktopServices>
 #include <QEvent>
 #include <QLocale>
 #include <QMimeData>
 #include <QPalette>
+#include <QStandardPaths>
 #include <QThread>
+#include <QWindow>
 #include <QTimer>
 #include <QUrl>
 #include <algorithm>
 #include <cstdlib>
 #include <string_view>
 
+#include "qt_desktop_settings.hpp"
+#include "qt_file_panels.hpp"
+#include "qt_terminate_signals.hpp"
 #include "qt_window.hpp"
 #include "thread_pool.hpp"
 
@@ -71,12 +78,25 @@ QString to_qstring(std::string_view text) {
 struct QtPlatform::Impl {
     std::unique_ptr<QApplication> application;  // when none existed
     std::shared_ptr<QtDispatcher> dispatcher;
+    std::unique_ptr<DesktopSettings> settings;
+    std::unique_ptr<TerminateSignals> terminate;
+    Fn<void(std::vector<std::string>)> open_urls;
 };
 
-QtPlatform::QtPlatform(int& argc, char** argv) : impl_(std::make_unique<Impl>()) {
+QtPlatform::QtPlatform(int& argc, char** argv, std::string_view app_id) : impl_(std::make_unique<Impl>()) {
     if (!QCoreApplication::instance()) impl_->application = std::make_unique<QApplication>(argc, argv);
     QGuiApplication::setQuitOnLastWindowClosed(false);
+    if (!app_id.empty()) QGuiApplication::setDesktopFileName(to_qstring(app_id));
     impl_->dispatcher = std::make_shared<QtDispatcher>();
+    impl_->settings = std::make_unique<DesktopSettings>(QDBusConnection::sessionBus());
+    impl_->settings->make_current();
+    // Windows compare the new appearance with the one they show.
+    impl_->settings->on_appearance_changed([] {
+        for (QWindow* window : QGuiApplication::topLevelWindows()) {
+            QEvent change(QEvent::ThemeChange);
+            QCoreApplication::sendEvent(window, &change);
+        }
+    });
 }
 
 QtPlatform::~QtPlatform() = default;
@@ -107,20 +127,48 @@ void QtPlatform::open_url(std::string_view url) {
 }
 
 void QtPlatform::reveal(const std::filesystem::path& path) {
+    const QString file = QUrl::fromLocalFile(to_qstring(path.string())).toString();
+    QDBusMessage call = QDBusMessage::createMethodCall("org.freedesktop.FileManager1", "/org/freedesktop/FileManager1",
+                                                       "org.freedesktop.FileManager1", "ShowItems");
+    call << QStringList{file} << QString();
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (bus.isConnected() && bus.call(call, QDBus::Block, 1000).type() == QDBusMessage::ReplyMessage) return;
     QDesktopServices::openUrl(QUrl::fromLocalFile(to_qstring(path.parent_path().string())));
 }
 
-Appearance QtPlatform::appearance() const {
-    if (const char* forced = std::getenv("LUMORA_APPEARANCE")) {
-        std::string_view value = forced;
-        if (value == "dark") return Appearance::Dark;
-        if (value == "light") return Appearance::Light;
-    }
-    return QGuiApplication::palette().color(QPalette::Window).lightness() < 128 ? Appearance::Dark
-                                                                                  : Appearance::Light;
+void QtPlatform::prompt_for_paths(const PathPromptOptions& options, OneshotSender<PathsAnswer> answer) {
+    open_path_panel(options, std::move(answer));
 }
 
-bool QtPlatform::reduce_motion() const { return false; }
+void QtPlatform::prompt_for_new_path(const std::filesystem::path& directory, const std::string& suggested_name,
+                                     OneshotSender<NewPathAnswer> answer) {
+    open_new_path_panel(directory, suggested_name, std::move(answer));
+}
+
+Appearance QtPlatform::appearance() const { return impl_->settings->appearance(); }
+
+bool QtPlatform::reduce_motion() const { return impl_->settings->reduce_motion(); }
+
+std::filesystem::path QtPlatform::standard_folder(StandardFolder folder) const {
+    QStandardPaths::StandardLocation location = QStandardPaths::HomeLocation;
+    switch (folder) {
+        case StandardFolder::Home: location = QStandardPaths::HomeLocation; break;
+        case StandardFolder::Videos: location = QStandardPaths::MoviesLocation; break;
+        case StandardFolder::Pictures: location = QStandardPaths::PicturesLocation; break;
+        case StandardFolder::Documents: location = QStandardPaths::DocumentsLocation; break;
+        case StandardFolder::Temp: location = QStandardPaths::TempLocation; break;
+    }
+    return std::filesystem::path(QStandardPaths::writableLocation(location).toStdString());
+}
+
+void QtPlatform::set_terminate_handler(Fn<bool()> handler) {
+    impl_->terminate.reset();
+    if (handler) impl_->terminate = std::make_unique<TerminateSignals>(std::move(handler));
+}
+
+void QtPlatform::set_open_urls_handler(Fn<void(std::vector<std::string>)> handler) {
+    impl_->open_urls = std::move(handler);
+}
 
 std::vector<std::string> QtPlatform::preferred_languages() const {
     std::vector<std::string> languages;

@@ -18,6 +18,7 @@
 
 #include "painter.hpp"
 #include "qt_accessible.hpp"
+#include "qt_desktop_settings.hpp"
 #include "platform/ui/platform.hpp"
 #include "platform/ui/scene.hpp"
 #include "platform/ui/style.hpp"
@@ -254,14 +255,7 @@ public:
 
     Size content_size() const override { return {float(window_.width()), float(window_.height())}; }
     float scale_factor() const override { return static_cast<float>(window_.devicePixelRatio()); }
-    Appearance appearance() const override {
-        if (const char* forced = std::getenv("LUMORA_APPEARANCE")) {
-            if (std::string_view(forced) == "dark") return Appearance::Dark;
-            if (std::string_view(forced) == "light") return Appearance::Light;
-        }
-        return QGuiApplication::palette().color(QPalette::Window).lightness() < 128 ? Appearance::Dark
-                                                                                      : Appearance::Light;
-    }
+    Appearance appearance() const override { return desktop_appearance(); }
     Point pointer_position() const override {
         QPointF p = window_.mapFromGlobal(QCursor::pos());
         return {float(p.x()), float(p.y())};

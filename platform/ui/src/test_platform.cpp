@@ -124,3 +124,57 @@ std::unique_ptr<PlatformWindow> TestPlatform::open_window(const PlatformWindowOp
 }
 
 }  // namespace platform::ui
+
+namespace platform::ui {
+
+void TestPlatform::prompt_for_paths(const PathPromptOptions& options, OneshotSender<PathsAnswer> answer) {
+    path_panel_options_.push_back(options);
+    path_panel_answers_.push_back(std::move(answer));
+}
+
+bool TestPlatform::answer_path_panel(PathsAnswer answer) {
+    if (path_panel_answers_.empty()) return false;
+    OneshotSender<PathsAnswer> sender = std::move(path_panel_answers_.front());
+    path_panel_answers_.erase(path_panel_answers_.begin());
+    path_panel_options_.erase(path_panel_options_.begin());
+    std::move(sender).send(std::move(answer));
+    return true;
+}
+
+void TestPlatform::prompt_for_new_path(const std::filesystem::path& directory, const std::string& suggested_name,
+                                       OneshotSender<NewPathAnswer> answer) {
+    new_path_panel_requests_.push_back({directory, suggested_name});
+    new_path_panel_answers_.push_back(std::move(answer));
+}
+
+bool TestPlatform::answer_new_path_panel(NewPathAnswer answer) {
+    if (new_path_panel_answers_.empty()) return false;
+    OneshotSender<NewPathAnswer> sender = std::move(new_path_panel_answers_.front());
+    new_path_panel_answers_.erase(new_path_panel_answers_.begin());
+    new_path_panel_requests_.erase(new_path_panel_requests_.begin());
+    std::move(sender).send(std::move(answer));
+    return true;
+}
+
+std::optional<OneshotReceiver<std::optional<std::size_t>>> TestPlatform::native_prompt(const PromptRequest& request) {
+    if (!prompt_responder_) return std::nullopt;
+    native_prompts_.push_back(request);
+    auto [sender, receiver] = oneshot<std::optional<std::size_t>>();
+    std::move(sender).send(prompt_responder_(request));
+    return std::move(receiver);
+}
+
+std::filesystem::path TestPlatform::standard_folder(StandardFolder folder) const {
+    if (auto found = folders_.find(folder); found != folders_.end()) return found->second;
+    const std::filesystem::path root = "/tmp/lumora-test-folders";
+    switch (folder) {
+        case StandardFolder::Home: return root / "home";
+        case StandardFolder::Videos: return root / "home/Videos";
+        case StandardFolder::Pictures: return root / "home/Pictures";
+        case StandardFolder::Documents: return root / "home/Documents";
+        case StandardFolder::Temp: return root / "tmp";
+    }
+    return root;
+}
+
+}  // namespace platform::ui

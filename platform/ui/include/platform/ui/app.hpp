@@ -87,9 +87,19 @@ public:
 
     // Runs step after the current update or event has been handled.
     void defer(Fn<void(App&)> step) { core_->defer(std::move(step)); }
-    // quit() runs the quit duties in registration order, then ends the main loop.
+    // quit() asks the terminate hook, then runs the quit duties in registration order and ends
+    // the main loop.
     Subscription on_app_quit(Fn<void(App&)> duty);
     void quit() { core_->quit(); }
+    // Asked before every quit, from quit() and from the desktop (SIGTERM, SIGINT, the session
+    // manager); Cancel keeps the application running. It must not block. A later hook
+    // replaces it.
+    void on_terminate_request(Fn<TerminateAnswer(App&)> hook) { core_->terminate_hook = std::move(hook); }
+    // Receives the lists of "file://" URLs the desktop asks the application to open, on the
+    // main thread, inside an update. A later handler replaces it.
+    void on_open_urls(Fn<void(std::vector<std::string>, App&)> handler) {
+        core_->open_urls_handler = std::move(handler);
+    }
     bool is_quitting() const { return core_->quitting(); }
     Subscription on_window_closed(Fn<void(App&)> observer);
     // An application-level listener for actions of kind A: it runs for an action that no

@@ -96,6 +96,7 @@ public:
     bool closed() const { return closed_; }
     int system_moves() const { return system_moves_; }
     const std::vector<Edge>& resize_edges() const { return resize_edges_; }
+    int activations() const { return activations_; }
     bool maximized() const { return maximized_; }
     bool minimized() const { return minimized_; }
     const PlatformWindowOptions& options() const { return options_; }
@@ -140,9 +141,22 @@ public:
     void open_url(std::string_view url) override { opened_urls_.emplace_back(url); }
     void reveal(const std::filesystem::path& path) override { revealed_.push_back(path); }
 
+    // Panels wait until the test answers them.
+    void prompt_for_paths(const PathPromptOptions& options, OneshotSender<PathsAnswer> answer) override;
+    void prompt_for_new_path(const std::filesystem::path& directory, const std::string& suggested_name,
+                             OneshotSender<NewPathAnswer> answer) override;
+    // Answered by the prompt responder when one is set; otherwise the window draws its own.
+    std::optional<OneshotReceiver<std::optional<std::size_t>>> native_prompt(const PromptRequest& request) override;
+
     Appearance appearance() const override { return appearance_; }
     bool reduce_motion() const override { return reduce_motion_; }
     std::vector<std::string> preferred_languages() const override { return languages_; }
+    // Folders under /tmp/lumora-test-folders unless set.
+    std::filesystem::path standard_folder(StandardFolder folder) const override;
+    void set_terminate_handler(Fn<bool()> handler) override { terminate_handler_ = std::move(handler); }
+    void set_open_urls_handler(Fn<void(std::vector<std::string>)> handler) override {
+        open_urls_handler_ = std::move(handler);
+    }
     // The window takes the platform's appearance.
     std::unique_ptr<PlatformWindow> open_window(const PlatformWindowOptions& options) override;
     // The windows that exist, in the order they were opened.
@@ -161,6 +175,30 @@ public:
         languages_ = std::move(languages);
     }
     void set_clipboard_text(std::optional<std::string> text) { clipboard_ = std::move(text); }
+    void set_standard_folder(StandardFolder folder, std::filesystem::path path) { folders_[folder] = std::move(path); }
+    // Answers each prompt the window asks the platform for; without one the window draws it.
+    void set_prompt_responder(Fn<std::optional<std::size_t>(const PromptRequest&)> responder) {
+        prompt_responder_ = std::move(responder);
+    }
+
+    // The desktop's side.
+    // A request to quit from outside, as SIGTERM makes it; true when the application quits.
+    bool request_terminate() { return terminate_handler_ && terminate_handler_(); }
+    // Files the desktop asks the application to open.
+    void open_urls(std::vector<std::string> urls) {
+        if (open_urls_handler_) open_urls_handler_(std::move(urls));
+    }
+    // The file panels waiting for an answer, oldest first, and answering the oldest; false
+    // when none waits.
+    const std::vector<PathPromptOptions>& path_panels() const { return path_panel_options_; }
+    bool answer_path_panel(PathsAnswer answer);
+    struct NewPathPanel {
+        std::filesystem::path directory;
+        std::string suggested_name;
+    };
+    const std::vector<NewPathPanel>& new_path_panels() const { return new_path_panel_requests_; }
+    bool answer_new_path_panel(NewPathAnswer answer);
+    const std::vector<PromptRequest>& native_prompts() const { return native_prompts_; }
 
     // Recorders.
     int quit_calls() const { return quit_calls_; }
@@ -178,6 +216,15 @@ private:
     bool reduce_motion_ = false;
     std::vector<std::string> languages_{"en-US"};
     int quit_calls_ = 0;
+    std::map<StandardFolder, std::filesystem::path> folders_;
+    Fn<bool()> terminate_handler_;
+    Fn<void(std::vector<std::string>)> open_urls_handler_;
+    Fn<std::optional<std::size_t>(const PromptRequest&)> prompt_responder_;
+    std::vector<PromptRequest> native_prompts_;
+    std::vector<PathPromptOptions> path_panel_options_;
+    std::vector<OneshotSender<PathsAnswer>> path_panel_answers_;
+    std::vector<NewPathPanel> new_path_panel_requests_;
+    std::vector<OneshotSender<NewPathAnswer>> new_path_panel_answers_;
 };
 
 }  // namespace platform::ui

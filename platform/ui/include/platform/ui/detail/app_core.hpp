@@ -112,8 +112,12 @@ public:
     std::unique_ptr<AnyBox> lease_global(TypeId type, std::string_view name);
     void end_global_lease(TypeId type, std::unique_ptr<AnyBox> box);
 
-    void quit();
+    // Asks the terminate hook, then runs the quit duties and ends the main loop; false when the
+    // hook cancelled.
+    bool quit();
     bool quitting() const { return quitting_; }
+    Fn<TerminateAnswer(App&)> terminate_hook;
+    Fn<void(std::vector<std::string>, App&)> open_urls_handler;
     void window_closed();
 
     App& app() { return *app_; }

@@ -1,0 +1,72 @@
+#include "qt_file_panels.hpp"
+
+#include <QDir>
+#include <QFileDialog>
+#include <memory>
+#include <optional>
+
+#include "platform/ui/qt_file_panels.hpp"
+
+namespace platform::ui {
+
+namespace {
+
+Fn<void(QFileDialog&)>& observer() {
+    static Fn<void(QFileDialog&)> cb;
+    return cb;
+}
+
+std::filesystem::path path_of(const QString& file) { return std::filesystem::path(file.toStdString()); }
+
+// The sender answers once: accepting sends the selection, anything else (reject, the dialog
+// going away) sends none.
+template <class T, class Accept>
+void open(QFileDialog* dialog, OneshotSender<T> answer, Accept accept) {
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    auto pending = std::make_shared<std::optional<OneshotSender<T>>>(std::move(answer));
+    QObject::connect(dialog, &QFileDialog::filesSelected, dialog, [pending, accept](const QStringList& files) {
+        if (*pending) std::move(**pending).send(T(accept(files)));
+        pending->reset();
+    });
+    QObject::connect(dialog, &QDialog::finished, dialog, [pending] {
+        if (*pending) std::move(**pending).send(T(std::nullopt));
+        pending->reset();
+    });
+    dialog->open();
+    if (observer()) observer()(*dialog);
+}
+
+}  // namespace
+
+void set_file_panel_observer(Fn<void(QFileDialog&)> cb) { observer() = std::move(cb); }
+
+void open_path_panel(const PathPromptOptions& options, OneshotSender<PathsAnswer> answer) {
+    auto* dialog = new QFileDialog();
+    if (options.directories && !options.files) {
+        // Qt's folder mode chooses one folder.
+        dialog->setFileMode(QFileDialog::Directory);
+        dialog->setOption(QFileDialog::ShowDirsOnly);
+    } else {
+        dialog->setFileMode(options.multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+    }
+    if (options.prompt_label) dialog->setLabelText(QFileDialog::Accept, QString::fromStdString(*options.prompt_label));
+    open<PathsAnswer>(dialog, std::move(answer), [](const QStringList& files) {
+        std::vector<std::filesystem::path> paths;
+        for (const QString& file : files) paths.push_back(path_of(file));
+        return std::optional(std::move(paths));
+    });
+}
+
+void open_new_path_panel(const std::filesystem::path& directory, const std::string& suggested_name,
+                         OneshotSender<NewPathAnswer> answer) {
+    auto* dialog = new QFileDialog();
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setDirectory(QString::fromStdString(directory.string()));
+    dialog->selectFile(QString::fromStdString(suggested_name));
+    open<NewPathAnswer>(dialog, std::move(answer), [](const QStringList& files) {
+        return files.isEmpty() ? std::optional<std::filesystem::path>() : std::optional(path_of(files.front()));
+    });
+}
+
+}  // namespace platform::ui
