@@ -170,6 +170,7 @@ public:
         window.begin_dump("div", b, &s);
         window.dump_listeners(listener_names());
         window.dump_focus(div_.keys_.context, div_.keys_.focus);
+        if (div_.accessibility_) window.dump_accessibility(*div_.accessibility_);
         auto mask = overflow_mask(s, b);
         if (mask) window.push_content_mask(*mask);
         window.push_offset(Point{} - scroll_offset_);

@@ -663,6 +663,20 @@ void Window::dump_focus(const KeyContext& context, std::optional<FocusHandle> fo
     }
 }
 
+void Window::dump_accessibility(const AccessibilityProps& props) {
+    if (!dump_enabled_) return;
+    base::JsonObject a;
+    a.insert("role", std::string(role_name(props.role)));
+    if (!props.label.empty()) a.insert("label", props.label);
+    if (!props.description.empty()) a.insert("description", props.description);
+    if (props.expanded) a.insert("expanded", *props.expanded);
+    if (props.selected) a.insert("selected", *props.selected);
+    if (props.checked) a.insert("checked", *props.checked);
+    if (!props.value_text.empty()) a.insert("value_text", props.value_text);
+    if (props.value) a.insert("value", base::JsonValue::number(*props.value));
+    dump_stack_.back().as_object()->insert("accessibility", std::move(a));
+}
+
 void Window::end_dump() {
     if (!dump_enabled_) return;
     base::JsonValue node = std::move(dump_stack_.back());

@@ -295,6 +295,9 @@ public:
     void dump_listeners(const std::vector<std::string>& names);
     // The key context and focus handle of the element being dumped.
     void dump_focus(const KeyContext& context, std::optional<FocusHandle> focus);
+    // The accessibility properties of the element being dumped: role, label, description,
+    // the states set and the value, under "accessibility".
+    void dump_accessibility(const AccessibilityProps& props);
     void end_dump();
     std::size_t frame_requests() const { return frame_requests_; }
     PlatformWindow& platform_window() { return *platform_; }
