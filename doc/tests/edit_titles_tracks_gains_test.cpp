@@ -38,7 +38,9 @@ TEST(EditTitles, ClipNamesComeFromTheFirstLineOrTheTemplate) {
         {"first line", spec("Hello\r\nWorld"), "Hello"},
         {"a lone carriage return stays", spec("Hi\rthere"), "Hi\rthere"},
         {"60 characters", spec(seventy), std::string(60, 'x')},
-        {"60 characters, not bytes", spec(std::string(59, 'a') + "\xC3\xA9bb"),
+        {"60 characters, not bytes",
+         spec(std::string(59, 'a') + "\xC3\xA9"
+                                     "bb"),
          std::string(59, 'a') + "\xC3\xA9"},
         {"the template when there is no text", spec("", "Lower third"), "Lower third"},
         {"an empty first line", spec("\nsecond", "tpl"), "tpl"},
