@@ -40,6 +40,13 @@ std::vector<Caption> collect_captions(const std::vector<Shared<Caption>>& captio
     return out;
 }
 
+CaptionList captions_to_shared_list(std::vector<Caption> captions) {
+    std::vector<Shared<Caption>> shared;
+    shared.reserve(captions.size());
+    for (Caption& c : captions) shared.push_back(share(std::move(c)));
+    return share_list(std::move(shared));
+}
+
 void sort_spans(std::vector<Caption>& captions) {
     std::stable_sort(captions.begin(), captions.end(), [](const Caption& a, const Caption& b) {
         if (a.start != b.start) return a.start < b.start;

@@ -105,6 +105,9 @@ inline Sequence clone_sequence(const Sequence& sequence) {
 // Plain copies of the captions, in order.
 std::vector<Caption> collect_captions(const std::vector<Shared<Caption>>& captions);
 
+// Each caption made a shared record, in order, in a new shared list.
+CaptionList captions_to_shared_list(std::vector<Caption> captions);
+
 // Stable sort by start, then by end, compared exactly.
 void sort_spans(std::vector<Caption>& captions);
 
