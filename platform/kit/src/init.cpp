@@ -59,6 +59,7 @@ const Row rows[] = {
     {"cmd-z", make<input::Undo>, input_context},
     {"cmd-shift-z", make<input::Redo>, input_context},
     {"ctrl-y", make<input::Redo>, input_context},
+    {"enter", make<dialog::Confirm>, dialog_context},
     {"tab", make<root::Tab>, root_context},
     {"shift-tab", make<root::TabPrev>, root_context},
 };

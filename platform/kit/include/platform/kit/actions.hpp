@@ -1,6 +1,7 @@
 #pragma once
 // The kit's actions and key contexts: the editing commands of text inputs, bound in the
-// "Input" context, and focus traversal, bound at the window root ("Root").
+// "Input" context, confirming a dialog ("Dialog") and focus traversal, bound at the window
+// root ("Root").
 
 #include <string_view>
 
@@ -10,6 +11,7 @@ namespace platform::kit {
 
 inline constexpr std::string_view input_context = "Input";
 inline constexpr std::string_view root_context = "Root";
+inline constexpr std::string_view dialog_context = "Dialog";
 
 namespace input {
 LUMORA_ACTIONS(input, Backspace, Delete, DeleteToPreviousWordStart, DeleteToNextWordEnd, Enter,
@@ -18,6 +20,10 @@ LUMORA_ACTIONS(input, Backspace, Delete, DeleteToPreviousWordStart, DeleteToNext
                Home, End, SelectHome, SelectEnd, MoveToStart, MoveToEnd, SelectToStart, SelectToEnd,
                SelectAll, Copy, Cut, Paste, Undo, Redo)
 }  // namespace input
+
+namespace dialog {
+LUMORA_ACTIONS(dialog, Confirm)
+}  // namespace dialog
 
 namespace root {
 LUMORA_ACTIONS(root, Tab, TabPrev)

@@ -8,8 +8,8 @@
 
 namespace platform::kit {
 
-// The kit's key bindings: the text input commands in the "Input" context and Tab and Shift-Tab
-// at the root, in that order.
+// The kit's key bindings: the text input commands in the "Input" context, Enter in the
+// "Dialog" context, and Tab and Shift-Tab at the root, in that order.
 std::vector<ui::KeyBinding> key_bindings();
 
 // Installs the kit's key bindings and its theme (the default light and dark sets, light mode).
