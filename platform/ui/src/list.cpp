@@ -52,45 +52,20 @@ public:
             st.width = b.size.width;
         }
         window.begin_dump("list", b, &list_.style_);
-        std::optional<std::size_t> reveal = std::exchange(st.reveal, std::nullopt);
-        if (reveal && *reveal >= st.heights.size()) reveal.reset();
-        const float offset_before_reveal = st.offset;
-        if (reveal) {
-            measure(window, app, *reveal);
-            reveal_at(top_of(*reveal), *st.heights[*reveal], b);
+        if (st.pending_px) st.top = moved(ListOffset{}, *std::exchange(st.pending_px, std::nullopt));
+        if (st.heights.empty()) st.top = {};
+        st.top.item = std::min(st.top.item, st.heights.empty() ? 0 : st.heights.size() - 1);
+        if (auto reveal = std::exchange(st.reveal, std::nullopt); reveal && *reveal < st.heights.size()) {
+            reveal_row(window, app, *reveal, b.size.height);
         }
-
-        // The first row that reaches into the widened box, then rows until it is covered.
-        const float from = st.offset - st.overdraw, to = st.offset + b.size.height + st.overdraw;
-        std::size_t ix = 0;
-        float y = 0;
-        while (ix < st.heights.size() && y + height_of(ix) <= from) y += height_of(ix++);
-        const std::size_t first = ix;
-        while (ix < st.heights.size() && y < to) {
-            Row& row = measure(window, app, ix);
-            row.top = y;
-            y += *st.heights[ix];
-            ++ix;
-        }
-        st.rendered = {first, ix};
-        if (reveal) {
-            // Estimated heights above the row may have misplaced it: scroll again from where
-            // the list was, by the rows measured now, and draw once more if that moved it.
-            const float drawn = st.offset;
-            for (const Row& row : rows_) {
-                if (row.ix != *reveal || !row.top) continue;
-                st.offset = offset_before_reveal;
-                reveal_at(*row.top, *st.heights[row.ix], b);
-            }
-            if (st.offset != drawn) window.refresh();
-        }
-        clamp_offset(b);
+        place_rows(window, app, b.size.height);
+        st.offset = top_of(st.top.item) + st.top.offset_in_item;
 
         hitbox_ = window.insert_hitbox(b, false, list_.style_.cursor);
         window.push_content_mask(b);
         for (Row& row : rows_) {
             if (!row.top) continue;
-            window.push_offset({b.left(), b.top() + *row.top - st.offset});
+            window.push_offset(row_origin(row));
             row.element.prepaint(window, app);
             window.pop_offset();
         }
@@ -99,11 +74,10 @@ public:
     }
 
     void paint(Window& window, App& app) override {
-        auto& st = *list_.state_.state_;
         window.push_content_mask(bounds_);
         for (Row& row : rows_) {
             if (!row.top) continue;
-            window.push_offset({bounds_.left(), bounds_.top() + *row.top - st.offset});
+            window.push_offset(row_origin(row));
             row.element.paint(window, app);
             window.pop_offset();
         }
@@ -116,6 +90,7 @@ public:
                 const float next = std::clamp(old - e.delta.pixel_delta(kWheelLineHeight).y, 0.f,
                                               std::max(0.f, total_height() - viewport));
                 if (next == old) return;
+                state->top = moved(state->top, next - old);
                 state->offset = next;
                 w.refresh();
                 w.stop_propagation();
@@ -126,8 +101,12 @@ private:
     struct Row {
         std::size_t ix;
         AnyElement element;
-        std::optional<float> top;  // set for the rows shown
+        std::optional<float> top;  // for the rows shown: from the top of the position's row
     };
+
+    Point row_origin(const Row& row) const {
+        return {bounds_.left(), bounds_.top() + *row.top - list_.state_.state_->top.offset_in_item};
+    }
 
     // Builds the row (once per frame) and measures it at the list's width.
     Row& measure(Window& window, App& app, std::size_t ix) {
@@ -147,6 +126,83 @@ private:
         estimate_.reset();
         return row;
     }
+    float measured(Window& window, App& app, std::size_t ix) {
+        measure(window, app, ix);
+        return *list_.state_.state_->heights[ix];
+    }
+
+    // Shows the whole row, scrolling as little as needed: to its top from above, to its
+    // bottom from below, with the rows that then stand above it measured.
+    void reveal_row(Window& window, App& app, std::size_t ix, float viewport) {
+        auto& st = *list_.state_.state_;
+        const float height = measured(window, app, ix);
+        if (ix < st.top.item || (ix == st.top.item && st.top.offset_in_item > 0)) {
+            st.top = {ix, 0};
+            return;
+        }
+        float top = -st.top.offset_in_item;
+        for (std::size_t i = st.top.item; i < ix; ++i) top += height_of(i);
+        if (top + height <= viewport) return;
+        float room = viewport - height;  // above the row, inside the box
+        std::size_t first = ix;
+        while (room > 0 && first > 0) room -= measured(window, app, --first);
+        st.top = room > 0 ? ListOffset{} : ListOffset{first, -room};
+    }
+
+    // Builds the rows that meet the box widened by the overdraw; keeps the position inside the
+    // rows (no space after the last one unless all fit) and on the row at the top of the box.
+    void place_rows(Window& window, App& app, float viewport) {
+        auto& st = *list_.state_.state_;
+        const std::size_t count = st.heights.size();
+        if (count == 0) {
+            st.rendered = {0, 0};
+            return;
+        }
+        ListOffset& top = st.top;
+        // From the position's row down; y is from the top of that row.
+        float y = 0;
+        std::size_t ix = top.item;
+        while (ix < count && y < top.offset_in_item + viewport + st.overdraw) {
+            measure(window, app, ix).top = y;
+            y += *st.heights[ix++];
+        }
+        const std::size_t last = ix;
+        if (ix == count && y - top.offset_in_item < viewport) top.offset_in_item = y - viewport;
+        // Rows above, for the overdraw and for a position pulled back from the end.
+        float up = 0;
+        std::size_t first = top.item;
+        while (first > 0 && up > top.offset_in_item - st.overdraw) {
+            Row& row = measure(window, app, --first);
+            up -= *st.heights[first];
+            row.top = up;
+        }
+        top.offset_in_item = std::max(top.offset_in_item, up);
+        // The row at the top of the box becomes the position's row.
+        float shift = 0;
+        while (top.offset_in_item < 0 && top.item > 0) {
+            const float h = *st.heights[--top.item];
+            top.offset_in_item += h, shift += h;
+        }
+        while (top.item + 1 < last && top.offset_in_item >= *st.heights[top.item]) {
+            const float h = *st.heights[top.item++];
+            top.offset_in_item -= h, shift -= h;
+        }
+        for (Row& row : rows_) {
+            if (row.top) *row.top += shift;
+        }
+        st.rendered = {first, last};
+    }
+
+    // The position moved by dy px, through the heights known now.
+    ListOffset moved(ListOffset from, float dy) const {
+        const std::size_t count = list_.state_.state_->heights.size();
+        if (count == 0) return {};
+        float off = from.offset_in_item + dy;
+        std::size_t item = std::min(from.item, count - 1);
+        while (off < 0 && item > 0) off += height_of(--item);
+        while (item + 1 < count && off >= height_of(item)) off -= height_of(item++);
+        return {item, std::max(0.f, off)};
+    }
 
     // The average measured height; after a reset, the average from before it.
     float estimate() const {
@@ -161,11 +217,6 @@ private:
         estimate_ = st.estimate;
         return *estimate_;
     }
-    void reveal_at(float top, float height, Bounds b) {
-        auto& st = *list_.state_.state_;
-        if (top < st.offset) st.offset = top;
-        if (top + height > st.offset + b.size.height) st.offset = top + height - b.size.height;
-    }
     float height_of(std::size_t ix) const {
         const auto& h = list_.state_.state_->heights[ix];
         return h ? *h : estimate();
@@ -176,10 +227,6 @@ private:
         return y;
     }
     float total_height() const { return top_of(list_.state_.state_->heights.size()); }
-    void clamp_offset(Bounds b) {
-        auto& st = *list_.state_.state_;
-        st.offset = std::clamp(st.offset, 0.f, std::max(0.f, total_height() - b.size.height));
-    }
 
     List list_;
     LayoutId id_ = 0;

@@ -1,5 +1,6 @@
 // The measured virtual list: only the rows that meet the visible box plus the overdraw are
-// built, rows are revealed on request, and a reset with the same count keeps the offset.
+// built, the wheel moves the rows by its pixels, rows are revealed on request and stay in
+// place when rows are measured again or reset with the same count.
 
 #include <gtest/gtest.h>
 
@@ -55,30 +56,43 @@ TEST(List, BuildsOnlyTheVisibleRowsPlusTheOverdraw) {
     const int first_frame = *t.built;
     EXPECT_EQ(static_cast<std::size_t>(first_frame), t.state.rendered_range().second);
 
+    // The wheel moves the rows by its pixels.
+    const auto before = bounds_of(window, "row-3");
+    window.simulate_scroll({80, 100}, ScrollDelta::pixels({0, -40}));
+    window.settle();
+    EXPECT_FLOAT_EQ(t.state.scroll_offset(), 40);
+    EXPECT_FLOAT_EQ(bounds_of(window, "row-3")[1], before[1] - 40);
+
     window.simulate_scroll({80, 100}, ScrollDelta::pixels({0, -500}));
     window.settle();
-    EXPECT_FLOAT_EQ(t.state.scroll_offset(), 500);
     check_range();
     EXPECT_GT(t.state.rendered_range().first, 0u);
+    EXPECT_GT(t.state.scroll_offset(), 500);
 }
 
-TEST(List, RevealsARowAndKeepsTheOffsetOverAResetOfTheSameCount) {
+TEST(List, RevealedRowStaysWhenRowsAreMeasuredAgainOrReset) {
     TestApp app;
     Transcript t;
     TestWindow window = t.open(app);
     t.state.scroll_to_reveal_item(1000);
     window.window().refresh();
-    window.settle();
+    EXPECT_EQ(window.settle(), 1);  // placed from the rows at the top, measured in that frame
     auto row = bounds_of(window, "row-1000");
     EXPECT_GE(row[1], 0);
     EXPECT_LE(row[1] + row[3], 240.5);
-    const float offset = t.state.scroll_offset();
-    EXPECT_GT(offset, 0);
+    EXPECT_GT(t.state.scroll_offset(), 0);
 
-    t.state.reset(2000);
-    window.window().refresh();
-    window.settle();
-    EXPECT_FLOAT_EQ(t.state.scroll_offset(), offset);
+    // Rows above measured again, or a reset of the same count, leave the row where it was.
+    for (bool reset : {false, true}) {
+        if (reset) {
+            t.state.reset(2000);
+        } else {
+            t.state.remeasure();
+        }
+        window.window().refresh();
+        window.settle();
+        EXPECT_EQ(bounds_of(window, "row-1000"), row) << reset;
+    }
 
     // Revealing a row far above brings it into view near the top.
     t.state.scroll_to_reveal_item(3);

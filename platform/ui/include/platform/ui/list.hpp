@@ -3,8 +3,10 @@
 // only the rows that meet the visible box widened by the state's overdraw above and below.
 // Rows are measured when first laid out (at the list's width) and their heights kept until
 // remeasure, reset or a change of width; rows not measured yet count at the average of the
-// measured ones. The scroll position lives in the ListState, so it is kept as long as the
-// caller keeps the state; the wheel scrolls it while the list is hovered.
+// measured ones. The scroll position is a row and how far the box has scrolled into it, so a
+// row at the top stays in place while rows above it are measured, and it lives in the
+// ListState, kept as long as the caller keeps the state; the wheel scrolls it while the list
+// is hovered.
 
 #include <cstddef>
 #include <memory>
@@ -17,21 +19,35 @@
 
 namespace platform::ui {
 
+// A list's scroll position: the row at the top of the box and how many px of it lie above.
+struct ListOffset {
+    std::size_t item = 0;
+    float offset_in_item = 0;
+    friend bool operator==(const ListOffset&, const ListOffset&) = default;
+};
+
 class ListState {
 public:
     ListState(std::size_t count, float overdraw_px);
 
     std::size_t count() const { return state_->heights.size(); }
     float overdraw() const { return state_->overdraw; }
-    // Drops the measured heights and takes a new count; the offset stays (clamped).
+    // Drops the measured heights and takes a new count; the position stays (clamped).
     void reset(std::size_t count);
     // Measures every row again at the next frame.
     void remeasure();
     // Scrolls as little as needed, at the next frame, to show the whole row.
     void scroll_to_reveal_item(std::size_t ix) { state_->reveal = ix; }
-    // How far the rows have moved up, in px.
+    // The position; takes effect at the next frame, kept inside the rows then.
+    ListOffset logical_scroll_top() const { return state_->top; }
+    void scroll_to(ListOffset top) {
+        state_->top = top;
+        state_->pending_px.reset();
+    }
+    // How far the rows have moved up, in px, with the heights known at the last frame.
     float scroll_offset() const { return state_->offset; }
-    void set_scroll_offset(float offset) { state_->offset = offset; }
+    // Takes effect at the next frame, as the position the heights known then give.
+    void set_scroll_offset(float offset) { state_->pending_px = offset; }
     // The rows the last frame built, first to last.
     std::pair<std::size_t, std::size_t> rendered_range() const { return state_->rendered; }
     // The measured height of a row, if it has one.
@@ -42,7 +58,9 @@ private:
     struct State {
         std::vector<std::optional<float>> heights;
         float overdraw = 0;
-        float offset = 0;
+        ListOffset top;
+        std::optional<float> pending_px;
+        float offset = 0;  // top in px, as of the last frame
         float width = -1;      // the width the heights were measured at
         float estimate = 20;   // for rows not measured yet
         std::optional<std::size_t> reveal;
