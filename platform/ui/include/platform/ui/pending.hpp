@@ -30,8 +30,14 @@ public:
     // co_await std::move(pending), or on the returned value itself.
     Awaiter operator co_await() && { return Awaiter{std::move(receiver_), std::move(fallback_)}; }
 
-    // The answer if it has come already.
-    std::optional<T> try_take() { return receiver_.try_recv(); }
+    // The answer if it has come already, the fallback once the answering side has gone
+    // without one, nothing while it may still answer.
+    std::optional<T> try_take() {
+        auto awaiter = receiver_.operator co_await();
+        if (!awaiter.await_ready()) return std::nullopt;
+        auto value = awaiter.await_resume();
+        return value ? std::move(value) : std::optional<T>(fallback_);
+    }
 
 private:
     OneshotReceiver<T> receiver_;
