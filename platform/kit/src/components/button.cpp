@@ -66,8 +66,7 @@ ui::AnyElement Button::render(ui::Window& window, ui::App& app) && {
                   .active([c = look.active](ui::Style s) { return s.background = ui::Background{c, {}}, s; });
         if (tooltip_) box = std::move(box).tooltip(std::move(tooltip_));
     }
-    detail::PressHandler handler = detail::share(std::move(on_click_));
-    return detail::pressable(id_, std::move(box), window, app, disabled_, std::move(handler));
+    return detail::pressable(id_, std::move(box), window, app, disabled_, std::move(on_click_));
 }
 
 }  // namespace platform::kit

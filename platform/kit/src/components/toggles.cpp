@@ -1,7 +1,5 @@
 #include "platform/kit/components/toggles.hpp"
 
-#include <memory>
-
 #include "components/pressable.hpp"
 #include "platform/kit/assets.hpp"
 #include "platform/kit/theme.hpp"
@@ -11,11 +9,10 @@ namespace platform::kit {
 
 namespace {
 
-// A press handler that asks for the other state.
-detail::PressHandler toggle(bool checked, ToggleHandler f) {
+// A click handler that asks for the other state.
+ui::Listener<ui::ClickEvent> toggle(bool checked, ToggleHandler f) {
     if (!f) return nullptr;
-    auto shared = std::make_shared<ToggleHandler>(std::move(f));
-    return detail::share([checked, shared](const ui::ClickEvent&, ui::Window& w, ui::App& a) { (*shared)(!checked, w, a); });
+    return [checked, f = std::move(f)](const ui::ClickEvent&, ui::Window& w, ui::App& a) { f(!checked, w, a); };
 }
 
 }  // namespace
