@@ -80,10 +80,17 @@ TEST(Commit, AProjectThatFailsTheCheckIsRefusedAndNothingChanges) {
     DocumentEdits d = opened();
     Project broken = edited(d);
     make_mut(make_mut(track_mut(broken, 0, 1).clips)[0]).duration = base::Time{};
-    for (auto [language, text] :
-         {std::pair{ui::UiLanguage::en, "That change would make the project too large to save."},
-          std::pair{ui::UiLanguage::fr,
-                    "Cette modification rendrait le projet trop grand pour être enregistré."}}) {
+    const std::pair<ui::UiLanguage, const char*> refusals[] = {
+        {ui::UiLanguage::en, "That change would make the project too large to save."},
+        {ui::UiLanguage::de, "Diese Änderung würde das Projekt zu groß zum Sichern machen."},
+        {ui::UiLanguage::fr,
+         "Cette modification rendrait le projet trop grand pour être enregistré."},
+        {ui::UiLanguage::es, "Ese cambio haría el proyecto demasiado grande para guardarlo."},
+        {ui::UiLanguage::hu, "Ez a változtatás túl naggyá tenné a projektet a mentéshez."},
+        {ui::UiLanguage::sk, "Táto zmena by spravila projekt príliš veľkým na uloženie."},
+        {ui::UiLanguage::ro, "Această modificare ar face proiectul prea mare pentru salvare."},
+    };
+    for (auto [language, text] : refusals) {
         ui::set_ui_language(language);
         const CommitResult r =
             commit_history_step(d, ui::AppText::undo_step, broken, clips({6}), at_ms(0));

@@ -3,6 +3,7 @@
 #include <spdlog/spdlog.h>
 
 #include "base/log.hpp"
+#include "doc/doc_texts.hpp"
 #include "doc/project_check.hpp"
 
 namespace doc::history {
@@ -63,7 +64,7 @@ std::optional<std::string> validate_commit(const Project& project) {
     if (valid) return std::nullopt;
     base::log_record(spdlog::level::info, "vantor_app::document",
                      "an edit would not open again: " + valid.error().display());
-    return std::string(ui::app_texts(ui::AppText::project_too_large_to_save));
+    return std::string(doc_texts(DocText::commit_refused));
 }
 
 CommitResult commit_history_step(DocumentEdits& document, ui::AppText label, Project project,
