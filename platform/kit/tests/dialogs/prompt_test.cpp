@@ -9,6 +9,7 @@
 
 #include "components/kit_window.hpp"
 #include "platform/kit/dialogs/prompt.hpp"
+#include "platform/kit/theme.hpp"
 
 namespace platform::kit {
 namespace {
@@ -128,6 +129,20 @@ TEST(Prompt, ClosingTheWindowDismissesShownAndWaitingPrompts) {
     f.kit.test.run_until_parked();
     EXPECT_EQ(answered(shown), std::nullopt);
     EXPECT_EQ(answered(waiting), std::nullopt);
+}
+
+TEST(Prompt, GoldensInLightAndDark) {
+    for (ThemeMode mode : {ThemeMode::Light, ThemeMode::Dark}) {
+        KitApp kit;
+        Theme::change(mode, kit.app());
+        ui::TestWindow window = open_tree(kit, {560, 320}, [](ui::Window&, ui::App&) -> ui::AnyElement {
+            return ui::div().size_full();
+        });
+        auto pending = prompt(window.window(), kit.app(), ui::PromptLevel::Warning, "Save the changes to “Cut”?",
+                              "Your changes will be lost if you don’t save them.", save_answers());
+        window.settle();
+        testing::expect_golden(window, mode == ThemeMode::Light ? "prompt-light" : "prompt-dark");
+    }
 }
 
 TEST(Prompt, ThePlatformsOwnPromptAnswersWhenItHasOne) {
