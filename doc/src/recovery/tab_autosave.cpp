@@ -36,6 +36,14 @@ void write_info(const RecoverySession* session, std::uint32_t n, const Info& inf
     if (session) write_recovery_info(session->folder(), n, info);
 }
 
+// The project in its file form, written into the journal.
+std::expected<JournalWritten, ProjectFileError> write_project_journal(
+    AutosaveJournal& journal, const Project& project, const container::ProjectFileData& kept) {
+    auto data = write_project_value(project, kept);
+    if (!data) return std::unexpected(ProjectFileError::damaged(std::move(data).error()));
+    return write_autosave_journal(journal, *data);
+}
+
 std::optional<AutosaveTab> find_tab(AutosaveTabs& tabs, std::uint32_t id) {
     for (std::size_t i = 0; i < tabs.tab_count(); ++i) {
         AutosaveTab tab = tabs.tab(i);
@@ -59,13 +67,6 @@ bool needs_journal(const AutosaveTab& tab) {
            tab.autosave.thrown_away_edit != tab.edits.edit_count;
 }
 
-std::expected<container::ProjectFileData, ProjectFileError> journal_file_data(
-    const AutosaveTab& tab) {
-    auto data = write_project_value(tab.edits.history.current_document(), tab.kept);
-    if (!data) return std::unexpected(ProjectFileError::damaged(std::move(data).error()));
-    return std::move(*data);
-}
-
 AutosaveAnswer write_autosave(AutosaveTabs& tabs, std::size_t index, const RecoverySession* session,
                               const AutosaveTime& time) {
     if (index >= tabs.tab_count()) return AutosaveAnswer::nothing_to_write;
@@ -74,9 +75,8 @@ AutosaveAnswer write_autosave(AutosaveTabs& tabs, std::size_t index, const Recov
     if (!tab.autosave.journal) tab.autosave.journal = open_autosave_journal(session, tab.id);
     if (!tab.autosave.journal) return AutosaveAnswer::failed;
 
-    auto data = journal_file_data(tab);
-    auto written = data ? write_autosave_journal(*tab.autosave.journal, *data)
-                        : std::unexpected(std::move(data).error());
+    const auto written = write_project_journal(*tab.autosave.journal,
+                                               tab.edits.history.current_document(), tab.kept);
     if (!written) {
         log_write_failure(written.error());
         return AutosaveAnswer::failed;
@@ -135,21 +135,16 @@ std::optional<BackgroundAutosave> start_background_autosave(const AutosaveTab& t
     tab.autosave.journal.reset();
     if (!journal) journal = open_autosave_journal(session, tab.id);
     if (!journal) return std::nullopt;
-    auto data = journal_file_data(tab);
-    if (!data) {
-        tab.autosave.journal = std::move(journal);
-        log_write_failure(data.error());
-        return std::nullopt;
-    }
     tab.edits.first_change_time.reset();
     tab.autosave.last_journal_write = time.now;
     tab.autosave.background_write = true;
-    return BackgroundAutosave{tab.id, std::move(*journal), std::move(*data),
-                              info_of(tab, time.seconds), JournalWritten{}};
+    return BackgroundAutosave{
+        tab.id,   std::move(*journal),        clone_project(tab.edits.history.current_document()),
+        tab.kept, info_of(tab, time.seconds), JournalWritten{}};
 }
 
 void run_background_autosave(BackgroundAutosave& write) {
-    write.outcome = write_autosave_journal(write.journal, write.data);
+    write.outcome = write_project_journal(write.journal, write.project, write.kept);
 }
 
 void finish_background_autosave(AutosaveTabs& tabs, BackgroundAutosave write,

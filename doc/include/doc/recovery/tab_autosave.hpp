@@ -16,6 +16,7 @@
 #include "doc/container/project_file_data.hpp"
 #include "doc/container/project_file_error.hpp"
 #include "doc/history/commit.hpp"
+#include "doc/project.hpp"
 #include "doc/recovery/autosave_journal.hpp"
 #include "doc/recovery/info.hpp"
 
@@ -74,10 +75,6 @@ AutosaveTime autosave_time_now();
 // The tab has changes that are neither saved nor thrown away.
 bool needs_journal(const AutosaveTab& tab);
 
-// The file form of the tab's current project: the kept file data with the project's document.
-std::expected<container::ProjectFileData, container::ProjectFileError> journal_file_data(
-    const AutosaveTab& tab);
-
 // Writes the tab's journal now: nothing to write for an index beyond the tabs or a tab that
 // needs no journal; failed when no journal opens. Otherwise writes the current project into
 // the tab's journal (opened on first use) and puts the journal back whatever the outcome. A
@@ -112,11 +109,15 @@ struct AutosaveDelays {
 bool background_autosave_due(const AutosaveTab& tab, history::Instant now,
                              const AutosaveDelays& delays);
 
-// One background journal write, prepared on the main thread and handed over whole.
+// One background journal write, prepared on the main thread and handed over whole. The
+// project's file form is made on the background thread too: the records of a project are
+// immutable and shared, so the snapshot may be read there while the editor goes on.
 struct BackgroundAutosave {
     std::uint32_t id = 0;
     AutosaveJournal journal;
-    container::ProjectFileData data;
+    // The current project at the start, and the tab's kept file data.
+    Project project;
+    container::ProjectFileData kept;
     // Written when the write succeeds: the tab's name and path and the start time.
     Info info;
     // Set by `run_background_autosave`.
@@ -124,7 +125,7 @@ struct BackgroundAutosave {
 };
 
 // Prepares the background write of a due tab: takes its journal (opening one when it has
-// none; none when that fails), fills the file data and the `Info`, clears the first change
+// none; none when that fails), takes the project and the `Info`, clears the first change
 // time, sets the last journal write to `time.now` and the background-write flag. None when the
 // tab is not due.
 std::optional<BackgroundAutosave> start_background_autosave(const AutosaveTab& tab,
@@ -132,7 +133,7 @@ std::optional<BackgroundAutosave> start_background_autosave(const AutosaveTab& t
                                                             const AutosaveTime& time,
                                                             const AutosaveDelays& delays);
 
-// Writes the journal; any thread.
+// Makes the project's file form and writes it into the journal; any thread.
 void run_background_autosave(BackgroundAutosave& write);
 
 // The end of a background write, on the main thread. Nothing when its tab is gone. Otherwise
