@@ -3,6 +3,8 @@
 #include <QCursor>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QInputMethod>
+#include <QInputMethodEvent>
 #include <QDropEvent>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -113,10 +115,24 @@ public:
     const Scene* scene = nullptr;
     bool frame_pending = false;
     ScenePainter painter;
+    std::optional<QRectF> text_caret;  // of the focused text input, while one has focus
 
 protected:
     bool event(QEvent* e) override {
         switch (e->type()) {
+            case QEvent::InputMethodQuery: {
+                auto* query = static_cast<QInputMethodQueryEvent*>(e);
+                query->setValue(Qt::ImEnabled, text_caret.has_value());
+                if (text_caret) query->setValue(Qt::ImCursorRectangle, *text_caret);
+                query->accept();
+                return true;
+            }
+            case QEvent::InputMethod: {
+                auto* method = static_cast<QInputMethodEvent*>(e);
+                send(InputMethodEvent{method->commitString().toStdString(), method->preeditString().toStdString()});
+                method->accept();
+                return true;
+            }
             case QEvent::UpdateRequest:
                 if (frame_pending) {
                     frame_pending = false;
@@ -324,6 +340,16 @@ public:
         window_.startSystemResize(edges);
     }
     void set_input_handler(Fn<void(const InputEvent&)> on_input) override { window_.on_input = std::move(on_input); }
+    void set_text_input(std::optional<Bounds> caret) override {
+        std::optional<QRectF> next;
+        if (caret) next = QRectF(caret->left(), caret->top(), caret->size.width, caret->size.height);
+        if (next == window_.text_caret) return;
+        const bool switched = next.has_value() != window_.text_caret.has_value();
+        window_.text_caret = next;
+        if (QGuiApplication::focusWindow() == &window_) {
+            QGuiApplication::inputMethod()->update(switched ? Qt::ImQueryAll : Qt::ImCursorRectangle);
+        }
+    }
     void set_cursor(Cursor cursor) override {
         const Qt::CursorShape shape = shape_of(cursor);
         if (window_.cursor().shape() != shape) window_.setCursor(shape);

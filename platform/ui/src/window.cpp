@@ -107,6 +107,8 @@ void Window::draw() {
         drawing_ = false;
     });
     platform_->present(scene_);
+    InputHandler* input = focused_input(*rendered_, focused_);
+    platform_->set_text_input(input ? std::optional(input->caret) : std::nullopt);
     platform_->update_accessibility(accessibility_);
     if (refresh_during_draw_) {
         refresh_during_draw_ = false;
@@ -177,6 +179,8 @@ void Window::dispatch_input(const InputEvent& event) {
                 dispatch_key(e);
             } else if constexpr (std::is_same_v<E, FileDragEvent>) {
                 dispatch_file_drag(e);
+            } else if constexpr (std::is_same_v<E, InputMethodEvent>) {
+                dispatch_input_method(e);
             } else {
                 dispatch_mouse(e);
             }
@@ -298,9 +302,30 @@ void Window::dispatch_key(const E& event) {
             for (std::size_t node : path) contexts.push_back(frame->nodes[node].context);
             if (const KeyBinding* binding = app.keymap().match(event.keystroke, contexts)) {
                 std::unique_ptr<Action> action = binding->action().boxed_clone();
-                if (!dispatch_action_on(*frame, path, *action)) app.dispatch_app_action(*action);
+                if (dispatch_action_on(*frame, path, *action) || app.dispatch_app_action(*action)) return;
             }
+            InputHandler* input = focused_input(*frame, focused_);
+            if (input && event.key_char && input->insert_text) input->insert_text(*event.key_char, *this, app);
         }
+    });
+}
+
+InputHandler* Window::focused_input(Frame& frame, std::optional<FocusHandle> focused) {
+    if (!focused) return nullptr;
+    for (auto& [handle, handler] : frame.input_handlers) {
+        if (handle == *focused) return &handler;
+    }
+    return nullptr;
+}
+
+void Window::dispatch_input_method(const InputMethodEvent& event) {
+    last_input_keyboard_ = true;
+    std::shared_ptr<Frame> frame = rendered_;
+    InputHandler* input = focused_input(*frame, focused_);
+    if (!input) return;
+    core_.app().update([&](App& app) {
+        if (!event.commit.empty() && input->insert_text) input->insert_text(event.commit, *this, app);
+        if (input->set_composition) input->set_composition(event.composition, *this, app);
     });
 }
 

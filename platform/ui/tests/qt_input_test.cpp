@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QTest>
 #include <QWindow>
 
@@ -71,6 +72,67 @@ TEST(QtInput, QTestEventsReachListeners) {
     EXPECT_EQ(log, (std::vector<std::string>{"click 1 at 30,40", "click 2 at 31,40", "right shift",
                                              "key ctrl-f -", "key a a", "key enter -", "click 1 at 100,60",
                                              "key shift-tab -"}));
+    app.close_window(handle->id());
+}
+
+// A text input: its paint registers the handler of its text.
+struct Entry {
+    std::string* text;
+    std::string* composition;
+    FocusHandle focus;
+    AnyElement render(Window&, Context<Entry>&) {
+        auto paint = [text = text, composition = composition, focus = focus](Bounds b, bool&, Window& w, App&) {
+            InputHandler handler;
+            handler.insert_text = [text](std::string_view typed, Window&, App&) { *text += typed; };
+            handler.set_composition = [composition](std::string_view c, Window&, App&) { *composition = c; };
+            handler.caret = {{b.left() + 4, b.top() + 2}, {1, 16}};
+            w.handle_input(focus, std::move(handler));
+        };
+        return div().id("entry").size_full().track_focus(focus).child(
+            canvas([](Bounds, Window&, App&) { return false; }, paint).size_full());
+    }
+};
+
+TEST(QtInput, TypedTextAndTheInputMethodReachTheFocusedInput) {
+    static int argc = 1;
+    static char name[] = "platform_ui_tests";
+    static char* argv[] = {name, nullptr};
+    Application app(std::make_unique<QtPlatform>(argc, argv), std::make_unique<MemoryAssets>());
+    WindowOptions options;
+    options.size = {200, 40};
+    options.title = "Entry";
+    std::string text, composition;
+    FocusHandle focus;
+    auto handle = app.open_window<Entry>(options, [&](Window& w, App& a) {
+        focus = w.keyed_focus_handle("entry-focus");
+        w.focus(focus);
+        return a.new_entity<Entry>([&](Context<Entry>&) { return Entry{&text, &composition, focus}; });
+    });
+    ASSERT_TRUE(handle);
+    Window* window = app.find_window(handle->id());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->frame_number() >= 1; }, 2000));
+    QWindow* qt = nullptr;
+    for (QWindow* w : QGuiApplication::topLevelWindows()) {
+        if (w->title() == "Entry" && w->isVisible()) qt = w;
+    }
+    ASSERT_NE(qt, nullptr);
+
+    for (char c : std::string("Hi 5!")) QTest::keyClick(qt, c);
+    EXPECT_EQ(text, "Hi 5!");
+
+    QInputMethodQueryEvent query(Qt::ImEnabled | Qt::ImCursorRectangle);
+    QCoreApplication::sendEvent(qt, &query);
+    EXPECT_TRUE(query.value(Qt::ImEnabled).toBool());
+    EXPECT_EQ(query.value(Qt::ImCursorRectangle).toRectF(), QRectF(4, 2, 1, 16));
+
+    QInputMethodEvent compose(QStringLiteral("ka"), {});
+    QCoreApplication::sendEvent(qt, &compose);
+    EXPECT_EQ(composition, "ka");
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("か"));
+    QCoreApplication::sendEvent(qt, &commit);
+    EXPECT_EQ(text, "Hi 5!か");
+    EXPECT_EQ(composition, "");
     app.close_window(handle->id());
 }
 

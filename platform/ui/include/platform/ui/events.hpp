@@ -108,8 +108,15 @@ struct KeyUpEvent {
     Keystroke keystroke;
 };
 
+// Text from the desktop's input method: what it commits, then the composition in progress
+// (empty when none is).
+struct InputMethodEvent {
+    std::string commit;
+    std::string composition;
+};
+
 // What a platform window reports; the window fills in click counts.
-using InputEvent =
-    std::variant<MouseDownEvent, MouseUpEvent, MouseMoveEvent, ScrollWheelEvent, KeyDownEvent, KeyUpEvent, FileDragEvent>;
+using InputEvent = std::variant<MouseDownEvent, MouseUpEvent, MouseMoveEvent, ScrollWheelEvent, KeyDownEvent,
+                                KeyUpEvent, FileDragEvent, InputMethodEvent>;
 
 }  // namespace platform::ui

@@ -63,6 +63,9 @@ public:
     virtual void present(const Scene& scene) = 0;
     // The accessibility tree of the frame just presented, for assistive technology.
     virtual void update_accessibility(std::shared_ptr<const AccessibilityTree>) {}
+    // After each frame: the focused text input's caret in window coordinates, or none when no
+    // text input has focus, for the desktop's input method.
+    virtual void set_text_input(std::optional<Bounds>) {}
 
     // on_frame runs when the window wants a frame, on_close when the user closes it, and
     // on_appearance when its light or dark appearance changes.

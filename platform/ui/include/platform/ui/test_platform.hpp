@@ -72,6 +72,7 @@ public:
     }
     void set_input_handler(Fn<void(const InputEvent&)> on_input) override { on_input_ = std::move(on_input); }
     void set_cursor(Cursor cursor) override { cursor_ = cursor; }
+    void set_text_input(std::optional<Bounds> caret) override { text_input_ = caret; }
     std::chrono::milliseconds double_click_interval() const override { return std::chrono::milliseconds(400); }
     float double_click_distance() const override { return 5; }
 
@@ -89,6 +90,8 @@ public:
     void send_input(const InputEvent& event);
     // The cursor the window last asked for.
     Cursor cursor() const { return cursor_; }
+    // The caret of the focused text input as of the last frame, if one has focus.
+    std::optional<Bounds> text_input() const { return text_input_; }
 
     bool frame_requested() const { return frame_requested_; }
     const std::string& title() const { return title_; }
@@ -123,6 +126,7 @@ private:
     Fn<void()> on_appearance_;
     Fn<void(const InputEvent&)> on_input_;
     Cursor cursor_{};
+    std::optional<Bounds> text_input_;
 };
 
 class TestPlatform final : public Platform {

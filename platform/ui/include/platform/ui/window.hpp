@@ -18,7 +18,8 @@
 // handle, key listeners or action listeners. The focus path is the focused node and its
 // ancestors; while nothing is focused it is the root view's outermost node. A key press goes to the capture key
 // listeners from the root to the focused node, then to the bubble key listeners back up,
-// then to the binding that matches on the focus path, whose action is dispatched. An action
+// then to the binding that matches on the focus path, whose action is dispatched, and last
+// its text to the focused text input (InputHandler) unless a binding handled it. An action
 // goes to the capture listeners from the root down, then to the bubble listeners back up;
 // the first bubble listener ends it, and the application's listeners run only for an
 // action no element handled.
@@ -47,6 +48,7 @@
 #include "platform/ui/events.hpp"
 #include "platform/ui/focus.hpp"
 #include "platform/ui/hitbox.hpp"
+#include "platform/ui/input_handler.hpp"
 #include "platform/ui/key_context.hpp"
 #include "platform/ui/layout.hpp"
 #include "platform/ui/platform.hpp"
@@ -249,6 +251,12 @@ public:
     // The bindings of an equal action, for showing their keystrokes.
     std::vector<const KeyBinding*> bindings_for(const Action& action) const;
 
+    // For text inputs, during paint: the handler of the handle's text for the frame (see
+    // InputHandler); the window hands it text while the handle has focus.
+    void handle_input(const FocusHandle& handle, InputHandler handler) {
+        next_.input_handlers.emplace_back(handle, std::move(handler));
+    }
+
     // For elements, during paint: a dispatch node inside the current one, until the pop.
     void push_dispatch_node(KeyContext context, std::optional<FocusHandle> focus);
     void pop_dispatch_node() { node_stack_.pop_back(); }
@@ -389,7 +397,11 @@ private:
         std::vector<Hitbox> hitboxes;
         std::vector<Listener> mouse_listeners;
         std::vector<DispatchNode> nodes;
+        std::vector<std::pair<FocusHandle, InputHandler>> input_handlers;
     };
+    // The focused text input's handler in the frame, if any.
+    static InputHandler* focused_input(Frame& frame, std::optional<FocusHandle> focused);
+    void dispatch_input_method(const InputMethodEvent& event);
     template <class E>
     void dispatch_mouse(const E& event);
     template <class E>
