@@ -3,21 +3,19 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDBusConnection>
-#include <QDBusMessage>
 #include <QDesktopServices>
 #include <QEvent>
 #include <QLocale>
 #include <QMimeData>
-#include <QPalette>
 #include <QStandardPaths>
 #include <QThread>
 #include <QWindow>
 #include <QTimer>
 #include <QUrl>
 #include <algorithm>
-#include <cstdlib>
 #include <string_view>
 
+#include "qt_desktop_queries.hpp"
 #include "qt_desktop_settings.hpp"
 #include "qt_file_panels.hpp"
 #include "qt_terminate_signals.hpp"
@@ -127,12 +125,7 @@ void QtPlatform::open_url(std::string_view url) {
 }
 
 void QtPlatform::reveal(const std::filesystem::path& path) {
-    const QString file = QUrl::fromLocalFile(to_qstring(path.string())).toString();
-    QDBusMessage call = QDBusMessage::createMethodCall("org.freedesktop.FileManager1", "/org/freedesktop/FileManager1",
-                                                       "org.freedesktop.FileManager1", "ShowItems");
-    call << QStringList{file} << QString();
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (bus.isConnected() && bus.call(call, QDBus::Block, 1000).type() == QDBusMessage::ReplyMessage) return;
+    if (show_in_file_manager(QDBusConnection::sessionBus(), path, 1000)) return;
     QDesktopServices::openUrl(QUrl::fromLocalFile(to_qstring(path.parent_path().string())));
 }
 
@@ -171,11 +164,7 @@ void QtPlatform::set_open_urls_handler(Fn<void(std::vector<std::string>)> handle
 }
 
 std::vector<std::string> QtPlatform::preferred_languages() const {
-    std::vector<std::string> languages;
-    for (const QString& tag : QLocale::system().uiLanguages()) {
-        languages.push_back(QString(tag).replace('_', '-').toStdString());
-    }
-    return languages;
+    return language_tags(QLocale::system().uiLanguages());
 }
 
 }  // namespace platform::ui

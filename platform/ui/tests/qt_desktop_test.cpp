@@ -24,6 +24,7 @@
 #include "platform/ui/qt_file_panels.hpp"
 #include "platform/ui/qt_platform.hpp"
 #include "platform/ui/ui.hpp"
+#include "qt_desktop_queries.hpp"
 #include "qt_desktop_settings.hpp"
 
 namespace platform::ui {
@@ -152,6 +153,49 @@ TEST(DesktopSettings, ThePortalIsReadAndFollowed) {
     portal_thread.wait();
     QDBusConnection::disconnectFromBus("portal");
     QDBusConnection::disconnectFromBus("client");
+}
+
+// The file manager's ShowItems on a private bus, recording the URLs it was asked to show.
+class FakeFileManager final : public QDBusVirtualObject {
+public:
+    QStringList shown;
+    QString introspect(const QString&) const override { return {}; }
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
+        if (message.member() != "ShowItems" || message.arguments().size() != 2) return false;
+        shown = message.arguments()[0].toStringList();
+        connection.send(message.createReply());
+        return true;
+    }
+};
+
+TEST(QtReveal, TheFileManagerIsAskedForTheFilesUrl) {
+    QtApp qt;
+    PrivateBus bus;
+    if (!bus.running()) GTEST_SKIP() << "no dbus-daemon";
+    QDBusConnection client = bus.connect("reveal-client");
+    EXPECT_FALSE(show_in_file_manager(client, "/tmp/My Film.vproj", 2000));
+
+    QThread manager_thread;
+    manager_thread.start();
+    FakeFileManager manager;
+    manager.moveToThread(&manager_thread);
+    QDBusConnection manager_bus = bus.connect("file-manager");
+    ASSERT_TRUE(manager_bus.registerService("org.freedesktop.FileManager1"));
+    ASSERT_TRUE(manager_bus.registerVirtualObject("/org/freedesktop/FileManager1", &manager));
+    EXPECT_TRUE(show_in_file_manager(client, "/tmp/My Film #2.vproj", 2000));
+    EXPECT_EQ(manager.shown, QStringList{"file:///tmp/My%20Film%20%232.vproj"});
+
+    manager_bus.unregisterObject("/org/freedesktop/FileManager1");
+    manager_thread.quit();
+    manager_thread.wait();
+    QDBusConnection::disconnectFromBus("file-manager");
+    QDBusConnection::disconnectFromBus("reveal-client");
+}
+
+TEST(QtLanguages, TagsLeaveOutTheCLocaleAndRepeats) {
+    EXPECT_EQ(language_tags({"de-AT", "de_AT", "de-Latn-AT", "C", "fr", "POSIX", "fr"}),
+              (std::vector<std::string>{"de-AT", "de-Latn-AT", "fr"}));
+    EXPECT_TRUE(language_tags({"C"}).empty());
 }
 
 TEST(QtTerminate, SigtermAsksTheHook) {
