@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <chrono>
 
+#include "abandoned_saves.hpp"
 #include "base/atomic_write.hpp"
 #include "base/json_write.hpp"
 #include "base/temp_file.hpp"
@@ -33,12 +34,26 @@ IoError io_of(const base::ZipError& error) {
     return IoError::custom(EIO, error.text());
 }
 
+// The file a save replaces: the final target of a link, else the path itself.
+std::expected<fs::path, IoError> resolved(const fs::path& target) {
+    struct stat link {};
+    if (::lstat(target.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return target;
+    std::error_code ec;
+    fs::path file = fs::canonical(target, ec);
+    if (ec) return std::unexpected(IoError::from_errno(ec.value()));
+    return file;
+}
+
+fs::path folder_of(const fs::path& file) {
+    return file.has_parent_path() ? file.parent_path() : fs::path(".");
+}
+
 // Copies the file open at `source` (of permission bits `mode`) to `backup` through a
 // temporary file beside it, so that an earlier backup is replaced whole or not at all.
 std::expected<void, IoError> copy_to_backup(int source, mode_t mode, const fs::path& backup) {
-    auto folder = backup.parent_path();
-    auto temp = base::create_temp_file_in(folder.empty() ? fs::path(".") : folder);
+    auto temp = base::create_temp_file_in(folder_of(backup));
     if (!temp) return std::unexpected(std::move(temp).error());
+    (void)lock_save_in_progress(temp->fd());
     std::array<std::uint8_t, 65536> buffer;
     off_t offset = 0;
     for (;;) {
@@ -55,15 +70,8 @@ std::expected<void, IoError> copy_to_backup(int source, mode_t mode, const fs::p
     return temp->rename_to(backup);
 }
 
-// Copies an existing `target` (links followed) to its backup path; nothing for a new target.
-std::expected<void, IoError> keep_backup_of(const fs::path& target) {
-    struct stat link{};
-    fs::path file = target;
-    if (::lstat(target.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
-        std::error_code ec;
-        file = fs::canonical(target, ec);
-        if (ec) return std::unexpected(IoError::from_errno(ec.value()));
-    }
+// Copies an existing `file` to its backup path; nothing for a new target.
+std::expected<void, IoError> keep_backup_of(const fs::path& file) {
     const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         if (errno == ENOENT) return {};
@@ -119,14 +127,19 @@ std::expected<void, ProjectFileError> write_project_file(const fs::path& target,
                                                          const ProjectFileData& data,
                                                          bool keep_backup) {
     const std::int64_t now = save_time();
+    if (auto file = resolved(target)) remove_abandoned_saves(folder_of(*file));
     auto written = base::write_file_atomically(
         target, [&](base::TempFile& file) -> std::expected<void, IoError> {
+            // Held until the rename, so that no other save takes this file for abandoned.
+            (void)lock_save_in_progress(file.fd());
             auto manifest = build_manifest(data, now);
             if (!manifest)
                 return std::unexpected(IoError::custom(EINVAL, manifest.error().display()));
             if (auto entries = write_entries(file.fd(), data, *manifest); !entries) return entries;
-            if (keep_backup) return keep_backup_of(target);
-            return {};
+            if (!keep_backup) return {};
+            auto replaced = resolved(target);
+            if (!replaced) return std::unexpected(std::move(replaced).error());
+            return keep_backup_of(*replaced);
         });
     if (!written) return std::unexpected(ProjectFileError{ProjectFileError::Io{written.error()}});
     return {};

@@ -1,0 +1,105 @@
+// Saves killed at random moments: the file on disk is always one whole version.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <random>
+
+#include "base/json_write.hpp"
+#include "base/testing/scratch_dir.hpp"
+#include "doc/container/container_read.hpp"
+#include "doc/container/project_write.hpp"
+
+namespace doc::container {
+namespace {
+
+namespace fs = std::filesystem;
+
+ProjectFileData version(char fill) {
+    ProjectFileData data;
+    base::JsonObject document;
+    std::mt19937 random{std::uint32_t(fill)};
+    std::string text(400'000, fill);
+    for (char& c : text) c = char('a' + random() % 26);
+    document.insert("text", std::move(text));
+    data.document = std::move(document);
+    return data;
+}
+
+std::size_t temporaries(const fs::path& folder) {
+    std::size_t n = 0;
+    for (const auto& e : fs::directory_iterator(folder)) {
+        const std::string name = e.path().filename().string();
+        n += name.starts_with(".") && name.ends_with(".tmp");
+    }
+    return n;
+}
+
+TEST(KilledSaves, TheFileIsAlwaysAWholeVersionAndTheNextSaveCleansUp) {
+    base::test::ScratchDir dir;
+    const fs::path target = dir / "loop.vproj";
+    const ProjectFileData versions[] = {version('a'), version('b')};
+    const std::string documents[] = {base::write_json(versions[0].document),
+                                     base::write_json(versions[1].document)};
+    ASSERT_TRUE(write_project_file(target, versions[0], false));
+
+    std::mt19937 random(7);
+    std::size_t killed_while_writing = 0;
+    for (int round = 0; round < 60; ++round) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (std::size_t i = 1;; ++i) (void)write_project_file(target, versions[i % 2], false);
+        }
+        ::usleep(useconds_t(std::uniform_int_distribution<int>(500, 30'000)(random)));
+        ASSERT_EQ(::kill(child, SIGKILL), 0);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status));
+
+        auto entries = read_container(target);
+        ASSERT_TRUE(entries) << "round " << round << ": " << entries.error().display();
+        const std::string document(entries->document->begin(), entries->document->end());
+        EXPECT_TRUE(document == documents[0] || document == documents[1]) << "round " << round;
+        // The killed save's file, at most, and one left empty by a save killed just after it
+        // made the file, which waits for its age; the next saves remove them.
+        const std::size_t left = temporaries(dir.path());
+        EXPECT_LE(left, 2u) << "round " << round;
+        killed_while_writing += left > 0;
+    }
+    ::sleep(2);
+    ASSERT_TRUE(write_project_file(target, versions[0], false));
+    EXPECT_EQ(temporaries(dir.path()), 0u);
+    std::cout << killed_while_writing << " of 60 kills left a temporary file\n";
+}
+
+TEST(KilledSaves, OnlyAbandonedProjectSavesAreRemoved) {
+    base::test::ScratchDir dir;
+    ASSERT_TRUE(write_project_file(dir / "a.vproj", version('a'), false));
+    const std::string container = [&] {
+        std::ifstream in(dir / "a.vproj", std::ios::binary);
+        return std::string{std::istreambuf_iterator<char>(in), {}};
+    }();
+    std::ofstream(dir / ".Abandn.tmp", std::ios::binary) << container.substr(0, 100);
+    std::ofstream(dir / ".Foreig.tmp", std::ios::binary) << "another program's file";
+    std::ofstream(dir / ".Living.tmp", std::ios::binary) << container.substr(0, 100);
+    std::ofstream(dir / ".Empty0.tmp");
+    std::ofstream(dir / "Abandn.tmp", std::ios::binary) << container;
+    const int live = ::open((dir / ".Living.tmp").c_str(), O_RDONLY);
+    ASSERT_EQ(::flock(live, LOCK_EX), 0);
+
+    ASSERT_TRUE(write_project_file(dir / "a.vproj", version('b'), false));
+    EXPECT_FALSE(fs::exists(dir / ".Abandn.tmp"));
+    EXPECT_TRUE(fs::exists(dir / ".Foreig.tmp"));
+    EXPECT_TRUE(fs::exists(dir / ".Living.tmp"));
+    EXPECT_TRUE(fs::exists(dir / ".Empty0.tmp")) << "too young to be abandoned";
+    EXPECT_TRUE(fs::exists(dir / "Abandn.tmp"));
+    ::close(live);
+}
+
+}  // namespace
+}  // namespace doc::container
