@@ -18,6 +18,7 @@
 #include "qt_desktop_queries.hpp"
 #include "qt_desktop_settings.hpp"
 #include "qt_file_panels.hpp"
+#include "qt_single_instance.hpp"
 #include "qt_terminate_signals.hpp"
 #include "qt_window.hpp"
 #include "thread_pool.hpp"
@@ -79,12 +80,15 @@ struct QtPlatform::Impl {
     std::unique_ptr<DesktopSettings> settings;
     std::unique_ptr<TerminateSignals> terminate;
     Fn<void(std::vector<std::string>)> open_urls;
+    std::unique_ptr<InstanceServer> instances;
+    QString app_id;
 };
 
 QtPlatform::QtPlatform(int& argc, char** argv, std::string_view app_id) : impl_(std::make_unique<Impl>()) {
     if (!QCoreApplication::instance()) impl_->application = std::make_unique<QApplication>(argc, argv);
     QGuiApplication::setQuitOnLastWindowClosed(false);
-    if (!app_id.empty()) QGuiApplication::setDesktopFileName(to_qstring(app_id));
+    impl_->app_id = to_qstring(app_id);
+    if (!app_id.empty()) QGuiApplication::setDesktopFileName(impl_->app_id);
     impl_->dispatcher = std::make_shared<QtDispatcher>();
     impl_->settings = std::make_unique<DesktopSettings>(QDBusConnection::sessionBus());
     impl_->settings->make_current();
@@ -161,6 +165,21 @@ void QtPlatform::set_terminate_handler(Fn<bool()> handler) {
 
 void QtPlatform::set_open_urls_handler(Fn<void(std::vector<std::string>)> handler) {
     impl_->open_urls = std::move(handler);
+}
+
+bool QtPlatform::become_single_instance(const std::vector<std::filesystem::path>& paths) {
+    const QString socket = instance_socket_path(impl_->app_id.isEmpty() ? QString("lumora") : impl_->app_id);
+    std::vector<std::string> urls;
+    for (const auto& path : paths) {
+        urls.push_back(QUrl::fromLocalFile(to_qstring(path.string())).toString(QUrl::FullyEncoded).toStdString());
+    }
+    if (forward_to_instance(socket, urls)) return false;
+    impl_->instances = std::make_unique<InstanceServer>([this](std::vector<std::string> forwarded) {
+        if (impl_->open_urls) impl_->open_urls(std::move(forwarded));
+    });
+    // Without the socket this instance runs on its own.
+    impl_->instances->listen(socket);
+    return true;
 }
 
 std::vector<std::string> QtPlatform::preferred_languages() const {

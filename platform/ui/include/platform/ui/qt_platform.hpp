@@ -45,6 +45,11 @@ public:
     std::filesystem::path standard_folder(StandardFolder folder) const override;
     void set_terminate_handler(Fn<bool()> handler) override;
     void set_open_urls_handler(Fn<void(std::vector<std::string>)> handler) override;
+
+    // Single instance per application id (the bundle id) and user. When another instance
+    // runs, hands it the paths as file URLs, which reach its open-URLs handler, and returns
+    // false: this process should end. Otherwise listens for later launches and returns true.
+    bool become_single_instance(const std::vector<std::filesystem::path>& paths);
     // A QRasterWindow, frameless unless LUMORA_SSD=1 keeps the desktop's decorations.
     std::unique_ptr<PlatformWindow> open_window(const PlatformWindowOptions& options) override;
 
