@@ -1,0 +1,160 @@
+#include "doc/edit/slip_slide_roll.hpp"
+
+#include <algorithm>
+
+#include "doc/edit/clip_steps.hpp"
+#include "doc/edit/frame_grid.hpp"
+#include "doc/edit/project_access.hpp"
+#include "doc/edit/track_steps.hpp"
+#include "locate.hpp"
+
+namespace doc::edit {
+
+using base::Time;
+
+namespace {
+
+// `t` at the clip's speed in whole microseconds.
+Time at_speed(Time t, const Clip& clip) {
+    return microsecond_time(t.seconds() * clip.speed.ratio);
+}
+
+// The end moves to `end`; a reversed clip's source point follows, so its start shows the same.
+void move_end(Clip& clip, Time end) {
+    if (clip.speed.reverse)
+        clip.source_in = std::max(Time{}, clip.source_in - at_speed(end - clip.end(), clip));
+    clip.duration = end - clip.start;
+}
+
+// The start moves to `start` and the end stays; the source point (of a clip played forwards)
+// and the keys follow, so the rest shows the same.
+void move_start(Clip& clip, Time start) {
+    const Time delta = start - clip.start;
+    if (!clip.speed.reverse)
+        clip.source_in = std::max(Time{}, clip.source_in + at_speed(delta, clip));
+    clip.duration = clip.end() - start;
+    clip.start = start;
+    shift_keyframes(clip, delta);
+}
+
+// The clip's position in the sequence in view, on an unlocked track.
+std::expected<ClipPos, EditError> unlocked_clip(const Sequence& sequence, ClipId id) {
+    const auto pos = find_clip_pos(sequence.video_tracks, sequence.audio_tracks, id);
+    if (!pos) return std::unexpected(EditError::Nothing);
+    if (track_at(sequence, pos->track).locked) return std::unexpected(EditError::Locked);
+    return *pos;
+}
+
+const Sequence* sequence_in_view(const Project& project) {
+    const auto index = active_index(project);
+    return index ? (*project.timeline.sequences)[*index].get() : nullptr;
+}
+
+}  // namespace
+
+EditStatus slip_clip(Project& project, ClipId id, Time delta) {
+    const Sequence* current = sequence_in_view(project);
+    if (!current) return std::unexpected(EditError::Nothing);
+    const auto pos = find_clip_pos(current->video_tracks, current->audio_tracks, id);
+    if (!pos) return std::unexpected(EditError::Nothing);
+    const Clip& clip = clip_at(*current, *pos);
+    const auto* source = std::get_if<MediaSource>(&clip.source);
+    if (!source) return std::unexpected(EditError::NeedsVideoClip);
+    const MediaItem* item = find_media(project.timeline.media, source->media);
+    if (!item) return std::unexpected(EditError::MissingMedia);
+    if (item->kind == MediaKind::Image) return {};
+
+    const Time latest = std::max(Time{}, item->duration - clip.scaled_duration());
+    const Time source_in = std::clamp(clip.source_in + at_speed(delta, clip), Time{}, latest);
+    if (track_at(*current, pos->track).locked) return std::unexpected(EditError::Locked);
+    if (source_in == clip.source_in) return {};
+    Track& track = track_mut(*active_sequence_mut(project), pos->track);
+    make_mut(make_mut(track.clips)[pos->index]).source_in = source_in;
+    return {};
+}
+
+EditStatus slide_clip(Project& project, ClipId id, Time delta) {
+    const Sequence* current = sequence_in_view(project);
+    if (!current) return std::unexpected(EditError::Nothing);
+    const auto pos = unlocked_clip(*current, id);
+    if (!pos) return std::unexpected(pos.error());
+    const auto& clips = *track_at(*current, pos->track).clips;
+    const Clip& clip = *clips[pos->index];
+    const Clip* prev = pos->index > 0 ? clips[pos->index - 1].get() : nullptr;
+    const Clip* next = pos->index + 1 < clips.size() ? clips[pos->index + 1].get() : nullptr;
+    const bool prev_touches = prev && prev->end() == clip.start;
+    const bool next_touches = next && next->start == clip.end();
+    const Time frame = one_frame(current->video.rate);
+    const MediaList& media = project.timeline.media;
+
+    Time lower = -clip.start;
+    if (prev) lower = (prev_touches ? prev->start + frame : prev->end()) - clip.start;
+    if (next_touches)
+        if (const auto room = source_room_before(media, *next)) lower = std::max(lower, -*room);
+    std::optional<Time> upper;
+    if (next) upper = next_touches ? next->end() - frame - clip.end() : next->start - clip.end();
+    if (prev_touches)
+        if (const auto longest = source_max_duration(media, project.timeline.sequences, *prev)) {
+            const Time grow = prev->start + *longest - prev->end();
+            upper = upper ? std::min(*upper, grow) : grow;
+        }
+    lower = std::min(lower, Time{});
+    Time moved = std::max(delta, lower);
+    if (upper) moved = std::min(moved, std::max(*upper, Time{}));
+    if (moved == Time{}) return {};
+
+    std::vector<Shared<Clip>> list(clips.begin(), clips.end());
+    const auto replace = [&](std::size_t i, auto change) {
+        Clip copy = *list[i];
+        change(copy);
+        list[i] = share(std::move(copy));
+    };
+    if (prev_touches) replace(pos->index - 1, [&](Clip& c) { move_end(c, c.end() + moved); });
+    replace(pos->index, [&](Clip& c) { c.start = c.start + moved; });
+    if (next_touches) replace(pos->index + 1, [&](Clip& c) { move_start(c, c.start + moved); });
+    Track& track = track_mut(*active_sequence_mut(project), pos->track);
+    set_clips_sorted(track, std::move(list));
+    prune_transitions(track);
+    return {};
+}
+
+EditStatus roll_edit(Project& project, ClipId outgoing, Time target) {
+    const Sequence* current = sequence_in_view(project);
+    if (!current) return std::unexpected(EditError::Nothing);
+    const auto pos = unlocked_clip(*current, outgoing);
+    if (!pos) return std::unexpected(pos.error());
+    const auto& clips = *track_at(*current, pos->track).clips;
+    const Clip& left = *clips[pos->index];
+    if (pos->index + 1 >= clips.size() || clips[pos->index + 1]->start != left.end())
+        return std::unexpected(EditError::NoEditNear);
+    const Clip& right = *clips[pos->index + 1];
+    const Time frame = one_frame(current->video.rate);
+    const MediaList& media = project.timeline.media;
+
+    Time upper = right.end() - frame;
+    if (const auto longest = source_max_duration(media, project.timeline.sequences, left))
+        upper = std::min(upper, left.start + *longest);
+    Time lower = left.start + frame;
+    if (const auto room = source_room_before(media, right))
+        lower = std::max(lower, right.start - *room);
+    if (upper < lower) return std::unexpected(EditError::NoRoom);
+    const Time cut = std::clamp(target, lower, upper);
+    const Time old_cut = left.end();
+    if (cut == old_cut) return {};
+
+    Clip new_left = left;
+    move_end(new_left, cut);
+    Clip new_right = right;
+    move_start(new_right, cut);
+    Track& track = track_mut(*active_sequence_mut(project), pos->track);
+    auto& list = make_mut(track.clips);
+    list[pos->index] = share(std::move(new_left));
+    list[pos->index + 1] = share(std::move(new_right));
+    const auto at_cut = [&](const Shared<Transition>& t) { return t->at == old_cut; };
+    if (std::any_of(track.transitions->begin(), track.transitions->end(), at_cut))
+        for (auto& t : make_mut(track.transitions))
+            if (at_cut(t)) make_mut(t).at = cut;
+    return {};
+}
+
+}  // namespace doc::edit
