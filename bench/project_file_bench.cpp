@@ -1,0 +1,141 @@
+// Saving and opening project files: containers of 1, 20 and 200 MB of document, and the save
+// job's cost against the number of media items whose files it fingerprints.
+
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "base/json_write.hpp"
+#include "doc/container/project_file_form.hpp"
+#include "doc/container/project_jobs.hpp"
+#include "doc/container/project_read.hpp"
+#include "doc/container/project_write.hpp"
+#include "doc/project.hpp"
+#include "doc/project_json.hpp"
+#include "doc/shared.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A scratch folder for the whole run, removed at exit.
+const fs::path& scratch() {
+    static const fs::path folder = [] {
+        std::string pattern = (fs::temp_directory_path() / "lumora-bench-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) std::abort();
+        std::atexit([] { fs::remove_all(scratch()); });
+        return fs::path(pattern);
+    }();
+    return folder;
+}
+
+doc::Project project_with_clips(std::size_t clips, std::size_t name_length) {
+    doc::VideoFormat hd;
+    hd.width = 1920;
+    hd.height = 1080;
+    hd.rate = doc::FrameRate{25, 1};
+    doc::Project p = doc::Project::with_sequence("Main", hd);
+    doc::MediaItem item;
+    item.id = ++p.timeline.next_id;
+    item.name = "interview.mov";
+    item.path = "/media/interview.mov";
+    doc::make_mut(p.timeline.media).push_back(doc::share(std::move(item)));
+    const std::uint64_t media = p.timeline.next_id;
+    doc::Sequence& s = doc::make_mut(doc::make_mut(p.timeline.sequences)[0]);
+    for (std::size_t i = 0; i < clips; ++i) {
+        auto& list = i % 4 < 2 ? doc::make_mut(s.video_tracks) : doc::make_mut(s.audio_tracks);
+        auto& track = doc::make_mut(list[i % 2]);
+        auto clip = doc::Clip::create(++p.timeline.next_id, doc::MediaSource{media},
+                                      base::Time{int64_t(i / 4) * 3, 1}, base::Time{1001, 500});
+        std::string name = "Take " + std::to_string(clip.id) + ":";
+        while (name.size() < name_length)
+            name += " answer " + std::to_string(name.size() * 7919 % 10007);
+        clip.name = name.substr(0, name_length);
+        doc::Keyframe k;
+        k.time = base::Time{1, 1};
+        k.value = 50.0;
+        clip.transform.opacity.keys.push_back(k);
+        doc::make_mut(track.clips).push_back(doc::share(std::move(clip)));
+    }
+    return p;
+}
+
+// A project whose document is about `megabytes` long: up to 200,000 clips, with longer names
+// for the larger sizes.
+const doc::container::ProjectFileData& file_of_size(std::size_t megabytes) {
+    static std::map<std::size_t, doc::container::ProjectFileData> made;
+    auto found = made.find(megabytes);
+    if (found != made.end()) return found->second;
+    const std::size_t target = megabytes * 1'000'000;
+    const std::size_t name_length = megabytes >= 100 ? 600 : 40;
+    const std::size_t sample = 1000;
+    const std::size_t per_clip =
+        base::write_json(*doc::write_project_value(project_with_clips(sample, name_length)))
+            .size() /
+        sample;
+    const std::size_t clips = std::min<std::size_t>(200'000, target / per_clip);
+    auto data = doc::write_project_value(project_with_clips(clips, name_length), {});
+    return made.emplace(megabytes, std::move(*data)).first->second;
+}
+
+void BM_SaveProject(benchmark::State& state) {
+    const auto& data = file_of_size(std::size_t(state.range(0)));
+    const fs::path path = scratch() / ("save-" + std::to_string(state.range(0)) + ".vproj");
+    for (auto _ : state)
+        if (!doc::container::write_project_file(path, data, false)) state.SkipWithError("save");
+    const auto document = int64_t(doc::container::write_part_json(data.document).size());
+    state.SetBytesProcessed(int64_t(state.iterations()) * document);
+    state.counters["document_MB"] = double(document) / 1e6;
+    state.counters["file_MB"] = double(fs::file_size(path)) / 1e6;
+}
+
+void BM_OpenProject(benchmark::State& state) {
+    const auto& data = file_of_size(std::size_t(state.range(0)));
+    const fs::path path = scratch() / ("open-" + std::to_string(state.range(0)) + ".vproj");
+    if (!doc::container::write_project_file(path, data, false)) state.SkipWithError("save");
+    for (auto _ : state) {
+        auto opened = doc::container::read_project_file(path);
+        if (!opened) state.SkipWithError(opened.error().message().c_str());
+        benchmark::DoNotOptimize(opened);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) *
+                            int64_t(doc::container::write_part_json(data.document).size()));
+}
+
+// Media items of 8 MiB sparse files: each save fingerprints the first and the last MiB.
+void BM_SaveJobMedia(benchmark::State& state) {
+    const auto items = std::size_t(state.range(0));
+    const fs::path folder = scratch() / ("media-" + std::to_string(items));
+    fs::create_directories(folder / "media");
+    doc::Project project = project_with_clips(100, 40);
+    auto& media = doc::make_mut(project.timeline.media);
+    for (std::size_t i = 0; i < items; ++i) {
+        const fs::path file = folder / "media" / ("clip-" + std::to_string(i) + ".mov");
+        const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd < 0 || ::ftruncate(fd, 8 << 20) != 0) state.SkipWithError("media file");
+        ::close(fd);
+        doc::MediaItem item;
+        item.id = ++project.timeline.next_id;
+        item.name = file.filename().string();
+        item.path = file;
+        media.push_back(doc::share(std::move(item)));
+    }
+    for (auto _ : state) {
+        auto saved = doc::container::save_project_job({project, {}, folder / "film.vproj", false});
+        if (!saved) state.SkipWithError(saved.error().c_str());
+    }
+    state.SetItemsProcessed(int64_t(state.iterations() * items));
+}
+
+}  // namespace
+
+BENCHMARK(BM_SaveProject)->Arg(1)->Arg(20)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenProject)->Arg(1)->Arg(20)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveJobMedia)->Arg(1)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
