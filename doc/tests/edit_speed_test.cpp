@@ -57,6 +57,13 @@ TEST(EditSpeed, TheRatioIsHeldWithinItsRangeAndTheLengthSnapsToFrames) {
     EXPECT_EQ(set_clip_speed(p, 1, {NAN}).error(), EditError::Nothing);
 }
 
+TEST(EditSpeed, WithoutAFrameGridTheLengthIsNotSnapped) {
+    Project p = lone_clip();
+    only_sequence_mut(p).video.rate = {0, 1};
+    ASSERT_TRUE(set_clip_speed(p, 1, {3}));
+    EXPECT_EQ(clip(only_sequence(p), 1).duration, sec(3333333, 1000000));
+}
+
 TEST(EditSpeed, EachWayOfChangingSpeedKeepsItsOwnRange) {
     // The speed setting: 0.05..20; the rate-stretch trim: 0.01..100; the project: (0, 1000].
     struct Case {
