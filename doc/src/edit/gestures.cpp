@@ -89,8 +89,7 @@ bool run_click(EditorAccess& editor, ui::AppText label, Edit edit) {
 
 // Runs a step on the sequence in view with the project's counter, stored back on success.
 template <class Step>
-auto on_sequence(Project& project, Step step)
-    -> decltype(step(std::declval<Sequence&>(), std::declval<IdCounter&>())) {
+auto on_sequence(Project& project, Step step) {
     IdCounter counter = project.timeline.next_id;
     auto result = step(*active_sequence_mut(project), counter);
     if (result) project.timeline.next_id = counter;
