@@ -138,7 +138,9 @@ std::vector<Case> corpus() {
     const std::string chunk = "chunks/" + std::string(64, 'a') + ".bin";
     std::vector<RawEntry> crowd{kMimetype};
     for (int i = 0; i < 200'000; ++i) crowd.push_back({"e" + std::to_string(i), ""});
+    std::vector<RawEntry> most(crowd.begin(), crowd.end() - 1);
     return {
+        {"200,000 entries", raw_zip(most), "read"},
         {"a declared 5 GB entry", raw_zip({kMimetype, {"document.json", "{}", 0, 5'000'000'000}}),
          "over a limit: \"document.json\" unpacks to 5000000000 bytes"},
         {"a 2 GiB chunk packed just under the ratio",
