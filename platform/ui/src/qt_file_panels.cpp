@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QGuiApplication>
+#include <QWindow>
 #include <memory>
 #include <optional>
 
@@ -23,6 +25,10 @@ std::filesystem::path path_of(const QString& file) { return std::filesystem::pat
 template <class T, class Accept>
 void open(QFileDialog* dialog, OneshotSender<T> answer, Accept accept) {
     dialog->setAttribute(Qt::WA_DeleteOnClose);
+    // Our windows are not widgets, so the panel cannot be their child; it stays above the
+    // window the user works in.
+    dialog->winId();
+    if (QWindow* handle = dialog->windowHandle()) handle->setTransientParent(QGuiApplication::focusWindow());
     auto pending = std::make_shared<std::optional<OneshotSender<T>>>(std::move(answer));
     QObject::connect(dialog, &QFileDialog::filesSelected, dialog, [pending, accept](const QStringList& files) {
         if (*pending) std::move(**pending).send(T(accept(files)));

@@ -71,6 +71,14 @@ TEST(FilePanels, AnAnswerThatNeverComesIsAppReleased) {
     EXPECT_EQ(got->error(), UiError::AppReleased);
 }
 
+TEST(DesktopCalls, OpenUrlAndRevealAreRecorded) {
+    TestApp app;
+    app.app().platform().open_url("mailto:support@example.com");
+    app.app().platform().reveal("/home/u/Videos/clip.mov");
+    EXPECT_EQ(app.platform().opened_urls(), std::vector<std::string>{"mailto:support@example.com"});
+    EXPECT_EQ(app.platform().revealed(), std::vector<std::filesystem::path>{"/home/u/Videos/clip.mov"});
+}
+
 TEST(Terminate, TheHookDecidesForQuitAndForRequestsFromOutside) {
     TestApp app;
     std::vector<std::string> order;
