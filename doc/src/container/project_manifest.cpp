@@ -65,15 +65,11 @@ Checked<std::uint64_t> read_size(const JsonValue& v) {
                          "an unsigned 64-bit integer");
 }
 
-const JsonValue* field(const JsonObject& object, std::string_view key) {
-    return object.find(key);
-}
-
 Checked<PartInfo> read_part_info(const JsonValue& v) {
     const JsonObject* object = v.as_object();
     if (object == nullptr) return std::unexpected(invalid("parts", "an object per part"));
     PartInfo info;
-    const JsonValue* size = field(*object, "size");
+    const JsonValue* size = object->find("size");
     if (size == nullptr) return std::unexpected(missing("size"));
     auto n = read_size(*size);
     if (!n) return std::unexpected(n.error());
@@ -87,7 +83,7 @@ Checked<ChunkInfo> read_chunk_info(const JsonValue& v) {
     const JsonObject* object = v.as_object();
     if (object == nullptr) return std::unexpected(invalid("chunks", "an object per chunk"));
     ChunkInfo info;
-    const JsonValue* kind = field(*object, "kind");
+    const JsonValue* kind = object->find("kind");
     if (kind == nullptr) return std::unexpected(missing("kind"));
     auto text = read_text(*kind, "kind");
     if (!text) return std::unexpected(text.error());
@@ -96,7 +92,7 @@ Checked<ChunkInfo> read_chunk_info(const JsonValue& v) {
         return std::unexpected(
             Fault{std::get<ProjectFileError::Damaged>(checked.error().cause).message});
     info.kind = std::move(*checked);
-    const JsonValue* size = field(*object, "size");
+    const JsonValue* size = object->find("size");
     if (size == nullptr) return std::unexpected(missing("size"));
     auto n = read_size(*size);
     if (!n) return std::unexpected(n.error());
@@ -138,12 +134,12 @@ Checked<ProjectManifest> read_fields(const JsonValue& value) {
         if (!object->contains(key)) return std::unexpected(missing(key));
 
     ProjectManifest m;
-    auto format = read_text(*field(*object, "format"), "format");
-    auto version = read_version(*field(*object, "version"), "version");
-    auto min_reader = read_version(*field(*object, "min_reader"), "min_reader");
-    auto app_version = read_text(*field(*object, "app_version"), "app_version");
-    auto created = read_signed(*field(*object, "created"), "created");
-    auto modified = read_signed(*field(*object, "modified"), "modified");
+    auto format = read_text(*object->find("format"), "format");
+    auto version = read_version(*object->find("version"), "version");
+    auto min_reader = read_version(*object->find("min_reader"), "min_reader");
+    auto app_version = read_text(*object->find("app_version"), "app_version");
+    auto created = read_signed(*object->find("created"), "created");
+    auto modified = read_signed(*object->find("modified"), "modified");
     if (!format) return std::unexpected(format.error());
     if (!version) return std::unexpected(version.error());
     if (!min_reader) return std::unexpected(min_reader.error());
@@ -157,17 +153,17 @@ Checked<ProjectManifest> read_fields(const JsonValue& value) {
     m.created = *created;
     m.modified = *modified;
 
-    if (const JsonValue* parts = field(*object, "parts")) {
+    if (const JsonValue* parts = object->find("parts")) {
         auto read = read_map<PartInfo>(*parts, "parts", read_part_info);
         if (!read) return std::unexpected(read.error());
         m.parts = std::move(*read);
     }
-    if (const JsonValue* chunks = field(*object, "chunks")) {
+    if (const JsonValue* chunks = object->find("chunks")) {
         auto read = read_map<ChunkInfo>(*chunks, "chunks", read_chunk_info);
         if (!read) return std::unexpected(read.error());
         m.chunks = std::move(*read);
     }
-    if (const JsonValue* thumbnail = field(*object, "thumbnail");
+    if (const JsonValue* thumbnail = object->find("thumbnail");
         thumbnail && !thumbnail->is_null()) {
         auto text = read_text(*thumbnail, "thumbnail");
         if (!text) return std::unexpected(text.error());
