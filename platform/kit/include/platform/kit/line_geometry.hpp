@@ -20,6 +20,8 @@ class LineGeometry {
                                 ui::TextSystem& text_system);
 
     float width() const { return xs_.back(); }
+    // Every character boundary, ascending, 0 first.
+    const std::vector<std::size_t>& offsets() const { return offsets_; }
     // The x of the character boundary at or before offset.
     float x_of(std::size_t offset) const;
     // The character boundary nearest to x.
@@ -28,6 +30,9 @@ class LineGeometry {
     std::pair<float, float> span(TextRange range) const {
         return {x_of(range.start), x_of(range.end)};
     }
+    // The geometry of the part of the line in range (whose ends are character boundaries),
+    // with offsets and x counted from the range's start.
+    LineGeometry slice(TextRange range) const;
 
   private:
     LineGeometry() = default;
