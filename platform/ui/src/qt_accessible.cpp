@@ -153,12 +153,27 @@ public:
 
     QPoint to_global(QPoint p) const { return window_ ? window_->mapToGlobal(p) : p; }
 
+    // Tells assistive technology about a move of the focus to another node.
+    void announce_focus() {
+        const auto tree = this->tree();
+        std::optional<std::size_t> focused;
+        for (std::size_t i = 0; i < tree->nodes().size(); ++i) {
+            if (tree->nodes()[i].focused) focused = i;
+        }
+        if (focused == last_focus_) return;
+        last_focus_ = focused;
+        if (!focused) return;
+        QAccessibleEvent event(node_interface(*focused), QAccessible::Focus);
+        QAccessible::updateAccessibility(&event);
+    }
+
 private:
     std::vector<std::size_t> roots() const { return tree()->roots(); }
 
     QPointer<QWindow> window_;
     const AccessibleTreeSource* source_;
     mutable std::vector<QAccessible::Id> ids_;
+    std::optional<std::size_t> last_focus_;
 };
 
 const AccessibilityNode* NodeAccessible::node() const {
@@ -272,6 +287,9 @@ void notify_accessible_tree_changed(QWindow* window) {
     if (!QAccessible::isActive()) return;
     QAccessibleEvent event(window, QAccessible::ObjectReorder);
     QAccessible::updateAccessibility(&event);
+    if (auto* root = dynamic_cast<WindowAccessible*>(QAccessible::queryAccessibleInterface(window))) {
+        root->announce_focus();
+    }
 }
 
 }  // namespace platform::ui

@@ -22,7 +22,8 @@ public:
 // Installs the factory once per process; later calls do nothing.
 void install_accessible_factory();
 
-// Tells assistive technology, when it listens, that the window's tree has changed.
+// Tells assistive technology, when it listens, that the window's tree has changed, and
+// where the focus went when it moved to another node.
 void notify_accessible_tree_changed(QWindow* window);
 
 }  // namespace platform::ui

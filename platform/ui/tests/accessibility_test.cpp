@@ -96,8 +96,10 @@ TEST(Accessibility, QAccessibleExposesRolesNamesStatesAndValues) {
     static char name[] = "platform_ui_tests";
     static char* argv[] = {name, nullptr};
     Application app(std::make_unique<QtPlatform>(argc, argv), std::make_unique<MemoryAssets>());
-    auto handle = app.open_window<Controls>(options(), [&](Window&, App& a) {
-        return a.new_entity<Controls>([](Context<Controls>&) { return Controls{}; });
+    Entity<Controls> controls;
+    auto handle = app.open_window<Controls>(options(), [&](Window& w, App& a) {
+        controls = a.new_entity<Controls>([&](Context<Controls>&) { return Controls{w.keyed_focus_handle("slider")}; });
+        return controls;
     });
     ASSERT_TRUE(handle);
     Window* window = app.find_window(handle->id());
@@ -153,6 +155,13 @@ TEST(Accessibility, QAccessibleExposesRolesNamesStatesAndValues) {
 
     const QPoint inside = qt->mapToGlobal(QPoint(10, 30));
     EXPECT_EQ(root->childAt(inside.x(), inside.y()), slider);
+
+    // The focus follows the window's.
+    const std::uint64_t before = window->frame_number();
+    window->focus(app.read(controls).slider_focus);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->frame_number() > before; }, 2000));
+    EXPECT_TRUE(slider->state().focused);
+    EXPECT_EQ(root->focusChild(), slider);
 
     window->remove();
     app.update([](App&) {});
