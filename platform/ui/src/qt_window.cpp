@@ -64,6 +64,9 @@ Qt::CursorShape shape_of(Cursor c) {
         case Cursor::Crosshair: return Qt::CrossCursor;
         case Cursor::OpenHand: return Qt::OpenHandCursor;
         case Cursor::IBeam: return Qt::IBeamCursor;
+        case Cursor::ResizeUpDown: return Qt::SizeVerCursor;
+        case Cursor::ResizeUpLeftDownRight: return Qt::SizeFDiagCursor;
+        case Cursor::ResizeUpRightDownLeft: return Qt::SizeBDiagCursor;
     }
     return Qt::ArrowCursor;
 }
@@ -245,7 +248,8 @@ public:
     explicit QtPlatformWindow(const PlatformWindowOptions& options) {
         install_accessible_factory();
         const bool keep_decorations = std::getenv("LUMORA_SSD") && std::string_view(std::getenv("LUMORA_SSD")) == "1";
-        if (options.frameless && !keep_decorations) window_.setFlag(Qt::FramelessWindowHint, true);
+        frameless_ = options.frameless && !keep_decorations;
+        if (frameless_) window_.setFlag(Qt::FramelessWindowHint, true);
         window_.setTitle(QString::fromStdString(options.title));
         window_.setMinimumSize(QSize(static_cast<int>(options.min_size.width), static_cast<int>(options.min_size.height)));
         const QSize size(static_cast<int>(options.size.width), static_cast<int>(options.size.height));
@@ -299,6 +303,7 @@ public:
         }
     }
     bool is_fullscreen() const override { return window_.windowState() & Qt::WindowFullScreen; }
+    bool is_frameless() const override { return frameless_; }
     void close() override {
         window_.scene = nullptr;
         window_.on_close = nullptr;
@@ -363,6 +368,7 @@ public:
 
 private:
     RasterWindow window_;
+    bool frameless_ = false;
 };
 
 }  // namespace

@@ -26,6 +26,9 @@ const char* cursor_name(Cursor c) {
         case Cursor::Crosshair: return "crosshair";
         case Cursor::OpenHand: return "open_hand";
         case Cursor::IBeam: return "ibeam";
+        case Cursor::ResizeUpDown: return "resize_up_down";
+        case Cursor::ResizeUpLeftDownRight: return "resize_up_left_down_right";
+        case Cursor::ResizeUpRightDownLeft: return "resize_up_right_down_left";
     }
     return "arrow";
 }
@@ -754,6 +757,7 @@ Window& App::create_window(const WindowOptions& options) {
     const WindowId id = core_->next_window_id++;
     auto window = std::make_unique<Window>(*core_, id, platform().open_window(p));
     window->set_title(options.title);
+    window->set_window_button_position(options.window_button_position);
     Window& ref = *window;
     core_->windows.emplace(id, std::move(window));
     if (options.focus || !core_->active_window) core_->active_window = id;

@@ -58,5 +58,107 @@ TEST(Chrome, TitleBarMovesAndEdgesResizeThroughTheDesktop) {
     EXPECT_EQ(window.platform_window().resize_edges(), std::vector<Edge>{Edge::Right});
 }
 
+// A window whose title bar counts the presses that reach it, under the program's chrome.
+TestWindow chrome_window(TestApp& app, std::shared_ptr<int> bar_presses, bool frameless = true) {
+    WindowOptions options;
+    options.size = {300, 200};
+    options.transparent_title_bar = frameless;
+    TestWindow window = open_test_window<testing::TreeView>(app, options, [&](Window&, App& a) {
+        return a.new_entity<testing::TreeView>([&](Context<testing::TreeView>&) {
+            return testing::TreeView{[bar_presses](Window&, App&) -> AnyElement {
+                return div()
+                    .size_full()
+                    .relative_position()
+                    .child(div().id("bar").w_full().h(px(48)).on_mouse_down(
+                        MouseButton::left(), [bar_presses](const MouseDownEvent&, Window&, App&) { ++*bar_presses; }))
+                    .child(window_controls())
+                    .child(resize_edges());
+            }};
+        });
+    });
+    window.draw();
+    return window;
+}
+
+TEST(Chrome, WindowControlsSitAtTheButtonPositionAndActOnTheWindow) {
+    TestApp app;
+    auto presses = std::make_shared<int>(0);
+    TestWindow window = chrome_window(app, presses);
+    using testing::bounds_of;
+    EXPECT_EQ(bounds_of(window, "window-controls/close"), (std::array<double, 4>{18, 17, 12, 12}));
+    EXPECT_EQ(bounds_of(window, "window-controls/minimize"), (std::array<double, 4>{38, 17, 12, 12}));
+    EXPECT_EQ(bounds_of(window, "window-controls/zoom"), (std::array<double, 4>{58, 17, 12, 12}));
+    const base::JsonObject* close = find_dump_node(window.dump(), "window-controls/close");
+    EXPECT_EQ(*close->find("accessibility")->as_object()->find("label")->as_string(), "Close");
+
+    // The symbols show while the pointer is over the group.
+    EXPECT_TRUE(window.scene().all<PathFill>().empty());
+    window.simulate_mouse_move({44, 23});
+    window.settle();
+    EXPECT_EQ(window.scene().all<PathFill>().size(), 5u);
+
+    int asked = 0;
+    window.window().on_should_close([&](Window&, App&) {
+        ++asked;
+        return false;
+    });
+    window.simulate_click("window-controls/zoom");
+    EXPECT_TRUE(window.platform_window().maximized());
+    window.simulate_click("window-controls/minimize");
+    EXPECT_TRUE(window.platform_window().minimized());
+    window.simulate_click("window-controls/close");
+    app.run_until_parked();
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(window.is_open());
+    // The controls block the mouse for the title bar beneath them; the rest of the bar takes it.
+    EXPECT_EQ(*presses, 0);
+    window.simulate_click(Point{150, 24});
+    EXPECT_EQ(*presses, 1);
+
+    window.platform_window().toggle_fullscreen();
+    window.window().refresh();
+    window.settle();
+    EXPECT_EQ(find_dump_node(window.dump(), "window-controls"), nullptr);
+    EXPECT_EQ(find_dump_node(window.dump(), "resize-edges"), nullptr);
+}
+
+TEST(Chrome, ResizeEdgesHandPressesToTheDesktopWithTheirCursors) {
+    TestApp app;
+    auto presses = std::make_shared<int>(0);
+    TestWindow window = chrome_window(app, presses);
+    struct Case {
+        Point at;
+        Edge edge;
+        Cursor cursor;
+    };
+    const Case cases[] = {
+        {{150, 1}, Edge::Top, Cursor::ResizeUpDown},
+        {{150, 198}, Edge::Bottom, Cursor::ResizeUpDown},
+        {{1, 100}, Edge::Left, Cursor::ResizeLeftRight},
+        {{298, 100}, Edge::Right, Cursor::ResizeLeftRight},
+        {{2, 2}, Edge::TopLeft, Cursor::ResizeUpLeftDownRight},
+        {{297, 197}, Edge::BottomRight, Cursor::ResizeUpLeftDownRight},
+        {{297, 2}, Edge::TopRight, Cursor::ResizeUpRightDownLeft},
+        {{2, 197}, Edge::BottomLeft, Cursor::ResizeUpRightDownLeft},
+    };
+    std::vector<Edge> expected;
+    for (const Case& c : cases) {
+        window.simulate_mouse_move(c.at);
+        EXPECT_EQ(window.platform_window().cursor(), c.cursor) << c.at.x << "," << c.at.y;
+        window.simulate_mouse_down(c.at);
+        window.simulate_mouse_up(c.at);
+        expected.push_back(c.edge);
+    }
+    EXPECT_EQ(window.platform_window().resize_edges(), expected);
+    EXPECT_EQ(*presses, 0);  // the top band lies over the title bar
+}
+
+TEST(Chrome, WindowsWithTheDesktopsDecorationsDrawNoChrome) {
+    TestApp app;
+    TestWindow window = chrome_window(app, std::make_shared<int>(0), false);
+    EXPECT_EQ(find_dump_node(window.dump(), "window-controls"), nullptr);
+    EXPECT_EQ(find_dump_node(window.dump(), "resize-edges"), nullptr);
+}
+
 }  // namespace
 }  // namespace platform::ui

@@ -54,6 +54,9 @@ public:
     virtual void toggle_fullscreen() = 0;
     virtual bool is_fullscreen() const = 0;
     virtual void close() = 0;
+    // Whether the window lacks the desktop's decorations, so that the program draws its own
+    // window controls and resize edges.
+    virtual bool is_frameless() const = 0;
     virtual void start_system_move() = 0;
     virtual void start_system_resize(Edge edge) = 0;
 

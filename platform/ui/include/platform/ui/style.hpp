@@ -40,7 +40,17 @@ enum class Overflow { Visible, Hidden, Scroll };
 enum class Visibility { Visible, Hidden };
 enum class BorderStyle { Solid, Dashed };
 enum class TextAlign { Left, Center, Right };
-enum class Cursor { Arrow, PointingHand, ResizeLeftRight, Crosshair, OpenHand, IBeam };
+enum class Cursor {
+    Arrow,
+    PointingHand,
+    ResizeLeftRight,
+    Crosshair,
+    OpenHand,
+    IBeam,
+    ResizeUpDown,
+    ResizeUpLeftDownRight,
+    ResizeUpRightDownLeft,
+};
 
 // A linear gradient between two stops, interpolated in sRGB. The angle is in degrees as in
 // CSS: 0 runs bottom to top, 90 left to right.

@@ -60,6 +60,7 @@ public:
     void zoom() override { maximized_ = !maximized_; }
     void toggle_fullscreen() override { fullscreen_ = !fullscreen_; }
     bool is_fullscreen() const override { return fullscreen_; }
+    bool is_frameless() const override { return options_.frameless; }
     void close() override { closed_ = true; }
     void start_system_move() override { ++system_moves_; }
     void start_system_resize(Edge edge) override { resize_edges_.push_back(edge); }

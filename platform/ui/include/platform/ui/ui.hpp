@@ -10,3 +10,4 @@
 #include "platform/ui/list.hpp"
 #include "platform/ui/media_elements.hpp"
 #include "platform/ui/window.hpp"
+#include "platform/ui/window_chrome.hpp"

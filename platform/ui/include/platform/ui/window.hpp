@@ -106,6 +106,10 @@ public:
     // resize it from an edge (the title bar and resize edges of frameless windows).
     void start_system_move() { platform_->start_system_move(); }
     void start_system_resize(Edge edge) { platform_->start_system_resize(edge); }
+    // Whether the program draws this window's controls and resize edges (window_chrome.hpp).
+    bool is_frameless() const { return platform_->is_frameless(); }
+    // Where the window controls stand in the content (WindowOptions::window_button_position).
+    Point window_button_position() const { return button_position_; }
     // The pixels of one rem, for lengths and text sizes given in rems; 16 unless set.
     float rem_size() const { return rem_size_; }
     void set_rem_size(float px);
@@ -312,6 +316,7 @@ public:
 
     // Called by the application.
     void set_root(AnyView root) { root_.emplace(std::move(root)); }
+    void set_window_button_position(Point at) { button_position_ = at; }
     void entity_notified(EntityId entity);
     void close_now();
 
@@ -337,6 +342,7 @@ private:
     std::string title_;
     std::uint64_t frame_ = 0;
     float rem_size_ = 16;
+    Point button_position_{18, 17};
     bool drawing_ = false;
     bool refresh_during_draw_ = false;
     std::size_t frame_requests_ = 0;
