@@ -1,0 +1,206 @@
+// Windows: key and action dispatch, text for the focused input, and focus.
+
+#include <algorithm>
+
+#include "platform/ui/window.hpp"
+
+namespace platform::ui {
+
+template <class E>
+void Window::dispatch_key(const E& event) {
+    last_input_keyboard_ = true;
+    std::shared_ptr<Frame> frame = rendered_;
+    const std::vector<std::size_t> path = focus_path(*frame, std::nullopt);
+    core_.app().update([&](App& app) {
+        propagate_ = true;
+        default_prevented_ = false;
+        auto run = [&](std::size_t node, Phase phase) {
+            for (Listener& l : frame->nodes[node].key_listeners) {
+                if (!propagate_) return;
+                if (l.event == type_id<E>()) l.cb(&event, phase, *this, app);
+            }
+        };
+        for (auto it = path.begin(); it != path.end() && propagate_; ++it) run(*it, Phase::Capture);
+        for (auto it = path.rbegin(); it != path.rend() && propagate_; ++it) run(*it, Phase::Bubble);
+        if constexpr (std::is_same_v<E, KeyDownEvent>) {
+            if (!propagate_) return;
+            std::vector<KeyContext> contexts;
+            for (std::size_t node : path) contexts.push_back(frame->nodes[node].context);
+            if (const KeyBinding* binding = app.keymap().match(event.keystroke, contexts)) {
+                std::unique_ptr<Action> action = binding->action().boxed_clone();
+                if (dispatch_action_on(*frame, path, *action) || app.dispatch_app_action(*action)) return;
+            }
+            InputHandler* input = focused_input(*frame, focused_);
+            if (input && event.key_char && input->insert_text) input->insert_text(*event.key_char, *this, app);
+        }
+    });
+}
+
+// The window's input dispatch (window_pointer.cpp) routes key events here.
+template void Window::dispatch_key(const KeyDownEvent&);
+template void Window::dispatch_key(const KeyUpEvent&);
+
+InputHandler* Window::focused_input(Frame& frame, std::optional<FocusHandle> focused) {
+    if (!focused) return nullptr;
+    for (auto& [handle, handler] : frame.input_handlers) {
+        if (handle == *focused) return &handler;
+    }
+    return nullptr;
+}
+
+void Window::dispatch_input_method(const InputMethodEvent& event) {
+    last_input_keyboard_ = true;
+    std::shared_ptr<Frame> frame = rendered_;
+    InputHandler* input = focused_input(*frame, focused_);
+    if (!input) return;
+    core_.app().update([&](App& app) {
+        if (!event.commit.empty() && input->insert_text) input->insert_text(event.commit, *this, app);
+        if (input->set_composition) input->set_composition(event.composition, *this, app);
+    });
+}
+
+std::vector<std::size_t> Window::focus_path(const Frame& frame, std::optional<FocusHandle> from) const {
+    if (!from) from = focused_;
+    std::optional<std::size_t> node;
+    if (from) {
+        for (std::size_t i = 0; i < frame.nodes.size(); ++i) {
+            if (frame.nodes[i].focus == from) node = i;
+        }
+    }
+    std::vector<std::size_t> path;
+    if (frame.nodes.empty()) return path;
+    if (!node) {
+        // Nothing focused: the window's node and the root view's outermost node.
+        node = 0;
+        for (std::size_t i = 1; i < frame.nodes.size(); ++i) {
+            if (frame.nodes[i].parent == 0) {
+                node = i;
+                break;
+            }
+        }
+    }
+    for (std::optional<std::size_t> at = node; at; at = frame.nodes[*at].parent) path.push_back(*at);
+    std::reverse(path.begin(), path.end());
+    return path;
+}
+
+bool Window::dispatch_action_on(const Frame& frame, const std::vector<std::size_t>& path, const Action& action) {
+    App& app = core_.app();
+    propagate_ = true;
+    for (std::size_t node : path) {
+        for (const ActionListener& l : frame.nodes[node].action_listeners) {
+            if (!propagate_) return true;
+            if (l.action == action.type()) l.cb(action, Phase::Capture, *this, app);
+        }
+    }
+    if (!propagate_) return true;
+    for (auto it = path.rbegin(); it != path.rend(); ++it) {
+        for (const ActionListener& l : frame.nodes[*it].action_listeners) {
+            if (l.action != action.type()) continue;
+            l.cb(action, Phase::Bubble, *this, app);
+            return true;
+        }
+    }
+    return false;
+}
+
+void Window::dispatch_action(const Action& action, std::optional<FocusHandle> from) {
+    std::shared_ptr<Frame> frame = rendered_;
+    const std::vector<std::size_t> path = focus_path(*frame, from);
+    std::unique_ptr<Action> owned = action.boxed_clone();
+    core_.app().update([&](App& app) {
+        if (!dispatch_action_on(*frame, path, *owned)) app.dispatch_app_action(*owned);
+    });
+}
+
+std::vector<KeyContext> Window::context_stack() const {
+    std::vector<KeyContext> contexts;
+    for (std::size_t node : focus_path(*rendered_, std::nullopt)) contexts.push_back(rendered_->nodes[node].context);
+    return contexts;
+}
+
+std::vector<const KeyBinding*> Window::bindings_for(const Action& action) const {
+    return core_.app().keymap().bindings_for(action);
+}
+
+void Window::push_dispatch_node(KeyContext context, std::optional<FocusHandle> focus) {
+    next_.nodes.push_back(DispatchNode{node_stack_.back(), std::move(context), focus, {}, {}});
+    node_stack_.push_back(next_.nodes.size() - 1);
+}
+
+void Window::on_action(TypeId action, Fn<void(const Action&, Phase, Window&, App&)> cb) {
+    next_.nodes[node_stack_.back()].action_listeners.push_back({action, std::move(cb)});
+}
+
+bool Window::contains_focused(const FocusHandle& handle) const {
+    if (!focused_) return false;
+    for (std::size_t node : focus_path(*rendered_, std::nullopt)) {
+        if (rendered_->nodes[node].focus == handle) return true;
+    }
+    return false;
+}
+
+void Window::set_focus(std::optional<FocusHandle> handle, bool visible) {
+    const bool same = handle == focused_;
+    focus_visible_ = visible;
+    refresh();
+    if (same) return;
+    const std::vector<FocusHandle> before = focus_chain(focused_), after = focus_chain(handle);
+    focused_ = handle;
+    auto holds = [](const std::vector<FocusHandle>& chain, const FocusHandle& h) {
+        return std::find(chain.begin(), chain.end(), h) != chain.end();
+    };
+    core_.app().update([&](App& app) {
+        for (const FocusHandle& h : before) {
+            if (!holds(after, h)) focus_out_.call(h.id(), [&](auto& cb) { return cb(*this, app); });
+        }
+        for (auto it = after.rbegin(); it != after.rend(); ++it) {
+            if (!holds(before, *it)) focus_in_.call(it->id(), [&](auto& cb) { return cb(*this, app); });
+        }
+    });
+}
+
+std::vector<FocusHandle> Window::focus_chain(std::optional<FocusHandle> handle) const {
+    if (!handle) return {};
+    const std::vector<DispatchNode>& nodes = rendered_->nodes;
+    std::optional<std::size_t> node;
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        if (nodes[i].focus == handle) node = i;
+    }
+    if (!node) return {*handle};
+    std::vector<FocusHandle> chain;
+    for (std::optional<std::size_t> at = node; at; at = nodes[*at].parent) {
+        if (nodes[*at].focus) chain.push_back(*nodes[*at].focus);
+    }
+    return chain;
+}
+
+void Window::blur() { set_focus(std::nullopt, false); }
+
+void Window::focus_step(int step) {
+    std::vector<FocusHandle> stops;
+    for (const DispatchNode& node : rendered_->nodes) {
+        if (node.focus && node.focus->is_tab_stop()) stops.push_back(*node.focus);
+    }
+    if (stops.empty()) return;
+    const auto n = static_cast<std::ptrdiff_t>(stops.size());
+    auto at = std::find(stops.begin(), stops.end(), focused_.value_or(FocusHandle()));
+    std::ptrdiff_t next = at == stops.end() ? (step > 0 ? 0 : n - 1) : ((at - stops.begin()) + step + n) % n;
+    set_focus(stops[static_cast<std::size_t>(next)], true);
+}
+
+Subscription Window::on_focus_in(const FocusHandle& handle, Fn<void(Window&, App&)> cb) {
+    return focus_in_.insert(handle.id(), [cb = std::move(cb)](Window& w, App& app) {
+        cb(w, app);
+        return true;
+    });
+}
+
+Subscription Window::on_focus_out(const FocusHandle& handle, Fn<void(Window&, App&)> cb) {
+    return focus_out_.insert(handle.id(), [cb = std::move(cb)](Window& w, App& app) {
+        cb(w, app);
+        return true;
+    });
+}
+
+}  // namespace platform::ui
