@@ -104,5 +104,35 @@ TEST(List, RevealedRowStaysWhenRowsAreMeasuredAgainOrReset) {
     EXPECT_LT(t.state.scroll_offset(), 1000);
 }
 
+TEST(List, ShortEmptyAndShrunkListsKeepThePositionInsideTheRows) {
+    TestApp app;
+    Transcript t;
+    TestWindow window = t.open(app);
+    t.state.scroll_to_reveal_item(1500);
+    window.window().refresh();
+    window.settle();
+    EXPECT_GT(t.state.logical_scroll_top().item, 1000u);
+
+    // Fewer rows than the old position: the last ones end at the bottom, or all start at the top.
+    t.state.reset(40);
+    window.window().refresh();
+    window.settle();
+    auto last = bounds_of(window, "row-39");
+    EXPECT_FLOAT_EQ(last[1] + last[3], 240);
+    t.state.reset(2);
+    window.window().refresh();
+    window.settle();
+    EXPECT_EQ(t.state.logical_scroll_top(), ListOffset{});
+    EXPECT_EQ(bounds_of(window, "row-0")[1], 0);
+    EXPECT_EQ(t.state.rendered_range(), (std::pair<std::size_t, std::size_t>{0, 2}));
+
+    t.state.reset(0);
+    t.state.scroll_to_reveal_item(7);  // past the end: nothing to reveal
+    window.window().refresh();
+    window.settle();
+    EXPECT_EQ(t.state.rendered_range(), (std::pair<std::size_t, std::size_t>{0, 0}));
+    EXPECT_EQ(t.state.scroll_offset(), 0);
+}
+
 }  // namespace
 }  // namespace platform::ui
