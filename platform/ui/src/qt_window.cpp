@@ -171,6 +171,10 @@ protected:
             case QEvent::DragLeave:
                 send(FileDragEvent{FileDragEvent::Stage::Left, {}, {}});
                 return true;
+            case QEvent::Leave:
+                // The pointer has left the window: a move far outside ends every hover.
+                send(MouseMoveEvent{{-1e6f, -1e6f}, std::nullopt, modifiers_of(QGuiApplication::keyboardModifiers())});
+                break;
             case QEvent::ThemeChange:
             case QEvent::ApplicationPaletteChange:
             case QEvent::PaletteChange:

@@ -1,6 +1,6 @@
 // Real Qt input on the offscreen platform: QTest presses, releases and keys reach the
 // framework's listeners with positions, buttons, counts and keystrokes; Enter on the focused
-// pad clicks it at its centre.
+// pad clicks it at its centre; leaving the window ends its hover.
 
 #include <gtest/gtest.h>
 
@@ -17,6 +17,7 @@ namespace {
 
 struct Pad {
     std::vector<std::string>* log;
+    bool* hovered;
     FocusHandle focus;
     AnyElement render(Window&, Context<Pad>&) {
         return div()
@@ -33,7 +34,8 @@ struct Pad {
                            })
             .on_key_down([log = log](const KeyDownEvent& e, Window&, App&) {
                 log->push_back("key " + e.keystroke.text() + " " + e.key_char.value_or("-"));
-            });
+            })
+            .on_hover([hovered = hovered](const bool& now, Window&, App&) { *hovered = now; });
     }
 };
 
@@ -46,10 +48,11 @@ TEST(QtInput, QTestEventsReachListeners) {
     options.size = {200, 120};
     options.title = "Input pad";
     std::vector<std::string> log;
+    bool hovered = false;
     FocusHandle focus;
     auto handle = app.open_window<Pad>(options, [&](Window& w, App& a) {
         focus = w.keyed_focus_handle("pad-focus");
-        return a.new_entity<Pad>([&](Context<Pad>&) { return Pad{&log, focus}; });
+        return a.new_entity<Pad>([&](Context<Pad>&) { return Pad{&log, &hovered, focus}; });
     });
     ASSERT_TRUE(handle);
     Window* window = app.find_window(handle->id());
@@ -69,6 +72,12 @@ TEST(QtInput, QTestEventsReachListeners) {
     QTest::keyClick(qt, Qt::Key_A);
     QTest::keyClick(qt, Qt::Key_Return);
     QTest::keyClick(qt, Qt::Key_Backtab, Qt::ShiftModifier);
+    // Leaving the window ends the hover.
+    QTest::mouseMove(qt, QPoint(60, 60));
+    EXPECT_TRUE(hovered);
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(qt, &leave);
+    EXPECT_FALSE(hovered);
     EXPECT_EQ(log, (std::vector<std::string>{"click 1 at 30,40", "click 2 at 31,40", "right shift",
                                              "key ctrl-f -", "key a a", "key enter -", "click 1 at 100,60",
                                              "key shift-tab -"}));
