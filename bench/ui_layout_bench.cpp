@@ -3,7 +3,8 @@
 // 2,000 clips, each with its name. "Layout" is the layout pass alone (nodes added, then
 // computed, as every frame does); "Frame/Draw" a whole frame (render, layout, prepaint, paint
 // into the scene); "Frame/Raster" a frame plus its drawing into pixels with QPainter, which is
-// the full re-render the editor's budget of 12 ms covers.
+// the full re-render the editor's budget of 12 ms covers. The raster goes into a fresh image
+// each time, so it also counts the allocation that the live window's backing store saves.
 
 #include <benchmark/benchmark.h>
 
