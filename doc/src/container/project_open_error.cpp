@@ -59,4 +59,10 @@ DocumentOpenError classify_project_open_error(ProjectFileError error) {
     return std::visit(Classify{error}, error.cause);
 }
 
+DocumentOpenError refused_document_error(const DocumentError& error) {
+    base::log_record(spdlog::level::info, "vantor_app::document",
+                     "a project does not hold together: " + error.text);
+    return {error.kind == DocumentErrorKind::Limit ? Kind::TooLarge : Kind::Damaged, {}};
+}
+
 }  // namespace doc::container

@@ -1,6 +1,5 @@
 #include "doc/container/project_read.hpp"
 
-#include "base/log.hpp"
 #include "doc/container/container_read.hpp"
 #include "doc/container/parts_read.hpp"
 #include "doc/container/project_file_form.hpp"
@@ -15,14 +14,7 @@ std::expected<OpenDocument, DocumentOpenError> read_project_file(
     auto data = read_project_parts(std::move(*entries), true);
     if (!data) return std::unexpected(classify_project_open_error(std::move(data).error()));
     auto read = read_project(std::move(*data));
-    if (!read) {
-        base::log_record(spdlog::level::info, "vantor_app::document",
-                         "a project does not hold together: " + read.error().text);
-        return std::unexpected(DocumentOpenError{read.error().kind == DocumentErrorKind::Limit
-                                                     ? DocumentOpenError::Kind::TooLarge
-                                                     : DocumentOpenError::Kind::Damaged,
-                                                 {}});
-    }
+    if (!read) return std::unexpected(refused_document_error(read.error()));
     return OpenDocument{project_name_from_path(path), path, std::move(read->rest),
                         history::History(std::move(read->project), true)};
 }

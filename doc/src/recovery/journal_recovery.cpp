@@ -81,14 +81,7 @@ std::expected<RecoveredTab, DocumentOpenError> recover_slot(const RecoverySlot& 
     if (!data)
         return std::unexpected(container::classify_project_open_error(std::move(data).error()));
     auto read = read_project(std::move(*data));
-    if (!read) {
-        base::log_record(spdlog::level::info, "vantor_app::document",
-                         "a project does not hold together: " + read.error().text);
-        return std::unexpected(DocumentOpenError{read.error().kind == DocumentErrorKind::Limit
-                                                     ? DocumentOpenError::Kind::TooLarge
-                                                     : DocumentOpenError::Kind::Damaged,
-                                                 {}});
-    }
+    if (!read) return std::unexpected(container::refused_document_error(read.error()));
     return RecoveredTab{
         ui::fill_placeholders(ui::app_texts(ui::AppText::recovered_name), {{"name", slot.name}}),
         slot.original, std::move(read->rest), history::History(std::move(read->project), false)};

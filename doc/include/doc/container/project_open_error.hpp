@@ -5,6 +5,7 @@
 #include <string>
 
 #include "doc/container/project_file_error.hpp"
+#include "doc/document_error.hpp"
 
 namespace doc::container {
 
@@ -31,5 +32,9 @@ struct DocumentOpenError {
 // "a project was refused: {display}" under vantor_app::document at info level; WrongFormat:
 // OtherApp; TooNew: Newer; Limit: TooLarge.
 DocumentOpenError classify_project_open_error(ProjectFileError error);
+
+// A document that the model refused, logged as "a project does not hold together: {text}" under
+// vantor_app::document at info level: TooLarge for one of the model's limits, else Damaged.
+DocumentOpenError refused_document_error(const DocumentError& error);
 
 }  // namespace doc::container
