@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <thread>
 
 #include "doc/jobs/job_events.hpp"
@@ -56,6 +57,7 @@ TEST(ReportProgress, StoresEveryValueAndAnnouncesVisibleStepsAndCompletion) {
         {"0.30 after 0.29", 0.29f, 0.30f, 0.30f, true},
         {"0.51 after 0.50", 0.50f, 0.51f, 0.51f, false},
         {"a drop of 0.05", 0.40f, 0.35f, 0.35f, true},
+        {"not a number is 0", 0.5f, NAN, 0.0f, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

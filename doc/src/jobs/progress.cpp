@@ -5,7 +5,8 @@
 namespace doc::jobs {
 
 void report_progress(Job& job, const JobSender& sender, float fraction) {
-    const float clamped = fraction < 0.0f ? 0.0f : fraction > 1.0f ? 1.0f : fraction;
+    // Not a number counts as 0.
+    const float clamped = !(fraction > 0.0f) ? 0.0f : fraction > 1.0f ? 1.0f : fraction;
     const float previous = job.exchange_progress(clamped);
     if (clamped < 1.0f && std::fabs(clamped - previous) < 0.01f) return;
     sender.try_send(job.id());

@@ -12,8 +12,9 @@
 
 namespace doc::jobs {
 
-// Clamps the fraction to 0..1 and stores it; announces the job's id (dropped when the channel is
-// full or closed) when it is 1, or differs from the value it replaced by at least 0.01.
+// Clamps the fraction to 0..1 (not a number counts as 0) and stores it; announces the job's id
+// (dropped when the channel is full or closed) when it is 1, or differs from the value it
+// replaced by at least 0.01.
 void report_progress(Job& job, const JobSender& sender, float fraction);
 
 // What the work of a job sees of it.
