@@ -167,5 +167,17 @@ TEST(EditGeneratorClips, AMatteOverwritesWhatLiesUnderIt) {
               EditError::Nothing);
 }
 
+TEST(EditSmallRecords, WithoutASequenceInViewNothingChanges) {
+    Project p = cuts();
+    const auto transition = add_transition(p, 2, sec(3), {}, sec(1));
+    ASSERT_TRUE(transition);
+    viewing(p, 9);
+    const Project before = p;
+    EXPECT_EQ(add_transition(p, 2, sec(3), {}, sec(1)).error(), EditError::Nothing);
+    EXPECT_EQ(remove_transition(p, *transition).error(), EditError::Nothing);
+    EXPECT_EQ(add_effect_to_clips(p, 2, "glow", {}).error(), EditError::Nothing);
+    EXPECT_TRUE(p == before);
+}
+
 }  // namespace
 }  // namespace doc::edit
