@@ -90,6 +90,42 @@ TEST_F(EndedRuns, TheQuestionNamesTheJournalsOnly) {
     ui::set_ui_language(ui::UiLanguage::en);
 }
 
+TEST(RecoveryQuestion, TitleAndButtonsInEveryLanguage) {
+    struct Case {
+        ui::UiLanguage language;
+        const char* title;
+        std::array<std::string, 3> buttons;
+    };
+    const Case cases[] = {
+        {ui::UiLanguage::en, "Unsaved work was found", {"Open", "Throw away", "Decide later"}},
+        {ui::UiLanguage::de,
+         "Ungesicherte Arbeit gefunden",
+         {"Öffnen", "Verwerfen", "Später entscheiden"}},
+        {ui::UiLanguage::fr,
+         "Travail non enregistré retrouvé",
+         {"Ouvrir", "Jeter", "Décider plus tard"}},
+        {ui::UiLanguage::es,
+         "Se encontró trabajo sin guardar",
+         {"Abrir", "Descartar", "Decidir más tarde"}},
+        {ui::UiLanguage::hu,
+         "Mentetlen munka került elő",
+         {"Megnyitás", "Elvetés", "Később döntök"}},
+        {ui::UiLanguage::sk,
+         "Našla sa neuložená práca",
+         {"Otvoriť", "Zahodiť", "Rozhodnúť neskôr"}},
+        {ui::UiLanguage::ro, "S-a găsit lucru nesalvat", {"Deschide", "Aruncă", "Decid mai târziu"}},
+    };
+    const RecoverySlot slot{"/s", "/s/1.journal", "/s/1.json", "Cut", std::nullopt, 1};
+    for (const Case& c : cases) {
+        ui::set_ui_language(c.language);
+        const auto question = recovery_question({slot}, "Lumora");
+        ASSERT_TRUE(question);
+        EXPECT_EQ(question->title, c.title);
+        EXPECT_EQ(question->buttons, c.buttons) << c.title;
+    }
+    ui::set_ui_language(ui::UiLanguage::en);
+}
+
 TEST(RecoveryAnswer, ButtonsInOrder) {
     EXPECT_EQ(recovery_answer(0), RecoveryAnswer::open);
     EXPECT_EQ(recovery_answer(1), RecoveryAnswer::throw_away);
