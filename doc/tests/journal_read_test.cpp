@@ -143,6 +143,40 @@ TEST_F(JournalRead, LimitsBoundTheStateAndTheChunks) {
     EXPECT_TRUE(over({.state = 100}).starts_with("over a limit: ")) << over({.state = 100});
 }
 
+TEST_F(JournalRead, TheDefaultLimits) {
+    // Listed chunks with distinct well-formed keys and no files: past the count check, the
+    // first missing file fails the read.
+    const auto listing = [](std::size_t count) {
+        std::string map;
+        map.reserve(count * 96);
+        char key[65];
+        for (std::size_t i = 0; i < count; ++i) {
+            std::snprintf(key, sizeof key, "%064zx", i);
+            if (i > 0) map += ',';
+            map += '"' + std::string(key) + R"(":{"kind":"bin","size":1})";
+        }
+        return map;
+    };
+    state_with(listing(200'001));
+    auto data = read_autosave_journal(folder);
+    ASSERT_FALSE(data);
+    EXPECT_EQ(data.error().display(), "over a limit: 200001 chunks");
+
+    state_with(listing(200'000));
+    data = read_autosave_journal(folder);
+    ASSERT_FALSE(data);
+    EXPECT_TRUE(std::holds_alternative<ProjectFileError::Io>(data.error().cause))
+        << data.error().display();
+
+    // A sparse "state.json" one byte over 528 MiB is refused before it is read.
+    state("{}");
+    fs::resize_file(folder / "state.json", 553'648'129);
+    data = read_autosave_journal(folder);
+    ASSERT_FALSE(data);
+    EXPECT_TRUE(std::holds_alternative<ProjectFileError::Limit>(data.error().cause))
+        << data.error().display();
+}
+
 TEST_F(JournalRead, ADocumentTheModelRefusesIsDamaged) {
     state(R"({"manifest":{)" + kManifestHead + R"(},"document":{"timeline":5}})");
     base::test::LogCapture log;
