@@ -94,6 +94,23 @@ TEST(RecoverySession, ASecondLiveProcessNeverTakesTheSession) {
     EXPECT_EQ(scan_recovery_slots(first.session->folder()).size(), 1u);
 }
 
+TEST(RecoverySession, AnEndedSessionWithoutLockOrSlotsIsRemoved) {
+    const fs::path recovery = fresh_folder("no_lock_no_slots") / "recovery";
+    fs::create_directories(recovery / "abababababababab" / "2.journal");
+    const RecoveryStart start = start_recovery_session(recovery);
+    EXPECT_TRUE(start.slots.empty());
+    EXPECT_FALSE(fs::exists(recovery / "abababababababab"));
+}
+
+TEST(RecoverySession, ARecoveryFolderThatCannotBeMadeGivesNoSession) {
+    const fs::path root = fresh_folder("unmakeable");
+    write_text(root / "data", "a file where the data folder should be");
+    const RecoveryStart start = start_recovery_session(root / "data" / "recovery");
+    EXPECT_TRUE(start.slots.empty());
+    EXPECT_FALSE(start.session);
+    EXPECT_TRUE(fs::is_regular_file(root / "data"));
+}
+
 TEST(RecoverySession, SlotsOfSeveralSessionsComeNewestFirstWithStableTies) {
     const fs::path recovery = fresh_folder("ordering") / "recovery";
     make_slot(recovery / "1111111111111111", 1, {"a", std::nullopt, 5});
