@@ -39,7 +39,7 @@ TEST(Chrome, TitleBarMovesAndEdgesResizeThroughTheDesktop) {
             .child(div().id("title").absolute().left(px(0)).top(px(0)).w(px(300)).h(px(40)).on_mouse_down(
                 MouseButton::left(), [](const MouseDownEvent& e, Window& w, App&) {
                     if (e.click_count == 2) {
-                        w.zoom();  // the title-bar double-click action on Linux
+                        w.perform_title_bar_double_click();
                     } else {
                         w.start_system_move();
                     }

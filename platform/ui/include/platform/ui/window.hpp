@@ -106,6 +106,9 @@ public:
     // resize it from an edge (the title bar and resize edges of frameless windows).
     void start_system_move() { platform_->start_system_move(); }
     void start_system_resize(Edge edge) { platform_->start_system_resize(edge); }
+    // What a double click on the title bar does: toggling maximised, as Linux desktops do
+    // unless their users chose otherwise.
+    void perform_title_bar_double_click() { zoom(); }
     // Whether the program draws this window's controls and resize edges (window_chrome.hpp).
     bool is_frameless() const { return platform_->is_frameless(); }
     // Where the window controls stand in the content (WindowOptions::window_button_position).
