@@ -79,7 +79,7 @@ constexpr float kCorner = 8;
 }  // namespace
 
 AnyElement WindowControls::render(Window& window, App&) && {
-    if (!window.is_frameless() || window.is_fullscreen()) return div();
+    if (!window.is_frameless() || window.is_fullscreen()) return div().absolute();  // takes no room
     const Point at = window.window_button_position();
     return div()
         .id("window-controls")
@@ -96,7 +96,7 @@ AnyElement WindowControls::render(Window& window, App&) && {
 }
 
 AnyElement ResizeEdges::render(Window& window, App&) && {
-    if (!window.is_frameless() || window.is_fullscreen()) return div();
+    if (!window.is_frameless() || window.is_fullscreen()) return div().absolute();  // takes no room
     const EdgeBand bands[] = {
         {Edge::Top, Cursor::ResizeUpDown, {0, 0, {}, 0}, {0, kBand}},
         {Edge::Bottom, Cursor::ResizeUpDown, {{}, 0, 0, 0}, {0, kBand}},
