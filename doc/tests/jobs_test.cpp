@@ -103,6 +103,18 @@ TEST(JobEvents, WithoutReceiversReportsStillStore) {
     EXPECT_FALSE(sender.try_send(1));
 }
 
+TEST(JobEvents, CopiesOfMovedFromSidesAreClosed) {
+    auto [registry, events] = JobRegistry::create();
+    JobSender sender = std::move(events.sender);
+    JobReceiver receiver = std::move(events.receiver);
+    const JobSender stale_sender = events.sender;
+    const JobReceiver stale_receiver = events.receiver;
+    EXPECT_FALSE(stale_sender.try_send(1));
+    EXPECT_FALSE(stale_receiver.receive());
+    EXPECT_TRUE(sender.try_send(2));
+    EXPECT_EQ(receiver.try_receive(), 2u);
+}
+
 TEST(JobEvents, AWaitingReceiverWakesForAnIdAndEndsWithTheLastSender) {
     auto [registry, events] = JobRegistry::create();
     JobReceiver receiver = events.receiver;

@@ -76,7 +76,7 @@ struct JobChannel {
 }  // namespace detail
 
 JobSender::JobSender(std::shared_ptr<detail::JobChannel> channel) : channel_(std::move(channel)) {
-    channel_->senders.fetch_add(1);
+    if (channel_) channel_->senders.fetch_add(1);
 }
 
 JobSender::JobSender(const JobSender& other) : JobSender(other.channel_) {}
@@ -116,7 +116,7 @@ bool JobSender::try_send(JobId id) const {
 
 JobReceiver::JobReceiver(std::shared_ptr<detail::JobChannel> channel)
     : channel_(std::move(channel)) {
-    channel_->receivers.fetch_add(1);
+    if (channel_) channel_->receivers.fetch_add(1);
 }
 
 JobReceiver::JobReceiver(const JobReceiver& other) : JobReceiver(other.channel_) {}
