@@ -43,6 +43,9 @@ TEST(RelativePath, StepsUpAtMostThreeFolders) {
         {"/x/clip.mov", "/x/1/2/3/4", std::nullopt},
         {"/x/y", "/x/y", ""},
         {"here/clip.mov", "there", std::nullopt},
+        {"/nowhere/a/clip.mov", "/nowhere/a/", "clip.mov"},
+        {"/nowhere/a/./b/clip.mov", "/nowhere/./a", "b/clip.mov"},
+        {"./a/clip.mov", "./b", "../a/clip.mov"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(relative_path(c.target, c.base), c.relative) << c.target << " from " << c.base;

@@ -1,3 +1,5 @@
+#include <vector>
+
 #include "base/fingerprint.hpp"
 #include "doc/container/project_file_form.hpp"
 #include "doc/container/project_jobs.hpp"
@@ -36,17 +38,23 @@ void refresh_media(Project& project, const fs::path& folder) {
     }
 }
 
+// The root, names, ".." and a leading "."; a trailing separator and inner "." name nothing.
+std::vector<fs::path> components(const fs::path& path) {
+    std::vector<fs::path> out;
+    for (const fs::path& piece : path)
+        if (!piece.empty() && (piece != "." || out.empty())) out.push_back(piece);
+    return out;
+}
+
 }  // namespace
 
 std::optional<std::string> relative_path(const fs::path& target, const fs::path& base) {
-    const fs::path to = canonical_or_given(target);
-    const fs::path from = canonical_or_given(base);
-    auto t = to.begin();
-    auto b = from.begin();
+    const std::vector<fs::path> to = components(canonical_or_given(target));
+    const std::vector<fs::path> from = components(canonical_or_given(base));
     std::size_t shared = 0;
-    for (; t != to.end() && b != from.end() && *t == *b; ++t, ++b) ++shared;
+    while (shared < to.size() && shared < from.size() && to[shared] == from[shared]) ++shared;
     if (shared == 0) return std::nullopt;
-    const auto up = std::size_t(std::distance(b, from.end()));
+    const std::size_t up = from.size() - shared;
     if (up > kMostStepsUp) return std::nullopt;
     std::string out;
     auto append = [&](const std::string& piece) {
@@ -54,7 +62,7 @@ std::optional<std::string> relative_path(const fs::path& target, const fs::path&
         out += piece;
     };
     for (std::size_t i = 0; i < up; ++i) append("..");
-    for (; t != to.end(); ++t) append(t->string());
+    for (std::size_t i = shared; i < to.size(); ++i) append(to[i].string());
     return out;
 }
 
