@@ -1,0 +1,286 @@
+#include "platform/kit/components/dropdown_menu.hpp"
+
+#include "platform/kit/assets.hpp"
+#include "platform/kit/components/popover.hpp"
+#include "platform/kit/components/root.hpp"
+#include "platform/kit/shortcut_text.hpp"
+#include "platform/kit/theme.hpp"
+#include "platform/ui/ui.hpp"
+
+namespace platform::kit {
+
+PopupMenu&& PopupMenu::item(std::string label, std::unique_ptr<ui::Action> action, bool checked) && {
+    entries_.push_back(Item{std::move(label), std::move(action), nullptr, checked});
+    return std::move(*this);
+}
+
+PopupMenu&& PopupMenu::item(std::string label, Handler handler, bool checked) && {
+    entries_.push_back(Item{std::move(label), nullptr, std::move(handler), checked});
+    return std::move(*this);
+}
+
+PopupMenu&& PopupMenu::separator() && {
+    entries_.emplace_back(std::in_place_type<Separator>);
+    return std::move(*this);
+}
+
+PopupMenu&& PopupMenu::submenu(std::string label, PopupMenu menu) && {
+    entries_.push_back(Submenu{std::move(label), std::make_unique<PopupMenu>(std::move(menu))});
+    return std::move(*this);
+}
+
+PopupMenu&& PopupMenu::min_width(float width) && {
+    min_width_ = width;
+    return std::move(*this);
+}
+
+PopupMenu&& PopupMenu::action_context(std::optional<ui::FocusHandle> focus) && {
+    action_context_ = focus;
+    return std::move(*this);
+}
+
+namespace {
+
+// The open menu: the entries, and per open level (the menu, then each open submenu) the
+// highlighted entry.
+struct MenuState {
+    std::optional<PopupMenu> menu;
+    std::vector<std::optional<std::size_t>> highlight{std::nullopt};
+};
+using Menu = ui::Entity<MenuState>;
+using PopoverRef = ui::WeakEntity<PopoverState>;
+
+constexpr float frame_inset = 5;  // the popover's padding and border
+
+template <class M>
+M* menu_at(M* menu, const std::vector<std::optional<std::size_t>>& highlight, std::size_t level) {
+    for (std::size_t k = 0; k < level && menu; ++k) {
+        if (!highlight[k]) return nullptr;
+        auto* sub = std::get_if<PopupMenu::Submenu>(&menu->entries()[*highlight[k]]);
+        menu = sub ? sub->menu.get() : nullptr;
+    }
+    return menu;
+}
+
+// The next entry that is not a separator, from `from` in a direction, wrapping around.
+std::optional<std::size_t> step(const PopupMenu& menu, std::optional<std::size_t> from, int direction) {
+    const auto n = static_cast<long>(menu.entries().size());
+    long at = from ? static_cast<long>(*from) : (direction > 0 ? -1 : n);
+    for (long i = 0; i < n; ++i) {
+        at = ((at + direction) % n + n) % n;
+        if (!std::holds_alternative<PopupMenu::Separator>(menu.entries()[static_cast<std::size_t>(at)])) {
+            return static_cast<std::size_t>(at);
+        }
+    }
+    return std::nullopt;
+}
+
+// Chooses the item at the end of path (an index per level): the popup closes, then the item's
+// handler runs or its action is dispatched from the menu's action context.
+void choose(const Menu& menu, const PopoverRef& popover, std::vector<std::size_t> path, ui::Window& w, ui::App& a) {
+    struct Chosen {
+        std::unique_ptr<ui::Action> action;
+        PopupMenu::Handler handler;
+        std::optional<ui::FocusHandle> context;
+    };
+    std::optional<Chosen> chosen = a.update(menu, [&](MenuState& s, ui::Context<MenuState>&) -> std::optional<Chosen> {
+        std::vector<std::optional<std::size_t>> levels(path.begin(), path.end());
+        PopupMenu* m = menu_at(s.menu ? &*s.menu : nullptr, levels, path.size() - 1);
+        if (!m) return std::nullopt;
+        auto* item = std::get_if<PopupMenu::Item>(&m->entries()[path.back()]);
+        if (!item) return std::nullopt;
+        Chosen c{std::move(item->action), std::move(item->handler), s.menu->action_context()};
+        s.menu.reset();
+        return c;
+    });
+    if (!chosen) return;
+    dismiss_popover(popover, w, a);
+    if (chosen->handler) {
+        chosen->handler(w, a);
+    } else if (chosen->action) {
+        w.dispatch_action(*chosen->action, chosen->context);
+    }
+}
+
+// Opens the submenu at entry i of a level (closing deeper ones) or closes what is open below
+// the level.
+void open_submenu(const Menu& menu, std::size_t level, std::optional<std::size_t> i, ui::App& a) {
+    a.update(menu, [&](MenuState& s, ui::Context<MenuState>& cx) {
+        s.highlight.resize(level + 1);
+        s.highlight[level] = i;
+        if (i) s.highlight.push_back(std::nullopt);
+        cx.notify();
+    });
+}
+
+// The keys of an open menu; returns whether it took the key.
+bool menu_key(const Menu& menu, const PopoverRef& popover, const ui::KeyDownEvent& e, ui::Window& w, ui::App& a) {
+    const ui::Keystroke& k = e.keystroke;
+    if (k.modifiers != ui::Modifiers{}) return false;
+    std::optional<std::vector<std::size_t>> chosen;
+    const bool taken = a.update(menu, [&](MenuState& s, ui::Context<MenuState>& cx) {
+        const std::size_t level = s.highlight.size() - 1;
+        const PopupMenu* m = menu_at(s.menu ? &*s.menu : nullptr, s.highlight, level);
+        if (!m) return false;
+        std::optional<std::size_t>& at = s.highlight[level];
+        const PopupMenu::Entry* entry = at ? &m->entries()[*at] : nullptr;
+        const bool on_submenu = entry && std::holds_alternative<PopupMenu::Submenu>(*entry);
+        if (k.key == "down" || k.key == "up") {
+            at = step(*m, at, k.key == "down" ? 1 : -1);
+        } else if ((k.key == "right" || k.key == "enter") && on_submenu) {
+            const auto& sub = *std::get<PopupMenu::Submenu>(*entry).menu;
+            s.highlight.push_back(step(sub, std::nullopt, 1));
+        } else if (k.key == "enter" && entry) {
+            chosen.emplace();
+            for (const auto& h : s.highlight) chosen->push_back(*h);
+        } else if ((k.key == "left" || k.key == "escape") && level > 0) {
+            s.highlight.pop_back();
+        } else {
+            return k.key == "enter";
+        }
+        cx.notify();
+        return true;
+    });
+    if (chosen) choose(menu, popover, *chosen, w, a);
+    return taken;
+}
+
+ui::Div menu_frame(ui::Div d, const Theme& t) {
+    return std::move(d)
+        .p(4)
+        .rounded(8)
+        .border(1)
+        .border_color(t.colour(ThemeKey::Border))
+        .bg(t.colour(ThemeKey::PopoverBackground))
+        .text_color(t.colour(ThemeKey::PopoverForeground))
+        .shadow({ui::BoxShadow{ui::rgba(0x00000026), {0, 8}, 24, 0}})
+        .occlude();
+}
+
+ui::AnyElement render_level(const Menu& menu, const PopoverRef& popover, const MenuState& s, std::size_t level,
+                            ui::Window& w, ui::App& a) {
+    const Theme& t = Theme::global(a);
+    const PopupMenu& m = *menu_at(&*s.menu, s.highlight, level);
+    const std::optional<std::size_t> highlighted = s.highlight[level];
+    const bool open_below = s.highlight.size() > level + 1;
+    const float max_height = w.viewport_size().height - 64 - 2 * frame_inset;
+    ui::Div column = ui::div()
+                         .id(ui::ElementId("menu-level", static_cast<std::int64_t>(level)))
+                         .flex_col()
+                         .min_w(ui::px(m.min_width()))
+                         .max_h(ui::px(max_height))
+                         .overflow_y_scroll()
+                         .text_size(13)
+                         .line_height(18)
+                         .whitespace_nowrap();
+    std::vector<std::size_t> path;
+    for (std::size_t k = 0; k < level; ++k) path.push_back(*s.highlight[k]);
+    for (std::size_t i = 0; i < m.entries().size(); ++i) {
+        const PopupMenu::Entry& entry = m.entries()[i];
+        if (std::holds_alternative<PopupMenu::Separator>(entry)) {
+            column = std::move(column).child(ui::div().flex_shrink_0().mt(4).mb(4).h(ui::px(1)).bg(t.colour(ThemeKey::Border)));
+            continue;
+        }
+        const auto* item = std::get_if<PopupMenu::Item>(&entry);
+        const auto* sub = std::get_if<PopupMenu::Submenu>(&entry);
+        const bool lit = highlighted == i;
+        std::optional<std::string> keys;
+        if (item && item->action) keys = first_shortcut_text(a.keymap(), *item->action);
+        ui::Div row = ui::div()
+                          .id(ui::ElementId("menu-item", static_cast<std::int64_t>(i)))
+                          .relative_position()
+                          .flex_row()
+                          .flex_shrink_0()
+                          .items_center()
+                          .gap(8)
+                          .h(ui::px(28))
+                          .px(8)
+                          .rounded(4)
+                          .cursor(ui::Cursor::PointingHand)
+                          .when(lit, [&](ui::Div d) { return std::move(d).bg(t.colour(ThemeKey::AccentBackground)); })
+                          .hover([c = t.colour(ThemeKey::AccentBackground)](ui::Style st) {
+                              return st.background = ui::Background{c, {}}, st;
+                          })
+                          .child(ui::div().size(ui::px(16)).flex_shrink_0().when(item && item->checked, [](ui::Div d) {
+                              return std::move(d).child(icon("check"));
+                          }))
+                          .child(ui::div().flex_grow().child(item ? item->label : sub->label))
+                          .when_some(keys, [&](ui::Div d, const std::string& text) {
+                              return std::move(d).child(
+                                  ui::div().text_color(t.colour(ThemeKey::MutedForeground)).child(text));
+                          });
+        if (item) {
+            std::vector<std::size_t> to_item = path;
+            to_item.push_back(i);
+            row = std::move(row)
+                      .on_click([menu, popover, to_item](const ui::ClickEvent&, ui::Window& win, ui::App& app) {
+                          choose(menu, popover, to_item, win, app);
+                      })
+                      .on_hover([menu, level](const bool& hovered, ui::Window&, ui::App& app) {
+                          if (hovered) open_submenu(menu, level, std::nullopt, app);
+                      });
+        } else {
+            row = std::move(row)
+                      .child(icon("chevron-right"))
+                      .on_hover([menu, level, i](const bool& hovered, ui::Window&, ui::App& app) {
+                          if (hovered) open_submenu(menu, level, i, app);
+                      });
+            if (open_below && lit) {
+                row = std::move(row).child(
+                    ui::div()
+                        .absolute()
+                        .left(ui::relative(1))
+                        .top(ui::px(-frame_inset))
+                        .child(ui::deferred(ui::anchored().child(
+                                                menu_frame(ui::div(), t).child(render_level(menu, popover, s, level + 1, w, a))))
+                                   .priority(popover_layer_priority + static_cast<int>(level) + 1)));
+            }
+        }
+        column = std::move(column).child(std::move(row));
+    }
+    return column;
+}
+
+}  // namespace
+
+ui::AnyElement dropdown_menu(ui::ElementId id, ui::AnyElement trigger, MenuBuilder build) {
+    struct Component {
+        ui::ElementId id;
+        ui::AnyElement trigger;
+        MenuBuilder build;
+        ui::AnyElement render(ui::Window& window, ui::App& app) && {
+            const ui::ElementId popover_id("dropdown-menu:" + id.to_string());
+            const ui::Entity<PopoverState> popover = popover_state(popover_id, window, app);
+            const Menu menu = window.use_keyed_state<MenuState>(ui::ElementId("dropdown-menu:" + id.to_string() + "-menu"),
+                                                                app, [](ui::Window&, ui::Context<MenuState>&) { return MenuState{}; });
+            // Built on the press that opens it, before the focus moves: what has the focus
+            // then is the menu's action context.
+            auto builder = std::make_shared<MenuBuilder>(std::move(build));
+            auto open_press = [menu, popover, builder](const ui::MouseDownEvent&, ui::Window& w, ui::App& a) {
+                if (a.read(popover).is_open()) return;
+                PopupMenu built = (*builder)(PopupMenu().action_context(w.focused()), w, a);
+                a.update(menu, [&](MenuState& s, ui::Context<MenuState>&) {
+                    s.menu = std::move(built);
+                    s.highlight = {std::nullopt};
+                });
+            };
+            const PopoverRef weak = popover.downgrade();
+            return ui::div()
+                .capture_mouse_down(ui::MouseButton::left(), std::move(open_press))
+                .child(Popover(popover_id)
+                           .trigger([t = std::move(trigger)](bool) mutable { return std::move(t); })
+                           .on_key_down([menu, weak](const ui::KeyDownEvent& e, ui::Window& w, ui::App& a) {
+                               return menu_key(menu, weak, e, w, a);
+                           })
+                           .content([menu, weak](ui::Window& w, ui::Context<PopoverState>& cx) -> ui::AnyElement {
+                               w.record_view(menu.entity_id());  // a highlight moved draws again
+                               const MenuState& s = cx.read(menu);
+                               if (!s.menu) return ui::div();
+                               return render_level(menu, weak, s, 0, w, cx);
+                           }));
+        }
+    };
+    return Component{std::move(id), std::move(trigger), std::move(build)};
+}
+
+}  // namespace platform::kit

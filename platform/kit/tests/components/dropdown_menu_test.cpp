@@ -1,0 +1,182 @@
+// Dropdown menus: the height limit and scrolling, check marks and keystrokes, closing before
+// the chosen entry runs, dispatch from the action context, keys and submenus.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "kit_window.hpp"
+#include "platform/kit/components/dropdown_menu.hpp"
+#include "platform/kit/components/popover.hpp"
+
+namespace platform::kit {
+namespace {
+
+using testing::bounds_of;
+using testing::KitApp;
+using testing::open_tree;
+using Log = std::shared_ptr<std::vector<std::string>>;
+
+namespace menu_demo {
+LUMORA_ACTIONS(menu_demo, Save, Close)
+}  // namespace menu_demo
+
+const std::string menu_path = "kit-root/editor/dropdown-menu:file/popover-content/menu-level-0";
+
+struct Fixture;
+
+// Finds the dropdown's popover state where the dropdown keeps it.
+struct PopoverProbe {
+    std::optional<ui::Entity<PopoverState>>* found;
+    ui::AnyElement render(ui::Window& w, ui::App& a) && {
+        *found = popover_state("dropdown-menu:file", w, a);
+        return ui::div();
+    }
+};
+
+struct Fixture {
+    KitApp kit;
+    Log log = std::make_shared<std::vector<std::string>>();
+    int items = 3;
+    std::optional<ui::Entity<PopoverState>> popover;
+    ui::FocusHandle editor;
+    ui::TestWindow window;
+
+    explicit Fixture(float height = 400, int extra_items = 0) : items(extra_items), window(open(height)) {}
+
+    ui::TestWindow open(float height) {
+        std::vector<ui::KeyBinding> bindings;
+        bindings.push_back(*ui::KeyBinding::create("cmd-s", std::make_unique<menu_demo::Save>(), std::nullopt));
+        kit.app().bind_keys(std::move(bindings));
+        return open_tree(kit, {400, height}, [this](ui::Window& w, ui::App&) -> ui::AnyElement {
+            editor = w.keyed_focus_handle("editor-focus");
+            auto logged = [log = log](std::string name) {
+                return [log, name](const auto&, ui::Window&, ui::App&) { log->push_back(name); };
+            };
+            ui::Div other = ui::div().id("other").h(ui::px(10)).on_action<menu_demo::Save>(logged("other saves"));
+            return ui::div()
+                .id("editor")
+                .size_full()
+                .track_focus(editor)
+                .on_action<menu_demo::Save>(logged("editor saves"))
+                .child(std::move(other))
+                .child(PopoverProbe{&popover})
+                .child(dropdown_menu("file", ui::div().id("trigger").w(ui::px(60)).h(ui::px(24)).child("File"),
+                                     [this](PopupMenu&& m, ui::Window&, ui::App& app) {
+                                         PopupMenu menu = std::move(m)
+                                                              .item("Save", std::make_unique<menu_demo::Save>())
+                                                              .item("Wrap", [this, &app](ui::Window&, ui::App&) {
+                                                                  log->push_back(app.read(*popover).is_open() ? "wrap while open"
+                                                                                                              : "wrap after close");
+                                                              }, true)
+                                                              .separator()
+                                                              .submenu("More", PopupMenu().item("Deep", [log = log](ui::Window&, ui::App&) {
+                                                                  log->push_back("deep");
+                                                              }));
+                                         for (int i = 0; i < items; ++i) {
+                                             menu = std::move(menu).item("Extra " + std::to_string(i), PopupMenu::Handler());
+                                         }
+                                         return menu;
+                                     }));
+        });
+    }
+    void open_menu() {
+        window.simulate_click("kit-root/editor/dropdown-menu:file/trigger");
+        window.settle();
+    }
+    bool is_open() { return kit.app().read(*popover).is_open(); }
+    std::string item(int i) { return menu_path + "/menu-item-" + std::to_string(i); }
+};
+
+TEST(DropdownMenu, ChoosingClosesThePopupBeforeTheEntryRuns) {
+    Fixture f;
+    f.open_menu();
+    ASSERT_TRUE(f.is_open());
+    f.window.simulate_click(f.item(1));
+    f.window.settle();
+    EXPECT_FALSE(f.is_open());
+    EXPECT_EQ(*f.log, (std::vector<std::string>{"wrap after close"}));
+}
+
+TEST(DropdownMenu, ActionsGoFromTheElementFocusedWhenTheMenuWasBuilt) {
+    Fixture f;
+    f.window.window().focus(f.editor);
+    f.open_menu();
+    EXPECT_FALSE(f.window.window().is_focused(f.editor));
+    f.window.simulate_click(f.item(0));
+    f.window.settle();
+    EXPECT_EQ(*f.log, (std::vector<std::string>{"editor saves"}));
+    EXPECT_TRUE(f.window.window().is_focused(f.editor));
+}
+
+TEST(DropdownMenu, ShowsCheckMarksAndKeystrokes) {
+    Fixture f;
+    f.open_menu();
+    auto texts_in = [&](const std::string& id) {
+        std::vector<std::string> texts;
+        const auto b = bounds_of(f.window, id);
+        for (const ui::GlyphRun* run : f.window.scene().all<ui::GlyphRun>()) {
+            if (run->origin.y >= b[1] && run->origin.y < b[1] + b[3]) texts.push_back(run->line.text);
+        }
+        return texts;
+    };
+    auto checks_in = [&](const std::string& id) {
+        const auto b = bounds_of(f.window, id);
+        int n = 0;
+        for (const ui::MonoSprite* s : f.window.scene().all<ui::MonoSprite>()) {
+            n += s->bounds.origin.y >= b[1] && s->bounds.origin.y < b[1] + b[3] && s->bounds.origin.x < b[0] + 30;
+        }
+        return n;
+    };
+    EXPECT_EQ(texts_in(f.item(0)), (std::vector<std::string>{"Save", "Ctrl+S"}));
+    EXPECT_EQ(checks_in(f.item(0)), 0);
+    EXPECT_EQ(checks_in(f.item(1)), 1);
+    EXPECT_GE(bounds_of(f.window, menu_path)[2], 200);  // the minimum width
+}
+
+TEST(DropdownMenu, InA564PxWindowItIsAtMost500PxTallAndScrolls) {
+    Fixture f(564, 40);
+    f.open_menu();
+    const auto box = bounds_of(f.window, "kit-root/editor/dropdown-menu:file/popover-content");
+    EXPECT_LE(box[3], 500);
+    EXPECT_GT(box[3], 400);
+    const float first = bounds_of(f.window, f.item(0))[1];
+    f.window.simulate_scroll(*f.window.center_of(f.item(5)), ui::ScrollDelta::pixels({0, -200}));
+    f.window.settle();
+    EXPECT_EQ(bounds_of(f.window, f.item(0))[1], first - 200);
+}
+
+TEST(DropdownMenu, KeysMoveTheHighlightChooseAndOpenSubmenus) {
+    Fixture f;
+    f.open_menu();
+    ASSERT_TRUE(f.window.simulate_keystrokes("down down enter"));
+    f.window.settle();
+    EXPECT_EQ(*f.log, (std::vector<std::string>{"wrap after close"}));
+
+    // Down skips the separator; Right opens the submenu, Escape closes it, then the menu.
+    f.log->clear();
+    f.open_menu();
+    ASSERT_TRUE(f.window.simulate_keystrokes("up right"));
+    f.window.settle();
+    EXPECT_TRUE(ui::find_dump_node(f.window.dump(), f.item(3) + "/menu-level-1/menu-item-0"));
+    ASSERT_TRUE(f.window.simulate_keystrokes("escape"));
+    f.window.settle();
+    EXPECT_FALSE(ui::find_dump_node(f.window.dump(), f.item(3) + "/menu-level-1/menu-item-0"));
+    EXPECT_TRUE(f.is_open());
+    ASSERT_TRUE(f.window.simulate_keystrokes("right enter"));
+    f.window.settle();
+    EXPECT_EQ(*f.log, (std::vector<std::string>{"deep"}));
+    EXPECT_FALSE(f.is_open());
+
+    // Hovering a submenu opens it.
+    f.open_menu();
+    f.window.simulate_mouse_move(*f.window.center_of(f.item(3)));
+    f.window.settle();
+    EXPECT_TRUE(ui::find_dump_node(f.window.dump(), f.item(3) + "/menu-level-1/menu-item-0"));
+    f.window.simulate_click(f.item(3) + "/menu-level-1/menu-item-0");
+    f.window.settle();
+    EXPECT_EQ(f.log->back(), "deep");
+}
+
+}  // namespace
+}  // namespace platform::kit
