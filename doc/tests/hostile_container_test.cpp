@@ -160,12 +160,12 @@ std::vector<Case> corpus() {
         {"a wrong CRC", raw_zip({kMimetype, {"notes/a", "text", 0, {}, 0x12345678}}),
          "damaged: \"notes/a\": CRC mismatch"},
         {"a compressed mimetype", raw_zip({{"mimetype", "\x03\x00", 8}}), "not a project file"},
-        // An entry within every limit is read, and its short data then gives it away.
         {"a manifest of exactly its limit", raw_zip({kMimetype, {"manifest.json", big_manifest}}),
          "read"},
         {"a manifest one byte over its limit",
          raw_zip({kMimetype, {"manifest.json", "{}", 0, 16'777'217}}),
          "over a limit: \"manifest.json\" unpacks to 16777217 bytes"},
+        // An entry within every limit is read, and its short data then gives it away.
         {"1 MiB packed into 1 byte", raw_zip({kMimetype, pad, {"big", "x", 0, 1'048'576}}),
          "damaged: \"big\" is not the size it claims"},
         {"1 MiB and 1 byte packed into 1000",

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QLocalSocket>
 #include <QTest>
+#include <unistd.h>
 
 #include "platform/ui/qt_platform.hpp"
 #include "platform/ui/ui.hpp"
@@ -45,6 +46,9 @@ TEST(InstanceMessage, RoundTripsAndKeepsItsLimits) {
     for (const Broken& b : broken) EXPECT_EQ(decode_instance_message(b.bytes).error, b.error);
 }
 
+// Ids of this process alone, as other test runs may share the runtime folder.
+std::string unique_id(const char* name) { return std::string("org.lumora.tests.") + name + "." + std::to_string(getpid()); }
+
 struct Instance {
     static inline int argc = 1;
     static inline char name[] = "platform_ui_tests";
@@ -53,7 +57,7 @@ struct Instance {
     std::unique_ptr<Application> app;
     std::vector<std::vector<std::string>> received;
 
-    explicit Instance(const char* app_id) {
+    explicit Instance(const std::string& app_id) {
         auto owned = std::make_unique<QtPlatform>(argc, argv, app_id);
         platform = owned.get();
         app = std::make_unique<Application>(std::move(owned), std::make_unique<MemoryAssets>());
@@ -62,11 +66,12 @@ struct Instance {
 };
 
 TEST(SingleInstance, ALaterLaunchHandsItsFilesToTheRunningOne) {
-    Instance running("org.lumora.tests.single");
+    const std::string id = unique_id("single");
+    Instance running(id);
     ASSERT_TRUE(running.platform->become_single_instance({"/tmp/opened-here.vproj"}));
     EXPECT_TRUE(running.received.empty());  // the first launch opens its own files
 
-    QtPlatform later(Instance::argc, Instance::argv, "org.lumora.tests.single");
+    QtPlatform later(Instance::argc, Instance::argv, id);
     EXPECT_FALSE(later.become_single_instance({"/tmp/My Film.vproj", "/tmp/été.mov"}));
     ASSERT_TRUE(QTest::qWaitFor([&] { return running.received.size() == 1; }, 2000));
     EXPECT_EQ(running.received[0],
@@ -74,7 +79,7 @@ TEST(SingleInstance, ALaterLaunchHandsItsFilesToTheRunningOne) {
 
     // A broken message is dropped with its connection; the next one still arrives.
     QLocalSocket rogue;
-    rogue.connectToServer(instance_socket_path("org.lumora.tests.single"));
+    rogue.connectToServer(instance_socket_path(QString::fromStdString(id)));
     ASSERT_TRUE(rogue.waitForConnected(1000));
     rogue.write(u32(100000));
     ASSERT_TRUE(rogue.waitForBytesWritten(1000));
@@ -85,13 +90,14 @@ TEST(SingleInstance, ALaterLaunchHandsItsFilesToTheRunningOne) {
 }
 
 TEST(SingleInstance, ASocketLeftByAnEndedInstanceIsTakenOver) {
-    const QString path = instance_socket_path("org.lumora.tests.stale");
+    const std::string id = unique_id("stale");
+    const QString path = instance_socket_path(QString::fromStdString(id));
     QFile stale(path);
     ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
     stale.close();
-    Instance running("org.lumora.tests.stale");
+    Instance running(id);
     EXPECT_TRUE(running.platform->become_single_instance({}));
-    QtPlatform later(Instance::argc, Instance::argv, "org.lumora.tests.stale");
+    QtPlatform later(Instance::argc, Instance::argv, id);
     EXPECT_FALSE(later.become_single_instance({"/tmp/x.mov"}));
     ASSERT_TRUE(QTest::qWaitFor([&] { return running.received.size() == 1; }, 2000));
 }
