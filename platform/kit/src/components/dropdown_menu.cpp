@@ -188,6 +188,10 @@ ui::AnyElement render_level(const Menu& menu, const PopoverRef& popover, const M
         if (item && item->action) keys = first_shortcut_text(a.keymap(), *item->action);
         ui::Div row = ui::div()
                           .id(ui::ElementId("menu-item", static_cast<std::int64_t>(i)))
+                          .role(ui::Role::MenuItem)
+                          .accessible_label(item ? item->label : sub->label)
+                          .when(item && item->checked, [](ui::Div d) { return std::move(d).checked(true); })
+                          .when(sub != nullptr, [&](ui::Div d) { return std::move(d).expanded(open_below && lit); })
                           .relative_position()
                           .flex_row()
                           .flex_shrink_0()

@@ -100,6 +100,7 @@ ui::AnyElement Root::dialog_layer(std::size_t index, ui::Window& window, ui::App
 
     ui::Div box = ui::div()
                       .id("kit-dialog")
+                      .role(ui::Role::Dialog)
                       .relative_position()
                       .flex_col()
                       .w(ui::px(o.width))

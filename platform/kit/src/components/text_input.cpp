@@ -194,6 +194,9 @@ ui::AnyElement input_element(const State& state, std::optional<float> height, ui
     window.record_view(state.entity_id());  // a notify of the state draws the window again
     const TextInputState& s = app.read(state);
     ui::Div d = ui::div()
+                    .role(ui::Role::TextInput)
+                    .accessible_label(s.placeholder())
+                    .value_text(s.text())
                     .key_context(input_context)
                     .track_focus(s.focus_handle())
                     .cursor(ui::Cursor::IBeam)

@@ -20,6 +20,8 @@ ui::Listener<ui::ClickEvent> toggle(bool checked, ToggleHandler f) {
 ui::AnyElement Switch::render(ui::Window& window, ui::App& app) && {
     const Theme& t = Theme::global(app);
     ui::Div track = ui::div()
+                        .role(ui::Role::Switch)
+                        .checked(checked_)
                         .flex_row()
                         .items_center()
                         .flex_shrink_0()
@@ -53,6 +55,9 @@ ui::AnyElement Checkbox::render(ui::Window& window, ui::App& app) && {
                       .text_color(t.colour(ThemeKey::PrimaryForeground))
                       .when(checked_, [](ui::Div d) { return std::move(d).child(icon("check", 12)); });
     ui::Div row = ui::div()
+                      .role(ui::Role::Checkbox)
+                      .accessible_label(label_)
+                      .checked(checked_)
                       .flex_row()
                       .items_center()
                       .gap(8)

@@ -158,5 +158,25 @@ TEST(Toggles, ReportTheStateAPressAsksForAndDrawTheirOwn) {
     EXPECT_EQ(*presses, 4);
 }
 
+TEST(Controls, DescribeThemselvesForAssistiveTechnology) {
+    KitApp kit;
+    ui::TestWindow window = open_tree(kit, {400, 100}, [](ui::Window&, ui::App&) -> ui::AnyElement {
+        return ui::div()
+            .flex_row()
+            .child(Button("save").label("Save"))
+            .child(Button("more").icon("ellipsis"))
+            .child(Switch("wifi").checked(true))
+            .child(Checkbox("agree").label("I agree"));
+    });
+    std::vector<std::string> described;
+    for (const ui::AccessibilityNode& node : window.window().accessibility_tree()->nodes()) {
+        std::string text = std::string(ui::role_name(node.props.role)) + " " + node.props.label;
+        if (node.props.checked) text += *node.props.checked ? " checked" : " unchecked";
+        described.push_back(text);
+    }
+    EXPECT_EQ(described, (std::vector<std::string>{"button Save", "button ellipsis", "switch  checked",
+                                                   "checkbox I agree unchecked"}));
+}
+
 }  // namespace
 }  // namespace platform::kit
