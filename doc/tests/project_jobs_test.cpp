@@ -138,7 +138,7 @@ TEST(PrepareDemoProjectJob, BuildsOnceInTheLanguageOfTheMoment) {
               (std::expected<fs::path, std::string>(std::unexpect, "no room for the pictures")));
 }
 
-TEST(TempFolderGuard, RemovesItsFolderOnce) {
+TEST(TempFolderGuard, RemovesItsFolderOnceOrItsFile) {
     base::test::ScratchDir dir;
     fs::create_directories(dir / "scratch/inner");
     spit(dir / "scratch/inner/a", "a");
@@ -148,6 +148,9 @@ TEST(TempFolderGuard, RemovesItsFolderOnce) {
     EXPECT_FALSE(fs::exists(dir / "scratch"));
     EXPECT_TRUE(fs::exists(dir / "kept"));
     { TempFolderGuard gone(dir / "scratch"); }
+    spit(dir / "scratch.wav", "w");
+    { TempFolderGuard file(dir / "scratch.wav"); }
+    EXPECT_FALSE(fs::exists(dir / "scratch.wav"));
 }
 
 TEST(CaptionsFileStem, TheTabNamesStemOrCaptions) {
