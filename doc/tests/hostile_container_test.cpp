@@ -1,13 +1,16 @@
 // Hostile project files, made byte by byte, read under a limit on the address space.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
+#include <random>
 
 #include "base/testing/scratch_dir.hpp"
+#include "base/zip_writer.hpp"
 #include "doc/container/container_read.hpp"
 
 namespace doc::container {
@@ -184,9 +187,10 @@ std::uint64_t address_space_in_use() {
     return pages * std::uint64_t(::sysconf(_SC_PAGESIZE));
 }
 
-TEST(HostileContainers, ExactErrorsWithinAFewHundredMegabytes) {
+// Reads each case's file in a child process whose address space may grow by `headroom` bytes,
+// and compares what it reports with the case's error.
+void read_under_limit(const std::vector<Case>& cases, rlim_t headroom) {
     base::test::ScratchDir dir;
-    const std::vector<Case> cases = corpus();
     for (std::size_t i = 0; i < cases.size(); ++i)
         std::ofstream(dir / std::to_string(i), std::ios::binary) << cases[i].bytes;
 
@@ -196,7 +200,7 @@ TEST(HostileContainers, ExactErrorsWithinAFewHundredMegabytes) {
     ASSERT_GE(child, 0);
     if (child == 0) {
         ::close(pipe_fds[0]);
-        const rlim_t limit = address_space_in_use() + (rlim_t(256) << 20);
+        const rlim_t limit = address_space_in_use() + headroom;
         const rlimit rl{limit, limit};
         if (::setrlimit(RLIMIT_AS, &rl) != 0) ::_exit(2);
         std::string report;
@@ -224,6 +228,33 @@ TEST(HostileContainers, ExactErrorsWithinAFewHundredMegabytes) {
         std::getline(lines, line);
         EXPECT_EQ(line, c.error) << c.what;
     }
+}
+
+TEST(HostileContainers, ExactErrorsWithinAFewHundredMegabytes) {
+    read_under_limit(corpus(), rlim_t(256) << 20);
+}
+
+TEST(HostileContainers, AnEntryLargerThanTheMemoryLeftIsRefused) {
+    // 64 MiB that deflate packs about a hundredfold: within every limit of the container.
+    std::string data(std::size_t(64) << 20, '\0');
+    std::mt19937 random(5);
+    for (std::size_t i = 0; i < data.size(); i += 256) data[i] = char(random());
+    base::test::ScratchDir dir;
+    const fs::path path = dir / "big.vproj";
+    {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ASSERT_GE(fd, 0);
+        base::ZipWriter zip(fd);
+        ASSERT_TRUE(zip.add("mimetype", kMimetype.data, base::ZipMethod::Stored));
+        ASSERT_TRUE(zip.add("notes/big", data, base::ZipMethod::Deflate));
+        ASSERT_TRUE(zip.finish());
+        ::close(fd);
+    }
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+    read_under_limit({{"an entry beyond the memory left", bytes,
+                       "over a limit: \"notes/big\" does not fit in memory"}},
+                     rlim_t(16) << 20);
 }
 
 }  // namespace
