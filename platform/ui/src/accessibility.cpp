@@ -4,25 +4,38 @@ namespace platform::ui {
 
 std::string_view role_name(Role role) {
     switch (role) {
-        case Role::Generic: return "generic";
-        case Role::Button: return "button";
-        case Role::Slider: return "slider";
-        case Role::Tab: return "tab";
-        case Role::TabList: return "tab list";
-        case Role::RadioGroup: return "radio group";
-        case Role::RadioButton: return "radio button";
-        case Role::MenuItem: return "menu item";
-        case Role::Checkbox: return "checkbox";
-        case Role::Switch: return "switch";
-        case Role::TextInput: return "text input";
-        case Role::Dialog: return "dialog";
-        case Role::List: return "list";
+        case Role::Generic:
+            return "generic";
+        case Role::Button:
+            return "button";
+        case Role::Slider:
+            return "slider";
+        case Role::Tab:
+            return "tab";
+        case Role::TabList:
+            return "tab list";
+        case Role::RadioGroup:
+            return "radio group";
+        case Role::RadioButton:
+            return "radio button";
+        case Role::MenuItem:
+            return "menu item";
+        case Role::Checkbox:
+            return "checkbox";
+        case Role::Switch:
+            return "switch";
+        case Role::TextInput:
+            return "text input";
+        case Role::Dialog:
+            return "dialog";
+        case Role::List:
+            return "list";
     }
     return "generic";
 }
 
-void AccessibilityTree::push(AccessibilityProps props, Bounds bounds, std::optional<FocusHandle> focus,
-                             bool focused) {
+void AccessibilityTree::push(AccessibilityProps props, Bounds bounds,
+                             std::optional<FocusHandle> focus, bool focused) {
     const std::size_t index = nodes_.size();
     std::optional<std::size_t> parent;
     if (!open_.empty()) parent = open_.back();

@@ -15,31 +15,46 @@ namespace {
 
 QAccessible::Role qt_role(Role role) {
     switch (role) {
-        case Role::Generic: return QAccessible::Grouping;
-        case Role::Button: return QAccessible::Button;
-        case Role::Slider: return QAccessible::Slider;
-        case Role::Tab: return QAccessible::PageTab;
-        case Role::TabList: return QAccessible::PageTabList;
-        case Role::RadioGroup: return QAccessible::Grouping;
-        case Role::RadioButton: return QAccessible::RadioButton;
-        case Role::MenuItem: return QAccessible::MenuItem;
-        case Role::Checkbox: return QAccessible::CheckBox;
+        case Role::Generic:
+            return QAccessible::Grouping;
+        case Role::Button:
+            return QAccessible::Button;
+        case Role::Slider:
+            return QAccessible::Slider;
+        case Role::Tab:
+            return QAccessible::PageTab;
+        case Role::TabList:
+            return QAccessible::PageTabList;
+        case Role::RadioGroup:
+            return QAccessible::Grouping;
+        case Role::RadioButton:
+            return QAccessible::RadioButton;
+        case Role::MenuItem:
+            return QAccessible::MenuItem;
+        case Role::Checkbox:
+            return QAccessible::CheckBox;
         // Qt 6.4 has no switch role; a switch is a two-state check box.
-        case Role::Switch: return QAccessible::CheckBox;
-        case Role::TextInput: return QAccessible::EditableText;
-        case Role::Dialog: return QAccessible::Dialog;
-        case Role::List: return QAccessible::List;
+        case Role::Switch:
+            return QAccessible::CheckBox;
+        case Role::TextInput:
+            return QAccessible::EditableText;
+        case Role::Dialog:
+            return QAccessible::Dialog;
+        case Role::List:
+            return QAccessible::List;
     }
     return QAccessible::Grouping;
 }
 
-QString qt_text(const std::string& text) { return QString::fromStdString(text); }
+QString qt_text(const std::string& text) {
+    return QString::fromStdString(text);
+}
 
 class WindowAccessible;
 
 // One node of the window's current tree, by its index in the tree.
 class NodeAccessible final : public QAccessibleInterface, public QAccessibleValueInterface {
-public:
+  public:
     NodeAccessible(const WindowAccessible* root, std::size_t index) : root_(root), index_(index) {}
 
     bool isValid() const override;
@@ -74,7 +89,7 @@ public:
 
     std::size_t index() const { return index_; }
 
-private:
+  private:
     const AccessibilityNode* node() const;
 
     const WindowAccessible* root_;
@@ -84,8 +99,9 @@ private:
 // The window: its children are the tree's roots. Node interfaces are made once per index and
 // live as long as this one.
 class WindowAccessible final : public QAccessibleInterface {
-public:
-    WindowAccessible(QWindow* window, const AccessibleTreeSource* source) : window_(window), source_(source) {}
+  public:
+    WindowAccessible(QWindow* window, const AccessibleTreeSource* source)
+        : window_(window), source_(source) {}
     ~WindowAccessible() override {
         for (QAccessible::Id id : ids_) QAccessible::deleteAccessibleInterface(id);
     }
@@ -94,13 +110,18 @@ public:
     QObject* object() const override { return window_; }
     QWindow* window() const override { return window_; }
     QAccessibleInterface* childAt(int x, int y) const override { return child_at(roots(), x, y); }
-    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(QCoreApplication::instance()); }
+    QAccessibleInterface* parent() const override {
+        return QAccessible::queryAccessibleInterface(QCoreApplication::instance());
+    }
     QAccessibleInterface* child(int index) const override {
         const auto r = roots();
-        return index >= 0 && static_cast<std::size_t>(index) < r.size() ? node_interface(r[index]) : nullptr;
+        return index >= 0 && static_cast<std::size_t>(index) < r.size() ? node_interface(r[index])
+                                                                        : nullptr;
     }
     int childCount() const override { return static_cast<int>(roots().size()); }
-    int indexOfChild(const QAccessibleInterface* child) const override { return index_in(roots(), child); }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        return index_in(roots(), child);
+    }
     QString text(QAccessible::Text t) const override {
         return t == QAccessible::Name && window_ ? window_->title() : QString();
     }
@@ -131,7 +152,8 @@ public:
 
     QAccessibleInterface* node_interface(std::size_t index) const {
         if (index >= ids_.size()) ids_.resize(index + 1, 0);
-        if (ids_[index] == 0) ids_[index] = QAccessible::registerAccessibleInterface(new NodeAccessible(this, index));
+        if (ids_[index] == 0)
+            ids_[index] = QAccessible::registerAccessibleInterface(new NodeAccessible(this, index));
         return QAccessible::accessibleInterface(ids_[index]);
     }
 
@@ -144,7 +166,8 @@ public:
         return nullptr;
     }
 
-    int index_in(const std::vector<std::size_t>& children, const QAccessibleInterface* child) const {
+    int index_in(const std::vector<std::size_t>& children,
+                 const QAccessibleInterface* child) const {
         for (std::size_t i = 0; i < children.size(); ++i) {
             if (node_interface(children[i]) == child) return static_cast<int>(i);
         }
@@ -167,7 +190,7 @@ public:
         QAccessible::updateAccessibility(&event);
     }
 
-private:
+  private:
     std::vector<std::size_t> roots() const { return tree()->roots(); }
 
     QPointer<QWindow> window_;
@@ -182,9 +205,13 @@ const AccessibilityNode* NodeAccessible::node() const {
     return index_ < tree->nodes().size() ? &tree->nodes()[index_] : nullptr;
 }
 
-bool NodeAccessible::isValid() const { return root_->isValid() && node() != nullptr; }
+bool NodeAccessible::isValid() const {
+    return root_->isValid() && node() != nullptr;
+}
 
-QWindow* NodeAccessible::window() const { return root_->window(); }
+QWindow* NodeAccessible::window() const {
+    return root_->window();
+}
 
 QAccessibleInterface* NodeAccessible::childAt(int x, int y) const {
     const AccessibilityNode* n = node();
@@ -217,12 +244,15 @@ QString NodeAccessible::text(QAccessible::Text t) const {
     const AccessibilityNode* n = node();
     if (!n) return {};
     switch (t) {
-        case QAccessible::Name: return qt_text(n->props.label);
-        case QAccessible::Description: return qt_text(n->props.description);
+        case QAccessible::Name:
+            return qt_text(n->props.label);
+        case QAccessible::Description:
+            return qt_text(n->props.description);
         case QAccessible::Value:
             if (!n->props.value_text.empty()) return qt_text(n->props.value_text);
             return n->props.value ? QString::number(*n->props.value) : QString();
-        default: return {};
+        default:
+            return {};
     }
 }
 
@@ -230,8 +260,8 @@ QRect NodeAccessible::rect() const {
     const AccessibilityNode* n = node();
     if (!n) return {};
     const Bounds& b = n->bounds;
-    const QRect local(static_cast<int>(b.left()), static_cast<int>(b.top()), static_cast<int>(b.size.width),
-                      static_cast<int>(b.size.height));
+    const QRect local(static_cast<int>(b.left()), static_cast<int>(b.top()),
+                      static_cast<int>(b.size.width), static_cast<int>(b.size.height));
     return QRect(root_->to_global(local.topLeft()), local.size());
 }
 
@@ -287,7 +317,8 @@ void notify_accessible_tree_changed(QWindow* window) {
     if (!QAccessible::isActive()) return;
     QAccessibleEvent event(window, QAccessible::ObjectReorder);
     QAccessible::updateAccessibility(&event);
-    if (auto* root = dynamic_cast<WindowAccessible*>(QAccessible::queryAccessibleInterface(window))) {
+    if (auto* root =
+            dynamic_cast<WindowAccessible*>(QAccessible::queryAccessibleInterface(window))) {
         root->announce_focus();
     }
 }

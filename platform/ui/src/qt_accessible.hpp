@@ -14,7 +14,7 @@ namespace platform::ui {
 class AccessibilityTree;
 
 class AccessibleTreeSource {
-public:
+  public:
     virtual ~AccessibleTreeSource() = default;
     virtual std::shared_ptr<const AccessibilityTree> accessibility_tree() const = 0;
 };

@@ -8,8 +8,10 @@ namespace platform::ui {
 
 bool show_in_file_manager(QDBusConnection bus, const std::filesystem::path& path, int timeout_ms) {
     if (!bus.isConnected()) return false;
-    const QString url = QUrl::fromLocalFile(QString::fromStdString(path.string())).toString(QUrl::FullyEncoded);
-    QDBusMessage call = QDBusMessage::createMethodCall("org.freedesktop.FileManager1", "/org/freedesktop/FileManager1",
+    const QString url =
+        QUrl::fromLocalFile(QString::fromStdString(path.string())).toString(QUrl::FullyEncoded);
+    QDBusMessage call = QDBusMessage::createMethodCall("org.freedesktop.FileManager1",
+                                                       "/org/freedesktop/FileManager1",
                                                        "org.freedesktop.FileManager1", "ShowItems");
     call << QStringList{url} << QString();
     return bus.call(call, QDBus::Block, timeout_ms).type() == QDBusMessage::ReplyMessage;

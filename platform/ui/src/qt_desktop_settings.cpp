@@ -19,15 +19,19 @@ const char* const kAnimationsKey = "enable-animations";
 
 // Read answers a variant that older portals wrap once more.
 QVariant unwrap(QVariant value) {
-    while (value.metaType() == QMetaType::fromType<QDBusVariant>()) value = qvariant_cast<QDBusVariant>(value).variant();
+    while (value.metaType() == QMetaType::fromType<QDBusVariant>())
+        value = qvariant_cast<QDBusVariant>(value).variant();
     return value;
 }
 
-std::optional<QVariant> read_setting(QDBusConnection& bus, const char* name_space, const char* key, int timeout_ms) {
-    QDBusMessage call = QDBusMessage::createMethodCall(kPortalService, kPortalPath, kSettingsInterface, "Read");
+std::optional<QVariant> read_setting(QDBusConnection& bus, const char* name_space, const char* key,
+                                     int timeout_ms) {
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(kPortalService, kPortalPath, kSettingsInterface, "Read");
     call << QString(name_space) << QString(key);
     const QDBusMessage reply = bus.call(call, QDBus::Block, timeout_ms);
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return std::nullopt;
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return std::nullopt;
     return unwrap(reply.arguments().front());
 }
 
@@ -44,7 +48,9 @@ std::optional<bool> animations_of(const QVariant& value) {
 
 DesktopSettings* current = nullptr;
 
-bool palette_is_dark() { return QGuiApplication::palette().color(QPalette::Window).lightness() < 128; }
+bool palette_is_dark() {
+    return QGuiApplication::palette().color(QPalette::Window).lightness() < 128;
+}
 
 std::optional<std::string_view> environment(const char* name) {
     const char* value = std::getenv(name);
@@ -59,15 +65,16 @@ std::optional<Appearance> appearance_of_color_scheme(unsigned value) {
     return std::nullopt;
 }
 
-Appearance resolve_appearance(std::optional<std::string_view> override_text, std::optional<Appearance> portal,
-                              bool palette_is_dark) {
+Appearance resolve_appearance(std::optional<std::string_view> override_text,
+                              std::optional<Appearance> portal, bool palette_is_dark) {
     if (override_text == "dark") return Appearance::Dark;
     if (override_text == "light") return Appearance::Light;
     if (portal) return *portal;
     return palette_is_dark ? Appearance::Dark : Appearance::Light;
 }
 
-bool resolve_reduce_motion(std::optional<std::string_view> override_text, std::optional<bool> portal_animations) {
+bool resolve_reduce_motion(std::optional<std::string_view> override_text,
+                           std::optional<bool> portal_animations) {
     if (override_text == "1") return true;
     if (override_text == "0") return false;
     return portal_animations && !*portal_animations;
@@ -89,7 +96,9 @@ DesktopSettings::~DesktopSettings() {
     if (current == this) current = nullptr;
 }
 
-void DesktopSettings::make_current() { current = this; }
+void DesktopSettings::make_current() {
+    current = this;
+}
 
 Appearance desktop_appearance() {
     if (current) return current->appearance();
@@ -97,14 +106,16 @@ Appearance desktop_appearance() {
 }
 
 Appearance DesktopSettings::appearance() const {
-    return resolve_appearance(environment("LUMORA_APPEARANCE"), portal_appearance_, palette_is_dark());
+    return resolve_appearance(environment("LUMORA_APPEARANCE"), portal_appearance_,
+                              palette_is_dark());
 }
 
 bool DesktopSettings::reduce_motion() const {
     return resolve_reduce_motion(environment("LUMORA_REDUCE_MOTION"), portal_animations_);
 }
 
-void DesktopSettings::setting_changed(const QString& name_space, const QString& key, const QDBusVariant& value) {
+void DesktopSettings::setting_changed(const QString& name_space, const QString& key,
+                                      const QDBusVariant& value) {
     if (name_space == kAppearanceNamespace && key == kColorSchemeKey) {
         portal_appearance_ = appearance_of(unwrap(value.variant()));
         if (on_appearance_changed_) on_appearance_changed_();

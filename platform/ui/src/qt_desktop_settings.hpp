@@ -20,10 +20,11 @@ namespace platform::ui {
 // The portal's color-scheme value: 1 prefers dark, 2 prefers light, anything else neither.
 std::optional<Appearance> appearance_of_color_scheme(unsigned value);
 // The first that says: the override text ("light", "dark"), the portal, the palette.
-Appearance resolve_appearance(std::optional<std::string_view> override_text, std::optional<Appearance> portal,
-                              bool palette_is_dark);
+Appearance resolve_appearance(std::optional<std::string_view> override_text,
+                              std::optional<Appearance> portal, bool palette_is_dark);
 // The override text ("1", "0"), else the portal's animations setting inverted, else off.
-bool resolve_reduce_motion(std::optional<std::string_view> override_text, std::optional<bool> portal_animations);
+bool resolve_reduce_motion(std::optional<std::string_view> override_text,
+                           std::optional<bool> portal_animations);
 
 class DesktopSettings;
 // The appearance by the settings of the platform in use, else by the override and the palette.
@@ -32,7 +33,7 @@ Appearance desktop_appearance();
 class DesktopSettings final : public QObject {
     Q_OBJECT
 
-public:
+  public:
     // Reads the portal on the connection, when it is connected, waiting at most timeout_ms.
     explicit DesktopSettings(QDBusConnection bus, int timeout_ms = 500);
     ~DesktopSettings() override;
@@ -44,10 +45,10 @@ public:
     // Runs after the portal reports a change of the colour scheme.
     void on_appearance_changed(Fn<void()> cb) { on_appearance_changed_ = std::move(cb); }
 
-private Q_SLOTS:
+  private Q_SLOTS:
     void setting_changed(const QString& name_space, const QString& key, const QDBusVariant& value);
 
-private:
+  private:
     QDBusConnection bus_;
     std::optional<Appearance> portal_appearance_;
     std::optional<bool> portal_animations_;

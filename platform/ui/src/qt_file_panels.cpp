@@ -18,7 +18,9 @@ Fn<void(QFileDialog&)>& observer() {
     return cb;
 }
 
-std::filesystem::path path_of(const QString& file) { return std::filesystem::path(file.toStdString()); }
+std::filesystem::path path_of(const QString& file) {
+    return std::filesystem::path(file.toStdString());
+}
 
 // The sender answers once: accepting sends the selection, anything else (reject, the dialog
 // going away) sends none.
@@ -28,12 +30,14 @@ void open(QFileDialog* dialog, OneshotSender<T> answer, Accept accept) {
     // Our windows are not widgets, so the panel cannot be their child; it stays above the
     // window the user works in.
     dialog->winId();
-    if (QWindow* handle = dialog->windowHandle()) handle->setTransientParent(QGuiApplication::focusWindow());
+    if (QWindow* handle = dialog->windowHandle())
+        handle->setTransientParent(QGuiApplication::focusWindow());
     auto pending = std::make_shared<std::optional<OneshotSender<T>>>(std::move(answer));
-    QObject::connect(dialog, &QFileDialog::filesSelected, dialog, [pending, accept](const QStringList& files) {
-        if (*pending) std::move(**pending).send(T(accept(files)));
-        pending->reset();
-    });
+    QObject::connect(dialog, &QFileDialog::filesSelected, dialog,
+                     [pending, accept](const QStringList& files) {
+                         if (*pending) std::move(**pending).send(T(accept(files)));
+                         pending->reset();
+                     });
     QObject::connect(dialog, &QDialog::finished, dialog, [pending] {
         if (*pending) std::move(**pending).send(T(std::nullopt));
         pending->reset();
@@ -44,7 +48,9 @@ void open(QFileDialog* dialog, OneshotSender<T> answer, Accept accept) {
 
 }  // namespace
 
-void set_file_panel_observer(Fn<void(QFileDialog&)> cb) { observer() = std::move(cb); }
+void set_file_panel_observer(Fn<void(QFileDialog&)> cb) {
+    observer() = std::move(cb);
+}
 
 void open_path_panel(const PathPromptOptions& options, OneshotSender<PathsAnswer> answer) {
     auto* dialog = new QFileDialog();
@@ -53,9 +59,11 @@ void open_path_panel(const PathPromptOptions& options, OneshotSender<PathsAnswer
         dialog->setFileMode(QFileDialog::Directory);
         dialog->setOption(QFileDialog::ShowDirsOnly);
     } else {
-        dialog->setFileMode(options.multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+        dialog->setFileMode(options.multiple ? QFileDialog::ExistingFiles
+                                             : QFileDialog::ExistingFile);
     }
-    if (options.prompt_label) dialog->setLabelText(QFileDialog::Accept, QString::fromStdString(*options.prompt_label));
+    if (options.prompt_label)
+        dialog->setLabelText(QFileDialog::Accept, QString::fromStdString(*options.prompt_label));
     open<PathsAnswer>(dialog, std::move(answer), [](const QStringList& files) {
         std::vector<std::filesystem::path> paths;
         for (const QString& file : files) paths.push_back(path_of(file));
@@ -71,7 +79,8 @@ void open_new_path_panel(const std::filesystem::path& directory, const std::stri
     dialog->setDirectory(QString::fromStdString(directory.string()));
     dialog->selectFile(QString::fromStdString(suggested_name));
     open<NewPathAnswer>(dialog, std::move(answer), [](const QStringList& files) {
-        return files.isEmpty() ? std::optional<std::filesystem::path>() : std::optional(path_of(files.front()));
+        return files.isEmpty() ? std::optional<std::filesystem::path>()
+                               : std::optional(path_of(files.front()));
     });
 }
 

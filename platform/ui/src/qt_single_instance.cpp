@@ -23,7 +23,8 @@ void put_u32(QByteArray& out, std::uint32_t v) {
 std::optional<std::uint32_t> get_u32(const QByteArray& in, qsizetype& at) {
     if (in.size() - at < 4) return std::nullopt;
     std::uint32_t v = 0;
-    for (int i = 0; i < 4; ++i) v |= std::uint32_t(static_cast<unsigned char>(in[at + i])) << (8 * i);
+    for (int i = 0; i < 4; ++i)
+        v |= std::uint32_t(static_cast<unsigned char>(in[at + i])) << (8 * i);
     at += 4;
     return v;
 }
@@ -78,7 +79,8 @@ bool forward_to_instance(const QString& socket_path, const std::vector<std::stri
     return true;
 }
 
-InstanceServer::InstanceServer(Fn<void(std::vector<std::string>)> on_urls) : on_urls_(std::move(on_urls)) {}
+InstanceServer::InstanceServer(Fn<void(std::vector<std::string>)> on_urls)
+    : on_urls_(std::move(on_urls)) {}
 
 InstanceServer::~InstanceServer() = default;
 

@@ -36,7 +36,7 @@ DecodedMessage decode_instance_message(const QByteArray& bytes);
 bool forward_to_instance(const QString& socket_path, const std::vector<std::string>& urls);
 
 class InstanceServer final : public QObject {
-public:
+  public:
     // on_urls runs on the main thread with each list another launch hands over.
     InstanceServer(Fn<void(std::vector<std::string>)> on_urls);
     ~InstanceServer() override;
@@ -44,7 +44,7 @@ public:
     // when the socket cannot be made.
     bool listen(const QString& socket_path);
 
-private:
+  private:
     void accept();
     Fn<void(std::vector<std::string>)> on_urls_;
     std::unique_ptr<QLocalServer> server_;

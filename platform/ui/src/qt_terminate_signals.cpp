@@ -35,7 +35,8 @@ TerminateSignals::TerminateSignals(Fn<bool()> handler) : handler_(std::move(hand
         sigaction(SIGTERM, &action, &previous_term);
         sigaction(SIGINT, &action, &previous_int);
         notifier_ = std::make_unique<QSocketNotifier>(pipe_fds[0], QSocketNotifier::Read);
-        QObject::connect(notifier_.get(), &QSocketNotifier::activated, this, [this] { signal_arrived(); });
+        QObject::connect(notifier_.get(), &QSocketNotifier::activated, this,
+                         [this] { signal_arrived(); });
     }
     if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         QObject::connect(app, &QGuiApplication::commitDataRequest, this,

@@ -15,12 +15,12 @@ class QSocketNotifier;
 namespace platform::ui {
 
 class TerminateSignals final : public QObject {
-public:
+  public:
     // handler() answers whether the application quits.
     explicit TerminateSignals(Fn<bool()> handler);
     ~TerminateSignals() override;
 
-private:
+  private:
     void signal_arrived();
     void commit_data(QSessionManager& manager);
 

@@ -20,17 +20,34 @@ struct Controls {
     FocusHandle slider_focus;
     AnyElement render(Window&, Context<Controls>&) {
         auto tab = [](int i, std::string label, bool selected) {
-            return div().id(i).w(px(60)).h(px(30)).role(Role::Tab).accessible_label(std::move(label)).selected(selected);
+            return div()
+                .id(i)
+                .w(px(60))
+                .h(px(30))
+                .role(Role::Tab)
+                .accessible_label(std::move(label))
+                .selected(selected);
         };
         auto radio = [](int i, std::string label, bool selected) {
-            return div().id(i).w(px(40)).h(px(20)).role(Role::RadioButton).accessible_label(std::move(label)).selected(selected);
+            return div()
+                .id(i)
+                .w(px(40))
+                .h(px(20))
+                .role(Role::RadioButton)
+                .accessible_label(std::move(label))
+                .selected(selected);
         };
         return div()
             .size_full()
             .flex()
             .flex_col()
-            .child(div().id("play").w(px(80)).h(px(24)).role(Role::Button).accessible_label("Play").accessible_description(
-                "Starts playback"))
+            .child(div()
+                       .id("play")
+                       .w(px(80))
+                       .h(px(24))
+                       .role(Role::Button)
+                       .accessible_label("Play")
+                       .accessible_description("Starts playback"))
             .child(div()
                        .id("track")
                        .w(px(200))
@@ -40,7 +57,12 @@ struct Controls {
                        .accessible_label("Volume")
                        .value_text("-6.0 dB")
                        .numeric_value(-6))
-            .child(div().id("tabs").flex().role(Role::TabList).child(tab(0, "Video", true)).child(tab(1, "Audio", false)))
+            .child(div()
+                       .id("tabs")
+                       .flex()
+                       .role(Role::TabList)
+                       .child(tab(0, "Video", true))
+                       .child(tab(1, "Audio", false)))
             .child(div()
                        .id("mode")
                        .flex()
@@ -48,7 +70,8 @@ struct Controls {
                        .accessible_label("Mode")
                        .child(radio(0, "Fit", false))
                        .child(radio(1, "Fill", true)))
-            .child(div().id("section").role(Role::Button).accessible_label("Colour").expanded(false));
+            .child(
+                div().id("section").role(Role::Button).accessible_label("Colour").expanded(false));
     }
 };
 
@@ -98,7 +121,8 @@ TEST(Accessibility, QAccessibleExposesRolesNamesStatesAndValues) {
     Application app(std::make_unique<QtPlatform>(argc, argv), std::make_unique<MemoryAssets>());
     Entity<Controls> controls;
     auto handle = app.open_window<Controls>(options(), [&](Window& w, App& a) {
-        controls = a.new_entity<Controls>([&](Context<Controls>&) { return Controls{w.keyed_focus_handle("slider")}; });
+        controls = a.new_entity<Controls>(
+            [&](Context<Controls>&) { return Controls{w.keyed_focus_handle("slider")}; });
         return controls;
     });
     ASSERT_TRUE(handle);

@@ -1,9 +1,10 @@
 // The desktop services on the test platform: file panels answered by the test, requests to
 // quit with the terminate hook, opened URLs, and several windows brought forward or hidden.
 
+#include "platform/ui/desktop.hpp"
+
 #include <gtest/gtest.h>
 
-#include "platform/ui/desktop.hpp"
 #include "platform/ui/test_window.hpp"
 #include "platform/ui/ui.hpp"
 
@@ -18,8 +19,9 @@ AnyWindowHandle open_blank(TestApp& app, std::string title, bool focus = true) {
     WindowOptions options;
     options.title = std::move(title);
     options.focus = focus;
-    auto handle = app.app().open_window<Blank>(
-        options, [](Window&, App& a) { return a.new_entity<Blank>([](Context<Blank>&) { return Blank{}; }); });
+    auto handle = app.app().open_window<Blank>(options, [](Window&, App& a) {
+        return a.new_entity<Blank>([](Context<Blank>&) { return Blank{}; });
+    });
     return *handle;
 }
 
@@ -44,9 +46,11 @@ TEST(FilePanels, TheTestAnswersOpenAndSavePanels) {
     EXPECT_EQ(platform.new_path_panels()[0].suggested_name, "Untitled.vproj");
     EXPECT_FALSE(folder.try_take());
 
-    ASSERT_TRUE(platform.answer_path_panel(std::optional(std::vector<std::filesystem::path>{"/media/clips"})));
+    ASSERT_TRUE(platform.answer_path_panel(
+        std::optional(std::vector<std::filesystem::path>{"/media/clips"})));
     ASSERT_TRUE(platform.answer_path_panel(std::optional<std::vector<std::filesystem::path>>()));
-    ASSERT_TRUE(platform.answer_new_path_panel(std::optional<std::filesystem::path>("/home/u/Videos/Cut.vproj")));
+    ASSERT_TRUE(platform.answer_new_path_panel(
+        std::optional<std::filesystem::path>("/home/u/Videos/Cut.vproj")));
     EXPECT_FALSE(platform.answer_path_panel(std::nullopt));
 
     EXPECT_EQ(**folder.try_take(), (std::vector<std::filesystem::path>{"/media/clips"}));
@@ -76,7 +80,8 @@ TEST(DesktopCalls, OpenUrlAndRevealAreRecorded) {
     app.app().platform().open_url("mailto:support@example.com");
     app.app().platform().reveal("/home/u/Videos/clip.mov");
     EXPECT_EQ(app.platform().opened_urls(), std::vector<std::string>{"mailto:support@example.com"});
-    EXPECT_EQ(app.platform().revealed(), std::vector<std::filesystem::path>{"/home/u/Videos/clip.mov"});
+    EXPECT_EQ(app.platform().revealed(),
+              std::vector<std::filesystem::path>{"/home/u/Videos/clip.mov"});
 }
 
 TEST(Terminate, TheHookDecidesForQuitAndForRequestsFromOutside) {
@@ -112,10 +117,12 @@ TEST(OpenUrls, BatchesReachTheHandlerInOrder) {
     TestApp app;
     app.platform().open_urls({"file:///dropped/before.vproj"});  // no handler yet: dropped
     std::vector<std::vector<std::string>> batches;
-    app.app().on_open_urls([&](std::vector<std::string> urls, App&) { batches.push_back(std::move(urls)); });
+    app.app().on_open_urls(
+        [&](std::vector<std::string> urls, App&) { batches.push_back(std::move(urls)); });
     app.platform().open_urls({"file:///a.vproj", "file:///b.mov"});
     app.platform().open_urls({});
-    EXPECT_EQ(batches, (std::vector<std::vector<std::string>>{{"file:///a.vproj", "file:///b.mov"}, {}}));
+    EXPECT_EQ(batches,
+              (std::vector<std::vector<std::string>>{{"file:///a.vproj", "file:///b.mov"}, {}}));
 }
 
 TEST(Windows, SeveralWindowsAreBroughtForwardAndHidden) {
@@ -125,7 +132,8 @@ TEST(Windows, SeveralWindowsAreBroughtForwardAndHidden) {
     ASSERT_EQ(app.app().windows().size(), 2u);
     EXPECT_EQ(app.app().active_window(), editor);
     auto platform_window = [&](AnyWindowHandle handle) -> TestPlatformWindow& {
-        return static_cast<TestPlatformWindow&>(app.app().find_window(handle.id())->platform_window());
+        return static_cast<TestPlatformWindow&>(
+            app.app().find_window(handle.id())->platform_window());
     };
 
     activate(app.app(), true);

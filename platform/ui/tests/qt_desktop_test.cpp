@@ -87,7 +87,7 @@ TEST(DesktopSettings, WithoutAPortalTheOverrideOrThePaletteDecides) {
 
 // The portal's Settings.Read on a private bus: a dark scheme and animations off.
 class FakePortal final : public QDBusVirtualObject {
-public:
+  public:
     QString introspect(const QString&) const override { return {}; }
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
         if (message.member() != "Read" || message.arguments().size() != 2) return false;
@@ -100,10 +100,11 @@ public:
 
 // A dbus-daemon of its own, ended with the test.
 class PrivateBus {
-public:
+  public:
     PrivateBus() {
         address_ = "unix:path=" + dir_.path() + "/bus";
-        daemon_.start("dbus-daemon", {"--session", "--nofork", "--nopidfile", "--address=" + address_});
+        daemon_.start("dbus-daemon",
+                      {"--session", "--nofork", "--nopidfile", "--address=" + address_});
         if (!daemon_.waitForStarted(2000)) return;
         (void)QTest::qWaitFor([&] { return QFile::exists(dir_.path() + "/bus"); }, 2000);
     }
@@ -112,9 +113,11 @@ public:
         daemon_.waitForFinished(2000);
     }
     bool running() const { return daemon_.state() == QProcess::Running; }
-    QDBusConnection connect(const QString& name) const { return QDBusConnection::connectToBus(address_, name); }
+    QDBusConnection connect(const QString& name) const {
+        return QDBusConnection::connectToBus(address_, name);
+    }
 
-private:
+  private:
     QTemporaryDir dir_;
     QString address_;
     QProcess daemon_;
@@ -140,8 +143,8 @@ TEST(DesktopSettings, ThePortalIsReadAndFollowed) {
 
     int changes = 0;
     settings.on_appearance_changed([&] { ++changes; });
-    QDBusMessage changed = QDBusMessage::createSignal("/org/freedesktop/portal/desktop",
-                                                      "org.freedesktop.portal.Settings", "SettingChanged");
+    QDBusMessage changed = QDBusMessage::createSignal(
+        "/org/freedesktop/portal/desktop", "org.freedesktop.portal.Settings", "SettingChanged");
     changed << QString("org.freedesktop.appearance") << QString("color-scheme")
             << QVariant::fromValue(QDBusVariant(QVariant(2u)));
     ASSERT_TRUE(portal_bus.send(changed));
@@ -157,7 +160,7 @@ TEST(DesktopSettings, ThePortalIsReadAndFollowed) {
 
 // The file manager's ShowItems on a private bus, recording the URLs it was asked to show.
 class FakeFileManager final : public QDBusVirtualObject {
-public:
+  public:
     QStringList shown;
     QString introspect(const QString&) const override { return {}; }
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
@@ -294,7 +297,8 @@ TEST(QtFolders, StandardFoldersAreAbsolute) {
                              StandardFolder::Documents, StandardFolder::Temp}) {
         EXPECT_TRUE(qt.app.platform().standard_folder(f).is_absolute());
     }
-    EXPECT_EQ(qt.app.platform().standard_folder(StandardFolder::Home), QDir::homePath().toStdString());
+    EXPECT_EQ(qt.app.platform().standard_folder(StandardFolder::Home),
+              QDir::homePath().toStdString());
 }
 
 }  // namespace

@@ -2,16 +2,17 @@
 // handing its files to the running instance's open-URLs handler, a stale socket taken over,
 // and a broken message dropped.
 
+#include "qt_single_instance.hpp"
+
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QFile>
 #include <QLocalSocket>
 #include <QTest>
-#include <unistd.h>
 
 #include "platform/ui/qt_platform.hpp"
 #include "platform/ui/ui.hpp"
-#include "qt_single_instance.hpp"
 
 namespace platform::ui {
 namespace {
@@ -47,7 +48,9 @@ TEST(InstanceMessage, RoundTripsAndKeepsItsLimits) {
 }
 
 // Ids of this process alone, as other test runs may share the runtime folder.
-std::string unique_id(const char* name) { return std::string("org.lumora.tests.") + name + "." + std::to_string(getpid()); }
+std::string unique_id(const char* name) {
+    return std::string("org.lumora.tests.") + name + "." + std::to_string(getpid());
+}
 
 struct Instance {
     static inline int argc = 1;
@@ -61,7 +64,8 @@ struct Instance {
         auto owned = std::make_unique<QtPlatform>(argc, argv, app_id);
         platform = owned.get();
         app = std::make_unique<Application>(std::move(owned), std::make_unique<MemoryAssets>());
-        app->on_open_urls([this](std::vector<std::string> urls, App&) { received.push_back(std::move(urls)); });
+        app->on_open_urls(
+            [this](std::vector<std::string> urls, App&) { received.push_back(std::move(urls)); });
     }
 };
 
@@ -74,8 +78,8 @@ TEST(SingleInstance, ALaterLaunchHandsItsFilesToTheRunningOne) {
     QtPlatform later(Instance::argc, Instance::argv, id);
     EXPECT_FALSE(later.become_single_instance({"/tmp/My Film.vproj", "/tmp/été.mov"}));
     ASSERT_TRUE(QTest::qWaitFor([&] { return running.received.size() == 1; }, 2000));
-    EXPECT_EQ(running.received[0],
-              (std::vector<std::string>{"file:///tmp/My%20Film.vproj", "file:///tmp/%C3%A9t%C3%A9.mov"}));
+    EXPECT_EQ(running.received[0], (std::vector<std::string>{"file:///tmp/My%20Film.vproj",
+                                                             "file:///tmp/%C3%A9t%C3%A9.mov"}));
 
     // A broken message is dropped with its connection; the next one still arrives.
     QLocalSocket rogue;
@@ -83,7 +87,8 @@ TEST(SingleInstance, ALaterLaunchHandsItsFilesToTheRunningOne) {
     ASSERT_TRUE(rogue.waitForConnected(1000));
     rogue.write(u32(100000));
     ASSERT_TRUE(rogue.waitForBytesWritten(1000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return rogue.state() == QLocalSocket::UnconnectedState; }, 2000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return rogue.state() == QLocalSocket::UnconnectedState; }, 2000));
     EXPECT_FALSE(later.become_single_instance({}));
     ASSERT_TRUE(QTest::qWaitFor([&] { return running.received.size() == 2; }, 2000));
     EXPECT_TRUE(running.received[1].empty());

@@ -38,7 +38,8 @@ void ensure_prompts(ui::App& app) {
     WindowPrompts prompts;
     prompts.window_closed = app.on_window_closed([](ui::App& a) {
         a.update_global<WindowPrompts>([](WindowPrompts& p, ui::App& inner) {
-            std::erase_if(p.windows, [&](const auto& entry) { return !inner.find_window(entry.first); });
+            std::erase_if(p.windows,
+                          [&](const auto& entry) { return !inner.find_window(entry.first); });
         });
     });
     app.set_global(std::move(prompts));
@@ -52,7 +53,8 @@ void show(ui::Window& window, ui::App& app, const ui::Entity<PromptCard>& card) 
 }
 
 // Answers the card when it is the window's shown prompt, then shows the next or hides.
-void answer_prompt(ui::Window& window, ui::App& app, ui::EntityId card_id, PromptAnswerIndex choice) {
+void answer_prompt(ui::Window& window, ui::App& app, ui::EntityId card_id,
+                   PromptAnswerIndex choice) {
     std::optional<ui::Entity<PromptCard>> answered;
     std::optional<ui::Entity<PromptCard>> next;
     app.update_global<WindowPrompts>([&](WindowPrompts& prompts, ui::App&) {
@@ -76,15 +78,20 @@ void answer_prompt(ui::Window& window, ui::App& app, ui::EntityId card_id, Promp
     if (next) {
         show(window, app, *next);
     } else {
-        Root::update(window, app, [](Root& root, ui::Window& w, ui::Context<Root>& cx) { root.hide_prompt(w, cx); });
+        Root::update(window, app, [](Root& root, ui::Window& w, ui::Context<Root>& cx) {
+            root.hide_prompt(w, cx);
+        });
     }
 }
 
 std::string_view icon_of(ui::PromptLevel level) {
     switch (level) {
-        case ui::PromptLevel::Info: return "info";
-        case ui::PromptLevel::Warning: return "triangle-alert";
-        case ui::PromptLevel::Critical: return "circle-alert";
+        case ui::PromptLevel::Info:
+            return "info";
+        case ui::PromptLevel::Warning:
+            return "triangle-alert";
+        case ui::PromptLevel::Critical:
+            return "circle-alert";
     }
     return "info";
 }
@@ -102,12 +109,8 @@ ui::AnyElement PromptCard::render(ui::Window& window, ui::Context<PromptCard>& c
     const ui::Size viewport = window.viewport_size();
     const std::optional<std::size_t> enter = default_answer(request);
 
-    ui::Div text = ui::div()
-                       .flex_col()
-                       .flex_1()
-                       .min_w(ui::px(0))
-                       .gap(4)
-                       .child(ui::div().text_size(14).line_height(20).font_weight(600).child(request.message));
+    ui::Div text = ui::div().flex_col().flex_1().min_w(ui::px(0)).gap(4).child(
+        ui::div().text_size(14).line_height(20).font_weight(600).child(request.message));
     if (request.detail) {
         text = std::move(text).child(ui::div()
                                          .text_size(13)
@@ -115,8 +118,9 @@ ui::AnyElement PromptCard::render(ui::Window& window, ui::Context<PromptCard>& c
                                          .text_color(t.colour(ThemeKey::MutedForeground))
                                          .child(*request.detail));
     }
-    const ui::Hsla icon_colour = request.level == ui::PromptLevel::Critical ? t.colour(ThemeKey::DangerBackground)
-                                                                            : t.colour(ThemeKey::Foreground);
+    const ui::Hsla icon_colour = request.level == ui::PromptLevel::Critical
+                                     ? t.colour(ThemeKey::DangerBackground)
+                                     : t.colour(ThemeKey::Foreground);
     // The first answer goes rightmost, next to where the pointer ends a read of the text.
     ui::Div buttons = ui::div().flex_row().justify_end().gap(8);
     for (std::size_t i = request.answers.size(); i-- > 0;) {
@@ -124,44 +128,50 @@ ui::AnyElement PromptCard::render(ui::Window& window, ui::Context<PromptCard>& c
         buttons = std::move(buttons).child(
             Button(ui::ElementId("kit-prompt-answer", static_cast<std::int64_t>(i)))
                 .label(a.label)
-                .variant(a.role == ui::AnswerRole::Default ? ButtonVariant::Primary : ButtonVariant::Outline)
-                .on_click([self, i](const ui::ClickEvent&, ui::Window& w, ui::App& app) { answer_prompt(w, app, self, i); }));
+                .variant(a.role == ui::AnswerRole::Default ? ButtonVariant::Primary
+                                                           : ButtonVariant::Outline)
+                .on_click([self, i](const ui::ClickEvent&, ui::Window& w, ui::App& app) {
+                    answer_prompt(w, app, self, i);
+                }));
     }
 
-    ui::Div card = ui::div()
-                       .id("kit-prompt-card")
-                       .flex_col()
-                       .gap(20)
-                       .w(ui::px(420))
-                       .max_w(ui::px(std::max(0.f, viewport.width - 32)))
-                       .p(20)
-                       .rounded(10)
-                       .border(1)
-                       .border_color(t.colour(ThemeKey::Border))
-                       .bg(t.colour(ThemeKey::Background))
-                       .shadow({ui::BoxShadow{ui::rgba(0x00000040), {0, 12}, 40, 0}})
-                       .occlude()
-                       .track_focus(focus)
-                       .role(ui::Role::Dialog)
-                       .accessible_label(request.message)
-                       .accessible_description(request.detail.value_or(""))
-                       .on_key_down([self, enter](const ui::KeyDownEvent& e, ui::Window& w, ui::App& app) {
-                           if (e.keystroke.modifiers != ui::Modifiers{}) return;
-                           if (e.keystroke.key == "escape") {
-                               w.stop_propagation();
-                               answer_prompt(w, app, self, std::nullopt);
-                           } else if (e.keystroke.key == "enter" && enter) {
-                               w.stop_propagation();
-                               answer_prompt(w, app, self, *enter);
-                           }
-                       })
+    ui::Div card =
+        ui::div()
+            .id("kit-prompt-card")
+            .flex_col()
+            .gap(20)
+            .w(ui::px(420))
+            .max_w(ui::px(std::max(0.f, viewport.width - 32)))
+            .p(20)
+            .rounded(10)
+            .border(1)
+            .border_color(t.colour(ThemeKey::Border))
+            .bg(t.colour(ThemeKey::Background))
+            .shadow({ui::BoxShadow{ui::rgba(0x00000040), {0, 12}, 40, 0}})
+            .occlude()
+            .track_focus(focus)
+            .role(ui::Role::Dialog)
+            .accessible_label(request.message)
+            .accessible_description(request.detail.value_or(""))
+            .on_key_down([self, enter](const ui::KeyDownEvent& e, ui::Window& w, ui::App& app) {
+                if (e.keystroke.modifiers != ui::Modifiers{}) return;
+                if (e.keystroke.key == "escape") {
+                    w.stop_propagation();
+                    answer_prompt(w, app, self, std::nullopt);
+                } else if (e.keystroke.key == "enter" && enter) {
+                    w.stop_propagation();
+                    answer_prompt(w, app, self, *enter);
+                }
+            })
+            .child(ui::div()
+                       .flex_row()
+                       .gap(12)
                        .child(ui::div()
-                                  .flex_row()
-                                  .gap(12)
-                                  .child(ui::div().flex_shrink_0().text_color(icon_colour).child(
-                                      icon(icon_of(request.level), 24)))
-                                  .child(std::move(text)))
-                       .child(std::move(buttons));
+                                  .flex_shrink_0()
+                                  .text_color(icon_colour)
+                                  .child(icon(icon_of(request.level), 24)))
+                       .child(std::move(text)))
+            .child(std::move(buttons));
     return ui::div()
         .id("kit-prompt")
         .absolute()
@@ -176,15 +186,17 @@ ui::AnyElement PromptCard::render(ui::Window& window, ui::Context<PromptCard>& c
 
 }  // namespace
 
-ui::Pending<PromptAnswerIndex> prompt(ui::Window& window, ui::App& app, ui::PromptLevel level, std::string message,
-                                      std::optional<std::string> detail, std::vector<ui::PromptAnswer> answers) {
+ui::Pending<PromptAnswerIndex> prompt(ui::Window& window, ui::App& app, ui::PromptLevel level,
+                                      std::string message, std::optional<std::string> detail,
+                                      std::vector<ui::PromptAnswer> answers) {
     ui::PromptRequest request{level, std::move(message), std::move(detail), std::move(answers)};
     if (auto native = app.platform().native_prompt(request)) {
         return ui::Pending<PromptAnswerIndex>(std::move(*native), std::nullopt);
     }
     auto [sender, receiver] = ui::oneshot<PromptAnswerIndex>();
     ui::Entity<PromptCard> card = app.new_entity<PromptCard>([&](ui::Context<PromptCard>&) {
-        return PromptCard{std::move(request), detail::fresh_focus_handle(window), std::move(sender)};
+        return PromptCard{std::move(request), detail::fresh_focus_handle(window),
+                          std::move(sender)};
     });
     ensure_prompts(app);
     const bool first = app.update_global<WindowPrompts>([&](WindowPrompts& prompts, ui::App&) {
@@ -200,6 +212,8 @@ ui::Pending<PromptAnswerIndex> prompt(ui::Window& window, ui::App& app, ui::Prom
     return ui::Pending<PromptAnswerIndex>(std::move(receiver), std::nullopt);
 }
 
-bool has_prompt(const ui::Window& window, ui::App& app) { return Root::read(window, app).has_prompt(); }
+bool has_prompt(const ui::Window& window, ui::App& app) {
+    return Root::read(window, app).has_prompt();
+}
 
 }  // namespace platform::kit

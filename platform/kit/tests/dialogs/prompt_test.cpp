@@ -2,13 +2,14 @@
 // back, prompts that wait for the one showing, dismissal with the window, and the platform's
 // own prompt through the test responder.
 
+#include "platform/kit/dialogs/prompt.hpp"
+
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "components/kit_window.hpp"
-#include "platform/kit/dialogs/prompt.hpp"
 #include "platform/kit/theme.hpp"
 
 namespace platform::kit {
@@ -18,27 +19,34 @@ using testing::KitApp;
 using testing::open_tree;
 
 std::vector<ui::PromptAnswer> save_answers() {
-    return {{"Save", ui::AnswerRole::Default}, {"Don’t Save", ui::AnswerRole::Plain}, {"Cancel", ui::AnswerRole::Cancel}};
+    return {{"Save", ui::AnswerRole::Default},
+            {"Don’t Save", ui::AnswerRole::Plain},
+            {"Cancel", ui::AnswerRole::Cancel}};
 }
 
 const std::string card_id = "kit-root/kit-prompt/kit-prompt-card";
-std::string answer_id(int i) { return card_id + "/kit-prompt-answer-" + std::to_string(i); }
+std::string answer_id(int i) {
+    return card_id + "/kit-prompt-answer-" + std::to_string(i);
+}
 
 struct Fixture {
     KitApp kit;
     ui::FocusHandle field;
-    ui::TestWindow window = open_tree(kit, {800, 600}, [this](ui::Window& w, ui::App&) -> ui::AnyElement {
-        field = w.keyed_focus_handle("field-focus").tab_stop(true);
-        return ui::div().size_full().child(ui::div().id("field").w(ui::px(100)).h(ui::px(20)).track_focus(field));
-    });
+    ui::TestWindow window =
+        open_tree(kit, {800, 600}, [this](ui::Window& w, ui::App&) -> ui::AnyElement {
+            field = w.keyed_focus_handle("field-focus").tab_stop(true);
+            return ui::div().size_full().child(
+                ui::div().id("field").w(ui::px(100)).h(ui::px(20)).track_focus(field));
+        });
     Fixture() {
         window.window().focus(field);
         window.settle();
     }
 
     ui::Pending<PromptAnswerIndex> ask(std::string message = "Save the changes to “Cut”?") {
-        auto pending = prompt(window.window(), kit.app(), ui::PromptLevel::Warning, std::move(message),
-                              "Your changes will be lost if you don’t save them.", save_answers());
+        auto pending =
+            prompt(window.window(), kit.app(), ui::PromptLevel::Warning, std::move(message),
+                   "Your changes will be lost if you don’t save them.", save_answers());
         window.settle();
         return pending;
     }
@@ -91,8 +99,8 @@ TEST(Prompt, EscapeDismissesAndAClickChoosesItsAnswer) {
 
 TEST(Prompt, EnterWithoutADefaultAnswerDoesNothing) {
     Fixture f;
-    auto pending = prompt(f.window.window(), f.kit.app(), ui::PromptLevel::Info, "Downloaded", std::nullopt,
-                          {{"OK", ui::AnswerRole::Plain}});
+    auto pending = prompt(f.window.window(), f.kit.app(), ui::PromptLevel::Info, "Downloaded",
+                          std::nullopt, {{"OK", ui::AnswerRole::Plain}});
     f.window.settle();
     ASSERT_TRUE(f.window.simulate_keystrokes("enter"));
     f.window.settle();
@@ -135,10 +143,11 @@ TEST(Prompt, GoldensInLightAndDark) {
     for (ThemeMode mode : {ThemeMode::Light, ThemeMode::Dark}) {
         KitApp kit;
         Theme::change(mode, kit.app());
-        ui::TestWindow window = open_tree(kit, {560, 320}, [](ui::Window&, ui::App&) -> ui::AnyElement {
-            return ui::div().size_full();
-        });
-        auto pending = prompt(window.window(), kit.app(), ui::PromptLevel::Warning, "Save the changes to “Cut”?",
+        ui::TestWindow window = open_tree(
+            kit, {560, 320},
+            [](ui::Window&, ui::App&) -> ui::AnyElement { return ui::div().size_full(); });
+        auto pending = prompt(window.window(), kit.app(), ui::PromptLevel::Warning,
+                              "Save the changes to “Cut”?",
                               "Your changes will be lost if you don’t save them.", save_answers());
         window.settle();
         testing::expect_golden(window, mode == ThemeMode::Light ? "prompt-light" : "prompt-dark");
@@ -147,9 +156,10 @@ TEST(Prompt, GoldensInLightAndDark) {
 
 TEST(Prompt, ThePlatformsOwnPromptAnswersWhenItHasOne) {
     Fixture f;
-    f.kit.test.platform().set_prompt_responder([](const ui::PromptRequest& request) -> PromptAnswerIndex {
-        return request.answers.size() - 1;
-    });
+    f.kit.test.platform().set_prompt_responder(
+        [](const ui::PromptRequest& request) -> PromptAnswerIndex {
+            return request.answers.size() - 1;
+        });
     auto pending = f.ask();
     EXPECT_FALSE(f.showing());
     EXPECT_EQ(answered(pending), 2u);

@@ -58,19 +58,20 @@ struct AccessibilityNode {
 
 // The nodes of one frame; parents come before their children.
 class AccessibilityTree {
-public:
+  public:
     const std::vector<AccessibilityNode>& nodes() const { return nodes_; }
     // The nodes without a parent, in paint order.
     const std::vector<std::size_t>& roots() const { return roots_; }
     bool empty() const { return nodes_.empty(); }
 
     // Building, while painting: a node inside the open one, open until the matching pop.
-    void push(AccessibilityProps props, Bounds bounds, std::optional<FocusHandle> focus, bool focused);
+    void push(AccessibilityProps props, Bounds bounds, std::optional<FocusHandle> focus,
+              bool focused);
     void pop() { open_.pop_back(); }
     // Ends building; every node is closed.
     void finish() { open_.clear(); }
 
-private:
+  private:
     std::vector<AccessibilityNode> nodes_;
     std::vector<std::size_t> roots_;
     std::vector<std::size_t> open_;

@@ -11,8 +11,9 @@ namespace platform::ui {
 
 template <class T>
 class Pending {
-public:
-    Pending(OneshotReceiver<T> receiver, T fallback) : receiver_(std::move(receiver)), fallback_(std::move(fallback)) {}
+  public:
+    Pending(OneshotReceiver<T> receiver, T fallback)
+        : receiver_(std::move(receiver)), fallback_(std::move(fallback)) {}
 
     struct Awaiter {
         OneshotReceiver<T> receiver;
@@ -39,7 +40,7 @@ public:
         return value ? std::move(value) : std::optional<T>(fallback_);
     }
 
-private:
+  private:
     OneshotReceiver<T> receiver_;
     T fallback_;
 };

@@ -22,8 +22,9 @@ namespace platform::kit {
 using PromptAnswerIndex = std::optional<std::size_t>;
 
 // The window's root must be a kit Root.
-ui::Pending<PromptAnswerIndex> prompt(ui::Window& window, ui::App& app, ui::PromptLevel level, std::string message,
-                                      std::optional<std::string> detail, std::vector<ui::PromptAnswer> answers);
+ui::Pending<PromptAnswerIndex> prompt(ui::Window& window, ui::App& app, ui::PromptLevel level,
+                                      std::string message, std::optional<std::string> detail,
+                                      std::vector<ui::PromptAnswer> answers);
 // Whether the kit draws a prompt in the window now.
 bool has_prompt(const ui::Window& window, ui::App& app);
 
