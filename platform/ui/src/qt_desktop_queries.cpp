@@ -1,20 +1,29 @@
 #include "qt_desktop_queries.hpp"
 
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
 #include <QUrl>
 #include <algorithm>
+#include <memory>
 
 namespace platform::ui {
 
-bool show_in_file_manager(QDBusConnection bus, const std::filesystem::path& path, int timeout_ms) {
-    if (!bus.isConnected()) return false;
+void show_in_file_manager(QDBusConnection bus, const std::filesystem::path& path,
+                          Fn<void(bool shown)> done) {
+    if (!bus.isConnected()) return done(false);
     const QString url =
         QUrl::fromLocalFile(QString::fromStdString(path.string())).toString(QUrl::FullyEncoded);
     QDBusMessage call = QDBusMessage::createMethodCall("org.freedesktop.FileManager1",
                                                        "/org/freedesktop/FileManager1",
                                                        "org.freedesktop.FileManager1", "ShowItems");
     call << QStringList{url} << QString();
-    return bus.call(call, QDBus::Block, timeout_ms).type() == QDBusMessage::ReplyMessage;
+    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call));
+    auto shared = std::make_shared<Fn<void(bool)>>(std::move(done));
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
+                     [shared](QDBusPendingCallWatcher* finished) {
+                         finished->deleteLater();
+                         (*shared)(!finished->isError());
+                     });
 }
 
 std::vector<std::string> language_tags(const QStringList& ui_languages) {

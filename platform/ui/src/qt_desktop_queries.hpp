@@ -8,11 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/fn.hpp"
+
 namespace platform::ui {
 
 // Asks the file manager on the bus to show the file (org.freedesktop.FileManager1.ShowItems
-// with the file's URL); true when it answered within timeout_ms.
-bool show_in_file_manager(QDBusConnection bus, const std::filesystem::path& path, int timeout_ms);
+// with the file's URL) without waiting; done(shown) runs on the main thread once it answered
+// or failed, at once when the bus is not connected.
+void show_in_file_manager(QDBusConnection bus, const std::filesystem::path& path,
+                          Fn<void(bool shown)> done);
 
 // The UI languages as BCP 47 tags in their order, without the "C" and "POSIX" locales and
 // without repeats.

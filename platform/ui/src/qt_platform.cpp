@@ -129,8 +129,9 @@ void QtPlatform::open_url(std::string_view url) {
 }
 
 void QtPlatform::reveal(const std::filesystem::path& path) {
-    if (show_in_file_manager(QDBusConnection::sessionBus(), path, 1000)) return;
-    QDesktopServices::openUrl(QUrl::fromLocalFile(to_qstring(path.parent_path().string())));
+    show_in_file_manager(QDBusConnection::sessionBus(), path, [folder = path.parent_path()](bool shown) {
+        if (!shown) QDesktopServices::openUrl(QUrl::fromLocalFile(to_qstring(folder.string())));
+    });
 }
 
 void QtPlatform::prompt_for_paths(const PathPromptOptions& options, OneshotSender<PathsAnswer> answer) {

@@ -176,21 +176,23 @@ TEST(QtReveal, TheFileManagerIsAskedForTheFilesUrl) {
     PrivateBus bus;
     if (!bus.running()) GTEST_SKIP() << "no dbus-daemon";
     QDBusConnection client = bus.connect("reveal-client");
-    EXPECT_FALSE(show_in_file_manager(client, "/tmp/My Film.vproj", 2000));
+    // The answer of the file manager, once it came.
+    auto reveal = [&](const char* path) {
+        std::optional<bool> shown;
+        show_in_file_manager(client, path, [&](bool answered) { shown = answered; });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return shown.has_value(); }, 5000));
+        return shown.value_or(false);
+    };
+    EXPECT_FALSE(reveal("/tmp/My Film.vproj"));
 
-    QThread manager_thread;
-    manager_thread.start();
     FakeFileManager manager;
-    manager.moveToThread(&manager_thread);
     QDBusConnection manager_bus = bus.connect("file-manager");
     ASSERT_TRUE(manager_bus.registerService("org.freedesktop.FileManager1"));
     ASSERT_TRUE(manager_bus.registerVirtualObject("/org/freedesktop/FileManager1", &manager));
-    EXPECT_TRUE(show_in_file_manager(client, "/tmp/My Film #2.vproj", 2000));
+    EXPECT_TRUE(reveal("/tmp/My Film #2.vproj"));
     EXPECT_EQ(manager.shown, QStringList{"file:///tmp/My%20Film%20%232.vproj"});
 
     manager_bus.unregisterObject("/org/freedesktop/FileManager1");
-    manager_thread.quit();
-    manager_thread.wait();
     QDBusConnection::disconnectFromBus("file-manager");
     QDBusConnection::disconnectFromBus("reveal-client");
 }
