@@ -11,4 +11,12 @@ ui::FocusHandle fresh_focus_handle(ui::Window& window) {
     return window.keyed_focus_handle(ui::ElementId("kit-focus", next++));
 }
 
+void give_focus_back(ui::Window& window, std::optional<ui::FocusHandle> before) {
+    if (before) {
+        window.focus(*before);
+    } else {
+        window.blur();
+    }
+}
+
 }  // namespace platform::kit::detail

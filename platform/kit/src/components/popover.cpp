@@ -46,13 +46,7 @@ void PopoverState::open(ui::Window& window, ui::Context<PopoverState>& cx) {
 void PopoverState::dismiss(ui::Window& window, ui::Context<PopoverState>& cx) {
     if (!open_) return;
     open_ = false;
-    if (window.contains_focused(focus_) || window.is_focused(focus_)) {
-        if (focus_before_) {
-            window.focus(*focus_before_);
-        } else {
-            window.blur();
-        }
-    }
+    if (window.contains_focused(focus_) || window.is_focused(focus_)) detail::give_focus_back(window, focus_before_);
     cx.notify();
 }
 

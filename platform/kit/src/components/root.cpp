@@ -48,15 +48,13 @@ std::optional<Root::Dialog> Root::take_top_dialog(ui::Window& window, ui::App& a
     });
 }
 
+void Root::finish_close(Dialog dialog, ui::Window& window, ui::App& app) {
+    detail::give_focus_back(window, dialog.focus_before);
+    if (dialog.options.on_close) dialog.options.on_close(window, app);
+}
+
 void Root::close_top_dialog(ui::Window& window, ui::App& app) {
-    auto dialog = take_top_dialog(window, app, std::nullopt);
-    if (!dialog) return;
-    if (dialog->focus_before) {
-        window.focus(*dialog->focus_before);
-    } else {
-        window.blur();
-    }
-    if (dialog->options.on_close) dialog->options.on_close(window, app);
+    if (auto dialog = take_top_dialog(window, app, std::nullopt)) finish_close(std::move(*dialog), window, app);
 }
 
 void Root::ask_top_dialog(DialogHandler handler, ui::Window& window, ui::App& app) {
@@ -78,14 +76,7 @@ void Root::ask_top_dialog(DialogHandler handler, ui::Window& window, ui::App& ap
         }
     });
     if (!close) return;
-    auto dialog = take_top_dialog(window, app, asked->id);
-    if (!dialog) return;
-    if (dialog->focus_before) {
-        window.focus(*dialog->focus_before);
-    } else {
-        window.blur();
-    }
-    if (dialog->options.on_close) dialog->options.on_close(window, app);
+    if (auto dialog = take_top_dialog(window, app, asked->id)) finish_close(std::move(*dialog), window, app);
 }
 
 void Root::cancel_top_dialog(ui::Window& window, ui::App& app) { ask_top_dialog(&DialogOptions::on_cancel, window, app); }
@@ -206,11 +197,7 @@ void Root::show_prompt(ui::AnyView view, ui::FocusHandle focus, ui::Window& wind
 
 void Root::hide_prompt(ui::Window& window, ui::Context<Root>& cx) {
     if (!prompt_) return;
-    if (prompt_->focus_before) {
-        window.focus(*prompt_->focus_before);
-    } else {
-        window.blur();
-    }
+    detail::give_focus_back(window, prompt_->focus_before);
     prompt_.reset();
     cx.notify();
 }
