@@ -78,12 +78,30 @@ ui::Div with_commands(ui::Div d, const State& s) {
     return on<SecondaryEnter>(std::move(d), s, [](TextInputState& t, ui::Window&, Cx& cx) { t.enter(true, cx); });
 }
 
-// Text a key types: its character without a shortcut modifier, and no control character.
-bool types_text(const ui::KeyDownEvent& e) {
-    const ui::Modifiers& m = e.keystroke.modifiers;
-    if (!e.key_char || e.key_char->empty() || m.control || m.platform || m.function) return false;
-    return std::none_of(e.key_char->begin(), e.key_char->end(),
-                        [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; });
+// Text that may be typed: no control characters (a line break only in a text area).
+bool typeable(std::string_view text, bool multiline) {
+    return !text.empty() && std::none_of(text.begin(), text.end(), [multiline](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return (u < 0x20 && !(multiline && c == '\n')) || c == 0x7f;
+    });
+}
+
+// The input's text handler for the window: typed and committed text, and compositions.
+ui::InputHandler input_handler(const State& state, ui::Bounds caret) {
+    ui::InputHandler handler;
+    handler.insert_text = [state](std::string_view text, ui::Window&, ui::App& a) {
+        a.update(state, [&](TextInputState& s, Cx& cx) {
+            if (!typeable(text, s.model().multiline())) return;
+            s.edit([&](TextEditModel& m) { return m.preedit().empty() ? m.type(text) : m.commit_preedit(text); }, cx);
+        });
+    };
+    handler.set_composition = [state](std::string_view text, ui::Window&, ui::App& a) {
+        a.update(state, [&](TextInputState& s, Cx& cx) {
+            s.edit([&](TextEditModel& m) { return m.set_preedit(text), false; }, cx);
+        });
+    };
+    handler.caret = caret;
+    return handler;
 }
 
 // Where a window point falls in the text drawn last.
@@ -174,6 +192,7 @@ void paint(const State& state, const Drawing& d, ui::Window& w, ui::App& app) {
     }
     if (d.composition) w.paint_quad(quad(*d.composition, d.style.color));
     if (d.caret) w.paint_quad(quad(*d.caret, theme.colour(ThemeKey::Caret)));
+    w.handle_input(app.read(state).focus_handle(), input_handler(state, d.caret.value_or(ui::Bounds{d.origin, {}})));
 
     // A drag that began with a press in the input moves the selection's end, wherever the
     // pointer goes, until the button comes up.
@@ -222,14 +241,7 @@ ui::AnyElement input_element(const State& state, std::optional<float> height, ui
                                            }, cx);
                                            frame->selecting = e.click_count == 1;
                                        });
-                                   })
-                    .on_key_down([state](const ui::KeyDownEvent& e, ui::Window& w, ui::App& a) {
-                        if (!types_text(e)) return;
-                        w.stop_propagation();
-                        a.update(state, [&](TextInputState& t, Cx& cx) {
-                            t.edit([&](TextEditModel& m) { return m.type(*e.key_char); }, cx);
-                        });
-                    });
+                                   });
     if (height) {
         d = std::move(d).on_scroll_wheel([state](const ui::ScrollWheelEvent& e, ui::Window& w, ui::App& a) {
             const auto& frame = a.read(state).frame();

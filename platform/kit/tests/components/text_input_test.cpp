@@ -116,6 +116,22 @@ TEST(TextInput, TypingEmitsChangesAndEnterPressEnter) {
     EXPECT_FALSE(f.caret());
 }
 
+TEST(TextInput, InputMethodCompositionsShowInPlaceUntilCommitted) {
+    Field f;
+    f.set_text("ab");
+    f.focus();
+    f.keys("left");
+    f.window.platform_window().send_input(ui::InputMethodEvent{"", "ka"});
+    f.window.settle();
+    EXPECT_EQ(f.input().text(), "ab");
+    EXPECT_EQ(f.input().model().display_text(), "akab");
+    EXPECT_TRUE(f.log->empty() || f.log->back() != "change");
+    f.window.platform_window().send_input(ui::InputMethodEvent{"か", ""});
+    f.window.settle();
+    EXPECT_EQ(f.input().text(), "aかb");
+    EXPECT_EQ(f.log->back(), "change");
+}
+
 TEST(TextInput, CtrlZUndoesInTheFieldAlthoughTheProgramBindsIt) {
     Field f;
     f.set_text("draft");

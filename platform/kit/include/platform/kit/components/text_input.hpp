@@ -5,7 +5,8 @@
 // text_area (wrapping lines in a box of a given height, scrolled to keep the caret in view
 // and by the wheel, Enter making a new line).
 //
-// With the input focused: typing; the caret by click, arrows, Ctrl+arrows by word, Home and
+// With the input focused: typing and the input method's compositions (through the window's
+// text input, so a binding that takes a key comes first); the caret by click, arrows, Ctrl+arrows by word, Home and
 // End, Ctrl+Home and Ctrl+End, Up and Down (by visual line in a text area); Shift extends the
 // selection, as does dragging; a double click selects a word and a triple click everything;
 // Backspace, Delete and their Ctrl forms by word; select all; copy, cut and paste through the
