@@ -29,6 +29,19 @@ PopupMenu&& PopupMenu::submenu(std::string label, PopupMenu menu) && {
     return std::move(*this);
 }
 
+PopupMenu&& PopupMenu::items(const std::vector<MenuItem>& model) && {
+    for (const MenuItem& entry : model) {
+        if (const auto* a = std::get_if<MenuAction>(&entry.entry)) {
+            entries_.push_back(Item{a->label, a->action ? a->action->boxed_clone() : nullptr, nullptr, a->checked});
+        } else if (std::holds_alternative<MenuSeparator>(entry.entry)) {
+            entries_.emplace_back(std::in_place_type<Separator>);
+        } else if (const auto* sub = std::get_if<kit::Submenu>(&entry.entry)) {
+            entries_.push_back(Submenu{sub->title, std::make_unique<PopupMenu>(PopupMenu().items(sub->items))});
+        }
+    }
+    return std::move(*this);
+}
+
 PopupMenu&& PopupMenu::min_width(float width) && {
     min_width_ = width;
     return std::move(*this);
@@ -47,7 +60,7 @@ struct MenuState {
     std::optional<PopupMenu> menu;
     std::vector<std::optional<std::size_t>> highlight{std::nullopt};
 };
-using Menu = ui::Entity<MenuState>;
+using MenuRef = ui::Entity<MenuState>;
 using PopoverRef = ui::WeakEntity<PopoverState>;
 
 constexpr float frame_inset = 5;  // the popover's padding and border
@@ -77,7 +90,7 @@ std::optional<std::size_t> step(const PopupMenu& menu, std::optional<std::size_t
 
 // Chooses the item at the end of path (an index per level): the popup closes, then the item's
 // handler runs or its action is dispatched from the menu's action context.
-void choose(const Menu& menu, const PopoverRef& popover, std::vector<std::size_t> path, ui::Window& w, ui::App& a) {
+void choose(const MenuRef& menu, const PopoverRef& popover, std::vector<std::size_t> path, ui::Window& w, ui::App& a) {
     struct Chosen {
         std::unique_ptr<ui::Action> action;
         PopupMenu::Handler handler;
@@ -104,7 +117,7 @@ void choose(const Menu& menu, const PopoverRef& popover, std::vector<std::size_t
 
 // Opens the submenu at entry i of a level (closing deeper ones) or closes what is open below
 // the level.
-void open_submenu(const Menu& menu, std::size_t level, std::optional<std::size_t> i, ui::App& a) {
+void open_submenu(const MenuRef& menu, std::size_t level, std::optional<std::size_t> i, ui::App& a) {
     a.update(menu, [&](MenuState& s, ui::Context<MenuState>& cx) {
         s.highlight.resize(level + 1);
         s.highlight[level] = i;
@@ -114,7 +127,7 @@ void open_submenu(const Menu& menu, std::size_t level, std::optional<std::size_t
 }
 
 // The keys of an open menu; returns whether it took the key.
-bool menu_key(const Menu& menu, const PopoverRef& popover, const ui::KeyDownEvent& e, ui::Window& w, ui::App& a) {
+bool menu_key(const MenuRef& menu, const PopoverRef& popover, const ui::KeyDownEvent& e, ui::Window& w, ui::App& a) {
     const ui::Keystroke& k = e.keystroke;
     if (k.modifiers != ui::Modifiers{}) return false;
     std::optional<std::vector<std::size_t>> chosen;
@@ -157,7 +170,7 @@ ui::Div menu_frame(ui::Div d, const Theme& t) {
         .occlude();
 }
 
-ui::AnyElement render_level(const Menu& menu, const PopoverRef& popover, const MenuState& s, std::size_t level,
+ui::AnyElement render_level(const MenuRef& menu, const PopoverRef& popover, const MenuState& s, std::size_t level,
                             ui::Window& w, ui::App& a) {
     const Theme& t = Theme::global(a);
     const PopupMenu& m = *menu_at(&*s.menu, s.highlight, level);
@@ -255,7 +268,7 @@ ui::AnyElement dropdown_menu(ui::ElementId id, ui::AnyElement trigger, MenuBuild
         ui::AnyElement render(ui::Window& window, ui::App& app) && {
             const ui::ElementId popover_id("dropdown-menu:" + id.to_string());
             const ui::Entity<PopoverState> popover = popover_state(popover_id, window, app);
-            const Menu menu = window.use_keyed_state<MenuState>(ui::ElementId("dropdown-menu:" + id.to_string() + "-menu"),
+            const MenuRef menu = window.use_keyed_state<MenuState>(ui::ElementId("dropdown-menu:" + id.to_string() + "-menu"),
                                                                 app, [](ui::Window&, ui::Context<MenuState>&) { return MenuState{}; });
             // Built on the press that opens it, before the focus moves: what has the focus
             // then is the menu's action context.

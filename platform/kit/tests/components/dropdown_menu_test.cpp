@@ -178,5 +178,24 @@ TEST(DropdownMenu, KeysMoveTheHighlightChooseAndOpenSubmenus) {
     EXPECT_EQ(f.log->back(), "deep");
 }
 
+TEST(PopupMenu, TakesTheApplicationsMenuModel) {
+    std::vector<MenuItem> model;
+    model.emplace_back(MenuAction{"Save", std::make_unique<menu_demo::Save>(), false});
+    model.emplace_back(MenuSeparator{});
+    model.emplace_back(SystemMenu{"Services"});
+    model.emplace_back(Submenu{"Window", {MenuItem(MenuAction{"Close", std::make_unique<menu_demo::Close>(), true})}});
+    const PopupMenu menu = PopupMenu().items(model);
+    ASSERT_EQ(menu.entries().size(), 3u);
+    const auto& save = std::get<PopupMenu::Item>(menu.entries()[0]);
+    EXPECT_EQ(save.label, "Save");
+    EXPECT_EQ(save.action->name(), "menu_demo::Save");
+    EXPECT_TRUE(std::holds_alternative<PopupMenu::Separator>(menu.entries()[1]));
+    const auto& window = std::get<PopupMenu::Submenu>(menu.entries()[2]);
+    EXPECT_EQ(window.label, "Window");
+    const auto& close = std::get<PopupMenu::Item>(window.menu->entries()[0]);
+    EXPECT_TRUE(close.checked);
+    EXPECT_EQ(close.action->name(), "menu_demo::Close");
+}
+
 }  // namespace
 }  // namespace platform::kit

@@ -17,6 +17,7 @@
 #include <variant>
 #include <vector>
 
+#include "platform/kit/menus.hpp"
 #include "platform/ui/action.hpp"
 #include "platform/ui/element.hpp"
 #include "platform/ui/element_id.hpp"
@@ -57,6 +58,9 @@ public:
     PopupMenu&& item(std::string label, Handler handler, bool checked = false) &&;
     PopupMenu&& separator() &&;
     PopupMenu&& submenu(std::string label, PopupMenu menu) &&;
+    // The items of the application's menu model: its actions (cloned) with their check marks,
+    // separators and submenus; the desktop's own submenus are left out.
+    PopupMenu&& items(const std::vector<MenuItem>& model) &&;
     PopupMenu&& min_width(float width) &&;
     PopupMenu&& action_context(std::optional<ui::FocusHandle> focus) &&;
 
