@@ -3,7 +3,8 @@
 //                                  with each overlay open (menu, submenu, popover, dialog,
 //                                  prompt, notification, tooltip), as PNG files in the folder
 //   kit_gallery --show             opens the gallery in a window of the desktop
-//   kit_gallery [benchmark flags]  times a frame of the gallery: render, layout, paint, raster
+//   kit_gallery [benchmark flags]  times a frame of the gallery (render, layout, paint, raster)
+//                                  and the layout of a text area's text after a keystroke
 
 #include <benchmark/benchmark.h>
 
@@ -235,6 +236,24 @@ void BM_GalleryRaster(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(gallery.window->render(1));
 }
 BENCHMARK(BM_GalleryRaster)->Unit(benchmark::kMicrosecond);
+
+// Laying out a text area's text once it changed: a paragraph of n characters wrapped at 260 px.
+void BM_TextAreaLayout(benchmark::State& state) {
+    Offscreen gallery(kit::ThemeMode::Light);
+    ui::TextStyle style;
+    style.size = 14;
+    style.line_height = 20;
+    std::string text;
+    while (text.size() < static_cast<std::size_t>(state.range(0))) text += "words wrap ";
+    text.resize(static_cast<std::size_t>(state.range(0)));
+    ui::TextSystem& system = gallery.window->window().text_system();
+    for (auto _ : state) {
+        text.back() = text.back() == 'x' ? 'y' : 'x';  // a new text, as after a keystroke
+        benchmark::DoNotOptimize(kit::TextLayout::measure(text, style, system, 260.f));
+        system.end_frame();
+    }
+}
+BENCHMARK(BM_TextAreaLayout)->Arg(100)->Arg(400)->Arg(1600)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

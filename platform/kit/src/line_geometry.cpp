@@ -18,21 +18,6 @@ LineGeometry LineGeometry::measure(std::string_view text, const ui::TextStyle& s
     return geometry;
 }
 
-LineGeometry LineGeometry::slice(TextRange range) const {
-    LineGeometry part;
-    const float x0 = x_of(range.start);
-    for (std::size_t i = 0; i < offsets_.size(); ++i) {
-        if (offsets_[i] < range.start || offsets_[i] > range.end) continue;
-        part.offsets_.push_back(offsets_[i] - range.start);
-        part.xs_.push_back(xs_[i] - x0);
-    }
-    if (part.offsets_.empty()) {
-        part.offsets_.push_back(0);
-        part.xs_.push_back(0);
-    }
-    return part;
-}
-
 float LineGeometry::x_of(std::size_t offset) const {
     auto after = std::upper_bound(offsets_.begin(), offsets_.end(), offset);
     return xs_[static_cast<std::size_t>(after - offsets_.begin()) - 1];

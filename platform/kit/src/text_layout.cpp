@@ -7,23 +7,24 @@ namespace platform::kit {
 
 namespace {
 
-// Where the line starting at boundary index `first` of a paragraph ends when it may be at most
-// `width` wide: after the last space that fits (spaces may hang past the edge), else after
-// the last character that fits, else after one character.
-std::size_t wrap_end(std::string_view paragraph, const LineGeometry& g, std::size_t first, float width) {
-    const std::vector<std::size_t>& offsets = g.offsets();
-    const float x0 = g.x_of(offsets[first]);
-    std::size_t fit = first;
+// Where the line starting at `start` of a paragraph ends when it may be at most `width` wide:
+// after the last space that fits (spaces may hang past the edge), else after the last
+// character that fits, else after one character. Only the line's own prefixes are measured,
+// so a long paragraph costs its length times the line's.
+std::size_t wrap_end(std::string_view paragraph, std::size_t start, float width, const ui::TextStyle& style,
+                     ui::TextSystem& text_system) {
+    std::size_t fit = start;
     std::optional<std::size_t> after_space;
-    for (std::size_t i = first + 1; i < offsets.size(); ++i) {
-        const bool space_before = paragraph[offsets[i] - 1] == ' ';
-        if (g.x_of(offsets[i]) - x0 > width && !space_before) break;
-        fit = i;
-        if (space_before) after_space = i;
+    for (std::size_t at = start; at < paragraph.size();) {
+        const std::size_t next = next_grapheme(paragraph, at);
+        const bool space_before = paragraph[next - 1] == ' ';
+        if (!space_before && text_system.line_width(paragraph.substr(start, next - start), style) > width) break;
+        fit = at = next;
+        if (space_before) after_space = next;
     }
-    if (fit == offsets.size() - 1) return fit;
-    if (after_space && *after_space > first) return *after_space;
-    return std::max(fit, first + 1);
+    if (fit == paragraph.size()) return fit;
+    if (after_space) return *after_space;
+    return fit > start ? fit : next_grapheme(paragraph, start);
 }
 
 }  // namespace
@@ -32,22 +33,24 @@ TextLayout TextLayout::measure(std::string_view text, const ui::TextStyle& style
                                std::optional<float> wrap_width) {
     TextLayout layout;
     layout.line_height_ = style.line_height;
+    auto add_line = [&](std::size_t from, std::string_view line) {
+        layout.lines_.push_back({{from, from + line.size()}, layout.height(), LineGeometry::measure(line, style, text_system)});
+    };
     std::size_t start = 0;
     while (true) {
         const std::size_t newline = text.find('\n', start);
         const std::size_t end = newline == std::string_view::npos ? text.size() : newline;
         const std::string_view paragraph = text.substr(start, end - start);
-        const LineGeometry g = LineGeometry::measure(paragraph, style, text_system);
-        const std::size_t last = g.offsets().size() - 1;
-        std::size_t first = 0;
-        do {
-            const std::size_t stop = wrap_width ? wrap_end(paragraph, g, first, *wrap_width) : last;
-            const TextRange local{g.offsets()[first], g.offsets()[stop]};
-            layout.lines_.push_back({{start + local.start, start + local.end},
-                                     layout.line_height_ * static_cast<float>(layout.lines_.size()),
-                                     g.slice(local)});
-            first = stop;
-        } while (first < last);
+        if (!wrap_width) {
+            add_line(start, paragraph);
+        } else {
+            std::size_t first = 0;
+            do {
+                const std::size_t stop = wrap_end(paragraph, first, *wrap_width, style, text_system);
+                add_line(start + first, paragraph.substr(first, stop - first));
+                first = stop;
+            } while (first < paragraph.size());
+        }
         if (newline == std::string_view::npos) break;
         start = newline + 1;
     }

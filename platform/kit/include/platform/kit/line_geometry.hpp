@@ -30,9 +30,6 @@ class LineGeometry {
     std::pair<float, float> span(TextRange range) const {
         return {x_of(range.start), x_of(range.end)};
     }
-    // The geometry of the part of the line in range (whose ends are character boundaries),
-    // with offsets and x counted from the range's start.
-    LineGeometry slice(TextRange range) const;
 
   private:
     LineGeometry() = default;
