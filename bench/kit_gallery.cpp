@@ -255,6 +255,22 @@ void BM_TextAreaLayout(benchmark::State& state) {
 }
 BENCHMARK(BM_TextAreaLayout)->Arg(100)->Arg(400)->Arg(1600)->Unit(benchmark::kMicrosecond);
 
+// The same for one unwrapped line, as in a text input after a long paste.
+void BM_InputLineLayout(benchmark::State& state) {
+    Offscreen gallery(kit::ThemeMode::Light);
+    ui::TextStyle style;
+    std::string text;
+    while (text.size() < static_cast<std::size_t>(state.range(0))) text += "pasted words ";
+    text.resize(static_cast<std::size_t>(state.range(0)));
+    ui::TextSystem& system = gallery.window->window().text_system();
+    for (auto _ : state) {
+        text.back() = text.back() == 'x' ? 'y' : 'x';
+        benchmark::DoNotOptimize(kit::TextLayout::measure(text, style, system, std::nullopt));
+        system.end_frame();
+    }
+}
+BENCHMARK(BM_InputLineLayout)->Arg(200)->Arg(1600)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {

@@ -67,6 +67,20 @@ TEST_F(LineGeometryTest, ClustersAreOneStep) {
     }
 }
 
+TEST_F(LineGeometryTest, ALongLineMeasuredInPiecesStaysWithinAPixelOfTheWholeLine) {
+    std::string text;
+    while (text.size() < 3000) text += "Kerning, AV Wa To, and one verylongwordwithoutanyspacesinsideitatall ";
+    LineGeometry line = LineGeometry::measure(text, style_, text_system_);
+    EXPECT_NEAR(line.width(), text_system_.line_width(text, style_), 1.f);
+    const std::size_t half = text.find(' ', 1500);
+    EXPECT_NEAR(line.x_of(half), text_system_.line_width(text.substr(0, half), style_), 1.f);
+    float previous = 0;
+    for (std::size_t at = 1; at < text.size(); ++at) {
+        EXPECT_GE(line.x_of(at), previous) << at;
+        previous = line.x_of(at);
+    }
+}
+
 TEST_F(LineGeometryTest, AnEmptyLineHasOnlyTheStart) {
     LineGeometry line = LineGeometry::measure("", style_, text_system_);
     EXPECT_EQ(line.width(), 0);
