@@ -1,5 +1,7 @@
 #include "platform/kit/components/dropdown_menu.hpp"
 
+#include <algorithm>
+
 #include "platform/kit/assets.hpp"
 #include "platform/kit/components/popover.hpp"
 #include "platform/kit/components/root.hpp"
@@ -59,11 +61,29 @@ namespace {
 struct MenuState {
     std::optional<PopupMenu> menu;
     std::vector<std::optional<std::size_t>> highlight{std::nullopt};
+    std::vector<ui::ScrollHandle> scrolls;  // per level
 };
 using MenuRef = ui::Entity<MenuState>;
 using PopoverRef = ui::WeakEntity<PopoverState>;
 
 constexpr float frame_inset = 5;  // the popover's padding and border
+constexpr float item_height = 28;
+constexpr float separator_height = 9;  // 1 and a margin of 4 on each side
+
+// Scrolls a level's list so that its highlighted entry shows.
+void reveal(MenuState& s, std::size_t level, const PopupMenu& menu) {
+    if (level >= s.scrolls.size() || !s.highlight[level]) return;
+    ui::ScrollHandle& scroll = s.scrolls[level];
+    float top = 0;
+    for (std::size_t i = 0; i < *s.highlight[level]; ++i) {
+        top += std::holds_alternative<PopupMenu::Separator>(menu.entries()[i]) ? separator_height : item_height;
+    }
+    const float shown = scroll.viewport_size().height;
+    ui::Point offset = scroll.offset();
+    if (top < offset.y) offset.y = top;
+    if (top + item_height > offset.y + shown) offset.y = top + item_height - shown;
+    scroll.set_offset(offset);
+}
 
 template <class M>
 M* menu_at(M* menu, const std::vector<std::optional<std::size_t>>& highlight, std::size_t level) {
@@ -122,6 +142,7 @@ void open_submenu(const MenuRef& menu, std::size_t level, std::optional<std::siz
         s.highlight.resize(level + 1);
         s.highlight[level] = i;
         if (i) s.highlight.push_back(std::nullopt);
+        s.scrolls.resize(std::max(s.scrolls.size(), s.highlight.size()));
         cx.notify();
     });
 }
@@ -140,9 +161,11 @@ bool menu_key(const MenuRef& menu, const PopoverRef& popover, const ui::KeyDownE
         const bool on_submenu = entry && std::holds_alternative<PopupMenu::Submenu>(*entry);
         if (k.key == "down" || k.key == "up") {
             at = step(*m, at, k.key == "down" ? 1 : -1);
+            reveal(s, level, *m);
         } else if ((k.key == "right" || k.key == "enter") && on_submenu) {
             const auto& sub = *std::get<PopupMenu::Submenu>(*entry).menu;
             s.highlight.push_back(step(sub, std::nullopt, 1));
+            s.scrolls.resize(std::max(s.scrolls.size(), s.highlight.size()));
         } else if (k.key == "enter" && entry) {
             chosen.emplace();
             for (const auto& h : s.highlight) chosen->push_back(*h);
@@ -178,6 +201,7 @@ ui::AnyElement render_level(const MenuRef& menu, const PopoverRef& popover, cons
     const bool open_below = s.highlight.size() > level + 1;
     const float max_height = w.viewport_size().height - 64 - 2 * frame_inset;
     ui::Div column = ui::div()
+                         .when(level < s.scrolls.size(), [&](ui::Div d) { return std::move(d).track_scroll(s.scrolls[level]); })
                          .id(ui::ElementId("menu-level", static_cast<std::int64_t>(level)))
                          .flex_col()
                          .min_w(ui::px(m.min_width()))
@@ -191,7 +215,7 @@ ui::AnyElement render_level(const MenuRef& menu, const PopoverRef& popover, cons
     for (std::size_t i = 0; i < m.entries().size(); ++i) {
         const PopupMenu::Entry& entry = m.entries()[i];
         if (std::holds_alternative<PopupMenu::Separator>(entry)) {
-            column = std::move(column).child(ui::div().flex_shrink_0().mt(4).mb(4).h(ui::px(1)).bg(t.colour(ThemeKey::Border)));
+            column = std::move(column).child(ui::div().flex_shrink_0().mt(4).mb(4).h(ui::px(separator_height - 8)).bg(t.colour(ThemeKey::Border)));
             continue;
         }
         const auto* item = std::get_if<PopupMenu::Item>(&entry);
@@ -210,7 +234,7 @@ ui::AnyElement render_level(const MenuRef& menu, const PopoverRef& popover, cons
                           .flex_shrink_0()
                           .items_center()
                           .gap(8)
-                          .h(ui::px(28))
+                          .h(ui::px(item_height))
                           .px(8)
                           .rounded(4)
                           .cursor(ui::Cursor::PointingHand)
@@ -279,6 +303,7 @@ ui::AnyElement dropdown_menu(ui::ElementId id, ui::AnyElement trigger, MenuBuild
                 a.update(menu, [&](MenuState& s, ui::Context<MenuState>&) {
                     s.menu = std::move(built);
                     s.highlight = {std::nullopt};
+                    s.scrolls.assign(1, ui::ScrollHandle());
                 });
             };
             const PopoverRef weak = popover.downgrade();

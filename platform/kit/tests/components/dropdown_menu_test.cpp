@@ -144,6 +144,16 @@ TEST(DropdownMenu, InA564PxWindowItIsAtMost500PxTallAndScrolls) {
     f.window.simulate_scroll(*f.window.center_of(f.item(5)), ui::ScrollDelta::pixels({0, -200}));
     f.window.settle();
     EXPECT_EQ(bounds_of(f.window, f.item(0))[1], first - 200);
+
+    // Moving the highlight by keys scrolls it into view.
+    ASSERT_TRUE(f.window.simulate_keystrokes("up"));  // the last entry
+    f.window.settle();
+    const auto last = bounds_of(f.window, f.item(43));
+    EXPECT_LE(last[1] + last[3], box[1] + box[3]);
+    EXPECT_GE(last[1], box[1]);
+    ASSERT_TRUE(f.window.simulate_keystrokes("down"));  // round to the first
+    f.window.settle();
+    EXPECT_EQ(bounds_of(f.window, f.item(0))[1], first);
 }
 
 TEST(DropdownMenu, KeysMoveTheHighlightChooseAndOpenSubmenus) {
