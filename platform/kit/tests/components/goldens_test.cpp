@@ -54,21 +54,26 @@ ui::AnyElement controls_sheet(ui::App& app, const ui::Entity<TextInputState>& in
                    .child(text_input(input)));
 }
 
-TEST(KitGoldens, ControlsInLightAndDark) {
+TEST(KitGoldens, ControlsInLightAndDarkAtScales1And2) {
     for (ThemeMode mode : {ThemeMode::Light, ThemeMode::Dark}) {
-        KitApp kit;
-        Theme::change(mode, kit.app());
-        std::optional<ui::Entity<TextInputState>> input;
-        ui::TestWindow window = open_tree(kit, {560, 220}, [&input](ui::Window& w, ui::App& a) -> ui::AnyElement {
-            if (!input) {
-                input = TextInputState::create(w, a);
-                a.update(*input, [](TextInputState& s, ui::Context<TextInputState>& cx) { s.set_text("Project 1", cx); });
-            }
-            return controls_sheet(a, *input);
-        });
-        window.simulate_mouse_move({555, 215});  // hover nothing
-        window.settle();
-        testing::expect_golden(window, std::string("kit-controls-") + (mode == ThemeMode::Dark ? "dark" : "light"));
+        for (float scale : {1.f, 2.f}) {
+            KitApp kit;
+            Theme::change(mode, kit.app());
+            std::optional<ui::Entity<TextInputState>> input;
+            ui::TestWindow window = open_tree(kit, {560, 220}, [&input](ui::Window& w, ui::App& a) -> ui::AnyElement {
+                if (!input) {
+                    input = TextInputState::create(w, a);
+                    a.update(*input, [](TextInputState& s, ui::Context<TextInputState>& cx) { s.set_text("Project 1", cx); });
+                }
+                return controls_sheet(a, *input);
+            });
+            window.set_scale(scale);
+            window.simulate_mouse_move({555, 215});  // hover nothing
+            window.settle();
+            std::string name = std::string("kit-controls-") + (mode == ThemeMode::Dark ? "dark" : "light");
+            if (scale == 2) name += "@2x";
+            testing::expect_golden(window, name, scale);
+        }
     }
 }
 

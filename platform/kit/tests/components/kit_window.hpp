@@ -53,11 +53,11 @@ inline std::array<float, 4> bounds_of(const ui::TestWindow& window, std::string_
     return {float(*b[0].as_double()), float(*b[1].as_double()), float(*b[2].as_double()), float(*b[3].as_double())};
 }
 
-// Compares the window's last frame at scale 1 with tests/data/goldens/<name>.png; with
+// Compares the window's last frame at a scale with tests/data/goldens/<name>.png; with
 // LUMORA_UPDATE_GOLDENS set it writes the golden first.
-inline void expect_golden(const ui::TestWindow& window, const std::string& name) {
+inline void expect_golden(const ui::TestWindow& window, const std::string& name, float scale = 1) {
     const std::filesystem::path path = std::filesystem::path(LUMORA_TEST_DATA) / "goldens" / (name + ".png");
-    ui::Pixmap pixels = window.render(1);
+    ui::Pixmap pixels = window.render(scale);
     if (std::getenv("LUMORA_UPDATE_GOLDENS")) {
         ASSERT_TRUE(ui::write_png(pixels, path));
     }
