@@ -88,13 +88,16 @@ ui::AnyElement PopoverState::render(ui::Window& window, ui::Context<PopoverState
                       .id("popover-content")
                       .relative_position()
                       .flex_col()
-                      .p(4)
-                      .rounded(8)
-                      .border(1)
-                      .border_color(t.colour(ThemeKey::Border))
-                      .bg(t.colour(ThemeKey::PopoverBackground))
-                      .text_color(t.colour(ThemeKey::PopoverForeground))
-                      .shadow({ui::BoxShadow{ui::rgba(0x00000026), {0, 8}, 24, 0}})
+                      .when(!bare_, [&](ui::Div d) {
+                          return std::move(d)
+                              .p(4)
+                              .rounded(8)
+                              .border(1)
+                              .border_color(t.colour(ThemeKey::Border))
+                              .bg(t.colour(ThemeKey::PopoverBackground))
+                              .text_color(t.colour(ThemeKey::PopoverForeground))
+                              .shadow({ui::BoxShadow{ui::rgba(0x00000026), {0, 8}, 24, 0}});
+                      })
                       .occlude()
                       .track_focus(focus_)
                       .on_key_down([self, keys = on_key_down_](const ui::KeyDownEvent& e, ui::Window& w, ui::App& a) {
@@ -116,6 +119,7 @@ ui::AnyElement Popover::render(ui::Window& window, ui::App& app) && {
     const State state = popover_state(id_, window, app);
     app.update(state, [&](PopoverState& s, ui::Context<PopoverState>&) {
         s.content_ = std::move(content_);
+        s.bare_ = bare_;
         s.on_key_down_ = on_key_down_ ? std::make_shared<const PopoverKeys>(std::move(on_key_down_)) : nullptr;
     });
     const PopoverState& s = app.read(state);

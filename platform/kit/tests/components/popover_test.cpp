@@ -95,6 +95,24 @@ TEST(Popover, APressOutsideEscapeOrCodeCloseIt) {
     EXPECT_FALSE(ui::find_dump_node(f.window.dump(), "kit-root/pop/popover-content"));
 }
 
+TEST(Popover, ABarePopoverLeavesThePanelToItsContent) {
+    for (bool bare : {false, true}) {
+        KitApp kit;
+        ui::TestWindow window = open_tree(kit, {300, 200}, [bare](ui::Window&, ui::App&) -> ui::AnyElement {
+            Popover p = Popover("pop").trigger([](bool) -> ui::AnyElement { return ui::div().id("t").w(ui::px(40)).h(ui::px(20)); })
+                            .content([](ui::Window&, ui::Context<PopoverState>&) -> ui::AnyElement {
+                                return ui::div().id("panel").w(ui::px(100)).h(ui::px(50));
+                            });
+            if (bare) p = std::move(p).bare();
+            return p;
+        });
+        window.simulate_click("kit-root/pop/t");
+        window.settle();
+        const auto box = bounds_of(window, "kit-root/pop/popover-content");
+        EXPECT_EQ(box[2], bare ? 100 : 110) << bare;
+    }
+}
+
 TEST(Popover, ARightButtonTriggerOpensOnTheRightButtonOnly) {
     Fixture f;
     f.button = ui::MouseButton::right();

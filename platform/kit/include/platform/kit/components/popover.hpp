@@ -54,6 +54,7 @@ private:
     ui::FocusHandle focus_;
     std::optional<ui::FocusHandle> focus_before_;
     PopoverContent content_;
+    bool bare_ = false;
     std::shared_ptr<const PopoverKeys> on_key_down_;
     std::shared_ptr<Frame> frame_ = std::make_shared<Frame>();
 };
@@ -63,6 +64,19 @@ void dismiss_popover(const ui::WeakEntity<PopoverState>& popover, ui::Window& wi
 class Popover {
 public:
     explicit Popover(ui::ElementId id) : id_(std::move(id)) {}
+    Popover(Popover&&) noexcept = default;
+    // Safe for `p = std::move(p).bare()`, where the setter hands back p itself.
+    Popover& operator=(Popover&& other) noexcept {
+        if (this != &other) {
+            id_ = std::move(other.id_);
+            trigger_ = std::move(other.trigger_);
+            content_ = std::move(other.content_);
+            button_ = other.button_;
+            bare_ = other.bare_;
+            on_key_down_ = std::move(other.on_key_down_);
+        }
+        return *this;
+    }
 
     // The trigger, given whether the popover is open.
     Popover&& trigger(ui::Fn<ui::AnyElement(bool open)> builder) && {
@@ -75,6 +89,12 @@ public:
     }
     Popover&& mouse_button(ui::MouseButton button) && {
         button_ = button;
+        return std::move(*this);
+    }
+    // Without the kit's panel (background, border, corners, padding, shadow): the content
+    // draws its own.
+    Popover&& bare() && {
+        bare_ = true;
         return std::move(*this);
     }
     // Keys pressed while the popover is open, before its own Escape handling; a key the
@@ -91,6 +111,7 @@ private:
     ui::Fn<ui::AnyElement(bool open)> trigger_;
     PopoverContent content_;
     ui::MouseButton button_ = ui::MouseButton::left();
+    bool bare_ = false;
     PopoverKeys on_key_down_;
 };
 
