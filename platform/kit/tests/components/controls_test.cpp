@@ -55,6 +55,22 @@ TEST(Button, PressesByClickAndByEnterOrSpaceWhileFocusedButNotWhenDisabled) {
     EXPECT_EQ(bounds_of(window, "kit-root/more")[3], 32.f);
 }
 
+TEST(Button, ABuilderReassignedToItselfKeepsWhatItWasGiven) {
+    KitApp kit;
+    ui::TestWindow window = open_tree(kit, {300, 100}, [](ui::Window&, ui::App&) -> ui::AnyElement {
+        Button b = Button("b").label("Go");
+        b = std::move(b).primary();
+        Switch s = Switch("s");
+        s = std::move(s).checked(true);
+        Checkbox c = Checkbox("c").label("Tick");
+        c = std::move(c).checked(true);
+        return ui::div().flex_row().child(std::move(b)).child(std::move(s)).child(std::move(c));
+    });
+    EXPECT_TRUE(window.center_of("kit-root/b"));
+    EXPECT_TRUE(window.center_of("kit-root/s"));
+    EXPECT_TRUE(window.center_of("kit-root/c"));
+}
+
 TEST(Button, EachVariantFillsWithItsThemeColour) {
     KitApp kit;
     ui::TestWindow window = open_tree(kit, {400, 100}, [](ui::Window&, ui::App&) -> ui::AnyElement {

@@ -20,6 +20,22 @@ enum class ButtonVariant { Primary, Outline, Ghost, Danger };
 class Button {
 public:
     explicit Button(ui::ElementId id) : id_(std::move(id)) {}
+    Button(Button&&) noexcept = default;
+    // Safe for `b = std::move(b).disabled()`, where the setter hands back b itself.
+    Button& operator=(Button&& other) noexcept {
+        if (this != &other) {
+            id_ = std::move(other.id_);
+            label_ = std::move(other.label_);
+            icon_ = std::move(other.icon_);
+            trailing_icon_ = std::move(other.trailing_icon_);
+            variant_ = other.variant_;
+            disabled_ = other.disabled_;
+            full_width_ = other.full_width_;
+            on_click_ = std::move(other.on_click_);
+            tooltip_ = std::move(other.tooltip_);
+        }
+        return *this;
+    }
 
     Button&& label(std::string text) && {
         label_ = std::move(text);

@@ -21,6 +21,18 @@ using ToggleHandler = ui::Fn<void(bool new_state, ui::Window&, ui::App&)>;
 class Switch {
 public:
     explicit Switch(ui::ElementId id) : id_(std::move(id)) {}
+    Switch(Switch&&) noexcept = default;
+    // Safe for `s = std::move(s).checked(on)`, where the setter hands back s itself.
+    Switch& operator=(Switch&& other) noexcept {
+        if (this != &other) {
+            id_ = std::move(other.id_);
+            checked_ = other.checked_;
+            disabled_ = other.disabled_;
+            on_click_ = std::move(other.on_click_);
+            tooltip_ = std::move(other.tooltip_);
+        }
+        return *this;
+    }
 
     Switch&& checked(bool on) && {
         checked_ = on;
@@ -54,6 +66,18 @@ private:
 class Checkbox {
 public:
     explicit Checkbox(ui::ElementId id) : id_(std::move(id)) {}
+    Checkbox(Checkbox&&) noexcept = default;
+    // Safe for `c = std::move(c).checked(on)`, where the setter hands back c itself.
+    Checkbox& operator=(Checkbox&& other) noexcept {
+        if (this != &other) {
+            id_ = std::move(other.id_);
+            label_ = std::move(other.label_);
+            checked_ = other.checked_;
+            disabled_ = other.disabled_;
+            on_click_ = std::move(other.on_click_);
+        }
+        return *this;
+    }
 
     Checkbox&& label(std::string text) && {
         label_ = std::move(text);
