@@ -43,7 +43,20 @@ void TextInputState::set_placeholder(std::string text, ui::Context<TextInputStat
 }
 
 void TextInputState::move(Motion motion, bool extend, ui::Context<TextInputState>& cx) {
-    model_.move(motion, extend);
+    const TextLayout* layout = frame_->layout.get();
+    const bool visual = motion == Motion::LineStart || motion == Motion::LineEnd;
+    if (visual && model_.multiline() && layout && model_.preedit().empty()) {
+        // Home and End of a text area go to the ends of the visual line; a wrapped line ends
+        // before the space it wraps at.
+        const std::size_t index = layout->line_of(model_.cursor());
+        const TextRange line = layout->lines()[index].range;
+        const bool wrapped = index + 1 < layout->lines().size() && layout->lines()[index + 1].range.start == line.end;
+        std::size_t target = line.start;
+        if (motion == Motion::LineEnd) target = wrapped ? previous_grapheme(model_.text(), line.end) : line.end;
+        model_.set_cursor(target, extend);
+    } else {
+        model_.move(motion, extend);
+    }
     goal_x_.reset();
     cx.notify();
 }

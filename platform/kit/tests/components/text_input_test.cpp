@@ -263,6 +263,13 @@ TEST(TextArea, WrapsMovesByVisualLineAndScrollsAt84Px) {
     f.keys("up shift-up");
     EXPECT_EQ(f.input().frame()->layout->line_of(f.input().model().cursor()), lines - 3);
 
+    // Home and End go to the ends of the visual line.
+    f.keys("ctrl-home down end");
+    const TextRange second = f.input().frame()->layout->lines()[1].range;
+    EXPECT_EQ(f.input().model().cursor(), second.end - 1);  // before the space it wraps at
+    f.keys("home");
+    EXPECT_EQ(f.input().model().cursor(), second.start);
+
     // The wheel scrolls it, clamped to the text.
     f.keys("ctrl-home");
     f.window.simulate_scroll({area[0] + 10, area[1] + 10}, ui::ScrollDelta::pixels({0, -500}));

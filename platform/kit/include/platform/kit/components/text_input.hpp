@@ -6,12 +6,13 @@
 // and by the wheel, Enter making a new line).
 //
 // With the input focused: typing and the input method's compositions (through the window's
-// text input, so a binding that takes a key comes first); the caret by click, arrows, Ctrl+arrows by word, Home and
-// End, Ctrl+Home and Ctrl+End, Up and Down (by visual line in a text area); Shift extends the
-// selection, as does dragging; a double click selects a word and a triple click everything;
-// Backspace, Delete and their Ctrl forms by word; select all; copy, cut and paste through the
-// system clipboard; undo and redo inside the field (Ctrl+Z there is the field's, whatever the
-// program binds it to). The elements draw no frame of their own: the caller frames them.
+// text input, so a binding that takes a key comes first); the caret by click, arrows,
+// Ctrl+arrows by word, Home and End (of the visual line in a text area), Ctrl+Home and
+// Ctrl+End, Up and Down (by visual line in a text area); Shift extends the selection, as does
+// dragging; a double click selects a word and a triple click everything; Backspace, Delete
+// and their Ctrl forms by word; select all; copy, cut and paste through the system clipboard;
+// undo and redo inside the field (Ctrl+Z there is the field's, whatever the program binds it
+// to). The elements draw no frame of their own: the caller frames them.
 //
 // Events the state emits: Change after every edit of the text (not after set_text),
 // PressEnter on Enter in a text input and on Ctrl+Enter in both (secondary), Focus and Blur.
