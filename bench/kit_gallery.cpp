@@ -23,6 +23,7 @@
 #include "platform/kit/components/dropdown_menu.hpp"
 #include "platform/kit/components/popover.hpp"
 #include "platform/kit/components/root.hpp"
+#include "platform/kit/components/scrollbar.hpp"
 #include "platform/kit/components/text_input.hpp"
 #include "platform/kit/components/toggles.hpp"
 #include "platform/kit/components/tooltip.hpp"
@@ -97,7 +98,10 @@ public:
                                   .child(kit::Switch("switch-off").disabled())
                                   .child(kit::Checkbox("checkbox").label("Open when done").checked(ticked_).on_click(
                                       flip(&Gallery::ticked_)))))
-            .child(section("Text").child(row().child(framed(kit::text_input(name_), 32)).child(framed(kit::text_area(notes_, 84), 96))))
+            .child(section("Text").child(row()
+                                             .child(framed(kit::text_input(name_), 32))
+                                             .child(framed(kit::text_area(notes_, 84), 96))
+                                             .child(scrolled_list(t))))
             .child(section("Overlays")
                        .child(row()
                                   .child(kit::dropdown_menu("menu", kit::Button("menu-button").label("Menu").trailing_icon("chevron-down"),
@@ -138,6 +142,26 @@ public:
     }
 
 private:
+    // A scrolling list of rows with the kit's scroll bar over its right edge.
+    ui::AnyElement scrolled_list(const kit::Theme& t) {
+        ui::Div rows = ui::div().id("list").size_full().overflow_y_scroll().track_scroll(list_scroll_);
+        for (int i = 1; i <= 20; ++i) {
+            rows = std::move(rows).child(ui::div().h(ui::px(24)).px(10).flex_row().items_center().child("Row " + std::to_string(i)));
+        }
+        return ui::div()
+            .relative_position()
+            .w(ui::px(160))
+            .h(ui::px(96))
+            .rounded(6)
+            .border(1)
+            .border_color(t.colour(kit::ThemeKey::Border))
+            .overflow_hidden()
+            .child(std::move(rows))
+            .child(ui::div().absolute().top(ui::px(2)).bottom(ui::px(2)).right(ui::px(2)).w(ui::px(6)).child(
+                kit::scrollbar("list-bar", list_scroll_)));
+    }
+
+    ui::ScrollHandle list_scroll_;
     ui::Entity<kit::TextInputState> name_;
     ui::Entity<kit::TextInputState> notes_;
     bool switch_on_ = true;
