@@ -41,20 +41,25 @@ namespace {
 
 struct About {
     ui::AnyElement render(ui::Window&, ui::Context<About>&) {
-        return ui::div().flex_col().gap(8).child(ui::div().text_size(16).font_weight(600).child("About the gallery")).child(
-            "Every component of the kit, in the theme of the moment.");
+        return ui::div()
+            .flex_col()
+            .gap(8)
+            .child(ui::div().text_size(16).font_weight(600).child("About the gallery"))
+            .child("Every component of the kit, in the theme of the moment.");
     }
 };
 
 class Gallery {
-public:
+  public:
     Gallery(ui::Window& window, ui::App& app)
-        : name_(kit::TextInputState::create(window, app)), notes_(kit::TextInputState::create(window, app, true)) {
+        : name_(kit::TextInputState::create(window, app)),
+          notes_(kit::TextInputState::create(window, app, true)) {
         app.update(name_, [](kit::TextInputState& s, ui::Context<kit::TextInputState>& cx) {
             s.set_placeholder("Project name", cx);
         });
         app.update(notes_, [](kit::TextInputState& s, ui::Context<kit::TextInputState>& cx) {
-            s.set_text("Notes wrap inside the box and scroll once they pass its height of 84 pixels.", cx);
+            s.set_text(
+                "Notes wrap inside the box and scroll once they pass its height of 84 pixels.", cx);
         });
     }
 
@@ -63,12 +68,24 @@ public:
         const ui::WeakEntity<Gallery> self = cx.weak_entity();
         auto section = [&](std::string title) {
             return ui::div().flex_col().gap(8).child(
-                ui::div().text_size(12).text_color(t.colour(kit::ThemeKey::MutedForeground)).child(std::move(title)));
+                ui::div()
+                    .text_size(12)
+                    .text_color(t.colour(kit::ThemeKey::MutedForeground))
+                    .child(std::move(title)));
         };
         auto row = [] { return ui::div().flex_row().items_center().gap(12); };
         auto framed = [&](ui::AnyElement input, float height) {
-            return ui::div().w(ui::px(260)).h(ui::px(height)).px(10).py(6).flex_row().items_center().rounded(6).border(1)
-                .border_color(t.colour(kit::ThemeKey::InputBorder)).child(std::move(input));
+            return ui::div()
+                .w(ui::px(260))
+                .h(ui::px(height))
+                .px(10)
+                .py(6)
+                .flex_row()
+                .items_center()
+                .rounded(6)
+                .border(1)
+                .border_color(t.colour(kit::ThemeKey::InputBorder))
+                .child(std::move(input));
         };
         auto flip = [self](bool Gallery::*field) {
             return [self, field](bool state, ui::Window&, ui::App& app) {
@@ -84,69 +101,103 @@ public:
             .flex_col()
             .gap(20)
             .bg(t.colour(kit::ThemeKey::Background))
-            .child(section("Buttons")
-                       .child(row()
-                                  .child(kit::Button("primary").label("Primary").primary())
-                                  .child(kit::Button("outline").label("Outline"))
-                                  .child(kit::Button("ghost").label("Ghost").ghost())
-                                  .child(kit::Button("danger").label("Danger").danger())
-                                  .child(kit::Button("icon").icon("copy").tooltip(kit::tooltip("Copy")))
-                                  .child(kit::Button("disabled").label("Disabled").disabled())))
-            .child(section("Toggles")
-                       .child(row()
-                                  .child(kit::Switch("switch").checked(switch_on_).on_click(flip(&Gallery::switch_on_)))
-                                  .child(kit::Switch("switch-off").disabled())
-                                  .child(kit::Checkbox("checkbox").label("Open when done").checked(ticked_).on_click(
-                                      flip(&Gallery::ticked_)))))
+            .child(section("Buttons").child(
+                row()
+                    .child(kit::Button("primary").label("Primary").primary())
+                    .child(kit::Button("outline").label("Outline"))
+                    .child(kit::Button("ghost").label("Ghost").ghost())
+                    .child(kit::Button("danger").label("Danger").danger())
+                    .child(kit::Button("icon").icon("copy").tooltip(kit::tooltip("Copy")))
+                    .child(kit::Button("disabled").label("Disabled").disabled())))
+            .child(section("Toggles").child(row()
+                                                .child(kit::Switch("switch")
+                                                           .checked(switch_on_)
+                                                           .on_click(flip(&Gallery::switch_on_)))
+                                                .child(kit::Switch("switch-off").disabled())
+                                                .child(kit::Checkbox("checkbox")
+                                                           .label("Open when done")
+                                                           .checked(ticked_)
+                                                           .on_click(flip(&Gallery::ticked_)))))
             .child(section("Text").child(row()
                                              .child(framed(kit::text_input(name_), 32))
                                              .child(framed(kit::text_area(notes_, 84), 96))
                                              .child(scrolled_list(t))))
-            .child(section("Overlays")
-                       .child(row()
-                                  .child(kit::dropdown_menu("menu", kit::Button("menu-button").label("Menu").trailing_icon("chevron-down"),
-                                                            [](kit::PopupMenu&& m, ui::Window&, ui::App&) {
-                                                                return std::move(m)
-                                                                    .item("Rename", kit::PopupMenu::Handler())
-                                                                    .item("Show guides", kit::PopupMenu::Handler(), true)
-                                                                    .separator()
-                                                                    .submenu("Export", kit::PopupMenu()
-                                                                                           .item("Movie", kit::PopupMenu::Handler())
-                                                                                           .item("Still", kit::PopupMenu::Handler()));
-                                                            }))
-                                  .child(kit::Popover("popover")
-                                             .trigger([](bool) -> ui::AnyElement { return kit::Button("popover-button").label("Popover"); })
-                                             .content([](ui::Window&, ui::Context<kit::PopoverState>&) -> ui::AnyElement {
-                                                 return ui::div().w(ui::px(200)).p(8).child("Anything can go in a popover.");
-                                             }))
-                                  .child(kit::Button("dialog").label("Dialog").on_click([](const ui::ClickEvent&, ui::Window& w, ui::App& a) {
-                                      kit::Root::update(w, a, [](kit::Root& root, ui::Window& win, ui::Context<kit::Root>& c) {
-                                          auto about = c.new_entity<About>([](ui::Context<About>&) { return About{}; });
-                                          kit::DialogOptions options;
-                                          options.width = 480;
-                                          root.push_dialog(std::move(options), ui::AnyView(about), win, c);
-                                      });
-                                  }))
-                                  .child(kit::Button("notify").label("Notify").on_click([](const ui::ClickEvent&, ui::Window& w, ui::App& a) {
-                                      kit::Root::update(w, a, [](kit::Root& root, ui::Window&, ui::Context<kit::Root>& c) {
-                                          root.push_notification("The project was saved.", c);
-                                      });
-                                  }))
-                                  .child(kit::Button("prompt").label("Prompt").on_click([](const ui::ClickEvent&, ui::Window& w, ui::App& a) {
-                                      (void)kit::prompt(w, a, ui::PromptLevel::Warning, "Save the changes to “Project 1”?",
-                                                        "Your changes are lost if you do not save them.",
-                                                        {{"Save", ui::AnswerRole::Default},
-                                                         {"Don’t Save", ui::AnswerRole::Plain},
-                                                         {"Cancel", ui::AnswerRole::Cancel}});
-                                  }))));
+            .child(
+                section("Overlays")
+                    .child(row()
+                               .child(kit::dropdown_menu(
+                                   "menu",
+                                   kit::Button("menu-button")
+                                       .label("Menu")
+                                       .trailing_icon("chevron-down"),
+                                   [](kit::PopupMenu&& m, ui::Window&, ui::App&) {
+                                       return std::move(m)
+                                           .item("Rename", kit::PopupMenu::Handler())
+                                           .item("Show guides", kit::PopupMenu::Handler(), true)
+                                           .separator()
+                                           .submenu("Export",
+                                                    kit::PopupMenu()
+                                                        .item("Movie", kit::PopupMenu::Handler())
+                                                        .item("Still", kit::PopupMenu::Handler()));
+                                   }))
+                               .child(kit::Popover("popover")
+                                          .trigger([](bool) -> ui::AnyElement {
+                                              return kit::Button("popover-button").label("Popover");
+                                          })
+                                          .content([](ui::Window&, ui::Context<kit::PopoverState>&)
+                                                       -> ui::AnyElement {
+                                              return ui::div()
+                                                  .w(ui::px(200))
+                                                  .p(8)
+                                                  .child("Anything can go in a popover.");
+                                          }))
+                               .child(kit::Button("dialog").label("Dialog").on_click(
+                                   [](const ui::ClickEvent&, ui::Window& w, ui::App& a) {
+                                       kit::Root::update(
+                                           w, a,
+                                           [](kit::Root& root, ui::Window& win,
+                                              ui::Context<kit::Root>& c) {
+                                               auto about = c.new_entity<About>(
+                                                   [](ui::Context<About>&) { return About{}; });
+                                               kit::DialogOptions options;
+                                               options.width = 480;
+                                               root.push_dialog(std::move(options),
+                                                                ui::AnyView(about), win, c);
+                                           });
+                                   }))
+                               .child(kit::Button("notify").label("Notify").on_click(
+                                   [](const ui::ClickEvent&, ui::Window& w, ui::App& a) {
+                                       kit::Root::update(w, a,
+                                                         [](kit::Root& root, ui::Window&,
+                                                            ui::Context<kit::Root>& c) {
+                                                             root.push_notification(
+                                                                 "The project was saved.", c);
+                                                         });
+                                   }))
+                               .child(kit::Button("prompt").label("Prompt").on_click(
+                                   [](const ui::ClickEvent&, ui::Window& w, ui::App& a) {
+                                       (void)kit::prompt(
+                                           w, a, ui::PromptLevel::Warning,
+                                           "Save the changes to “Project 1”?",
+                                           "Your changes are lost if you do not save them.",
+                                           {{"Save", ui::AnswerRole::Default},
+                                            {"Don’t Save", ui::AnswerRole::Plain},
+                                            {"Cancel", ui::AnswerRole::Cancel}});
+                                   }))));
     }
 
-private:
+  private:
     // A scrolling list of rows with the kit's scroll bar over its right edge.
     ui::AnyElement scrolled_list(const kit::Theme& t) {
-        ui::Div rows = ui::div().id("list").size_full().overflow_y_scroll().track_scroll(list_scroll_);
+        ui::Div rows =
+            ui::div().id("list").size_full().overflow_y_scroll().track_scroll(list_scroll_);
         for (int i = 1; i <= 20; ++i) {
-            rows = std::move(rows).child(ui::div().h(ui::px(24)).px(10).flex_row().items_center().child("Row " + std::to_string(i)));
+            rows = std::move(rows).child(ui::div()
+                                             .h(ui::px(24))
+                                             .px(10)
+                                             .flex_row()
+                                             .items_center()
+                                             .child("Row " + std::to_string(i)));
         }
         return ui::div()
             .relative_position()
@@ -157,8 +208,13 @@ private:
             .border_color(t.colour(kit::ThemeKey::Border))
             .overflow_hidden()
             .child(std::move(rows))
-            .child(ui::div().absolute().top(ui::px(2)).bottom(ui::px(2)).right(ui::px(2)).w(ui::px(6)).child(
-                kit::scrollbar("list-bar", list_scroll_)));
+            .child(ui::div()
+                       .absolute()
+                       .top(ui::px(2))
+                       .bottom(ui::px(2))
+                       .right(ui::px(2))
+                       .w(ui::px(6))
+                       .child(kit::scrollbar("list-bar", list_scroll_)));
     }
 
     ui::ScrollHandle list_scroll_;
@@ -169,7 +225,8 @@ private:
 };
 
 ui::Entity<kit::Root> gallery_root(ui::Window& window, ui::App& app) {
-    auto gallery = app.new_entity<Gallery>([&](ui::Context<Gallery>&) { return Gallery(window, app); });
+    auto gallery =
+        app.new_entity<Gallery>([&](ui::Context<Gallery>&) { return Gallery(window, app); });
     return kit::Root::create(ui::AnyView(gallery), app);
 }
 
@@ -232,16 +289,18 @@ int shots(const std::filesystem::path& folder) {
 }
 
 int show(int argc, char** argv) {
-    ui::Application app(std::make_unique<ui::QtPlatform>(argc, argv, "kit-gallery"), kit::asset_source());
+    ui::Application app(std::make_unique<ui::QtPlatform>(argc, argv, "kit-gallery"),
+                        kit::asset_source());
     kit::init(app);
     app.run([](ui::App& a) {
         ui::WindowOptions options;
         options.size = gallery_size;
         options.title = "Kit gallery";
         (void)a.open_window<kit::Root>(options, gallery_root);
-        (void)a.on_window_closed([](ui::App& closed) {
-            if (closed.windows().empty()) closed.quit();
-        }).detach();
+        (void)
+            a.on_window_closed([](ui::App& closed) {
+                 if (closed.windows().empty()) closed.quit();
+             }).detach();
     });
     return 0;
 }

@@ -25,7 +25,8 @@ LineGeometry LineGeometry::measure(std::string_view text, const ui::TextStyle& s
         }
         at = next_grapheme(text, at);
         geometry.offsets_.push_back(at);
-        geometry.xs_.push_back(piece_x + text_system.line_width(text.substr(piece, at - piece), style));
+        geometry.xs_.push_back(piece_x +
+                               text_system.line_width(text.substr(piece, at - piece), style));
     }
     return geometry;
 }

@@ -11,14 +11,16 @@ namespace {
 // after the last space that fits (spaces may hang past the edge), else after the last
 // character that fits, else after one character. Only the line's own prefixes are measured,
 // so a long paragraph costs its length times the line's.
-std::size_t wrap_end(std::string_view paragraph, std::size_t start, float width, const ui::TextStyle& style,
-                     ui::TextSystem& text_system) {
+std::size_t wrap_end(std::string_view paragraph, std::size_t start, float width,
+                     const ui::TextStyle& style, ui::TextSystem& text_system) {
     std::size_t fit = start;
     std::optional<std::size_t> after_space;
     for (std::size_t at = start; at < paragraph.size();) {
         const std::size_t next = next_grapheme(paragraph, at);
         const bool space_before = paragraph[next - 1] == ' ';
-        if (!space_before && text_system.line_width(paragraph.substr(start, next - start), style) > width) break;
+        if (!space_before &&
+            text_system.line_width(paragraph.substr(start, next - start), style) > width)
+            break;
         fit = at = next;
         if (space_before) after_space = next;
     }
@@ -29,12 +31,14 @@ std::size_t wrap_end(std::string_view paragraph, std::size_t start, float width,
 
 }  // namespace
 
-TextLayout TextLayout::measure(std::string_view text, const ui::TextStyle& style, ui::TextSystem& text_system,
-                               std::optional<float> wrap_width) {
+TextLayout TextLayout::measure(std::string_view text, const ui::TextStyle& style,
+                               ui::TextSystem& text_system, std::optional<float> wrap_width) {
     TextLayout layout;
     layout.line_height_ = style.line_height;
     auto add_line = [&](std::size_t from, std::string_view line) {
-        layout.lines_.push_back({{from, from + line.size()}, layout.height(), LineGeometry::measure(line, style, text_system)});
+        layout.lines_.push_back({{from, from + line.size()},
+                                 layout.height(),
+                                 LineGeometry::measure(line, style, text_system)});
     };
     std::size_t start = 0;
     while (true) {
@@ -46,7 +50,8 @@ TextLayout TextLayout::measure(std::string_view text, const ui::TextStyle& style
         } else {
             std::size_t first = 0;
             do {
-                const std::size_t stop = wrap_end(paragraph, first, *wrap_width, style, text_system);
+                const std::size_t stop =
+                    wrap_end(paragraph, first, *wrap_width, style, text_system);
                 add_line(start + first, paragraph.substr(first, stop - first));
                 first = stop;
             } while (first < paragraph.size());
@@ -64,8 +69,9 @@ float TextLayout::width() const {
 }
 
 std::size_t TextLayout::line_of(std::size_t offset) const {
-    auto after = std::upper_bound(lines_.begin(), lines_.end(), offset,
-                                  [](std::size_t o, const VisualLine& line) { return o < line.range.start; });
+    auto after = std::upper_bound(
+        lines_.begin(), lines_.end(), offset,
+        [](std::size_t o, const VisualLine& line) { return o < line.range.start; });
     return after == lines_.begin() ? 0 : static_cast<std::size_t>(after - lines_.begin()) - 1;
 }
 
@@ -79,7 +85,8 @@ std::size_t TextLayout::offset_on_line(std::size_t index, float x) const {
     const VisualLine& line = lines_[index];
     std::size_t offset = line.range.start + line.geometry.offset_at(x);
     // The end of a wrapped line is where the next one starts: stay before its last character.
-    const bool wrapped = index + 1 < lines_.size() && lines_[index + 1].range.start == line.range.end;
+    const bool wrapped =
+        index + 1 < lines_.size() && lines_[index + 1].range.start == line.range.end;
     if (wrapped && offset == line.range.end && line.geometry.offsets().size() > 1) {
         offset = line.range.start + line.geometry.offsets()[line.geometry.offsets().size() - 2];
     }
@@ -88,7 +95,8 @@ std::size_t TextLayout::offset_on_line(std::size_t index, float x) const {
 
 std::size_t TextLayout::offset_at(ui::Point point) const {
     const float row = std::floor(point.y / line_height_);
-    const auto index = static_cast<std::size_t>(std::clamp(row, 0.f, static_cast<float>(lines_.size() - 1)));
+    const auto index =
+        static_cast<std::size_t>(std::clamp(row, 0.f, static_cast<float>(lines_.size() - 1)));
     return offset_on_line(index, point.x);
 }
 

@@ -69,7 +69,8 @@ TEST_F(LineGeometryTest, ClustersAreOneStep) {
 
 TEST_F(LineGeometryTest, ALongLineMeasuredInPiecesStaysWithinAPixelOfTheWholeLine) {
     std::string text;
-    while (text.size() < 3000) text += "Kerning, AV Wa To, and one verylongwordwithoutanyspacesinsideitatall ";
+    while (text.size() < 3000)
+        text += "Kerning, AV Wa To, and one verylongwordwithoutanyspacesinsideitatall ";
     LineGeometry line = LineGeometry::measure(text, style_, text_system_);
     EXPECT_NEAR(line.width(), text_system_.line_width(text, style_), 1.f);
     const std::size_t half = text.find(' ', 1500);

@@ -26,13 +26,15 @@ struct Mono {
         ch = text.line_width("a", style);
     }
     TextLayout lay(std::string_view s, std::optional<float> chars) {
-        return TextLayout::measure(s, style, text, chars ? std::optional(*chars * ch) : std::nullopt);
+        return TextLayout::measure(s, style, text,
+                                   chars ? std::optional(*chars * ch) : std::nullopt);
     }
 };
 
 std::vector<std::string> line_texts(std::string_view text, const TextLayout& layout) {
     std::vector<std::string> out;
-    for (const VisualLine& line : layout.lines()) out.emplace_back(text.substr(line.range.start, line.range.size()));
+    for (const VisualLine& line : layout.lines())
+        out.emplace_back(text.substr(line.range.start, line.range.size()));
     return out;
 }
 
@@ -94,9 +96,9 @@ TEST(TextLayout, SelectionRectanglesPerLine) {
     EXPECT_TRUE(wrapped.selection_rects({4, 4}).empty());
     // A selected line break shows as a sliver, an empty line too.
     const TextLayout hard = m.lay("ab\n\ncd", std::nullopt);
-    EXPECT_EQ(hard.selection_rects({1, 5}), (std::vector<ui::Bounds>{{{ch, 0}, {ch + 5, 20}},
-                                                                     {{0, 20}, {5, 20}},
-                                                                     {{0, 40}, {ch, 20}}}));
+    EXPECT_EQ(hard.selection_rects({1, 5}),
+              (std::vector<ui::Bounds>{
+                  {{ch, 0}, {ch + 5, 20}}, {{0, 20}, {5, 20}}, {{0, 40}, {ch, 20}}}));
 }
 
 }  // namespace

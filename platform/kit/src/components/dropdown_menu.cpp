@@ -11,7 +11,8 @@
 
 namespace platform::kit {
 
-PopupMenu&& PopupMenu::item(std::string label, std::unique_ptr<ui::Action> action, bool checked) && {
+PopupMenu&& PopupMenu::item(std::string label, std::unique_ptr<ui::Action> action,
+                            bool checked) && {
     entries_.push_back(Item{std::move(label), std::move(action), nullptr, checked});
     return std::move(*this);
 }
@@ -34,11 +35,13 @@ PopupMenu&& PopupMenu::submenu(std::string label, PopupMenu menu) && {
 PopupMenu&& PopupMenu::items(const std::vector<MenuItem>& model) && {
     for (const MenuItem& entry : model) {
         if (const auto* a = std::get_if<MenuAction>(&entry.entry)) {
-            entries_.push_back(Item{a->label, a->action ? a->action->boxed_clone() : nullptr, nullptr, a->checked});
+            entries_.push_back(Item{a->label, a->action ? a->action->boxed_clone() : nullptr,
+                                    nullptr, a->checked});
         } else if (std::holds_alternative<MenuSeparator>(entry.entry)) {
             entries_.emplace_back(std::in_place_type<Separator>);
         } else if (const auto* sub = std::get_if<kit::Submenu>(&entry.entry)) {
-            entries_.push_back(Submenu{sub->title, std::make_unique<PopupMenu>(PopupMenu().items(sub->items))});
+            entries_.push_back(
+                Submenu{sub->title, std::make_unique<PopupMenu>(PopupMenu().items(sub->items))});
         }
     }
     return std::move(*this);
@@ -76,7 +79,8 @@ void reveal(MenuState& s, std::size_t level, const PopupMenu& menu) {
     ui::ScrollHandle& scroll = s.scrolls[level];
     float top = 0;
     for (std::size_t i = 0; i < *s.highlight[level]; ++i) {
-        top += std::holds_alternative<PopupMenu::Separator>(menu.entries()[i]) ? separator_height : item_height;
+        top += std::holds_alternative<PopupMenu::Separator>(menu.entries()[i]) ? separator_height
+                                                                               : item_height;
     }
     const float shown = scroll.viewport_size().height;
     ui::Point offset = scroll.offset();
@@ -96,12 +100,14 @@ M* menu_at(M* menu, const std::vector<std::optional<std::size_t>>& highlight, st
 }
 
 // The next entry that is not a separator, from `from` in a direction, wrapping around.
-std::optional<std::size_t> step(const PopupMenu& menu, std::optional<std::size_t> from, int direction) {
+std::optional<std::size_t> step(const PopupMenu& menu, std::optional<std::size_t> from,
+                                int direction) {
     const auto n = static_cast<long>(menu.entries().size());
     long at = from ? static_cast<long>(*from) : (direction > 0 ? -1 : n);
     for (long i = 0; i < n; ++i) {
         at = ((at + direction) % n + n) % n;
-        if (!std::holds_alternative<PopupMenu::Separator>(menu.entries()[static_cast<std::size_t>(at)])) {
+        if (!std::holds_alternative<PopupMenu::Separator>(
+                menu.entries()[static_cast<std::size_t>(at)])) {
             return static_cast<std::size_t>(at);
         }
     }
@@ -110,22 +116,24 @@ std::optional<std::size_t> step(const PopupMenu& menu, std::optional<std::size_t
 
 // Chooses the item at the end of path (an index per level): the popup closes, then the item's
 // handler runs or its action is dispatched from the menu's action context.
-void choose(const MenuRef& menu, const PopoverRef& popover, std::vector<std::size_t> path, ui::Window& w, ui::App& a) {
+void choose(const MenuRef& menu, const PopoverRef& popover, std::vector<std::size_t> path,
+            ui::Window& w, ui::App& a) {
     struct Chosen {
         std::unique_ptr<ui::Action> action;
         PopupMenu::Handler handler;
         std::optional<ui::FocusHandle> context;
     };
-    std::optional<Chosen> chosen = a.update(menu, [&](MenuState& s, ui::Context<MenuState>&) -> std::optional<Chosen> {
-        std::vector<std::optional<std::size_t>> levels(path.begin(), path.end());
-        PopupMenu* m = menu_at(s.menu ? &*s.menu : nullptr, levels, path.size() - 1);
-        if (!m) return std::nullopt;
-        auto* item = std::get_if<PopupMenu::Item>(&m->entries()[path.back()]);
-        if (!item) return std::nullopt;
-        Chosen c{std::move(item->action), std::move(item->handler), s.menu->action_context()};
-        s.menu.reset();
-        return c;
-    });
+    std::optional<Chosen> chosen =
+        a.update(menu, [&](MenuState& s, ui::Context<MenuState>&) -> std::optional<Chosen> {
+            std::vector<std::optional<std::size_t>> levels(path.begin(), path.end());
+            PopupMenu* m = menu_at(s.menu ? &*s.menu : nullptr, levels, path.size() - 1);
+            if (!m) return std::nullopt;
+            auto* item = std::get_if<PopupMenu::Item>(&m->entries()[path.back()]);
+            if (!item) return std::nullopt;
+            Chosen c{std::move(item->action), std::move(item->handler), s.menu->action_context()};
+            s.menu.reset();
+            return c;
+        });
     if (!chosen) return;
     dismiss_popover(popover, w, a);
     if (chosen->handler) {
@@ -137,7 +145,8 @@ void choose(const MenuRef& menu, const PopoverRef& popover, std::vector<std::siz
 
 // Opens the submenu at entry i of a level (closing deeper ones) or closes what is open below
 // the level.
-void open_submenu(const MenuRef& menu, std::size_t level, std::optional<std::size_t> i, ui::App& a) {
+void open_submenu(const MenuRef& menu, std::size_t level, std::optional<std::size_t> i,
+                  ui::App& a) {
     a.update(menu, [&](MenuState& s, ui::Context<MenuState>& cx) {
         s.highlight.resize(level + 1);
         s.highlight[level] = i;
@@ -148,7 +157,8 @@ void open_submenu(const MenuRef& menu, std::size_t level, std::optional<std::siz
 }
 
 // The keys of an open menu; returns whether it took the key.
-bool menu_key(const MenuRef& menu, const PopoverRef& popover, const ui::KeyDownEvent& e, ui::Window& w, ui::App& a) {
+bool menu_key(const MenuRef& menu, const PopoverRef& popover, const ui::KeyDownEvent& e,
+              ui::Window& w, ui::App& a) {
     const ui::Keystroke& k = e.keystroke;
     if (k.modifiers != ui::Modifiers{}) return false;
     std::optional<std::vector<std::size_t>> chosen;
@@ -193,29 +203,36 @@ ui::Div menu_frame(ui::Div d, const Theme& t) {
         .occlude();
 }
 
-ui::AnyElement render_level(const MenuRef& menu, const PopoverRef& popover, const MenuState& s, std::size_t level,
-                            ui::Window& w, ui::App& a) {
+ui::AnyElement render_level(const MenuRef& menu, const PopoverRef& popover, const MenuState& s,
+                            std::size_t level, ui::Window& w, ui::App& a) {
     const Theme& t = Theme::global(a);
     const PopupMenu& m = *menu_at(&*s.menu, s.highlight, level);
     const std::optional<std::size_t> highlighted = s.highlight[level];
     const bool open_below = s.highlight.size() > level + 1;
     const float max_height = w.viewport_size().height - 64 - 2 * frame_inset;
-    ui::Div column = ui::div()
-                         .when(level < s.scrolls.size(), [&](ui::Div d) { return std::move(d).track_scroll(s.scrolls[level]); })
-                         .id(ui::ElementId("menu-level", static_cast<std::int64_t>(level)))
-                         .flex_col()
-                         .min_w(ui::px(m.min_width()))
-                         .max_h(ui::px(max_height))
-                         .overflow_y_scroll()
-                         .text_size(13)
-                         .line_height(18)
-                         .whitespace_nowrap();
+    ui::Div column =
+        ui::div()
+            .when(level < s.scrolls.size(),
+                  [&](ui::Div d) { return std::move(d).track_scroll(s.scrolls[level]); })
+            .id(ui::ElementId("menu-level", static_cast<std::int64_t>(level)))
+            .flex_col()
+            .min_w(ui::px(m.min_width()))
+            .max_h(ui::px(max_height))
+            .overflow_y_scroll()
+            .text_size(13)
+            .line_height(18)
+            .whitespace_nowrap();
     std::vector<std::size_t> path;
     for (std::size_t k = 0; k < level; ++k) path.push_back(*s.highlight[k]);
     for (std::size_t i = 0; i < m.entries().size(); ++i) {
         const PopupMenu::Entry& entry = m.entries()[i];
         if (std::holds_alternative<PopupMenu::Separator>(entry)) {
-            column = std::move(column).child(ui::div().flex_shrink_0().mt(4).mb(4).h(ui::px(separator_height - 8)).bg(t.colour(ThemeKey::Border)));
+            column = std::move(column).child(ui::div()
+                                                 .flex_shrink_0()
+                                                 .mt(4)
+                                                 .mb(4)
+                                                 .h(ui::px(separator_height - 8))
+                                                 .bg(t.colour(ThemeKey::Border)));
             continue;
         }
         const auto* item = std::get_if<PopupMenu::Item>(&entry);
@@ -223,38 +240,46 @@ ui::AnyElement render_level(const MenuRef& menu, const PopoverRef& popover, cons
         const bool lit = highlighted == i;
         std::optional<std::string> keys;
         if (item && item->action) keys = first_shortcut_text(a.keymap(), *item->action);
-        ui::Div row = ui::div()
-                          .id(ui::ElementId("menu-item", static_cast<std::int64_t>(i)))
-                          .role(ui::Role::MenuItem)
-                          .accessible_label(item ? item->label : sub->label)
-                          .when(item && item->checked, [](ui::Div d) { return std::move(d).checked(true); })
-                          .when(sub != nullptr, [&](ui::Div d) { return std::move(d).expanded(open_below && lit); })
-                          .relative_position()
-                          .flex_row()
-                          .flex_shrink_0()
-                          .items_center()
-                          .gap(8)
-                          .h(ui::px(item_height))
-                          .px(8)
-                          .rounded(4)
-                          .cursor(ui::Cursor::PointingHand)
-                          .when(lit, [&](ui::Div d) { return std::move(d).bg(t.colour(ThemeKey::AccentBackground)); })
-                          .hover([c = t.colour(ThemeKey::AccentBackground)](ui::Style st) {
-                              return st.background = ui::Background{c, {}}, st;
-                          })
-                          .child(ui::div().size(ui::px(16)).flex_shrink_0().when(item && item->checked, [](ui::Div d) {
-                              return std::move(d).child(icon("check"));
-                          }))
-                          .child(ui::div().flex_grow().child(item ? item->label : sub->label))
-                          .when_some(keys, [&](ui::Div d, const std::string& text) {
-                              return std::move(d).child(
-                                  ui::div().text_color(t.colour(ThemeKey::MutedForeground)).child(text));
-                          });
+        ui::Div row =
+            ui::div()
+                .id(ui::ElementId("menu-item", static_cast<std::int64_t>(i)))
+                .role(ui::Role::MenuItem)
+                .accessible_label(item ? item->label : sub->label)
+                .when(item && item->checked, [](ui::Div d) { return std::move(d).checked(true); })
+                .when(sub != nullptr,
+                      [&](ui::Div d) { return std::move(d).expanded(open_below && lit); })
+                .relative_position()
+                .flex_row()
+                .flex_shrink_0()
+                .items_center()
+                .gap(8)
+                .h(ui::px(item_height))
+                .px(8)
+                .rounded(4)
+                .cursor(ui::Cursor::PointingHand)
+                .when(lit,
+                      [&](ui::Div d) {
+                          return std::move(d).bg(t.colour(ThemeKey::AccentBackground));
+                      })
+                .hover([c = t.colour(ThemeKey::AccentBackground)](ui::Style st) {
+                    return st.background = ui::Background{c, {}}, st;
+                })
+                .child(ui::div()
+                           .size(ui::px(16))
+                           .flex_shrink_0()
+                           .when(item && item->checked,
+                                 [](ui::Div d) { return std::move(d).child(icon("check")); }))
+                .child(ui::div().flex_grow().child(item ? item->label : sub->label))
+                .when_some(keys, [&](ui::Div d, const std::string& text) {
+                    return std::move(d).child(
+                        ui::div().text_color(t.colour(ThemeKey::MutedForeground)).child(text));
+                });
         if (item) {
             std::vector<std::size_t> to_item = path;
             to_item.push_back(i);
             row = std::move(row)
-                      .on_click([menu, popover, to_item](const ui::ClickEvent&, ui::Window& win, ui::App& app) {
+                      .on_click([menu, popover, to_item](const ui::ClickEvent&, ui::Window& win,
+                                                         ui::App& app) {
                           choose(menu, popover, to_item, win, app);
                       })
                       .on_hover([menu, level](const bool& hovered, ui::Window&, ui::App& app) {
@@ -272,9 +297,12 @@ ui::AnyElement render_level(const MenuRef& menu, const PopoverRef& popover, cons
                         .absolute()
                         .left(ui::relative(1))
                         .top(ui::px(-frame_inset))
-                        .child(ui::deferred(ui::anchored().child(
-                                                menu_frame(ui::div(), t).child(render_level(menu, popover, s, level + 1, w, a))))
-                                   .priority(popover_layer_priority + static_cast<int>(level) + 1)));
+                        .child(
+                            ui::deferred(
+                                ui::anchored().child(
+                                    menu_frame(ui::div(), t)
+                                        .child(render_level(menu, popover, s, level + 1, w, a))))
+                                .priority(popover_layer_priority + static_cast<int>(level) + 1)));
             }
         }
         column = std::move(column).child(std::move(row));
@@ -292,12 +320,14 @@ ui::AnyElement dropdown_menu(ui::ElementId id, ui::AnyElement trigger, MenuBuild
         ui::AnyElement render(ui::Window& window, ui::App& app) && {
             const ui::ElementId popover_id("dropdown-menu:" + id.to_string());
             const ui::Entity<PopoverState> popover = popover_state(popover_id, window, app);
-            const MenuRef menu = window.use_keyed_state<MenuState>(ui::ElementId("dropdown-menu:" + id.to_string() + "-menu"),
-                                                                app, [](ui::Window&, ui::Context<MenuState>&) { return MenuState{}; });
+            const MenuRef menu = window.use_keyed_state<MenuState>(
+                ui::ElementId("dropdown-menu:" + id.to_string() + "-menu"), app,
+                [](ui::Window&, ui::Context<MenuState>&) { return MenuState{}; });
             // Built on the press that opens it, before the focus moves: what has the focus
             // then is the menu's action context.
             auto builder = std::make_shared<MenuBuilder>(std::move(build));
-            auto open_press = [menu, popover, builder](const ui::MouseDownEvent&, ui::Window& w, ui::App& a) {
+            auto open_press = [menu, popover, builder](const ui::MouseDownEvent&, ui::Window& w,
+                                                       ui::App& a) {
                 if (a.read(popover).is_open()) return;
                 PopupMenu built = (*builder)(PopupMenu().action_context(w.focused()), w, a);
                 a.update(menu, [&](MenuState& s, ui::Context<MenuState>&) {
@@ -311,10 +341,12 @@ ui::AnyElement dropdown_menu(ui::ElementId id, ui::AnyElement trigger, MenuBuild
                 .capture_mouse_down(ui::MouseButton::left(), std::move(open_press))
                 .child(Popover(popover_id)
                            .trigger([t = std::move(trigger)](bool) mutable { return std::move(t); })
-                           .on_key_down([menu, weak](const ui::KeyDownEvent& e, ui::Window& w, ui::App& a) {
-                               return menu_key(menu, weak, e, w, a);
-                           })
-                           .content([menu, weak](ui::Window& w, ui::Context<PopoverState>& cx) -> ui::AnyElement {
+                           .on_key_down(
+                               [menu, weak](const ui::KeyDownEvent& e, ui::Window& w, ui::App& a) {
+                                   return menu_key(menu, weak, e, w, a);
+                               })
+                           .content([menu, weak](ui::Window& w,
+                                                 ui::Context<PopoverState>& cx) -> ui::AnyElement {
                                w.record_view(menu.entity_id());  // a highlight moved draws again
                                const MenuState& s = cx.read(menu);
                                if (!s.menu) return ui::div();

@@ -30,7 +30,8 @@ bool differs(ui::Size a, ui::Size b) {
     return std::abs(a.width - b.width) > 0.5f || std::abs(a.height - b.height) > 0.5f;
 }
 bool differs(ui::Bounds a, ui::Bounds b) {
-    return differs(a.size, b.size) || std::abs(a.origin.x - b.origin.x) > 0.5f || std::abs(a.origin.y - b.origin.y) > 0.5f;
+    return differs(a.size, b.size) || std::abs(a.origin.x - b.origin.x) > 0.5f ||
+           std::abs(a.origin.y - b.origin.y) > 0.5f;
 }
 
 }  // namespace
@@ -46,18 +47,22 @@ void PopoverState::open(ui::Window& window, ui::Context<PopoverState>& cx) {
 void PopoverState::dismiss(ui::Window& window, ui::Context<PopoverState>& cx) {
     if (!open_) return;
     open_ = false;
-    if (window.contains_focused(focus_) || window.is_focused(focus_)) detail::give_focus_back(window, focus_before_);
+    if (window.contains_focused(focus_) || window.is_focused(focus_))
+        detail::give_focus_back(window, focus_before_);
     cx.notify();
 }
 
-void dismiss_popover(const ui::WeakEntity<PopoverState>& popover, ui::Window& window, ui::App& app) {
-    (void)popover.update(app, [&](PopoverState& s, ui::Context<PopoverState>& cx) { s.dismiss(window, cx); });
+void dismiss_popover(const ui::WeakEntity<PopoverState>& popover, ui::Window& window,
+                     ui::App& app) {
+    (void)popover.update(
+        app, [&](PopoverState& s, ui::Context<PopoverState>& cx) { s.dismiss(window, cx); });
 }
 
 ui::Entity<PopoverState> popover_state(const ui::ElementId& id, ui::Window& window, ui::App& app) {
-    return window.use_keyed_state<PopoverState>(id, app, [](ui::Window& w, ui::Context<PopoverState>&) {
-        return PopoverState(detail::fresh_focus_handle(w));
-    });
+    return window.use_keyed_state<PopoverState>(
+        id, app, [](ui::Window& w, ui::Context<PopoverState>&) {
+            return PopoverState(detail::fresh_focus_handle(w));
+        });
 }
 
 ui::AnyElement PopoverState::render(ui::Window& window, ui::Context<PopoverState>& cx) {
@@ -73,35 +78,41 @@ ui::AnyElement PopoverState::render(ui::Window& window, ui::Context<PopoverState
                      .absolute()
                      .inset_0();
     // A press outside the box and the trigger closes it; the press goes on to what it hits.
-    auto outside = ui::canvas([](ui::Bounds, ui::Window&, ui::App&) {},
-                              [self, frame = frame_](ui::Bounds box, bool&, ui::Window& w, ui::App&) {
-                                  w.on_mouse_event<ui::MouseDownEvent>(
-                                      [self, frame, box](const ui::MouseDownEvent& e, ui::Phase phase, ui::Window& win, ui::App& a) {
-                                          if (phase != ui::Phase::Capture) return;
-                                          if (box.contains(e.position) || frame->trigger.contains(e.position)) return;
-                                          dismiss_popover(self, win, a);
-                                      });
-                              })
-                       .absolute()
-                       .inset_0();
+    auto outside =
+        ui::canvas([](ui::Bounds, ui::Window&, ui::App&) {},
+                   [self, frame = frame_](ui::Bounds box, bool&, ui::Window& w, ui::App&) {
+                       w.on_mouse_event<ui::MouseDownEvent>(
+                           [self, frame, box](const ui::MouseDownEvent& e, ui::Phase phase,
+                                              ui::Window& win, ui::App& a) {
+                               if (phase != ui::Phase::Capture) return;
+                               if (box.contains(e.position) || frame->trigger.contains(e.position))
+                                   return;
+                               dismiss_popover(self, win, a);
+                           });
+                   })
+            .absolute()
+            .inset_0();
     ui::Div box = ui::div()
                       .id("popover-content")
                       .relative_position()
                       .flex_col()
-                      .when(!bare_, [&](ui::Div d) {
-                          return std::move(d)
-                              .p(4)
-                              .rounded(8)
-                              .border(1)
-                              .border_color(t.colour(ThemeKey::Border))
-                              .bg(t.colour(ThemeKey::PopoverBackground))
-                              .text_color(t.colour(ThemeKey::PopoverForeground))
-                              .shadow({ui::BoxShadow{ui::rgba(0x00000026), {0, 8}, 24, 0}});
-                      })
+                      .when(!bare_,
+                            [&](ui::Div d) {
+                                return std::move(d)
+                                    .p(4)
+                                    .rounded(8)
+                                    .border(1)
+                                    .border_color(t.colour(ThemeKey::Border))
+                                    .bg(t.colour(ThemeKey::PopoverBackground))
+                                    .text_color(t.colour(ThemeKey::PopoverForeground))
+                                    .shadow({ui::BoxShadow{ui::rgba(0x00000026), {0, 8}, 24, 0}});
+                            })
                       .occlude()
                       .track_focus(focus_)
-                      .on_key_down([self, keys = on_key_down_](const ui::KeyDownEvent& e, ui::Window& w, ui::App& a) {
-                          const bool escape = e.keystroke.key == "escape" && e.keystroke.modifiers == ui::Modifiers{};
+                      .on_key_down([self, keys = on_key_down_](const ui::KeyDownEvent& e,
+                                                               ui::Window& w, ui::App& a) {
+                          const bool escape = e.keystroke.key == "escape" &&
+                                              e.keystroke.modifiers == ui::Modifiers{};
                           if (keys && *keys && (*keys)(e, w, a)) {
                               w.stop_propagation();
                           } else if (escape) {
@@ -120,7 +131,8 @@ ui::AnyElement Popover::render(ui::Window& window, ui::App& app) && {
     app.update(state, [&](PopoverState& s, ui::Context<PopoverState>&) {
         s.content_ = std::move(content_);
         s.bare_ = bare_;
-        s.on_key_down_ = on_key_down_ ? std::make_shared<const PopoverKeys>(std::move(on_key_down_)) : nullptr;
+        s.on_key_down_ =
+            on_key_down_ ? std::make_shared<const PopoverKeys>(std::move(on_key_down_)) : nullptr;
     });
     const PopoverState& s = app.read(state);
     const bool open = s.is_open();
@@ -132,23 +144,25 @@ ui::AnyElement Popover::render(ui::Window& window, ui::App& app) && {
                      nullptr)
                      .absolute()
                      .inset_0();
-    ui::Div wrapper = ui::div()
-                          .id(id_)
-                          .relative_position()
-                          .child(trigger_ ? trigger_(open) : ui::AnyElement())
-                          .child(std::move(probe))
-                          .on_mouse_down(button_, [state](const ui::MouseDownEvent&, ui::Window& w, ui::App& a) {
-                              a.update(state, [&](PopoverState& p, ui::Context<PopoverState>& cx) {
-                                  if (p.is_open()) {
-                                      p.dismiss(w, cx);
-                                  } else {
-                                      p.open(w, cx);
-                                  }
-                              });
-                              w.prevent_default();  // the focus goes to the popover, not where the press was
-                          });
+    ui::Div wrapper =
+        ui::div()
+            .id(id_)
+            .relative_position()
+            .child(trigger_ ? trigger_(open) : ui::AnyElement())
+            .child(std::move(probe))
+            .on_mouse_down(button_, [state](const ui::MouseDownEvent&, ui::Window& w, ui::App& a) {
+                a.update(state, [&](PopoverState& p, ui::Context<PopoverState>& cx) {
+                    if (p.is_open()) {
+                        p.dismiss(w, cx);
+                    } else {
+                        p.open(w, cx);
+                    }
+                });
+                w.prevent_default();  // the focus goes to the popover, not where the press was
+            });
     if (open) {
-        wrapper = std::move(wrapper).child(ui::deferred(ui::AnyElement(state)).priority(popover_layer_priority));
+        wrapper = std::move(wrapper).child(
+            ui::deferred(ui::AnyElement(state)).priority(popover_layer_priority));
     }
     return wrapper;
 }

@@ -4,13 +4,16 @@
 
 namespace platform::kit::detail {
 
-ui::BoxShadow focus_ring(ui::App& app) { return {Theme::global(app).colour(ThemeKey::Ring), {}, 0, 2}; }
+ui::BoxShadow focus_ring(ui::App& app) {
+    return {Theme::global(app).colour(ThemeKey::Ring), {}, 0, 2};
+}
 
-ui::Div pressable(const ui::ElementId& id, ui::Div box, ui::Window& window, ui::App& app, bool disabled,
-                  ui::Listener<ui::ClickEvent> on_click) {
+ui::Div pressable(const ui::ElementId& id, ui::Div box, ui::Window& window, ui::App& app,
+                  bool disabled, ui::Listener<ui::ClickEvent> on_click) {
     box = std::move(box).id(id);
     if (disabled) return std::move(box).opacity(0.4f);
-    const ui::FocusHandle focus = window.keyed_focus_handle(id.to_string() + "-focus").tab_stop(true);
+    const ui::FocusHandle focus =
+        window.keyed_focus_handle(id.to_string() + "-focus").tab_stop(true);
     const ui::BoxShadow ring = focus_ring(app);
     box = std::move(box)
               .cursor(ui::Cursor::PointingHand)

@@ -8,12 +8,11 @@
 
 namespace platform::kit::detail {
 
-
 // box with the control's id, pressing and focusing like a control: on_click (when set and not
 // disabled) runs on a click, and on Enter or Space while the box has focus. Disabled, the box
 // is drawn at 40 % and takes no focus.
-ui::Div pressable(const ui::ElementId& id, ui::Div box, ui::Window& window, ui::App& app, bool disabled,
-                  ui::Listener<ui::ClickEvent> on_click);
+ui::Div pressable(const ui::ElementId& id, ui::Div box, ui::Window& window, ui::App& app,
+                  bool disabled, ui::Listener<ui::ClickEvent> on_click);
 
 // The focus ring: 2 px in the theme's "ring" colour.
 ui::BoxShadow focus_ring(ui::App& app);

@@ -11,7 +11,9 @@
 namespace platform::kit {
 
 namespace detail {
-void not_a_kit_root() { ui::detail::fatal("window root is not a view of type ", ui::type_name<Root>()); }
+void not_a_kit_root() {
+    ui::detail::fatal("window root is not a view of type ", ui::type_name<Root>());
+}
 }  // namespace detail
 
 ui::Entity<Root> Root::create(ui::AnyView content, ui::App& app) {
@@ -26,26 +28,31 @@ const Root& Root::read(const ui::Window& window, ui::App& app) {
 
 // ---- dialogs
 
-void Root::push_dialog(DialogOptions options, ui::AnyView content, ui::Window& window, ui::Context<Root>& cx) {
-    Dialog dialog{next_id_++, std::move(options), std::move(content), detail::fresh_focus_handle(window),
-                  window.focused()};
+void Root::push_dialog(DialogOptions options, ui::AnyView content, ui::Window& window,
+                       ui::Context<Root>& cx) {
+    Dialog dialog{next_id_++, std::move(options), std::move(content),
+                  detail::fresh_focus_handle(window), window.focused()};
     window.focus(dialog.focus);
     dialogs_.push_back(std::move(dialog));
     cx.notify();
 }
 
 bool Root::has_open_dialog() const {
-    return std::any_of(dialogs_.begin(), dialogs_.end(), [](const Dialog& d) { return d.options.overlay; });
+    return std::any_of(dialogs_.begin(), dialogs_.end(),
+                       [](const Dialog& d) { return d.options.overlay; });
 }
 
-std::optional<Root::Dialog> Root::take_top_dialog(ui::Window& window, ui::App& app, std::optional<std::uint64_t> id) {
-    return update(window, app, [id](Root& root, ui::Window&, ui::Context<Root>& cx) -> std::optional<Dialog> {
-        if (root.dialogs_.empty() || (id && root.dialogs_.back().id != *id)) return std::nullopt;
-        Dialog top = std::move(root.dialogs_.back());
-        root.dialogs_.pop_back();
-        cx.notify();
-        return top;
-    });
+std::optional<Root::Dialog> Root::take_top_dialog(ui::Window& window, ui::App& app,
+                                                  std::optional<std::uint64_t> id) {
+    return update(window, app,
+                  [id](Root& root, ui::Window&, ui::Context<Root>& cx) -> std::optional<Dialog> {
+                      if (root.dialogs_.empty() || (id && root.dialogs_.back().id != *id))
+                          return std::nullopt;
+                      Dialog top = std::move(root.dialogs_.back());
+                      root.dialogs_.pop_back();
+                      cx.notify();
+                      return top;
+                  });
 }
 
 void Root::finish_close(Dialog dialog, ui::Window& window, ui::App& app) {
@@ -54,7 +61,8 @@ void Root::finish_close(Dialog dialog, ui::Window& window, ui::App& app) {
 }
 
 void Root::close_top_dialog(ui::Window& window, ui::App& app) {
-    if (auto dialog = take_top_dialog(window, app, std::nullopt)) finish_close(std::move(*dialog), window, app);
+    if (auto dialog = take_top_dialog(window, app, std::nullopt))
+        finish_close(std::move(*dialog), window, app);
 }
 
 void Root::ask_top_dialog(DialogHandler handler, ui::Window& window, ui::App& app) {
@@ -62,11 +70,13 @@ void Root::ask_top_dialog(DialogHandler handler, ui::Window& window, ui::App& ap
         std::uint64_t id;
         ui::Fn<bool(ui::Window&, ui::App&)> handler;
     };
-    auto asked = update(window, app, [handler](Root& root, ui::Window&, ui::Context<Root>&) -> std::optional<Asked> {
-        if (root.dialogs_.empty()) return std::nullopt;
-        Dialog& top = root.dialogs_.back();
-        return Asked{top.id, std::move(top.options.*handler)};
-    });
+    auto asked =
+        update(window, app,
+               [handler](Root& root, ui::Window&, ui::Context<Root>&) -> std::optional<Asked> {
+                   if (root.dialogs_.empty()) return std::nullopt;
+                   Dialog& top = root.dialogs_.back();
+                   return Asked{top.id, std::move(top.options.*handler)};
+               });
     if (!asked) return;
     const bool close = !asked->handler || asked->handler(window, app);
     // Back where it came from, if the dialog is still open.
@@ -76,11 +86,16 @@ void Root::ask_top_dialog(DialogHandler handler, ui::Window& window, ui::App& ap
         }
     });
     if (!close) return;
-    if (auto dialog = take_top_dialog(window, app, asked->id)) finish_close(std::move(*dialog), window, app);
+    if (auto dialog = take_top_dialog(window, app, asked->id))
+        finish_close(std::move(*dialog), window, app);
 }
 
-void Root::cancel_top_dialog(ui::Window& window, ui::App& app) { ask_top_dialog(&DialogOptions::on_cancel, window, app); }
-void Root::confirm_top_dialog(ui::Window& window, ui::App& app) { ask_top_dialog(&DialogOptions::on_ok, window, app); }
+void Root::cancel_top_dialog(ui::Window& window, ui::App& app) {
+    ask_top_dialog(&DialogOptions::on_cancel, window, app);
+}
+void Root::confirm_top_dialog(ui::Window& window, ui::App& app) {
+    ask_top_dialog(&DialogOptions::on_ok, window, app);
+}
 
 ui::AnyElement Root::dialog_layer(std::size_t index, ui::Window& window, ui::App& app) {
     const Theme& t = Theme::global(app);
@@ -111,18 +126,28 @@ ui::AnyElement Root::dialog_layer(std::size_t index, ui::Window& window, ui::App
     if (o.keyboard) {
         box = std::move(box)
                   .on_key_down([](const ui::KeyDownEvent& e, ui::Window& w, ui::App& a) {
-                      if (e.keystroke.key != "escape" || e.keystroke.modifiers != ui::Modifiers{}) return;
+                      if (e.keystroke.key != "escape" || e.keystroke.modifiers != ui::Modifiers{})
+                          return;
                       w.stop_propagation();
                       cancel_top_dialog(w, a);
                   })
-                  .on_action<dialog::Confirm>([](const dialog::Confirm&, ui::Window& w, ui::App& a) { confirm_top_dialog(w, a); });
+                  .on_action<dialog::Confirm>([](const dialog::Confirm&, ui::Window& w,
+                                                 ui::App& a) { confirm_top_dialog(w, a); });
     }
     if (o.show_close_button) {
         // It lies over the content, so it blocks the content under it.
-        box = std::move(box).child(ui::div().absolute().top(ui::px(12)).right(ui::px(12)).occlude().child(
-            Button("kit-dialog-close").icon("x").ghost().on_click([](const ui::ClickEvent&, ui::Window& w, ui::App& a) {
-                cancel_top_dialog(w, a);
-            })));
+        box = std::move(box).child(
+            ui::div()
+                .absolute()
+                .top(ui::px(12))
+                .right(ui::px(12))
+                .occlude()
+                .child(Button("kit-dialog-close")
+                           .icon("x")
+                           .ghost()
+                           .on_click([](const ui::ClickEvent&, ui::Window& w, ui::App& a) {
+                               cancel_top_dialog(w, a);
+                           })));
     }
     ui::Div layer = ui::div()
                         .id(ui::ElementId("kit-dialog-layer", static_cast<std::int64_t>(d.id)))
@@ -135,9 +160,10 @@ ui::AnyElement Root::dialog_layer(std::size_t index, ui::Window& window, ui::App
     if (o.overlay) {
         layer = std::move(layer).bg(t.colour(ThemeKey::Overlay)).occlude();
         if (o.overlay_closable) {
-            layer = std::move(layer).on_mouse_down(ui::MouseButton::left(), [](const ui::MouseDownEvent&, ui::Window& w, ui::App& a) {
-                cancel_top_dialog(w, a);
-            });
+            layer = std::move(layer).on_mouse_down(
+                ui::MouseButton::left(), [](const ui::MouseDownEvent&, ui::Window& w, ui::App& a) {
+                    cancel_top_dialog(w, a);
+                });
         }
     }
     return ui::deferred(std::move(layer)).priority(dialog_layer_priority + static_cast<int>(index));
@@ -152,7 +178,8 @@ void Root::push_notification(std::string text, ui::Context<Root>& cx) {
     cx.spawn([id](ui::WeakEntity<Root> self, ui::AsyncApp async) -> ui::Task<> {
           co_await async.timer(notification_duration);
           (void)async.update_entity(self, [id](Root& root, ui::Context<Root>& cx) {
-              std::erase_if(root.notifications_, [id](const Notification& n) { return n.id == id; });
+              std::erase_if(root.notifications_,
+                            [id](const Notification& n) { return n.id == id; });
               cx.notify();
           });
       }).detach();
@@ -168,27 +195,29 @@ ui::AnyElement Root::notification_layer(ui::App& app) {
     const Theme& t = Theme::global(app);
     ui::Div column = ui::div().absolute().top(ui::px(16)).right(ui::px(16)).flex_col().gap(8);
     for (const Notification& n : notifications_) {
-        column = std::move(column).child(ui::div()
-                                             .id(ui::ElementId("kit-notification", static_cast<std::int64_t>(n.id)))
-                                             .w(ui::px(320))
-                                             .p(12)
-                                             .rounded(8)
-                                             .border(1)
-                                             .border_color(t.colour(ThemeKey::Border))
-                                             .bg(t.colour(ThemeKey::PopoverBackground))
-                                             .text_color(t.colour(ThemeKey::PopoverForeground))
-                                             .text_size(13)
-                                             .line_height(18)
-                                             .shadow({ui::BoxShadow{ui::rgba(0x00000026), {0, 8}, 24, 0}})
-                                             .occlude()
-                                             .child(n.text));
+        column = std::move(column).child(
+            ui::div()
+                .id(ui::ElementId("kit-notification", static_cast<std::int64_t>(n.id)))
+                .w(ui::px(320))
+                .p(12)
+                .rounded(8)
+                .border(1)
+                .border_color(t.colour(ThemeKey::Border))
+                .bg(t.colour(ThemeKey::PopoverBackground))
+                .text_color(t.colour(ThemeKey::PopoverForeground))
+                .text_size(13)
+                .line_height(18)
+                .shadow({ui::BoxShadow{ui::rgba(0x00000026), {0, 8}, 24, 0}})
+                .occlude()
+                .child(n.text));
     }
     return ui::deferred(std::move(column)).priority(notification_layer_priority);
 }
 
 // ---- prompt
 
-void Root::show_prompt(ui::AnyView view, ui::FocusHandle focus, ui::Window& window, ui::Context<Root>& cx) {
+void Root::show_prompt(ui::AnyView view, ui::FocusHandle focus, ui::Window& window,
+                       ui::Context<Root>& cx) {
     std::optional<ui::FocusHandle> before = prompt_ ? prompt_->focus_before : window.focused();
     prompt_ = Prompt{std::move(view), before};
     window.focus(focus);
@@ -206,23 +235,26 @@ void Root::hide_prompt(ui::Window& window, ui::Context<Root>& cx) {
 
 ui::AnyElement Root::render(ui::Window& window, ui::Context<Root>& cx) {
     const Theme& t = Theme::global(cx);
-    ui::Div root = ui::div()
-                       .id("kit-root")
-                       .key_context(root_context)
-                       .relative_position()
-                       .size_full()
-                       .text_color(t.colour(ThemeKey::Foreground))
-                       .text_size(14)
-                       .line_height(20)
-                       .on_action<root::Tab>([](const root::Tab&, ui::Window& w, ui::App&) { w.focus_next(); })
-                       .on_action<root::TabPrev>([](const root::TabPrev&, ui::Window& w, ui::App&) { w.focus_prev(); })
-                       .child(ui::div().size_full().child(ui::AnyView(content_).into_element()));
-    for (std::size_t i = 0; i < dialogs_.size(); ++i) root = std::move(root).child(dialog_layer(i, window, cx));
+    ui::Div root =
+        ui::div()
+            .id("kit-root")
+            .key_context(root_context)
+            .relative_position()
+            .size_full()
+            .text_color(t.colour(ThemeKey::Foreground))
+            .text_size(14)
+            .line_height(20)
+            .on_action<root::Tab>([](const root::Tab&, ui::Window& w, ui::App&) { w.focus_next(); })
+            .on_action<root::TabPrev>(
+                [](const root::TabPrev&, ui::Window& w, ui::App&) { w.focus_prev(); })
+            .child(ui::div().size_full().child(ui::AnyView(content_).into_element()));
+    for (std::size_t i = 0; i < dialogs_.size(); ++i)
+        root = std::move(root).child(dialog_layer(i, window, cx));
     if (!notifications_.empty()) root = std::move(root).child(notification_layer(cx));
     if (prompt_) {
-        root = std::move(root).child(
-            ui::deferred(ui::div().absolute().inset_0().occlude().child(ui::AnyView(prompt_->view).into_element()))
-                .priority(prompt_layer_priority));
+        root = std::move(root).child(ui::deferred(ui::div().absolute().inset_0().occlude().child(
+                                                      ui::AnyView(prompt_->view).into_element()))
+                                         .priority(prompt_layer_priority));
     }
     return root;
 }

@@ -33,46 +33,64 @@ struct Drag {
 
 ui::AnyElement scrollbar(ui::ElementId id, ui::ScrollHandle handle) {
     using DragCell = std::shared_ptr<std::optional<Drag>>;
-    return ui::canvas([](ui::Bounds, ui::Window&, ui::App&) {},
-                      [id, handle](ui::Bounds track, bool&, ui::Window& w, ui::App& app) {
-                          const DragCell drag = w.with_element_state<DragCell>(id, [](std::optional<DragCell> kept, ui::Window&) {
-                              DragCell cell = kept ? *kept : std::make_shared<std::optional<Drag>>();
-                              return std::pair{cell, cell};
-                          });
-                          const std::optional<ui::Bounds> thumb = thumb_of(handle, track);
-                          if (!thumb) return;
-                          w.paint_quad(ui::Quad{*thumb, ui::Corners<float>::all(thumb->size.width / 2),
-                                                ui::Background{Theme::global(app).colour(ThemeKey::ScrollbarThumbBackground), {}},
-                                                {}, ui::transparent_black()});
-                          // Pressing the thumb starts a drag; pressing the track moves a page.
-                          w.on_mouse_event<ui::MouseDownEvent>([handle, drag, track, thumb = *thumb](
-                                                                   const ui::MouseDownEvent& e, ui::Phase phase, ui::Window& win, ui::App&) mutable {
-                              if (phase != ui::Phase::Capture || e.button != ui::MouseButton::left() || !track.contains(e.position)) return;
-                              win.stop_propagation();
-                              if (thumb.contains(e.position)) {
-                                  *drag = Drag{e.position.y, handle.offset().y};
-                                  win.refresh();  // the next frame follows the pointer
-                                  return;
-                              }
-                              const float page = handle.viewport_size().height;
-                              const float y = handle.offset().y + (e.position.y < thumb.top() ? -page : page);
-                              handle.set_offset({handle.offset().x, std::clamp(y, 0.f, handle.max_offset().y)});
-                              win.refresh();
-                          });
-                          if (!*drag) return;
-                          w.on_mouse_event<ui::MouseMoveEvent>([handle, drag, track, length = thumb->size.height](
-                                                                   const ui::MouseMoveEvent& e, ui::Phase phase, ui::Window& win, ui::App&) mutable {
-                              if (phase != ui::Phase::Capture || !*drag) return;
-                              const float travel = track.size.height - length;
-                              if (travel <= 0) return;
-                              const float moved = (e.position.y - (*drag)->pointer_y) * handle.max_offset().y / travel;
-                              handle.set_offset({handle.offset().x, std::clamp((*drag)->offset_y + moved, 0.f, handle.max_offset().y)});
-                              win.refresh();
-                          });
-                          w.on_mouse_event<ui::MouseUpEvent>([drag](const ui::MouseUpEvent&, ui::Phase phase, ui::Window&, ui::App&) {
-                              if (phase == ui::Phase::Capture) drag->reset();
-                          });
-                      })
+    return ui::canvas(
+               [](ui::Bounds, ui::Window&, ui::App&) {},
+               [id, handle](ui::Bounds track, bool&, ui::Window& w, ui::App& app) {
+                   const DragCell drag = w.with_element_state<DragCell>(
+                       id, [](std::optional<DragCell> kept, ui::Window&) {
+                           DragCell cell = kept ? *kept : std::make_shared<std::optional<Drag>>();
+                           return std::pair{cell, cell};
+                       });
+                   const std::optional<ui::Bounds> thumb = thumb_of(handle, track);
+                   if (!thumb) return;
+                   w.paint_quad(ui::Quad{
+                       *thumb,
+                       ui::Corners<float>::all(thumb->size.width / 2),
+                       ui::Background{Theme::global(app).colour(ThemeKey::ScrollbarThumbBackground),
+                                      {}},
+                       {},
+                       ui::transparent_black()});
+                   // Pressing the thumb starts a drag; pressing the track moves a page.
+                   w.on_mouse_event<ui::MouseDownEvent>(
+                       [handle, drag, track, thumb = *thumb](const ui::MouseDownEvent& e,
+                                                             ui::Phase phase, ui::Window& win,
+                                                             ui::App&) mutable {
+                           if (phase != ui::Phase::Capture || e.button != ui::MouseButton::left() ||
+                               !track.contains(e.position))
+                               return;
+                           win.stop_propagation();
+                           if (thumb.contains(e.position)) {
+                               *drag = Drag{e.position.y, handle.offset().y};
+                               win.refresh();  // the next frame follows the pointer
+                               return;
+                           }
+                           const float page = handle.viewport_size().height;
+                           const float y =
+                               handle.offset().y + (e.position.y < thumb.top() ? -page : page);
+                           handle.set_offset(
+                               {handle.offset().x, std::clamp(y, 0.f, handle.max_offset().y)});
+                           win.refresh();
+                       });
+                   if (!*drag) return;
+                   w.on_mouse_event<ui::MouseMoveEvent>(
+                       [handle, drag, track, length = thumb->size.height](
+                           const ui::MouseMoveEvent& e, ui::Phase phase, ui::Window& win,
+                           ui::App&) mutable {
+                           if (phase != ui::Phase::Capture || !*drag) return;
+                           const float travel = track.size.height - length;
+                           if (travel <= 0) return;
+                           const float moved =
+                               (e.position.y - (*drag)->pointer_y) * handle.max_offset().y / travel;
+                           handle.set_offset(
+                               {handle.offset().x,
+                                std::clamp((*drag)->offset_y + moved, 0.f, handle.max_offset().y)});
+                           win.refresh();
+                       });
+                   w.on_mouse_event<ui::MouseUpEvent>(
+                       [drag](const ui::MouseUpEvent&, ui::Phase phase, ui::Window&, ui::App&) {
+                           if (phase == ui::Phase::Capture) drag->reset();
+                       });
+               })
         .size_full();
 }
 

@@ -21,12 +21,15 @@ ui::Fn<void(ui::Window&, ui::App&)> emit_later(ui::WeakEntity<TextInputState> st
 
 }  // namespace
 
-ui::Entity<TextInputState> TextInputState::create(ui::Window& window, ui::App& app, bool multiline) {
+ui::Entity<TextInputState> TextInputState::create(ui::Window& window, ui::App& app,
+                                                  bool multiline) {
     const ui::FocusHandle focus = detail::fresh_focus_handle(window).tab_stop(true);
     return app.new_entity<TextInputState>([&](ui::Context<TextInputState>& cx) {
         TextInputState state(multiline, focus);
-        state.subscriptions_.push_back(window.on_focus_in(focus, emit_later<Focus>(cx.weak_entity())));
-        state.subscriptions_.push_back(window.on_focus_out(focus, emit_later<Blur>(cx.weak_entity())));
+        state.subscriptions_.push_back(
+            window.on_focus_in(focus, emit_later<Focus>(cx.weak_entity())));
+        state.subscriptions_.push_back(
+            window.on_focus_out(focus, emit_later<Blur>(cx.weak_entity())));
         return state;
     });
 }
@@ -50,9 +53,11 @@ void TextInputState::move(Motion motion, bool extend, ui::Context<TextInputState
         // before the space it wraps at.
         const std::size_t index = layout->line_of(model_.cursor());
         const TextRange line = layout->lines()[index].range;
-        const bool wrapped = index + 1 < layout->lines().size() && layout->lines()[index + 1].range.start == line.end;
+        const bool wrapped = index + 1 < layout->lines().size() &&
+                             layout->lines()[index + 1].range.start == line.end;
         std::size_t target = line.start;
-        if (motion == Motion::LineEnd) target = wrapped ? previous_grapheme(model_.text(), line.end) : line.end;
+        if (motion == Motion::LineEnd)
+            target = wrapped ? previous_grapheme(model_.text(), line.end) : line.end;
         model_.set_cursor(target, extend);
     } else {
         model_.move(motion, extend);
@@ -66,7 +71,8 @@ void TextInputState::move_line(int direction, bool extend, ui::Context<TextInput
     std::optional<std::size_t> target;
     if (model_.multiline() && layout && model_.preedit().empty()) {
         const float x = goal_x_.value_or(layout->position_of(model_.cursor()).x);
-        target = direction < 0 ? layout->offset_above(model_.cursor(), x) : layout->offset_below(model_.cursor(), x);
+        target = direction < 0 ? layout->offset_above(model_.cursor(), x)
+                               : layout->offset_below(model_.cursor(), x);
         goal_x_ = x;
     }
     if (target) {
@@ -90,7 +96,8 @@ void TextInputState::after_edit(bool changed, ui::Context<TextInputState>& cx) {
 }
 
 void TextInputState::copy(ui::App& app) const {
-    if (model_.has_selection()) app.platform().write_clipboard_text(std::string(model_.selected_text()));
+    if (model_.has_selection())
+        app.platform().write_clipboard_text(std::string(model_.selected_text()));
 }
 
 void TextInputState::cut(ui::Context<TextInputState>& cx) {

@@ -25,7 +25,8 @@ ui::AnyElement Tooltip::render(ui::Window&, ui::Context<Tooltip>& cx) {
         .whitespace_nowrap()
         .child(text)
         .when_some(keystroke, [&](ui::Div d, const std::string& keys) {
-            return std::move(d).child(ui::div().text_color(theme.colour(ThemeKey::MutedForeground)).child(keys));
+            return std::move(d).child(
+                ui::div().text_color(theme.colour(ThemeKey::MutedForeground)).child(keys));
         });
 }
 

@@ -24,22 +24,27 @@ namespace demo {
 LUMORA_ACTIONS(demo, Save)
 }  // namespace demo
 
-std::string origin(const ui::ClickEvent& e) { return e.is_keyboard() ? "key" : "mouse"; }
+std::string origin(const ui::ClickEvent& e) {
+    return e.is_keyboard() ? "key" : "mouse";
+}
 
 TEST(Button, PressesByClickAndByEnterOrSpaceWhileFocusedButNotWhenDisabled) {
     KitApp kit;
     Log log = std::make_shared<std::vector<std::string>>();
-    ui::TestWindow window = open_tree(kit, {400, 100}, [log](ui::Window&, ui::App&) -> ui::AnyElement {
-        auto logging = [log](std::string name) {
-            return [log, name](const ui::ClickEvent& e, ui::Window&, ui::App&) { log->push_back(name + " " + origin(e)); };
-        };
-        return ui::div()
-            .flex_row()
-            .gap(8)
-            .child(Button("save").label("Save").primary().on_click(logging("save")))
-            .child(Button("off").label("Off").disabled().on_click(logging("off")))
-            .child(Button("more").icon("ellipsis").ghost().on_click(logging("more")));
-    });
+    ui::TestWindow window =
+        open_tree(kit, {400, 100}, [log](ui::Window&, ui::App&) -> ui::AnyElement {
+            auto logging = [log](std::string name) {
+                return [log, name](const ui::ClickEvent& e, ui::Window&, ui::App&) {
+                    log->push_back(name + " " + origin(e));
+                };
+            };
+            return ui::div()
+                .flex_row()
+                .gap(8)
+                .child(Button("save").label("Save").primary().on_click(logging("save")))
+                .child(Button("off").label("Off").disabled().on_click(logging("off")))
+                .child(Button("more").icon("ellipsis").ghost().on_click(logging("more")));
+        });
     window.simulate_click("kit-root/save");
     window.simulate_click("kit-root/off");
     window.simulate_click("kit-root/more");
@@ -94,26 +99,30 @@ TEST(Button, EachVariantFillsWithItsThemeColour) {
 TEST(Tooltip, ShowsItsTextWithTheActionsKeystroke) {
     KitApp kit;
     std::vector<ui::KeyBinding> bindings;
-    bindings.push_back(*ui::KeyBinding::create("cmd-s", std::make_unique<demo::Save>(), std::nullopt));
+    bindings.push_back(
+        *ui::KeyBinding::create("cmd-s", std::make_unique<demo::Save>(), std::nullopt));
     kit.app().bind_keys(std::move(bindings));
     ui::TestWindow window = open_tree(kit, {300, 200}, [](ui::Window&, ui::App&) -> ui::AnyElement {
         return ui::div()
             .p(20)
             .flex_row()
             .gap(20)
-            .child(Button("save").label("Save").tooltip(tooltip("Save the project", std::make_unique<demo::Save>())))
+            .child(Button("save").label("Save").tooltip(
+                tooltip("Save the project", std::make_unique<demo::Save>())))
             .child(Button("plain").label("Plain").tooltip(tooltip("No keys")));
     });
     auto shown_texts = [&] {
         std::vector<std::string> texts;
-        for (const ui::GlyphRun* run : window.scene().all<ui::GlyphRun>()) texts.push_back(run->line.text);
+        for (const ui::GlyphRun* run : window.scene().all<ui::GlyphRun>())
+            texts.push_back(run->line.text);
         return texts;
     };
     window.simulate_mouse_move(*window.center_of("kit-root/save"));
     window.settle();
     kit.test.advance_clock(500ms);
     window.settle();
-    EXPECT_EQ(shown_texts(), (std::vector<std::string>{"Save", "Plain", "Save the project", "Ctrl+S"}));
+    EXPECT_EQ(shown_texts(),
+              (std::vector<std::string>{"Save", "Plain", "Save the project", "Ctrl+S"}));
 
     window.simulate_mouse_move(*window.center_of("kit-root/plain"));
     window.settle();
@@ -127,21 +136,25 @@ TEST(Toggles, ReportTheStateAPressAsksForAndDrawTheirOwn) {
     auto on = std::make_shared<bool>(false);
     auto ticked = std::make_shared<bool>(true);
     auto presses = std::make_shared<int>(0);
-    ui::TestWindow window = open_tree(kit, {400, 100}, [=](ui::Window&, ui::App&) -> ui::AnyElement {
-        return ui::div()
-            .flex_col()
-            .items_start()
-            .gap(8)
-            .child(Switch("wifi").checked(*on).on_click([=](bool state, ui::Window& w, ui::App&) {
-                *on = state, ++*presses;
-                w.refresh();
-            }))
-            .child(Checkbox("agree").label("I agree").checked(*ticked).on_click([=](bool state, ui::Window& w, ui::App&) {
-                *ticked = state, ++*presses;
-                w.refresh();
-            }))
-            .child(Switch("locked").checked(true).disabled().on_click([=](bool, ui::Window&, ui::App&) { ++*presses; }));
-    });
+    ui::TestWindow window =
+        open_tree(kit, {400, 100}, [=](ui::Window&, ui::App&) -> ui::AnyElement {
+            return ui::div()
+                .flex_col()
+                .items_start()
+                .gap(8)
+                .child(
+                    Switch("wifi").checked(*on).on_click([=](bool state, ui::Window& w, ui::App&) {
+                        *on = state, ++*presses;
+                        w.refresh();
+                    }))
+                .child(Checkbox("agree").label("I agree").checked(*ticked).on_click(
+                    [=](bool state, ui::Window& w, ui::App&) {
+                        *ticked = state, ++*presses;
+                        w.refresh();
+                    }))
+                .child(Switch("locked").checked(true).disabled().on_click(
+                    [=](bool, ui::Window&, ui::App&) { ++*presses; }));
+        });
     // The knob sits left when off and right when on.
     auto knob_offset = [&] {
         const ui::Hsla knob = Theme::global(kit.app()).colour(ThemeKey::Background);
@@ -190,8 +203,9 @@ TEST(Controls, DescribeThemselvesForAssistiveTechnology) {
         if (node.props.checked) text += *node.props.checked ? " checked" : " unchecked";
         described.push_back(text);
     }
-    EXPECT_EQ(described, (std::vector<std::string>{"button Save", "button ellipsis", "switch  checked",
-                                                   "checkbox I agree unchecked"}));
+    EXPECT_EQ(described,
+              (std::vector<std::string>{"button Save", "button ellipsis", "switch  checked",
+                                        "checkbox I agree unchecked"}));
 }
 
 }  // namespace

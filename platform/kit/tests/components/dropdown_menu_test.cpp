@@ -1,12 +1,13 @@
 // Dropdown menus: the height limit and scrolling, check marks and keystrokes, closing before
 // the chosen entry runs, dispatch from the action context, keys and submenus.
 
+#include "platform/kit/components/dropdown_menu.hpp"
+
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "kit_window.hpp"
-#include "platform/kit/components/dropdown_menu.hpp"
 #include "platform/kit/components/popover.hpp"
 
 namespace platform::kit {
@@ -42,18 +43,23 @@ struct Fixture {
     ui::FocusHandle editor;
     ui::TestWindow window;
 
-    explicit Fixture(float height = 400, int extra_items = 0) : items(extra_items), window(open(height)) {}
+    explicit Fixture(float height = 400, int extra_items = 0)
+        : items(extra_items), window(open(height)) {}
 
     ui::TestWindow open(float height) {
         std::vector<ui::KeyBinding> bindings;
-        bindings.push_back(*ui::KeyBinding::create("cmd-s", std::make_unique<menu_demo::Save>(), std::nullopt));
+        bindings.push_back(
+            *ui::KeyBinding::create("cmd-s", std::make_unique<menu_demo::Save>(), std::nullopt));
         kit.app().bind_keys(std::move(bindings));
         return open_tree(kit, {400, height}, [this](ui::Window& w, ui::App&) -> ui::AnyElement {
             editor = w.keyed_focus_handle("editor-focus");
             auto logged = [log = log](std::string name) {
                 return [log, name](const auto&, ui::Window&, ui::App&) { log->push_back(name); };
             };
-            ui::Div other = ui::div().id("other").h(ui::px(10)).on_action<menu_demo::Save>(logged("other saves"));
+            ui::Div other = ui::div()
+                                .id("other")
+                                .h(ui::px(10))
+                                .on_action<menu_demo::Save>(logged("other saves"));
             return ui::div()
                 .id("editor")
                 .size_full()
@@ -61,23 +67,31 @@ struct Fixture {
                 .on_action<menu_demo::Save>(logged("editor saves"))
                 .child(std::move(other))
                 .child(PopoverProbe{&popover})
-                .child(dropdown_menu("file", ui::div().id("trigger").w(ui::px(60)).h(ui::px(24)).child("File"),
-                                     [this](PopupMenu&& m, ui::Window&, ui::App& app) {
-                                         PopupMenu menu = std::move(m)
-                                                              .item("Save", std::make_unique<menu_demo::Save>())
-                                                              .item("Wrap", [this, &app](ui::Window&, ui::App&) {
-                                                                  log->push_back(app.read(*popover).is_open() ? "wrap while open"
-                                                                                                              : "wrap after close");
-                                                              }, true)
-                                                              .separator()
-                                                              .submenu("More", PopupMenu().item("Deep", [log = log](ui::Window&, ui::App&) {
-                                                                  log->push_back("deep");
-                                                              }));
-                                         for (int i = 0; i < items; ++i) {
-                                             menu = std::move(menu).item("Extra " + std::to_string(i), PopupMenu::Handler());
-                                         }
-                                         return menu;
-                                     }));
+                .child(dropdown_menu(
+                    "file", ui::div().id("trigger").w(ui::px(60)).h(ui::px(24)).child("File"),
+                    [this](PopupMenu&& m, ui::Window&, ui::App& app) {
+                        PopupMenu menu =
+                            std::move(m)
+                                .item("Save", std::make_unique<menu_demo::Save>())
+                                .item(
+                                    "Wrap",
+                                    [this, &app](ui::Window&, ui::App&) {
+                                        log->push_back(app.read(*popover).is_open()
+                                                           ? "wrap while open"
+                                                           : "wrap after close");
+                                    },
+                                    true)
+                                .separator()
+                                .submenu("More", PopupMenu().item(
+                                                     "Deep", [log = log](ui::Window&, ui::App&) {
+                                                         log->push_back("deep");
+                                                     }));
+                        for (int i = 0; i < items; ++i) {
+                            menu = std::move(menu).item("Extra " + std::to_string(i),
+                                                        PopupMenu::Handler());
+                        }
+                        return menu;
+                    }));
         });
     }
     void open_menu() {
@@ -116,7 +130,8 @@ TEST(DropdownMenu, ShowsCheckMarksAndKeystrokes) {
         std::vector<std::string> texts;
         const auto b = bounds_of(f.window, id);
         for (const ui::GlyphRun* run : f.window.scene().all<ui::GlyphRun>()) {
-            if (run->origin.y >= b[1] && run->origin.y < b[1] + b[3]) texts.push_back(run->line.text);
+            if (run->origin.y >= b[1] && run->origin.y < b[1] + b[3])
+                texts.push_back(run->line.text);
         }
         return texts;
     };
@@ -124,7 +139,8 @@ TEST(DropdownMenu, ShowsCheckMarksAndKeystrokes) {
         const auto b = bounds_of(f.window, id);
         int n = 0;
         for (const ui::MonoSprite* s : f.window.scene().all<ui::MonoSprite>()) {
-            n += s->bounds.origin.y >= b[1] && s->bounds.origin.y < b[1] + b[3] && s->bounds.origin.x < b[0] + 30;
+            n += s->bounds.origin.y >= b[1] && s->bounds.origin.y < b[1] + b[3] &&
+                 s->bounds.origin.x < b[0] + 30;
         }
         return n;
     };
@@ -193,7 +209,8 @@ TEST(PopupMenu, TakesTheApplicationsMenuModel) {
     model.emplace_back(MenuAction{"Save", std::make_unique<menu_demo::Save>(), false});
     model.emplace_back(MenuSeparator{});
     model.emplace_back(SystemMenu{"Services"});
-    model.emplace_back(Submenu{"Window", {MenuItem(MenuAction{"Close", std::make_unique<menu_demo::Close>(), true})}});
+    model.emplace_back(Submenu{
+        "Window", {MenuItem(MenuAction{"Close", std::make_unique<menu_demo::Close>(), true})}});
     const PopupMenu menu = PopupMenu().items(model);
     ASSERT_EQ(menu.entries().size(), 3u);
     const auto& save = std::get<PopupMenu::Item>(menu.entries()[0]);

@@ -60,17 +60,21 @@ TEST(KitGoldens, ControlsInLightAndDarkAtScales1And2) {
             KitApp kit;
             Theme::change(mode, kit.app());
             std::optional<ui::Entity<TextInputState>> input;
-            ui::TestWindow window = open_tree(kit, {560, 220}, [&input](ui::Window& w, ui::App& a) -> ui::AnyElement {
-                if (!input) {
-                    input = TextInputState::create(w, a);
-                    a.update(*input, [](TextInputState& s, ui::Context<TextInputState>& cx) { s.set_text("Project 1", cx); });
-                }
-                return controls_sheet(a, *input);
-            });
+            ui::TestWindow window =
+                open_tree(kit, {560, 220}, [&input](ui::Window& w, ui::App& a) -> ui::AnyElement {
+                    if (!input) {
+                        input = TextInputState::create(w, a);
+                        a.update(*input, [](TextInputState& s, ui::Context<TextInputState>& cx) {
+                            s.set_text("Project 1", cx);
+                        });
+                    }
+                    return controls_sheet(a, *input);
+                });
             window.set_scale(scale);
             window.simulate_mouse_move({555, 215});  // hover nothing
             window.settle();
-            std::string name = std::string("kit-controls-") + (mode == ThemeMode::Dark ? "dark" : "light");
+            std::string name =
+                std::string("kit-controls-") + (mode == ThemeMode::Dark ? "dark" : "light");
             if (scale == 2) name += "@2x";
             testing::expect_golden(window, name, scale);
         }

@@ -28,16 +28,21 @@ struct KitApp {
 // The root view: build(Window&, App&) -> AnyElement every frame.
 struct TreeView {
     ui::Fn<ui::AnyElement(ui::Window&, ui::App&)> build;
-    ui::AnyElement render(ui::Window& window, ui::Context<TreeView>& cx) { return build(window, cx); }
+    ui::AnyElement render(ui::Window& window, ui::Context<TreeView>& cx) {
+        return build(window, cx);
+    }
 };
 
-inline ui::TestWindow open_tree(KitApp& kit, ui::Size size, ui::Fn<ui::AnyElement(ui::Window&, ui::App&)> build) {
+inline ui::TestWindow open_tree(KitApp& kit, ui::Size size,
+                                ui::Fn<ui::AnyElement(ui::Window&, ui::App&)> build) {
     ui::WindowOptions options;
     options.size = size;
-    ui::TestWindow window = ui::open_test_window<Root>(kit.test, options, [&](ui::Window&, ui::App& a) {
-        auto content = a.new_entity<TreeView>([&](ui::Context<TreeView>&) { return TreeView{std::move(build)}; });
-        return Root::create(ui::AnyView(content), a);
-    });
+    ui::TestWindow window =
+        ui::open_test_window<Root>(kit.test, options, [&](ui::Window&, ui::App& a) {
+            auto content = a.new_entity<TreeView>(
+                [&](ui::Context<TreeView>&) { return TreeView{std::move(build)}; });
+            return Root::create(ui::AnyView(content), a);
+        });
     window.settle();
     return window;
 }
@@ -50,13 +55,15 @@ inline std::array<float, 4> bounds_of(const ui::TestWindow& window, std::string_
         return {NAN, NAN, NAN, NAN};
     }
     const base::JsonArray& b = *node->find("bounds")->as_array();
-    return {float(*b[0].as_double()), float(*b[1].as_double()), float(*b[2].as_double()), float(*b[3].as_double())};
+    return {float(*b[0].as_double()), float(*b[1].as_double()), float(*b[2].as_double()),
+            float(*b[3].as_double())};
 }
 
 // Compares the window's last frame at a scale with tests/data/goldens/<name>.png; with
 // LUMORA_UPDATE_GOLDENS set it writes the golden first.
 inline void expect_golden(const ui::TestWindow& window, const std::string& name, float scale = 1) {
-    const std::filesystem::path path = std::filesystem::path(LUMORA_TEST_DATA) / "goldens" / (name + ".png");
+    const std::filesystem::path path =
+        std::filesystem::path(LUMORA_TEST_DATA) / "goldens" / (name + ".png");
     ui::Pixmap pixels = window.render(scale);
     if (std::getenv("LUMORA_UPDATE_GOLDENS")) {
         ASSERT_TRUE(ui::write_png(pixels, path));
@@ -64,8 +71,8 @@ inline void expect_golden(const ui::TestWindow& window, const std::string& name,
     auto golden = ui::read_png(path);
     ASSERT_TRUE(golden) << golden.error();
     ui::PixmapDifference d = ui::compare(pixels, *golden, 2);
-    EXPECT_TRUE(ui::matches_golden(pixels, *golden)) << name << ": " << d.differing << " pixels differ, by up to "
-                                                     << int(d.largest);
+    EXPECT_TRUE(ui::matches_golden(pixels, *golden))
+        << name << ": " << d.differing << " pixels differ, by up to " << int(d.largest);
 }
 
 }  // namespace platform::kit::testing

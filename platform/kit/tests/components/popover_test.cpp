@@ -1,12 +1,13 @@
 // Popovers: opening below the trigger or above it near the window's bottom, the right-button
 // trigger, closing by a press outside, by Escape (focus handed back) and by code.
 
+#include "platform/kit/components/popover.hpp"
+
 #include <memory>
 #include <optional>
 
 #include "kit_window.hpp"
 #include "platform/kit/components/button.hpp"
-#include "platform/kit/components/popover.hpp"
 
 namespace platform::kit {
 namespace {
@@ -21,25 +22,32 @@ struct Fixture {
     ui::MouseButton button = ui::MouseButton::left();
     std::optional<ui::Entity<PopoverState>> state;
     ui::FocusHandle field;
-    ui::TestWindow window = open_tree(kit, {400, 300}, [this](ui::Window& w, ui::App& a) -> ui::AnyElement {
-        state = popover_state("pop", w, a);
-        field = w.keyed_focus_handle("field-focus");
-        return ui::div()
-            .size_full()
-            .child(ui::div().id("field").w(ui::px(50)).h(ui::px(20)).track_focus(field))
-            .child(ui::div()
-                       .absolute()
-                       .left(ui::px(40))
-                       .top(ui::px(*trigger_top))
-                       .child(Popover("pop")
-                                  .mouse_button(button)
-                                  .trigger([](bool open) -> ui::AnyElement {
-                                      return ui::div().id("trigger").w(ui::px(80)).h(ui::px(24)).child(open ? "Open" : "Closed");
-                                  })
-                                  .content([](ui::Window&, ui::Context<PopoverState>&) -> ui::AnyElement {
-                                      return ui::div().id("inside").w(ui::px(150)).h(ui::px(100));
-                                  })));
-    });
+    ui::TestWindow window =
+        open_tree(kit, {400, 300}, [this](ui::Window& w, ui::App& a) -> ui::AnyElement {
+            state = popover_state("pop", w, a);
+            field = w.keyed_focus_handle("field-focus");
+            return ui::div()
+                .size_full()
+                .child(ui::div().id("field").w(ui::px(50)).h(ui::px(20)).track_focus(field))
+                .child(
+                    ui::div()
+                        .absolute()
+                        .left(ui::px(40))
+                        .top(ui::px(*trigger_top))
+                        .child(Popover("pop")
+                                   .mouse_button(button)
+                                   .trigger([](bool open) -> ui::AnyElement {
+                                       return ui::div()
+                                           .id("trigger")
+                                           .w(ui::px(80))
+                                           .h(ui::px(24))
+                                           .child(open ? "Open" : "Closed");
+                                   })
+                                   .content([](ui::Window&,
+                                               ui::Context<PopoverState>&) -> ui::AnyElement {
+                                       return ui::div().id("inside").w(ui::px(150)).h(ui::px(100));
+                                   })));
+        });
     bool open() { return kit.app().read(*state).is_open(); }
     std::array<float, 4> box() { return bounds_of(window, "kit-root/pop/popover-content"); }
 };
@@ -98,14 +106,19 @@ TEST(Popover, APressOutsideEscapeOrCodeCloseIt) {
 TEST(Popover, ABarePopoverLeavesThePanelToItsContent) {
     for (bool bare : {false, true}) {
         KitApp kit;
-        ui::TestWindow window = open_tree(kit, {300, 200}, [bare](ui::Window&, ui::App&) -> ui::AnyElement {
-            Popover p = Popover("pop").trigger([](bool) -> ui::AnyElement { return ui::div().id("t").w(ui::px(40)).h(ui::px(20)); })
-                            .content([](ui::Window&, ui::Context<PopoverState>&) -> ui::AnyElement {
-                                return ui::div().id("panel").w(ui::px(100)).h(ui::px(50));
-                            });
-            if (bare) p = std::move(p).bare();
-            return p;
-        });
+        ui::TestWindow window =
+            open_tree(kit, {300, 200}, [bare](ui::Window&, ui::App&) -> ui::AnyElement {
+                Popover p =
+                    Popover("pop")
+                        .trigger([](bool) -> ui::AnyElement {
+                            return ui::div().id("t").w(ui::px(40)).h(ui::px(20));
+                        })
+                        .content([](ui::Window&, ui::Context<PopoverState>&) -> ui::AnyElement {
+                            return ui::div().id("panel").w(ui::px(100)).h(ui::px(50));
+                        });
+                if (bare) p = std::move(p).bare();
+                return p;
+            });
         window.simulate_click("kit-root/pop/t");
         window.settle();
         const auto box = bounds_of(window, "kit-root/pop/popover-content");

@@ -7,7 +7,6 @@
 #include <QGuiApplication>
 #include <QTest>
 #include <QWindow>
-
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,7 +23,9 @@ namespace {
 
 struct Form {
     ui::Entity<TextInputState> input;
-    ui::AnyElement render(ui::Window&, ui::Context<Form>&) { return ui::div().p(10).child(text_input(input)); }
+    ui::AnyElement render(ui::Window&, ui::Context<Form>&) {
+        return ui::div().p(10).child(text_input(input));
+    }
 };
 
 TEST(QtTextInput, KeyClicksTypeAndTheClipboardRoundTrips) {
@@ -42,7 +43,9 @@ TEST(QtTextInput, KeyClicksTypeAndTheClipboardRoundTrips) {
     auto handle = app.open_window<Root>(options, [&](ui::Window& w, ui::App& a) {
         input = TextInputState::create(w, a);
         subscriptions.push_back(a.subscribe<TextInputState::Change>(
-            *input, [&](ui::Entity<TextInputState>, const TextInputState::Change&, ui::App&) { log.push_back("change"); }));
+            *input, [&](ui::Entity<TextInputState>, const TextInputState::Change&, ui::App&) {
+                log.push_back("change");
+            }));
         subscriptions.push_back(a.subscribe<TextInputState::PressEnter>(
             *input, [&](ui::Entity<TextInputState>, const TextInputState::PressEnter& e, ui::App&) {
                 log.push_back(e.secondary ? "secondary enter" : "enter");
@@ -64,7 +67,8 @@ TEST(QtTextInput, KeyClicksTypeAndTheClipboardRoundTrips) {
     QTest::keyClick(qt, Qt::Key_Return);
     QTest::keyClick(qt, Qt::Key_Return, Qt::ControlModifier);
     EXPECT_EQ(app.read(*input).text(), "12+4");
-    EXPECT_EQ(log, (std::vector<std::string>{"change", "change", "change", "change", "enter", "secondary enter"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"change", "change", "change", "change", "enter",
+                                             "secondary enter"}));
 
     QTest::keyClick(qt, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(qt, Qt::Key_C, Qt::ControlModifier);

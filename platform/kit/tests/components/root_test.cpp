@@ -1,6 +1,8 @@
 // The window root: its dialog stack (focus handed back, Escape, the backdrop, the handler
 // slots, on_close once), notifications that go by themselves, the prompt layer and Tab.
 
+#include "platform/kit/components/root.hpp"
+
 #include <chrono>
 #include <memory>
 #include <string>
@@ -8,7 +10,6 @@
 
 #include "kit_window.hpp"
 #include "platform/kit/components/button.hpp"
-#include "platform/kit/components/root.hpp"
 
 namespace platform::kit {
 namespace {
@@ -21,12 +22,19 @@ using testing::open_tree;
 struct Panel {
     std::string id;
     ui::AnyElement render(ui::Window&, ui::Context<Panel>&) {
-        return ui::div().id(id).h(ui::px(120)).child(Button(id + "-ok").label("OK").on_click(
-            [](const ui::ClickEvent&, ui::Window& w, ui::App& a) { Root::close_top_dialog(w, a); }));
+        return ui::div()
+            .id(id)
+            .h(ui::px(120))
+            .child(Button(id + "-ok")
+                       .label("OK")
+                       .on_click([](const ui::ClickEvent&, ui::Window& w, ui::App& a) {
+                           Root::close_top_dialog(w, a);
+                       }));
     }
 };
 
-DialogOptions dialog(float width, bool close_button = true, bool keyboard = true, bool overlay = true) {
+DialogOptions dialog(float width, bool close_button = true, bool keyboard = true,
+                     bool overlay = true) {
     DialogOptions o;
     o.width = width;
     o.show_close_button = close_button;
@@ -39,18 +47,21 @@ struct Fixture {
     KitApp kit;
     ui::FocusHandle field;
     std::shared_ptr<int> closes = std::make_shared<int>(0);
-    ui::TestWindow window = open_tree(kit, {800, 600}, [this](ui::Window& w, ui::App&) -> ui::AnyElement {
-        field = w.keyed_focus_handle("field-focus").tab_stop(true);
-        return ui::div().size_full().child(ui::div().id("field").w(ui::px(100)).h(ui::px(20)).track_focus(field));
-    });
+    ui::TestWindow window =
+        open_tree(kit, {800, 600}, [this](ui::Window& w, ui::App&) -> ui::AnyElement {
+            field = w.keyed_focus_handle("field-focus").tab_stop(true);
+            return ui::div().size_full().child(
+                ui::div().id("field").w(ui::px(100)).h(ui::px(20)).track_focus(field));
+        });
 
     void push(DialogOptions options, std::string id = "panel") {
         auto closes_seen = closes;
         options.on_close = [closes_seen](ui::Window&, ui::App&) { ++*closes_seen; };
-        Root::update(window.window(), kit.app(), [&](Root& root, ui::Window& w, ui::Context<Root>& cx) {
-            auto panel = cx.new_entity<Panel>([&](ui::Context<Panel>&) { return Panel{id}; });
-            root.push_dialog(std::move(options), ui::AnyView(panel), w, cx);
-        });
+        Root::update(
+            window.window(), kit.app(), [&](Root& root, ui::Window& w, ui::Context<Root>& cx) {
+                auto panel = cx.new_entity<Panel>([&](ui::Context<Panel>&) { return Panel{id}; });
+                root.push_dialog(std::move(options), ui::AnyView(panel), w, cx);
+            });
         window.settle();
     }
     const Root& root() { return Root::read(window.window(), kit.app()); }
@@ -78,7 +89,8 @@ TEST(Root, EscapeTheBackdropAndTheCloseButtonCloseOnlyWhenTheyMay) {
     Fixture f;
     // No close button and no keyboard: Escape does nothing.
     f.push(dialog(480, false, false));
-    EXPECT_FALSE(ui::find_dump_node(f.window.dump(), "kit-root/kit-dialog-layer-0/kit-dialog/kit-dialog-close"));
+    EXPECT_FALSE(ui::find_dump_node(f.window.dump(),
+                                    "kit-root/kit-dialog-layer-0/kit-dialog/kit-dialog-close"));
     ASSERT_TRUE(f.window.simulate_keystrokes("escape"));
     f.window.settle();
     EXPECT_EQ(f.root().dialog_count(), 1u);
@@ -113,7 +125,9 @@ TEST(Root, HandlerSlotsThatSayNoKeepTheDialogOpen) {
     auto asked = std::make_shared<std::vector<std::string>>();
     auto answer = std::make_shared<bool>(false);
     DialogOptions options = dialog(520);
-    options.on_cancel = [asked, answer](ui::Window&, ui::App&) { return asked->push_back("cancel"), *answer; };
+    options.on_cancel = [asked, answer](ui::Window&, ui::App&) {
+        return asked->push_back("cancel"), *answer;
+    };
     options.on_ok = [asked](ui::Window&, ui::App&) { return asked->push_back("ok"), false; };
     f.push(std::move(options));
     // Enter on the dialog asks on_ok.
@@ -152,7 +166,9 @@ TEST(Root, NotificationsGoAfterTheirTime) {
     Fixture f;
     auto notify = [&](std::string text) {
         Root::update(f.window.window(), f.kit.app(),
-                     [&](Root& root, ui::Window&, ui::Context<Root>& cx) { root.push_notification(text, cx); });
+                     [&](Root& root, ui::Window&, ui::Context<Root>& cx) {
+                         root.push_notification(text, cx);
+                     });
         f.window.settle();
     };
     notify("Saved");

@@ -1,10 +1,11 @@
 // The scroll bar: its thumb's size and place, dragging it, paging by the track, and nothing
 // drawn while all fits.
 
+#include "platform/kit/components/scrollbar.hpp"
+
 #include <memory>
 
 #include "kit_window.hpp"
-#include "platform/kit/components/scrollbar.hpp"
 #include "platform/kit/theme.hpp"
 
 namespace platform::kit {
@@ -17,16 +18,23 @@ struct Fixture {
     KitApp kit;
     ui::ScrollHandle handle;
     std::shared_ptr<float> content = std::make_shared<float>(800);
-    ui::TestWindow window = open_tree(kit, {200, 200}, [this](ui::Window&, ui::App&) -> ui::AnyElement {
-        return ui::div()
-            .relative_position()
-            .w(ui::px(100))
-            .h(ui::px(200))
-            .child(ui::div().id("list").size_full().overflow_y_scroll().track_scroll(handle).child(
-                ui::div().w_full().h(ui::px(*content))))
-            .child(ui::div().absolute().top(ui::px(0)).bottom(ui::px(0)).right(ui::px(0)).w(ui::px(8)).child(
-                scrollbar("bar", handle)));
-    });
+    ui::TestWindow window =
+        open_tree(kit, {200, 200}, [this](ui::Window&, ui::App&) -> ui::AnyElement {
+            return ui::div()
+                .relative_position()
+                .w(ui::px(100))
+                .h(ui::px(200))
+                .child(
+                    ui::div().id("list").size_full().overflow_y_scroll().track_scroll(handle).child(
+                        ui::div().w_full().h(ui::px(*content))))
+                .child(ui::div()
+                           .absolute()
+                           .top(ui::px(0))
+                           .bottom(ui::px(0))
+                           .right(ui::px(0))
+                           .w(ui::px(8))
+                           .child(scrollbar("bar", handle)));
+        });
     std::optional<ui::Bounds> thumb() {
         const ui::Hsla colour = Theme::global(kit.app()).colour(ThemeKey::ScrollbarThumbBackground);
         for (const ui::Quad* q : window.scene().all<ui::Quad>()) {

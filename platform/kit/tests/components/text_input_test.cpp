@@ -2,13 +2,14 @@
 // the field against a program binding, the clipboard, focus events, the pointer, scrolling the
 // caret into view, and the text area's wrapping, line moves and scrolling.
 
+#include "platform/kit/components/text_input.hpp"
+
 #include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "kit_window.hpp"
-#include "platform/kit/components/text_input.hpp"
 #include "platform/kit/theme.hpp"
 
 namespace platform::kit {
@@ -49,28 +50,34 @@ struct Field {
         program.push_back(*ui::KeyBinding::create("cmd-z", std::make_unique<program::Undo>(),
                                                   *ui::ContextPredicate::parse("VantorEditor")));
         kit.app().bind_keys(std::move(program));
-        return open_tree(kit, {400, 200}, [this, width, area_height](ui::Window& w, ui::App& a) -> ui::AnyElement {
-            if (!state) state = TextInputState::create(w, a, area_height.has_value());
-            editor_focus = w.keyed_focus_handle("editor-focus");
-            return ui::div()
-                .id("editor")
-                .track_focus(*editor_focus)
-                .key_context("VantorEditor")
-                .size_full()
-                .p(20)
-                .text_size(14)
-                .line_height(20)
-                .on_action<program::Undo>([undos = editor_undos](const program::Undo&, ui::Window&, ui::App&) { ++*undos; })
-                .child(ui::div().id("box").w(ui::px(width)).child(area_height ? text_area(*state, *area_height)
-                                                                             : text_input(*state)));
-        });
+        return open_tree(kit, {400, 200},
+                         [this, width, area_height](ui::Window& w, ui::App& a) -> ui::AnyElement {
+                             if (!state)
+                                 state = TextInputState::create(w, a, area_height.has_value());
+                             editor_focus = w.keyed_focus_handle("editor-focus");
+                             return ui::div()
+                                 .id("editor")
+                                 .track_focus(*editor_focus)
+                                 .key_context("VantorEditor")
+                                 .size_full()
+                                 .p(20)
+                                 .text_size(14)
+                                 .line_height(20)
+                                 .on_action<program::Undo>(
+                                     [undos = editor_undos](const program::Undo&, ui::Window&,
+                                                            ui::App&) { ++*undos; })
+                                 .child(ui::div()
+                                            .id("box")
+                                            .w(ui::px(width))
+                                            .child(area_height ? text_area(*state, *area_height)
+                                                               : text_input(*state)));
+                         });
     }
 
     template <class E>
     void subscribe(std::string name) {
-        subscriptions.push_back(kit.app().subscribe<E>(*state, [log = log, name](State, const E&, ui::App&) {
-            log->push_back(name);
-        }));
+        subscriptions.push_back(kit.app().subscribe<E>(
+            *state, [log = log, name](State, const E&, ui::App&) { log->push_back(name); }));
     }
 
     const TextInputState& input() { return kit.app().read(*state); }
@@ -85,7 +92,9 @@ struct Field {
         window.settle();
     }
     void set_text(std::string_view text) {
-        kit.app().update(*state, [&](TextInputState& s, ui::Context<TextInputState>& cx) { s.set_text(text, cx); });
+        kit.app().update(*state, [&](TextInputState& s, ui::Context<TextInputState>& cx) {
+            s.set_text(text, cx);
+        });
         window.settle();
     }
     std::optional<ui::Bounds> caret() {
@@ -102,8 +111,8 @@ TEST(TextInput, TypingEmitsChangesAndEnterPressEnter) {
     f.focus();
     f.keys("1 2 + 4 enter ctrl-enter");
     EXPECT_EQ(f.input().text(), "12+4");
-    EXPECT_EQ(*f.log, (std::vector<std::string>{"focus", "change", "change", "change", "change", "enter",
-                                                "secondary enter"}));
+    EXPECT_EQ(*f.log, (std::vector<std::string>{"focus", "change", "change", "change", "change",
+                                                "enter", "secondary enter"}));
     // A caret shows while focused, at the end of the text.
     ASSERT_TRUE(f.caret());
     EXPECT_GT(f.caret()->origin.x, bounds_of(f.window, "kit-root/editor/box")[0] + 10);

@@ -28,9 +28,9 @@ struct VisualLine {
 };
 
 class TextLayout {
-public:
-    static TextLayout measure(std::string_view text, const ui::TextStyle& style, ui::TextSystem& text_system,
-                              std::optional<float> wrap_width);
+  public:
+    static TextLayout measure(std::string_view text, const ui::TextStyle& style,
+                              ui::TextSystem& text_system, std::optional<float> wrap_width);
 
     const std::vector<VisualLine>& lines() const { return lines_; }
     float line_height() const { return line_height_; }
@@ -50,7 +50,7 @@ public:
     std::optional<std::size_t> offset_above(std::size_t offset, float x) const;
     std::optional<std::size_t> offset_below(std::size_t offset, float x) const;
 
-private:
+  private:
     std::size_t offset_on_line(std::size_t line, float x) const;
 
     std::vector<VisualLine> lines_;

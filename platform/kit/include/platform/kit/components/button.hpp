@@ -18,7 +18,7 @@ namespace platform::kit {
 enum class ButtonVariant { Primary, Outline, Ghost, Danger };
 
 class Button {
-public:
+  public:
     explicit Button(ui::ElementId id) : id_(std::move(id)) {}
     Button(Button&&) noexcept = default;
     // Safe for `b = std::move(b).disabled()`, where the setter hands back b itself.
@@ -78,7 +78,7 @@ public:
 
     ui::AnyElement render(ui::Window& window, ui::App& app) &&;
 
-private:
+  private:
     ui::ElementId id_;
     std::string label_;
     std::optional<std::string> icon_;

@@ -21,13 +21,13 @@
 #include "platform/ui/action.hpp"
 #include "platform/ui/element.hpp"
 #include "platform/ui/element_id.hpp"
-#include "platform/ui/focus.hpp"
 #include "platform/ui/fn.hpp"
+#include "platform/ui/focus.hpp"
 
 namespace platform::kit {
 
 class PopupMenu {
-public:
+  public:
     using Handler = ui::Fn<void(ui::Window&, ui::App&)>;
     struct Item {
         std::string label;
@@ -54,7 +54,8 @@ public:
         return *this;
     }
 
-    PopupMenu&& item(std::string label, std::unique_ptr<ui::Action> action, bool checked = false) &&;
+    PopupMenu&& item(std::string label, std::unique_ptr<ui::Action> action,
+                     bool checked = false) &&;
     PopupMenu&& item(std::string label, Handler handler, bool checked = false) &&;
     PopupMenu&& separator() &&;
     PopupMenu&& submenu(std::string label, PopupMenu menu) &&;
@@ -69,7 +70,7 @@ public:
     float min_width() const { return min_width_; }
     std::optional<ui::FocusHandle> action_context() const { return action_context_; }
 
-private:
+  private:
     std::vector<Entry> entries_;
     float min_width_ = 200;
     std::optional<ui::FocusHandle> action_context_;

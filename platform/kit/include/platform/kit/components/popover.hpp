@@ -16,8 +16,8 @@
 #include "platform/ui/element.hpp"
 #include "platform/ui/element_id.hpp"
 #include "platform/ui/events.hpp"
-#include "platform/ui/focus.hpp"
 #include "platform/ui/fn.hpp"
+#include "platform/ui/focus.hpp"
 #include "platform/ui/window.hpp"
 
 namespace platform::kit {
@@ -28,7 +28,7 @@ using PopoverContent = ui::Fn<ui::AnyElement(ui::Window&, ui::Context<PopoverSta
 using PopoverKeys = ui::Fn<bool(const ui::KeyDownEvent&, ui::Window&, ui::App&)>;
 
 class PopoverState {
-public:
+  public:
     bool is_open() const { return open_; }
     // What had the focus when the popover opened: the context of actions its content runs.
     std::optional<ui::FocusHandle> focus_before() const { return focus_before_; }
@@ -46,9 +46,10 @@ public:
         ui::Size box;
     };
 
-private:
+  private:
     friend class Popover;
-    friend ui::Entity<PopoverState> popover_state(const ui::ElementId& id, ui::Window& window, ui::App& app);
+    friend ui::Entity<PopoverState> popover_state(const ui::ElementId& id, ui::Window& window,
+                                                  ui::App& app);
     explicit PopoverState(ui::FocusHandle focus) : focus_(focus) {}
     bool open_ = false;
     ui::FocusHandle focus_;
@@ -62,7 +63,7 @@ private:
 void dismiss_popover(const ui::WeakEntity<PopoverState>& popover, ui::Window& window, ui::App& app);
 
 class Popover {
-public:
+  public:
     explicit Popover(ui::ElementId id) : id_(std::move(id)) {}
     Popover(Popover&&) noexcept = default;
     // Safe for `p = std::move(p).bare()`, where the setter hands back p itself.
@@ -106,7 +107,7 @@ public:
 
     ui::AnyElement render(ui::Window& window, ui::App& app) &&;
 
-private:
+  private:
     ui::ElementId id_;
     ui::Fn<ui::AnyElement(bool open)> trigger_;
     PopoverContent content_;

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "platform/ui/element.hpp"
-#include "platform/ui/focus.hpp"
 #include "platform/ui/fn.hpp"
+#include "platform/ui/focus.hpp"
 #include "platform/ui/task.hpp"
 #include "platform/ui/window.hpp"
 
@@ -50,7 +50,7 @@ struct DialogOptions {
 };
 
 class Root {
-public:
+  public:
     explicit Root(ui::AnyView content) : content_(std::move(content)) {}
 
     // The root entity of a window around its content, for App::open_window's builder.
@@ -65,7 +65,8 @@ public:
 
     // Dialogs.
 
-    void push_dialog(DialogOptions options, ui::AnyView content, ui::Window& window, ui::Context<Root>& cx);
+    void push_dialog(DialogOptions options, ui::AnyView content, ui::Window& window,
+                     ui::Context<Root>& cx);
     // Closes the topmost dialog, if any: focus goes back, the root draws again, then its
     // on_close runs. Call it outside an update of the root.
     static void close_top_dialog(ui::Window& window, ui::App& app);
@@ -86,13 +87,14 @@ public:
     // drawing its own backdrop. Showing one takes the focus (to `focus`, which the view
     // tracks); hiding it gives the focus back.
 
-    void show_prompt(ui::AnyView view, ui::FocusHandle focus, ui::Window& window, ui::Context<Root>& cx);
+    void show_prompt(ui::AnyView view, ui::FocusHandle focus, ui::Window& window,
+                     ui::Context<Root>& cx);
     void hide_prompt(ui::Window& window, ui::Context<Root>& cx);
     bool has_prompt() const { return prompt_.has_value(); }
 
     ui::AnyElement render(ui::Window& window, ui::Context<Root>& cx);
 
-private:
+  private:
     struct Dialog {
         std::uint64_t id;
         DialogOptions options;
@@ -113,7 +115,8 @@ private:
     using DialogHandler = ui::Fn<bool(ui::Window&, ui::App&)> DialogOptions::*;
     // Takes the dialog off the stack when it is the topmost one (or any topmost one when id
     // is none).
-    static std::optional<Dialog> take_top_dialog(ui::Window& window, ui::App& app, std::optional<std::uint64_t> id);
+    static std::optional<Dialog> take_top_dialog(ui::Window& window, ui::App& app,
+                                                 std::optional<std::uint64_t> id);
     // Asks the topmost dialog's handler, moved out of the root while it runs so that it may
     // use the root, and closes that dialog when the answer is yes or there is no handler.
     static void ask_top_dialog(DialogHandler handler, ui::Window& window, ui::App& app);

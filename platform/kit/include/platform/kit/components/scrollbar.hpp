@@ -6,7 +6,8 @@
 // It fills its own box; place it beside the container or over its right edge, in a box the
 // height of the container:
 //   div().relative_position().child(div().id("list").overflow_y_scroll().track_scroll(h)...)
-//        .child(div().absolute().top(px(0)).bottom(px(0)).right(px(0)).w(px(8)).child(scrollbar("bar", h)))
+//        .child(div().absolute().top(px(0)).bottom(px(0)).right(px(0)).w(px(8)).child(scrollbar("bar",
+//        h)))
 // The id keys its drag between frames.
 
 #include "platform/ui/element.hpp"

@@ -33,7 +33,7 @@
 namespace platform::kit {
 
 class TextInputState {
-public:
+  public:
     struct Change {};
     struct PressEnter {
         bool secondary = false;
@@ -42,7 +42,8 @@ public:
     struct Blur {};
 
     // A state for an input of window; multiline for a text area.
-    static ui::Entity<TextInputState> create(ui::Window& window, ui::App& app, bool multiline = false);
+    static ui::Entity<TextInputState> create(ui::Window& window, ui::App& app,
+                                             bool multiline = false);
 
     const std::string& text() const { return model_.text(); }
     // Replaces the text, with the caret at its end and no undo history; emits no Change.
@@ -83,7 +84,7 @@ public:
     };
     const std::shared_ptr<Frame>& frame() const { return frame_; }
 
-private:
+  private:
     TextInputState(bool multiline, ui::FocusHandle focus) : model_(multiline), focus_(focus) {}
     void after_edit(bool changed, ui::Context<TextInputState>& cx);
 

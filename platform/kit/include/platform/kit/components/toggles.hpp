@@ -19,7 +19,7 @@ using ToggleHandler = ui::Fn<void(bool new_state, ui::Window&, ui::App&)>;
 // A 36 × 20 pill whose knob sits right and whose track takes the primary colour when on;
 // disabled, it is drawn at 40 % and ignores presses.
 class Switch {
-public:
+  public:
     explicit Switch(ui::ElementId id) : id_(std::move(id)) {}
     Switch(Switch&&) noexcept = default;
     // Safe for `s = std::move(s).checked(on)`, where the setter hands back s itself.
@@ -53,7 +53,7 @@ public:
 
     ui::AnyElement render(ui::Window& window, ui::App& app) &&;
 
-private:
+  private:
     ui::ElementId id_;
     bool checked_ = false;
     bool disabled_ = false;
@@ -64,7 +64,7 @@ private:
 // A 16 px box, filled with a check mark when checked, and its label beside it; the whole row
 // presses.
 class Checkbox {
-public:
+  public:
     explicit Checkbox(ui::ElementId id) : id_(std::move(id)) {}
     Checkbox(Checkbox&&) noexcept = default;
     // Safe for `c = std::move(c).checked(on)`, where the setter hands back c itself.
@@ -98,7 +98,7 @@ public:
 
     ui::AnyElement render(ui::Window& window, ui::App& app) &&;
 
-private:
+  private:
     ui::ElementId id_;
     std::string label_;
     bool checked_ = false;
