@@ -85,9 +85,11 @@ public:
         const Style& s = div_.style_;
         const Bounds b = window.layout_bounds(id_);
         if (scrolls()) update_scroll(window, b);
-        if (needs_hitbox() && s.visibility == Visibility::Visible && s.display != Display::None) {
-            hitbox_ = window.insert_hitbox(b, s.occlude, s.cursor);
-        }
+        const bool hidden = s.visibility == Visibility::Hidden;
+        if (hidden) window.push_hidden(revealing_group(window));
+        if (needs_hitbox() && s.display != Display::None) hitbox_ = window.insert_hitbox(b, s.occlude, s.cursor);
+        const bool grouped = div_.interaction_.group && hitbox_;
+        if (grouped) window.push_group(*div_.interaction_.group, *hitbox_);
         window.push_text_style(s.text);
         window.begin_dump("div", b, &s);
         window.dump_listeners(listener_names());
@@ -101,6 +103,8 @@ public:
         if (mask) window.pop_content_mask();
         window.end_dump();
         window.pop_text_style();
+        if (grouped) window.pop_group();
+        if (hidden) window.pop_hidden();
     }
 
     void paint(Window& window, App& app) override {
@@ -191,6 +195,14 @@ private:
         window.defer_paint(kTooltipPriority, [view = *shown, at = window.mouse_position()](Window& w, App& a) {
             w.paint_overlay_view(view, at + kTooltipOffset, a);
         });
+    }
+
+    // The hitbox of the group whose hover makes this hidden element visible, if there is one.
+    std::optional<HitboxId> revealing_group(const Window& window) const {
+        const InteractionStyles& i = div_.interaction_;
+        if (!i.group_hover || !i.group_hover_name) return std::nullopt;
+        if (i.group_hover(div_.style_).visibility != Visibility::Visible) return std::nullopt;
+        return window.group_hitbox(*i.group_hover_name);
     }
 
     bool scrolls() const {

@@ -61,6 +61,7 @@ void Window::draw() {
         next_.nodes.push_back(DispatchNode{});  // the root
         node_stack_.assign(1, 0);
         layers_.clear();
+        hidden_.clear();
         groups_.clear();
 
         AnyElement tree(AnyView(*root_).into_element());

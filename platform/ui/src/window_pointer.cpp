@@ -9,9 +9,14 @@ namespace platform::ui {
 HitboxId Window::insert_hitbox(Bounds bounds, bool occlude, std::optional<Cursor> cursor) {
     if (auto mask = content_mask()) bounds = bounds.intersect(*mask);
     const HitboxId id = next_hitbox_++;
+    std::optional<HitboxId> group;
+    for (const std::optional<HitboxId>& hidden : hidden_) {
+        if (!hidden) return id;  // inside an element that nothing shows
+        group = hidden;
+    }
     std::optional<int> layer;
     if (!layers_.empty()) layer = layers_.back();
-    next_.hitboxes.push_back({id, bounds, occlude, cursor, layer});
+    next_.hitboxes.push_back({id, bounds, occlude, cursor, layer, group});
     return id;
 }
 

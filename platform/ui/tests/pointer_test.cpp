@@ -305,6 +305,43 @@ TEST(Pointer, HoverActiveGroupHoverAndCursorFollowThePointer) {
     EXPECT_FALSE(window.frame_requested());
 }
 
+TEST(Pointer, HiddenElementsAreNotHitUnlessTheirGroupHoverShowsThem) {
+    TestApp app;
+    auto log = std::make_shared<std::vector<std::string>>();
+    TestWindow window = open_tree(app, {300, 200}, [log](Window&, App&) -> AnyElement {
+        auto note = [log](std::string text) {
+            return [log, text](const ClickEvent&, Window&, App&) { log->push_back(text); };
+        };
+        auto show = [](Style s) {
+            s.visibility = Visibility::Visible;
+            return s;
+        };
+        return root()
+            .child(box("button", 0, 0, 140, 200).on_click(note("button")))
+            // An overflowed item: laid out, hidden, with an occluding card and a pointing hand.
+            .child(box("hidden", 0, 0, 100, 50).invisible().child(
+                box("item", 0, 0, 100, 50).occlude().cursor(Cursor::PointingHand).on_click(note("item"))))
+            // A reset control that shows while the pointer is over its slider.
+            .child(box("slider", 150, 0, 100, 50).group("slider").child(
+                box("reset", 70, 0, 30, 30).invisible().cursor(Cursor::PointingHand).group_hover("slider", show)
+                    .on_click(note("reset"))))
+            // Shown by the hover of a group it lies outside of: nothing shows it here.
+            .child(box("row", 0, 100, 50, 50).group("row").child(
+                box("outside", 100, 0, 50, 50).invisible().occlude().group_hover("row", show).on_click(note("outside"))));
+    });
+    window.simulate_click({50, 25});
+    window.simulate_mouse_move({50, 25});
+    EXPECT_EQ(window.platform_window().cursor(), Cursor::Arrow);
+
+    window.simulate_mouse_move({235, 15});
+    window.settle();
+    EXPECT_EQ(window.platform_window().cursor(), Cursor::PointingHand);
+    window.simulate_click({235, 15});
+
+    window.simulate_click({125, 125});
+    EXPECT_EQ(*log, (std::vector<std::string>{"button", "reset", "button"}));
+}
+
 TEST(Pointer, DeferredOverlayIsDrawnLastAndHitFirst) {
     TestApp app;
     auto log = std::make_shared<std::vector<std::string>>();

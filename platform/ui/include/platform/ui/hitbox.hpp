@@ -1,7 +1,9 @@
 #pragma once
 // Hitboxes: the areas of a frame that take part in hit testing, in z order. "Hovered" holds
 // for every hitbox under the pointer from the topmost one down to the first that occludes,
-// that one included; hidden parts of a hitbox (outside its content mask) are not hit.
+// that one included; hidden parts of a hitbox (outside its content mask) are not hit. A
+// hitbox of an element that only its group's hover shows counts while that group's hitbox
+// is hovered.
 
 #include <cstdint>
 #include <optional>
@@ -20,6 +22,7 @@ struct Hitbox {
     bool occlude = false;
     std::optional<Cursor> cursor;
     std::optional<int> deferred_priority;  // deferred elements lie above the rest, by priority
+    std::optional<HitboxId> shown_with_group;  // hit only while this group hitbox is hovered
 };
 
 struct HitTest {

@@ -181,6 +181,10 @@ public:
     // above those of deferred elements of lower priority.
     void push_deferred_layer(int priority) { layers_.push_back(priority); }
     void pop_deferred_layer() { layers_.pop_back(); }
+    // Hitboxes inserted until the matching pop belong to an element of hidden visibility: they
+    // are never hit, or, when its group's hover shows it, only while that group is hovered.
+    void push_hidden(std::optional<HitboxId> shown_with_group) { hidden_.push_back(shown_with_group); }
+    void pop_hidden() { hidden_.pop_back(); }
     // Whether the pointer hovers the hitbox (of this frame while painting, else of the last).
     bool is_hovered(HitboxId id) const { return hit_.contains(id); }
     Cursor cursor() const { return hit_.cursor; }
@@ -442,6 +446,7 @@ private:
     Fn<bool(Window&, App&)> should_close_;
     std::optional<TypeId> drag_type_;
     std::vector<int> layers_;
+    std::vector<std::optional<HitboxId>> hidden_;
     Duration tooltip_delay_ = std::chrono::milliseconds(500);
     std::deque<Style> overlay_styles_;  // the layout engine keeps pointers to them
     HitTest hit_;
