@@ -120,7 +120,8 @@ ui::AnyElement PopoverState::render(ui::Window& window, ui::Context<PopoverState
                               dismiss_popover(self, w, a);
                           }
                       })
-                      .child(content_ ? content_(window, cx) : ui::AnyElement())
+                      .when(bool(content_),
+                            [&](ui::Div d) { return std::move(d).child(content_(window, cx)); })
                       .child(std::move(probe))
                       .child(std::move(outside));
     return ui::anchored().position(point).anchor(corner).snap_to_window().child(std::move(box));
@@ -148,7 +149,7 @@ ui::AnyElement Popover::render(ui::Window& window, ui::App& app) && {
         ui::div()
             .id(id_)
             .relative_position()
-            .child(trigger_ ? trigger_(open) : ui::AnyElement())
+            .when(bool(trigger_), [&](ui::Div d) { return std::move(d).child(trigger_(open)); })
             .child(std::move(probe))
             .on_mouse_down(button_, [state](const ui::MouseDownEvent&, ui::Window& w, ui::App& a) {
                 a.update(state, [&](PopoverState& p, ui::Context<PopoverState>& cx) {
