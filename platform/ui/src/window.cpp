@@ -223,7 +223,7 @@ GlobalElementId Window::key_path(const ElementId& key) const {
 
 FocusHandle Window::keyed_focus_handle(const ElementId& key) {
     return with_element_state<FocusHandle>(key, [&](std::optional<FocusHandle> previous, Window&) {
-        FocusHandle handle = previous.value_or(FocusHandle(core_.next_focus_id++));
+        FocusHandle handle = previous ? *previous : core_.app().new_focus_handle();
         return std::pair{handle, handle};
     });
 }

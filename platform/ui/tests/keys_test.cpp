@@ -266,9 +266,10 @@ TEST(Focus, RingAfterTabButNotAfterAClick) {
 TEST(Focus, PressFocusesUnlessClaimedAndFocusEventsFollow) {
     TestApp app;
     auto claim = std::make_shared<bool>(false);
-    FocusHandle outer, inner;
+    // The outer handle is a record's own, the inner one kept per element id.
+    const FocusHandle outer = app.app().new_focus_handle();
+    FocusHandle inner;
     TestWindow window = open_tree(app, {300, 100}, [&, claim](Window& w, App&) -> AnyElement {
-        outer = w.keyed_focus_handle("outer-focus");
         inner = w.keyed_focus_handle("inner-focus");
         return div()
             .id("outer")
@@ -287,6 +288,8 @@ TEST(Focus, PressFocusesUnlessClaimedAndFocusEventsFollow) {
     Subscription outer_in = window.window().on_focus_in(outer, [&](Window&, App&) { events.push_back("outer in"); });
     Subscription outer_out = window.window().on_focus_out(outer, [&](Window&, App&) { events.push_back("outer out"); });
 
+    EXPECT_NE(inner, outer);
+    EXPECT_NE(app.app().new_focus_handle(), outer);
     window.simulate_click("outer/inner");
     EXPECT_TRUE(window.window().is_focused(inner));
     window.settle();

@@ -17,6 +17,7 @@
 #include "platform/ui/entity.hpp"
 #include "platform/ui/executor.hpp"
 #include "platform/ui/fn.hpp"
+#include "platform/ui/focus.hpp"
 #include "platform/ui/subscription.hpp"
 #include "platform/ui/type_id.hpp"
 #include "platform/ui/window_options.hpp"
@@ -135,6 +136,10 @@ public:
         refresh_windows();
     }
     const Keymap& keymap() const { return core_->keymap(); }
+
+    // Focus: a handle unlike every other, for a record to own (Window::keyed_focus_handle
+    // keeps one per element id instead).
+    FocusHandle new_focus_handle() { return FocusHandle(core_->next_focus_id++); }
 
     // Windows (window.hpp holds the templates).
 
