@@ -66,6 +66,20 @@ TEST_F(TextSystemTest, MeasuredWidthIsThePaintedWidth) {
     EXPECT_FLOAT_EQ(runs[0]->style.weight, 500);
 }
 
+TEST_F(TextSystemTest, AlignedLinesSitInTheirBox) {
+    TestWindow window = open_tree(app, {400, 200}, [](Window&, App&) {
+        return div().w(px(200)).text_size(12).line_height(16)
+            .child(div().id("centre").text_center().child("Centred"))
+            .child(div().id("wrapped").w(px(90)).text_center().child("centred words wrapping here"));
+    });
+    auto runs = window.scene().all<GlyphRun>();
+    ASSERT_GE(runs.size(), 3u);
+    EXPECT_FLOAT_EQ(runs[0]->origin.x, (200 - runs[0]->line.width) / 2);
+    for (std::size_t i = 1; i < runs.size(); ++i) {
+        EXPECT_FLOAT_EQ(runs[i]->origin.x, (90 - runs[i]->line.width) / 2) << runs[i]->line.text;
+    }
+}
+
 TEST_F(TextSystemTest, StaticFramesHitTheShapingCache) {
     TestWindow window = open_tree(app, {400, 300}, [](Window&, App&) {
         std::vector<AnyElement> rows;
