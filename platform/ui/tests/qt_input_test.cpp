@@ -1,11 +1,13 @@
 // Real Qt input on the offscreen platform: QTest presses, releases and keys reach the
 // framework's listeners with positions, buttons, counts and keystrokes; Enter on the focused
-// pad clicks it at its centre; leaving the window ends its hover.
+// pad clicks it at its centre; wheel events bring pixel or line deltas with the modifiers;
+// leaving the window ends its hover.
 
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
 #include <QInputMethodEvent>
+#include <QStyleHints>
 #include <QTest>
 #include <QWindow>
 
@@ -35,7 +37,13 @@ struct Pad {
             .on_key_down([log = log](const KeyDownEvent& e, Window&, App&) {
                 log->push_back("key " + e.keystroke.text() + " " + e.key_char.value_or("-"));
             })
-            .on_hover([hovered = hovered](const bool& now, Window&, App&) { *hovered = now; });
+            .on_hover([hovered = hovered](const bool& now, Window&, App&) { *hovered = now; })
+            .on_scroll_wheel([log = log](const ScrollWheelEvent& e, Window&, App&) {
+                const bool lines = e.delta.kind == ScrollDelta::Kind::Lines;
+                log->push_back(std::string(lines ? "lines " : "pixels ") + std::to_string(int(e.delta.value.x)) + "," +
+                               std::to_string(int(e.delta.value.y)) + (e.modifiers.control ? " ctrl" : "") +
+                               (e.modifiers.shift ? " shift" : ""));
+            });
     }
 };
 
@@ -72,6 +80,14 @@ TEST(QtInput, QTestEventsReachListeners) {
     QTest::keyClick(qt, Qt::Key_A);
     QTest::keyClick(qt, Qt::Key_Return);
     QTest::keyClick(qt, Qt::Key_Backtab, Qt::ShiftModifier);
+    // A touchpad gives pixels; a wheel notch (120 eighths of a degree) the desktop's lines.
+    QWheelEvent touchpad(QPointF(60, 60), qt->mapToGlobal(QPointF(60, 60)), QPoint(0, -7), QPoint(0, -14), Qt::NoButton,
+                         Qt::ControlModifier, Qt::ScrollUpdate, false);
+    QCoreApplication::sendEvent(qt, &touchpad);
+    QWheelEvent notch(QPointF(60, 60), qt->mapToGlobal(QPointF(60, 60)), QPoint(), QPoint(120, 240), Qt::NoButton,
+                      Qt::ShiftModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(qt, &notch);
+    const int lines = QGuiApplication::styleHints()->wheelScrollLines();
     // Leaving the window ends the hover.
     QTest::mouseMove(qt, QPoint(60, 60));
     EXPECT_TRUE(hovered);
@@ -80,7 +96,8 @@ TEST(QtInput, QTestEventsReachListeners) {
     EXPECT_FALSE(hovered);
     EXPECT_EQ(log, (std::vector<std::string>{"click 1 at 30,40", "click 2 at 31,40", "right shift",
                                              "key ctrl-f -", "key a a", "key enter -", "click 1 at 100,60",
-                                             "key shift-tab -"}));
+                                             "key shift-tab -", "pixels 0,-7 ctrl",
+                                             "lines " + std::to_string(lines) + "," + std::to_string(2 * lines) + " shift"}));
     app.close_window(handle->id());
 }
 
