@@ -256,7 +256,8 @@ ui::AnyElement Root::render(ui::Window& window, ui::Context<Root>& cx) {
                                                       ui::AnyView(prompt_->view).into_element()))
                                          .priority(prompt_layer_priority));
     }
-    return root;
+    // Last, so that the chrome of a frameless window lies above the content.
+    return std::move(root).child(ui::window_controls()).child(ui::resize_edges());
 }
 
 }  // namespace platform::kit

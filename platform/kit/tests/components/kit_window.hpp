@@ -33,10 +33,14 @@ struct TreeView {
     }
 };
 
+// The window keeps the desktop's decorations unless it is to be frameless, so that no window
+// chrome lies over the components under test.
 inline ui::TestWindow open_tree(KitApp& kit, ui::Size size,
-                                ui::Fn<ui::AnyElement(ui::Window&, ui::App&)> build) {
+                                ui::Fn<ui::AnyElement(ui::Window&, ui::App&)> build,
+                                bool frameless = false) {
     ui::WindowOptions options;
     options.size = size;
+    options.transparent_title_bar = frameless;
     ui::TestWindow window =
         ui::open_test_window<Root>(kit.test, options, [&](ui::Window&, ui::App& a) {
             auto content = a.new_entity<TreeView>(

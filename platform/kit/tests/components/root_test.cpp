@@ -201,5 +201,34 @@ TEST(Root, TabMovesFocusThroughTheTabStops) {
     EXPECT_EQ(focused_id(), first);
 }
 
+TEST(Root, FramelessWindowsEndWithTheWindowChromeAboveTheContent) {
+    for (bool frameless : {true, false}) {
+        KitApp kit;
+        auto presses = std::make_shared<int>(0);
+        ui::TestWindow window = open_tree(
+            kit, {300, 200},
+            [presses](ui::Window&, ui::App&) -> ui::AnyElement {
+                return ui::div().id("content").size_full().on_mouse_down(
+                    ui::MouseButton::left(),
+                    [presses](const ui::MouseDownEvent&, ui::Window&, ui::App&) { ++*presses; });
+            },
+            frameless);
+        const base::JsonValue& dump = window.dump();
+        if (!frameless) {
+            EXPECT_FALSE(ui::find_dump_node(dump, "kit-root/window-controls"));
+            EXPECT_FALSE(ui::find_dump_node(dump, "kit-root/resize-edges"));
+            continue;
+        }
+        EXPECT_EQ(bounds_of(window, "kit-root/window-controls/close"),
+                  (std::array<float, 4>{18, 17, 12, 12}));
+        EXPECT_TRUE(ui::find_dump_node(dump, "kit-root/resize-edges"));
+        window.simulate_click("kit-root/window-controls/zoom");
+        EXPECT_TRUE(window.platform_window().maximized());
+        window.simulate_mouse_down({150, 1});
+        EXPECT_EQ(window.platform_window().resize_edges(), std::vector<ui::Edge>{ui::Edge::Top});
+        EXPECT_EQ(*presses, 0);
+    }
+}
+
 }  // namespace
 }  // namespace platform::kit

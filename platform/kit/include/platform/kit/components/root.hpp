@@ -1,7 +1,8 @@
 #pragma once
 // Root: the root view of every window. It holds the window's content view and draws above it,
 // in this order, the dialog stack (sheets are dialogs), the notifications and the prompt
-// layer; popovers, menus and tooltips draw above those. It is the "Root" key context, where
+// layer; popovers, menus and tooltips draw above those. A frameless window's Root ends with
+// the window controls and resize edges, above the content. It is the "Root" key context, where
 // Tab and Shift-Tab move focus through the window's tab stops.
 //
 // A dialog takes the keyboard focus when it opens and gives it back to what had it before
