@@ -31,10 +31,11 @@ namespace {
 
 Modifiers modifiers_of(Qt::KeyboardModifiers m) {
     Modifiers out;
-    out.control = m & Qt::ControlModifier;
+    // Ctrl is the platform's command key here, which "cmd" and "secondary" name, as listeners
+    // that look for the command key expect; the Super key is the desktop's.
+    out.platform = m & Qt::ControlModifier;
     out.alt = m & Qt::AltModifier;
     out.shift = m & Qt::ShiftModifier;
-    // Ctrl is the platform key here; the Super key is the desktop's.
     return out;
 }
 
@@ -214,7 +215,7 @@ protected:
         std::optional<std::string> text;
         const QString typed = e->text();
         // Ctrl makes a shortcut, never text.
-        if (!k->modifiers.control && !typed.isEmpty() && typed.at(0).isPrint()) text = typed.toStdString();
+        if (!k->modifiers.platform && !typed.isEmpty() && typed.at(0).isPrint()) text = typed.toStdString();
         send(KeyDownEvent{std::move(*k), std::move(text), e->isAutoRepeat()});
     }
     void keyReleaseEvent(QKeyEvent* e) override {

@@ -1,7 +1,7 @@
 // Real Qt input on the offscreen platform: QTest presses, releases and keys reach the
-// framework's listeners with positions, buttons, counts and keystrokes; Enter on the focused
-// pad clicks it at its centre; wheel events bring pixel or line deltas with the modifiers;
-// leaving the window ends its hover.
+// framework's listeners with positions, buttons, counts and keystrokes (Ctrl as the command
+// key); Enter on the focused pad clicks it at its centre; wheel events bring pixel or line
+// deltas with the modifiers; leaving the window ends its hover.
 
 #include <gtest/gtest.h>
 
@@ -41,7 +41,7 @@ struct Pad {
             .on_scroll_wheel([log = log](const ScrollWheelEvent& e, Window&, App&) {
                 const bool lines = e.delta.kind == ScrollDelta::Kind::Lines;
                 log->push_back(std::string(lines ? "lines " : "pixels ") + std::to_string(int(e.delta.value.x)) + "," +
-                               std::to_string(int(e.delta.value.y)) + (e.modifiers.control ? " ctrl" : "") +
+                               std::to_string(int(e.delta.value.y)) + (e.modifiers.platform ? " cmd" : "") +
                                (e.modifiers.shift ? " shift" : ""));
             });
     }
@@ -95,8 +95,8 @@ TEST(QtInput, QTestEventsReachListeners) {
     QCoreApplication::sendEvent(qt, &leave);
     EXPECT_FALSE(hovered);
     EXPECT_EQ(log, (std::vector<std::string>{"click 1 at 30,40", "click 2 at 31,40", "right shift",
-                                             "key ctrl-f -", "key a a", "key enter -", "click 1 at 100,60",
-                                             "key shift-tab -", "pixels 0,-7 ctrl",
+                                             "key cmd-f -", "key a a", "key enter -", "click 1 at 100,60",
+                                             "key shift-tab -", "pixels 0,-7 cmd",
                                              "lines " + std::to_string(lines) + "," + std::to_string(2 * lines) + " shift"}));
     app.close_window(handle->id());
 }

@@ -15,7 +15,7 @@ struct Modifiers {
     bool control = false;
     bool alt = false;
     bool shift = false;
-    bool platform = false;  // "cmd" and "secondary"
+    bool platform = false;  // "cmd" and "secondary": the Ctrl key of Linux desktops
     bool function = false;
 
     friend bool operator==(const Modifiers&, const Modifiers&) = default;
