@@ -26,6 +26,12 @@ void show_in_file_manager(QDBusConnection bus, const std::filesystem::path& path
                      });
 }
 
+QUrl url_to_open(std::string_view text) {
+    const QString qtext = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    if (qtext.startsWith('/')) return QUrl::fromLocalFile(qtext);
+    return QUrl(qtext);
+}
+
 std::vector<std::string> language_tags(const QStringList& ui_languages) {
     std::vector<std::string> tags;
     for (const QString& language : ui_languages) {

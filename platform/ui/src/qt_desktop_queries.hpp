@@ -4,8 +4,10 @@
 
 #include <QDBusConnection>
 #include <QStringList>
+#include <QUrl>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/ui/fn.hpp"
@@ -17,6 +19,11 @@ namespace platform::ui {
 // or failed, at once when the bus is not connected.
 void show_in_file_manager(QDBusConnection bus, const std::filesystem::path& path,
                           Fn<void(bool shown)> done);
+
+// What open_url hands to the desktop: an absolute path (a folder such as the logs folder) as a
+// local file, so that its folder or document handler opens it rather than the web browser;
+// any other text as the URL it is.
+QUrl url_to_open(std::string_view text);
 
 // The UI languages as BCP 47 tags in their order, without the "C" and "POSIX" locales and
 // without repeats.

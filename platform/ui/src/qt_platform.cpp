@@ -125,7 +125,7 @@ std::optional<std::string> QtPlatform::read_clipboard_text() {
 }
 
 void QtPlatform::open_url(std::string_view url) {
-    QDesktopServices::openUrl(QUrl(to_qstring(url)));
+    QDesktopServices::openUrl(url_to_open(url));
 }
 
 void QtPlatform::reveal(const std::filesystem::path& path) {

@@ -203,6 +203,16 @@ TEST(QtLanguages, TagsLeaveOutTheCLocaleAndRepeats) {
     EXPECT_TRUE(language_tags({"C"}).empty());
 }
 
+TEST(QtOpenUrl, AbsolutePathsOpenAsLocalFilesAndOtherTextsAsTheyAre) {
+    const QUrl folder = url_to_open("/home/u/.lumora/logs dir");
+    EXPECT_TRUE(folder.isLocalFile());
+    EXPECT_EQ(folder.toLocalFile(), "/home/u/.lumora/logs dir");
+    for (const char* text : {"mailto:support@example.com", "https://example.com/a?b=c#d",
+                             "file:///tmp/My%20Film.vproj"}) {
+        EXPECT_EQ(url_to_open(text).toString(QUrl::FullyEncoded).toStdString(), text);
+    }
+}
+
 TEST(QtTerminate, SigtermAsksTheHook) {
     QtApp qt;
     App& app = qt.app;

@@ -67,6 +67,8 @@ public:
 
     virtual void write_clipboard_text(std::string text) = 0;
     virtual std::optional<std::string> read_clipboard_text() = 0;
+    // Opens a URL ("https:", "mailto:") or an absolute path (a folder) with the desktop's
+    // handler for it.
     virtual void open_url(std::string_view url) = 0;
     // Shows the file in the desktop's file manager.
     virtual void reveal(const std::filesystem::path& path) = 0;
