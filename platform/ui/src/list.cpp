@@ -51,6 +51,7 @@ public:
             std::fill(st.heights.begin(), st.heights.end(), std::nullopt);
             st.width = b.size.width;
         }
+        if (list_.id_) window.push_element_id(*list_.id_);
         window.begin_dump("list", b, &list_.style_);
         if (st.pending_px) st.top = moved(ListOffset{}, *std::exchange(st.pending_px, std::nullopt));
         if (st.heights.empty()) st.top = {};
@@ -71,9 +72,11 @@ public:
         }
         window.pop_content_mask();
         window.end_dump();
+        if (list_.id_) window.pop_element_id();
     }
 
     void paint(Window& window, App& app) override {
+        if (list_.id_) window.push_element_id(*list_.id_);
         window.push_content_mask(bounds_);
         for (Row& row : rows_) {
             if (!row.top) continue;
@@ -82,6 +85,7 @@ public:
             window.pop_offset();
         }
         window.pop_content_mask();
+        if (list_.id_) window.pop_element_id();
         window.on_mouse_event<ScrollWheelEvent>(
             [hitbox = hitbox_, state = list_.state_.state_, viewport = bounds_.size.height, this](
                 const ScrollWheelEvent& e, Phase phase, Window& w, App&) {

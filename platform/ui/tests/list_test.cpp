@@ -34,7 +34,7 @@ struct Transcript {
             return div().child(list(state, [built = built](std::size_t ix, Window&, App&) -> AnyElement {
                                    ++*built;
                                    return div().id(ElementId("row", std::int64_t(ix))).child(words(ix));
-                               }).w(px(160)).h(px(240)));
+                               }).id("words").w(px(160)).h(px(240)));
         });
     }
 };
@@ -57,11 +57,11 @@ TEST(List, BuildsOnlyTheVisibleRowsPlusTheOverdraw) {
     EXPECT_EQ(static_cast<std::size_t>(first_frame), t.state.rendered_range().second);
 
     // The wheel moves the rows by its pixels.
-    const auto before = bounds_of(window, "row-3");
+    const auto before = bounds_of(window, "words/row-3");
     window.simulate_scroll({80, 100}, ScrollDelta::pixels({0, -40}));
     window.settle();
     EXPECT_FLOAT_EQ(t.state.scroll_offset(), 40);
-    EXPECT_FLOAT_EQ(bounds_of(window, "row-3")[1], before[1] - 40);
+    EXPECT_FLOAT_EQ(bounds_of(window, "words/row-3")[1], before[1] - 40);
 
     window.simulate_scroll({80, 100}, ScrollDelta::pixels({0, -500}));
     window.settle();
@@ -77,7 +77,7 @@ TEST(List, RevealedRowStaysWhenRowsAreMeasuredAgainOrReset) {
     t.state.scroll_to_reveal_item(1000);
     window.window().refresh();
     EXPECT_EQ(window.settle(), 1);  // placed from the rows at the top, measured in that frame
-    auto row = bounds_of(window, "row-1000");
+    auto row = bounds_of(window, "words/row-1000");
     EXPECT_GE(row[1], 0);
     EXPECT_LE(row[1] + row[3], 240.5);
     EXPECT_GT(t.state.scroll_offset(), 0);
@@ -91,14 +91,14 @@ TEST(List, RevealedRowStaysWhenRowsAreMeasuredAgainOrReset) {
         }
         window.window().refresh();
         window.settle();
-        EXPECT_EQ(bounds_of(window, "row-1000"), row) << reset;
+        EXPECT_EQ(bounds_of(window, "words/row-1000"), row) << reset;
     }
 
     // Revealing a row far above brings it into view near the top.
     t.state.scroll_to_reveal_item(3);
     window.window().refresh();
     window.settle();
-    auto near_top = bounds_of(window, "row-3");
+    auto near_top = bounds_of(window, "words/row-3");
     EXPECT_GE(near_top[1], 0);
     EXPECT_LT(near_top[1], 20);
     EXPECT_LT(t.state.scroll_offset(), 1000);
@@ -117,13 +117,13 @@ TEST(List, ShortEmptyAndShrunkListsKeepThePositionInsideTheRows) {
     t.state.reset(40);
     window.window().refresh();
     window.settle();
-    auto last = bounds_of(window, "row-39");
+    auto last = bounds_of(window, "words/row-39");
     EXPECT_FLOAT_EQ(last[1] + last[3], 240);
     t.state.reset(2);
     window.window().refresh();
     window.settle();
     EXPECT_EQ(t.state.logical_scroll_top(), ListOffset{});
-    EXPECT_EQ(bounds_of(window, "row-0")[1], 0);
+    EXPECT_EQ(bounds_of(window, "words/row-0")[1], 0);
     EXPECT_EQ(t.state.rendered_range(), (std::pair<std::size_t, std::size_t>{0, 2}));
 
     t.state.reset(0);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/ui/element.hpp"
+#include "platform/ui/element_id.hpp"
 #include "platform/ui/fn.hpp"
 #include "platform/ui/style.hpp"
 
@@ -74,12 +75,18 @@ using RenderRow = Fn<AnyElement(std::size_t ix, Window&, App&)>;
 class List : public Styled<List> {
 public:
     List(ListState state, RenderRow render) : state_(std::move(state)), render_(std::move(render)) {}
+    // The list's element id: the rows' ids count within it.
+    List&& id(ElementId id) && {
+        id_ = std::move(id);
+        return std::move(*this);
+    }
     AnyElement into_element() &&;
 
 private:
     friend class Styled<List>;
     friend class ListElement;
     Style style_;
+    std::optional<ElementId> id_;
     ListState state_;
     RenderRow render_;
 };
