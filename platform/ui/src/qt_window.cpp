@@ -289,6 +289,9 @@ public:
         window_.setTitle(QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())));
     }
     void activate() override {
+        // A minimised window comes back first; the desktop does not activate a hidden one.
+        if (window_.windowStates() & Qt::WindowMinimized)
+            window_.setWindowStates(window_.windowStates() & ~Qt::WindowMinimized);
         window_.requestActivate();
         window_.raise();
     }

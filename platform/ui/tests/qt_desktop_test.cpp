@@ -303,6 +303,31 @@ TEST(QtFilePanels, DialogsTakeTheOptionsAndAnswer) {
     EXPECT_EQ(saved->value()->filename(), "Untitled.vproj");
 }
 
+struct Blank {
+    AnyElement render(Window&, Context<Blank>&) { return div().size_full(); }
+};
+
+TEST(QtWindows, HiddenWindowsComeBackWhenShownAgain) {
+    QtApp qt;
+    WindowOptions options;
+    options.size = {200, 100};
+    options.title = "Hidden and back";
+    auto handle = qt.app.open_window<Blank>(options, [](Window&, App& a) {
+        return a.new_entity<Blank>([](Context<Blank>&) { return Blank{}; });
+    });
+    ASSERT_TRUE(handle);
+    QWindow* window = nullptr;
+    for (QWindow* w : QGuiApplication::topLevelWindows()) {
+        if (w->title() == "Hidden and back") window = w;
+    }
+    ASSERT_NE(window, nullptr);
+    hide(qt.app);
+    EXPECT_TRUE(window->windowStates() & Qt::WindowMinimized);
+    unhide_all(qt.app);
+    EXPECT_FALSE(window->windowStates() & Qt::WindowMinimized);
+    qt.app.close_window(handle->id());
+}
+
 TEST(QtFolders, StandardFoldersAreAbsolute) {
     QtApp qt;
     for (StandardFolder f : {StandardFolder::Home, StandardFolder::Videos, StandardFolder::Pictures,

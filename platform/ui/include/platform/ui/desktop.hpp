@@ -22,7 +22,8 @@ Pending<NewPathAnswer> prompt_for_new_path(App& app, const std::filesystem::path
 // Brings the active window (else the first) forward. The desktop may refuse to move focus
 // from another application (Wayland without an activation token), whatever is asked.
 void activate(App& app, bool ignoring_other_apps);
-// Hiding the application minimises its windows; showing everything again activates them.
+// Hiding the application minimises its windows; showing everything again restores and
+// activates them.
 // Other applications are the desktop's: hide_other_apps does nothing.
 void hide(App& app);
 void hide_other_apps(App& app);
