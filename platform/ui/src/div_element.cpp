@@ -123,6 +123,7 @@ public:
             window.paint_quad(Quad{b, s.radii, s.background, s.border_widths, s.border_color,
                                    s.border_style});
         }
+        register_press_focus(window);
         register_listeners(window);
         if (div_.tooltip_ && hitbox_) paint_tooltip(window, app);
         const bool node = !div_.keys_.empty();
@@ -411,15 +412,20 @@ private:
             });
         }
         if (k.focus && !div_.mouse_.click.empty()) register_keyboard_click(window, *k.focus);
-        if (k.focus && hitbox_) {
-            window.on_mouse_event<MouseDownEvent>(
-                [hitbox = *hitbox_, focus = *k.focus](const MouseDownEvent& e, Phase phase, Window& w, App&) {
-                    if (phase != Phase::Bubble || e.button != MouseButton::left() || !w.is_hovered(hitbox)) return;
-                    if (w.default_prevented()) return;
-                    w.focus(focus);
-                    w.prevent_default();  // the enclosing focusable elements leave it
-                });
-        }
+    }
+
+    // A left press focuses the element unless a listener claimed it, its own included: this
+    // listener comes before the element's own, so it runs after them in the bubble phase.
+    void register_press_focus(Window& window) {
+        const auto& focus = div_.keys_.focus;
+        if (!focus || !hitbox_) return;
+        window.on_mouse_event<MouseDownEvent>(
+            [hitbox = *hitbox_, focus = *focus](const MouseDownEvent& e, Phase phase, Window& w, App&) {
+                if (phase != Phase::Bubble || e.button != MouseButton::left() || !w.is_hovered(hitbox)) return;
+                if (w.default_prevented()) return;
+                w.focus(focus);
+                w.prevent_default();  // the enclosing focusable elements leave it
+            });
     }
 
     Div div_;

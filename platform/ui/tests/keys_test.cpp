@@ -274,8 +274,13 @@ TEST(Focus, PressFocusesUnlessClaimedAndFocusEventsFollow) {
         return div()
             .id("outer")
             .size_full()
+            .flex_row()
             .track_focus(outer)
             .child(div().id("inner").w(px(50)).h(px(50)).track_focus(inner))
+            // Focusable, but its own press listener keeps the focus where it is.
+            .child(div().id("header").w(px(50)).h(px(50)).track_focus(w.keyed_focus_handle("header-focus"))
+                       .on_mouse_down(MouseButton::left(),
+                                      [](const MouseDownEvent&, Window& w, App&) { w.prevent_default(); }))
             .child(div().id("grip").w(px(50)).h(px(50)).on_mouse_down(MouseButton::left(),
                                                                        [claim](const MouseDownEvent&, Window& w, App&) {
                                                                            if (*claim) w.prevent_default();
@@ -296,6 +301,8 @@ TEST(Focus, PressFocusesUnlessClaimedAndFocusEventsFollow) {
     EXPECT_TRUE(outer.contains_focused(window.window()));
     EXPECT_FALSE(inner.contains_focused(window.window()) && outer.is_focused(window.window()));
 
+    window.simulate_click("outer/header");
+    EXPECT_TRUE(window.window().is_focused(inner));
     *claim = true;
     window.simulate_click("outer/grip");
     EXPECT_TRUE(window.window().is_focused(inner));
