@@ -38,7 +38,9 @@ PopupMenu&& PopupMenu::items(const std::vector<MenuItem>& model) && {
             entries_.push_back(Item{a->label, a->action ? a->action->boxed_clone() : nullptr,
                                     nullptr, a->checked});
         } else if (std::holds_alternative<MenuSeparator>(entry.entry)) {
-            entries_.emplace_back(std::in_place_type<Separator>);
+            // No leading separator and none twice in a row.
+            if (!entries_.empty() && !std::holds_alternative<Separator>(entries_.back()))
+                entries_.emplace_back(std::in_place_type<Separator>);
         } else if (const auto* sub = std::get_if<kit::Submenu>(&entry.entry)) {
             entries_.push_back(
                 Submenu{sub->title, std::make_unique<PopupMenu>(PopupMenu().items(sub->items))});

@@ -222,6 +222,22 @@ TEST(PopupMenu, TakesTheApplicationsMenuModel) {
     const auto& close = std::get<PopupMenu::Item>(window.menu->entries()[0]);
     EXPECT_TRUE(close.checked);
     EXPECT_EQ(close.action->name(), "menu_demo::Close");
+
+    // A leading separator and one after another are left out; a trailing one stays.
+    std::vector<MenuItem> separated;
+    separated.emplace_back(MenuSeparator{});
+    separated.emplace_back(MenuAction{"Save", std::make_unique<menu_demo::Save>(), false});
+    separated.emplace_back(MenuSeparator{});
+    separated.emplace_back(SystemMenu{"Services"});
+    separated.emplace_back(MenuSeparator{});
+    separated.emplace_back(MenuAction{"Close", std::make_unique<menu_demo::Close>(), false});
+    separated.emplace_back(MenuSeparator{});
+    const PopupMenu tidy = PopupMenu().items(separated);
+    ASSERT_EQ(tidy.entries().size(), 4u);
+    EXPECT_TRUE(std::holds_alternative<PopupMenu::Item>(tidy.entries()[0]));
+    EXPECT_TRUE(std::holds_alternative<PopupMenu::Separator>(tidy.entries()[1]));
+    EXPECT_TRUE(std::holds_alternative<PopupMenu::Item>(tidy.entries()[2]));
+    EXPECT_TRUE(std::holds_alternative<PopupMenu::Separator>(tidy.entries()[3]));
 }
 
 }  // namespace

@@ -60,7 +60,8 @@ class PopupMenu {
     PopupMenu&& separator() &&;
     PopupMenu&& submenu(std::string label, PopupMenu menu) &&;
     // The items of the application's menu model: its actions (cloned) with their check marks,
-    // separators and submenus; the desktop's own submenus are left out.
+    // separators and submenus; the desktop's own submenus are left out, and so are a separator
+    // at the start and one after another.
     PopupMenu&& items(const std::vector<MenuItem>& model) &&;
     PopupMenu&& min_width(float width) &&;
     PopupMenu&& action_context(std::optional<ui::FocusHandle> focus) &&;
