@@ -95,7 +95,11 @@ TEST(Root, EscapeTheBackdropAndTheCloseButtonCloseOnlyWhenTheyMay) {
     f.window.settle();
     EXPECT_EQ(f.root().dialog_count(), 1u);
 
-    // A press on the backdrop closes it, once.
+    // A press inside the dialog does not; one on the backdrop closes it, once.
+    const auto box = bounds_of(f.window, "kit-root/kit-dialog-layer-0/kit-dialog");
+    f.window.simulate_click(ui::Point{box[0] + 4, box[1] + 4});
+    f.window.settle();
+    EXPECT_EQ(f.root().dialog_count(), 1u);
     f.window.simulate_click(ui::Point{20, 580});
     f.window.settle();
     EXPECT_EQ(f.root().dialog_count(), 0u);
