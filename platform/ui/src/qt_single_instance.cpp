@@ -1,9 +1,13 @@
 #include "qt_single_instance.hpp"
 
 #include <QDir>
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QTimer>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdlib>
 
@@ -33,8 +37,9 @@ std::optional<std::uint32_t> get_u32(const QByteArray& in, qsizetype& at) {
 
 QString instance_socket_path(const QString& app_id) {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    const QString dir = runtime && *runtime ? QString::fromLocal8Bit(runtime) : QDir::tempPath();
-    return QDir(dir).filePath(app_id + ".instance");
+    if (runtime && *runtime) return QDir(QString::fromLocal8Bit(runtime)).filePath(app_id + ".instance");
+    // The temporary folder is shared by all users: the name is this user's.
+    return QDir(QDir::tempPath()).filePath(app_id + "-" + QString::number(::getuid()) + ".instance");
 }
 
 QByteArray encode_instance_message(const std::vector<std::string>& urls) {
@@ -67,6 +72,10 @@ DecodedMessage decode_instance_message(const QByteArray& bytes) {
 }
 
 bool forward_to_instance(const QString& socket_path, const std::vector<std::string>& urls) {
+    // Only an instance of this user's may learn which files are opened.
+    struct stat owner {};
+    if (::lstat(QFile::encodeName(socket_path).constData(), &owner) != 0 || owner.st_uid != ::getuid())
+        return false;
     QLocalSocket socket;
     socket.connectToServer(socket_path);
     if (!socket.waitForConnected(1000)) return false;

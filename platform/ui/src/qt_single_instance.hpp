@@ -1,8 +1,8 @@
 #pragma once
 // One running instance per application id and user. The first instance listens on a local
-// socket, "<app id>.instance" in XDG_RUNTIME_DIR (else the temporary folder), that only the
-// user may open; a later launch connects, hands over its open requests as file URLs and
-// ends. The message is a count then length-prefixed URL texts, 32-bit little-endian numbers;
+// socket, "<app id>.instance" in XDG_RUNTIME_DIR (else "<app id>-<uid>.instance" in the
+// temporary folder), that only the user may open; a later launch connects, when the socket is
+// the user's own, hands over its open requests as file URLs and ends. The message is a count then length-prefixed URL texts, 32-bit little-endian numbers;
 // a message over its limits (4096 URLs, 64 KiB each, 1 MiB in all) or one not complete within
 // five seconds is dropped with its connection.
 
@@ -32,7 +32,8 @@ struct DecodedMessage {
 };
 DecodedMessage decode_instance_message(const QByteArray& bytes);
 
-// Hands the URLs to the instance listening at the path; false when none listens.
+// Hands the URLs to the instance listening at the path; false when none listens or the socket
+// belongs to another user.
 bool forward_to_instance(const QString& socket_path, const std::vector<std::string>& urls);
 
 class InstanceServer final : public QObject {

@@ -8,7 +8,9 @@
 #include <unistd.h>
 
 #include <QFile>
+#include <QLocalServer>
 #include <QLocalSocket>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "platform/ui/qt_platform.hpp"
@@ -92,6 +94,20 @@ TEST(SingleInstance, ALaterLaunchHandsItsFilesToTheRunningOne) {
     EXPECT_FALSE(later.become_single_instance({}));
     ASSERT_TRUE(QTest::qWaitFor([&] { return running.received.size() == 2; }, 2000));
     EXPECT_TRUE(running.received[1].empty());
+}
+
+TEST(SingleInstance, FilesAreHandedOnlyToASocketOfThisUser) {
+    QtPlatform platform(Instance::argc, Instance::argv, unique_id("owner"));
+    QTemporaryDir dir;
+    const QString path = dir.filePath("other.instance");
+    QLocalServer server;
+    ASSERT_TRUE(server.listen(path));
+    const QByteArray name = QFile::encodeName(path);
+    if (::chown(name.constData(), 65534, 65534) != 0) GTEST_SKIP() << "cannot hand the socket to another user";
+    EXPECT_FALSE(forward_to_instance(path, {"file:///tmp/secret.vproj"}));
+    EXPECT_FALSE(server.waitForNewConnection(100));
+    ASSERT_EQ(::chown(name.constData(), ::getuid(), ::getgid()), 0);
+    EXPECT_TRUE(forward_to_instance(path, {"file:///tmp/mine.vproj"}));
 }
 
 TEST(SingleInstance, ASocketLeftByAnEndedInstanceIsTakenOver) {
