@@ -90,16 +90,22 @@ void Window::dispatch_mouse(const E& input) {
         }
         if (is_dragging()) refresh();
     }
+    std::optional<Drag> dropped;
     if constexpr (std::is_same_v<E, MouseUpEvent>) {
+        // The release of a drag drops its value instead of reaching the mouse-up listeners.
         if (is_dragging()) {
-            Drag drag = std::move(*drag_);
+            dropped = std::move(*drag_);
             cancel_drag();
-            core_.app().update([&](App&) { run_mouse_listeners(drag.type, drag.value.get()); });
-            return;
         }
         drag_.reset();
     }
-    core_.app().update([&](App&) { run_mouse_listeners(type_id<E>(), &event); });
+    core_.app().update([&](App&) {
+        if (dropped) {
+            run_mouse_listeners(dropped->type, dropped->value.get());
+        } else {
+            run_mouse_listeners(type_id<E>(), &event);
+        }
+    });
     if constexpr (std::is_same_v<E, MouseUpEvent>) {
         pending_clicks_.clear();
         if (active_) {

@@ -140,10 +140,13 @@ struct DragLabel {
 TEST(Drag, TypedDragShowsItsPreviewAndDropsOnlyOnATarget) {
     TestApp app;
     auto got = std::make_shared<std::vector<int>>();
-    TestWindow window = testing::open_tree(app, {300, 200}, [got](Window&, App&) -> AnyElement {
+    auto clicks = std::make_shared<int>(0);
+    TestWindow window = testing::open_tree(app, {300, 200}, [got, clicks](Window&, App&) -> AnyElement {
         return div()
             .size_full()
-            .child(div().id("clip").w(px(50)).h(px(50)).on_drag<MediaDrag>(
+            .child(div().id("clip").w(px(50)).h(px(50)).on_click([clicks](const ClickEvent&, Window&, App&) {
+                ++*clicks;
+            }).on_drag<MediaDrag>(
                 MediaDrag{7}, [](const MediaDrag&, Window&, App& a) -> AnyView {
                     return a.new_entity<DragLabel>([](Context<DragLabel>&) { return DragLabel{}; });
                 }))
@@ -166,6 +169,10 @@ TEST(Drag, TypedDragShowsItsPreviewAndDropsOnlyOnATarget) {
     window.settle();
     EXPECT_EQ(*got, std::vector<int>{7});
     EXPECT_EQ(preview(), std::nullopt);
+    // The drop ended the press on the source: a later release there is no click of it.
+    window.simulate_mouse_down({250, 20});
+    window.simulate_mouse_up({10, 10});
+    EXPECT_EQ(*clicks, 0);
 
     // Outside every target, or cancelled, nothing is dropped.
     window.simulate_mouse_down({10, 10});
