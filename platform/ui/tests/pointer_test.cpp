@@ -93,6 +93,31 @@ TEST(Pointer, OcclusionDecidesWhatTheCardOverAButtonLetsThrough) {
     }
 }
 
+TEST(Pointer, HiddenOverflowClipsHitTestingOnItsAxes) {
+    struct Case {
+        bool x_only;
+        Point at;
+        int expected_clicks;
+    };
+    const Case cases[] = {
+        {false, {50, 25}, 1}, {false, {150, 25}, 0}, {false, {50, 75}, 0},
+        {true, {150, 25}, 0}, {true, {50, 75}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.x_only) + " " + std::to_string(c.at.x) + "," + std::to_string(c.at.y));
+        TestApp app;
+        auto clicks = std::make_shared<int>(0);
+        TestWindow window = open_tree(app, {300, 200}, [clicks, c](Window&, App&) -> AnyElement {
+            Div clip = box("clip", 0, 0, 100, 50);
+            clip = c.x_only ? std::move(clip).overflow_x_hidden() : std::move(clip).overflow_hidden();
+            return root().child(std::move(clip).child(
+                box("wide", 0, 0, 200, 100).on_click([clicks](const ClickEvent&, Window&, App&) { ++*clicks; })));
+        });
+        window.simulate_click(c.at);
+        EXPECT_EQ(*clicks, c.expected_clicks);
+    }
+}
+
 TEST(Pointer, CapturePhaseOutsideListenerFiresAndTheClickStillArrives) {
     TestApp app;
     auto log = std::make_shared<std::vector<std::string>>();
