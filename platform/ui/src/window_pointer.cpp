@@ -15,7 +15,7 @@ HitboxId Window::insert_hitbox(Bounds bounds, bool occlude, std::optional<Cursor
         group = hidden;
     }
     std::optional<int> layer;
-    if (!layers_.empty()) layer = layers_.back();
+    if (!layers_.empty()) layer = layers_.back().priority;
     next_.hitboxes.push_back({id, bounds, occlude, cursor, layer, group});
     return id;
 }

@@ -386,6 +386,18 @@ TEST(Pointer, DeferredOverlayIsDrawnLastAndHitFirst) {
     EXPECT_EQ(*log, (std::vector<std::string>{"menu"}));
 }
 
+TEST(Pointer, DeferredOverlayInAClippedPanelIsHitOutsideTheClip) {
+    TestApp app;
+    auto clicks = std::make_shared<int>(0);
+    TestWindow window = open_tree(app, {300, 200}, [clicks](Window&, App&) -> AnyElement {
+        return root().child(box("panel", 0, 0, 50, 50).overflow_hidden().child(
+            deferred(box("menu", 0, 0, 150, 150).on_click([clicks](const ClickEvent&, Window&, App&) { ++*clicks; }))
+                .priority(1)));
+    });
+    window.simulate_click({120, 120});
+    EXPECT_EQ(*clicks, 1);
+}
+
 TEST(Pointer, DumpNamesTheListeners) {
     TestApp app;
     TestWindow window = open_tree(app, {300, 200}, [](Window&, App&) -> AnyElement {

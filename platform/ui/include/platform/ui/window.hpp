@@ -38,6 +38,7 @@
 #include <set>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "base/json_value.hpp"
@@ -178,9 +179,13 @@ public:
     // Hit testing, during prepaint: a hitbox for bounds, clipped to the content mask.
     HitboxId insert_hitbox(Bounds bounds, bool occlude, std::optional<Cursor> cursor);
     // Hitboxes inserted until the matching pop lie above the window's other hitboxes, and
-    // above those of deferred elements of lower priority.
-    void push_deferred_layer(int priority) { layers_.push_back(priority); }
-    void pop_deferred_layer() { layers_.pop_back(); }
+    // above those of deferred elements of lower priority; like deferred painting, they escape
+    // the clips of the elements around them.
+    void push_deferred_layer(int priority) { layers_.push_back({priority, std::exchange(masks_, {})}); }
+    void pop_deferred_layer() {
+        masks_ = std::move(layers_.back().masks);
+        layers_.pop_back();
+    }
     // Hitboxes inserted until the matching pop belong to an element of hidden visibility: they
     // are never hit, or, when its group's hover shows it, only while that group is hovered.
     void push_hidden(std::optional<HitboxId> shown_with_group) { hidden_.push_back(shown_with_group); }
@@ -445,7 +450,11 @@ private:
     std::optional<Drag> drag_;
     Fn<bool(Window&, App&)> should_close_;
     std::optional<TypeId> drag_type_;
-    std::vector<int> layers_;
+    struct DeferredLayer {
+        int priority;
+        std::vector<Bounds> masks;  // of the elements around it, back at the pop
+    };
+    std::vector<DeferredLayer> layers_;
     std::vector<std::optional<HitboxId>> hidden_;
     Duration tooltip_delay_ = std::chrono::milliseconds(500);
     std::deque<Style> overlay_styles_;  // the layout engine keeps pointers to them
