@@ -1,226 +1,37 @@
-// The project check: limits on counts and sizes, usable numbers, resolvable references and
-// ordered timelines, first failure first.
+// The whole project check: every record in stored order, first failure first.
 
 #include "doc/project_check.hpp"
 
-#include <cmath>
-#include <string>
 #include <unordered_set>
 
-#include "base/json_write.hpp"
-#include "base/media_error.hpp"
-#include "base/media_limits.hpp"
-#include "doc/sequence_nesting.hpp"
-#include "doc/text_length.hpp"
-#include "doc/title_spec.hpp"
-#include "doc/transcript.hpp"
+#include "project_check_rules.hpp"
 
 namespace doc {
 
-using base::JsonObject;
-using base::JsonValue;
-using base::MediaError;
-using base::MediaErrorKind;
+using namespace check_rules;
 
 namespace {
-
-using Check = std::expected<void, DocumentError>;
-
-constexpr std::size_t max_media = 200000;
-constexpr std::size_t max_sequences = 256;
-constexpr std::size_t max_media_name_bytes = 65536;
-constexpr uint32_t max_media_side = 16384;
-constexpr std::size_t max_tracks = 256;
-constexpr std::size_t max_captions = 100000;
-constexpr std::size_t max_markers = 100000;
-constexpr std::size_t max_clips = 200000;
-constexpr std::size_t max_keyframes = 100000;
-constexpr std::size_t max_bins = 500;
-constexpr std::size_t max_name_chars = 1000;
-constexpr std::size_t max_clip_effects = 32;
-constexpr std::size_t max_effect_kind_bytes = 64;
-constexpr std::size_t max_effect_params = 64;
-constexpr std::size_t max_param_text_bytes = 2097152;
-constexpr std::size_t max_title_json_bytes = 65536;
-constexpr double max_speed = 1000;
-constexpr double max_ease_speed = 10000;
-
-std::unexpected<DocumentError> damaged(std::string text) {
-    return std::unexpected(DocumentError::damaged(std::move(text)));
-}
-std::unexpected<DocumentError> limit(std::string text) {
-    return std::unexpected(DocumentError::limit(std::move(text)));
-}
-// A damaged-media error's display text as a Damaged document error.
-std::unexpected<DocumentError> damaged_media(std::string detail) {
-    return damaged(MediaError::damaged(std::move(detail)).text());
-}
-// A media-layer check's error: a Limit keeps its own words, anything else is damage.
-std::unexpected<DocumentError> from_media(const MediaError& e) {
-    if (e.kind() == MediaErrorKind::Limit) return limit(e.detail());
-    return damaged(e.text());
-}
-std::string clip_text(const Clip& c, std::string_view what) {
-    return "clip " + std::to_string(c.id) + " " + std::string(what);
-}
-
-bool finite_value(const Value& v) {
-    if (const auto* d = std::get_if<double>(&v)) return std::isfinite(*d);
-    if (const auto* p = std::get_if<Point>(&v)) return std::isfinite(p->x) && std::isfinite(p->y);
-    if (const auto* c = std::get_if<Rgba>(&v))
-        return std::isfinite(c->r) && std::isfinite(c->g) && std::isfinite(c->b) &&
-               std::isfinite(c->a);
-    return true;
-}
-
-bool ease_in_range(const Ease& e) {
-    return e.influence >= 0 && e.influence <= 1 && e.speed >= -max_ease_speed &&
-           e.speed <= max_ease_speed;
-}
-
-Check check_param(const Param& p) {
-    if (p.keys.size() > max_keyframes)
-        return damaged_media(std::to_string(p.keys.size()) + " keyframes on one setting");
-    if (!finite_value(p.value)) return damaged_media("a setting is not a number");
-    for (const auto& k : p.keys)
-        if (!finite_value(k.value)) return damaged_media("a setting is not a number");
-    for (std::size_t i = 1; i < p.keys.size(); ++i)
-        if (!(p.keys[i - 1].time < p.keys[i].time))
-            return damaged_media("keyframes are not in time order");
-    for (const auto& k : p.keys)
-        if (!ease_in_range(k.ease_in) || !ease_in_range(k.ease_out))
-            return damaged_media("a keyframe's easing is out of range");
-    return {};
-}
-
-Check check_clip_params(const Clip& c) {
-    for (const Param* p :
-         {&c.transform.position, &c.transform.scale, &c.transform.rotation, &c.transform.anchor,
-          &c.transform.opacity, &c.audio.volume_db, &c.audio.pan})
-        if (auto r = check_param(*p); !r) return r;
-    if (c.time_remap)
-        if (auto r = check_param(*c.time_remap); !r) return r;
-    for (const auto& effect : *c.effects)
-        for (const auto& [name, param] : effect.params)
-            if (auto r = check_param(param); !r) return r;
-    return {};
-}
-
-struct Refs {
-    std::unordered_set<uint64_t> media;
-    SequenceMap sequences;
-};
-
-Check check_clip(const Clip& c, const Clip* previous, const Refs& refs) {
-    if (!(base::Time() < c.duration) || c.source_in < base::Time())
-        return damaged_media(clip_text(c, "has no length"));
-    if (previous && c.start < previous->end())
-        return damaged_media(clip_text(c, "overlaps the clip before it"));
-    if (!(c.speed.ratio > 0 && c.speed.ratio <= max_speed))
-        return damaged_media(clip_text(c, "has an impossible speed"));
-    if (const auto* m = std::get_if<MediaSource>(&c.source); m && !refs.media.contains(m->media))
-        return damaged_media(clip_text(c, "uses media that is not in the project"));
-    if (const auto* s = std::get_if<SequenceSource>(&c.source);
-        s && !refs.sequences.contains(s->sequence))
-        return damaged_media(clip_text(c, "uses a sequence that is not in the project"));
-    for (double crop : c.transform.crop)
-        if (!std::isfinite(crop)) return damaged_media("a crop is not a number");
-    return check_clip_params(c);
-}
 
 Check check_timeline(const Sequence& s, std::size_t& clip_total, const Refs& refs) {
     for (const TrackList* tracks : {&s.video_tracks, &s.audio_tracks}) {
         for (const auto& track : **tracks) {
             clip_total += track->clips->size();
             if (clip_total > max_clips) return limit("too many clips");
-            if (!std::isfinite(track->volume_db) || !std::isfinite(track->pan))
-                return damaged_media("a track level is not a number");
+            if (auto r = check_track_levels(*track); !r) return r;
             const Clip* previous = nullptr;
             for (const auto& clip : *track->clips) {
                 if (auto r = check_clip(*clip, previous, refs); !r) return r;
                 previous = clip.get();
             }
-            for (const auto& t : *track->transitions)
-                if (t->duration < base::Time())
-                    return damaged_media("a transition has a negative length");
+            if (auto r = check_transitions(*track); !r) return r;
         }
     }
     return {};
 }
 
-Check check_sequence(const Sequence& s, std::size_t& clip_total, const Refs& refs) {
-    if (s.video_tracks->size() + s.audio_tracks->size() > max_tracks)
-        return limit("too many tracks");
-    if (auto r = base::MediaLimits{}.check_frame_size(s.video.width, s.video.height); !r)
-        return from_media(r.error());
-    if (s.audio.sample_rate < 1 || s.audio.sample_rate > 768000 || s.audio.channels < 1 ||
-        s.audio.channels > 32)
-        return damaged_media("the sequence audio format is impossible");
-    if (s.captions->size() > max_captions || s.markers->size() > max_markers)
-        return limit("too many captions or markers");
-    return check_timeline(s, clip_total, refs);
-}
-
-std::size_t param_text_bytes(const Param& p) {
-    auto bytes = [](const Value& v) {
-        const auto* text = std::get_if<std::string>(&v);
-        return text ? text->size() : 0;
-    };
-    std::size_t total = bytes(p.value);
-    for (const auto& k : p.keys) total += bytes(k.value);
-    return total;
-}
-
-// The size of the object written as compact JSON, without building one text for all of it.
-std::size_t compact_json_bytes(const JsonObject& o) {
-    std::size_t total = 2 + (o.empty() ? 0 : o.size() - 1);
-    std::string piece;
-    for (const auto& e : o) {
-        piece.clear();
-        base::append_json_string(piece, e.key);
-        piece += ':';
-        base::append_json(piece, e.value);
-        total += piece.size();
-    }
-    return total;
-}
-
-Check check_title(const JsonObject& fields) {
-    if (const JsonValue* text = fields.find("text"))
-        if (const auto* s = text->as_string(); s && char_count(*s) > max_title_text_chars)
-            return limit("a title is too long");
-    if (compact_json_bytes(fields) > max_title_json_bytes)
-        return limit("a title has too many settings");
-    return {};
-}
-
-Check check_clip_contents(const Clip& c) {
-    if (c.effects->size() > max_clip_effects) return limit("too many effects on a clip");
-    if (char_count(c.name) > max_name_chars) return limit("a clip name is too long");
-    for (const auto& effect : *c.effects) {
-        if (effect.kind.size() > max_effect_kind_bytes || effect.params.size() > max_effect_params)
-            return limit("an effect has too many settings");
-        for (const auto& [name, param] : effect.params)
-            if (param_text_bytes(param) > max_param_text_bytes)
-                return limit("an effect setting is too long");
-    }
-    if (const auto* title = std::get_if<TitleSource>(&c.source)) return check_title(title->fields);
-    return {};
-}
-
-std::size_t stored_word_count(const Sequence& s) {
-    const JsonValue* stored = s.extras.find("transcript");
-    const JsonObject* o = stored ? stored->as_object() : nullptr;
-    const JsonValue* words = o ? o->find("words") : nullptr;
-    const auto* array = words ? words->as_array() : nullptr;
-    return array ? array->size() : 0;
-}
-
 Check check_sequence_contents(const Sequence& s) {
-    if (char_count(s.name) > max_name_chars) return limit("a sequence name is too long");
-    if (stored_word_count(s) > max_transcript_words) return limit("the transcript is too long");
-    for (const auto& c : *s.captions)
-        if (c->end < c->start) return damaged("a caption ends before it starts");
+    if (auto r = check_sequence_texts(s); !r) return r;
+    if (auto r = check_captions(s); !r) return r;
     for (const TrackList* tracks : {&s.video_tracks, &s.audio_tracks})
         for (const auto& track : **tracks)
             for (const auto& clip : *track->clips)
@@ -231,44 +42,27 @@ Check check_sequence_contents(const Sequence& s) {
 }  // namespace
 
 std::expected<void, DocumentError> validate_project(const Project& project) {
-    const auto& media = *project.timeline.media;
+    if (auto r = check_list_sizes(project); !r) return r;
     const auto& sequences = *project.timeline.sequences;
-    if (media.size() > max_media || sequences.size() > max_sequences)
-        return limit("too many media items or sequences");
-
-    Refs refs;
-    refs.media.reserve(media.size());
-    for (const auto& item : media) refs.media.insert(item->id);
+    Refs refs(project.timeline.media);
     refs.sequences.reserve(sequences.size());
     for (const auto& s : sequences) refs.sequences.emplace(s->id, s);
 
-    for (const auto& item : media) {
-        if (item->name.size() > max_media_name_bytes) return limit("a media name is too long");
-        if (item->width > max_media_side || item->height > max_media_side ||
-            item->duration < base::Time())
-            return damaged_media("media " + std::to_string(item->id) +
-                                 " has impossible properties");
-    }
+    for (const auto& item : *project.timeline.media)
+        if (auto r = check_media_item(*item); !r) return r;
 
     std::size_t clip_total = 0;
-    for (const auto& s : sequences)
-        if (auto r = check_sequence(*s, clip_total, refs); !r) return r;
-
-    if (auto r = check_sequence_nesting(sequences, refs.sequences); !r)
-        return from_media(r.error());
-
-    if (sequences.empty()) return damaged("no sequence");
-    if (!refs.sequences.contains(project.active)) return damaged("the sequence in view is missing");
-    if (project.bins.size() > max_bins) return limit("too many bins");
-    for (const auto& bin : project.bins)
-        if (char_count(bin.name) > max_name_chars) return limit("a bin name is too long");
-    // An edit that took ids past the end of the range would save a project that cannot open.
-    if (project.timeline.next_id > max_document_id) return damaged("ids near the end of the range");
+    for (const auto& s : sequences) {
+        if (auto r = check_sequence_form(*s); !r) return r;
+        if (auto r = check_timeline(*s, clip_total, refs); !r) return r;
+    }
+    if (auto r = check_nesting(project, refs); !r) return r;
+    if (auto r = check_project_fields(project, refs); !r) return r;
 
     std::unordered_set<uint64_t> seen;
     seen.reserve(sequences.size());
     for (const auto& s : sequences) {
-        if (!seen.insert(s->id).second) return damaged("two sequences share an id");
+        if (!seen.insert(s->id).second) return damaged_sequence_id();
         if (auto r = check_sequence_contents(*s); !r) return r;
     }
     return {};

@@ -182,10 +182,13 @@ TEST(ValidateProject, ValueAndConsistencyRules) {
          },
          {}},
     };
+    const Project passed = new_project();
     for (const auto& c : cases) {
-        Project p = new_project();
+        Project p = clone_project(passed);
         c.change(p);
         const auto r = validate_project(p);
+        // The check of the change from a passed project finds the same.
+        EXPECT_EQ(validate_project_change(p, passed), r) << c.what;
         if (c.want.text.empty()) {
             EXPECT_TRUE(r) << c.what << ": " << r.error().display();
         } else {

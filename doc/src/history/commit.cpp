@@ -27,7 +27,7 @@ CommitResult commit_step(DocumentEdits& document, StepLabel label, Project proje
         }
         return Committed{false};
     }
-    if (auto refusal = validate_commit(project)) return Refused{std::move(*refusal)};
+    if (auto refusal = validate_commit(document, project)) return Refused{std::move(*refusal)};
 
     Selection before = std::move(document.selection);
     document.selection = pruned;
@@ -50,6 +50,13 @@ bool within_merge_window(Instant merge, Instant now) {
     return seconds == 0 && nanoseconds < 600'000'000;
 }
 
+std::optional<std::string> refusal_of(const std::expected<void, DocumentError>& valid) {
+    if (valid) return std::nullopt;
+    base::log_record(spdlog::level::info, "vantor_app::document",
+                     "an edit would not open again: " + valid.error().display());
+    return std::string(doc_texts(DocText::commit_refused));
+}
+
 bool apply_restored(DocumentEdits& document, std::optional<RestoredStep> restored, Instant now) {
     if (!restored) return false;
     document.selection = std::move(restored->selection);
@@ -60,11 +67,14 @@ bool apply_restored(DocumentEdits& document, std::optional<RestoredStep> restore
 }  // namespace
 
 std::optional<std::string> validate_commit(const Project& project) {
-    auto valid = validate_project(project);
-    if (valid) return std::nullopt;
-    base::log_record(spdlog::level::info, "vantor_app::document",
-                     "an edit would not open again: " + valid.error().display());
-    return std::string(doc_texts(DocText::commit_refused));
+    return refusal_of(validate_project(project));
+}
+
+std::optional<std::string> validate_commit(DocumentEdits& document, const Project& project) {
+    const auto& last = document.last_checked;
+    auto valid = last ? validate_project_change(project, *last) : validate_project(project);
+    if (valid) document.last_checked = project;
+    return refusal_of(valid);
 }
 
 CommitResult commit_history_step(DocumentEdits& document, ui::AppText label, Project project,
@@ -81,7 +91,7 @@ CommitResult commit_history_step_keep_selection(DocumentEdits& document, ui::App
                                                 Project project, Instant now) {
     History& history = document.history;
     if (project == history.current_document()) return Committed{false};
-    if (auto refusal = validate_commit(project)) return Refused{std::move(*refusal)};
+    if (auto refusal = validate_commit(document, project)) return Refused{std::move(*refusal)};
 
     const auto merge = history.merge_time();
     const bool merges = history.current() + 1 == history.steps().size() && history.current() != 0 &&

@@ -30,6 +30,9 @@ struct DocumentEdits {
     // The first change not yet saved or journaled.
     std::optional<Instant> first_change_time;
     std::optional<Instant> last_change_time;
+    // The last project a commit let pass the project check; the next commit checks only what
+    // differs from it.
+    std::optional<Project> last_checked;
 };
 
 struct Committed {
@@ -47,6 +50,9 @@ using CommitResult = std::variant<Committed, Refused>;
 // Nothing, or the refusal text after logging "an edit would not open again: {}" under
 // vantor_app::document at info level, for a project that fails the project check.
 std::optional<std::string> validate_commit(const Project& project);
+// The same, checking only what differs from the document's last checked project, which it
+// then becomes when the project passes.
+std::optional<std::string> validate_commit(DocumentEdits& document, const Project& project);
 
 // Prunes the selection against the edited project. An equal project only installs a changed
 // selection (change_count + 1). Otherwise, unless refused, pushes a step from the document's

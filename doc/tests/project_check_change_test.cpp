@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "doc/edit/deleting.hpp"
+#include "doc/edit/placing.hpp"
+#include "doc/edit/ranges.hpp"
+#include "doc/edit/trimming.hpp"
+#include "doc/project_check.hpp"
+#include "project_fixture.hpp"
+
+namespace doc {
+namespace {
+
+using namespace doc::testing;
+using base::Time;
+
+Time sec(int64_t n) {
+    return Time{n, 1};
+}
+
+Sequence& sequence_mut(Project& p, std::size_t index) {
+    return make_mut(make_mut(p.timeline.sequences)[index]);
+}
+
+Clip& clip_mut(Project& p, std::size_t sequence, std::size_t track, std::size_t index) {
+    return make_mut(make_mut(track_mut(p, sequence, track).clips)[index]);
+}
+
+// Sequence 1 (tracks 2 to 5) with twelve clips of media 100, lasting 1 s from 2k s, on V1 and
+// A1, linked in pairs, and a nested clip of sequence 50 on V2; sequence 50 holds one clip of
+// media 100. A project that passes the check.
+Project edited_base() {
+    Project p = new_project();
+    MediaItem media;
+    media.id = 100;
+    media.duration = sec(3600);
+    media.audio_channels = 2;
+    p.timeline.media = share_list<MediaItem>({share(media)});
+    for (const std::size_t track : {std::size_t{0}, std::size_t{2}})
+        for (int64_t k = 0; k < 12; ++k) {
+            Clip& c = add_clip(p, track_mut(p, 0, track), MediaSource{100});
+            c.start = sec(2 * k);
+            c.link = 1000 + k;
+        }
+    add_clip(p, track_mut(p, 0, 1), SequenceSource{50}).start = sec(30);
+    Sequence nested = Sequence::with_default_tracks(50, p.timeline.next_id, "Nested", hd());
+    make_mut(p.timeline.sequences).push_back(share(std::move(nested)));
+    add_clip(p, track_mut(p, 1, 0), MediaSource{100});
+    return p;
+}
+
+struct ChangeCase {
+    const char* what;
+    std::function<void(Project&)> edit;
+    // Whether the edited project passes.
+    bool passes;
+};
+
+// Every edit starts from the same passed project and shares all it does not change; the change
+// check must give the whole check's result, the same first error included.
+TEST(ValidateProjectChange, GivesTheWholeChecksResultOnEditedProjects) {
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    using namespace doc::edit;
+    const auto on_main = [](auto op) {
+        return [op](Project& p) {
+            IdCounter counter = p.timeline.next_id;
+            ASSERT_TRUE(op(sequence_mut(p, 0), counter));
+            p.timeline.next_id = counter;
+        };
+    };
+    const std::vector<ChangeCase> cases = {
+        {"nothing changed", [](Project&) {}, true},
+        {"a plain trim",
+         [](Project& p) {
+             const ClipId id = (*(*p.timeline.sequences->front()->video_tracks)[0]->clips)[5]->id;
+             ASSERT_TRUE(trim_clip(p, id, TrimEdge::End, sec(11) + Time{1, 2}, TrimMode::Plain));
+         },
+         true},
+        {"a ripple trim",
+         [](Project& p) {
+             const ClipId id = (*(*p.timeline.sequences->front()->video_tracks)[0]->clips)[5]->id;
+             ASSERT_TRUE(trim_clip(p, id, TrimEdge::End, sec(12) + Time{1, 2}, TrimMode::Ripple));
+         },
+         true},
+        {"an extract", on_main([](Sequence& s, IdCounter& c) {
+             return bool(extract_range(s, c, {sec(5), sec(4)}));
+         }),
+         true},
+        {"an insert", on_main([](Sequence& s, IdCounter& c) {
+             const Placement placed{Clip::create(++c, MediaSource{100}, sec(9), sec(3)), 4};
+             return bool(insert_clips(s, c, sec(9), {&placed, 1}));
+         }),
+         true},
+        {"a ripple delete at the front", on_main([](Sequence& s, IdCounter&) {
+             const std::vector<ClipId> ids{(*(*s.video_tracks)[0]->clips)[0]->id};
+             return bool(ripple_delete_clips(s, ids));
+         }),
+         true},
+        {"the tracks in another order",
+         [](Project& p) {
+             auto& tracks = make_mut(sequence_mut(p, 0).video_tracks);
+             std::swap(tracks[0], tracks[1]);
+         },
+         true},
+        {"a new sequence",
+         [](Project& p) {
+             make_mut(p.timeline.sequences).push_back(share(Sequence::create(60, "New", hd())));
+         },
+         true},
+        {"an overlap with the clip before",
+         [](Project& p) { clip_mut(p, 0, 0, 6).start = sec(10) + Time{1, 2}; }, false},
+        {"an overlap with the clip after, which is shared",
+         [](Project& p) { clip_mut(p, 0, 0, 6).duration = sec(2) + Time{1, 2}; }, false},
+        {"an overlap by the last clip's new neighbour",
+         [](Project& p) {
+             auto& clips = make_mut(track_mut(p, 0, 0).clips);
+             Clip wide = *clips[10];
+             wide.duration = sec(3);
+             clips.erase(clips.begin() + 9);
+             clips[9] = share(wide);
+             make_mut(clips[8]).duration = sec(3);
+         },
+         false},
+        {"a setting that is not a number",
+         [](Project& p) { clip_mut(p, 0, 2, 11).audio.pan = Param::number(nan); }, false},
+        {"a track level that is not a number", [](Project& p) { track_mut(p, 0, 3).pan = nan; },
+         false},
+        {"the media of kept clips removed",
+         [](Project& p) { p.timeline.media = share_list<MediaItem>(); }, false},
+        {"more media",
+         [](Project& p) {
+             MediaItem m;
+             m.id = 101;
+             make_mut(p.timeline.media).push_back(share(m));
+         },
+         true},
+        {"a nested sequence removed that a kept clip plays",
+         [](Project& p) { make_mut(p.timeline.sequences).pop_back(); }, false},
+        {"a nesting cycle",
+         [](Project& p) { add_clip(p, track_mut(p, 1, 1), SequenceSource{1}); }, false},
+        {"two sequences with one id",
+         [](Project& p) {
+             make_mut(p.timeline.sequences).push_back(share(Sequence::create(50, "Twin", hd())));
+         },
+         false},
+        {"too many clips",
+         [](Project& p) {
+             Track& t = track_mut(p, 1, 3);
+             t.clips = share_list<Clip>(std::vector<Shared<Clip>>(
+                 200000, share(Clip::create(1, AdjustmentSource{}, sec(0), sec(1)))));
+         },
+         false},
+        {"a caption backwards",
+         [](Project& p) {
+             make_mut(sequence_mut(p, 1).captions)
+                 .push_back(share(Caption{sec(2), sec(1), "back", std::nullopt}));
+         },
+         false},
+        {"a long sequence name",
+         [](Project& p) { sequence_mut(p, 1).name = std::string(1001, 'n'); }, false},
+        {"the sequence in view gone", [](Project& p) { p.active = 7; }, false},
+        {"the counter at the end", [](Project& p) { p.timeline.next_id = max_document_id + 1; },
+         false},
+    };
+    const Project base = edited_base();
+    ASSERT_TRUE(validate_project(base));
+    for (const auto& c : cases) {
+        Project edited = clone_project(base);
+        c.edit(edited);
+        const auto whole = validate_project(edited);
+        const auto changed = validate_project_change(edited, base);
+        EXPECT_EQ(bool(whole), c.passes) << c.what;
+        EXPECT_EQ(changed, whole) << c.what;
+    }
+}
+
+}  // namespace
+}  // namespace doc
