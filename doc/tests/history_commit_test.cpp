@@ -107,6 +107,29 @@ TEST(Commit, AProjectThatFailsTheCheckIsRefusedAndNothingChanges) {
     EXPECT_FALSE(d.last_change_time);
 }
 
+// The first commit checks the whole project, the later ones what differs from the last
+// project that passed; a refused project is never the one later commits are checked against.
+TEST(Commit, ChecksWhatDiffersFromTheLastProjectThatPassed) {
+    DocumentEdits d = opened();
+    ASSERT_TRUE(changed(commit_history_step(d, ui::AppText::undo_step, edited(d), {}, at_ms(0))));
+    ASSERT_TRUE(d.last_checked);
+    EXPECT_EQ(*d.last_checked, d.history.current_document());
+
+    Project broken = edited(d);
+    make_mut(make_mut(track_mut(broken, 0, 1).clips)[0]).duration = base::Time{};
+    EXPECT_TRUE(std::holds_alternative<Refused>(
+        commit_history_step(d, ui::AppText::undo_step, broken, {}, at_ms(1000))));
+    EXPECT_EQ(*d.last_checked, d.history.current_document());
+    Project from_broken = clone_project(broken);
+    add_clip(from_broken, track_mut(from_broken, 0, 0));
+    EXPECT_TRUE(std::holds_alternative<Refused>(
+        commit_history_step(d, ui::AppText::undo_step, from_broken, {}, at_ms(2000))));
+
+    DocumentEdits opened_broken(History(broken, true));
+    EXPECT_TRUE(std::holds_alternative<Refused>(commit_history_step(
+        opened_broken, ui::AppText::undo_step, edited(opened_broken), {}, at_ms(0))));
+}
+
 // Keep-selection commits at these times (ms), each adding a clip, and the steps they leave.
 struct MergeCase {
     const char* name;
