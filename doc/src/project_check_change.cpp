@@ -100,7 +100,8 @@ class ChangeCheck {
         if ((!old || old->transitions != track.transitions) && !check_transitions(track))
             return false;
         if (old && old->clips == track.clips) return true;
-        return clips_pass(*track.clips, old ? *old->clips : ClipVector{});
+        static const ClipVector none;
+        return clips_pass(*track.clips, old ? *old->clips : none);
     }
 
     // The clips between the longest run shared at the front and the longest shared at the
