@@ -1,7 +1,7 @@
 // Edit operations on a project whose sequence holds 100,000 clips on each of V1 and A1 (200,000
 // in all). Each run edits a cheap copy of the project, as an edit of the undo history's current
 // step does, then makes the checks of a commit (the comparison with the step before and the
-// project check), and reports how many clip records the edit made anew ("clips_made"): only the
+// project check of what differs from it), and reports how many clip records the edit made anew ("clips_made"): only the
 // clips the edit changes, never the untouched ones, whose handles are shared. "edit_us" is the
 // share of the time spent in the edit itself, without the commit checks.
 
@@ -97,7 +97,7 @@ void run(benchmark::State& state, const std::function<bool(Project&)>& edit) {
                 .count();
         const char* fault = !edited                    ? "the edit failed"
                             : *copy == base            ? "the edit changed nothing"
-                            : !validate_project(*copy) ? "the edited project is not valid"
+                            : !validate_project_change(*copy, base) ? "the edited project is not valid"
                                                        : nullptr;
         if (fault) {
             state.SkipWithError(fault);
