@@ -76,11 +76,13 @@ class ChangeCheck {
         if ((!old || old->captions != s.captions) && !check_captions(s)) return false;
         for (const TrackKind kind : {TrackKind::Video, TrackKind::Audio}) {
             const auto& tracks = kind == TrackKind::Video ? *s.video_tracks : *s.audio_tracks;
-            const auto* old_tracks =
-                !old ? nullptr : kind == TrackKind::Video ? &*old->video_tracks : &*old->audio_tracks;
+            const auto* old_tracks = !old                       ? nullptr
+                                     : kind == TrackKind::Video ? &*old->video_tracks
+                                                                : &*old->audio_tracks;
             for (std::size_t i = 0; i < tracks.size(); ++i)
-                if (!track_passes(*tracks[i],
-                                  old_tracks ? counterpart(*old_tracks, i, tracks[i]->id) : nullptr))
+                if (!track_passes(*tracks[i], old_tracks
+                                                  ? counterpart(*old_tracks, i, tracks[i]->id)
+                                                  : nullptr))
                     return false;
         }
         return true;

@@ -209,7 +209,8 @@ Check check_clip(const Clip& c, const Clip* previous, const Refs& refs) {
         return damaged_media(clip_text(c, "has an impossible speed"));
     if (const auto* m = std::get_if<MediaSource>(&c.source); m && !refs.has_media(m->media))
         return damaged_media(clip_text(c, "uses media that is not in the project"));
-    if (const auto* s = std::get_if<SequenceSource>(&c.source); s && !refs.has_sequence(s->sequence))
+    if (const auto* s = std::get_if<SequenceSource>(&c.source);
+        s && !refs.has_sequence(s->sequence))
         return damaged_media(clip_text(c, "uses a sequence that is not in the project"));
     for (double crop : c.transform.crop)
         if (!std::isfinite(crop)) return damaged_media("a crop is not a number");

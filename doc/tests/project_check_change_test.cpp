@@ -112,9 +112,15 @@ TEST(ValidateProjectChange, GivesTheWholeChecksResultOnEditedProjects) {
          },
          true},
         {"an overlap with the clip before",
-         [](Project& p) { clip_mut(p, 0, 0, 6).start = sec(10) + Time{1, 2}; }, false},
+         [](Project& p) {
+             clip_mut(p, 0, 0, 6).start = sec(10) + Time{1, 2};
+         },
+         false},
         {"an overlap with the clip after, which is shared",
-         [](Project& p) { clip_mut(p, 0, 0, 6).duration = sec(2) + Time{1, 2}; }, false},
+         [](Project& p) {
+             clip_mut(p, 0, 0, 6).duration = sec(2) + Time{1, 2};
+         },
+         false},
         {"an overlap by the last clip's new neighbour",
          [](Project& p) {
              auto& clips = make_mut(track_mut(p, 0, 0).clips);
@@ -140,8 +146,8 @@ TEST(ValidateProjectChange, GivesTheWholeChecksResultOnEditedProjects) {
          true},
         {"a nested sequence removed that a kept clip plays",
          [](Project& p) { make_mut(p.timeline.sequences).pop_back(); }, false},
-        {"a nesting cycle",
-         [](Project& p) { add_clip(p, track_mut(p, 1, 1), SequenceSource{1}); }, false},
+        {"a nesting cycle", [](Project& p) { add_clip(p, track_mut(p, 1, 1), SequenceSource{1}); },
+         false},
         {"two sequences with one id",
          [](Project& p) {
              make_mut(p.timeline.sequences).push_back(share(Sequence::create(50, "Twin", hd())));
