@@ -24,52 +24,40 @@ IdsResult split_clip(Sequence& sequence, IdCounter& counter, ClipId id, Time t, 
     if (auto ok = check_unlocked(sequence.video_tracks, sequence.audio_tracks, positions); !ok)
         return std::unexpected(ok.error());
     std::vector<ClipId> pieces;
+    std::vector<std::optional<ClipPos>> piece_positions;
     for (std::size_t i = 0; i < positions.size(); ++i) {
         const ClipId new_id = fresh_id(counter);
         const ClipPos pos = *positions[i];
         auto split = split_at(clip_at(sequence, pos), t, new_id);
         if (!split) continue;
         replace_with_pieces(sequence, pos, std::move(*split));
-        pieces.push_back(new_id);
         // The right piece now sits after the clip: later clips of that track moved up by one.
-        for (auto& later : positions)
-            if (later->track.kind == pos.track.kind && later->track.index == pos.track.index &&
-                later->index > pos.index)
-                ++later->index;
+        for (auto* list : {&positions, &piece_positions})
+            for (auto& later : *list)
+                if (later->track.kind == pos.track.kind && later->track.index == pos.track.index &&
+                    later->index > pos.index)
+                    ++later->index;
+        pieces.push_back(new_id);
+        piece_positions.push_back(ClipPos{pos.track, pos.index + 1});
     }
     if (pieces.empty()) return std::unexpected(EditError::NotInClip);
-    relink_split_pieces(sequence, counter, pieces);
+    relink_pieces_at(sequence, counter, piece_positions);
     return pieces;
 }
 
 void relink_split_pieces(Sequence& sequence, IdCounter& counter, std::span<const ClipId> pieces) {
-    std::unordered_map<uint64_t, uint64_t> new_links;
-    const auto positions =
-        find_clip_positions(sequence.video_tracks, sequence.audio_tracks, pieces);
-    for (const auto& pos : positions) {
-        if (!pos) continue;
-        const Clip& piece = clip_at(sequence, *pos);
-        if (!piece.link) continue;
-        auto [entry, made] = new_links.try_emplace(*piece.link, 0);
-        if (made) entry->second = fresh_id(counter);
-        make_mut(make_mut(track_mut(sequence, pos->track).clips)[pos->index]).link = entry->second;
-    }
+    relink_pieces_at(sequence, counter,
+                     find_clip_positions(sequence.video_tracks, sequence.audio_tracks, pieces));
 }
 
 EditStatus delete_clips(Sequence& sequence, std::span<const ClipId> ids) {
     if (ids.empty()) return std::unexpected(EditError::Nothing);
     if (auto ok = check_clips_unlocked(sequence.video_tracks, sequence.audio_tracks, ids); !ok)
         return ok;
-    const IdSet doomed(ids);
-    const auto listed = [&](const Shared<Clip>& c) { return doomed.contains(c->id); };
-    for (const TrackPos pos : track_positions(sequence)) {
-        const Track& track = track_at(sequence, pos);
-        if (track.locked || std::none_of(track.clips->begin(), track.clips->end(), listed))
-            continue;
-        Track& changed = track_mut(sequence, pos);
-        std::erase_if(make_mut(changed.clips), listed);
-        prune_transitions(changed);
-    }
+    const std::vector<bool> changed = remove_listed_clips(sequence, IdSet(ids));
+    const auto positions = track_positions(sequence);
+    for (std::size_t i = 0; i < positions.size(); ++i)
+        if (changed[i]) prune_transitions(track_mut(sequence, positions[i]));
     return {};
 }
 

@@ -25,6 +25,36 @@ void replace_with_pieces(Sequence& s, ClipPos p, std::pair<Clip, Clip> pieces) {
                 share(std::move(pieces.second)));
 }
 
+void relink_pieces_at(Sequence& s, IdCounter& counter,
+                      std::span<const std::optional<ClipPos>> pieces) {
+    std::unordered_map<uint64_t, uint64_t> new_links;
+    for (const auto& pos : pieces) {
+        if (!pos) continue;
+        const Clip& piece = clip_at(s, *pos);
+        if (!piece.link) continue;
+        auto [entry, made] = new_links.try_emplace(*piece.link, 0);
+        if (made) entry->second = fresh_id(counter);
+        make_mut(make_mut(track_mut(s, pos->track).clips)[pos->index]).link = entry->second;
+    }
+}
+
+std::vector<bool> remove_listed_clips(Sequence& s, const IdSet& set) {
+    const auto listed = [&](const Shared<Clip>& c) { return set.contains(c->id); };
+    const auto positions = track_positions(s);
+    std::vector<bool> changed(positions.size());
+    for (std::size_t i = 0; i < positions.size(); ++i) {
+        const Track& track = track_at(s, positions[i]);
+        if (track.locked) continue;
+        const auto& clips = *track.clips;
+        const auto first = std::find_if(clips.begin(), clips.end(), listed) - clips.begin();
+        if (first == std::ptrdiff_t(clips.size())) continue;
+        auto& list = make_mut(track_mut(s, positions[i]).clips);
+        list.erase(std::remove_if(list.begin() + first, list.end(), listed), list.end());
+        changed[i] = true;
+    }
+    return changed;
+}
+
 std::vector<TrackPos> track_positions(const Sequence& s) {
     std::vector<TrackPos> out;
     out.reserve(s.video_tracks->size() + s.audio_tracks->size());

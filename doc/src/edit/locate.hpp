@@ -57,6 +57,15 @@ inline const Clip& clip_at(const Sequence& s, ClipPos p) {
 // The clip at `p` becomes the two pieces of its split, in order.
 void replace_with_pieces(Sequence& s, ClipPos p, std::pair<Clip, Clip> pieces);
 
+// The linked clips among the split pieces at these positions get new link groups: one per old
+// group, in order; missing positions are skipped.
+void relink_pieces_at(Sequence& s, IdCounter& counter,
+                      std::span<const std::optional<ClipPos>> pieces);
+
+// Removes the clips whose identifiers are in the set from every unlocked track, the list of a
+// track copied only when it holds one; per track in track_positions order, whether it changed.
+std::vector<bool> remove_listed_clips(Sequence& s, const IdSet& set);
+
 // Every track, video tracks first, with its position.
 std::vector<TrackPos> track_positions(const Sequence& s);
 

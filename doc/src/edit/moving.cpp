@@ -24,11 +24,12 @@ struct Moved {
 
 EditStatus move_clips(Sequence& sequence, IdCounter& counter, std::span<const ClipId> ids,
                       Time offset, int32_t video_tracks, int32_t audio_tracks) {
-    if (auto ok = check_clips_unlocked(sequence.video_tracks, sequence.audio_tracks, ids); !ok)
+    const auto found = find_clip_positions(sequence.video_tracks, sequence.audio_tracks, ids);
+    if (auto ok = check_unlocked(sequence.video_tracks, sequence.audio_tracks, found); !ok)
         return ok;
     std::vector<Moved> moved;
     moved.reserve(ids.size());
-    for (const auto& pos : find_clip_positions(sequence.video_tracks, sequence.audio_tracks, ids)) {
+    for (const auto& pos : found) {
         if (!pos) return std::unexpected(EditError::Nothing);
         const TrackKind kind = pos->track.kind;
         const auto count = static_cast<int64_t>(
@@ -43,17 +44,8 @@ EditStatus move_clips(Sequence& sequence, IdCounter& counter, std::span<const Cl
         if (m.clip.start < Time{}) return std::unexpected(EditError::NoRoom);
     }
 
-    const IdSet set(ids);
-    const auto in_set = [&](const Shared<Clip>& c) { return set.contains(c->id); };
-    std::vector<bool> touched(sequence.video_tracks->size() + sequence.audio_tracks->size());
+    std::vector<bool> touched = remove_listed_clips(sequence, IdSet(ids));
     const auto positions = track_positions(sequence);
-    for (std::size_t i = 0; i < positions.size(); ++i) {
-        const Track& track = track_at(sequence, positions[i]);
-        if (track.locked || std::none_of(track.clips->begin(), track.clips->end(), in_set))
-            continue;
-        std::erase_if(make_mut(track_mut(sequence, positions[i]).clips), in_set);
-        touched[i] = true;
-    }
 
     std::vector<Placement> placements;
     placements.reserve(moved.size());

@@ -40,6 +40,7 @@ IdsResult split_tracks_at(Sequence& sequence, IdCounter& counter, Time t,
         for (const TrackPos pos : track_positions(sequence))
             if (!track_at(sequence, pos).locked) visit.push_back(track_at(sequence, pos).id);
     std::vector<ClipId> pieces;
+    std::vector<std::optional<ClipPos>> piece_positions;
     for (const TrackId id : visit) {
         const auto pos = find_track(sequence, id);
         if (!pos || track_at(sequence, *pos).locked) continue;
@@ -49,9 +50,10 @@ IdsResult split_tracks_at(Sequence& sequence, IdCounter& counter, Time t,
         const ClipId new_id = fresh_id(counter);
         replace_with_pieces(sequence, {*pos, *index}, *split_at(*clips[*index], t, new_id));
         pieces.push_back(new_id);
+        piece_positions.push_back(ClipPos{*pos, *index + 1});
     }
     if (pieces.empty()) return std::unexpected(EditError::NoClipAtPlayhead);
-    relink_split_pieces(sequence, counter, pieces);
+    relink_pieces_at(sequence, counter, piece_positions);
     return pieces;
 }
 

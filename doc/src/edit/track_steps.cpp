@@ -1,6 +1,7 @@
 #include "doc/edit/track_steps.hpp"
 
 #include <algorithm>
+#include <iterator>
 
 #include "doc/edit/clip_steps.hpp"
 
@@ -26,6 +27,17 @@ bool on_edge(const std::vector<Time>& edges, Time at) {
     return std::binary_search(edges.begin(), edges.end(), at);
 }
 
+// The list, in start order outside the `count` clips from `first`, is put in start order:
+// sorted stably only when those clips are out of order among themselves or with their
+// neighbours.
+void keep_sorted_around(std::vector<Shared<Clip>>& list, std::size_t first, std::size_t count) {
+    const std::size_t from = first == 0 ? 0 : first - 1;
+    const std::size_t to = std::min(list.size(), first + count + 1);
+    if (!std::is_sorted(list.begin() + std::ptrdiff_t(from), list.begin() + std::ptrdiff_t(to),
+                        by_start))
+        std::stable_sort(list.begin(), list.end(), by_start);
+}
+
 }  // namespace
 
 bool transitions_on_edges(const Track& track) {
@@ -40,6 +52,21 @@ void prune_transitions(Track& track) {
     const std::vector<Time> edges = sorted_edges(track);
     auto& list = make_mut(track.transitions);
     std::erase_if(list, [&](const Shared<Transition>& tr) { return !on_edge(edges, tr->at); });
+}
+
+void replace_clips(Track& track, std::size_t first, std::size_t count,
+                   std::vector<Shared<Clip>> clips) {
+    auto& list = make_mut(track.clips);
+    const auto at = list.begin() + std::ptrdiff_t(first);
+    const std::size_t common = std::min(count, clips.size());
+    std::move(clips.begin(), clips.begin() + std::ptrdiff_t(common), at);
+    if (common < count)
+        list.erase(at + std::ptrdiff_t(common), at + std::ptrdiff_t(count));
+    else
+        list.insert(at + std::ptrdiff_t(common),
+                    std::make_move_iterator(clips.begin() + std::ptrdiff_t(common)),
+                    std::make_move_iterator(clips.end()));
+    keep_sorted_around(list, first, clips.size());
 }
 
 void set_clips_sorted(Track& track, std::vector<Shared<Clip>> clips) {
@@ -60,8 +87,6 @@ void clear_range(Track& track, TimeRange range, IdCounter& counter) {
         first, clips.end(), [&](const Shared<Clip>& c) { return c->start < range_end; });
     if (first != last) {
         std::vector<Shared<Clip>> kept;
-        kept.reserve(clips.size() + 1);
-        kept.insert(kept.end(), clips.begin(), first);
         for (auto it = first; it != last; ++it) {
             const Clip& clip = **it;
             if (!(clip.start < range_end && range.start < clip.end())) {
@@ -80,8 +105,8 @@ void clear_range(Track& track, TimeRange range, IdCounter& counter) {
                 kept.push_back(share(pieces ? std::move(pieces->second) : std::move(remainder)));
             }
         }
-        kept.insert(kept.end(), last, clips.end());
-        set_clips_sorted(track, std::move(kept));
+        replace_clips(track, std::size_t(first - clips.begin()), std::size_t(last - first),
+                      std::move(kept));
     }
     prune_transitions(track);
 }
@@ -94,15 +119,13 @@ bool shifts_anything(const Track& track, Time t) {
 }
 
 void shift_clips_from_index(Track& track, std::size_t first, Time delta) {
-    const auto& clips = *track.clips;
-    if (delta.num == 0 || first >= clips.size()) return;
-    std::vector<Shared<Clip>> moved(clips.begin(), clips.end());
-    for (std::size_t i = first; i < moved.size(); ++i) {
-        Clip c = *moved[i];
+    if (delta.num == 0 || first >= track.clips->size()) return;
+    auto& list = make_mut(track.clips);
+    for (std::size_t i = first; i < list.size(); ++i) {
+        Clip& c = make_mut(list[i]);
         c.start = c.start + delta;
-        moved[i] = share(std::move(c));
     }
-    set_clips_sorted(track, std::move(moved));
+    keep_sorted_around(list, first, list.size() - first);
 }
 
 void shift_transitions_from(Track& track, Time t, Time delta) {
@@ -124,19 +147,14 @@ void shift_from(Track& track, Time t, Time delta) {
 
 bool can_shift_from(const std::vector<Shared<Clip>>& clips, Time t, Time delta) {
     if (!(delta < Time{})) return true;
-    std::optional<Time> earliest;
-    std::optional<Time> latest_end;
-    for (const auto& c : clips) {
-        if (!(c->start < t)) {
-            if (!earliest || c->start < *earliest) earliest = c->start;
-        } else if (!latest_end || *latest_end < c->end()) {
-            latest_end = c->end();
-        }
-    }
-    if (!earliest) return true;
-    const Time moved = *earliest + delta;
+    // In start order without overlaps the ends ascend too: the first clip from `t` on starts
+    // earliest, and the one before it ends latest of those before `t`.
+    const auto from = std::partition_point(clips.begin(), clips.end(),
+                                           [&](const Shared<Clip>& c) { return c->start < t; });
+    if (from == clips.end()) return true;
+    const Time moved = (*from)->start + delta;
     if (moved < Time{}) return false;
-    return !latest_end || !(moved < *latest_end);
+    return from == clips.begin() || !(moved < (*(from - 1))->end());
 }
 
 }  // namespace doc::edit

@@ -137,7 +137,10 @@ std::expected<Time, EditError> trim_clip(Project& project, ClipId id, TrimEdge e
     if (mode == TrimMode::Ripple && change != Time{})
         if (auto ok = ripple(sequence, *pos, old_end, change); !ok)
             return std::unexpected(ok.error());
-    const auto again = find_clip_pos(sequence.video_tracks, sequence.audio_tracks, id);
+    // The ripple keeps the clip where it was, unless a sort moved it.
+    const auto again = clip_at(sequence, *pos).id == id
+                           ? pos
+                           : find_clip_pos(sequence.video_tracks, sequence.audio_tracks, id);
     if (!again) return std::unexpected(EditError::Nothing);
     Track& track = track_mut(sequence, again->track);
     make_mut(track.clips)[again->index] = share(copy);

@@ -20,6 +20,11 @@ bool transitions_on_edges(const Track& track);
 // The clip list becomes `clips`, stably sorted by start.
 void set_clips_sorted(Track& track, std::vector<Shared<Clip>> clips);
 
+// The `count` clips from index `first` become `clips`, and the list is kept in start order
+// (stably sorted when the new clips are out of order); a list held alone changes in place.
+void replace_clips(Track& track, std::size_t first, std::size_t count,
+                   std::vector<Shared<Clip>> clips);
+
 // Empties the range: clips reaching into it are split at its edges (fresh identifiers from the
 // counter) and their inner parts dropped; transitions left off a clip edge go.
 void clear_range(Track& track, base::TimeRange range, IdCounter& counter);
@@ -28,7 +33,8 @@ void clear_range(Track& track, base::TimeRange range, IdCounter& counter);
 // nothing is checked.
 void shift_from(Track& track, base::Time t, base::Time delta);
 
-// The clips from index `first` on move by `delta`; the list is rebuilt in start order.
+// The clips from index `first` on move by `delta`, each copied only when it is shared; the list
+// is kept in start order.
 void shift_clips_from_index(Track& track, std::size_t first, base::Time delta);
 
 // Every transition at or after `t` moves by `delta`.
@@ -38,7 +44,7 @@ void shift_transitions_from(Track& track, base::Time t, base::Time delta);
 bool shifts_anything(const Track& track, base::Time t);
 
 // Whether the clips from `t` on can move by `delta` without landing before 0 or on the clips
-// before `t`.
+// before `t`; `clips` are in start order without overlaps, as on a track.
 bool can_shift_from(const std::vector<Shared<Clip>>& clips, base::Time t, base::Time delta);
 
 }  // namespace doc::edit
