@@ -50,9 +50,13 @@ void relink_split_pieces(Sequence& sequence, IdCounter& counter, std::span<const
                      find_clip_positions(sequence.video_tracks, sequence.audio_tracks, pieces));
 }
 
-EditStatus delete_clips(Sequence& sequence, std::span<const ClipId> ids) {
+namespace {
+
+// delete_clips with the positions of the identifiers already found.
+EditStatus delete_found_clips(Sequence& sequence, std::span<const ClipId> ids,
+                              const std::vector<std::optional<ClipPos>>& found) {
     if (ids.empty()) return std::unexpected(EditError::Nothing);
-    if (auto ok = check_clips_unlocked(sequence.video_tracks, sequence.audio_tracks, ids); !ok)
+    if (auto ok = check_unlocked(sequence.video_tracks, sequence.audio_tracks, found); !ok)
         return ok;
     const std::vector<bool> changed = remove_listed_clips(sequence, IdSet(ids));
     const auto positions = track_positions(sequence);
@@ -61,14 +65,22 @@ EditStatus delete_clips(Sequence& sequence, std::span<const ClipId> ids) {
     return {};
 }
 
+}  // namespace
+
+EditStatus delete_clips(Sequence& sequence, std::span<const ClipId> ids) {
+    return delete_found_clips(
+        sequence, ids, find_clip_positions(sequence.video_tracks, sequence.audio_tracks, ids));
+}
+
 EditStatus ripple_delete_clips(Sequence& sequence, std::span<const ClipId> ids) {
+    const auto found = find_clip_positions(sequence.video_tracks, sequence.audio_tracks, ids);
     std::vector<TimeRange> spans;
-    for (const auto& pos : find_clip_positions(sequence.video_tracks, sequence.audio_tracks, ids)) {
+    for (const auto& pos : found) {
         if (!pos) continue;
         const Clip& c = clip_at(sequence, *pos);
         spans.push_back({c.start, c.duration});
     }
-    if (auto ok = delete_clips(sequence, ids); !ok) return ok;
+    if (auto ok = delete_found_clips(sequence, ids, found); !ok) return ok;
     std::stable_sort(spans.begin(), spans.end(),
                      [](const TimeRange& a, const TimeRange& b) { return a.start < b.start; });
     std::vector<TimeRange> merged;

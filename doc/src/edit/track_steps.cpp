@@ -27,9 +27,8 @@ bool on_edge(const std::vector<Time>& edges, Time at) {
     return std::binary_search(edges.begin(), edges.end(), at);
 }
 
-// The list, in start order outside the `count` clips from `first`, is put in start order:
-// sorted stably only when those clips are out of order among themselves or with their
-// neighbours.
+// Puts the list in start order, where only the pairs of neighbours from index first - 1 to
+// first + count may be out of order: sorted stably only when one of them is.
 void keep_sorted_around(std::vector<Shared<Clip>>& list, std::size_t first, std::size_t count) {
     const std::size_t from = first == 0 ? 0 : first - 1;
     const std::size_t to = std::min(list.size(), first + count + 1);
@@ -125,7 +124,7 @@ void shift_clips_from_index(Track& track, std::size_t first, Time delta) {
         Clip& c = make_mut(list[i]);
         c.start = c.start + delta;
     }
-    keep_sorted_around(list, first, list.size() - first);
+    keep_sorted_around(list, first, 0);  // the moved clips keep their order
 }
 
 void shift_transitions_from(Track& track, Time t, Time delta) {
