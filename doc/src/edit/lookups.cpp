@@ -18,15 +18,16 @@ const Clip* find_clip(const TrackList& video, const TrackList& audio, ClipId id)
 
 std::vector<ClipId> with_linked_clips(const TrackList& video, const TrackList& audio,
                                       std::span<const ClipId> ids) {
-    std::unordered_set<uint64_t> links;
+    std::vector<uint64_t> groups;
     for (const auto& pos : find_clip_positions(video, audio, ids)) {
         if (!pos) continue;
         const Clip& c =
             *(*(*tracks_of(video, audio, pos->track.kind))[pos->track.index]->clips)[pos->index];
-        if (c.link) links.insert(*c.link);
+        if (c.link) groups.push_back(*c.link);
     }
     std::vector<ClipId> out(ids.begin(), ids.end());
-    if (links.empty()) return out;
+    if (groups.empty()) return out;
+    const IdSet links(groups);
     std::unordered_set<ClipId> taken(ids.begin(), ids.end());
     for (const TrackList* list : {&video, &audio})
         for (const auto& track : **list)
