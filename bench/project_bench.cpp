@@ -1,6 +1,6 @@
 // The steps a 200,000-clip project goes through when it is opened, checked, saved and compared:
-// reading the parsed document, the project check, writing the document value, and equality of
-// two separately read copies.
+// reading the parsed document, the project check (whole, and of one edit against the checked
+// project), writing the document value, and equality of two separately read copies.
 
 #include <benchmark/benchmark.h>
 
@@ -68,6 +68,15 @@ void BM_ValidateProject(benchmark::State& state) {
     state.SetItemsProcessed(int64_t(state.iterations() * clip_count));
 }
 
+// The check a commit makes after one clip in the middle of a track of a checked project changed.
+void BM_ValidateProjectChange(benchmark::State& state) {
+    doc::Project edited = doc::clone_project(project());
+    doc::Sequence& s = doc::make_mut(doc::make_mut(edited.timeline.sequences)[0]);
+    doc::Track& t = doc::make_mut(doc::make_mut(s.video_tracks)[0]);
+    doc::make_mut(doc::make_mut(t.clips)[clip_count / 8]).name = "changed";
+    for (auto _ : state) benchmark::DoNotOptimize(doc::validate_project_change(edited, project()));
+}
+
 void BM_WriteProjectValue(benchmark::State& state) {
     const doc::Project& p = project();
     for (auto _ : state) benchmark::DoNotOptimize(doc::write_project_value(p));
@@ -103,6 +112,7 @@ void BM_WriteDocumentText(benchmark::State& state) {
 
 BENCHMARK(BM_ReadProject)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ValidateProject)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ValidateProjectChange)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WriteProjectValue)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProjectEqDeep)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProjectEqAfterOneEdit)->Unit(benchmark::kMicrosecond);
