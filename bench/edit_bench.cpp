@@ -11,10 +11,14 @@
 #include <functional>
 #include <unordered_set>
 
+#include "doc/edit/clipboard.hpp"
 #include "doc/edit/deleting.hpp"
 #include "doc/edit/moving.hpp"
 #include "doc/edit/placing.hpp"
 #include "doc/edit/ranges.hpp"
+#include "doc/edit/slip_slide_roll.hpp"
+#include "doc/edit/speed.hpp"
+#include "doc/edit/transitions.hpp"
 #include "doc/edit/trimming.hpp"
 #include "doc/project_check.hpp"
 
@@ -207,6 +211,34 @@ void BM_RippleTrimToPlayhead(benchmark::State& state) {
     });
 }
 
+void BM_Slip(benchmark::State& state) {
+    run(state, [](Project& t) { return bool(slip_clip(t, middle_clip, Time{1, 2})); });
+}
+
+void BM_Slide(benchmark::State& state) {
+    run(state, [](Project& t) { return bool(slide_clip(t, middle_clip, Time{1, 4})); });
+}
+
+void BM_SetSpeed(benchmark::State& state) {
+    const bool ripple = state.range(0) != 0;
+    run(state, [ripple](Project& t) {
+        return bool(set_clip_speed(t, middle_clip, SpeedChange{0.5, false, true, ripple}));
+    });
+}
+
+void BM_Paste(benchmark::State& state) {
+    const auto& s = *large_project().timeline.sequences->front();
+    const std::vector<ClipId> ids{middle_clip, middle_clip + 200000};
+    const auto entries = copy_clips(s.video_tracks, s.audio_tracks, ids);
+    run(state, [&](Project& t) { return bool(paste_clips(t, entries, middle + Time{1, 4})); });
+}
+
+void BM_AddTransition(benchmark::State& state) {
+    run(state, [](Project& t) {
+        return bool(add_transition(t, 3, middle + Time{1, 1}, TransitionKind{}, Time{1, 2}));
+    });
+}
+
 BENCHMARK(BM_SplitLinked)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SplitAllTracks)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Overwrite)->Unit(benchmark::kMicrosecond);
@@ -219,6 +251,11 @@ BENCHMARK(BM_Lift)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Extract)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Trim)->Arg(0)->Arg(1)->Arg(2)->ArgName("mode")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RippleTrimToPlayhead)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Slip)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Slide)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SetSpeed)->Arg(0)->Arg(1)->ArgName("ripple")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Paste)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AddTransition)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
