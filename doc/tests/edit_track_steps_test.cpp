@@ -106,6 +106,72 @@ TEST(EditTrackSteps, ShiftFromMovesClipsAndTransitions) {
     EXPECT_EQ(track(s, 2).clips, before);
 }
 
+// Clips 1 to 4 lasting 1 s from 0, 2, 4 and 6 s on V1.
+Sequence four_clips() {
+    Sequence s = four_tracks();
+    for (ClipId id = 1; id <= 4; ++id) add_clip(s, 2, id, sec(2 * int64_t(id) - 2), sec(1));
+    return s;
+}
+
+std::vector<ClipId> ids_on(const Sequence& s, TrackId track) {
+    std::vector<ClipId> ids;
+    for (const Span& span : spans(s, track)) ids.push_back(span.id);
+    return ids;
+}
+
+TEST(EditTrackSteps, ReplaceClipsKeepsStartOrder) {
+    struct Case {
+        const char* what;
+        std::size_t first;
+        std::size_t count;
+        Time start;  // of the one new clip, id 10
+        std::vector<ClipId> after;
+    };
+    const std::vector<Case> cases = {
+        {"one for one", 1, 1, sec(2), {1, 10, 3, 4}},
+        {"one for two", 1, 2, sec(3), {1, 10, 4}},
+        {"one for none", 2, 0, sec(7, 2), {1, 2, 10, 3, 4}},
+        {"out of order", 1, 1, sec(15, 2), {1, 3, 4, 10}},
+        {"at the end", 4, 0, sec(8), {1, 2, 3, 4, 10}},
+    };
+    for (const Case& c : cases) {
+        Sequence s = four_clips();
+        const ClipList before = track(s, 2).clips;
+        replace_clips(track(s, 2), c.first, c.count,
+                      {share(Clip::create(10, MediaSource{100}, c.start, sec(1)))});
+        EXPECT_EQ(ids_on(s, 2), c.after) << c.what;
+        std::vector<ClipId> kept;
+        for (const auto& clip : *before) kept.push_back(clip->id);
+        EXPECT_EQ(kept, (std::vector<ClipId>{1, 2, 3, 4})) << c.what << ": a shared list is copied";
+    }
+    Sequence s = four_clips();
+    const auto* const held_alone = track(s, 2).clips.get();
+    replace_clips(track(s, 2), 1, 2, {});
+    EXPECT_EQ(ids_on(s, 2), (std::vector<ClipId>{1, 4}));
+    EXPECT_EQ(track(s, 2).clips.get(), held_alone) << "changed in place";
+}
+
+TEST(EditTrackSteps, ShiftedClipsAreSortedWhenTheyPassEarlierOnes) {
+    Sequence s = four_clips();
+    shift_clips_from_index(track(s, 2), 2, -sec(5));
+    EXPECT_EQ(
+        spans(s, 2),
+        (std::vector<Span>{
+            {3, -sec(1), Time{}}, {1, sec(0), sec(1)}, {4, sec(1), sec(2)}, {2, sec(2), sec(3)}}));
+}
+
+TEST(EditTrackSteps, ShiftingCopiesOnlyTheClipsThatAreShared) {
+    Sequence s = four_clips();
+    const Shared<Clip> shared = (*track(s, 2).clips)[3];
+    shift_clips_from_index(track(s, 2), 3, sec(1));
+    const Clip* const moved = (*track(s, 2).clips)[3].get();
+    EXPECT_NE(moved, shared.get());
+    EXPECT_EQ(shared->start, sec(6));
+    shift_clips_from_index(track(s, 2), 3, sec(1));
+    EXPECT_EQ((*track(s, 2).clips)[3].get(), moved) << "held only by the list: changed in place";
+    EXPECT_EQ(moved->start, sec(8));
+}
+
 TEST(EditTrackSteps, SetClipsSortedIsStable) {
     Track t;
     std::vector<Shared<Clip>> clips = {share(Clip::create(1, AdjustmentSource{}, sec(5), Time{})),
