@@ -39,7 +39,7 @@ doc::Project build_project() {
             doc::Keyframe k;
             k.time = base::Time{1, 1};
             k.value = 50.0;
-            clip.transform.opacity.keys.push_back(k);
+            doc::make_mut(clip.transform).opacity.keys.push_back(k);
             clips.push_back(doc::share(std::move(clip)));
         }
     }

@@ -59,7 +59,7 @@ doc::Project project_with_clips(std::size_t clips, std::size_t name_length) {
         doc::Keyframe k;
         k.time = base::Time{1, 1};
         k.value = 50.0;
-        clip.transform.opacity.keys.push_back(k);
+        doc::make_mut(clip.transform).opacity.keys.push_back(k);
         doc::make_mut(track.clips).push_back(doc::share(std::move(clip)));
     }
     return p;

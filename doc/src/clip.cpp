@@ -1,11 +1,23 @@
 #include "doc/clip.hpp"
 
+#include <functional>
+
 namespace doc {
 
 using base::Time;
 
 Time microsecond_time(double seconds) {
     return base::time_from_seconds(1000000, seconds);
+}
+
+const Shared<Transform>& default_transform() {
+    static const Shared<Transform> shared = share(Transform{});
+    return shared;
+}
+
+const Shared<ClipAudio>& default_clip_audio() {
+    static const Shared<ClipAudio> shared = share(ClipAudio{});
+    return shared;
 }
 
 Clip Clip::create(uint64_t id, ClipSource source, Time start, Time duration) {
@@ -46,9 +58,10 @@ bool Clip::eq(const Clip& o) const {
     return id == o.id && name == o.name && source == o.source && start == o.start &&
            duration == o.duration && source_in == o.source_in && speed == o.speed &&
            conform == o.conform && enabled == o.enabled && link == o.link &&
-           transform == o.transform && blend == o.blend && audio == o.audio &&
-           shared_eq(effects, o.effects, [](const auto& a, const auto& b) { return a == b; }) &&
-           time_remap == o.time_remap && base::json_object_eq(extras, o.extras);
+           shared_eq(transform, o.transform, std::equal_to<>{}) && blend == o.blend &&
+           shared_eq(audio, o.audio, std::equal_to<>{}) &&
+           shared_eq(effects, o.effects, std::equal_to<>{}) && time_remap == o.time_remap &&
+           base::json_object_eq(extras, o.extras);
 }
 
 }  // namespace doc

@@ -23,6 +23,15 @@ constexpr std::array<std::string_view, 12> blend_spellings = {
     "darken", "difference", "soft_light", "hard_light", "color", "luminosity"};
 constexpr std::string_view source_expected = "internally tagged enum ClipSource";
 
+// Stores a read record as the field's shared record, the shared default when it equals it, or
+// passes its error on.
+template <class T>
+ReadResult<void> assign_shared(Shared<T>& field, const Shared<T>& fallback, ReadResult<T> r) {
+    if (!r) return std::unexpected(std::move(r.error()));
+    field = *r == *fallback ? fallback : share(std::move(*r));
+    return {};
+}
+
 // The variant's one field: "media", "sequence", "color" or "fields"; adjustment has none.
 ReadResult<ClipSource> read_source_field(std::size_t variant, const JsonValue* field) {
     switch (variant) {
@@ -249,11 +258,11 @@ ReadResult<Clip> read_clip(const JsonValue& v) {
                     if (x.is_null()) return assign(c.link, ReadResult<std::optional<uint64_t>>());
                     return assign(c.link, read_u64(x));
                 case 10:
-                    return assign(c.transform, read_transform(x));
+                    return assign_shared(c.transform, default_transform(), read_transform(x));
                 case 11:
                     return assign(c.blend, read_enum<ClipBlend>(x, blend_spellings));
                 case 12:
-                    return assign(c.audio, read_clip_audio(x));
+                    return assign_shared(c.audio, default_clip_audio(), read_clip_audio(x));
                 case 13: {
                     auto effects = read_list<Effect>(x, read_effect);
                     if (!effects) return std::unexpected(std::move(effects.error()));
@@ -282,9 +291,9 @@ JsonValue write_clip(const Clip& c) {
     o.insert("conform", JsonValue(conform_spellings[static_cast<std::size_t>(c.conform)]));
     o.insert("enabled", JsonValue(c.enabled));
     if (c.link) o.insert("link", JsonValue::unsigned_integer(*c.link));
-    o.insert("transform", write_transform(c.transform));
+    o.insert("transform", write_transform(*c.transform));
     o.insert("blend", JsonValue(blend_spellings[static_cast<std::size_t>(c.blend)]));
-    o.insert("audio", write_clip_audio(c.audio));
+    o.insert("audio", write_clip_audio(*c.audio));
     JsonArray effects;
     for (const Effect& e : *c.effects) effects.push_back(write_effect(e));
     o.insert("effects", JsonValue(std::move(effects)));

@@ -85,8 +85,8 @@ Check check_param(const Param& p) {
 
 Check check_clip_params(const Clip& c) {
     for (const Param* p :
-         {&c.transform.position, &c.transform.scale, &c.transform.rotation, &c.transform.anchor,
-          &c.transform.opacity, &c.audio.volume_db, &c.audio.pan})
+         {&c.transform->position, &c.transform->scale, &c.transform->rotation, &c.transform->anchor,
+          &c.transform->opacity, &c.audio->volume_db, &c.audio->pan})
         if (auto r = check_param(*p); !r) return r;
     if (c.time_remap)
         if (auto r = check_param(*c.time_remap); !r) return r;
@@ -212,7 +212,7 @@ Check check_clip(const Clip& c, const Clip* previous, const Refs& refs) {
     if (const auto* s = std::get_if<SequenceSource>(&c.source);
         s && !refs.has_sequence(s->sequence))
         return damaged_media(clip_text(c, "uses a sequence that is not in the project"));
-    for (double crop : c.transform.crop)
+    for (double crop : c.transform->crop)
         if (!std::isfinite(crop)) return damaged_media("a crop is not a number");
     return check_clip_params(c);
 }

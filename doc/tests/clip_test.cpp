@@ -280,8 +280,8 @@ TEST(Clip, CopySharesTheEffectListOnly) {
 TEST(Clip, EqualityComparesNumbersAsNumbers) {
     Clip a = Clip::create(1, MediaSource{1}, Time{0, 1}, Time{1, 1});
     Clip b = a;
-    a.transform.crop[0] = 0.0;
-    b.transform.crop[0] = -0.0;
+    make_mut(a.transform).crop[0] = 0.0;
+    make_mut(b.transform).crop[0] = -0.0;
     EXPECT_TRUE(a.eq(b));
     a.speed.ratio = std::nan("");
     b.speed.ratio = std::nan("");
@@ -298,7 +298,7 @@ TEST(ClipJson, NonFiniteNumbersAreWrittenAsNullAndRefusedOnReading) {
     Clip c = Clip::create(1, ColorSource{Rgba{std::nanf(""), 0, 0, 1}}, base::Time{0, 1},
                           base::Time{1, 1});
     c.speed.ratio = std::numeric_limits<double>::infinity();
-    c.transform.crop[2] = std::nan("");
+    make_mut(c.transform).crop[2] = std::nan("");
     const std::string text = base::write_json(write_clip(c));
     EXPECT_NE(text.find(R"("ratio":null)"), std::string::npos);
     EXPECT_NE(text.find(R"("crop":[0.0,0.0,null,0.0])"), std::string::npos);

@@ -29,7 +29,7 @@ Sequence summary_fixture() {
     picture.source_in = sec(1, 3);
     picture.speed.ratio = 2;
     picture.enabled = false;
-    add_clip(s, 4, 2, sec(12345, 10000), sec(12655, 10000), 7).audio.volume_db =
+    make_mut(add_clip(s, 4, 2, sec(12345, 10000), sec(12655, 10000), 7).audio).volume_db =
         Param::number(-6.5);
     return s;
 }

@@ -246,7 +246,7 @@ TEST(EditFreezeFrame, HoldsTheShownSourceTime) {
     const Clip& f = clip(out, 21);
     EXPECT_EQ(f.start, sec(3));
     EXPECT_EQ(f.duration, sec(2));
-    EXPECT_TRUE(f.audio.mute);
+    EXPECT_TRUE(f.audio->mute);
     EXPECT_EQ(f.speed.ratio, 1.0);
     ASSERT_TRUE(f.time_remap);
     EXPECT_EQ(f.time_remap->value, Value(7.0));

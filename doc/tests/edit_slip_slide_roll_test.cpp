@@ -137,7 +137,7 @@ TEST(EditSlide, NeighboursFollowTheirSourcesAndKeys) {
     Keyframe key;
     key.time = sec(1);
     key.value = Value(50.0);
-    next.transform.opacity.keys = {key};
+    make_mut(next.transform).opacity.keys = {key};
     add_transition(s, 2, 30, sec(4));
     Project p = project_with(s, sec(600));
 
@@ -148,7 +148,7 @@ TEST(EditSlide, NeighboursFollowTheirSourcesAndKeys) {
               (std::vector<Span>{
                   {1, sec(0), sec(7, 4)}, {2, sec(7, 4), sec(15, 4)}, {3, sec(15, 4), sec(6)}}));
     EXPECT_EQ(clip(after, 3).source_in, Time{});
-    EXPECT_EQ(clip(after, 3).transform.opacity.keys[0].time, sec(5, 4));
+    EXPECT_EQ(clip(after, 3).transform->opacity.keys[0].time, sec(5, 4));
     EXPECT_TRUE(transition_times(after, 2).empty());
 
     const Project before = p;

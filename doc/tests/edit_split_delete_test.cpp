@@ -31,9 +31,9 @@ TEST(EditSplit, PiecesShareFadesKeysAndSource) {
     Clip c = Clip::create(1, MediaSource{100}, sec(5), sec(10));
     c.source_in = sec(20);
     c.speed.ratio = 2;
-    c.audio.fade_in = sec(1);
-    c.audio.fade_out = sec(1);
-    c.transform.opacity.keys = {key_at(sec(5), 50)};  // at sequence time 10
+    make_mut(c.audio).fade_in = sec(1);
+    make_mut(c.audio).fade_out = sec(1);
+    make_mut(c.transform).opacity.keys = {key_at(sec(5), 50)};  // at sequence time 10
     Effect blur;
     blur.kind = "blur.gaussian";
     blur.params["radius"].keys = {key_at(sec(6), 1)};
@@ -43,17 +43,17 @@ TEST(EditSplit, PiecesShareFadesKeysAndSource) {
     const auto& [left, right] = *pieces;
     EXPECT_EQ(left.id, 1u);
     EXPECT_EQ(left.duration, sec(3));
-    EXPECT_EQ(left.audio.fade_in, sec(1));
-    EXPECT_EQ(left.audio.fade_out, Time{});
+    EXPECT_EQ(left.audio->fade_in, sec(1));
+    EXPECT_EQ(left.audio->fade_out, Time{});
     EXPECT_EQ(left.source_in, sec(20));
-    EXPECT_EQ(left.transform.opacity.keys[0].time, sec(5));
+    EXPECT_EQ(left.transform->opacity.keys[0].time, sec(5));
     EXPECT_EQ(right.id, 7u);
     EXPECT_EQ(right.start, sec(8));
     EXPECT_EQ(right.duration, sec(7));
-    EXPECT_EQ(right.audio.fade_in, Time{});
-    EXPECT_EQ(right.audio.fade_out, sec(1));
+    EXPECT_EQ(right.audio->fade_in, Time{});
+    EXPECT_EQ(right.audio->fade_out, sec(1));
     EXPECT_EQ(right.source_in, sec(26)) << "3 s played at twice the speed";
-    EXPECT_EQ(right.transform.opacity.keys[0].time, sec(2)) << "still at sequence time 10";
+    EXPECT_EQ(right.transform->opacity.keys[0].time, sec(2)) << "still at sequence time 10";
     EXPECT_EQ((*right.effects)[0].params.at("radius").keys[0].time, sec(3));
     EXPECT_EQ((*c.effects)[0].params.at("radius").keys[0].time, sec(6))
         << "the original's effects stay";
@@ -103,8 +103,9 @@ TEST(EditSplit, SplitClipWithLinkedOnOneTrack) {
     const auto pieces = split_clip(s, counter, 2, sec(15), true);
     ASSERT_TRUE(pieces);
     EXPECT_EQ(*pieces, (std::vector<ClipId>{11, 13}));
-    EXPECT_EQ(spans(s, 2), (std::vector<Span>{{1, sec(0), sec(10)}, {2, sec(10), sec(15)},
-                                              {11, sec(15), sec(20)}}));
+    EXPECT_EQ(
+        spans(s, 2),
+        (std::vector<Span>{{1, sec(0), sec(10)}, {2, sec(10), sec(15)}, {11, sec(15), sec(20)}}));
     EXPECT_EQ(spans(s, 4), (std::vector<Span>{{3, sec(0), sec(15)}, {13, sec(15), sec(20)}}));
     EXPECT_EQ(clip(s, 13).link, 14u);
 }

@@ -149,12 +149,12 @@ TEST(EditGains, ChangesAreAddedAndHeldWithinTheRange) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Sequence s = four_tracks();
-        add_clip(s, 4, 1, sec(0), sec(2)).audio.volume_db = c.volume;
+        make_mut(add_clip(s, 4, 1, sec(0), sec(2)).audio).volume_db = c.volume;
         Project p = project_with(s);
         std::vector<GainChange> changes;
         for (double db : c.changes) changes.push_back({1, db});
         ASSERT_TRUE(adjust_clip_gains(p, changes));
-        EXPECT_EQ(clip(only_sequence(p), 1).audio.volume_db, c.after);
+        EXPECT_EQ(clip(only_sequence(p), 1).audio->volume_db, c.after);
     }
 }
 
@@ -169,7 +169,7 @@ TEST(EditGains, FailuresComeAfterTheEarlierChanges) {
     EXPECT_TRUE(p == before);
     const GainChange missing[] = {{1, 3}, {99, 3}};
     EXPECT_EQ(adjust_clip_gains(p, missing).error(), EditError::Nothing);
-    EXPECT_EQ(clip(only_sequence(p), 1).audio.volume_db, Param::number(3));
+    EXPECT_EQ(clip(only_sequence(p), 1).audio->volume_db, Param::number(3));
     const GainChange locked[] = {{2, 3}};
     EXPECT_EQ(adjust_clip_gains(p, locked).error(), EditError::Locked);
     EXPECT_EQ(adjust_clip_gains(viewing(p, 9), locked).error(), EditError::Nothing);

@@ -51,16 +51,16 @@ TEST(EditTrackSteps, ClearRangePiecesKeepSourceAndFades) {
     Sequence s = four_tracks();
     Clip& c = add_clip(s, 2, 1, sec(8), sec(6));
     c.source_in = sec(100);
-    c.audio.fade_in = sec(1);
-    c.audio.fade_out = sec(1);
+    make_mut(c.audio).fade_in = sec(1);
+    make_mut(c.audio).fade_out = sec(1);
     IdCounter counter = 20;
     clear_range(track(s, 2), {sec(10), sec(1)}, counter);
     EXPECT_EQ(clip(s, 1).source_in, sec(100));
-    EXPECT_EQ(clip(s, 1).audio.fade_out, Time{});
-    EXPECT_EQ(clip(s, 1).audio.fade_in, sec(1));
+    EXPECT_EQ(clip(s, 1).audio->fade_out, Time{});
+    EXPECT_EQ(clip(s, 1).audio->fade_in, sec(1));
     EXPECT_EQ(clip(s, 22).source_in, sec(103));
-    EXPECT_EQ(clip(s, 22).audio.fade_in, Time{});
-    EXPECT_EQ(clip(s, 22).audio.fade_out, sec(1));
+    EXPECT_EQ(clip(s, 22).audio->fade_in, Time{});
+    EXPECT_EQ(clip(s, 22).audio->fade_out, sec(1));
 }
 
 TEST(EditTrackSteps, CanShiftFrom) {

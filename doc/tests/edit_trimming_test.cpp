@@ -182,11 +182,11 @@ TEST(EditTrim, StartTrimMovesKeysEndTrimDoesNot) {
     Keyframe k;
     k.time = sec(2);
     k.value = 50.0;
-    make_mut(make_mut(track(s, 2).clips)[1]).transform.opacity.keys = {k};
+    make_mut(make_mut(make_mut(track(s, 2).clips)[1]).transform).opacity.keys = {k};
     ASSERT_TRUE(trim_clip(t, 2, TrimEdge::Start, sec(5), TrimMode::Plain));
-    EXPECT_EQ(clip(only_sequence(t), 2).transform.opacity.keys[0].time, sec(1));
+    EXPECT_EQ(clip(only_sequence(t), 2).transform->opacity.keys[0].time, sec(1));
     ASSERT_TRUE(trim_clip(t, 2, TrimEdge::End, sec(7), TrimMode::Plain));
-    EXPECT_EQ(clip(only_sequence(t), 2).transform.opacity.keys[0].time, sec(1));
+    EXPECT_EQ(clip(only_sequence(t), 2).transform->opacity.keys[0].time, sec(1));
 }
 
 TEST(EditTrim, LinkedClipsStayAndFailures) {

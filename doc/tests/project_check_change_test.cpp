@@ -132,7 +132,7 @@ TEST(ValidateProjectChange, GivesTheWholeChecksResultOnEditedProjects) {
          },
          false},
         {"a setting that is not a number",
-         [](Project& p) { clip_mut(p, 0, 2, 11).audio.pan = Param::number(nan); }, false},
+         [](Project& p) { make_mut(clip_mut(p, 0, 2, 11).audio).pan = Param::number(nan); }, false},
         {"a track level that is not a number", [](Project& p) { track_mut(p, 0, 3).pan = nan; },
          false},
         {"the media of kept clips removed",

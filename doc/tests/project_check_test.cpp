@@ -88,36 +88,36 @@ TEST(ValidateProject, ValueAndConsistencyRules) {
          [](Project& p) { clip6(p).source = SequenceSource{1}; },
          {K::Damaged, media + "a sequence contains itself"}},
         {"crop",
-         [](Project& p) { clip6(p).transform.crop[2] = nan; },
+         [](Project& p) { make_mut(clip6(p).transform).crop[2] = nan; },
          {K::Damaged, media + "a crop is not a number"}},
         {"track level",
          [](Project& p) { track_mut(p, 0, 3).pan = nan; },
          {K::Damaged, media + "a track level is not a number"}},
         {"setting",
-         [](Project& p) { clip6(p).audio.pan = Param::point(0, nan); },
+         [](Project& p) { make_mut(clip6(p).audio).pan = Param::point(0, nan); },
          {K::Damaged, media + "a setting is not a number"}},
         {"keyframe value",
          [](Project& p) {
-             clip6(p).transform.scale.keys = {key(Time{}, 1), key(Time{1, 1}, nan)};
+             make_mut(clip6(p).transform).scale.keys = {key(Time{}, 1), key(Time{1, 1}, nan)};
          },
          {K::Damaged, media + "a setting is not a number"}},
         {"keyframe order",
          [](Project& p) {
-             clip6(p).transform.scale.keys = {key(Time{1, 1}, 1), key(Time{1, 1}, 2)};
+             make_mut(clip6(p).transform).scale.keys = {key(Time{1, 1}, 1), key(Time{1, 1}, 2)};
          },
          {K::Damaged, media + "keyframes are not in time order"}},
         {"easing at its limits",
          [](Project& p) {
              auto k = key(Time{}, 1);
              k.ease_in = Ease{1.0, -10000};
-             clip6(p).transform.scale.keys = {k};
+             make_mut(clip6(p).transform).scale.keys = {k};
          },
          {}},
         {"easing past them",
          [](Project& p) {
              auto k = key(Time{}, 1);
              k.ease_in.influence = 1.0000001;
-             clip6(p).transform.scale.keys = {k};
+             make_mut(clip6(p).transform).scale.keys = {k};
          },
          {K::Damaged, media + "a keyframe's easing is out of range"}},
         {"transition",

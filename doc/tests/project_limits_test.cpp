@@ -170,7 +170,7 @@ const std::vector<LimitRow>& limit_rows() {
         {"keyframes",
          100000,
          [](Project& p, std::size_t n) {
-             auto& keys = one_clip(p).transform.opacity.keys;
+             auto& keys = make_mut(one_clip(p).transform).opacity.keys;
              for (std::size_t i = 0; i < n; ++i)
                  keys.push_back(key(Time{int64_t(i), 1000}, Value(50.0)));
          },

@@ -102,6 +102,11 @@ struct Effect {
 
 using EffectList = Shared<std::vector<Effect>>;
 
+// One shared default each, so that clips made with them share it until one is changed through
+// make_mut.
+const Shared<Transform>& default_transform();
+const Shared<ClipAudio>& default_clip_audio();
+
 struct Clip {
     uint64_t id = 0;
     std::string name;
@@ -115,9 +120,11 @@ struct Clip {
     bool enabled = true;
     // The link group: clips with the same value are linked.
     std::optional<uint64_t> link;
-    Transform transform;
+    // The transform and the sound are shared by copies of the clip, so that a clip moved in
+    // time is a small copy; they change through make_mut.
+    Shared<Transform> transform = default_transform();
     ClipBlend blend = ClipBlend::Normal;
-    ClipAudio audio;
+    Shared<ClipAudio> audio = default_clip_audio();
     // Shared by copies of the clip.
     EffectList effects = share(std::vector<Effect>{});
     // When present, its value at the clip's local time is the source time in seconds.
@@ -134,11 +141,11 @@ struct Clip {
     // The source time that plays at sequence time t, t held within the clip.
     base::Time source_time_at(base::Time t) const;
 
-    // Field by field; the same effect list is equal without looking inside.
+    // Field by field; the same transform, sound or effect list is equal without looking inside.
     bool eq(const Clip& other) const;
 };
 
-// A copy that shares the effect list and copies everything else.
+// A copy that shares the transform, sound and effect list and copies everything else.
 inline Clip clone_clip(const Clip& clip) {
     return clip;
 }

@@ -98,7 +98,7 @@ JsonValue clip_summary_json(const Sequence& sequence, const Track& track, const 
     o.insert("source_in", milliseconds(clip.source_in));
     o.insert("speed", finite_or_null(clip.speed.ratio));
     o.insert("reversed", clip.speed.reverse);
-    o.insert("volume_db", finite_or_null(clip.audio.volume_db.number_at(base::Time{})));
+    o.insert("volume_db", finite_or_null(clip.audio->volume_db.number_at(base::Time{})));
     o.insert("linked", std::move(linked));
     o.insert("switched_off", !clip.enabled);
     return o;

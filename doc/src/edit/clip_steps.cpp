@@ -1,6 +1,7 @@
 #include "doc/edit/clip_steps.hpp"
 
 #include <algorithm>
+#include <array>
 
 #include "doc/edit/project_access.hpp"
 
@@ -12,6 +13,16 @@ namespace {
 
 void shift_keys(Param& param, Time delta) {
     for (Keyframe& key : param.keys) key.time = key.time - delta;
+}
+
+// The keys of the record's parameters, listed by `params`, move; a record without keys stays
+// shared.
+template <class Record, class Params>
+void shift_shared_keys(Shared<Record>& record, Time delta, Params params) {
+    const auto keyed = params(*record);
+    if (std::all_of(keyed.begin(), keyed.end(), [](const Param* p) { return p->keys.empty(); }))
+        return;
+    for (Param* p : params(make_mut(record))) shift_keys(*p, delta);
 }
 
 bool any_effect_keys(const std::vector<Effect>& effects) {
@@ -42,10 +53,10 @@ const MediaItem* bounding_media(const MediaList& media, const Clip& clip) {
 
 void shift_keyframes(Clip& clip, Time delta) {
     if (delta == Time{}) return;
-    for (Param* p :
-         {&clip.transform.position, &clip.transform.scale, &clip.transform.rotation,
-          &clip.transform.anchor, &clip.transform.opacity, &clip.audio.volume_db, &clip.audio.pan})
-        shift_keys(*p, delta);
+    shift_shared_keys(clip.transform, delta, [](auto& t) {
+        return std::array{&t.position, &t.scale, &t.rotation, &t.anchor, &t.opacity};
+    });
+    shift_shared_keys(clip.audio, delta, [](auto& a) { return std::array{&a.volume_db, &a.pan}; });
     if (clip.time_remap) shift_keys(*clip.time_remap, delta);
     if (!any_effect_keys(*clip.effects)) return;
     for (Effect& effect : make_mut(clip.effects))
@@ -58,12 +69,12 @@ std::optional<std::pair<Clip, Clip>> split_at(const Clip& clip, Time t, ClipId n
     if (!(start < t && t < end)) return std::nullopt;
     Clip left = clip;
     left.duration = t - start;
-    left.audio.fade_out = Time{};
+    if (left.audio->fade_out != Time{}) make_mut(left.audio).fade_out = Time{};
     Clip right = clip;
     right.id = new_id;
     right.start = t;
     right.duration = end - t;
-    right.audio.fade_in = Time{};
+    if (right.audio->fade_in != Time{}) make_mut(right.audio).fade_in = Time{};
     shift_keyframes(right, t - start);
     if (!clip.time_remap) {
         const Time source_at = clip.source_time_at(t);

@@ -169,7 +169,7 @@ IdResult freeze_frame(Project& project, Time t, std::optional<TrackId> track) {
     frozen.source_in = Time{};
     frozen.speed = Speed{};
     frozen.link.reset();
-    frozen.audio.mute = true;
+    make_mut(frozen.audio).mute = true;
     frozen.time_remap = Param{Value(under->source_time_at(t).seconds()), {}};
     const TrackId destination = holder->id;
     const bool split = under->start < t;
