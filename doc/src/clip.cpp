@@ -20,6 +20,11 @@ const Shared<ClipAudio>& default_clip_audio() {
     return shared;
 }
 
+const EffectList& no_effects() {
+    static const EffectList shared = share(std::vector<Effect>{});
+    return shared;
+}
+
 Clip Clip::create(uint64_t id, ClipSource source, Time start, Time duration) {
     Clip clip;
     clip.id = id;

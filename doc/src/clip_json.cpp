@@ -266,7 +266,7 @@ ReadResult<Clip> read_clip(const JsonValue& v) {
                 case 13: {
                     auto effects = read_list<Effect>(x, read_effect);
                     if (!effects) return std::unexpected(std::move(effects.error()));
-                    c.effects = share(std::move(*effects));
+                    c.effects = effects->empty() ? no_effects() : share(std::move(*effects));
                     return {};
                 }
                 default:

@@ -261,19 +261,27 @@ TEST(ClipTime, AgreesWithAFractionReference) {
     }
 }
 
-TEST(Clip, CopySharesTheEffectListOnly) {
+TEST(Clip, CopySharesTheTransformSoundAndEffectListOnly) {
     Clip a = Clip::create(1, TitleSource{}, Time{0, 1}, Time{1, 1});
     make_mut(a.effects).push_back(Effect{5, "blur.gaussian", true, {}});
+    make_mut(a.transform).opacity = Param::number(50);
+    make_mut(a.audio).mute = true;
     a.extras.insert("x", base::JsonValue::integer(1));
     Clip b = clone_clip(a);
     EXPECT_EQ(b.effects.get(), a.effects.get());
+    EXPECT_EQ(b.transform.get(), a.transform.get());
+    EXPECT_EQ(b.audio.get(), a.audio.get());
     EXPECT_TRUE(a.eq(b));
     b.name = "changed";
     b.extras.insert("x", base::JsonValue::integer(2));
     EXPECT_EQ(a.name, "");
     EXPECT_EQ(*a.extras.find("x")->as_uint(), 1u);
     make_mut(b.effects).clear();
+    make_mut(b.transform).opacity = Param::number(60);
+    make_mut(b.audio).mute = false;
     EXPECT_EQ(a.effects->size(), 1u);
+    EXPECT_EQ(a.transform->opacity, Param::number(50));
+    EXPECT_TRUE(a.audio->mute);
     EXPECT_FALSE(a.eq(b));
 }
 

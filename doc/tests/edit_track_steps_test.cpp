@@ -162,11 +162,13 @@ TEST(EditTrackSteps, ShiftedClipsAreSortedWhenTheyPassEarlierOnes) {
 
 TEST(EditTrackSteps, ShiftingCopiesOnlyTheClipsThatAreShared) {
     Sequence s = four_clips();
+    make_mut(make_mut(make_mut(track(s, 2).clips)[3]).transform).opacity = Param::number(50);
     const Shared<Clip> shared = (*track(s, 2).clips)[3];
     shift_clips_from_index(track(s, 2), 3, sec(1));
     const Clip* const moved = (*track(s, 2).clips)[3].get();
     EXPECT_NE(moved, shared.get());
     EXPECT_EQ(shared->start, sec(6));
+    EXPECT_EQ(moved->transform, shared->transform) << "the copy shares the transform";
     shift_clips_from_index(track(s, 2), 3, sec(1));
     EXPECT_EQ((*track(s, 2).clips)[3].get(), moved) << "held only by the list: changed in place";
     EXPECT_EQ(moved->start, sec(8));

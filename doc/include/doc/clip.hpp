@@ -106,6 +106,7 @@ using EffectList = Shared<std::vector<Effect>>;
 // make_mut.
 const Shared<Transform>& default_transform();
 const Shared<ClipAudio>& default_clip_audio();
+const EffectList& no_effects();
 
 struct Clip {
     uint64_t id = 0;
@@ -126,13 +127,13 @@ struct Clip {
     ClipBlend blend = ClipBlend::Normal;
     Shared<ClipAudio> audio = default_clip_audio();
     // Shared by copies of the clip.
-    EffectList effects = share(std::vector<Effect>{});
+    EffectList effects = no_effects();
     // When present, its value at the clip's local time is the source time in seconds.
     std::optional<Param> time_remap;
     // Keys of the stored object that are none of the above, in first-read order.
     base::JsonObject extras;
 
-    // The given fields, every other at its default and a new empty effect list.
+    // The given fields, every other at its default.
     static Clip create(uint64_t id, ClipSource source, base::Time start, base::Time duration);
 
     base::Time end() const { return start + duration; }
