@@ -12,7 +12,8 @@ using namespace check_rules;
 
 namespace {
 
-Check check_timeline(const Sequence& s, std::size_t& clip_total, const Refs& refs) {
+Check check_timeline(const Sequence& s, std::size_t& clip_total, const Refs& refs,
+                     GoodParts& good) {
     for (const TrackList* tracks : {&s.video_tracks, &s.audio_tracks}) {
         for (const auto& track : **tracks) {
             clip_total += track->clips->size();
@@ -20,7 +21,7 @@ Check check_timeline(const Sequence& s, std::size_t& clip_total, const Refs& ref
             if (auto r = check_track_levels(*track); !r) return r;
             const Clip* previous = nullptr;
             for (const auto& clip : *track->clips) {
-                if (auto r = check_clip(*clip, previous, refs); !r) return r;
+                if (auto r = check_clip(*clip, previous, refs, good); !r) return r;
                 previous = clip.get();
             }
             if (auto r = check_transitions(*track); !r) return r;
@@ -29,13 +30,13 @@ Check check_timeline(const Sequence& s, std::size_t& clip_total, const Refs& ref
     return {};
 }
 
-Check check_sequence_contents(const Sequence& s) {
+Check check_sequence_contents(const Sequence& s, GoodParts& good) {
     if (auto r = check_sequence_texts(s); !r) return r;
     if (auto r = check_captions(s); !r) return r;
     for (const TrackList* tracks : {&s.video_tracks, &s.audio_tracks})
         for (const auto& track : **tracks)
             for (const auto& clip : *track->clips)
-                if (auto r = check_clip_contents(*clip); !r) return r;
+                if (auto r = check_clip_contents(*clip, good); !r) return r;
     return {};
 }
 
@@ -52,9 +53,10 @@ std::expected<void, DocumentError> validate_project(const Project& project) {
         if (auto r = check_media_item(*item); !r) return r;
 
     std::size_t clip_total = 0;
+    GoodParts good;
     for (const auto& s : sequences) {
         if (auto r = check_sequence_form(*s); !r) return r;
-        if (auto r = check_timeline(*s, clip_total, refs); !r) return r;
+        if (auto r = check_timeline(*s, clip_total, refs, good); !r) return r;
     }
     if (auto r = check_nesting(project, refs); !r) return r;
     if (auto r = check_project_fields(project, refs); !r) return r;
@@ -63,7 +65,7 @@ std::expected<void, DocumentError> validate_project(const Project& project) {
     seen.reserve(sequences.size());
     for (const auto& s : sequences) {
         if (!seen.insert(s->id).second) return damaged_sequence_id();
-        if (auto r = check_sequence_contents(*s); !r) return r;
+        if (auto r = check_sequence_contents(*s, good); !r) return r;
     }
     return {};
 }

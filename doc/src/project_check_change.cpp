@@ -124,13 +124,14 @@ class ChangeCheck {
 
     bool clip_passes(const Clip& clip, const Clip* previous) {
         if (std::holds_alternative<SequenceSource>(clip.source)) nested_clips_ = true;
-        return check_clip(clip, previous, refs_) && check_clip_contents(clip);
+        return check_clip(clip, previous, refs_, good_) && check_clip_contents(clip, good_);
     }
 
     const Project& project_;
     const Project& passed_;
     Refs refs_;
     std::unordered_map<uint64_t, const Sequence*> old_sequences_;
+    GoodParts good_;
     std::size_t clip_total_ = 0;
     // A clip that was checked plays a sequence, so the nesting may have changed.
     bool nested_clips_ = false;

@@ -3,6 +3,7 @@
 
 #include "project_check_rules.hpp"
 
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -83,17 +84,44 @@ Check check_param(const Param& p) {
     return {};
 }
 
-Check check_clip_params(const Clip& c) {
-    for (const Param* p :
-         {&c.transform->position, &c.transform->scale, &c.transform->rotation, &c.transform->anchor,
-          &c.transform->opacity, &c.audio->volume_db, &c.audio->pan})
+template <std::size_t N>
+Check check_params(const std::array<const Param*, N>& params) {
+    for (const Param* p : params)
         if (auto r = check_param(*p); !r) return r;
+    return {};
+}
+
+// Runs `check` on a shared part unless it is the one last found good, which it then becomes.
+template <class Part, class CheckPart>
+Check check_once(const Part& part, const Part*& good, CheckPart check) {
+    if (&part == good) return {};
+    if (auto r = check(part); !r) return r;
+    good = &part;
+    return {};
+}
+
+Check check_transform(const Transform& t) {
+    for (double crop : t.crop)
+        if (!std::isfinite(crop)) return damaged_media("a crop is not a number");
+    return check_params(std::array{&t.position, &t.scale, &t.rotation, &t.anchor, &t.opacity});
+}
+
+Check check_clip_params(const Clip& c, GoodParts& good) {
+    if (auto r = check_once(*c.transform, good.transform, check_transform); !r) return r;
+    if (auto r = check_once(*c.audio, good.audio,
+                            [](const ClipAudio& a) {
+                                return check_params(std::array{&a.volume_db, &a.pan});
+                            });
+        !r)
+        return r;
     if (c.time_remap)
         if (auto r = check_param(*c.time_remap); !r) return r;
-    for (const auto& effect : *c.effects)
-        for (const auto& [name, param] : effect.params)
-            if (auto r = check_param(param); !r) return r;
-    return {};
+    return check_once(*c.effects, good.effect_settings, [](const std::vector<Effect>& effects) {
+        for (const auto& effect : effects)
+            for (const auto& [name, param] : effect.params)
+                if (auto r = check_param(param); !r) return r;
+        return Check{};
+    });
 }
 
 std::size_t param_text_bytes(const Param& p) {
@@ -104,6 +132,18 @@ std::size_t param_text_bytes(const Param& p) {
     std::size_t total = bytes(p.value);
     for (const auto& k : p.keys) total += bytes(k.value);
     return total;
+}
+
+Check check_effect_sizes(const std::vector<Effect>& effects) {
+    if (effects.size() > max_clip_effects) return limit("too many effects on a clip");
+    for (const auto& effect : effects) {
+        if (effect.kind.size() > max_effect_kind_bytes || effect.params.size() > max_effect_params)
+            return limit("an effect has too many settings");
+        for (const auto& [name, param] : effect.params)
+            if (param_text_bytes(param) > max_param_text_bytes)
+                return limit("an effect setting is too long");
+    }
+    return {};
 }
 
 // The size of the object written as compact JSON, without building one text for all of it.
@@ -200,7 +240,7 @@ Check check_no_overlap(const Clip& c, const Clip& previous) {
     return {};
 }
 
-Check check_clip(const Clip& c, const Clip* previous, const Refs& refs) {
+Check check_clip(const Clip& c, const Clip* previous, const Refs& refs, GoodParts& good) {
     if (!(base::Time() < c.duration) || c.source_in < base::Time())
         return damaged_media(clip_text(c, "has no length"));
     if (previous)
@@ -212,21 +252,13 @@ Check check_clip(const Clip& c, const Clip* previous, const Refs& refs) {
     if (const auto* s = std::get_if<SequenceSource>(&c.source);
         s && !refs.has_sequence(s->sequence))
         return damaged_media(clip_text(c, "uses a sequence that is not in the project"));
-    for (double crop : c.transform->crop)
-        if (!std::isfinite(crop)) return damaged_media("a crop is not a number");
-    return check_clip_params(c);
+    return check_clip_params(c, good);
 }
 
-Check check_clip_contents(const Clip& c) {
+Check check_clip_contents(const Clip& c, GoodParts& good) {
     if (c.effects->size() > max_clip_effects) return limit("too many effects on a clip");
     if (char_count(c.name) > max_name_chars) return limit("a clip name is too long");
-    for (const auto& effect : *c.effects) {
-        if (effect.kind.size() > max_effect_kind_bytes || effect.params.size() > max_effect_params)
-            return limit("an effect has too many settings");
-        for (const auto& [name, param] : effect.params)
-            if (param_text_bytes(param) > max_param_text_bytes)
-                return limit("an effect setting is too long");
-    }
+    if (auto r = check_once(*c.effects, good.effect_sizes, check_effect_sizes); !r) return r;
     if (const auto* title = std::get_if<TitleSource>(&c.source)) return check_title(title->fields);
     return {};
 }

@@ -38,6 +38,15 @@ class Refs {
     mutable std::optional<std::unordered_set<uint64_t>> media_;
 };
 
+// The shared parts of clips last found good in one run of the check, so that parts that many
+// clips share are looked at once.
+struct GoodParts {
+    const Transform* transform = nullptr;
+    const ClipAudio* audio = nullptr;
+    const std::vector<Effect>* effect_settings = nullptr;
+    const std::vector<Effect>* effect_sizes = nullptr;
+};
+
 Check check_media_item(const MediaItem& item);
 // The media and sequence counts.
 Check check_list_sizes(const Project& project);
@@ -47,11 +56,11 @@ Check check_track_levels(const Track& track);
 Check check_transitions(const Track& track);
 // The clip's timing, speed, references and settings; `previous` is the clip before it on the
 // track, if any.
-Check check_clip(const Clip& c, const Clip* previous, const Refs& refs);
+Check check_clip(const Clip& c, const Clip* previous, const Refs& refs, GoodParts& good);
 // Only the part of check_clip that looks at the clip before.
 Check check_no_overlap(const Clip& c, const Clip& previous);
 // The clip's sizes and texts.
-Check check_clip_contents(const Clip& c);
+Check check_clip_contents(const Clip& c, GoodParts& good);
 // The sequence's name and transcript.
 Check check_sequence_texts(const Sequence& s);
 Check check_captions(const Sequence& s);
