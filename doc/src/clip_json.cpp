@@ -1,6 +1,8 @@
 // The JSON form of clips and of the records inside them.
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "doc/clip.hpp"
 #include "doc/json_form.hpp"
@@ -23,12 +25,33 @@ constexpr std::array<std::string_view, 12> blend_spellings = {
     "darken", "difference", "soft_light", "hard_light", "color", "luminosity"};
 constexpr std::string_view source_expected = "internally tagged enum ClipSource";
 
-// Stores a read record as the field's shared record, the shared default when it equals it, or
-// passes its error on.
+// No number of the setting is -0, which equals the defaults' 0 but is written back as -0.
+bool without_negative_zero(const Param& p) {
+    if (const auto* d = std::get_if<double>(&p.value)) return !std::signbit(*d);
+    if (const auto* pt = std::get_if<Point>(&p.value))
+        return !std::signbit(pt->x) && !std::signbit(pt->y);
+    return true;
+}
+
+bool written_as_default(const Transform& t) {
+    return t == *default_transform() &&
+           std::ranges::all_of(
+               std::array{&t.position, &t.scale, &t.rotation, &t.anchor, &t.opacity},
+               [](const Param* p) { return without_negative_zero(*p); }) &&
+           std::ranges::none_of(t.crop, [](double c) { return std::signbit(c); });
+}
+
+bool written_as_default(const ClipAudio& a) {
+    return a == *default_clip_audio() && without_negative_zero(a.volume_db) &&
+           without_negative_zero(a.pan);
+}
+
+// Stores a read record as the field's shared record, the shared default when it would be
+// written as the default, or passes its error on.
 template <class T>
 ReadResult<void> assign_shared(Shared<T>& field, const Shared<T>& fallback, ReadResult<T> r) {
     if (!r) return std::unexpected(std::move(r.error()));
-    field = *r == *fallback ? fallback : share(std::move(*r));
+    field = written_as_default(*r) ? fallback : share(std::move(*r));
     return {};
 }
 

@@ -60,6 +60,35 @@ TEST(ClipJson, ReadsAndWritesBack) {
     for (const auto& [in, out] : cases) EXPECT_EQ(round_trip(in, read_clip, write_clip), out) << in;
 }
 
+// A transform or sound read equal to the default shares the one default record, unless a -0 in
+// it would be written back as 0.
+TEST(ClipJson, DefaultTransformAndSoundAreSharedWhenWrittenTheSame) {
+    const std::string head =
+        R"({"id":1,"source":{"kind":"adjustment"},"start":"0","duration":"1","transform":)";
+    const std::string rest =
+        R"(,"scale":{"value":100},"rotation":{"value":0},"anchor":{"value":[0,0]},"opacity":{"value":100},"crop":[0,0,0,0]})";
+    struct Case {
+        std::string transform;
+        std::string audio;
+        bool shared;
+    };
+    const std::vector<Case> cases = {
+        {R"({"position":{"value":[0,0]})" + rest, R"({"volume_db":{"value":0},"pan":{"value":0}})",
+         true},
+        {R"({"position":{"value":[-0.0,0]})" + rest,
+         R"({"volume_db":{"value":-0.0},"pan":{"value":0}})", false},
+    };
+    for (const Case& c : cases) {
+        const std::string text = head + c.transform + R"(,"audio":)" + c.audio + "}";
+        const auto clip = read_clip(json(text));
+        ASSERT_TRUE(clip) << text;
+        EXPECT_EQ(clip->transform == default_transform(), c.shared) << text;
+        EXPECT_EQ(clip->audio == default_clip_audio(), c.shared) << text;
+        const std::string written = base::write_json(write_clip(*clip));
+        EXPECT_EQ(written.find("-0.0") != std::string::npos, !c.shared) << written;
+    }
+}
+
 TEST(ClipJson, SourcesInEveryForm) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {R"({"media":12,"kind":"media","extra":1})", R"({"kind":"media","media":12})"},
