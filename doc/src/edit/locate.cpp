@@ -1,6 +1,7 @@
 #include "locate.hpp"
 
 #include <algorithm>
+#include <iterator>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -46,10 +47,22 @@ std::vector<bool> remove_listed_clips(Sequence& s, const IdSet& set) {
         const Track& track = track_at(s, positions[i]);
         if (track.locked) continue;
         const auto& clips = *track.clips;
-        const auto first = std::find_if(clips.begin(), clips.end(), listed) - clips.begin();
-        if (first == std::ptrdiff_t(clips.size())) continue;
-        auto& list = make_mut(track_mut(s, positions[i]).clips);
-        list.erase(std::remove_if(list.begin() + first, list.end(), listed), list.end());
+        const auto first = std::find_if(clips.begin(), clips.end(), listed);
+        if (first == clips.end()) continue;
+        Track& changing = track_mut(s, positions[i]);
+        if (changing.clips.use_count() == 1) {
+            auto& list = make_mut(changing.clips);
+            list.erase(std::remove_if(list.begin() + (first - clips.begin()), list.end(), listed),
+                       list.end());
+        } else {
+            // The kept clips are copied in one pass rather than copying all and then removing.
+            std::vector<Shared<Clip>> kept;
+            kept.reserve(clips.size() - 1);
+            kept.insert(kept.end(), clips.begin(), first);
+            std::copy_if(first + 1, clips.end(), std::back_inserter(kept),
+                         [&](const Shared<Clip>& c) { return !listed(c); });
+            changing.clips = share(std::move(kept));
+        }
         changed[i] = true;
     }
     return changed;
