@@ -18,31 +18,46 @@ namespace {
 constexpr double slowest = 0.05;
 constexpr double fastest = 20.0;
 
-// The clip and the clips linked to it that start at its start, the clip first.
-std::vector<ClipId> start_group(const Sequence& sequence, const Clip& clip) {
-    std::vector<ClipId> group;
-    for (const ClipId id :
-         with_linked_clips(sequence.video_tracks, sequence.audio_tracks, {&clip.id, 1})) {
-        const Clip* member = find_clip(sequence.video_tracks, sequence.audio_tracks, id);
-        if (member && member->start == clip.start) group.push_back(id);
-    }
+// The clip and the clips linked to it that start at its start, the clip first, with their
+// positions.
+struct Group {
+    std::vector<ClipId> ids;
+    std::vector<std::optional<ClipPos>> positions;
+};
+
+Group start_group(const Sequence& sequence, const Clip& clip) {
+    const std::vector<ClipId> linked =
+        with_linked_clips(sequence.video_tracks, sequence.audio_tracks, {&clip.id, 1});
+    const auto found = find_clip_positions(sequence.video_tracks, sequence.audio_tracks, linked);
+    Group group;
+    for (std::size_t i = 0; i < linked.size(); ++i)
+        if (found[i] && clip_at(sequence, *found[i]).start == clip.start) {
+            group.ids.push_back(linked[i]);
+            group.positions.push_back(found[i]);
+        }
     return group;
 }
 
 // The smallest room after the group's clips, measured from their start.
-std::optional<Time> group_room(const Sequence& sequence, const std::vector<ClipId>& group,
-                               Time start) {
+std::optional<Time> group_room(const Sequence& sequence, const Group& group, Time start) {
     std::optional<Time> room;
-    for (const ClipId id : group)
-        if (const auto r = room_after_clip(sequence.video_tracks, sequence.audio_tracks, start, id))
-            room = room ? std::min(*room, *r) : *r;
+    for (const auto& pos : group.positions) {
+        const auto& clips = *track_at(sequence, pos->track).clips;
+        if (pos->index + 1 >= clips.size()) continue;
+        const Time r = clips[pos->index + 1]->start - start;
+        room = room ? std::min(*room, r) : r;
+    }
     return room;
 }
 
-EditStatus apply_speed(Sequence& sequence, const std::vector<ClipId>& group,
-                       const SpeedChange& change, Time length) {
-    for (const ClipId id : group) {
-        const auto pos = find_clip_pos(sequence.video_tracks, sequence.audio_tracks, id);
+EditStatus apply_speed(Sequence& sequence, const Group& group, const SpeedChange& change,
+                       Time length) {
+    for (std::size_t i = 0; i < group.ids.size(); ++i) {
+        // A ripple only moves clips in time, so the clip is normally where it was found.
+        auto pos = group.positions[i];
+        const auto& clips = *track_at(sequence, pos->track).clips;
+        if (pos->index >= clips.size() || clips[pos->index]->id != group.ids[i])
+            pos = find_clip_pos(sequence.video_tracks, sequence.audio_tracks, group.ids[i]);
         if (!pos) return std::unexpected(EditError::Nothing);
         Track& track = track_mut(sequence, pos->track);
         Clip& clip = make_mut(make_mut(track.clips)[pos->index]);
@@ -84,8 +99,8 @@ EditStatus set_clip_speed(Project& project, ClipId id, SpeedChange change) {
     if (!clip) return std::unexpected(EditError::Nothing);
     const Time start = clip->start;
     const Time old_end = clip->end();
-    const std::vector<ClipId> group = start_group(current, *clip);
-    if (auto ok = check_clips_unlocked(current.video_tracks, current.audio_tracks, group); !ok)
+    const Group group = start_group(current, *clip);
+    if (auto ok = check_unlocked(current.video_tracks, current.audio_tracks, group.positions); !ok)
         return ok;
 
     const Time scaled = microsecond_time(clip->duration.seconds() * clip->speed.ratio);
