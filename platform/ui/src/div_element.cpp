@@ -333,11 +333,11 @@ private:
                 });
         }
         if (!m.click.empty()) {
-            // The release is checked in the capture phase, so that a listener stopping it in
-            // the bubble phase does not swallow the click.
+            // Clicks bubble like the release that makes them: the front element first, and a
+            // listener that stops the release keeps it from the elements behind.
             window.on_mouse_event<MouseUpEvent>(
                 [hitbox, path, clicks = &m.click](const MouseUpEvent& e, Phase phase, Window& w, App& app) {
-                    if (phase != Phase::Capture || e.button != MouseButton::left() || !w.is_hovered(hitbox)) return;
+                    if (phase != Phase::Bubble || e.button != MouseButton::left() || !w.is_hovered(hitbox)) return;
                     auto down = w.pending_click(path);
                     if (!down) return;
                     const ClickEvent click{*down, e, ClickEvent::Origin::Mouse};

@@ -93,6 +93,40 @@ TEST(Pointer, OcclusionDecidesWhatTheCardOverAButtonLetsThrough) {
     }
 }
 
+TEST(Pointer, OverlappingClicksRunFromTheFrontAndStopWhereAsked) {
+    struct Case {
+        const char* name;
+        bool nested, stop, occlude;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"siblings", false, false, false, {"front", "back"}},
+        {"child over parent", true, false, false, {"front", "back"}},
+        {"front stops", false, true, false, {"front"}},
+        {"child stops", true, true, false, {"front"}},
+        {"front occludes", false, false, true, {"front"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestApp app;
+        auto log = std::make_shared<std::vector<std::string>>();
+        TestWindow window = open_tree(app, {300, 200}, [log, c](Window&, App&) -> AnyElement {
+            Div front = box("front", 10, 10, 50, 50).on_click([log, stop = c.stop](const ClickEvent&, Window& w, App&) {
+                log->push_back("front");
+                if (stop) w.stop_propagation();
+            });
+            if (c.occlude) front = std::move(front).occlude();
+            Div back = box("back", 0, 0, 100, 100).on_click([log](const ClickEvent&, Window&, App&) {
+                log->push_back("back");
+            });
+            if (c.nested) return root().child(std::move(back).child(std::move(front)));
+            return root().child(std::move(back)).child(std::move(front));
+        });
+        window.simulate_click({20, 20});
+        EXPECT_EQ(*log, c.expected);
+    }
+}
+
 TEST(Pointer, HiddenOverflowClipsHitTestingOnItsAxes) {
     struct Case {
         bool x_only;

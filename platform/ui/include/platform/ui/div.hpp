@@ -173,7 +173,9 @@ public:
         return std::move(*this);
     }
     // A left press and release on this element; on an element that tracks focus, also Enter
-    // or Space while it has focus (a keyboard click, which ends the key's dispatch).
+    // or Space while it has focus (a keyboard click, which ends the key's dispatch). Mouse
+    // clicks run in the bubble phase of the release: the front element first, and none
+    // behind once a listener stops propagation.
     Div&& on_click(Listener<ClickEvent> f) && {
         mouse_.click.push_back(std::move(f));
         return std::move(*this);
