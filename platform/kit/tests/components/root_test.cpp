@@ -124,6 +124,34 @@ TEST(Root, EscapeTheBackdropAndTheCloseButtonCloseOnlyWhenTheyMay) {
     EXPECT_EQ(f.root().dialog_count(), 1u);
 }
 
+// Content that takes clicks over the whole dialog, the close button's corner included.
+struct ClickableBody {
+    std::shared_ptr<int> clicks;
+    ui::AnyElement render(ui::Window&, ui::Context<ClickableBody>&) {
+        return ui::div().id("body").absolute().inset_0().on_click(
+            [clicks = clicks](const ui::ClickEvent&, ui::Window&, ui::App&) { ++*clicks; });
+    }
+};
+
+TEST(Root, TheCloseButtonKeepsItsClickFromTheContentUnderIt) {
+    Fixture f;
+    auto clicks = std::make_shared<int>(0);
+    Root::update(f.window.window(), f.kit.app(),
+                 [&](Root& root, ui::Window& w, ui::Context<Root>& cx) {
+                     auto body = cx.new_entity<ClickableBody>(
+                         [&](ui::Context<ClickableBody>&) { return ClickableBody{clicks}; });
+                     root.push_dialog(dialog(480), ui::AnyView(body), w, cx);
+                 });
+    f.window.settle();
+    f.window.simulate_click("kit-root/kit-dialog-layer-0/kit-dialog/body");
+    EXPECT_EQ(*clicks, 1);
+
+    f.window.simulate_click("kit-root/kit-dialog-layer-0/kit-dialog/kit-dialog-close");
+    f.window.settle();
+    EXPECT_EQ(f.root().dialog_count(), 0u);
+    EXPECT_EQ(*clicks, 1);
+}
+
 TEST(Root, HandlerSlotsThatSayNoKeepTheDialogOpen) {
     Fixture f;
     auto asked = std::make_shared<std::vector<std::string>>();
