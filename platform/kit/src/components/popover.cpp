@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "components/fresh_focus.hpp"
+#include "components/focus_back.hpp"
 #include "platform/kit/components/root.hpp"
 #include "platform/kit/theme.hpp"
 #include "platform/ui/ui.hpp"
@@ -60,8 +60,8 @@ void dismiss_popover(const ui::WeakEntity<PopoverState>& popover, ui::Window& wi
 
 ui::Entity<PopoverState> popover_state(const ui::ElementId& id, ui::Window& window, ui::App& app) {
     return window.use_keyed_state<PopoverState>(
-        id, app, [](ui::Window& w, ui::Context<PopoverState>&) {
-            return PopoverState(detail::fresh_focus_handle(w));
+        id, app, [](ui::Window&, ui::Context<PopoverState>& cx) {
+            return PopoverState(cx.new_focus_handle());
         });
 }
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "components/fresh_focus.hpp"
+#include "components/focus_back.hpp"
 #include "platform/kit/actions.hpp"
 #include "platform/kit/components/button.hpp"
 #include "platform/kit/theme.hpp"
@@ -31,7 +31,7 @@ const Root& Root::read(const ui::Window& window, ui::App& app) {
 void Root::push_dialog(DialogOptions options, ui::AnyView content, ui::Window& window,
                        ui::Context<Root>& cx) {
     Dialog dialog{next_id_++, std::move(options), std::move(content),
-                  detail::fresh_focus_handle(window), window.focused()};
+                  cx.new_focus_handle(), window.focused()};
     window.focus(dialog.focus);
     dialogs_.push_back(std::move(dialog));
     cx.notify();

@@ -1,4 +1,3 @@
-#include "components/fresh_focus.hpp"
 #include "platform/kit/components/text_input.hpp"
 
 namespace platform::kit {
@@ -23,7 +22,7 @@ ui::Fn<void(ui::Window&, ui::App&)> emit_later(ui::WeakEntity<TextInputState> st
 
 ui::Entity<TextInputState> TextInputState::create(ui::Window& window, ui::App& app,
                                                   bool multiline) {
-    const ui::FocusHandle focus = detail::fresh_focus_handle(window).tab_stop(true);
+    const ui::FocusHandle focus = app.new_focus_handle().tab_stop(true);
     return app.new_entity<TextInputState>([&](ui::Context<TextInputState>& cx) {
         TextInputState state(multiline, focus);
         state.subscriptions_.push_back(

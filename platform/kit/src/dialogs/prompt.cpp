@@ -3,7 +3,6 @@
 #include <deque>
 #include <map>
 
-#include "components/fresh_focus.hpp"
 #include "platform/kit/assets.hpp"
 #include "platform/kit/components/button.hpp"
 #include "platform/kit/components/root.hpp"
@@ -195,7 +194,7 @@ ui::Pending<PromptAnswerIndex> prompt(ui::Window& window, ui::App& app, ui::Prom
     }
     auto [sender, receiver] = ui::oneshot<PromptAnswerIndex>();
     ui::Entity<PromptCard> card = app.new_entity<PromptCard>([&](ui::Context<PromptCard>&) {
-        return PromptCard{std::move(request), detail::fresh_focus_handle(window),
+        return PromptCard{std::move(request), app.new_focus_handle(),
                           std::move(sender)};
     });
     ensure_prompts(app);
