@@ -6,20 +6,17 @@
 namespace doc::edit {
 
 IdResult add_effect_to_clips(Project& project, ClipId clip, std::string kind, ParamMap params) {
-    const auto index = active_index(project);
-    if (!index) return std::unexpected(EditError::Nothing);
-    const Sequence& current = *(*project.timeline.sequences)[*index];
-    const auto pos = find_clip_pos(current.video_tracks, current.audio_tracks, clip);
-    if (!pos) return std::unexpected(EditError::Nothing);
-    if (track_at(current, pos->track).locked) return std::unexpected(EditError::Locked);
+    const auto found = find_unlocked_clip_in_view(project, clip);
+    if (!found) return std::unexpected(found.error());
+    const ClipPos pos = found->pos;
 
     Effect effect;
     effect.id = fresh_id(project.timeline.next_id);
     effect.kind = std::move(kind);
     effect.enabled = true;
     effect.params = std::move(params);
-    Track& track = track_mut(*active_sequence_mut(project), pos->track);
-    Clip& changed = make_mut(make_mut(track.clips)[pos->index]);
+    Track& track = track_mut(*active_sequence_mut(project), pos.track);
+    Clip& changed = make_mut(make_mut(track.clips)[pos.index]);
     make_mut(changed.effects).push_back(std::move(effect));
     return changed.effects->back().id;
 }

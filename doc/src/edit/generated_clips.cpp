@@ -51,16 +51,14 @@ IdResult add_title_clip(Project& project, TrackId track, Time start, Time durati
 EditStatus set_title_spec(Project& project, ClipId id, TitleSpec spec) {
     spec.sanitize();
     std::string name = title_clip_name(spec.text);
-    const auto index = active_index(project);
-    if (!index) return std::unexpected(EditError::Nothing);
-    const Sequence& current = *(*project.timeline.sequences)[*index];
-    const auto pos = find_clip_pos(current.video_tracks, current.audio_tracks, id);
-    if (!pos) return std::unexpected(EditError::Nothing);
-    if (track_at(current, pos->track).locked) return std::unexpected(EditError::Locked);
-    if (!std::holds_alternative<TitleSource>(clip_at(current, *pos).source)) return {};
+    const auto found = find_unlocked_clip_in_view(project, id);
+    if (!found) return std::unexpected(found.error());
+    const Sequence& current = *found->sequence;
+    const ClipPos pos = found->pos;
+    if (!std::holds_alternative<TitleSource>(clip_at(current, pos).source)) return {};
 
-    Track& track = track_mut(*active_sequence_mut(project), pos->track);
-    Clip& clip = make_mut(make_mut(track.clips)[pos->index]);
+    Track& track = track_mut(*active_sequence_mut(project), pos.track);
+    Clip& clip = make_mut(make_mut(track.clips)[pos.index]);
     base::JsonObject& fields = std::get<TitleSource>(clip.source).fields;
     for (const auto& [key, value] : write_title_spec(spec)) fields.insert(key, value);
     if (!name.empty()) clip.name = std::move(name);

@@ -1,5 +1,7 @@
 #include "locate.hpp"
 
+#include "doc/edit/project_access.hpp"
+
 #include <algorithm>
 #include <iterator>
 #include <unordered_map>
@@ -124,6 +126,16 @@ std::optional<std::size_t> clip_index_around(const std::vector<Shared<Clip>>& cl
     const Clip& c = **(after - 1);
     if (!(c.start < t && t < c.end())) return std::nullopt;
     return static_cast<std::size_t>(after - 1 - clips.begin());
+}
+
+std::expected<ClipInView, EditError> find_unlocked_clip_in_view(const Project& project, ClipId id) {
+    const auto index = active_index(project);
+    if (!index) return std::unexpected(EditError::Nothing);
+    const Sequence& current = *(*project.timeline.sequences)[*index];
+    const auto pos = find_clip_pos(current.video_tracks, current.audio_tracks, id);
+    if (!pos) return std::unexpected(EditError::Nothing);
+    if (track_at(current, pos->track).locked) return std::unexpected(EditError::Locked);
+    return ClipInView{&current, *pos};
 }
 
 }  // namespace doc::edit

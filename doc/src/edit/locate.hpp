@@ -11,6 +11,7 @@
 
 #include "base/time.hpp"
 #include "doc/edit/edit_error.hpp"
+#include "doc/project.hpp"
 #include "doc/sequence.hpp"
 
 namespace doc::edit {
@@ -72,6 +73,16 @@ std::vector<TrackPos> track_positions(const Sequence& s);
 std::optional<TrackPos> find_track(const Sequence& s, TrackId id);
 
 std::optional<ClipPos> find_clip_pos(const TrackList& video, const TrackList& audio, ClipId id);
+
+// A clip of the sequence in view and where it lies there.
+struct ClipInView {
+    const Sequence* sequence = nullptr;
+    ClipPos pos;
+};
+
+// The clip with that identifier in the sequence in view: Nothing without the sequence or the
+// clip, Locked when its track is locked.
+std::expected<ClipInView, EditError> find_unlocked_clip_in_view(const Project& project, ClipId id);
 
 // The first position of each identifier, in one scan of every clip.
 std::vector<std::optional<ClipPos>> find_clip_positions(const TrackList& video,

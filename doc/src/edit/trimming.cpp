@@ -118,16 +118,14 @@ EditStatus ripple(Sequence& sequence, ClipPos at, Time from, Time change) {
 
 std::expected<Time, EditError> trim_clip(Project& project, ClipId id, TrimEdge edge, Time target,
                                          TrimMode mode) {
-    const auto index = active_index(project);
-    if (!index) return std::unexpected(EditError::Nothing);
-    const Sequence& current = *(*project.timeline.sequences)[*index];
-    const auto pos = find_clip_pos(current.video_tracks, current.audio_tracks, id);
-    if (!pos) return std::unexpected(EditError::Nothing);
-    if (track_at(current, pos->track).locked) return std::unexpected(EditError::Locked);
-    const Clip& clip = clip_at(current, *pos);
+    const auto found = find_unlocked_clip_in_view(project, id);
+    if (!found) return std::unexpected(found.error());
+    const Sequence& current = *found->sequence;
+    const ClipPos pos = found->pos;
+    const Clip& clip = clip_at(current, pos);
     const Time old_end = clip.end();
     const Clip copy = trimmed(project.timeline, clip,
-                              neighbours(*track_at(current, pos->track).clips, pos->index),
+                              neighbours(*track_at(current, pos.track).clips, pos.index),
                               one_frame(current.video.rate), edge, target, mode);
     const Time change = copy.end() - old_end;
     const Time point = edge == TrimEdge::End ? copy.end() : copy.start;
@@ -135,11 +133,11 @@ std::expected<Time, EditError> trim_clip(Project& project, ClipId id, TrimEdge e
 
     Sequence& sequence = *active_sequence_mut(project);
     if (mode == TrimMode::Ripple && change != Time{})
-        if (auto ok = ripple(sequence, *pos, old_end, change); !ok)
+        if (auto ok = ripple(sequence, pos, old_end, change); !ok)
             return std::unexpected(ok.error());
     // The ripple keeps the clip where it was, unless a sort moved it.
-    const auto again = clip_at(sequence, *pos).id == id
-                           ? pos
+    const auto again = clip_at(sequence, pos).id == id
+                           ? std::optional(pos)
                            : find_clip_pos(sequence.video_tracks, sequence.audio_tracks, id);
     if (!again) return std::unexpected(EditError::Nothing);
     Track& track = track_mut(sequence, again->track);
