@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "components/surfaces.hpp"
 #include "platform/kit/assets.hpp"
 #include "platform/kit/components/popover.hpp"
 #include "platform/kit/components/root.hpp"
@@ -194,15 +195,7 @@ bool menu_key(const MenuRef& menu, const PopoverRef& popover, const ui::KeyDownE
 }
 
 ui::Div menu_frame(ui::Div d, const Theme& t) {
-    return std::move(d)
-        .p(4)
-        .rounded(8)
-        .border(1)
-        .border_color(t.colour(ThemeKey::Border))
-        .bg(t.colour(ThemeKey::PopoverBackground))
-        .text_color(t.colour(ThemeKey::PopoverForeground))
-        .shadow({ui::BoxShadow{ui::rgba(0x00000026), {0, 8}, 24, 0}})
-        .occlude();
+    return popover_surface(std::move(d), t).occlude();
 }
 
 ui::AnyElement render_level(const MenuRef& menu, const PopoverRef& popover, const MenuState& s,

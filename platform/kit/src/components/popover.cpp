@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "components/focus_back.hpp"
+#include "components/surfaces.hpp"
 #include "platform/kit/components/root.hpp"
 #include "platform/kit/theme.hpp"
 #include "platform/ui/ui.hpp"
@@ -59,10 +60,10 @@ void dismiss_popover(const ui::WeakEntity<PopoverState>& popover, ui::Window& wi
 }
 
 ui::Entity<PopoverState> popover_state(const ui::ElementId& id, ui::Window& window, ui::App& app) {
-    return window.use_keyed_state<PopoverState>(
-        id, app, [](ui::Window&, ui::Context<PopoverState>& cx) {
-            return PopoverState(cx.new_focus_handle());
-        });
+    return window.use_keyed_state<PopoverState>(id, app,
+                                                [](ui::Window&, ui::Context<PopoverState>& cx) {
+                                                    return PopoverState(cx.new_focus_handle());
+                                                });
 }
 
 ui::AnyElement PopoverState::render(ui::Window& window, ui::Context<PopoverState>& cx) {
@@ -96,17 +97,7 @@ ui::AnyElement PopoverState::render(ui::Window& window, ui::Context<PopoverState
                       .id("popover-content")
                       .relative_position()
                       .flex_col()
-                      .when(!bare_,
-                            [&](ui::Div d) {
-                                return std::move(d)
-                                    .p(4)
-                                    .rounded(8)
-                                    .border(1)
-                                    .border_color(t.colour(ThemeKey::Border))
-                                    .bg(t.colour(ThemeKey::PopoverBackground))
-                                    .text_color(t.colour(ThemeKey::PopoverForeground))
-                                    .shadow({ui::BoxShadow{ui::rgba(0x00000026), {0, 8}, 24, 0}});
-                            })
+                      .when(!bare_, [&](ui::Div d) { return popover_surface(std::move(d), t); })
                       .occlude()
                       .track_focus(focus_)
                       .on_key_down([self, keys = on_key_down_](const ui::KeyDownEvent& e,

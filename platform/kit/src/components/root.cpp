@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "components/focus_back.hpp"
+#include "components/surfaces.hpp"
 #include "platform/kit/actions.hpp"
 #include "platform/kit/components/button.hpp"
 #include "platform/kit/theme.hpp"
@@ -30,8 +31,8 @@ const Root& Root::read(const ui::Window& window, ui::App& app) {
 
 void Root::push_dialog(DialogOptions options, ui::AnyView content, ui::Window& window,
                        ui::Context<Root>& cx) {
-    Dialog dialog{next_id_++, std::move(options), std::move(content),
-                  cx.new_focus_handle(), window.focused()};
+    Dialog dialog{next_id_++, std::move(options), std::move(content), cx.new_focus_handle(),
+                  window.focused()};
     window.focus(dialog.focus);
     dialogs_.push_back(std::move(dialog));
     cx.notify();
@@ -104,7 +105,7 @@ ui::AnyElement Root::dialog_layer(std::size_t index, ui::Window& window, ui::App
     const ui::Size viewport = window.viewport_size();
     const float margin = std::max(16.f, viewport.height * 0.1f);
 
-    ui::Div box = ui::div()
+    ui::Div box = card_surface(ui::div(), t)
                       .id("kit-dialog")
                       .role(ui::Role::Dialog)
                       .relative_position()
@@ -114,12 +115,6 @@ ui::AnyElement Root::dialog_layer(std::size_t index, ui::Window& window, ui::App
                       .max_h(ui::px(viewport.height - 2 * margin))
                       .overflow_y_scroll()
                       .p(24)
-                      .rounded(10)
-                      .border(1)
-                      .border_color(t.colour(ThemeKey::Border))
-                      .bg(t.colour(ThemeKey::Background))
-                      .shadow({ui::BoxShadow{ui::rgba(0x00000040), {0, 12}, 40, 0}})
-                      .occlude()
                       .key_context(dialog_context)
                       .track_focus(d.focus)
                       .child(ui::AnyView(d.content).into_element());

@@ -3,6 +3,7 @@
 #include <deque>
 #include <map>
 
+#include "components/surfaces.hpp"
 #include "platform/kit/assets.hpp"
 #include "platform/kit/components/button.hpp"
 #include "platform/kit/components/root.hpp"
@@ -135,19 +136,13 @@ ui::AnyElement PromptCard::render(ui::Window& window, ui::Context<PromptCard>& c
     }
 
     ui::Div card =
-        ui::div()
+        card_surface(ui::div(), t)
             .id("kit-prompt-card")
             .flex_col()
             .gap(20)
             .w(ui::px(420))
             .max_w(ui::px(std::max(0.f, viewport.width - 32)))
             .p(20)
-            .rounded(10)
-            .border(1)
-            .border_color(t.colour(ThemeKey::Border))
-            .bg(t.colour(ThemeKey::Background))
-            .shadow({ui::BoxShadow{ui::rgba(0x00000040), {0, 12}, 40, 0}})
-            .occlude()
             .track_focus(focus)
             .role(ui::Role::Dialog)
             .accessible_label(request.message)
@@ -194,8 +189,7 @@ ui::Pending<PromptAnswerIndex> prompt(ui::Window& window, ui::App& app, ui::Prom
     }
     auto [sender, receiver] = ui::oneshot<PromptAnswerIndex>();
     ui::Entity<PromptCard> card = app.new_entity<PromptCard>([&](ui::Context<PromptCard>&) {
-        return PromptCard{std::move(request), app.new_focus_handle(),
-                          std::move(sender)};
+        return PromptCard{std::move(request), app.new_focus_handle(), std::move(sender)};
     });
     ensure_prompts(app);
     const bool first = app.update_global<WindowPrompts>([&](WindowPrompts& prompts, ui::App&) {
