@@ -2,10 +2,10 @@
 // zstd), and archives of python3's zipfile read by the ZIP reader.
 
 #include <stdio.h>
-#include <sys/wait.h>
 
 #include <random>
 
+#include "base/testing/command_run.hpp"
 #include "base/testing/scratch_dir.hpp"
 #include "zip_craft.hpp"
 #include "zip_test_util.hpp"
@@ -15,22 +15,10 @@ namespace {
 
 using test::ZipInput;
 
-struct ToolRun {
-    int status;
-    std::string output;
-};
+using ToolRun = test::CommandRun;
 
-// Runs a shell command, with its standard output captured and its errors merged in.
-ToolRun run(const std::string& command) {
-    FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
-    if (pipe == nullptr) return {-1, "could not run " + command};
-    std::string output;
-    char chunk[4096];
-    for (std::size_t got; (got = fread(chunk, 1, sizeof chunk, pipe)) > 0;)
-        output.append(chunk, got);
-    const int status = ::pclose(pipe);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
-}
+// Runs a shell command, with its errors merged into its output.
+ToolRun run(const std::string& command) { return test::run_command(command + " 2>&1"); }
 
 std::size_t count_of(const std::string& text, const std::string& piece) {
     std::size_t n = 0;

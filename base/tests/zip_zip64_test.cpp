@@ -6,6 +6,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include "base/testing/command_run.hpp"
 #include "base/testing/scratch_dir.hpp"
 #include "zip_format.hpp"
 #include "zip_test_util.hpp"
@@ -35,13 +36,7 @@ class Zeros {
 };
 
 std::string output_of(const std::string& command) {
-    FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
-    std::string output;
-    char chunk[4096];
-    for (std::size_t got; pipe && (got = fread(chunk, 1, sizeof chunk, pipe)) > 0;)
-        output.append(chunk, got);
-    if (pipe) ::pclose(pipe);
-    return output;
+    return test::run_command(command + " 2>&1").output;
 }
 
 TEST(ZipZip64, AFourGibibyteEntryCarriesTheExtension) {

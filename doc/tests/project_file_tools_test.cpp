@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 
 #include "base/blake3.hpp"
+#include "base/testing/command_run.hpp"
 #include "base/testing/scratch_dir.hpp"
 #include "doc/container/project_file_form.hpp"
 #include "doc/container/project_write.hpp"
@@ -15,15 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string run(const std::string& command) {
-    std::string out;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr) return out;
-    char buffer[4096];
-    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
-    ::pclose(pipe);
-    return out;
-}
+std::string run(const std::string& command) { return base::test::run_command(command).output; }
 
 // A project with every kind of entry.
 fs::path saved_project(const base::test::ScratchDir& dir) {

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
 #include <limits>
 
+#include "base/testing/command_run.hpp"
 #include "base/testing/scratch_dir.hpp"
 
 namespace doc::container {
@@ -33,15 +33,7 @@ std::int16_t sample_at(const std::string& b, std::size_t at) {
 }
 
 // Standard output of a shell command.
-std::string run(const std::string& command) {
-    std::string out;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr) return out;
-    char buffer[4096];
-    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
-    ::pclose(pipe);
-    return out;
-}
+std::string run(const std::string& command) { return base::test::run_command(command).output; }
 
 SoundBlock sine(std::uint32_t rate, std::size_t channels, std::size_t frames, float peak) {
     SoundBlock sound{rate, {}};
