@@ -11,6 +11,7 @@
 #include "doc/project.hpp"
 #include "doc/project_check.hpp"
 #include "doc/project_json.hpp"
+#include "sample_project.hpp"
 
 namespace {
 
@@ -18,29 +19,16 @@ constexpr std::size_t clip_count = 200000;
 
 // Media clips spread over the four default tracks, each with a keyframed opacity.
 doc::Project build_project() {
-    doc::VideoFormat hd;
-    hd.width = 1920;
-    hd.height = 1080;
-    hd.rate = doc::FrameRate{25, 1};
-    doc::Project p = doc::Project::with_sequence("Main", hd);
-    doc::MediaItem item;
-    item.id = ++p.timeline.next_id;
-    item.name = "clip.mov";
-    item.path = "/media/clip.mov";
-    doc::make_mut(p.timeline.media).push_back(doc::share(std::move(item)));
+    doc::Project p = bench::project_with_media("clip.mov");
+    const std::uint64_t media = p.timeline.next_id;
     doc::Sequence& s = doc::make_mut(doc::make_mut(p.timeline.sequences)[0]);
     for (std::size_t t = 0; t < 4; ++t) {
         auto& list = t < 2 ? doc::make_mut(s.video_tracks) : doc::make_mut(s.audio_tracks);
         auto& clips = doc::make_mut(doc::make_mut(list[t % 2]).clips);
         for (std::size_t i = 0; i < clip_count / 4; ++i) {
-            auto clip = doc::Clip::create(++p.timeline.next_id, doc::MediaSource{item.id},
-                                          base::Time{int64_t(i) * 3, 1}, base::Time{1001, 500});
-            clip.name = "Clip " + std::to_string(clip.id);
-            doc::Keyframe k;
-            k.time = base::Time{1, 1};
-            k.value = 50.0;
-            doc::make_mut(clip.transform).opacity.keys.push_back(k);
-            clips.push_back(doc::share(std::move(clip)));
+            const std::uint64_t id = ++p.timeline.next_id;
+            clips.push_back(bench::sample_clip(id, media, base::Time{int64_t(i) * 3, 1},
+                                               "Clip " + std::to_string(id)));
         }
     }
     return p;

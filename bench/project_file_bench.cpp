@@ -18,6 +18,7 @@
 #include "doc/project.hpp"
 #include "doc/project_json.hpp"
 #include "doc/shared.hpp"
+#include "sample_project.hpp"
 
 namespace {
 
@@ -35,32 +36,19 @@ const fs::path& scratch() {
 }
 
 doc::Project project_with_clips(std::size_t clips, std::size_t name_length) {
-    doc::VideoFormat hd;
-    hd.width = 1920;
-    hd.height = 1080;
-    hd.rate = doc::FrameRate{25, 1};
-    doc::Project p = doc::Project::with_sequence("Main", hd);
-    doc::MediaItem item;
-    item.id = ++p.timeline.next_id;
-    item.name = "interview.mov";
-    item.path = "/media/interview.mov";
-    doc::make_mut(p.timeline.media).push_back(doc::share(std::move(item)));
+    doc::Project p = bench::project_with_media("interview.mov");
     const std::uint64_t media = p.timeline.next_id;
     doc::Sequence& s = doc::make_mut(doc::make_mut(p.timeline.sequences)[0]);
     for (std::size_t i = 0; i < clips; ++i) {
         auto& list = i % 4 < 2 ? doc::make_mut(s.video_tracks) : doc::make_mut(s.audio_tracks);
         auto& track = doc::make_mut(list[i % 2]);
-        auto clip = doc::Clip::create(++p.timeline.next_id, doc::MediaSource{media},
-                                      base::Time{int64_t(i / 4) * 3, 1}, base::Time{1001, 500});
-        std::string name = "Take " + std::to_string(clip.id) + ":";
+        const std::uint64_t id = ++p.timeline.next_id;
+        std::string name = "Take " + std::to_string(id) + ":";
         while (name.size() < name_length)
             name += " answer " + std::to_string(name.size() * 7919 % 10007);
-        clip.name = name.substr(0, name_length);
-        doc::Keyframe k;
-        k.time = base::Time{1, 1};
-        k.value = 50.0;
-        doc::make_mut(clip.transform).opacity.keys.push_back(k);
-        doc::make_mut(track.clips).push_back(doc::share(std::move(clip)));
+        doc::make_mut(track.clips)
+            .push_back(bench::sample_clip(id, media, base::Time{int64_t(i / 4) * 3, 1},
+                                          name.substr(0, name_length)));
     }
     return p;
 }
