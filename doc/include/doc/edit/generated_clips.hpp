@@ -21,7 +21,7 @@ IdResult add_generator_clip(Project& project, TrackId track, base::Time start, u
 // feed left off), at most 60 characters.
 std::string title_clip_name(std::string_view text);
 
-// Places a new title clip holding the spec as written, unsanitised, on the track over `start`
+// Places a new title clip holding the title look as written, unsanitised, on the track over `start`
 // to `start + duration` with overwrite, named after the text or else the template; advances the
 // project's `next_id`. Nothing for no sequence in view or no such track, Locked for a locked
 // one, NoRoom when it does not fit.
@@ -29,7 +29,7 @@ IdResult add_title_clip(Project& project, TrackId track, base::Time start, base:
                         const TitleSpec& spec);
 
 // Writes the sanitised spec into a title clip key by key (its other keys stay, and so does its
-// template when the spec has none) and names the clip after the text unless that is empty. A
+// template when the title look has none) and names the clip after the text unless that is empty. A
 // clip that is not a title is left alone. Nothing for no sequence in view or no such clip,
 // Locked for a clip on a locked track.
 EditStatus set_title_spec(Project& project, ClipId clip, TitleSpec spec);
