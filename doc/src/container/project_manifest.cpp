@@ -60,8 +60,11 @@ Checked<std::uint32_t> read_version(const JsonValue& v, std::string_view key) {
     return std::uint32_t(*n);
 }
 
-Checked<std::uint64_t> read_size(const JsonValue& v) {
-    return read_unsigned(v, "size", std::numeric_limits<std::uint64_t>::max(),
+// The "size" every part and chunk must have.
+Checked<std::uint64_t> read_size(const JsonObject& object) {
+    const JsonValue* size = object.find("size");
+    if (size == nullptr) return std::unexpected(missing("size"));
+    return read_unsigned(*size, "size", std::numeric_limits<std::uint64_t>::max(),
                          "an unsigned 64-bit integer");
 }
 
@@ -69,9 +72,7 @@ Checked<PartInfo> read_part_info(const JsonValue& v) {
     const JsonObject* object = v.as_object();
     if (object == nullptr) return std::unexpected(invalid("parts", "an object per part"));
     PartInfo info;
-    const JsonValue* size = object->find("size");
-    if (size == nullptr) return std::unexpected(missing("size"));
-    auto n = read_size(*size);
+    auto n = read_size(*object);
     if (!n) return std::unexpected(n.error());
     info.size = *n;
     for (const auto& [key, value] : *object)
@@ -92,9 +93,7 @@ Checked<ChunkInfo> read_chunk_info(const JsonValue& v) {
         return std::unexpected(
             Fault{std::get<ProjectFileError::Damaged>(checked.error().cause).message});
     info.kind = std::move(*checked);
-    const JsonValue* size = object->find("size");
-    if (size == nullptr) return std::unexpected(missing("size"));
-    auto n = read_size(*size);
+    auto n = read_size(*object);
     if (!n) return std::unexpected(n.error());
     info.size = *n;
     for (const auto& [key, value] : *object)
