@@ -51,6 +51,25 @@ const MediaItem* bounding_media(const MediaList& media, const Clip& clip) {
 
 }  // namespace
 
+Time at_clip_speed(Time t, const Clip& clip) {
+    return microsecond_time(t.seconds() * clip.speed.ratio);
+}
+
+void move_clip_end(Clip& clip, Time end) {
+    if (clip.speed.reverse)
+        clip.source_in = std::max(Time{}, clip.source_in - at_clip_speed(end - clip.end(), clip));
+    clip.duration = end - clip.start;
+}
+
+void move_clip_start(Clip& clip, Time start) {
+    const Time delta = start - clip.start;
+    if (!clip.speed.reverse)
+        clip.source_in = std::max(Time{}, clip.source_in + at_clip_speed(delta, clip));
+    clip.duration = clip.end() - start;
+    clip.start = start;
+    shift_keyframes(clip, delta);
+}
+
 void shift_keyframes(Clip& clip, Time delta) {
     if (delta == Time{}) return;
     shift_shared_keys(clip.transform, delta, [](auto& t) {

@@ -14,37 +14,6 @@ using base::Time;
 
 namespace {
 
-// `t` at the clip's speed in whole microseconds.
-Time at_speed(Time t, const Clip& clip) {
-    return microsecond_time(t.seconds() * clip.speed.ratio);
-}
-
-// The end moves to `end`; a reversed clip's source point follows, so its start shows the same.
-void move_end(Clip& clip, Time end) {
-    if (clip.speed.reverse)
-        clip.source_in = std::max(Time{}, clip.source_in - at_speed(end - clip.end(), clip));
-    clip.duration = end - clip.start;
-}
-
-// The start moves to `start` and the end stays; the source point (of a clip played forwards)
-// and the keys follow, so the rest shows the same.
-void move_start(Clip& clip, Time start) {
-    const Time delta = start - clip.start;
-    if (!clip.speed.reverse)
-        clip.source_in = std::max(Time{}, clip.source_in + at_speed(delta, clip));
-    clip.duration = clip.end() - start;
-    clip.start = start;
-    shift_keyframes(clip, delta);
-}
-
-// The clip's position in the sequence in view, on an unlocked track.
-std::expected<ClipPos, EditError> unlocked_clip(const Sequence& sequence, ClipId id) {
-    const auto pos = find_clip_pos(sequence.video_tracks, sequence.audio_tracks, id);
-    if (!pos) return std::unexpected(EditError::Nothing);
-    if (track_at(sequence, pos->track).locked) return std::unexpected(EditError::Locked);
-    return *pos;
-}
-
 const Sequence* sequence_in_view(const Project& project) {
     const auto index = active_index(project);
     return index ? (*project.timeline.sequences)[*index].get() : nullptr;
@@ -65,7 +34,7 @@ EditStatus slip_clip(Project& project, ClipId id, Time delta) {
     if (item->kind == MediaKind::Image) return {};
 
     const Time latest = std::max(Time{}, item->duration - clip.scaled_duration());
-    const Time source_in = std::clamp(clip.source_in + at_speed(delta, clip), Time{}, latest);
+    const Time source_in = std::clamp(clip.source_in + at_clip_speed(delta, clip), Time{}, latest);
     if (track_at(*current, pos->track).locked) return std::unexpected(EditError::Locked);
     if (source_in == clip.source_in) return {};
     Track& track = track_mut(*active_sequence_mut(project), pos->track);
@@ -74,10 +43,10 @@ EditStatus slip_clip(Project& project, ClipId id, Time delta) {
 }
 
 EditStatus slide_clip(Project& project, ClipId id, Time delta) {
-    const Sequence* current = sequence_in_view(project);
-    if (!current) return std::unexpected(EditError::Nothing);
-    const auto pos = unlocked_clip(*current, id);
-    if (!pos) return std::unexpected(pos.error());
+    const auto found = find_unlocked_clip_in_view(project, id);
+    if (!found) return std::unexpected(found.error());
+    const Sequence* current = found->sequence;
+    const ClipPos* pos = &found->pos;
     const auto& clips = *track_at(*current, pos->track).clips;
     const Clip& clip = *clips[pos->index];
     const Clip* prev = pos->index > 0 ? clips[pos->index - 1].get() : nullptr;
@@ -109,9 +78,9 @@ EditStatus slide_clip(Project& project, ClipId id, Time delta) {
         change(copy);
         list[i] = share(std::move(copy));
     };
-    if (prev_touches) replace(pos->index - 1, [&](Clip& c) { move_end(c, c.end() + moved); });
+    if (prev_touches) replace(pos->index - 1, [&](Clip& c) { move_clip_end(c, c.end() + moved); });
     replace(pos->index, [&](Clip& c) { c.start = c.start + moved; });
-    if (next_touches) replace(pos->index + 1, [&](Clip& c) { move_start(c, c.start + moved); });
+    if (next_touches) replace(pos->index + 1, [&](Clip& c) { move_clip_start(c, c.start + moved); });
     Track& track = track_mut(*active_sequence_mut(project), pos->track);
     set_clips_sorted(track, std::move(list));
     prune_transitions(track);
@@ -119,10 +88,10 @@ EditStatus slide_clip(Project& project, ClipId id, Time delta) {
 }
 
 EditStatus roll_edit(Project& project, ClipId outgoing, Time target) {
-    const Sequence* current = sequence_in_view(project);
-    if (!current) return std::unexpected(EditError::Nothing);
-    const auto pos = unlocked_clip(*current, outgoing);
-    if (!pos) return std::unexpected(pos.error());
+    const auto found = find_unlocked_clip_in_view(project, outgoing);
+    if (!found) return std::unexpected(found.error());
+    const Sequence* current = found->sequence;
+    const ClipPos* pos = &found->pos;
     const auto& clips = *track_at(*current, pos->track).clips;
     const Clip& left = *clips[pos->index];
     if (pos->index + 1 >= clips.size() || clips[pos->index + 1]->start != left.end())
@@ -143,9 +112,9 @@ EditStatus roll_edit(Project& project, ClipId outgoing, Time target) {
     if (cut == old_cut) return {};
 
     Clip new_left = left;
-    move_end(new_left, cut);
+    move_clip_end(new_left, cut);
     Clip new_right = right;
-    move_start(new_right, cut);
+    move_clip_start(new_right, cut);
     Track& track = track_mut(*active_sequence_mut(project), pos->track);
     auto& list = make_mut(track.clips);
     list[pos->index] = share(std::move(new_left));

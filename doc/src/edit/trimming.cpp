@@ -44,7 +44,6 @@ Clip trimmed(const ProjectTimeline& timeline, const Clip& clip, Neighbours aroun
              TrimEdge edge, Time target, TrimMode mode) {
     const Time s = clip.start;
     const Time e = clip.end();
-    const double r = clip.speed.ratio;
     Clip copy = clip;
     if (edge == TrimEdge::End) {
         std::optional<Time> upper = around.next_start;
@@ -55,12 +54,12 @@ Clip trimmed(const ProjectTimeline& timeline, const Clip& clip, Neighbours aroun
                 upper = upper ? min_time(*upper, *around.next_start) : *around.next_start;
         }
         const Time new_end = max_time(upper ? min_time(target, *upper) : target, s + frame);
+        if (mode != TrimMode::RateStretch) {
+            move_clip_end(copy, new_end);
+            return copy;
+        }
         copy.duration = new_end - s;
-        if (mode == TrimMode::RateStretch)
-            copy.speed.ratio = stretch_ratio(clip, copy.duration);
-        else if (clip.speed.reverse)
-            copy.source_in =
-                max_time(Time{}, clip.source_in - microsecond_time((new_end - e).seconds() * r));
+        copy.speed.ratio = stretch_ratio(clip, copy.duration);
         return copy;
     }
     if (mode == TrimMode::RateStretch) {
@@ -75,15 +74,15 @@ Clip trimmed(const ProjectTimeline& timeline, const Clip& clip, Neighbours aroun
     Time lower = room ? max_time(Time{}, s - *room) : Time{};
     if (mode == TrimMode::Plain) lower = max_time(lower, around.previous_end);
     const Time new_start = min_time(max_time(target, lower), e - frame);
+    if (mode != TrimMode::Ripple) {
+        move_clip_start(copy, new_start);
+        return copy;
+    }
+    // A ripple keeps the clip's start; the material after it closes up instead.
     const Time d = new_start - s;
     if (!clip.speed.reverse)
-        copy.source_in = max_time(Time{}, clip.source_in + microsecond_time(d.seconds() * r));
-    if (mode == TrimMode::Ripple) {
-        copy.duration = clip.duration - d;
-    } else {
-        copy.start = new_start;
-        copy.duration = e - new_start;
-    }
+        copy.source_in = max_time(Time{}, clip.source_in + at_clip_speed(d, clip));
+    copy.duration = clip.duration - d;
     shift_keyframes(copy, d);
     return copy;
 }

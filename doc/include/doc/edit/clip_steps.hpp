@@ -1,5 +1,6 @@
 #pragma once
-// Steps on one clip: moving its keys, splitting it, and how far its source lets it grow.
+// Steps on one clip: moving its keys and edges, splitting it, and how far its source lets it
+// grow.
 
 #include <optional>
 #include <utility>
@@ -14,6 +15,17 @@ namespace doc::edit {
 // Every key of the clip's transform, sound, time remap and effect parameters moves earlier by
 // `delta`; values and key counts stay.
 void shift_keyframes(Clip& clip, base::Time delta);
+
+// `t` of the sequence as source time at the clip's speed, in whole microseconds.
+base::Time at_clip_speed(base::Time t, const Clip& clip);
+
+// The end moves to `end` and the start stays; a reversed clip's source point follows, so its
+// start shows the same.
+void move_clip_end(Clip& clip, base::Time end);
+
+// The start moves to `start` and the end stays; the source point (of a clip played forwards)
+// and the keys follow, so the rest shows the same.
+void move_clip_start(Clip& clip, base::Time start);
 
 // The pieces left and right of `t`, or none when `t` is not strictly inside the clip. The left
 // piece keeps the identifier and loses its fade out; the right piece takes `new_id`, loses its
