@@ -103,7 +103,7 @@ EditStatus set_clip_speed(Project& project, ClipId id, SpeedChange change) {
     if (auto ok = check_unlocked(current.video_tracks, current.audio_tracks, group.positions); !ok)
         return ok;
 
-    const Time scaled = microsecond_time(clip->duration.seconds() * clip->speed.ratio);
+    const Time scaled = clip->scaled_duration();
     Time length = on_frames(microsecond_time(scaled.seconds() / change.ratio), current.video.rate);
     if (!change.ripple)
         if (const auto room = group_room(current, group, start)) length = std::min(length, *room);
