@@ -1,9 +1,10 @@
 // Edit operations on a project whose sequence holds 100,000 clips on each of V1 and A1 (200,000
 // in all). Each run edits a cheap copy of the project, as an edit of the undo history's current
 // step does, then makes the checks of a commit (the comparison with the step before and the
-// project check of what differs from it), and reports how many clip records the edit made anew ("clips_made"): only the
-// clips the edit changes, never the untouched ones, whose handles are shared. "edit_us" is the
-// share of the time spent in the edit itself, without the commit checks.
+// project check of what differs from it), and reports how many clip records the edit made anew
+// ("clips_made"): only the clips the edit changes, never the untouched ones, whose records are
+// shared, nor the ones it only moves in time, which keep theirs. "edit_us" is the share of the
+// time spent in the edit itself, without the commit checks.
 
 #include <benchmark/benchmark.h>
 
@@ -58,7 +59,7 @@ const Project& large_project() {
                 c.link = 400001 + k;
                 clips.push_back(share(std::move(c)));
             }
-            tr.clips = share(std::move(clips));
+            tr.clips = ClipList(std::move(clips));
             return share(std::move(tr));
         };
         s.video_tracks = share_list<Track>({track(3, TrackKind::Video, 1, clips_per_track)});
@@ -76,19 +77,21 @@ std::size_t clips_made(const Project& before, const Project& after) {
     for (const auto* list : {&before.timeline.sequences->front()->video_tracks,
                              &before.timeline.sequences->front()->audio_tracks})
         for (const auto& tr : **list)
-            for (const auto& c : *tr->clips) old.insert(c.get());
+            for (const ClipRef c : tr->clips) old.insert(c.record());
     std::size_t made = 0;
     for (const auto* list : {&after.timeline.sequences->front()->video_tracks,
                              &after.timeline.sequences->front()->audio_tracks})
         for (const auto& tr : **list)
-            for (const auto& c : *tr->clips) made += !old.contains(c.get());
+            for (const ClipRef c : tr->clips) made += !old.contains(c.record());
     return made;
 }
 
-// Runs `edit` on a fresh copy of the project each iteration; the copy's release is not timed.
+// Runs `edit` on a fresh copy of the project each iteration; making the copy, counting the
+// records made and releasing the copy are not timed.
 void run(benchmark::State& state, const std::function<bool(Project&)>& edit) {
     const Project& base = large_project();
     std::size_t made = 0;
+    bool first = true;
     double edit_us = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -108,7 +111,8 @@ void run(benchmark::State& state, const std::function<bool(Project&)>& edit) {
             break;
         }
         state.PauseTiming();
-        made = clips_made(base, *copy);
+        if (first) made = clips_made(base, *copy);  // every run makes the same records
+        first = false;
         copy.reset();
         state.ResumeTiming();
     }

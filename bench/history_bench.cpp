@@ -36,7 +36,7 @@ Project project_of(uint64_t clips) {
         for (uint64_t k = 0; k < count; ++k)
             list.push_back(
                 share(Clip::create(next++, MediaSource{1}, Time{int64_t(2 * k), 1}, Time{1, 1})));
-        tr.clips = share(std::move(list));
+        tr.clips = ClipList(std::move(list));
         return share(std::move(tr));
     };
     s.video_tracks = share_list<Track>({track(3, TrackKind::Video, clips / 2)});

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <map>
 #include <thread>
+#include <vector>
 
 #include "base/json_write.hpp"
 #include "doc/container/project_file_form.hpp"
@@ -39,13 +40,15 @@ Project project_of(std::size_t clips) {
     make_mut(p.timeline.media).push_back(share(std::move(item)));
     Sequence& s = make_mut(make_mut(p.timeline.sequences)[0]);
     for (std::size_t t = 0; t < 2; ++t) {
-        auto& clips_of = make_mut(make_mut(make_mut(s.video_tracks)[t]).clips);
+        std::vector<Shared<Clip>> clips_of;
+        clips_of.reserve(clips / 2);
         for (std::size_t i = 0; i < clips / 2; ++i) {
             auto clip = Clip::create(++p.timeline.next_id, MediaSource{p.timeline.media->at(0)->id},
                                      base::Time{int64_t(i) * 2, 1}, base::Time{1, 1});
             clip.name = "Interview take " + std::to_string(clip.id);
             clips_of.push_back(share(std::move(clip)));
         }
+        make_mut(make_mut(s.video_tracks)[t]).clips = ClipList(std::move(clips_of));
     }
     return p;
 }

@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <vector>
 
 #include "base/json_parse.hpp"
 #include "base/json_write.hpp"
@@ -24,12 +25,14 @@ doc::Project build_project() {
     doc::Sequence& s = doc::make_mut(doc::make_mut(p.timeline.sequences)[0]);
     for (std::size_t t = 0; t < 4; ++t) {
         auto& list = t < 2 ? doc::make_mut(s.video_tracks) : doc::make_mut(s.audio_tracks);
-        auto& clips = doc::make_mut(doc::make_mut(list[t % 2]).clips);
+        std::vector<doc::Shared<doc::Clip>> clips;
+        clips.reserve(clip_count / 4);
         for (std::size_t i = 0; i < clip_count / 4; ++i) {
             const std::uint64_t id = ++p.timeline.next_id;
             clips.push_back(bench::sample_clip(id, media, base::Time{int64_t(i) * 3, 1},
                                                "Clip " + std::to_string(id)));
         }
+        doc::make_mut(list[t % 2]).clips = doc::ClipList(std::move(clips));
     }
     return p;
 }
@@ -61,7 +64,7 @@ void BM_ValidateProjectChange(benchmark::State& state) {
     doc::Project edited = doc::clone_project(project());
     doc::Sequence& s = doc::make_mut(doc::make_mut(edited.timeline.sequences)[0]);
     doc::Track& t = doc::make_mut(doc::make_mut(s.video_tracks)[0]);
-    doc::make_mut(doc::make_mut(t.clips)[clip_count / 8]).name = "changed";
+    t.clips.edit_body(clip_count / 8).name = "changed";
     for (auto _ : state) benchmark::DoNotOptimize(doc::validate_project_change(edited, project()));
 }
 
@@ -83,7 +86,7 @@ void BM_ProjectEqAfterOneEdit(benchmark::State& state) {
     doc::Project edited = doc::clone_project(project());
     doc::Sequence& s = doc::make_mut(doc::make_mut(edited.timeline.sequences)[0]);
     doc::Track& t = doc::make_mut(doc::make_mut(s.video_tracks)[0]);
-    doc::make_mut(doc::make_mut(t.clips)[100]).name = "changed";
+    t.clips.edit_body(100).name = "changed";
     for (auto _ : state) benchmark::DoNotOptimize(project() == edited);
 }
 

@@ -5,10 +5,12 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "base/json_write.hpp"
 #include "doc/container/project_file_form.hpp"
@@ -38,17 +40,20 @@ const fs::path& scratch() {
 doc::Project project_with_clips(std::size_t clips, std::size_t name_length) {
     doc::Project p = bench::project_with_media("interview.mov");
     const std::uint64_t media = p.timeline.next_id;
-    doc::Sequence& s = doc::make_mut(doc::make_mut(p.timeline.sequences)[0]);
+    // The clips go to the four default tracks in turn, video first.
+    std::array<std::vector<doc::Shared<doc::Clip>>, 4> per_track;
     for (std::size_t i = 0; i < clips; ++i) {
-        auto& list = i % 4 < 2 ? doc::make_mut(s.video_tracks) : doc::make_mut(s.audio_tracks);
-        auto& track = doc::make_mut(list[i % 2]);
         const std::uint64_t id = ++p.timeline.next_id;
         std::string name = "Take " + std::to_string(id) + ":";
         while (name.size() < name_length)
             name += " answer " + std::to_string(name.size() * 7919 % 10007);
-        doc::make_mut(track.clips)
-            .push_back(bench::sample_clip(id, media, base::Time{int64_t(i / 4) * 3, 1},
-                                          name.substr(0, name_length)));
+        per_track[i % 4].push_back(bench::sample_clip(
+            id, media, base::Time{int64_t(i / 4) * 3, 1}, name.substr(0, name_length)));
+    }
+    doc::Sequence& s = doc::make_mut(doc::make_mut(p.timeline.sequences)[0]);
+    for (std::size_t t = 0; t < 4; ++t) {
+        auto& list = t < 2 ? doc::make_mut(s.video_tracks) : doc::make_mut(s.audio_tracks);
+        doc::make_mut(list[t % 2]).clips = doc::ClipList(std::move(per_track[t]));
     }
     return p;
 }

@@ -34,14 +34,12 @@ Clip Clip::create(uint64_t id, ClipSource source, Time start, Time duration) {
     return clip;
 }
 
-Time Clip::scaled_duration() const {
+Time ClipBody::scaled_duration() const {
     return microsecond_time(duration.seconds() * speed.ratio);
 }
 
-Time Clip::source_time_at(Time t) const {
-    Time at = t < start ? start : t;
-    if (const Time e = end(); e < at) at = e;
-    Time offset = at - start;
+Time ClipBody::source_time_into(Time into) const {
+    Time offset = duration < into ? duration : into;
     if (offset < Time{}) offset = Time{};
     if (time_remap) {
         const Value v = time_remap->value_at(offset);
@@ -59,9 +57,8 @@ Time Clip::source_time_at(Time t) const {
     return (source_in + source_span) - scaled;
 }
 
-bool Clip::eq(const Clip& o) const {
-    return id == o.id && name == o.name && source == o.source && start == o.start &&
-           duration == o.duration && source_in == o.source_in && speed == o.speed &&
+bool ClipBody::eq(const ClipBody& o) const {
+    return id == o.id && name == o.name && source == o.source && duration == o.duration && source_in == o.source_in && speed == o.speed &&
            conform == o.conform && enabled == o.enabled && link == o.link &&
            shared_eq(transform, o.transform, std::equal_to<>{}) && blend == o.blend &&
            shared_eq(audio, o.audio, std::equal_to<>{}) &&

@@ -302,12 +302,12 @@ ReadResult<Clip> read_clip(const JsonValue& v) {
     return c;
 }
 
-JsonValue write_clip(const Clip& c) {
+JsonValue write_clip(const ClipBody& c, base::Time start) {
     JsonObject o;
     o.insert("id", JsonValue::unsigned_integer(c.id));
     o.insert("name", JsonValue(c.name));
     o.insert("source", write_source(c.source));
-    o.insert("start", time_json(c.start));
+    o.insert("start", time_json(start));
     o.insert("duration", time_json(c.duration));
     o.insert("source_in", time_json(c.source_in));
     o.insert("speed", write_speed(c.speed));

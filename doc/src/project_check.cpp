@@ -16,13 +16,13 @@ Check check_timeline(const Sequence& s, std::size_t& clip_total, const Refs& ref
                      GoodParts& good) {
     for (const TrackList* tracks : {&s.video_tracks, &s.audio_tracks}) {
         for (const auto& track : **tracks) {
-            clip_total += track->clips->size();
+            clip_total += track->clips.size();
             if (clip_total > max_clips) return limit("too many clips");
             if (auto r = check_track_levels(*track); !r) return r;
-            const Clip* previous = nullptr;
-            for (const auto& clip : *track->clips) {
-                if (auto r = check_clip(*clip, previous, refs, good); !r) return r;
-                previous = clip.get();
+            std::optional<ClipRef> previous;
+            for (const ClipRef clip : track->clips) {
+                if (auto r = check_clip(clip, previous, refs, good); !r) return r;
+                previous = clip;
             }
             if (auto r = check_transitions(*track); !r) return r;
         }
@@ -35,7 +35,7 @@ Check check_sequence_contents(const Sequence& s, GoodParts& good) {
     if (auto r = check_captions(s); !r) return r;
     for (const TrackList* tracks : {&s.video_tracks, &s.audio_tracks})
         for (const auto& track : **tracks)
-            for (const auto& clip : *track->clips)
+            for (const ClipRef clip : track->clips)
                 if (auto r = check_clip_contents(*clip, good); !r) return r;
     return {};
 }

@@ -51,7 +51,7 @@ std::unexpected<DocumentError> from_media(const MediaError& e) {
     if (e.kind() == MediaErrorKind::Limit) return limit(e.detail());
     return damaged(e.text());
 }
-std::string clip_text(const Clip& c, std::string_view what) {
+std::string clip_text(const ClipBody& c, std::string_view what) {
     return "clip " + std::to_string(c.id) + " " + std::string(what);
 }
 
@@ -106,7 +106,7 @@ Check check_transform(const Transform& t) {
     return check_params(std::array{&t.position, &t.scale, &t.rotation, &t.anchor, &t.opacity});
 }
 
-Check check_clip_params(const Clip& c, GoodParts& good) {
+Check check_clip_params(const ClipBody& c, GoodParts& good) {
     if (auto r = check_once(*c.transform, good.transform, check_transform); !r) return r;
     if (auto r = check_once(*c.audio, good.audio,
                             [](const ClipAudio& a) {
@@ -235,16 +235,19 @@ Check check_transitions(const Track& track) {
     return {};
 }
 
-Check check_no_overlap(const Clip& c, const Clip& previous) {
-    if (c.start < previous.end()) return damaged_media(clip_text(c, "overlaps the clip before it"));
+Check check_no_overlap(ClipRef c, ClipRef previous) {
+    if (c.start() < previous.end())
+        return damaged_media(clip_text(*c, "overlaps the clip before it"));
     return {};
 }
 
-Check check_clip(const Clip& c, const Clip* previous, const Refs& refs, GoodParts& good) {
+Check check_clip(ClipRef ref, const std::optional<ClipRef>& previous, const Refs& refs,
+                 GoodParts& good) {
+    const ClipBody& c = *ref;
     if (!(base::Time() < c.duration) || c.source_in < base::Time())
         return damaged_media(clip_text(c, "has no length"));
     if (previous)
-        if (auto r = check_no_overlap(c, *previous); !r) return r;
+        if (auto r = check_no_overlap(ref, *previous); !r) return r;
     if (!(c.speed.ratio > 0 && c.speed.ratio <= max_speed))
         return damaged_media(clip_text(c, "has an impossible speed"));
     if (const auto* m = std::get_if<MediaSource>(&c.source); m && !refs.has_media(m->media))
@@ -255,7 +258,7 @@ Check check_clip(const Clip& c, const Clip* previous, const Refs& refs, GoodPart
     return check_clip_params(c, good);
 }
 
-Check check_clip_contents(const Clip& c, GoodParts& good) {
+Check check_clip_contents(const ClipBody& c, GoodParts& good) {
     if (c.effects->size() > max_clip_effects) return limit("too many effects on a clip");
     if (char_count(c.name) > max_name_chars) return limit("a clip name is too long");
     if (auto r = check_once(*c.effects, good.effect_sizes, check_effect_sizes); !r) return r;

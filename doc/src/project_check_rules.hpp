@@ -56,11 +56,12 @@ Check check_track_levels(const Track& track);
 Check check_transitions(const Track& track);
 // The clip's timing, speed, references and settings; `previous` is the clip before it on the
 // track, if any.
-Check check_clip(const Clip& c, const Clip* previous, const Refs& refs, GoodParts& good);
+Check check_clip(ClipRef c, const std::optional<ClipRef>& previous, const Refs& refs,
+                 GoodParts& good);
 // Only the part of check_clip that looks at the clip before.
-Check check_no_overlap(const Clip& c, const Clip& previous);
+Check check_no_overlap(ClipRef c, ClipRef previous);
 // The clip's sizes and texts.
-Check check_clip_contents(const Clip& c, GoodParts& good);
+Check check_clip_contents(const ClipBody& c, GoodParts& good);
 // The sequence's name and transcript.
 Check check_sequence_texts(const Sequence& s);
 Check check_captions(const Sequence& s);

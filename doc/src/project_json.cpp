@@ -72,7 +72,7 @@ uint64_t largest_id(const Project& p) {
             for (const auto& track : **tracks) {
                 see(track->id);
                 for (const auto& t : *track->transitions) see(t->id);
-                for (const auto& clip : *track->clips) {
+                for (const ClipRef clip : track->clips) {
                     see(clip->id);
                     if (clip->link) see(*clip->link);
                     for (const auto& e : *clip->effects) see(e.id);
@@ -107,7 +107,7 @@ void update_titles(Project& p) {
             const auto& tracks =
                 video ? *sequences[si]->video_tracks : *sequences[si]->audio_tracks;
             for (std::size_t ti = 0; ti < tracks.size(); ++ti) {
-                const auto& clips = *tracks[ti]->clips;
+                const ClipList& clips = tracks[ti]->clips;
                 for (std::size_t ci = 0; ci < clips.size(); ++ci) {
                     const auto* title = std::get_if<TitleSource>(&clips[ci]->source);
                     if (!title) continue;
@@ -115,7 +115,7 @@ void update_titles(Project& p) {
                     if (!fields) continue;
                     Sequence& s = make_mut(make_mut(p.timeline.sequences)[si]);
                     Track& t = make_mut(make_mut(video ? s.video_tracks : s.audio_tracks)[ti]);
-                    Clip& c = make_mut(make_mut(t.clips)[ci]);
+                    ClipBody& c = t.clips.edit_body(ci);
                     std::get<TitleSource>(c.source).fields = std::move(*fields);
                 }
             }

@@ -24,7 +24,7 @@ class NestingWalk {
         uint64_t depth = 1;
         for (const TrackList* tracks : {&s.video_tracks, &s.audio_tracks})
             for (const auto& track : **tracks)
-                for (const auto& clip : *track->clips) {
+                for (const ClipRef clip : track->clips) {
                     const auto* nested = std::get_if<SequenceSource>(&clip->source);
                     if (!nested) continue;
                     auto d = clip_depth(nested->sequence);

@@ -34,8 +34,12 @@ ReadResult<Track> read_track(const JsonValue& v) {
                     return assign(t.kind, read_enum<TrackKind>(x, kind_spellings));
                 case 2:
                     return assign(t.name, read_string(x));
-                case 3:
-                    return assign(t.clips, read_shared_list<Clip>(x, read_clip));
+                case 3: {
+                    auto list = read_shared_list<Clip>(x, read_clip);
+                    if (!list) return std::unexpected(std::move(list.error()));
+                    t.clips = ClipList(std::vector<Shared<Clip>>(**list));
+                    return {};
+                }
                 case 4:
                     return assign(t.transitions, read_shared_list<Transition>(x, read_transition));
                 case 5:
@@ -62,8 +66,8 @@ JsonValue write_track(const Track& t) {
     o.insert("kind", JsonValue(kind_spellings[static_cast<std::size_t>(t.kind)]));
     o.insert("name", JsonValue(t.name));
     JsonArray clips;
-    clips.reserve(t.clips->size());
-    for (const auto& c : *t.clips) clips.push_back(write_clip(*c));
+    clips.reserve(t.clips.size());
+    for (const ClipRef c : t.clips) clips.push_back(write_clip(*c, c.start()));
     o.insert("clips", JsonValue(std::move(clips)));
     JsonArray transitions;
     for (const auto& tr : *t.transitions) transitions.push_back(write_transition(*tr));

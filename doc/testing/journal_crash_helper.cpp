@@ -25,7 +25,7 @@ std::size_t clips_of(const FakeTab& tab) {
     return tab.edits.history.current_document()
         .timeline.sequences->at(0)
         ->video_tracks->at(0)
-        ->clips->size();
+        ->clips.size();
 }
 
 // The project after `n` edits.

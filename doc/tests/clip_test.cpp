@@ -57,7 +57,8 @@ TEST(ClipJson, ReadsAndWritesBack) {
              R"("blend":"soft_light",)" + default_rest.substr(default_rest.find(R"("audio")")) +
              "}"},
     };
-    for (const auto& [in, out] : cases) EXPECT_EQ(round_trip(in, read_clip, write_clip), out) << in;
+    const auto write = [](const Clip& c) { return write_clip(c); };
+    for (const auto& [in, out] : cases) EXPECT_EQ(round_trip(in, read_clip, write), out) << in;
 }
 
 // A transform or sound read equal to the default shares the one default record, unless a -0 in

@@ -24,7 +24,7 @@ Sequence summary_fixture() {
     Clip c = Clip::create(9, ColorSource{}, Time{}, sec(1));
     EXPECT_TRUE(a3.insert_clip(c));
     make_mut(s.audio_tracks).push_back(share(std::move(a3)));
-    Clip& picture = add_clip(s, 3, 1, sec(12345, 10000), sec(12655, 10000), 7);
+    ClipBody& picture = add_clip(s, 3, 1, sec(12345, 10000), sec(12655, 10000), 7);
     picture.name = "shot";
     picture.source_in = sec(1, 3);
     picture.speed.ratio = 2;

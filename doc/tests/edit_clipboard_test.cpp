@@ -22,7 +22,7 @@ Effect effect(uint64_t id, const char* kind) {
 // 1. Sequence 7: one video track V1 (id 8), empty.
 Project two_sequences() {
     Sequence s = four_tracks();
-    Clip& picture = add_clip(s, 3, 1, sec(12), sec(2), 9);
+    ClipBody& picture = add_clip(s, 3, 1, sec(12), sec(2), 9);
     picture.effects = share(std::vector<Effect>{effect(30, "blur"), effect(31, "glow")});
     add_clip(s, 4, 2, sec(15), sec(2), 9);
     Project p = project_with(s);
@@ -80,8 +80,8 @@ TEST(EditPaste, AcrossSequencesKeepsLinksAndEffectsOnTracksAtTheSamePositions) {
     EXPECT_EQ((*to.audio_tracks)[0]->name, "A1");
     EXPECT_EQ((*to.audio_tracks)[0]->kind, TrackKind::Audio);
 
-    const Clip& picture = *(*(*to.video_tracks)[1]->clips)[0];
-    const Clip& sound = *(*(*to.audio_tracks)[0]->clips)[0];
+    const Clip picture = (*to.video_tracks)[1]->clips[0].clip();
+    const Clip sound = (*to.audio_tracks)[0]->clips[0].clip();
     EXPECT_EQ(picture.start, sec(100));
     EXPECT_EQ(sound.start, sec(103));
     EXPECT_EQ(picture.link, 23u);
@@ -109,7 +109,7 @@ TEST(EditPaste, MissingTracksAreAddedUpToTheEntrysPosition) {
     EXPECT_EQ((*to.video_tracks)[2]->name, "V3");
     EXPECT_EQ((*to.video_tracks)[1]->id, 21u);
     EXPECT_EQ((*to.video_tracks)[2]->id, 22u);
-    EXPECT_EQ((*(*to.video_tracks)[2]->clips)[0]->id, 23u);
+    EXPECT_EQ((*to.video_tracks)[2]->clips[0]->id, 23u);
 }
 
 TEST(EditPaste, ASecondPasteOverwritesTheFirstAndTheCounterCountsEveryId) {

@@ -45,14 +45,15 @@ inline const Track& track(const Sequence& s, TrackId id) {
     return *(*list)[id < 4 ? id - 2 : id - 4];
 }
 
-inline Clip& add_clip(Sequence& s, TrackId on, ClipId id, base::Time start, base::Time duration,
-                      std::optional<uint64_t> link = std::nullopt) {
+// The placed clip, for changing anything but its start.
+inline ClipBody& add_clip(Sequence& s, TrackId on, ClipId id, base::Time start, base::Time duration,
+                          std::optional<uint64_t> link = std::nullopt) {
     Clip c = Clip::create(id, MediaSource{100}, start, duration);
     c.link = link;
     Track& t = track(s, on);
     EXPECT_TRUE(t.insert_clip(c).has_value()) << "clip " << id;
-    for (auto& p : make_mut(t.clips))
-        if (p->id == id) return make_mut(p);
+    for (std::size_t i = 0; i < t.clips.size(); ++i)
+        if (t.clips[i]->id == id) return t.clips.edit_body(i);
     throw std::logic_error("clip not placed");
 }
 
@@ -81,7 +82,7 @@ struct Span {
 
 inline std::vector<Span> spans(const Sequence& s, TrackId id) {
     std::vector<Span> out;
-    for (const auto& c : *track(s, id).clips) out.push_back({c->id, c->start, c->end()});
+    for (const ClipRef c : track(s, id).clips) out.push_back({c->id, c.start(), c.end()});
     return out;
 }
 
@@ -91,11 +92,12 @@ inline std::vector<base::Time> transition_times(const Sequence& s, TrackId id) {
     return out;
 }
 
-inline const Clip& clip(const Sequence& s, ClipId id) {
+// A copy of the clip, its start in sequence time.
+inline Clip clip(const Sequence& s, ClipId id) {
     for (const TrackList* list : {&s.video_tracks, &s.audio_tracks})
         for (const auto& t : **list)
-            for (const auto& c : *t->clips)
-                if (c->id == id) return *c;
+            for (const ClipRef c : t->clips)
+                if (c->id == id) return c.clip();
     throw std::logic_error("no clip " + std::to_string(id));
 }
 

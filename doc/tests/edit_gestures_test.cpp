@@ -142,8 +142,8 @@ TEST(Gestures, TheTypeToolPutsATitleOnTheSecondVideoTrackOrANewOne) {
         }
         ASSERT_EQ(editor.edits(id).selection.clips.size(), 1u);
         const Clip& title = clip(s, editor.edits(id).selection.clips[0]);
-        EXPECT_TRUE(std::any_of(track.clips->begin(), track.clips->end(),
-                                [&](const auto& c) { return c->id == title.id; }));
+        EXPECT_TRUE(std::any_of(track.clips.begin(), track.clips.end(),
+                                [&](const ClipRef c) { return c->id == title.id; }));
         EXPECT_EQ(title.start, c.start);
         EXPECT_EQ(title.duration, sec(4));
         EXPECT_EQ(title.name, "Your title");

@@ -98,9 +98,9 @@ TEST(EditLookups, TrackIdsAndClipsEndingAfter) {
               (std::vector<ClipId>{3, 1}));
     EXPECT_EQ(clips_ending_after(s.video_tracks, s.audio_tracks, TrackId{4}, sec(5)),
               std::vector<ClipId>{});
-    EXPECT_NE(find_clip(s.video_tracks, s.audio_tracks, 3), nullptr);
-    EXPECT_EQ(find_clip(s.video_tracks, s.audio_tracks, 3)->start, sec(4));
-    EXPECT_EQ(find_clip(s.video_tracks, s.audio_tracks, 99), nullptr);
+    ASSERT_TRUE(find_clip(s.video_tracks, s.audio_tracks, 3));
+    EXPECT_EQ(find_clip(s.video_tracks, s.audio_tracks, 3)->start(), sec(4));
+    EXPECT_FALSE(find_clip(s.video_tracks, s.audio_tracks, 99));
 }
 
 TEST(EditLookups, PruneTransitionsKeepsThoseOnClipEdges) {

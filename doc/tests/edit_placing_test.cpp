@@ -234,7 +234,7 @@ TEST(EditInsertClips, RefusesBeforeTouchingAnything) {
 
 TEST(EditFreezeFrame, HoldsTheShownSourceTime) {
     Sequence s = four_tracks();
-    Clip& fast = add_clip(s, 2, 1, sec(0), sec(10));
+    ClipBody& fast = add_clip(s, 2, 1, sec(0), sec(10));
     fast.speed.ratio = 2;
     fast.source_in = sec(1);
     add_clip(s, 4, 2, sec(0), sec(10));

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <stdexcept>
 #include <unordered_map>
 
 #include "base/json_write.hpp"
@@ -53,7 +54,9 @@ EditStatus status(const auto& result) {
 }
 
 ClipId nth_clip(const Project& t, TrackId track_id, std::size_t n) {
-    return (*track(only_sequence(t), track_id).clips).at(n)->id;
+    const ClipList& clips = track(only_sequence(t), track_id).clips;
+    if (n >= clips.size()) throw std::out_of_range("no clip " + std::to_string(n));
+    return clips[n]->id;
 }
 
 MediaPlacement placement(Time from, Time to, Time at, PlaceMode mode) {
@@ -81,12 +84,12 @@ void expect_shared_where_equal(const Sequence& before, const Sequence& after,
             if (old_track->eq(*new_track)) {
                 EXPECT_EQ(old_track, new_track) << step << ": track " << new_track->name;
             }
-            std::unordered_map<ClipId, Shared<Clip>> old_clips;
-            for (const auto& c : *old_track->clips) old_clips.emplace(c->id, c);
-            for (const auto& c : *new_track->clips) {
+            std::unordered_map<ClipId, ClipRef> old_clips;
+            for (const ClipRef c : old_track->clips) old_clips.emplace(c->id, c);
+            for (const ClipRef c : new_track->clips) {
                 const auto it = old_clips.find(c->id);
-                if (it != old_clips.end() && it->second->eq(*c)) {
-                    EXPECT_EQ(it->second, c) << step << ": clip " << c->id;
+                if (it != old_clips.end() && it->second.clip().eq(c.clip())) {
+                    EXPECT_EQ(it->second.record(), c.record()) << step << ": clip " << c->id;
                 }
             }
         }
@@ -162,7 +165,7 @@ TEST(EditSession, ScriptedSession) {
          }},
         {"plain end to the source end",
          [](Project& t) {
-             const std::size_t last = track(only_sequence(t), 2).clips->size() - 1;
+             const std::size_t last = track(only_sequence(t), 2).clips.size() - 1;
              return status(
                  trim_clip(t, nth_clip(t, 2, last), TrimEdge::End, sec(100), TrimMode::Plain));
          }},
@@ -178,7 +181,7 @@ TEST(EditSession, ScriptedSession) {
          }},
         {"plain start to the previous clip",
          [](Project& t) {
-             const std::size_t last = track(only_sequence(t), 2).clips->size() - 1;
+             const std::size_t last = track(only_sequence(t), 2).clips.size() - 1;
              return status(
                  trim_clip(t, nth_clip(t, 2, last), TrimEdge::Start, Time{}, TrimMode::Plain));
          }},

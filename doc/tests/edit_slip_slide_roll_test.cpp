@@ -34,7 +34,7 @@ TEST(EditSlip, TheSourcePointMovesWithinTheMedia) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Sequence s = four_tracks();
-        Clip& clip = add_clip(s, 2, 1, sec(5), sec(4));
+        ClipBody& clip = add_clip(s, 2, 1, sec(5), sec(4));
         clip.source_in = c.source_in;
         clip.speed.ratio = c.ratio;
         Project p = project_with(s, c.media_length);
@@ -131,7 +131,7 @@ TEST(EditSlide, NeighboursFollowTheirSourcesAndKeys) {
     Sequence s = four_tracks();
     add_clip(s, 2, 1, sec(0), sec(2));
     add_clip(s, 2, 2, sec(2), sec(2));
-    Clip& next = add_clip(s, 2, 3, sec(4), sec(2));
+    ClipBody& next = add_clip(s, 2, 3, sec(4), sec(2));
     next.source_in = sec(1, 2);
     next.speed.ratio = 2;
     Keyframe key;

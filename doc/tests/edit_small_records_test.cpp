@@ -108,7 +108,7 @@ TEST(EditEffects, EffectsGoToTheEndOfTheChainWithFreshIds) {
     ParamMap params{{"amount", Param::number(3)}};
     EXPECT_EQ(add_effect_to_clips(p, 2, "blur.gaussian", params), 21u);
     EXPECT_EQ(add_effect_to_clips(p, 2, "glow", {}), 22u);
-    const auto& effects = *clip(only_sequence(p), 2).effects;
+    const std::vector<Effect> effects = *clip(only_sequence(p), 2).effects;
     ASSERT_EQ(effects.size(), 2u);
     EXPECT_EQ(effects[0].kind, "blur.gaussian");
     EXPECT_EQ(effects[0].params, params);

@@ -85,7 +85,7 @@ TEST(EditSpeed, EachWayOfChangingSpeedKeepsItsOwnRange) {
         EXPECT_TRUE(validate_project(p));
     }
     Project fast = lone_clip();
-    make_mut(make_mut(track(only_sequence_mut(fast), 2).clips)[0]).speed.ratio = 1000;
+    track(only_sequence_mut(fast), 2).clips.edit_body(0).speed.ratio = 1000;
     EXPECT_TRUE(validate_project(fast));
     ASSERT_TRUE(set_clip_speed(fast, 1, {1000}));
     EXPECT_EQ(clip(only_sequence(fast), 1).speed.ratio, 20);
@@ -131,7 +131,7 @@ TEST(EditSpeed, SettingsReachTheLinkedClipsThatStartWithTheClip) {
     Project p = speed_fixture();
     Sequence& s = only_sequence_mut(p);
     add_clip(s, 5, 10, sec(30), sec(4), 9);  // linked, starting elsewhere
-    Clip& picture = make_mut(make_mut(track(s, 2).clips)[0]);
+    ClipBody& picture = track(s, 2).clips.edit_body(0);
     picture.time_remap = Param::number(3);
     picture.source_in = sec(7);
     add_transition(s, 2, 30, sec(10));

@@ -18,12 +18,13 @@ TitleSpec spec(std::string text, std::string template_name = "") {
     return t;
 }
 
-const base::JsonObject& fields(const Project& p, ClipId id) {
+base::JsonObject fields(const Project& p, ClipId id) {
     return std::get<TitleSource>(clip(only_sequence(p), id).source).fields;
 }
 
 std::string field_text(const Project& p, ClipId id, std::string_view key) {
-    const base::JsonValue* v = fields(p, id).find(key);
+    const base::JsonObject f = fields(p, id);
+    const base::JsonValue* v = f.find(key);
     return v && v->as_string() ? *v->as_string() : "(none)";
 }
 
@@ -77,7 +78,7 @@ TEST(EditTitles, SettingASpecMergesTheSanitisedFields) {
     Project p = project_with(four_tracks());
     ASSERT_TRUE(add_title_clip(p, 3, sec(0), sec(4), spec("Old name", "lower")));
     {
-        Clip& c = make_mut(make_mut(track(only_sequence_mut(p), 3).clips)[0]);
+        ClipBody& c = track(only_sequence_mut(p), 3).clips.edit_body(0);
         std::get<TitleSource>(c.source).fields.insert("wobble", base::JsonValue(true));
     }
     TitleSpec next = spec("");

@@ -49,7 +49,7 @@ TEST(EditTrackSteps, ClearRangeOfNoLengthInsideAClip) {
 
 TEST(EditTrackSteps, ClearRangePiecesKeepSourceAndFades) {
     Sequence s = four_tracks();
-    Clip& c = add_clip(s, 2, 1, sec(8), sec(6));
+    ClipBody& c = add_clip(s, 2, 1, sec(8), sec(6));
     c.source_in = sec(100);
     make_mut(c.audio).fade_in = sec(1);
     make_mut(c.audio).fade_out = sec(1);
@@ -86,7 +86,7 @@ TEST(EditTrackSteps, CanShiftFrom) {
         {2, sec(5), -sec(2), true},    // the later clips start at 6
     };
     for (const Case& c : cases)
-        EXPECT_EQ(can_shift_from(*track(s, c.track).clips, c.from, c.delta), c.can)
+        EXPECT_EQ(can_shift_from(track(s, c.track).clips, c.from, c.delta), c.can)
             << c.track << " " << base::format_time(c.from) << " " << base::format_time(c.delta);
 }
 
@@ -96,14 +96,16 @@ TEST(EditTrackSteps, ShiftFromMovesClipsAndTransitions) {
     add_clip(s, 2, 2, sec(6), sec(2));
     add_transition(s, 2, 30, sec(4));
     add_transition(s, 2, 31, sec(6));
-    const Shared<Clip> first = (*track(s, 2).clips)[0];
+    const ClipList unshifted = track(s, 2).clips;
     shift_from(track(s, 2), sec(5), sec(3));
     EXPECT_EQ(spans(s, 2), (std::vector<Span>{{1, sec(0), sec(4)}, {2, sec(9), sec(11)}}));
     EXPECT_EQ(transition_times(s, 2), (std::vector<Time>{sec(4), sec(9)}));
-    EXPECT_EQ((*track(s, 2).clips)[0], first) << "clips before the time are shared, not copied";
+    const ClipRef first = track(s, 2).clips[0];
+    EXPECT_EQ(first.record(), unshifted[0].record()) << "clips before the time are shared";
+    EXPECT_EQ(first.offset(), unshifted[0].offset());
     const ClipList before = track(s, 2).clips;
     shift_from(track(s, 2), sec(0), Time{});
-    EXPECT_EQ(track(s, 2).clips, before);
+    EXPECT_TRUE(track(s, 2).clips.same_as(before));
 }
 
 // Clips 1 to 4 lasting 1 s from 0, 2, 4 and 6 s on V1.
@@ -141,14 +143,15 @@ TEST(EditTrackSteps, ReplaceClipsKeepsStartOrder) {
                       {share(Clip::create(10, MediaSource{100}, c.start, sec(1)))});
         EXPECT_EQ(ids_on(s, 2), c.after) << c.what;
         std::vector<ClipId> kept;
-        for (const auto& clip : *before) kept.push_back(clip->id);
+        for (const ClipRef clip : before) kept.push_back(clip->id);
         EXPECT_EQ(kept, (std::vector<ClipId>{1, 2, 3, 4})) << c.what << ": a shared list is copied";
     }
     Sequence s = four_clips();
-    const auto* const held_alone = track(s, 2).clips.get();
+    const ClipList before = track(s, 2).clips;
     replace_clips(track(s, 2), 1, 2, {});
     EXPECT_EQ(ids_on(s, 2), (std::vector<ClipId>{1, 4}));
-    EXPECT_EQ(track(s, 2).clips.get(), held_alone) << "changed in place";
+    EXPECT_EQ(track(s, 2).clips[0].record(), before[0].record()) << "kept clips stay shared";
+    EXPECT_EQ(track(s, 2).clips[1].record(), before[3].record());
 }
 
 TEST(EditTrackSteps, ShiftedClipsAreSortedWhenTheyPassEarlierOnes) {
@@ -160,18 +163,22 @@ TEST(EditTrackSteps, ShiftedClipsAreSortedWhenTheyPassEarlierOnes) {
             {3, -sec(1), Time{}}, {1, sec(0), sec(1)}, {4, sec(1), sec(2)}, {2, sec(2), sec(3)}}));
 }
 
-TEST(EditTrackSteps, ShiftingCopiesOnlyTheClipsThatAreShared) {
+TEST(EditTrackSteps, ShiftingKeepsTheClipsBeforeAndLeavesCopiesOfTheListAlone) {
     Sequence s = four_clips();
-    make_mut(make_mut(make_mut(track(s, 2).clips)[3]).transform).opacity = Param::number(50);
-    const Shared<Clip> shared = (*track(s, 2).clips)[3];
+    make_mut(track(s, 2).clips.edit_body(3).transform).opacity = Param::number(50);
+    const ClipList before = track(s, 2).clips;
     shift_clips_from_index(track(s, 2), 3, sec(1));
-    const Clip* const moved = (*track(s, 2).clips)[3].get();
-    EXPECT_NE(moved, shared.get());
-    EXPECT_EQ(shared->start, sec(6));
-    EXPECT_EQ(moved->transform, shared->transform) << "the copy shares the transform";
+    const ClipRef moved = track(s, 2).clips[3];
+    EXPECT_EQ(moved.start(), sec(7));
+    EXPECT_EQ(before[3].start(), sec(6)) << "the copy of the list is unchanged";
+    EXPECT_EQ(moved->transform, before[3]->transform) << "the moved clip shares the transform";
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(track(s, 2).clips[i].record(), before[i].record()) << i;
+        EXPECT_EQ(track(s, 2).clips[i].offset(), before[i].offset()) << i;
+    }
     shift_clips_from_index(track(s, 2), 3, sec(1));
-    EXPECT_EQ((*track(s, 2).clips)[3].get(), moved) << "held only by the list: changed in place";
-    EXPECT_EQ(moved->start, sec(8));
+    EXPECT_EQ(track(s, 2).clips[3].start(), sec(8));
+    EXPECT_EQ(before[3].start(), sec(6));
 }
 
 TEST(EditTrackSteps, SetClipsSortedIsStable) {
@@ -180,10 +187,10 @@ TEST(EditTrackSteps, SetClipsSortedIsStable) {
                                        share(Clip::create(2, AdjustmentSource{}, sec(1), sec(1))),
                                        share(Clip::create(3, AdjustmentSource{}, sec(5), sec(1)))};
     set_clips_sorted(t, clips);
-    ASSERT_EQ(t.clips->size(), 3u);
-    EXPECT_EQ((*t.clips)[0]->id, 2u);
-    EXPECT_EQ((*t.clips)[1]->id, 1u);
-    EXPECT_EQ((*t.clips)[2]->id, 3u);
+    ASSERT_EQ(t.clips.size(), 3u);
+    EXPECT_EQ(t.clips[0]->id, 2u);
+    EXPECT_EQ(t.clips[1]->id, 1u);
+    EXPECT_EQ(t.clips[2]->id, 3u);
 }
 
 }  // namespace

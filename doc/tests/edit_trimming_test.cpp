@@ -148,7 +148,7 @@ TEST(EditTrim, ZeroRateAllowsZeroLength) {
 TEST(EditTrim, ReversedClipSourcePoints) {
     Project t = trim_fixture();
     Sequence& s = only_sequence_mut(t);
-    make_mut(make_mut(track(s, 2).clips)[1]).speed.reverse = true;
+    track(s, 2).clips.edit_body(1).speed.reverse = true;
     ASSERT_TRUE(trim_clip(t, 2, TrimEdge::Start, sec(5), TrimMode::Plain));
     EXPECT_EQ(clip(only_sequence(t), 2).source_in, sec(10));
     ASSERT_TRUE(trim_clip(t, 2, TrimEdge::End, sec(9), TrimMode::Plain));
@@ -165,10 +165,10 @@ TEST(EditTrim, SourcesWithoutLimits) {
         Project t = project_with(s, sec(9));
         return trim_clip(t, 1, TrimEdge::End, sec(50), TrimMode::Plain);
     };
-    EXPECT_EQ(unbounded([](Clip&) {}), sec(13)) << "bounded media for comparison";
-    EXPECT_EQ(unbounded([](Clip& c) { c.source = ColorSource{}; }), sec(50));
-    EXPECT_EQ(unbounded([](Clip& c) { c.source = MediaSource{555}; }), sec(50));
-    EXPECT_EQ(unbounded([](Clip& c) { c.time_remap = Param::number(1); }), sec(50));
+    EXPECT_EQ(unbounded([](ClipBody&) {}), sec(13)) << "bounded media for comparison";
+    EXPECT_EQ(unbounded([](ClipBody& c) { c.source = ColorSource{}; }), sec(50));
+    EXPECT_EQ(unbounded([](ClipBody& c) { c.source = MediaSource{555}; }), sec(50));
+    EXPECT_EQ(unbounded([](ClipBody& c) { c.time_remap = Param::number(1); }), sec(50));
     Sequence s = four_tracks();
     add_clip(s, 2, 1, sec(4), sec(4));
     Project t = project_with(s);
@@ -182,7 +182,7 @@ TEST(EditTrim, StartTrimMovesKeysEndTrimDoesNot) {
     Keyframe k;
     k.time = sec(2);
     k.value = 50.0;
-    make_mut(make_mut(make_mut(track(s, 2).clips)[1]).transform).opacity.keys = {k};
+    make_mut(track(s, 2).clips.edit_body(1).transform).opacity.keys = {k};
     ASSERT_TRUE(trim_clip(t, 2, TrimEdge::Start, sec(5), TrimMode::Plain));
     EXPECT_EQ(clip(only_sequence(t), 2).transform->opacity.keys[0].time, sec(1));
     ASSERT_TRUE(trim_clip(t, 2, TrimEdge::End, sec(7), TrimMode::Plain));

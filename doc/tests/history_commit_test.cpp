@@ -79,7 +79,7 @@ TEST(Commit, AnEditAddsAStepWithThePrunedSelection) {
 TEST(Commit, AProjectThatFailsTheCheckIsRefusedAndNothingChanges) {
     DocumentEdits d = opened();
     Project broken = edited(d);
-    make_mut(make_mut(track_mut(broken, 0, 1).clips)[0]).duration = base::Time{};
+    track_mut(broken, 0, 1).clips.edit_body(0).duration = base::Time{};
     const std::pair<ui::UiLanguage, const char*> refusals[] = {
         {ui::UiLanguage::en, "That change would make the project too large to save."},
         {ui::UiLanguage::de, "Diese Änderung würde das Projekt zu groß zum Sichern machen."},
@@ -116,7 +116,7 @@ TEST(Commit, ChecksWhatDiffersFromTheLastProjectThatPassed) {
     EXPECT_EQ(*d.last_checked, d.history.current_document());
 
     Project broken = edited(d);
-    make_mut(make_mut(track_mut(broken, 0, 1).clips)[0]).duration = base::Time{};
+    track_mut(broken, 0, 1).clips.edit_body(0).duration = base::Time{};
     EXPECT_TRUE(std::holds_alternative<Refused>(
         commit_history_step(d, ui::AppText::undo_step, broken, {}, at_ms(1000))));
     EXPECT_EQ(*d.last_checked, d.history.current_document());

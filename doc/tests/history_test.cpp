@@ -29,9 +29,8 @@ TEST(HistoryWeight, CountsClipsOfEverySequenceAndTheMedia) {
     Sequence second = clone_sequence(*p.timeline.sequences->front());
     second.id = 100;
     Track& t = make_mut(make_mut(second.audio_tracks)[0]);
-    make_mut(t.clips).assign(
-        p.timeline.sequences->front()->video_tracks->front()->clips->begin(),
-        p.timeline.sequences->front()->video_tracks->front()->clips->begin() + 5);
+    t.clips = p.timeline.sequences->front()->video_tracks->front()->clips;
+    t.clips.erase(5, t.clips.size() - 5);
     make_mut(second.video_tracks).clear();
     make_mut(p.timeline.sequences).push_back(share(std::move(second)));
     for (uint64_t id : {201, 202, 203}) {

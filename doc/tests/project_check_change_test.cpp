@@ -26,8 +26,8 @@ Sequence& sequence_mut(Project& p, std::size_t index) {
     return make_mut(make_mut(p.timeline.sequences)[index]);
 }
 
-Clip& clip_mut(Project& p, std::size_t sequence, std::size_t track, std::size_t index) {
-    return make_mut(make_mut(track_mut(p, sequence, track).clips)[index]);
+ClipBody& clip_mut(Project& p, std::size_t sequence, std::size_t track, std::size_t index) {
+    return track_mut(p, sequence, track).clips.edit_body(index);
 }
 
 // Sequence 1 (tracks 2 to 5) with twelve clips of media 100, lasting 1 s from 2k s, on V1 and
@@ -42,11 +42,9 @@ Project edited_base() {
     p.timeline.media = share_list<MediaItem>({share(media)});
     for (const std::size_t track : {std::size_t{0}, std::size_t{2}})
         for (int64_t k = 0; k < 12; ++k) {
-            Clip& c = add_clip(p, track_mut(p, 0, track), MediaSource{100});
-            c.start = sec(2 * k);
-            c.link = 1000 + k;
+            add_clip(p, track_mut(p, 0, track), MediaSource{100}, sec(2 * k)).link = 1000 + k;
         }
-    add_clip(p, track_mut(p, 0, 1), SequenceSource{50}).start = sec(30);
+    add_clip(p, track_mut(p, 0, 1), SequenceSource{50}, sec(30));
     Sequence nested = Sequence::with_default_tracks(50, p.timeline.next_id, "Nested", hd());
     make_mut(p.timeline.sequences).push_back(share(std::move(nested)));
     add_clip(p, track_mut(p, 1, 0), MediaSource{100});
@@ -76,13 +74,13 @@ TEST(ValidateProjectChange, GivesTheWholeChecksResultOnEditedProjects) {
         {"nothing changed", [](Project&) {}, true},
         {"a plain trim",
          [](Project& p) {
-             const ClipId id = (*(*p.timeline.sequences->front()->video_tracks)[0]->clips)[5]->id;
+             const ClipId id = (*p.timeline.sequences->front()->video_tracks)[0]->clips[5]->id;
              ASSERT_TRUE(trim_clip(p, id, TrimEdge::End, sec(11) + Time{1, 2}, TrimMode::Plain));
          },
          true},
         {"a ripple trim",
          [](Project& p) {
-             const ClipId id = (*(*p.timeline.sequences->front()->video_tracks)[0]->clips)[5]->id;
+             const ClipId id = (*p.timeline.sequences->front()->video_tracks)[0]->clips[5]->id;
              ASSERT_TRUE(trim_clip(p, id, TrimEdge::End, sec(12) + Time{1, 2}, TrimMode::Ripple));
          },
          true},
@@ -96,7 +94,7 @@ TEST(ValidateProjectChange, GivesTheWholeChecksResultOnEditedProjects) {
          }),
          true},
         {"a ripple delete at the front", on_main([](Sequence& s, IdCounter&) {
-             const std::vector<ClipId> ids{(*(*s.video_tracks)[0]->clips)[0]->id};
+             const std::vector<ClipId> ids{(*s.video_tracks)[0]->clips[0]->id};
              return bool(ripple_delete_clips(s, ids));
          }),
          true},
@@ -113,7 +111,10 @@ TEST(ValidateProjectChange, GivesTheWholeChecksResultOnEditedProjects) {
          true},
         {"an overlap with the clip before",
          [](Project& p) {
-             clip_mut(p, 0, 0, 6).start = sec(10) + Time{1, 2};
+             ClipList& clips = track_mut(p, 0, 0).clips;
+             Clip moved = clips[6].clip();
+             moved.start = sec(10) + Time{1, 2};
+             clips.set(6, share(moved));
          },
          false},
         {"an overlap with the clip after, which is shared",
@@ -123,12 +124,11 @@ TEST(ValidateProjectChange, GivesTheWholeChecksResultOnEditedProjects) {
          false},
         {"an overlap by the last clip's new neighbour",
          [](Project& p) {
-             auto& clips = make_mut(track_mut(p, 0, 0).clips);
-             Clip wide = *clips[10];
+             ClipList& clips = track_mut(p, 0, 0).clips;
+             Clip wide = clips[10].clip();
              wide.duration = sec(3);
-             clips.erase(clips.begin() + 9);
-             clips[9] = share(wide);
-             make_mut(clips[8]).duration = sec(3);
+             clips.replace(9, 2, {share(wide)});
+             clips.edit_body(8).duration = sec(3);
          },
          false},
         {"a setting that is not a number",
@@ -156,7 +156,7 @@ TEST(ValidateProjectChange, GivesTheWholeChecksResultOnEditedProjects) {
         {"too many clips",
          [](Project& p) {
              Track& t = track_mut(p, 1, 3);
-             t.clips = share_list<Clip>(std::vector<Shared<Clip>>(
+             t.clips = ClipList(std::vector<Shared<Clip>>(
                  200000, share(Clip::create(1, AdjustmentSource{}, sec(0), sec(1)))));
          },
          false},
@@ -181,6 +181,44 @@ TEST(ValidateProjectChange, GivesTheWholeChecksResultOnEditedProjects) {
         const auto changed = validate_project_change(edited, base);
         EXPECT_EQ(bool(whole), c.passes) << c.what;
         EXPECT_EQ(changed, whole) << c.what;
+    }
+}
+
+// V1 holds 1,000 one-second clips, 2 s apart, in several chunks. The edits move runs of them by
+// different amounts, so that the records stay the same while chunks move apart or together: an
+// overlap where two such runs meet must be found wherever it lies.
+TEST(ValidateProjectChange, FindsOverlapsWhereMovedRunsMeet) {
+    struct MoveCase {
+        const char* what;
+        std::vector<std::pair<std::size_t, Time>> shifts;  // shift_from_index steps, in order
+        bool passes;
+    };
+    const std::vector<MoveCase> cases = {
+        {"a run moved later", {{600, sec(5)}}, true},
+        {"a run moved onto the end of the clip before", {{600, sec(-1)}}, true},
+        {"a run moved over the clip before", {{600, Time{-3, 2}}}, false},
+        {"two runs later, then the second one back onto the first one's end",
+         {{300, sec(10)}, {700, sec(-1)}},
+         true},
+        {"two runs later, then the second one back over the first one",
+         {{300, sec(10)}, {700, Time{-3, 2}}},
+         false},
+        {"a run moved at a chunk's first clip onto the clip before",
+         {{ClipList::chunk_size * 2, Time{-3, 2}}},
+         false},
+        {"every clip but the first moved later", {{1, sec(1)}}, true},
+    };
+    Project base = new_project();
+    for (int64_t k = 0; k < 1000; ++k)
+        add_clip(base, track_mut(base, 0, 0), AdjustmentSource{}, sec(2 * k));
+    ASSERT_TRUE(validate_project(base));
+    for (const auto& c : cases) {
+        Project edited = clone_project(base);
+        for (const auto& [index, delta] : c.shifts)
+            track_mut(edited, 0, 0).clips.shift_from_index(index, delta);
+        const auto whole = validate_project(edited);
+        EXPECT_EQ(bool(whole), c.passes) << c.what;
+        EXPECT_EQ(validate_project_change(edited, base), whole) << c.what;
     }
 }
 

@@ -24,10 +24,10 @@ Sequence& first_sequence(Project& p) {
 }
 
 // Clip 6 on the first track; a second clip there is clip 7.
-Clip& clip6(Project& p) {
+ClipBody& clip6(Project& p) {
     Track& t = track_mut(p, 0, 0);
-    if (t.clips->empty()) add_clip(p, t);
-    return make_mut(make_mut(t.clips)[0]);
+    if (t.clips.empty()) add_clip(p, t);
+    return t.clips.edit_body(0);
 }
 
 Keyframe key(Time t, double v) {
@@ -65,7 +65,7 @@ TEST(ValidateProject, ValueAndConsistencyRules) {
         {"overlap by a microsecond",
          [](Project& p) {
              clip6(p);
-             add_clip(p, track_mut(p, 0, 0)).start = Time{999999, 1000000};
+             add_clip(p, track_mut(p, 0, 0), AdjustmentSource{}, Time{999999, 1000000});
          },
          {K::Damaged, media + "clip 7 overlaps the clip before it"}},
         {"speed 1000", [](Project& p) { clip6(p).speed.ratio = 1000; }, {}},

@@ -2,6 +2,7 @@
 // Projects built in memory for the tests.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "base/json_write.hpp"
@@ -31,13 +32,15 @@ inline Track& track_mut(Project& p, std::size_t sequence, std::size_t index) {
     return make_mut(list[index < videos ? index : index - videos]);
 }
 
-// Appends a one-second adjustment clip after the track's last clip, with a fresh id.
-inline Clip& add_clip(Project& p, Track& track, ClipSource source = AdjustmentSource{}) {
-    auto& clips = make_mut(track.clips);
-    const base::Time start = clips.empty() ? base::Time{} : clips.back()->end();
-    clips.push_back(
-        share(Clip::create(++p.timeline.next_id, std::move(source), start, base::Time{1, 1})));
-    return make_mut(clips.back());
+// Appends a one-second adjustment clip with a fresh id, at `start` or else at the track's last
+// clip end; the clip for changing anything but its start.
+inline ClipBody& add_clip(Project& p, Track& track, ClipSource source = AdjustmentSource{},
+                          std::optional<base::Time> start = std::nullopt) {
+    ClipList& clips = track.clips;
+    const base::Time at = start ? *start : clips.empty() ? base::Time{} : clips.back().end();
+    clips.insert(clips.size(), share(Clip::create(++p.timeline.next_id, std::move(source), at,
+                                                  base::Time{1, 1})));
+    return clips.edit_body(clips.size() - 1);
 }
 
 inline base::JsonValue document_of(const Project& p) {

@@ -168,7 +168,7 @@ TEST(ReadProject, WritingAndReadingAgainGivesAnEqualProject) {
 }
 
 std::string stored_title(const Project& p) {
-    const auto& clip = *(*p.timeline.sequences->front()->video_tracks->front()->clips)[0];
+    const ClipBody& clip = *p.timeline.sequences->front()->video_tracks->front()->clips[0];
     return base::write_json(JsonValue(std::get<TitleSource>(clip.source).fields));
 }
 

@@ -50,12 +50,12 @@ Sequence& first_sequence(Project& p) {
     return make_mut(make_mut(p.timeline.sequences)[0]);
 }
 
-Clip& one_clip(Project& p) {
+ClipBody& one_clip(Project& p) {
     return add_clip(p, track_mut(p, 0, 0));
 }
 
 Effect& one_effect(Project& p) {
-    Clip& c = one_clip(p);
+    ClipBody& c = one_clip(p);
     auto& effects = make_mut(c.effects);
     effects.push_back(Effect{++p.timeline.next_id, "blur.gaussian", true, {}});
     return effects.back();
@@ -206,7 +206,7 @@ const std::vector<LimitRow>& limit_rows() {
         {"effects on a clip",
          32,
          [](Project& p, std::size_t n) {
-             Clip& c = one_clip(p);
+             ClipBody& c = one_clip(p);
              auto& effects = make_mut(c.effects);
              while (n--) effects.push_back(Effect{++p.timeline.next_id, "fx", true, {}});
          },

@@ -115,7 +115,7 @@ TEST(Project, EditingOneClipLeavesEveryOtherTrackShared) {
     const Project before = p;
     Project edited = clone_project(before);
     Track& track = track_mut(edited, 0, 1);
-    make_mut(make_mut(track.clips)[1]).name = "changed";
+    track.clips.edit_body(1).name = "changed";
 
     const Sequence& old_s = *before.timeline.sequences->front();
     const Sequence& new_s = *edited.timeline.sequences->front();
@@ -123,11 +123,11 @@ TEST(Project, EditingOneClipLeavesEveryOtherTrackShared) {
     EXPECT_EQ(old_s.audio_tracks, new_s.audio_tracks);
     EXPECT_EQ((*old_s.video_tracks)[0], (*new_s.video_tracks)[0]);
     EXPECT_NE((*old_s.video_tracks)[1], (*new_s.video_tracks)[1]);
-    const auto& old_clips = *(*old_s.video_tracks)[1]->clips;
-    const auto& new_clips = *(*new_s.video_tracks)[1]->clips;
-    EXPECT_EQ(old_clips[0], new_clips[0]);
-    EXPECT_NE(old_clips[1], new_clips[1]);
-    EXPECT_EQ(old_clips[2], new_clips[2]);
+    const ClipList& old_clips = (*old_s.video_tracks)[1]->clips;
+    const ClipList& new_clips = (*new_s.video_tracks)[1]->clips;
+    EXPECT_EQ(old_clips[0].record(), new_clips[0].record());
+    EXPECT_NE(old_clips[1].record(), new_clips[1].record());
+    EXPECT_EQ(old_clips[2].record(), new_clips[2].record());
     EXPECT_EQ(old_clips[1]->name, "");
     EXPECT_EQ(old_s.markers, new_s.markers);
     EXPECT_FALSE(edited == before);

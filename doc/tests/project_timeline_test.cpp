@@ -39,7 +39,7 @@ TEST(ProjectTimeline, EqualityFollowsTheChangedPath) {
     EXPECT_TRUE(differs([](ProjectTimeline& b) {
         Sequence& s = make_mut(make_mut(b.sequences)[0]);
         Track& t = make_mut(make_mut(s.video_tracks)[0]);
-        make_mut(make_mut(t.clips)[0]).enabled = false;
+        t.clips.edit_body(0).enabled = false;
     }));
     EXPECT_TRUE(differs([](ProjectTimeline& b) { b.extras.insert("k", base::JsonValue()); }));
     EXPECT_TRUE(differs([](ProjectTimeline& b) { make_mut(b.sequences).pop_back(); }));
@@ -47,10 +47,10 @@ TEST(ProjectTimeline, EqualityFollowsTheChangedPath) {
     // A deep change copies only its path: the original keeps its records.
     ProjectTimeline b = a;
     Sequence& s = make_mut(make_mut(b.sequences)[0]);
-    make_mut(make_mut(make_mut(s.video_tracks)[0]).clips)[0] =
-        share(Clip::create(3, MediaSource{1}, Time{0, 1}, Time{2, 1}));
+    make_mut(make_mut(s.video_tracks)[0])
+        .clips.set(0, share(Clip::create(3, MediaSource{1}, Time{0, 1}, Time{2, 1})));
     EXPECT_EQ(a.media, b.media);
-    EXPECT_EQ((*(*(*a.sequences)[0]->video_tracks)[0]->clips)[0]->duration, (Time{1, 1}));
+    EXPECT_EQ((*(*a.sequences)[0]->video_tracks)[0]->clips[0]->duration, (Time{1, 1}));
 }
 
 TEST(ProjectTimeline, MediaListFailsWholeOnAPathThatIsNotUtf8) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,16 +52,16 @@ TEST(Track, InsertKeepsStartOrderAndRefusesOverlaps) {
     Track t = track_with({{Time{4, 1}, Time{2, 1}}, {Time{0, 1}, Time{1, 1}}});
     ASSERT_TRUE(
         t.insert_clip(Clip::create(9, AdjustmentSource{}, Time{1, 1}, Time{3, 1})).has_value());
-    ASSERT_EQ(t.clips->size(), 3u);
-    EXPECT_EQ((*t.clips)[1]->id, 9u);
+    ASSERT_EQ(t.clips.size(), 3u);
+    EXPECT_EQ(t.clips[1]->id, 9u);
     const ClipList before = t.clips;
     const auto refused =
         t.insert_clip(Clip::create(10, AdjustmentSource{}, Time{5, 1}, Time{2, 1}));
     ASSERT_FALSE(refused.has_value());
     EXPECT_EQ(refused.error().text(),
               "invalid request: the clip would overlap another clip on the track");
-    EXPECT_EQ(t.clips, before);
-    EXPECT_EQ(t.clips->size(), 3u);
+    EXPECT_TRUE(t.clips.same_as(before));
+    EXPECT_EQ(t.clips.size(), 3u);
 }
 
 TEST(Track, InsertCopiesASharedClipList) {
@@ -68,17 +69,17 @@ TEST(Track, InsertCopiesASharedClipList) {
     const Track older = t;
     ASSERT_TRUE(
         t.insert_clip(Clip::create(2, AdjustmentSource{}, Time{1, 1}, Time{1, 1})).has_value());
-    EXPECT_EQ(older.clips->size(), 1u);
-    EXPECT_EQ(t.clips->size(), 2u);
-    EXPECT_EQ((*older.clips)[0], (*t.clips)[0]);  // the elements stay shared
+    EXPECT_EQ(older.clips.size(), 1u);
+    EXPECT_EQ(t.clips.size(), 2u);
+    EXPECT_EQ(older.clips[0].record(), t.clips[0].record());  // the elements stay shared
 }
 
 TEST(Track, ClipAt) {
     const Track t =
         track_with({{Time{2, 1}, Time{2, 1}}, {Time{4, 1}, Time{1, 1}}, {Time{7, 1}, Time{1, 1}}});
     const auto id_at = [&](Time time) -> int {
-        const Clip* c = t.clip_at(time);
-        return c ? static_cast<int>(c->id) : 0;
+        const std::optional<ClipRef> c = t.clip_at(time);
+        return c ? static_cast<int>((*c)->id) : 0;
     };
     EXPECT_EQ(id_at(Time{1, 1}), 0);
     EXPECT_EQ(id_at(Time{2, 1}), 1);
@@ -87,18 +88,17 @@ TEST(Track, ClipAt) {
     EXPECT_EQ(id_at(Time{5, 1}), 0);  // an end without a follower
     EXPECT_EQ(id_at(Time{6, 1}), 0);
     EXPECT_EQ(id_at(Time{8, 1}), 0);
-    EXPECT_EQ(Track().clip_at(Time{}), nullptr);
+    EXPECT_FALSE(Track().clip_at(Time{}));
 }
 
 TEST(Track, EndAndEditPoints) {
     Track t;
-    std::vector<Shared<Clip>> clips = {
-        share(Clip::create(1, AdjustmentSource{}, Time{0, 1}, Time{2, 1})),
-        share(Clip::create(2, AdjustmentSource{}, Time{1, 1}, Time{1, 2}))};
+    // The last clip ends before the one that starts first.
+    const ClipList clips({share(Clip::create(1, AdjustmentSource{}, Time{0, 1}, Time{2, 1})),
+                          share(Clip::create(2, AdjustmentSource{}, Time{1, 1}, Time{1, 2}))});
     EXPECT_EQ(clips_end(clips), (Time{2, 1}));
-    std::swap(clips[0], clips[1]);
-    EXPECT_EQ(clips_end(clips), (Time{2, 1}));
-    EXPECT_EQ(edit_points(clips), (std::vector<Time>{{1, 1}, {3, 2}, {0, 1}, {2, 1}}));
+    EXPECT_EQ(clips_end(ClipList()), (Time{}));
+    EXPECT_EQ(edit_points(clips), (std::vector<Time>{{0, 1}, {2, 1}, {1, 1}, {3, 2}}));
     EXPECT_EQ(t.end(), (Time{}));
 }
 
@@ -147,10 +147,10 @@ TEST(Track, EqualityShortCutsSharedLists) {
     Track a = track_with({{Time{0, 1}, Time{1, 1}}});
     Track b = a;
     EXPECT_TRUE(a.eq(b));
-    make_mut(b.clips);  // a copy of the list, same elements
-    EXPECT_NE(a.clips, b.clips);
+    b.clips = ClipList(b.clips.placed_clips());  // another list, same elements
+    EXPECT_FALSE(a.clips.same_as(b.clips));
     EXPECT_TRUE(a.eq(b));
-    make_mut(make_mut(b.clips)[0]).name = "x";
+    b.clips.edit_body(0).name = "x";
     EXPECT_FALSE(a.eq(b));
     Track c = a;
     c.extras.insert("k", base::JsonValue::integer(1));

@@ -108,11 +108,11 @@ const Shared<Transform>& default_transform();
 const Shared<ClipAudio>& default_clip_audio();
 const EffectList& no_effects();
 
-struct Clip {
+// Everything of a clip but its place in time: what a copy that only moved keeps.
+struct ClipBody {
     uint64_t id = 0;
     std::string name;
     ClipSource source;
-    base::Time start;
     base::Time duration;
     // The source time that plays at the clip's start.
     base::Time source_in;
@@ -133,17 +133,26 @@ struct Clip {
     // Keys of the stored object that are none of the above, in first-read order.
     base::JsonObject extras;
 
+    // duration x ratio in whole microseconds.
+    base::Time scaled_duration() const;
+    // The source time that plays `into` after the clip's start, held within the clip.
+    base::Time source_time_into(base::Time into) const;
+
+    // Field by field; the same transform, sound or effect list is equal without looking inside.
+    bool eq(const ClipBody& other) const;
+};
+
+struct Clip : ClipBody {
+    base::Time start;
+
     // The given fields, every other at its default.
     static Clip create(uint64_t id, ClipSource source, base::Time start, base::Time duration);
 
     base::Time end() const { return start + duration; }
-    // duration x ratio in whole microseconds.
-    base::Time scaled_duration() const;
     // The source time that plays at sequence time t, t held within the clip.
-    base::Time source_time_at(base::Time t) const;
+    base::Time source_time_at(base::Time t) const { return source_time_into(t - start); }
 
-    // Field by field; the same transform, sound or effect list is equal without looking inside.
-    bool eq(const Clip& other) const;
+    bool eq(const Clip& other) const { return start == other.start && ClipBody::eq(other); }
 };
 
 // A copy that shares the transform, sound and effect list and copies everything else.
@@ -157,6 +166,9 @@ base::Time microsecond_time(double seconds);
 
 // Reading fails with one error text; an object only, unknown keys kept in `extras`.
 ReadResult<Clip> read_clip(const base::JsonValue& v);
-base::JsonValue write_clip(const Clip& clip);
+base::JsonValue write_clip(const ClipBody& clip, base::Time start);
+inline base::JsonValue write_clip(const Clip& clip) {
+    return write_clip(clip, clip.start);
+}
 
 }  // namespace doc

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <expected>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "base/media_error.hpp"
 #include "base/time.hpp"
 #include "doc/clip.hpp"
+#include "doc/clip_list.hpp"
 #include "doc/shared.hpp"
 #include "doc/transition.hpp"
 
@@ -20,7 +22,6 @@ namespace doc {
 enum class TrackKind : uint8_t { Video, Audio };
 enum class TrackRole : uint8_t { None, Dialogue, Music, Effects, Ambience };
 
-using ClipList = SharedList<Clip>;
 using TransitionList = SharedList<Transition>;
 
 struct Track {
@@ -28,7 +29,7 @@ struct Track {
     TrackKind kind = TrackKind::Video;
     std::string name;
     // Ascending by start, positive durations, no two overlapping (they may touch).
-    ClipList clips = share_list<Clip>();
+    ClipList clips;
     // In the order they were added.
     TransitionList transitions = share_list<Transition>();
     bool locked = false;
@@ -42,11 +43,11 @@ struct Track {
 
     // No clip overlaps the range (touching is no overlap).
     bool is_free(base::TimeRange range) const;
-    // Puts the clip at its place in start order, copying a shared clip list first; fails with
+    // Puts the clip at its place in start order; fails with
     // Invalid "the clip would overlap another clip on the track" and changes nothing.
     std::expected<void, base::MediaError> insert_clip(Clip clip);
     // The clip whose span, end excluded, holds t; enabled or not.
-    const Clip* clip_at(base::Time t) const;
+    std::optional<ClipRef> clip_at(base::Time t) const;
     // The latest clip end; 0 without clips.
     base::Time end() const;
 
@@ -55,9 +56,9 @@ struct Track {
 };
 
 // The latest start + duration over the clips, compared exactly; 0 for none.
-base::Time clips_end(const std::vector<Shared<Clip>>& clips);
+base::Time clips_end(const ClipList& clips);
 // Each clip's start and then its end, in clip order.
-std::vector<base::Time> edit_points(const std::vector<Shared<Clip>>& clips);
+std::vector<base::Time> edit_points(const ClipList& clips);
 
 // An object only; unknown keys are kept in `extras`.
 ReadResult<Track> read_track(const base::JsonValue& v);

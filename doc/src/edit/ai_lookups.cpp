@@ -79,11 +79,12 @@ JsonValue track_summary_json(const Sequence& sequence, const Track& track) {
     o.insert("solo", track.solo);
     o.insert("volume_db", finite_or_null(track.volume_db));
     o.insert("carries", role_name(track.role));
-    o.insert("clips", JsonValue::unsigned_integer(track.clips->size()));
+    o.insert("clips", JsonValue::unsigned_integer(track.clips.size()));
     return o;
 }
 
-JsonValue clip_summary_json(const Sequence& sequence, const Track& track, const Clip& clip) {
+JsonValue clip_summary_json(const Sequence& sequence, const Track& track, ClipRef ref) {
+    const ClipBody& clip = *ref;
     base::JsonArray linked;
     for (const ClipId id :
          with_linked_clips(sequence.video_tracks, sequence.audio_tracks, {&clip.id, 1}))
@@ -93,8 +94,8 @@ JsonValue clip_summary_json(const Sequence& sequence, const Track& track, const 
     o.insert("track", track_label(sequence, track));
     o.insert("kind", source_kind(clip.source));
     o.insert("name", clip.name);
-    o.insert("start", milliseconds(clip.start));
-    o.insert("end", milliseconds(clip.end()));
+    o.insert("start", milliseconds(ref.start()));
+    o.insert("end", milliseconds(ref.end()));
     o.insert("source_in", milliseconds(clip.source_in));
     o.insert("speed", finite_or_null(clip.speed.ratio));
     o.insert("reversed", clip.speed.reverse);
@@ -118,13 +119,13 @@ std::optional<JsonValue> ClipSummaries::next() {
             continue;
         }
         const Track& track = *(*tracks)[track_];
-        if (clip_ >= track.clips->size()) {
+        if (clip_ >= track.clips.size()) {
             ++track_;
             clip_ = 0;
             continue;
         }
         --left_;
-        return clip_summary_json(sequence_, track, *(*track.clips)[clip_++]);
+        return clip_summary_json(sequence_, track, track.clips[clip_++]);
     }
     return std::nullopt;
 }

@@ -39,7 +39,7 @@ EditStatus adjust_clip_gains(Project& project, std::span<const GainChange> chang
         if (!pos) return std::unexpected(EditError::Nothing);
         if (track_at(*sequence, pos->track).locked) return std::unexpected(EditError::Locked);
         Track& track = track_mut(*sequence, pos->track);
-        add_gain(make_mut(make_mut(make_mut(track.clips)[pos->index]).audio).volume_db, change);
+        add_gain(make_mut(track.clips.edit_body(pos->index).audio).volume_db, change);
     }
     return {};
 }

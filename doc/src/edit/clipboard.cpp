@@ -20,7 +20,7 @@ std::vector<ClipboardEntry> copy_clips(const TrackList& video, const TrackList& 
         if (!pos) continue;
         const Track& track = *(*tracks_of(video, audio, pos->track.kind))[pos->track.index];
         entries.push_back(
-            {pos->track.index, pos->track.kind == TrackKind::Audio, *(*track.clips)[pos->index]});
+            {pos->track.index, pos->track.kind == TrackKind::Audio, track.clips[pos->index].clip()});
     }
     if (entries.empty()) return entries;
     const Time earliest =

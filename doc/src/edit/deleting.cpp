@@ -28,7 +28,7 @@ IdsResult split_clip(Sequence& sequence, IdCounter& counter, ClipId id, Time t, 
     for (std::size_t i = 0; i < positions.size(); ++i) {
         const ClipId new_id = fresh_id(counter);
         const ClipPos pos = *positions[i];
-        auto split = split_at(clip_at(sequence, pos), t, new_id);
+        auto split = split_at(clip_at(sequence, pos).clip(), t, new_id);
         if (!split) continue;
         replace_with_pieces(sequence, pos, std::move(*split));
         // The right piece now sits after the clip: later clips of that track moved up by one.
@@ -77,8 +77,7 @@ EditStatus ripple_delete_clips(Sequence& sequence, std::span<const ClipId> ids) 
     std::vector<TimeRange> spans;
     for (const auto& pos : found) {
         if (!pos) continue;
-        const Clip& c = clip_at(sequence, *pos);
-        spans.push_back({c.start, c.duration});
+        spans.push_back(clip_at(sequence, *pos).range());
     }
     if (auto ok = delete_found_clips(sequence, ids, found); !ok) return ok;
     std::stable_sort(spans.begin(), spans.end(),
@@ -97,7 +96,7 @@ EditStatus ripple_delete_clips(Sequence& sequence, std::span<const ClipId> ids) 
         const Time back = -it->duration;
         for (const TrackPos pos : track_positions(sequence)) {
             const Track& track = track_at(sequence, pos);
-            if (track.locked || !track.is_free(*it) || !can_shift_from(*track.clips, from, back) ||
+            if (track.locked || !track.is_free(*it) || !can_shift_from(track.clips, from, back) ||
                 !shifts_anything(track, from))
                 continue;
             shift_from(track_mut(sequence, pos), from, back);
@@ -114,10 +113,10 @@ EditStatus ripple_trim_to_playhead(Project& project, Time playhead, bool end_sid
     for (const TrackPos pos : track_positions(current)) {
         const Track& track = track_at(current, pos);
         if (track.locked) continue;
-        const Clip* clip = track.clip_at(playhead);
-        if (!clip || !(clip->start < playhead)) continue;
+        const auto clip = track.clip_at(playhead);
+        if (!clip || !(clip->start() < playhead)) continue;
         span = end_side ? TimeRange::between(playhead, clip->end())
-                        : TimeRange::between(clip->start, playhead);
+                        : TimeRange::between(clip->start(), playhead);
         break;
     }
     if (!span) return std::unexpected(EditError::NoClipAtPlayhead);

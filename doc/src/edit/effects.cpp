@@ -16,7 +16,7 @@ IdResult add_effect_to_clips(Project& project, ClipId clip, std::string kind, Pa
     effect.enabled = true;
     effect.params = std::move(params);
     Track& track = track_mut(*active_sequence_mut(project), pos.track);
-    Clip& changed = make_mut(make_mut(track.clips)[pos.index]);
+    ClipBody& changed = track.clips.edit_body(pos.index);
     make_mut(changed.effects).push_back(std::move(effect));
     return changed.effects->back().id;
 }

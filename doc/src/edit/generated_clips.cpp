@@ -55,10 +55,10 @@ EditStatus set_title_spec(Project& project, ClipId id, TitleSpec spec) {
     if (!found) return std::unexpected(found.error());
     const Sequence& current = *found->sequence;
     const ClipPos pos = found->pos;
-    if (!std::holds_alternative<TitleSource>(clip_at(current, pos).source)) return {};
+    if (!std::holds_alternative<TitleSource>(clip_at(current, pos)->source)) return {};
 
     Track& track = track_mut(*active_sequence_mut(project), pos.track);
-    Clip& clip = make_mut(make_mut(track.clips)[pos.index]);
+    ClipBody& clip = track.clips.edit_body(pos.index);
     base::JsonObject& fields = std::get<TitleSource>(clip.source).fields;
     for (const auto& [key, value] : write_title_spec(spec)) fields.insert(key, value);
     if (!name.empty()) clip.name = std::move(name);

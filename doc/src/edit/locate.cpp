@@ -22,10 +22,9 @@ Track& track_mut(Sequence& s, TrackPos p) {
 }
 
 void replace_with_pieces(Sequence& s, ClipPos p, std::pair<Clip, Clip> pieces) {
-    auto& list = make_mut(track_mut(s, p.track).clips);
-    list[p.index] = share(std::move(pieces.first));
-    list.insert(list.begin() + static_cast<std::ptrdiff_t>(p.index) + 1,
-                share(std::move(pieces.second)));
+    track_mut(s, p.track)
+        .clips.replace(p.index, 1,
+                       {share(std::move(pieces.first)), share(std::move(pieces.second))});
 }
 
 void relink_pieces_at(Sequence& s, IdCounter& counter,
@@ -33,38 +32,25 @@ void relink_pieces_at(Sequence& s, IdCounter& counter,
     std::unordered_map<uint64_t, uint64_t> new_links;
     for (const auto& pos : pieces) {
         if (!pos) continue;
-        const Clip& piece = clip_at(s, *pos);
-        if (!piece.link) continue;
-        auto [entry, made] = new_links.try_emplace(*piece.link, 0);
+        const ClipRef piece = clip_at(s, *pos);
+        if (!piece->link) continue;
+        auto [entry, made] = new_links.try_emplace(*piece->link, 0);
         if (made) entry->second = fresh_id(counter);
-        make_mut(make_mut(track_mut(s, pos->track).clips)[pos->index]).link = entry->second;
+        track_mut(s, pos->track).clips.edit_body(pos->index).link = entry->second;
     }
 }
 
 std::vector<bool> remove_listed_clips(Sequence& s, const IdSet& set) {
-    const auto listed = [&](const Shared<Clip>& c) { return set.contains(c->id); };
+    const auto listed = [&](const ClipBody& c) { return set.contains(c.id); };
     const auto positions = track_positions(s);
     std::vector<bool> changed(positions.size());
     for (std::size_t i = 0; i < positions.size(); ++i) {
         const Track& track = track_at(s, positions[i]);
         if (track.locked) continue;
-        const auto& clips = *track.clips;
-        const auto first = std::find_if(clips.begin(), clips.end(), listed);
-        if (first == clips.end()) continue;
-        Track& changing = track_mut(s, positions[i]);
-        if (changing.clips.use_count() == 1) {
-            auto& list = make_mut(changing.clips);
-            list.erase(std::remove_if(list.begin() + (first - clips.begin()), list.end(), listed),
-                       list.end());
-        } else {
-            // The kept clips are copied in one pass rather than copying all and then removing.
-            std::vector<Shared<Clip>> kept;
-            kept.reserve(clips.size() - 1);
-            kept.insert(kept.end(), clips.begin(), first);
-            std::copy_if(first + 1, clips.end(), std::back_inserter(kept),
-                         [&](const Shared<Clip>& c) { return !listed(c); });
-            changing.clips = share(std::move(kept));
-        }
+        const auto& clips = track.clips;
+        if (std::none_of(clips.begin(), clips.end(), [&](ClipRef c) { return listed(*c); }))
+            continue;
+        track_mut(s, positions[i]).clips.remove_if(listed);
         changed[i] = true;
     }
     return changed;
@@ -97,10 +83,12 @@ std::vector<std::optional<ClipPos>> find_clip_positions(const TrackList& video,
     for (const TrackKind kind : {TrackKind::Video, TrackKind::Audio}) {
         const auto& tracks = *tracks_of(video, audio, kind);
         for (std::size_t t = 0; t < tracks.size() && found.size() < distinct; ++t) {
-            const auto& clips = *tracks[t]->clips;
-            for (std::size_t c = 0; c < clips.size() && found.size() < distinct; ++c)
-                if (wanted.contains(clips[c]->id))
-                    found.try_emplace(clips[c]->id, ClipPos{{kind, t}, c});
+            std::size_t c = 0;
+            for (const ClipRef clip : tracks[t]->clips) {
+                if (found.size() == distinct) break;
+                if (wanted.contains(clip->id)) found.try_emplace(clip->id, ClipPos{{kind, t}, c});
+                ++c;
+            }
         }
     }
     std::vector<std::optional<ClipPos>> out(ids.size());
@@ -119,12 +107,12 @@ EditStatus check_unlocked(const TrackList& video, const TrackList& audio,
     return {};
 }
 
-std::optional<std::size_t> clip_index_around(const std::vector<Shared<Clip>>& clips, base::Time t) {
+std::optional<std::size_t> clip_index_around(const ClipList& clips, base::Time t) {
     const auto after = std::partition_point(clips.begin(), clips.end(),
-                                            [&](const Shared<Clip>& c) { return !(t < c->start); });
+                                            [&](ClipRef c) { return !(t < c.start()); });
     if (after == clips.begin()) return std::nullopt;
-    const Clip& c = **(after - 1);
-    if (!(c.start < t && t < c.end())) return std::nullopt;
+    const ClipRef c = *(after - 1);
+    if (!(c.start() < t && t < c.end())) return std::nullopt;
     return static_cast<std::size_t>(after - 1 - clips.begin());
 }
 

@@ -51,8 +51,8 @@ inline const Track& track_at(const Sequence& s, TrackPos p) {
 // The track, its list and the sequence's list taken for changing.
 Track& track_mut(Sequence& s, TrackPos p);
 
-inline const Clip& clip_at(const Sequence& s, ClipPos p) {
-    return *(*track_at(s, p.track).clips)[p.index];
+inline ClipRef clip_at(const Sequence& s, ClipPos p) {
+    return track_at(s, p.track).clips[p.index];
 }
 
 // The clip at `p` becomes the two pieces of its split, in order.
@@ -63,8 +63,8 @@ void replace_with_pieces(Sequence& s, ClipPos p, std::pair<Clip, Clip> pieces);
 void relink_pieces_at(Sequence& s, IdCounter& counter,
                       std::span<const std::optional<ClipPos>> pieces);
 
-// Removes the clips whose identifiers are in the set from every unlocked track, the list of a
-// track copied only when it holds one; per track in track_positions order, whether it changed.
+// Removes the clips whose identifiers are in the set from every unlocked track, a track taken
+// for changing only when it holds one; per track in track_positions order, whether it changed.
 std::vector<bool> remove_listed_clips(Sequence& s, const IdSet& set);
 
 // Every track, video tracks first, with its position.
@@ -94,6 +94,6 @@ EditStatus check_unlocked(const TrackList& video, const TrackList& audio,
                           const std::vector<std::optional<ClipPos>>& positions);
 
 // The index of the clip with start < t < end, by bisection over the start-ordered clips.
-std::optional<std::size_t> clip_index_around(const std::vector<Shared<Clip>>& clips, base::Time t);
+std::optional<std::size_t> clip_index_around(const ClipList& clips, base::Time t);
 
 }  // namespace doc::edit

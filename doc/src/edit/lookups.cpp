@@ -9,11 +9,18 @@ namespace doc::edit {
 
 using base::Time;
 
-const Clip* find_clip(const TrackList& video, const TrackList& audio, ClipId id) {
+namespace {
+
+const ClipList& clips_of(const TrackList& video, const TrackList& audio, TrackPos pos) {
+    return (*tracks_of(video, audio, pos.kind))[pos.index]->clips;
+}
+
+}  // namespace
+
+std::optional<ClipRef> find_clip(const TrackList& video, const TrackList& audio, ClipId id) {
     const auto pos = find_clip_pos(video, audio, id);
-    if (!pos) return nullptr;
-    return (*(*tracks_of(video, audio, pos->track.kind))[pos->track.index]->clips)[pos->index]
-        .get();
+    if (!pos) return std::nullopt;
+    return clips_of(video, audio, pos->track)[pos->index];
 }
 
 std::vector<ClipId> with_linked_clips(const TrackList& video, const TrackList& audio,
@@ -21,9 +28,8 @@ std::vector<ClipId> with_linked_clips(const TrackList& video, const TrackList& a
     std::vector<uint64_t> groups;
     for (const auto& pos : find_clip_positions(video, audio, ids)) {
         if (!pos) continue;
-        const Clip& c =
-            *(*(*tracks_of(video, audio, pos->track.kind))[pos->track.index]->clips)[pos->index];
-        if (c.link) groups.push_back(*c.link);
+        const ClipRef c = clips_of(video, audio, pos->track)[pos->index];
+        if (c->link) groups.push_back(*c->link);
     }
     std::vector<ClipId> out(ids.begin(), ids.end());
     if (groups.empty()) return out;
@@ -31,7 +37,7 @@ std::vector<ClipId> with_linked_clips(const TrackList& video, const TrackList& a
     std::unordered_set<ClipId> taken(ids.begin(), ids.end());
     for (const TrackList* list : {&video, &audio})
         for (const auto& track : **list)
-            for (const auto& c : *track->clips)
+            for (const ClipRef c : track->clips)
                 if (c->link && links.contains(*c->link) && taken.insert(c->id).second)
                     out.push_back(c->id);
     return out;
@@ -54,9 +60,9 @@ std::optional<std::pair<TrackId, Time>> nearest_edit_point(const Sequence& seque
         if (track->locked) continue;
         if (!tracks.empty() && std::find(tracks.begin(), tracks.end(), track->id) == tracks.end())
             continue;
-        for (const auto& c : *track->clips) {
-            consider(track->id, c->start);
-            consider(track->id, c->end());
+        for (const ClipRef c : track->clips) {
+            consider(track->id, c.start());
+            consider(track->id, c.end());
         }
     }
     return best;
@@ -93,8 +99,8 @@ std::vector<ClipId> clips_ending_after(const TrackList& video, const TrackList& 
     for (const TrackList* list : {&video, &audio})
         for (const auto& tr : **list) {
             if (track && tr->id != *track) continue;
-            for (const auto& c : *tr->clips)
-                if (t < c->end()) out.push_back(c->id);
+            for (const ClipRef c : tr->clips)
+                if (t < c.end()) out.push_back(c->id);
         }
     return out;
 }
@@ -103,9 +109,9 @@ std::optional<Time> room_after_clip(const TrackList& video, const TrackList& aud
                                     ClipId id) {
     const auto pos = find_clip_pos(video, audio, id);
     if (!pos) return std::nullopt;
-    const auto& clips = *(*tracks_of(video, audio, pos->track.kind))[pos->track.index]->clips;
+    const ClipList& clips = clips_of(video, audio, pos->track);
     if (pos->index + 1 >= clips.size()) return std::nullopt;
-    return clips[pos->index + 1]->start - t;
+    return clips[pos->index + 1].start() - t;
 }
 
 }  // namespace doc::edit

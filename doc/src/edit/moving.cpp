@@ -37,7 +37,7 @@ EditStatus move_clips(Sequence& sequence, IdCounter& counter, std::span<const Cl
         const int64_t shift = kind == TrackKind::Video ? video_tracks : audio_tracks;
         const int64_t position =
             std::clamp<int64_t>(int64_t(pos->track.index) + shift, 0, count - 1);
-        moved.push_back({clip_at(sequence, *pos), kind, position});
+        moved.push_back({clip_at(sequence, *pos).clip(), kind, position});
     }
     for (Moved& m : moved) {
         m.clip.start = m.clip.start + offset;

@@ -26,13 +26,13 @@ std::expected<TrackPos, EditError> destination(const Sequence& sequence, TrackId
 // Every clip of the track draws an identifier; only the one strictly around `t` uses its own.
 void split_track_at(Sequence& sequence, TrackPos pos, IdCounter& counter, Time t) {
     const Track& track = track_at(sequence, pos);
-    const auto& clips = *track.clips;
+    const ClipList& clips = track.clips;
     const auto around = clip_index_around(clips, t);
     const IdCounter base = counter;
     counter += clips.size();
     if (!around) return;
     replace_with_pieces(sequence, {pos, *around},
-                        *split_at(*clips[*around], t, base + *around + 1));
+                        *split_at(clips[*around].clip(), t, base + *around + 1));
 }
 
 // The length of the placement before it is put on frames.
@@ -147,7 +147,7 @@ IdResult freeze_frame(Project& project, Time t, std::optional<TrackId> track) {
     const auto index = active_index(project);
     if (!index) return std::unexpected(EditError::Nothing);
     const Sequence& current = *(*project.timeline.sequences)[*index];
-    const Clip* under = nullptr;
+    std::optional<ClipRef> under;
     const Track* holder = nullptr;
     for (const auto& candidate : *current.video_tracks) {
         if (candidate->locked || (track && candidate->id != *track)) continue;
@@ -157,12 +157,12 @@ IdResult freeze_frame(Project& project, Time t, std::optional<TrackId> track) {
         }
     }
     if (!under) return std::unexpected(EditError::NoClipAtPlayhead);
-    if (!std::holds_alternative<MediaSource>(under->source) &&
-        !std::holds_alternative<SequenceSource>(under->source))
+    if (!std::holds_alternative<MediaSource>((*under)->source) &&
+        !std::holds_alternative<SequenceSource>((*under)->source))
         return std::unexpected(EditError::NeedsVideoClip);
 
     IdCounter counter = project.timeline.next_id;
-    Clip frozen = *under;
+    Clip frozen = under->clip();
     frozen.id = fresh_id(counter);
     frozen.start = t;
     frozen.duration = Time{2, 1};
@@ -172,7 +172,7 @@ IdResult freeze_frame(Project& project, Time t, std::optional<TrackId> track) {
     make_mut(frozen.audio).mute = true;
     frozen.time_remap = Param{Value(under->source_time_at(t).seconds()), {}};
     const TrackId destination = holder->id;
-    const bool split = under->start < t;
+    const bool split = under->start() < t;
 
     Sequence& sequence = *active_sequence_mut(project);
     if (split)

@@ -44,11 +44,11 @@ IdsResult split_tracks_at(Sequence& sequence, IdCounter& counter, Time t,
     for (const TrackId id : visit) {
         const auto pos = find_track(sequence, id);
         if (!pos || track_at(sequence, *pos).locked) continue;
-        const auto& clips = *track_at(sequence, *pos).clips;
+        const ClipList& clips = track_at(sequence, *pos).clips;
         const auto index = clip_index_around(clips, t);
         if (!index) continue;
         const ClipId new_id = fresh_id(counter);
-        replace_with_pieces(sequence, {*pos, *index}, *split_at(*clips[*index], t, new_id));
+        replace_with_pieces(sequence, {*pos, *index}, *split_at(clips[*index].clip(), t, new_id));
         pieces.push_back(new_id);
         piece_positions.push_back(ClipPos{*pos, *index + 1});
     }

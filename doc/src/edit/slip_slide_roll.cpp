@@ -26,7 +26,7 @@ EditStatus slip_clip(Project& project, ClipId id, Time delta) {
     if (!current) return std::unexpected(EditError::Nothing);
     const auto pos = find_clip_pos(current->video_tracks, current->audio_tracks, id);
     if (!pos) return std::unexpected(EditError::Nothing);
-    const Clip& clip = clip_at(*current, *pos);
+    const Clip clip = clip_at(*current, *pos).clip();
     const auto* source = std::get_if<MediaSource>(&clip.source);
     if (!source) return std::unexpected(EditError::NeedsVideoClip);
     const MediaItem* item = find_media(project.timeline.media, source->media);
@@ -38,7 +38,7 @@ EditStatus slip_clip(Project& project, ClipId id, Time delta) {
     if (track_at(*current, pos->track).locked) return std::unexpected(EditError::Locked);
     if (source_in == clip.source_in) return {};
     Track& track = track_mut(*active_sequence_mut(project), pos->track);
-    make_mut(make_mut(track.clips)[pos->index]).source_in = source_in;
+    track.clips.edit_body(pos->index).source_in = source_in;
     return {};
 }
 
@@ -47,10 +47,15 @@ EditStatus slide_clip(Project& project, ClipId id, Time delta) {
     if (!found) return std::unexpected(found.error());
     const Sequence* current = found->sequence;
     const ClipPos* pos = &found->pos;
-    const auto& clips = *track_at(*current, pos->track).clips;
-    const Clip& clip = *clips[pos->index];
-    const Clip* prev = pos->index > 0 ? clips[pos->index - 1].get() : nullptr;
-    const Clip* next = pos->index + 1 < clips.size() ? clips[pos->index + 1].get() : nullptr;
+    const ClipList& clips = track_at(*current, pos->track).clips;
+    const Clip clip = clips[pos->index].clip();
+    const auto neighbour = [&](std::size_t i, bool exists) {
+        return exists ? std::optional(clips[i].clip()) : std::nullopt;
+    };
+    const std::optional<Clip> prev_clip = neighbour(pos->index - 1, pos->index > 0);
+    const std::optional<Clip> next_clip = neighbour(pos->index + 1, pos->index + 1 < clips.size());
+    const Clip* prev = prev_clip ? &*prev_clip : nullptr;
+    const Clip* next = next_clip ? &*next_clip : nullptr;
     const bool prev_touches = prev && prev->end() == clip.start;
     const bool next_touches = next && next->start == clip.end();
     const Time frame = one_frame(current->video.rate);
@@ -72,17 +77,26 @@ EditStatus slide_clip(Project& project, ClipId id, Time delta) {
     if (upper) moved = std::min(moved, std::max(*upper, Time{}));
     if (moved == Time{}) return {};
 
-    std::vector<Shared<Clip>> list(clips.begin(), clips.end());
-    const auto replace = [&](std::size_t i, auto change) {
-        Clip copy = *list[i];
-        change(copy);
-        list[i] = share(std::move(copy));
-    };
-    if (prev_touches) replace(pos->index - 1, [&](Clip& c) { move_clip_end(c, c.end() + moved); });
-    replace(pos->index, [&](Clip& c) { c.start = c.start + moved; });
-    if (next_touches) replace(pos->index + 1, [&](Clip& c) { move_clip_start(c, c.start + moved); });
+    // The clip and the neighbours it touches; the bounds above keep them in start order.
+    std::vector<Shared<Clip>> changed;
+    std::size_t first = pos->index;
+    if (prev_touches) {
+        Clip c = *prev;
+        move_clip_end(c, c.end() + moved);
+        changed.push_back(share(std::move(c)));
+        --first;
+    }
+    Clip slid = clip;
+    slid.start = slid.start + moved;
+    changed.push_back(share(std::move(slid)));
+    if (next_touches) {
+        Clip c = *next;
+        move_clip_start(c, c.start + moved);
+        changed.push_back(share(std::move(c)));
+    }
     Track& track = track_mut(*active_sequence_mut(project), pos->track);
-    set_clips_sorted(track, std::move(list));
+    const std::size_t count = changed.size();
+    replace_clips(track, first, count, std::move(changed));
     prune_transitions(track);
     return {};
 }
@@ -92,11 +106,11 @@ EditStatus roll_edit(Project& project, ClipId outgoing, Time target) {
     if (!found) return std::unexpected(found.error());
     const Sequence* current = found->sequence;
     const ClipPos* pos = &found->pos;
-    const auto& clips = *track_at(*current, pos->track).clips;
-    const Clip& left = *clips[pos->index];
-    if (pos->index + 1 >= clips.size() || clips[pos->index + 1]->start != left.end())
+    const ClipList& clips = track_at(*current, pos->track).clips;
+    const Clip left = clips[pos->index].clip();
+    if (pos->index + 1 >= clips.size() || clips[pos->index + 1].start() != left.end())
         return std::unexpected(EditError::NoEditNear);
-    const Clip& right = *clips[pos->index + 1];
+    const Clip right = clips[pos->index + 1].clip();
     const Time frame = one_frame(current->video.rate);
     const MediaList& media = project.timeline.media;
 
@@ -116,9 +130,7 @@ EditStatus roll_edit(Project& project, ClipId outgoing, Time target) {
     Clip new_right = right;
     move_clip_start(new_right, cut);
     Track& track = track_mut(*active_sequence_mut(project), pos->track);
-    auto& list = make_mut(track.clips);
-    list[pos->index] = share(std::move(new_left));
-    list[pos->index + 1] = share(std::move(new_right));
+    track.clips.replace(pos->index, 2, {share(std::move(new_left)), share(std::move(new_right))});
     const auto at_cut = [&](const Shared<Transition>& t) { return t->at == old_cut; };
     if (std::any_of(track.transitions->begin(), track.transitions->end(), at_cut))
         for (auto& t : make_mut(track.transitions))

@@ -25,13 +25,13 @@ struct Group {
     std::vector<std::optional<ClipPos>> positions;
 };
 
-Group start_group(const Sequence& sequence, const Clip& clip) {
+Group start_group(const Sequence& sequence, ClipRef clip) {
     const std::vector<ClipId> linked =
-        with_linked_clips(sequence.video_tracks, sequence.audio_tracks, {&clip.id, 1});
+        with_linked_clips(sequence.video_tracks, sequence.audio_tracks, {&clip->id, 1});
     const auto found = find_clip_positions(sequence.video_tracks, sequence.audio_tracks, linked);
     Group group;
     for (std::size_t i = 0; i < linked.size(); ++i)
-        if (found[i] && clip_at(sequence, *found[i]).start == clip.start) {
+        if (found[i] && clip_at(sequence, *found[i]).start() == clip.start()) {
             group.ids.push_back(linked[i]);
             group.positions.push_back(found[i]);
         }
@@ -42,9 +42,9 @@ Group start_group(const Sequence& sequence, const Clip& clip) {
 std::optional<Time> group_room(const Sequence& sequence, const Group& group, Time start) {
     std::optional<Time> room;
     for (const auto& pos : group.positions) {
-        const auto& clips = *track_at(sequence, pos->track).clips;
+        const ClipList& clips = track_at(sequence, pos->track).clips;
         if (pos->index + 1 >= clips.size()) continue;
-        const Time r = clips[pos->index + 1]->start - start;
+        const Time r = clips[pos->index + 1].start() - start;
         room = room ? std::min(*room, r) : r;
     }
     return room;
@@ -55,12 +55,12 @@ EditStatus apply_speed(Sequence& sequence, const Group& group, const SpeedChange
     for (std::size_t i = 0; i < group.ids.size(); ++i) {
         // A ripple only moves clips in time, so the clip is normally where it was found.
         auto pos = group.positions[i];
-        const auto& clips = *track_at(sequence, pos->track).clips;
+        const ClipList& clips = track_at(sequence, pos->track).clips;
         if (pos->index >= clips.size() || clips[pos->index]->id != group.ids[i])
             pos = find_clip_pos(sequence.video_tracks, sequence.audio_tracks, group.ids[i]);
         if (!pos) return std::unexpected(EditError::Nothing);
         Track& track = track_mut(sequence, pos->track);
-        Clip& clip = make_mut(make_mut(track.clips)[pos->index]);
+        ClipBody& clip = track.clips.edit_body(pos->index);
         clip.speed.ratio = change.ratio;
         clip.speed.reverse = change.reverse;
         clip.speed.keep_pitch = change.keep_pitch;
@@ -82,7 +82,7 @@ void shift_unlocked_tracks(Sequence& sequence, Time from, Time delta) {
 bool unlocked_tracks_can_shift(const Sequence& sequence, Time from, Time delta) {
     for (const TrackPos pos : track_positions(sequence)) {
         const Track& track = track_at(sequence, pos);
-        if (!track.locked && !can_shift_from(*track.clips, from, delta)) return false;
+        if (!track.locked && !can_shift_from(track.clips, from, delta)) return false;
     }
     return true;
 }
@@ -95,15 +95,15 @@ EditStatus set_clip_speed(Project& project, ClipId id, SpeedChange change) {
     const auto index = active_index(project);
     if (!index) return std::unexpected(EditError::Nothing);
     const Sequence& current = *(*project.timeline.sequences)[*index];
-    const Clip* clip = find_clip(current.video_tracks, current.audio_tracks, id);
+    const auto clip = find_clip(current.video_tracks, current.audio_tracks, id);
     if (!clip) return std::unexpected(EditError::Nothing);
-    const Time start = clip->start;
+    const Time start = clip->start();
     const Time old_end = clip->end();
     const Group group = start_group(current, *clip);
     if (auto ok = check_unlocked(current.video_tracks, current.audio_tracks, group.positions); !ok)
         return ok;
 
-    const Time scaled = clip->scaled_duration();
+    const Time scaled = (*clip)->scaled_duration();
     Time length = on_frames(microsecond_time(scaled.seconds() / change.ratio), current.video.rate);
     if (!change.ripple)
         if (const auto room = group_room(current, group, start)) length = std::min(length, *room);

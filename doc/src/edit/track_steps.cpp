@@ -16,9 +16,20 @@ bool by_start(const Shared<Clip>& a, const Shared<Clip>& b) {
     return a->start < b->start;
 }
 
+bool starts_in_order(ClipRef a, ClipRef b) {
+    return !(b.start() < a.start());
+}
+
+// The index of the first clip that starts at or after t.
+std::size_t first_from(const ClipList& clips, Time t) {
+    return std::size_t(std::partition_point(clips.begin(), clips.end(),
+                                            [&](ClipRef c) { return c.start() < t; }) -
+                       clips.begin());
+}
+
 // The clip starts and ends of the track, sorted, for bisection.
 std::vector<Time> sorted_edges(const Track& track) {
-    std::vector<Time> edges = edit_points(*track.clips);
+    std::vector<Time> edges = edit_points(track.clips);
     sort_times(edges);
     return edges;
 }
@@ -29,12 +40,16 @@ bool on_edge(const std::vector<Time>& edges, Time at) {
 
 // Puts the list in start order, where only the pairs of neighbours from index first - 1 to
 // first + count may be out of order: sorted stably only when one of them is.
-void keep_sorted_around(std::vector<Shared<Clip>>& list, std::size_t first, std::size_t count) {
+void keep_sorted_around(ClipList& list, std::size_t first, std::size_t count) {
     const std::size_t from = first == 0 ? 0 : first - 1;
     const std::size_t to = std::min(list.size(), first + count + 1);
-    if (!std::is_sorted(list.begin() + std::ptrdiff_t(from), list.begin() + std::ptrdiff_t(to),
-                        by_start))
-        std::stable_sort(list.begin(), list.end(), by_start);
+    for (std::size_t i = from; i + 1 < to; ++i) {
+        if (starts_in_order(list[i], list[i + 1])) continue;
+        std::vector<Shared<Clip>> clips = list.placed_clips();
+        std::stable_sort(clips.begin(), clips.end(), by_start);
+        list = ClipList(std::move(clips));
+        return;
+    }
 }
 
 }  // namespace
@@ -55,43 +70,35 @@ void prune_transitions(Track& track) {
 
 void replace_clips(Track& track, std::size_t first, std::size_t count,
                    std::vector<Shared<Clip>> clips) {
-    auto& list = make_mut(track.clips);
-    const auto at = list.begin() + std::ptrdiff_t(first);
-    const std::size_t common = std::min(count, clips.size());
-    std::move(clips.begin(), clips.begin() + std::ptrdiff_t(common), at);
-    if (common < count)
-        list.erase(at + std::ptrdiff_t(common), at + std::ptrdiff_t(count));
-    else
-        list.insert(at + std::ptrdiff_t(common),
-                    std::make_move_iterator(clips.begin() + std::ptrdiff_t(common)),
-                    std::make_move_iterator(clips.end()));
-    keep_sorted_around(list, first, clips.size());
+    const std::size_t added = clips.size();
+    track.clips.replace(first, count, std::move(clips));
+    keep_sorted_around(track.clips, first, added);
 }
 
 void set_clips_sorted(Track& track, std::vector<Shared<Clip>> clips) {
     if (!std::is_sorted(clips.begin(), clips.end(), by_start))
         std::stable_sort(clips.begin(), clips.end(), by_start);
-    track.clips = share(std::move(clips));
+    track.clips = ClipList(std::move(clips));
 }
 
 void clear_range(Track& track, TimeRange range, IdCounter& counter) {
-    const auto& clips = *track.clips;
+    const ClipList& clips = track.clips;
     const Time range_end = range.end();
     // Ends ascend with the starts on a track whose clips do not overlap, so the clips that
     // overlap the range lie together.
-    const auto first = std::partition_point(clips.begin(), clips.end(), [&](const Shared<Clip>& c) {
-        return !(range.start < c->end());
-    });
+    const auto first = std::partition_point(clips.begin(), clips.end(),
+                                            [&](ClipRef c) { return !(range.start < c.end()); });
     const auto last = std::partition_point(
-        first, clips.end(), [&](const Shared<Clip>& c) { return c->start < range_end; });
+        first, clips.end(), [&](ClipRef c) { return c.start() < range_end; });
     if (first != last) {
         std::vector<Shared<Clip>> kept;
         for (auto it = first; it != last; ++it) {
-            const Clip& clip = **it;
-            if (!(clip.start < range_end && range.start < clip.end())) {
-                kept.push_back(*it);  // a point clip that only touches the range
+            const ClipRef ref = *it;
+            if (!(ref.start() < range_end && range.start < ref.end())) {
+                kept.push_back(ref.placed());  // a point clip that only touches the range
                 continue;
             }
+            const Clip clip = ref.clip();
             Clip remainder = clip;
             if (clip.start < range.start) {
                 auto pieces = split_at(clip, range.start, fresh_id(counter));
@@ -111,20 +118,15 @@ void clear_range(Track& track, TimeRange range, IdCounter& counter) {
 }
 
 bool shifts_anything(const Track& track, Time t) {
-    const auto& clips = *track.clips;
-    if (!clips.empty() && !(clips.back()->start < t)) return true;
+    const ClipList& clips = track.clips;
+    if (!clips.empty() && !(clips.back().start() < t)) return true;
     return std::any_of(track.transitions->begin(), track.transitions->end(),
                        [&](const Shared<Transition>& tr) { return !(tr->at < t); });
 }
 
 void shift_clips_from_index(Track& track, std::size_t first, Time delta) {
-    if (delta.num == 0 || first >= track.clips->size()) return;
-    auto& list = make_mut(track.clips);
-    for (std::size_t i = first; i < list.size(); ++i) {
-        Clip& c = make_mut(list[i]);
-        c.start = c.start + delta;
-    }
-    keep_sorted_around(list, first, 0);  // the moved clips keep their order
+    track.clips.shift_from_index(first, delta);
+    keep_sorted_around(track.clips, first, 0);  // the moved clips keep their order
 }
 
 void shift_transitions_from(Track& track, Time t, Time delta) {
@@ -137,23 +139,19 @@ void shift_transitions_from(Track& track, Time t, Time delta) {
 
 void shift_from(Track& track, Time t, Time delta) {
     if (delta.num == 0) return;
-    const auto& clips = *track.clips;
-    const auto from = std::partition_point(clips.begin(), clips.end(),
-                                           [&](const Shared<Clip>& c) { return c->start < t; });
-    shift_clips_from_index(track, static_cast<std::size_t>(from - clips.begin()), delta);
+    shift_clips_from_index(track, first_from(track.clips, t), delta);
     shift_transitions_from(track, t, delta);
 }
 
-bool can_shift_from(const std::vector<Shared<Clip>>& clips, Time t, Time delta) {
+bool can_shift_from(const ClipList& clips, Time t, Time delta) {
     if (!(delta < Time{})) return true;
     // In start order without overlaps the ends ascend too: the first clip from `t` on starts
     // earliest, and the one before it ends latest of those before `t`.
-    const auto from = std::partition_point(clips.begin(), clips.end(),
-                                           [&](const Shared<Clip>& c) { return c->start < t; });
-    if (from == clips.end()) return true;
-    const Time moved = (*from)->start + delta;
+    const std::size_t from = first_from(clips, t);
+    if (from == clips.size()) return true;
+    const Time moved = clips[from].start() + delta;
     if (moved < Time{}) return false;
-    return from == clips.begin() || !(moved < (*(from - 1))->end());
+    return from == 0 || !(moved < clips[from - 1].end());
 }
 
 }  // namespace doc::edit

@@ -16,14 +16,16 @@ struct Fit {
     TransitionAlignment alignment;
 };
 
-// How long a transition at `at` may be and how it sits, from the clips that meet there.
-std::optional<Fit> fit_at(const std::vector<Shared<Clip>>& clips, Time at) {
-    const Clip* outgoing = nullptr;
-    const Clip* incoming = nullptr;
-    for (const auto& c : clips) {
-        if (!outgoing && c->end() == at) outgoing = c.get();
-        if (!incoming && c->start == at) incoming = c.get();
-    }
+// How long a transition at `at` may be and how it sits, from the clips that meet there. In
+// start order without overlaps only the clip before the first one starting at or after `at`
+// can end there.
+std::optional<Fit> fit_at(const ClipList& clips, Time at) {
+    const auto from = std::partition_point(clips.begin(), clips.end(),
+                                           [&](ClipRef c) { return c.start() < at; });
+    const ClipBody* outgoing = nullptr;
+    const ClipBody* incoming = nullptr;
+    if (from != clips.end() && from->start() == at) incoming = &**from;
+    if (from != clips.begin() && (from - 1)->end() == at) outgoing = &**(from - 1);
     if (outgoing && incoming)
         return Fit{std::min(outgoing->duration, incoming->duration), TransitionAlignment::Center};
     if (incoming) return Fit{incoming->duration, TransitionAlignment::StartAtCut};
@@ -41,7 +43,7 @@ std::expected<TransitionId, EditError> add_transition(Project& project, TrackId 
     const auto pos = find_track(current, track);
     if (!pos) return std::unexpected(EditError::Nothing);
     if (track_at(current, *pos).locked) return std::unexpected(EditError::Locked);
-    const auto fit = fit_at(*track_at(current, *pos).clips, at);
+    const auto fit = fit_at(track_at(current, *pos).clips, at);
     if (!fit) return std::unexpected(EditError::NoEditNear);
 
     Transition made;

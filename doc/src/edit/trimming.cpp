@@ -32,10 +32,10 @@ struct Neighbours {
     std::optional<Time> next_start;
 };
 
-Neighbours neighbours(const std::vector<Shared<Clip>>& clips, std::size_t k) {
+Neighbours neighbours(const ClipList& clips, std::size_t k) {
     Neighbours n;
-    if (k > 0) n.previous_end = clips[k - 1]->end();
-    if (k + 1 < clips.size()) n.next_start = clips[k + 1]->start;
+    if (k > 0) n.previous_end = clips[k - 1].end();
+    if (k + 1 < clips.size()) n.next_start = clips[k + 1].start();
     return n;
 }
 
@@ -96,7 +96,7 @@ EditStatus ripple(Sequence& sequence, ClipPos at, Time from, Time change) {
     };
     for (const TrackPos p : positions) {
         const Track& track = track_at(sequence, p);
-        if (!track.locked && !own(p) && !can_shift_from(*track.clips, from, change))
+        if (!track.locked && !own(p) && !can_shift_from(track.clips, from, change))
             return std::unexpected(EditError::NoRoom);
     }
     for (const TrackPos p : positions) {
@@ -121,10 +121,10 @@ std::expected<Time, EditError> trim_clip(Project& project, ClipId id, TrimEdge e
     if (!found) return std::unexpected(found.error());
     const Sequence& current = *found->sequence;
     const ClipPos pos = found->pos;
-    const Clip& clip = clip_at(current, pos);
+    const Clip clip = clip_at(current, pos).clip();
     const Time old_end = clip.end();
     const Clip copy = trimmed(project.timeline, clip,
-                              neighbours(*track_at(current, pos.track).clips, pos.index),
+                              neighbours(track_at(current, pos.track).clips, pos.index),
                               one_frame(current.video.rate), edge, target, mode);
     const Time change = copy.end() - old_end;
     const Time point = edge == TrimEdge::End ? copy.end() : copy.start;
@@ -135,12 +135,12 @@ std::expected<Time, EditError> trim_clip(Project& project, ClipId id, TrimEdge e
         if (auto ok = ripple(sequence, pos, old_end, change); !ok)
             return std::unexpected(ok.error());
     // The ripple keeps the clip where it was, unless a sort moved it.
-    const auto again = clip_at(sequence, pos).id == id
+    const auto again = clip_at(sequence, pos)->id == id
                            ? std::optional(pos)
                            : find_clip_pos(sequence.video_tracks, sequence.audio_tracks, id);
     if (!again) return std::unexpected(EditError::Nothing);
     Track& track = track_mut(sequence, again->track);
-    make_mut(track.clips)[again->index] = share(copy);
+    track.clips.set(again->index, share(copy));
     prune_transitions(track);
     return point;
 }

@@ -13,8 +13,8 @@ std::string_view label_text(const StepLabel& label) {
 uint64_t estimate_step_weight(const Project& project) {
     uint64_t clips = 0;
     for (const auto& sequence : *project.timeline.sequences) {
-        for (const auto& t : *sequence->video_tracks) clips += t->clips->size();
-        for (const auto& t : *sequence->audio_tracks) clips += t->clips->size();
+        for (const auto& t : *sequence->video_tracks) clips += t->clips.size();
+        for (const auto& t : *sequence->audio_tracks) clips += t->clips.size();
     }
     return 4096 + 400 * clips + 300 * uint64_t{project.timeline.media->size()};
 }

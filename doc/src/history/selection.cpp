@@ -30,7 +30,7 @@ Selection prune_selection(Selection selection, const SequenceList& sequences, ui
     bool transition_found = false;
     for_each_track(*sequence, [&](const Track& track) {
         if (!wanted.empty())
-            for (const auto& c : *track.clips)
+            for (const ClipRef c : track.clips)
                 if (wanted.contains(c->id)) found.insert(c->id);
         if (selection.transition)
             for (const auto& tr : *track.transitions)

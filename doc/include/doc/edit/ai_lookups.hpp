@@ -35,7 +35,7 @@ base::JsonValue track_summary_json(const Sequence& sequence, const Track& track)
 // "name", "start", "end", "source_in" (seconds to the millisecond), "speed", "reversed",
 // "volume_db" (at the clip's first frame), "linked" (the other clips of its link group),
 // "switched_off"}; numbers that are not finite are null.
-base::JsonValue clip_summary_json(const Sequence& sequence, const Track& track, const Clip& clip);
+base::JsonValue clip_summary_json(const Sequence& sequence, const Track& track, ClipRef clip);
 
 // The clip summaries of the video tracks, then the audio tracks, each track's clips in order,
 // ending after `limit` of them. The sequence must outlive the walk.

@@ -13,8 +13,8 @@
 
 namespace doc::edit {
 
-// The clip with that identifier, or null.
-const Clip* find_clip(const TrackList& video, const TrackList& audio, ClipId id);
+// The clip with that identifier, if any.
+std::optional<ClipRef> find_clip(const TrackList& video, const TrackList& audio, ClipId id);
 
 // The given identifiers in their order, then every other clip that shares a link group with one
 // of them, in scan order.
