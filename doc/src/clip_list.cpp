@@ -67,21 +67,6 @@ struct ClipList::Run {
 ClipList::iterator::iterator(const Layout* layout, std::size_t index)
     : layout_(layout), index_(index), chunk_(locate(layout->firsts, index)) {}
 
-ClipRef ClipList::iterator::operator*() const {
-    const Chunk& c = layout_->chunks[chunk_];
-    return {(*c.records)[index_ - layout_->firsts[chunk_]], c.offset};
-}
-
-ClipList::iterator& ClipList::iterator::operator++() {
-    if (++index_ == layout_->firsts[chunk_ + 1]) ++chunk_;
-    return *this;
-}
-
-ClipList::iterator& ClipList::iterator::operator--() {
-    if (index_-- == layout_->firsts[chunk_]) --chunk_;
-    return *this;
-}
-
 ClipList::iterator& ClipList::iterator::operator+=(difference_type n) {
     index_ = std::size_t(difference_type(index_) + n);
     const auto& firsts = layout_->firsts;

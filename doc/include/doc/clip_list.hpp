@@ -75,16 +75,25 @@ class ClipList {
         };
 
         iterator() = default;
-        ClipRef operator*() const;
+        ClipRef operator*() const {
+            const Chunk& c = layout_->chunks[chunk_];
+            return {(*c.records)[index_ - layout_->firsts[chunk_]], c.offset};
+        }
         pointer operator->() const { return {**this}; }
         ClipRef operator[](difference_type n) const { return *(*this + n); }
-        iterator& operator++();
+        iterator& operator++() {
+            if (++index_ == layout_->firsts[chunk_ + 1]) ++chunk_;
+            return *this;
+        }
         iterator operator++(int) {
             iterator before = *this;
             ++*this;
             return before;
         }
-        iterator& operator--();
+        iterator& operator--() {
+            if (index_-- == layout_->firsts[chunk_]) --chunk_;
+            return *this;
+        }
         iterator operator--(int) {
             iterator before = *this;
             --*this;
@@ -141,9 +150,18 @@ class ClipList {
     ClipBody& edit_body(std::size_t i);
     // Moves the clips from index `first` on by `delta`. The caller keeps the start order.
     void shift_from_index(std::size_t first, base::Time delta);
+    // The ascending indices of the clips for which `pred(const ClipBody&)` holds.
+    template <class Pred>
+    std::vector<std::size_t> indices_where(Pred pred) const;
+    // Removes the clips at these ascending indices.
+    void remove_at(const std::vector<std::size_t>& indices);
     // Removes the clips for which `remove(const ClipBody&)` holds; whether any went.
     template <class Pred>
-    bool remove_if(Pred remove);
+    bool remove_if(Pred remove) {
+        const std::vector<std::size_t> indices = indices_where(remove);
+        if (!indices.empty()) remove_at(indices);
+        return !indices.empty();
+    }
 
     // The chunks, for comparing two lists chunk by chunk.
     std::size_t chunk_count() const { return layout_->chunks.size(); }
@@ -165,23 +183,19 @@ class ClipList {
     static std::optional<base::Time> joined_offset(const Run& left, const Run& right);
     static std::vector<Chunk> pack(std::vector<Run> runs);
     static void renumber(Layout& layout, std::size_t from_chunk);
-    // Removes the clips at these ascending indices.
-    void remove_at(const std::vector<std::size_t>& indices);
-
     Shared<Layout> layout_;
 };
 
 template <class Pred>
-bool ClipList::remove_if(Pred remove) {
+std::vector<std::size_t> ClipList::indices_where(Pred pred) const {
     std::vector<std::size_t> indices;
-    std::size_t i = 0;
-    for (const ClipRef c : *this) {
-        if (remove(*c)) indices.push_back(i);
-        ++i;
+    for (std::size_t k = 0; k < layout_->chunks.size(); ++k) {
+        const auto& records = *layout_->chunks[k].records;
+        for (std::size_t i = 0; i < records.size(); ++i)
+            if (pred(static_cast<const ClipBody&>(*records[i])))
+                indices.push_back(layout_->firsts[k] + i);
     }
-    if (indices.empty()) return false;
-    remove_at(indices);
-    return true;
+    return indices;
 }
 
 }  // namespace doc

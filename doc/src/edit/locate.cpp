@@ -47,10 +47,9 @@ std::vector<bool> remove_listed_clips(Sequence& s, const IdSet& set) {
     for (std::size_t i = 0; i < positions.size(); ++i) {
         const Track& track = track_at(s, positions[i]);
         if (track.locked) continue;
-        const auto& clips = track.clips;
-        if (std::none_of(clips.begin(), clips.end(), [&](ClipRef c) { return listed(*c); }))
-            continue;
-        track_mut(s, positions[i]).clips.remove_if(listed);
+        const std::vector<std::size_t> indices = track.clips.indices_where(listed);
+        if (indices.empty()) continue;
+        track_mut(s, positions[i]).clips.remove_at(indices);
         changed[i] = true;
     }
     return changed;
