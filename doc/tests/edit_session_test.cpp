@@ -71,7 +71,8 @@ MediaPlacement placement(Time from, Time to, Time at, PlaceMode mode) {
     return r;
 }
 
-// Equal tracks and equal clips of the two sequences are the same shared records.
+// Equal tracks of the two sequences are the same shared records, and so are the clips that are
+// equal but for their start: a clip the step only moved in time keeps its record.
 void expect_shared_where_equal(const Sequence& before, const Sequence& after,
                                const std::string& step) {
     for (const auto& [old_list, new_list] :
@@ -88,7 +89,7 @@ void expect_shared_where_equal(const Sequence& before, const Sequence& after,
             for (const ClipRef c : old_track->clips) old_clips.emplace(c->id, c);
             for (const ClipRef c : new_track->clips) {
                 const auto it = old_clips.find(c->id);
-                if (it != old_clips.end() && it->second.clip().eq(c.clip())) {
+                if (it != old_clips.end() && it->second->eq(*c)) {
                     EXPECT_EQ(it->second.record(), c.record()) << step << ": clip " << c->id;
                 }
             }
