@@ -103,10 +103,12 @@ class PrivateBus {
   public:
     PrivateBus() {
         address_ = "unix:path=" + dir_.path() + "/bus";
-        daemon_.start("dbus-daemon",
-                      {"--session", "--nofork", "--nopidfile", "--address=" + address_});
+        // The daemon prints its address once it accepts connections; the socket file appears
+        // a moment earlier, when connecting can still be refused.
+        daemon_.start("dbus-daemon", {"--session", "--nofork", "--nopidfile", "--print-address",
+                                      "--address=" + address_});
         if (!daemon_.waitForStarted(2000)) return;
-        (void)QTest::qWaitFor([&] { return QFile::exists(dir_.path() + "/bus"); }, 2000);
+        (void)QTest::qWaitFor([&] { return daemon_.canReadLine(); }, 5000);
     }
     ~PrivateBus() {
         daemon_.terminate();
