@@ -13,6 +13,13 @@
 namespace doc {
 namespace {
 
+// Removes the clips whose id `remove` picks, as the edits do; whether any went.
+bool remove_ids(ClipList& list, const std::function<bool(uint64_t)>& remove) {
+    const auto indices = list.indices_where([&](const ClipBody& c) { return remove(c.id); });
+    if (!indices.empty()) list.remove_at(indices);
+    return !indices.empty();
+}
+
 using base::Time;
 
 // A clip as the list should hold it; starts in whole milliseconds.
@@ -214,7 +221,7 @@ TEST(ClipList, RandomChangesMatchAPlainVector) {
             const auto remove = [m](uint64_t id) { return id % m == 0; };
             const bool any = std::any_of(model.begin(), model.end(),
                                          [&](const Entry& e) { return remove(e.id); });
-            EXPECT_EQ(list.remove_if([&](const ClipBody& c) { return remove(c.id); }), any);
+            EXPECT_EQ(remove_ids(list, remove), any);
             std::erase_if(model, [&](const Entry& e) { return remove(e.id); });
             what = "remove ids divisible by " + std::to_string(m);
         } else {
@@ -304,7 +311,7 @@ TEST(ClipList, EditBodyCopiesASharedRecordOnly) {
     }
 }
 
-TEST(ClipList, RemoveIf) {
+TEST(ClipList, RemovesTheClipsAtTheIndicesFound) {
     struct Case {
         const char* what;
         std::size_t size;
@@ -331,7 +338,7 @@ TEST(ClipList, RemoveIf) {
         std::copy_if(model.begin(), model.end(), std::back_inserter(kept),
                      [&](const Entry& e) { return !c.remove(e.id); });
         const bool any = kept.size() != c.size;
-        EXPECT_EQ(list.remove_if([&](const ClipBody& b) { return c.remove(b.id); }), any);
+        EXPECT_EQ(remove_ids(list, c.remove), any);
         ASSERT_TRUE(holds(list, kept));
         EXPECT_EQ(list.same_as(before), !any);
         EXPECT_TRUE(holds(before, model)) << "the list from before is unchanged";

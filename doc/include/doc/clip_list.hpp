@@ -155,13 +155,6 @@ class ClipList {
     std::vector<std::size_t> indices_where(Pred pred) const;
     // Removes the clips at these ascending indices.
     void remove_at(const std::vector<std::size_t>& indices);
-    // Removes the clips for which `remove(const ClipBody&)` holds; whether any went.
-    template <class Pred>
-    bool remove_if(Pred remove) {
-        const std::vector<std::size_t> indices = indices_where(remove);
-        if (!indices.empty()) remove_at(indices);
-        return !indices.empty();
-    }
 
     // The chunks, for comparing two lists chunk by chunk.
     std::size_t chunk_count() const { return layout_->chunks.size(); }
