@@ -97,10 +97,50 @@ std::size_t ClipList::chunk_of(std::size_t i) const {
 bool ClipList::eq(const ClipList& other) const {
     if (same_as(other)) return true;
     if (size() != other.size()) return false;
-    return std::equal(begin(), end(), other.begin(), [](ClipRef a, ClipRef b) {
-        if (a.record() == b.record() && a.offset() == b.offset()) return true;
-        return a.start() == b.start() && a->eq(*b);
-    });
+    const std::size_t front = shared_front(other);
+    return std::equal(begin() + std::ptrdiff_t(front), end(), other.begin() + std::ptrdiff_t(front),
+                      [](ClipRef a, ClipRef b) { return a.start() == b.start() && a->eq(*b); });
+}
+
+std::size_t ClipList::shared_front(const ClipList& other) const {
+    const std::size_t n = std::min(size(), other.size());
+    std::size_t i = 0;
+    while (i < n) {
+        const std::size_t k = chunk_of(i);
+        const std::size_t ko = other.chunk_of(i);
+        const Chunk& mine = layout_->chunks[k];
+        const Chunk& theirs = other.layout_->chunks[ko];
+        if (chunk_first(k) == i && other.chunk_first(ko) == i && mine.records == theirs.records &&
+            mine.offset == theirs.offset) {
+            i = std::min(n, chunk_first(k + 1));  // the whole chunk at once
+            continue;
+        }
+        const ClipRef a = (*this)[i];
+        const ClipRef b = other[i];
+        if (a.record() != b.record() || a.offset() != b.offset()) break;
+        ++i;
+    }
+    return i;
+}
+
+std::size_t ClipList::shared_back(const ClipList& other, std::size_t limit) const {
+    const std::size_t shift = other.size() - size();  // wraps; only sums are used
+    std::size_t back = 0;
+    while (back < limit) {
+        const std::size_t i = size() - 1 - back;  // its counterpart is i + shift
+        const std::size_t k = chunk_of(i);
+        const std::size_t ko = other.chunk_of(i + shift);
+        const std::size_t first = chunk_first(k);
+        if (layout_->chunks[k].records == other.layout_->chunks[ko].records &&
+            chunk_first(k + 1) == i + 1 && other.chunk_first(ko + 1) == i + shift + 1 &&
+            i - first < limit - back) {
+            back += i - first + 1;  // the whole chunk at once
+            continue;
+        }
+        if ((*this)[i].record() != other[i + shift].record()) break;
+        ++back;
+    }
+    return back;
 }
 
 std::vector<Shared<Clip>> ClipList::placed_clips() const {

@@ -22,56 +22,6 @@ const T* counterpart(const std::vector<Shared<T>>& list, std::size_t index, uint
     return nullptr;
 }
 
-// The same record at the same offset: the same clip at the same time.
-bool same_clip(ClipRef a, ClipRef b) {
-    return a.record() == b.record() && a.offset() == b.offset();
-}
-
-// Whether chunk k of `a` and chunk kb of `b` are one chunk beginning at clip index i of both.
-bool same_chunk_at(const ClipList& a, const ClipList& b, std::size_t i) {
-    const std::size_t k = a.chunk_of(i);
-    const std::size_t kb = b.chunk_of(i);
-    return a.chunk_first(k) == i && b.chunk_first(kb) == i &&
-           a.chunk_records(k) == b.chunk_records(kb) && a.chunk_offset(k) == b.chunk_offset(kb);
-}
-
-// The number of clips from the front that are the same clips at the same times.
-std::size_t shared_front(const ClipList& now, const ClipList& before) {
-    const std::size_t n = std::min(now.size(), before.size());
-    std::size_t i = 0;
-    while (i < n) {
-        if (same_chunk_at(now, before, i)) {
-            i = std::min(n, now.chunk_first(now.chunk_of(i) + 1));
-            continue;
-        }
-        if (!same_clip(now[i], before[i])) break;
-        ++i;
-    }
-    return i;
-}
-
-// The number of clips from the back, at most `limit`, that are the same records, wherever
-// they moved.
-std::size_t shared_back(const ClipList& now, const ClipList& before, std::size_t limit) {
-    const std::size_t shift = before.size() - now.size();  // wraps; only sums are used
-    std::size_t back = 0;
-    while (back < limit) {
-        const std::size_t i = now.size() - 1 - back;  // its counterpart is i + shift
-        const std::size_t k = now.chunk_of(i);
-        const std::size_t kb = before.chunk_of(i + shift);
-        const std::size_t first = now.chunk_first(k);
-        if (now.chunk_records(k) == before.chunk_records(kb) &&
-            now.chunk_first(k + 1) == i + 1 && before.chunk_first(kb + 1) == i + shift + 1 &&
-            first + shift == before.chunk_first(kb) && i - first < limit - back) {
-            back += i - first + 1;
-            continue;
-        }
-        if (now[i].record() != before[i + shift].record()) break;
-        ++back;
-    }
-    return back;
-}
-
 // Each step answers whether its records keep every rule; a record compared against one of the
 // passed project keeps them when it is that record, and is checked otherwise.
 class ChangeCheck {
@@ -159,9 +109,9 @@ class ChangeCheck {
     // against its new neighbour, and so is each clip where the move changes, at chunk edges of
     // either list; between those the clips moved together and keep the order that passed.
     bool clips_pass(const ClipList& now, const ClipList& before) {
-        const std::size_t front = shared_front(now, before);
+        const std::size_t front = now.shared_front(before);
         const std::size_t back =
-            shared_back(now, before, std::min(now.size(), before.size()) - front);
+            now.shared_back(before, std::min(now.size(), before.size()) - front);
         const std::size_t end = now.size() - back;
         for (std::size_t i = front; i < end; ++i)
             if (!clip_passes(now[i], i > 0 ? std::optional(now[i - 1]) : std::nullopt))
@@ -169,15 +119,16 @@ class ChangeCheck {
         if (back == 0) return true;
         if (end > 0 && !check_no_overlap(now[end], now[end - 1])) return false;
         const std::size_t shift = before.size() - now.size();  // wraps; only sums are used
-        const auto moved_by = [&](std::size_t i) { return now[i].offset() - before[i + shift].offset(); };
+        const auto moved_by = [&](std::size_t i) {
+            return now[i].offset() - before[i + shift].offset();
+        };
         std::vector<std::size_t> edges;
         for (std::size_t k = now.chunk_of(end) + 1; k < now.chunk_count(); ++k)
             edges.push_back(now.chunk_first(k));
         for (std::size_t k = before.chunk_of(end + shift) + 1; k < before.chunk_count(); ++k)
             edges.push_back(before.chunk_first(k) - shift);
         for (const std::size_t i : edges)
-            if (i > end && moved_by(i) != moved_by(i - 1) &&
-                !check_no_overlap(now[i], now[i - 1]))
+            if (i > end && moved_by(i) != moved_by(i - 1) && !check_no_overlap(now[i], now[i - 1]))
                 return false;
         return true;
     }

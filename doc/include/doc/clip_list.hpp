@@ -107,8 +107,12 @@ class ClipList {
         friend difference_type operator-(const iterator& a, const iterator& b) {
             return difference_type(a.index_) - difference_type(b.index_);
         }
-        friend bool operator==(const iterator& a, const iterator& b) { return a.index_ == b.index_; }
-        friend auto operator<=>(const iterator& a, const iterator& b) { return a.index_ <=> b.index_; }
+        friend bool operator==(const iterator& a, const iterator& b) {
+            return a.index_ == b.index_;
+        }
+        friend auto operator<=>(const iterator& a, const iterator& b) {
+            return a.index_ <=> b.index_;
+        }
         // The position in the list.
         std::size_t index() const { return index_; }
 
@@ -137,6 +141,11 @@ class ClipList {
     bool same_as(const ClipList& other) const { return layout_ == other.layout_; }
     // The same clips at the same starts, records compared by `eq` where they differ.
     bool eq(const ClipList& other) const;
+    // The number of clips from the front that are the same records at the same starts in both.
+    std::size_t shared_front(const ClipList& other) const;
+    // The number of clips from the back, at most `limit`, that are the same records in both,
+    // wherever they moved.
+    std::size_t shared_back(const ClipList& other, std::size_t limit) const;
     // Every clip with its start in sequence time, shared where it can be.
     std::vector<Shared<Clip>> placed_clips() const;
 
