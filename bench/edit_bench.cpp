@@ -102,10 +102,11 @@ void run(benchmark::State& state, const std::function<bool(Project&)>& edit) {
         edit_us +=
             std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - started)
                 .count();
-        const char* fault = !edited                    ? "the edit failed"
-                            : *copy == base            ? "the edit changed nothing"
-                            : !validate_project_change(*copy, base) ? "the edited project is not valid"
-                                                       : nullptr;
+        const char* fault = !edited         ? "the edit failed"
+                            : *copy == base ? "the edit changed nothing"
+                            : !validate_project_change(*copy, base)
+                                ? "the edited project is not valid"
+                                : nullptr;
         if (fault) {
             state.SkipWithError(fault);
             break;

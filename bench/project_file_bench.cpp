@@ -47,8 +47,8 @@ doc::Project project_with_clips(std::size_t clips, std::size_t name_length) {
         std::string name = "Take " + std::to_string(id) + ":";
         while (name.size() < name_length)
             name += " answer " + std::to_string(name.size() * 7919 % 10007);
-        per_track[i % 4].push_back(bench::sample_clip(
-            id, media, base::Time{int64_t(i / 4) * 3, 1}, name.substr(0, name_length)));
+        per_track[i % 4].push_back(bench::sample_clip(id, media, base::Time{int64_t(i / 4) * 3, 1},
+                                                      name.substr(0, name_length)));
     }
     doc::Sequence& s = doc::make_mut(doc::make_mut(p.timeline.sequences)[0]);
     for (std::size_t t = 0; t < 4; ++t) {

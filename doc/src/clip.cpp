@@ -58,8 +58,9 @@ Time ClipBody::source_time_into(Time into) const {
 }
 
 bool ClipBody::eq(const ClipBody& o) const {
-    return id == o.id && name == o.name && source == o.source && duration == o.duration && source_in == o.source_in && speed == o.speed &&
-           conform == o.conform && enabled == o.enabled && link == o.link &&
+    return id == o.id && name == o.name && source == o.source && duration == o.duration &&
+           source_in == o.source_in && speed == o.speed && conform == o.conform &&
+           enabled == o.enabled && link == o.link &&
            shared_eq(transform, o.transform, std::equal_to<>{}) && blend == o.blend &&
            shared_eq(audio, o.audio, std::equal_to<>{}) &&
            shared_eq(effects, o.effects, std::equal_to<>{}) && time_remap == o.time_remap &&

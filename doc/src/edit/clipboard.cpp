@@ -19,8 +19,8 @@ std::vector<ClipboardEntry> copy_clips(const TrackList& video, const TrackList& 
     for (const auto& pos : find_clip_positions(video, audio, ids)) {
         if (!pos) continue;
         const Track& track = *(*tracks_of(video, audio, pos->track.kind))[pos->track.index];
-        entries.push_back(
-            {pos->track.index, pos->track.kind == TrackKind::Audio, track.clips[pos->index].clip()});
+        entries.push_back({pos->track.index, pos->track.kind == TrackKind::Audio,
+                           track.clips[pos->index].clip()});
     }
     if (entries.empty()) return entries;
     const Time earliest =

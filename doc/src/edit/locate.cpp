@@ -1,11 +1,11 @@
 #include "locate.hpp"
 
-#include "doc/edit/project_access.hpp"
-
 #include <algorithm>
 #include <iterator>
 #include <unordered_map>
 #include <unordered_set>
+
+#include "doc/edit/project_access.hpp"
 
 namespace doc::edit {
 

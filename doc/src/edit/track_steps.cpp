@@ -22,9 +22,9 @@ bool starts_in_order(ClipRef a, ClipRef b) {
 
 // The index of the first clip that starts at or after t.
 std::size_t first_from(const ClipList& clips, Time t) {
-    return std::size_t(std::partition_point(clips.begin(), clips.end(),
-                                            [&](ClipRef c) { return c.start() < t; }) -
-                       clips.begin());
+    return std::size_t(
+        std::partition_point(clips.begin(), clips.end(), [&](ClipRef c) { return c.start() < t; }) -
+        clips.begin());
 }
 
 // The clip starts and ends of the track, sorted, for bisection.
@@ -88,8 +88,8 @@ void clear_range(Track& track, TimeRange range, IdCounter& counter) {
     // overlap the range lie together.
     const auto first = std::partition_point(clips.begin(), clips.end(),
                                             [&](ClipRef c) { return !(range.start < c.end()); });
-    const auto last = std::partition_point(
-        first, clips.end(), [&](ClipRef c) { return c.start() < range_end; });
+    const auto last =
+        std::partition_point(first, clips.end(), [&](ClipRef c) { return c.start() < range_end; });
     if (first != last) {
         std::vector<Shared<Clip>> kept;
         for (auto it = first; it != last; ++it) {

@@ -20,8 +20,8 @@ struct Fit {
 // start order without overlaps only the clip before the first one starting at or after `at`
 // can end there.
 std::optional<Fit> fit_at(const ClipList& clips, Time at) {
-    const auto from = std::partition_point(clips.begin(), clips.end(),
-                                           [&](ClipRef c) { return c.start() < at; });
+    const auto from =
+        std::partition_point(clips.begin(), clips.end(), [&](ClipRef c) { return c.start() < at; });
     const ClipBody* outgoing = nullptr;
     const ClipBody* incoming = nullptr;
     if (from != clips.end() && from->start() == at) incoming = &**from;

@@ -123,9 +123,9 @@ std::expected<Time, EditError> trim_clip(Project& project, ClipId id, TrimEdge e
     const ClipPos pos = found->pos;
     const Clip clip = clip_at(current, pos).clip();
     const Time old_end = clip.end();
-    const Clip copy = trimmed(project.timeline, clip,
-                              neighbours(track_at(current, pos.track).clips, pos.index),
-                              one_frame(current.video.rate), edge, target, mode);
+    const Clip copy =
+        trimmed(project.timeline, clip, neighbours(track_at(current, pos.track).clips, pos.index),
+                one_frame(current.video.rate), edge, target, mode);
     const Time change = copy.end() - old_end;
     const Time point = edge == TrimEdge::End ? copy.end() : copy.start;
     if (copy.eq(clip)) return point;  // held at its limits: nothing is copied
