@@ -110,15 +110,17 @@ std::size_t ClipList::shared_front(const ClipList& other) const {
         const std::size_t ko = other.chunk_of(i);
         const Chunk& mine = layout_->chunks[k];
         const Chunk& theirs = other.layout_->chunks[ko];
-        if (chunk_first(k) == i && other.chunk_first(ko) == i && mine.records == theirs.records &&
-            mine.offset == theirs.offset) {
-            i = std::min(n, chunk_first(k + 1));  // the whole chunk at once
+        // Records at two offsets are the same clips nowhere.
+        if (mine.offset != theirs.offset) return i;
+        const std::size_t my_first = chunk_first(k);
+        const std::size_t their_first = other.chunk_first(ko);
+        const std::size_t stop = std::min({n, chunk_first(k + 1), other.chunk_first(ko + 1)});
+        if (my_first == i && their_first == i && mine.records == theirs.records) {
+            i = stop;  // the whole chunk at once
             continue;
         }
-        const ClipRef a = (*this)[i];
-        const ClipRef b = other[i];
-        if (a.record() != b.record() || a.offset() != b.offset()) break;
-        ++i;
+        for (; i < stop; ++i)
+            if ((*mine.records)[i - my_first] != (*theirs.records)[i - their_first]) return i;
     }
     return i;
 }
@@ -127,18 +129,23 @@ std::size_t ClipList::shared_back(const ClipList& other, std::size_t limit) cons
     const std::size_t shift = other.size() - size();  // wraps; only sums are used
     std::size_t back = 0;
     while (back < limit) {
-        const std::size_t i = size() - 1 - back;  // its counterpart is i + shift
+        const std::size_t i = size() - 1 - back;
+        const std::size_t j = i + shift;  // its counterpart in the other list
         const std::size_t k = chunk_of(i);
-        const std::size_t ko = other.chunk_of(i + shift);
-        const std::size_t first = chunk_first(k);
-        if (layout_->chunks[k].records == other.layout_->chunks[ko].records &&
-            chunk_first(k + 1) == i + 1 && other.chunk_first(ko + 1) == i + shift + 1 &&
-            i - first < limit - back) {
-            back += i - first + 1;  // the whole chunk at once
+        const std::size_t ko = other.chunk_of(j);
+        const auto& mine = *layout_->chunks[k].records;
+        const auto& theirs = *other.layout_->chunks[ko].records;
+        const std::size_t my_first = chunk_first(k);
+        const std::size_t their_first = other.chunk_first(ko);
+        // Clips from here down to the later of the two chunk starts, within the limit.
+        const std::size_t run = std::min({i + 1 - my_first, j + 1 - their_first, limit - back});
+        if (&mine == &theirs && chunk_first(k + 1) == i + 1 && other.chunk_first(ko + 1) == j + 1 &&
+            run == mine.size()) {
+            back += run;  // the whole chunk at once
             continue;
         }
-        if ((*this)[i].record() != other[i + shift].record()) break;
-        ++back;
+        for (std::size_t step = 0; step < run; ++step, ++back)
+            if (mine[i - step - my_first] != theirs[j - step - their_first]) return back;
     }
     return back;
 }

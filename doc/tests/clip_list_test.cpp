@@ -407,5 +407,63 @@ TEST(ClipList, EqAndSameAs) {
     EXPECT_TRUE(ClipList(records_of(later)).eq(shifted));
 }
 
+// The runs a list shares with the one it was edited from, against a clip-by-clip count, with
+// lists of every relative length; the back run may have moved, the front run may not.
+TEST(ClipList, SharedRunsAtBothEnds) {
+    const ClipList base(records_of(spaced(1000)));
+    const auto front_by_clip = [](const ClipList& a, const ClipList& b) {
+        std::size_t i = 0;
+        while (i < std::min(a.size(), b.size()) && a[i].record() == b[i].record() &&
+               a[i].offset() == b[i].offset())
+            ++i;
+        return i;
+    };
+    const auto back_by_clip = [](const ClipList& a, const ClipList& b, std::size_t limit) {
+        std::size_t n = 0;
+        while (n < limit && a[a.size() - 1 - n].record() == b[b.size() - 1 - n].record()) ++n;
+        return n;
+    };
+    struct Case {
+        const char* what;
+        std::function<void(ClipList&)> edit;
+    };
+    const std::vector<Case> cases = {
+        {"nothing", [](ClipList&) {}},
+        {"a shift from the middle", [](ClipList& l) { l.shift_from_index(600, ms(1)); }},
+        {"a shift from a chunk's first clip",
+         [](ClipList& l) { l.shift_from_index(ClipList::chunk_size, ms(-1)); }},
+        {"one clip removed", [](ClipList& l) { l.erase(500, 1); }},
+        {"all but fifteen removed", [](ClipList& l) { l.erase(10, 985); }},
+        {"five hundred clips added",
+         [](ClipList& l) {
+             std::vector<Entry> added;
+             for (uint64_t k = 0; k < 500; ++k) added.push_back({5000 + k, 201, ""});
+             l.replace(100, 0, records_of(added));
+         }},
+        {"one clip renamed", [](ClipList& l) { l.edit_body(700).name = "x"; }},
+        {"the last clip replaced",
+         [](ClipList& l) {
+             l.set(999, record_of({9, 1998, ""}));
+         }},
+        {"the first clip replaced",
+         [](ClipList& l) {
+             l.set(0, record_of({9, 0, ""}));
+         }},
+        {"everything rebuilt", [](ClipList& l) { l = ClipList(l.placed_clips()); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ClipList changing = base;
+        c.edit(changing);
+        const ClipList& edited = changing;
+        for (const auto& [now, before] : {std::pair{&edited, &base}, std::pair{&base, &edited}}) {
+            const std::size_t front = now->shared_front(*before);
+            EXPECT_EQ(front, front_by_clip(*now, *before));
+            const std::size_t limit = std::min(now->size(), before->size()) - front;
+            EXPECT_EQ(now->shared_back(*before, limit), back_by_clip(*now, *before, limit));
+        }
+    }
+}
+
 }  // namespace
 }  // namespace doc
