@@ -164,7 +164,9 @@ ClipList::Layout& ClipList::layout_mut() {
 void ClipList::replace(std::size_t first, std::size_t count, std::vector<Shared<Clip>> clips) {
     if (count == 0 && clips.empty()) return;
     if (layout_->chunks.empty()) {
-        rebuild(0, 0, {Run::of_new(std::move(clips))});
+        std::vector<Run> runs;
+        runs.push_back(Run::of_new(std::move(clips)));
+        rebuild(0, 0, std::move(runs));
         return;
     }
     const std::size_t last = first + count;
@@ -198,9 +200,12 @@ void ClipList::shift_from_index(std::size_t first, Time delta) {
         split.offset = split.offset + delta;
         return;
     }
-    Run moved = Run::part_of(split, local, split.records->size());
-    moved.offset = moved.offset + delta;
-    rebuild(k, k + 1, {Run::part_of(split, 0, local), std::move(moved)});
+    // Pushed one by one: a braced list would copy its runs.
+    std::vector<Run> runs;
+    runs.push_back(Run::part_of(split, 0, local));
+    runs.push_back(Run::part_of(split, local, split.records->size()));
+    runs.back().offset = runs.back().offset + delta;
+    rebuild(k, k + 1, std::move(runs));
 }
 
 void ClipList::remove_at(const std::vector<std::size_t>& indices) {
