@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -220,6 +221,47 @@ TEST(ValidateProjectChange, FindsOverlapsWhereMovedRunsMeet) {
         EXPECT_EQ(bool(whole), c.passes) << c.what;
         EXPECT_EQ(validate_project_change(edited, base), whole) << c.what;
     }
+}
+
+// Random moves, removals and insertions on a track of 2,000 clips, one to three per step from the
+// last project that passed: the change check agrees with the whole check at every step, and
+// some steps make an overlap somewhere.
+TEST(ValidateProjectChange, AgreesWithTheWholeCheckOverRandomEdits) {
+    Project passed = new_project();
+    for (int64_t k = 0; k < 2000; ++k)
+        add_clip(passed, track_mut(passed, 0, 0), AdjustmentSource{}, sec(2 * k));
+    std::mt19937 rng(7);
+    const auto pick = [&](std::size_t n) { return std::size_t(rng() % n); };
+    int failures = 0;
+    for (int step = 0; step < 1000; ++step) {
+        Project edited = clone_project(passed);
+        ClipList& clips = track_mut(edited, 0, 0).clips;
+        for (int op = 0, ops = 1 + int(rng() % 3); op < ops && !clips.empty(); ++op) {
+            const std::size_t i = pick(clips.size());
+            switch (rng() % 4) {
+                case 0:
+                case 1:  // later or earlier by up to 1.5 s in quarter seconds
+                    clips.shift_from_index(i, Time{int64_t(rng() % 13) - 6, 4});
+                    break;
+                case 2:
+                    clips.erase(i, 1 + pick(std::min<std::size_t>(300, clips.size() - i)));
+                    break;
+                default: {  // a half-second clip where clip i starts, or a little later
+                    const Time at = clips[i].start() + Time{int64_t(rng() % 4), 4};
+                    clips.insert(i, share(Clip::create(++edited.timeline.next_id,
+                                                       AdjustmentSource{}, at, Time{1, 2})));
+                }
+            }
+        }
+        const auto whole = validate_project(edited);
+        ASSERT_EQ(validate_project_change(edited, passed), whole) << "step " << step;
+        if (whole)
+            passed = std::move(edited);
+        else
+            ++failures;
+    }
+    EXPECT_GT(failures, 20);
+    EXPECT_LT(failures, 950);
 }
 
 }  // namespace
