@@ -163,7 +163,7 @@ TEST(EditTrackSteps, ShiftedClipsAreSortedWhenTheyPassEarlierOnes) {
             {3, -sec(1), Time{}}, {1, sec(0), sec(1)}, {4, sec(1), sec(2)}, {2, sec(2), sec(3)}}));
 }
 
-TEST(EditTrackSteps, ShiftingKeepsTheClipsBeforeAndLeavesCopiesOfTheListAlone) {
+TEST(EditTrackSteps, ShiftingKeepsEveryRecordAndLeavesCopiesOfTheListAlone) {
     Sequence s = four_clips();
     make_mut(track(s, 2).clips.edit_body(3).transform).opacity = Param::number(50);
     const ClipList before = track(s, 2).clips;
@@ -171,7 +171,7 @@ TEST(EditTrackSteps, ShiftingKeepsTheClipsBeforeAndLeavesCopiesOfTheListAlone) {
     const ClipRef moved = track(s, 2).clips[3];
     EXPECT_EQ(moved.start(), sec(7));
     EXPECT_EQ(before[3].start(), sec(6)) << "the copy of the list is unchanged";
-    EXPECT_EQ(moved->transform, before[3]->transform) << "the moved clip shares the transform";
+    EXPECT_EQ(moved.record(), before[3].record()) << "the moved clip keeps its record";
     for (std::size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(track(s, 2).clips[i].record(), before[i].record()) << i;
         EXPECT_EQ(track(s, 2).clips[i].offset(), before[i].offset()) << i;
