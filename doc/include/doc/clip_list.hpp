@@ -172,7 +172,6 @@ class ClipList {
     const std::vector<Shared<Clip>>* chunk_records(std::size_t k) const {
         return layout_->chunks[k].records.get();
     }
-    base::Time chunk_offset(std::size_t k) const { return layout_->chunks[k].offset; }
     // The chunk that holds clip i.
     std::size_t chunk_of(std::size_t i) const;
 
