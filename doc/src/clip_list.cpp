@@ -90,6 +90,17 @@ ClipRef ClipList::operator[](std::size_t i) const {
     return {(*c.records)[i - layout_->firsts[k]], c.offset};
 }
 
+std::size_t ClipList::first_from(Time t) const {
+    return std::size_t(
+        std::partition_point(begin(), end(), [&](ClipRef c) { return c.start() < t; }) - begin());
+}
+
+std::size_t ClipList::first_after(Time t) const {
+    return std::size_t(
+        std::partition_point(begin(), end(), [&](ClipRef c) { return !(t < c.start()); }) -
+        begin());
+}
+
 std::size_t ClipList::chunk_of(std::size_t i) const {
     return locate(layout_->firsts, i);
 }

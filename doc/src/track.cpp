@@ -1,20 +1,11 @@
 #include "doc/track.hpp"
 
-#include <algorithm>
-
 namespace doc {
 
 using base::Time;
 using base::TimeRange;
 
 namespace {
-
-// The number of clips whose start is at or before t.
-std::size_t position_after(const ClipList& clips, Time t) {
-    return std::size_t(std::partition_point(clips.begin(), clips.end(),
-                                            [&](ClipRef c) { return !(t < c.start()); }) -
-                       clips.begin());
-}
 
 bool overlaps(ClipRef clip, TimeRange range) {
     return clip.start() < range.end() && range.start < clip.end();
@@ -24,7 +15,7 @@ bool overlaps(ClipRef clip, TimeRange range) {
 
 bool Track::is_free(TimeRange range) const {
     if (clips.empty()) return true;
-    const std::size_t p = position_after(clips, range.start);
+    const std::size_t p = clips.first_after(range.start);
     if (p > 0 && overlaps(clips[p - 1], range)) return false;
     return p == clips.size() || !overlaps(clips[p], range);
 }
@@ -33,13 +24,13 @@ std::expected<void, base::MediaError> Track::insert_clip(Clip clip) {
     if (!is_free(TimeRange{clip.start, clip.duration}))
         return std::unexpected(
             base::MediaError::invalid("the clip would overlap another clip on the track"));
-    const std::size_t p = position_after(clips, clip.start);
+    const std::size_t p = clips.first_after(clip.start);
     clips.insert(p, share(std::move(clip)));
     return {};
 }
 
 std::optional<ClipRef> Track::clip_at(Time t) const {
-    const std::size_t p = position_after(clips, t);
+    const std::size_t p = clips.first_after(t);
     if (p == 0) return std::nullopt;
     const ClipRef c = clips[p - 1];
     if (!(t < c.end())) return std::nullopt;

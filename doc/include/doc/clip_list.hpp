@@ -137,6 +137,11 @@ class ClipList {
     iterator begin() const { return {layout_.get(), 0}; }
     iterator end() const { return {layout_.get(), size()}; }
 
+    // The index of the first clip that starts at or after t, and of the first that starts
+    // after t, by bisection.
+    std::size_t first_from(base::Time t) const;
+    std::size_t first_after(base::Time t) const;
+
     // Both are the one list, unchanged since one was copied from the other.
     bool same_as(const ClipList& other) const { return layout_ == other.layout_; }
     // The same clips at the same starts, records compared by `eq` where they differ.

@@ -107,12 +107,11 @@ EditStatus check_unlocked(const TrackList& video, const TrackList& audio,
 }
 
 std::optional<std::size_t> clip_index_around(const ClipList& clips, base::Time t) {
-    const auto after = std::partition_point(clips.begin(), clips.end(),
-                                            [&](ClipRef c) { return !(t < c.start()); });
-    if (after == clips.begin()) return std::nullopt;
-    const ClipRef c = *(after - 1);
+    const std::size_t after = clips.first_after(t);
+    if (after == 0) return std::nullopt;
+    const ClipRef c = clips[after - 1];
     if (!(c.start() < t && t < c.end())) return std::nullopt;
-    return static_cast<std::size_t>(after - 1 - clips.begin());
+    return after - 1;
 }
 
 std::expected<ClipInView, EditError> find_unlocked_clip_in_view(const Project& project, ClipId id) {

@@ -20,13 +20,6 @@ bool starts_in_order(ClipRef a, ClipRef b) {
     return !(b.start() < a.start());
 }
 
-// The index of the first clip that starts at or after t.
-std::size_t first_from(const ClipList& clips, Time t) {
-    return std::size_t(
-        std::partition_point(clips.begin(), clips.end(), [&](ClipRef c) { return c.start() < t; }) -
-        clips.begin());
-}
-
 // The clip starts and ends of the track, sorted, for bisection.
 std::vector<Time> sorted_edges(const Track& track) {
     std::vector<Time> edges = edit_points(track.clips);
@@ -139,7 +132,7 @@ void shift_transitions_from(Track& track, Time t, Time delta) {
 
 void shift_from(Track& track, Time t, Time delta) {
     if (delta.num == 0) return;
-    shift_clips_from_index(track, first_from(track.clips, t), delta);
+    shift_clips_from_index(track, track.clips.first_from(t), delta);
     shift_transitions_from(track, t, delta);
 }
 
@@ -147,7 +140,7 @@ bool can_shift_from(const ClipList& clips, Time t, Time delta) {
     if (!(delta < Time{})) return true;
     // In start order without overlaps the ends ascend too: the first clip from `t` on starts
     // earliest, and the one before it ends latest of those before `t`.
-    const std::size_t from = first_from(clips, t);
+    const std::size_t from = clips.first_from(t);
     if (from == clips.size()) return true;
     const Time moved = clips[from].start() + delta;
     if (moved < Time{}) return false;

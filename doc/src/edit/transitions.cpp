@@ -20,12 +20,11 @@ struct Fit {
 // start order without overlaps only the clip before the first one starting at or after `at`
 // can end there.
 std::optional<Fit> fit_at(const ClipList& clips, Time at) {
-    const auto from =
-        std::partition_point(clips.begin(), clips.end(), [&](ClipRef c) { return c.start() < at; });
+    const std::size_t from = clips.first_from(at);
     const ClipBody* outgoing = nullptr;
     const ClipBody* incoming = nullptr;
-    if (from != clips.end() && from->start() == at) incoming = &**from;
-    if (from != clips.begin() && (from - 1)->end() == at) outgoing = &**(from - 1);
+    if (from < clips.size() && clips[from].start() == at) incoming = &*clips[from];
+    if (from > 0 && clips[from - 1].end() == at) outgoing = &*clips[from - 1];
     if (outgoing && incoming)
         return Fit{std::min(outgoing->duration, incoming->duration), TransitionAlignment::Center};
     if (incoming) return Fit{incoming->duration, TransitionAlignment::StartAtCut};
