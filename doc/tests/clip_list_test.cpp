@@ -123,7 +123,7 @@ TEST(ClipList, ReadsBackWhatItWasBuiltFrom) {
             EXPECT_EQ(list.placed_clips()[i]->start, start);
         }
         if (n > 0) {
-            EXPECT_EQ(list.front()->id, 1u);
+            EXPECT_EQ(list[0]->id, 1u);
             EXPECT_EQ(list.back()->id, n);
         }
     }
@@ -188,7 +188,7 @@ TEST(ClipList, RandomChangesMatchAPlainVector) {
         } else if (op == 2 && !model.empty()) {
             const std::size_t first = pick(rng, list, false);
             const std::size_t count = std::min<std::size_t>(1 + rng() % 300, model.size() - first);
-            list.erase(first, count);
+            list.replace(first, count, {});
             model.erase(model.begin() + std::ptrdiff_t(first),
                         model.begin() + std::ptrdiff_t(first + count));
             what = "erase " + std::to_string(count) + " from " + std::to_string(first);
@@ -384,7 +384,7 @@ TEST(ClipList, EqAndSameAs) {
         {"one clip fewer",
          [&] {
              ClipList l = base;
-             l.erase(599, 1);
+             l.replace(599, 1, {});
              return l;
          },
          false, false},
@@ -432,8 +432,8 @@ TEST(ClipList, SharedRunsAtBothEnds) {
         {"a shift from the middle", [](ClipList& l) { l.shift_from_index(600, ms(1)); }},
         {"a shift from a chunk's first clip",
          [](ClipList& l) { l.shift_from_index(ClipList::chunk_size, ms(-1)); }},
-        {"one clip removed", [](ClipList& l) { l.erase(500, 1); }},
-        {"all but fifteen removed", [](ClipList& l) { l.erase(10, 985); }},
+        {"one clip removed", [](ClipList& l) { l.replace(500, 1, {}); }},
+        {"all but fifteen removed", [](ClipList& l) { l.replace(10, 985, {}); }},
         {"five hundred clips added",
          [](ClipList& l) {
              std::vector<Entry> added;

@@ -30,7 +30,7 @@ TEST(HistoryWeight, CountsClipsOfEverySequenceAndTheMedia) {
     second.id = 100;
     Track& t = make_mut(make_mut(second.audio_tracks)[0]);
     t.clips = p.timeline.sequences->front()->video_tracks->front()->clips;
-    t.clips.erase(5, t.clips.size() - 5);
+    t.clips.replace(5, t.clips.size() - 5, {});
     make_mut(second.video_tracks).clear();
     make_mut(p.timeline.sequences).push_back(share(std::move(second)));
     for (uint64_t id : {201, 202, 203}) {

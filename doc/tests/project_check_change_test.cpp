@@ -244,7 +244,7 @@ TEST(ValidateProjectChange, AgreesWithTheWholeCheckOverRandomEdits) {
                     clips.shift_from_index(i, Time{int64_t(rng() % 13) - 6, 4});
                     break;
                 case 2:
-                    clips.erase(i, 1 + pick(std::min<std::size_t>(300, clips.size() - i)));
+                    clips.replace(i, 1 + pick(std::min<std::size_t>(300, clips.size() - i)), {});
                     break;
                 default: {  // a half-second clip where clip i starts, or a little later
                     const Time at = clips[i].start() + Time{int64_t(rng() % 4), 4};

@@ -132,7 +132,6 @@ class ClipList {
     std::size_t size() const { return layout_->firsts.back(); }
     bool empty() const { return size() == 0; }
     ClipRef operator[](std::size_t i) const;
-    ClipRef front() const { return (*this)[0]; }
     ClipRef back() const { return (*this)[size() - 1]; }
     iterator begin() const { return {layout_.get(), 0}; }
     iterator end() const { return {layout_.get(), size()}; }
@@ -159,7 +158,6 @@ class ClipList {
     void replace(std::size_t first, std::size_t count, std::vector<Shared<Clip>> clips);
     void insert(std::size_t at, Shared<Clip> clip) { replace(at, 0, {std::move(clip)}); }
     void set(std::size_t i, Shared<Clip> clip) { replace(i, 1, {std::move(clip)}); }
-    void erase(std::size_t first, std::size_t count) { replace(first, count, {}); }
     // The clip at i for changing anything but its start; its record is copied when shared.
     ClipBody& edit_body(std::size_t i);
     // Moves the clips from index `first` on by `delta`. The caller keeps the start order.
