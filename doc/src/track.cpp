@@ -11,20 +11,24 @@ bool overlaps(ClipRef clip, TimeRange range) {
     return clip.start() < range.end() && range.start < clip.end();
 }
 
-}  // namespace
-
-bool Track::is_free(TimeRange range) const {
-    if (clips.empty()) return true;
-    const std::size_t p = clips.first_after(range.start);
+// Whether the range is free of the clips around position p, where a clip starting at the
+// range's start would go.
+bool free_around(const ClipList& clips, std::size_t p, TimeRange range) {
     if (p > 0 && overlaps(clips[p - 1], range)) return false;
     return p == clips.size() || !overlaps(clips[p], range);
 }
 
+}  // namespace
+
+bool Track::is_free(TimeRange range) const {
+    return free_around(clips, clips.first_after(range.start), range);
+}
+
 std::expected<void, base::MediaError> Track::insert_clip(Clip clip) {
-    if (!is_free(TimeRange{clip.start, clip.duration}))
+    const std::size_t p = clips.first_after(clip.start);
+    if (!free_around(clips, p, TimeRange{clip.start, clip.duration}))
         return std::unexpected(
             base::MediaError::invalid("the clip would overlap another clip on the track"));
-    const std::size_t p = clips.first_after(clip.start);
     clips.insert(p, share(std::move(clip)));
     return {};
 }
