@@ -35,9 +35,9 @@ ReadResult<Track> read_track(const JsonValue& v) {
                 case 2:
                     return assign(t.name, read_string(x));
                 case 3: {
-                    auto list = read_shared_list<Clip>(x, read_clip);
-                    if (!list) return std::unexpected(std::move(list.error()));
-                    t.clips = ClipList(std::vector<Shared<Clip>>(**list));
+                    auto clips = read_shared_records<Clip>(x, read_clip);
+                    if (!clips) return std::unexpected(std::move(clips.error()));
+                    t.clips = ClipList(std::move(*clips));
                     return {};
                 }
                 case 4:

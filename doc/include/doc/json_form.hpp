@@ -75,9 +75,10 @@ ReadResult<std::vector<T>> read_list(const base::JsonValue& v, ReadOne&& read_on
     return out;
 }
 
-// A new shared list of new shared records, one per element, read by `read_one`.
+// New shared records, one per element, read by `read_one`.
 template <class T, class ReadOne>
-ReadResult<SharedList<T>> read_shared_list(const base::JsonValue& v, ReadOne&& read_one) {
+ReadResult<std::vector<Shared<T>>> read_shared_records(const base::JsonValue& v,
+                                                       ReadOne&& read_one) {
     auto array = read_array(v);
     if (!array) return std::unexpected(std::move(array.error()));
     std::vector<Shared<T>> items;
@@ -87,7 +88,15 @@ ReadResult<SharedList<T>> read_shared_list(const base::JsonValue& v, ReadOne&& r
         if (!r) return std::unexpected(std::move(r.error()));
         items.push_back(share(std::move(*r)));
     }
-    return share(std::move(items));
+    return items;
+}
+
+// The same records as a new shared list.
+template <class T, class ReadOne>
+ReadResult<SharedList<T>> read_shared_list(const base::JsonValue& v, ReadOne&& read_one) {
+    auto items = read_shared_records<T>(v, std::forward<ReadOne>(read_one));
+    if (!items) return std::unexpected(std::move(items.error()));
+    return share(std::move(*items));
 }
 
 // An array of exactly N values, each read by `read_one`; the errors expect "an array of length
