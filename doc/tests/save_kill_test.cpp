@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <random>
 
 #include "base/json_write.hpp"
@@ -30,13 +31,27 @@ ProjectFileData version(char fill) {
     return data;
 }
 
-std::size_t temporaries(const fs::path& folder) {
-    std::size_t n = 0;
+struct Temporaries {
+    std::size_t with_content = 0;
+    std::size_t empty = 0;
+    std::size_t empty_and_old = 0;  // older than saves let an empty file live
+    std::size_t all() const { return with_content + empty; }
+};
+
+Temporaries temporaries(const fs::path& folder) {
+    Temporaries found;
+    const auto now = fs::file_time_type::clock::now();
     for (const auto& e : fs::directory_iterator(folder)) {
         const std::string name = e.path().filename().string();
-        n += name.starts_with(".") && name.ends_with(".tmp");
+        if (!name.starts_with(".") || !name.ends_with(".tmp")) continue;
+        if (e.file_size() > 0) {
+            ++found.with_content;
+        } else {
+            ++found.empty;
+            found.empty_and_old += e.last_write_time() + std::chrono::seconds(3) < now;
+        }
     }
-    return n;
+    return found;
 }
 
 TEST(KilledSaves, TheFileIsAlwaysAWholeVersionAndTheNextSaveCleansUp) {
@@ -65,15 +80,16 @@ TEST(KilledSaves, TheFileIsAlwaysAWholeVersionAndTheNextSaveCleansUp) {
         ASSERT_TRUE(entries) << "round " << round << ": " << entries.error().display();
         const std::string document(entries->document->begin(), entries->document->end());
         EXPECT_TRUE(document == documents[0] || document == documents[1]) << "round " << round;
-        // The killed save's file, at most, and one left empty by a save killed just after it
-        // made the file, which waits for its age; the next saves remove them.
-        const std::size_t left = temporaries(dir.path());
-        EXPECT_LE(left, 2u) << "round " << round;
-        killed_while_writing += left > 0;
+        // The killed save's file, at most, and those left empty by saves killed just after
+        // making them, which the next saves remove once they are old enough.
+        const Temporaries left = temporaries(dir.path());
+        EXPECT_LE(left.with_content, 1u) << "round " << round;
+        EXPECT_EQ(left.empty_and_old, 0u) << "round " << round;
+        killed_while_writing += left.with_content;
     }
     ::sleep(2);
     ASSERT_TRUE(write_project_file(target, versions[0], false));
-    EXPECT_EQ(temporaries(dir.path()), 0u);
+    EXPECT_EQ(temporaries(dir.path()).all(), 0u);
     std::cout << killed_while_writing << " of 60 kills left a temporary file\n";
 }
 
@@ -85,6 +101,9 @@ TEST(KilledSaves, OnlyAbandonedProjectSavesAreRemoved) {
         return std::string{std::istreambuf_iterator<char>(in), {}};
     }();
     std::ofstream(dir / ".Abandn.tmp", std::ios::binary) << container.substr(0, 100);
+    std::ofstream(dir / ".Header.tmp", std::ios::binary) << container.substr(0, 38);
+    std::ofstream(dir / ".Cutoff.tmp", std::ios::binary) << container.substr(0, 45);
+    std::ofstream(dir / ".Shortr.tmp", std::ios::binary) << container.substr(0, 37);
     std::ofstream(dir / ".Foreig.tmp", std::ios::binary) << "another program's file";
     std::ofstream(dir / ".Living.tmp", std::ios::binary) << container.substr(0, 100);
     std::ofstream(dir / ".Empty0.tmp");
@@ -94,6 +113,9 @@ TEST(KilledSaves, OnlyAbandonedProjectSavesAreRemoved) {
 
     ASSERT_TRUE(write_project_file(dir / "a.vproj", version('b'), false));
     EXPECT_FALSE(fs::exists(dir / ".Abandn.tmp"));
+    EXPECT_FALSE(fs::exists(dir / ".Header.tmp")) << "killed before the mimetype's data";
+    EXPECT_FALSE(fs::exists(dir / ".Cutoff.tmp"));
+    EXPECT_TRUE(fs::exists(dir / ".Shortr.tmp")) << "not even a whole header";
     EXPECT_TRUE(fs::exists(dir / ".Foreig.tmp"));
     EXPECT_TRUE(fs::exists(dir / ".Living.tmp"));
     EXPECT_TRUE(fs::exists(dir / ".Empty0.tmp")) << "too young to be abandoned";

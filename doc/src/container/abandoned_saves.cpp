@@ -31,12 +31,15 @@ bool is_temporary_name(std::string_view name) {
                        [](unsigned char c) { return std::isalnum(c) != 0; });
 }
 
+// The stored mimetype entry's local header, followed by as much of its data as the save wrote
+// before it died: the header goes to the file in one write and the data in the next.
 bool begins_like_a_container(int fd) {
     std::array<char, kMimetypeData + kMimetype.size()> head{};
-    if (::pread(fd, head.data(), head.size(), 0) != ssize_t(head.size())) return false;
-    const std::string_view text(head.data(), head.size());
+    const ssize_t n = ::pread(fd, head.data(), head.size(), 0);
+    if (n < ssize_t(kMimetypeData)) return false;
+    const std::string_view text(head.data(), std::size_t(n));
     return text.starts_with("PK\x03\x04") && text.substr(30, 8) == "mimetype" &&
-           text.substr(kMimetypeData) == kMimetype;
+           kMimetype.starts_with(text.substr(kMimetypeData));
 }
 
 }  // namespace

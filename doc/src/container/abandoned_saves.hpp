@@ -12,8 +12,8 @@ namespace doc::container {
 bool lock_save_in_progress(int fd);
 
 // Removes from `folder` every file named ".", six letters or digits, ".tmp" that is locked by
-// no one and begins with a project container's stored mimetype entry, or is empty and at
-// least two seconds old. Failures are ignored.
+// no one and begins with a project container's stored mimetype entry (its header whole, its
+// data perhaps cut short), or is empty and at least two seconds old. Failures are ignored.
 void remove_abandoned_saves(const std::filesystem::path& folder);
 
 }  // namespace doc::container

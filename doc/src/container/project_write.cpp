@@ -126,15 +126,16 @@ std::string write_part_json(const base::JsonValue& value) {
 std::expected<void, ProjectFileError> write_project_file(const fs::path& target,
                                                          const ProjectFileData& data,
                                                          bool keep_backup) {
-    const std::int64_t now = save_time();
+    auto manifest = build_manifest(data, save_time());
+    if (!manifest)
+        return std::unexpected(ProjectFileError{
+            ProjectFileError::Io{IoError::custom(EINVAL, manifest.error().display())}});
     if (auto file = resolved(target)) remove_abandoned_saves(folder_of(*file));
     auto written = base::write_file_atomically(
         target, [&](base::TempFile& file) -> std::expected<void, IoError> {
-            // Held until the rename, so that no other save takes this file for abandoned.
+            // Held until the rename, so that no other save takes this file for abandoned. The
+            // first bytes follow at once: an empty file is only removed once it is old.
             (void)lock_save_in_progress(file.fd());
-            auto manifest = build_manifest(data, now);
-            if (!manifest)
-                return std::unexpected(IoError::custom(EINVAL, manifest.error().display()));
             if (auto entries = write_entries(file.fd(), data, *manifest); !entries) return entries;
             if (!keep_backup) return {};
             auto replaced = resolved(target);
