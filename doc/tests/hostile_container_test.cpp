@@ -49,6 +49,21 @@ void put64(std::string& out, std::uint64_t v) {
     put32(out, v >> 32);
 }
 
+// The fields that a local header and a directory record share, from the version needed to
+// the name's length; a size of 4 GiB or more is left to a ZIP64 field.
+void put_described_entry(std::string& out, const RawEntry& e, std::uint32_t crc,
+                         std::uint64_t size) {
+    put16(out, 45);
+    put16(out, 0);
+    put16(out, e.method);
+    put16(out, 0);
+    put16(out, 0x21);
+    put32(out, crc);
+    put32(out, e.data.size());
+    put32(out, size >= 0xFFFFFFFFu ? 0xFFFFFFFFu : size);
+    put16(out, e.name.size());
+}
+
 // A ZIP archive whose records say what the entries ask, names and repeats included; the
 // directory may be cut short.
 std::string raw_zip(const std::vector<RawEntry>& entries, std::size_t cut = 0) {
@@ -59,30 +74,14 @@ std::string raw_zip(const std::vector<RawEntry>& entries, std::size_t cut = 0) {
         const std::uint32_t crc = e.crc.value_or(crc32_of(e.data));
         const std::uint64_t offset = out.size();
         put32(out, 0x04034b50);
-        put16(out, 45);
-        put16(out, 0);
-        put16(out, e.method);
-        put16(out, 0);
-        put16(out, 0x21);
-        put32(out, crc);
-        put32(out, e.data.size());
-        put32(out, zip64 ? 0xFFFFFFFFu : size);
-        put16(out, e.name.size());
+        put_described_entry(out, e, crc, size);
         put16(out, 0);
         out += e.name;
         out += e.data;
 
         put32(directory, 0x02014b50);
         put16(directory, 0x031E);
-        put16(directory, 45);
-        put16(directory, 0);
-        put16(directory, e.method);
-        put16(directory, 0);
-        put16(directory, 0x21);
-        put32(directory, crc);
-        put32(directory, e.data.size());
-        put32(directory, zip64 ? 0xFFFFFFFFu : size);
-        put16(directory, e.name.size());
+        put_described_entry(directory, e, crc, size);
         put16(directory, zip64 ? 12 : 0);
         put16(directory, 0);
         put16(directory, 0);
