@@ -12,22 +12,22 @@
 #include <functional>
 #include <unordered_set>
 
-#include "doc/edit/clipboard.hpp"
-#include "doc/edit/deleting.hpp"
-#include "doc/edit/moving.hpp"
-#include "doc/edit/placing.hpp"
-#include "doc/edit/ranges.hpp"
-#include "doc/edit/slip_slide_roll.hpp"
-#include "doc/edit/speed.hpp"
-#include "doc/edit/transitions.hpp"
-#include "doc/edit/trimming.hpp"
-#include "doc/project_check.hpp"
+#include "document/edit/clipboard.hpp"
+#include "document/edit/deleting.hpp"
+#include "document/edit/moving.hpp"
+#include "document/edit/placing.hpp"
+#include "document/edit/ranges.hpp"
+#include "document/edit/slip_slide_roll.hpp"
+#include "document/edit/speed.hpp"
+#include "document/edit/transitions.hpp"
+#include "document/edit/trimming.hpp"
+#include "document/project_check.hpp"
 
 namespace {
 
 using base::Time;
-using namespace doc;
-using namespace doc::edit;
+using namespace document;
+using namespace document::edit;
 
 constexpr uint64_t clips_per_track = 100000;
 

@@ -7,14 +7,14 @@
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
-#include "doc/edit/trimming.hpp"
-#include "doc/history/commit.hpp"
+#include "document/edit/trimming.hpp"
+#include "document/history/commit.hpp"
 
 namespace {
 
 using base::Time;
-using namespace doc;
-using namespace doc::history;
+using namespace document;
+using namespace document::history;
 
 // Half the clips on V1 and half on A1, clip k lasting 1 s from 2k s; media 1 is an hour long.
 Project project_of(uint64_t clips) {

@@ -18,16 +18,16 @@
 #include <vector>
 
 #include "base/json_write.hpp"
-#include "doc/container/project_file_form.hpp"
-#include "doc/history/commit.hpp"
-#include "doc/project_json.hpp"
-#include "doc/recovery/journal_write.hpp"
-#include "doc/recovery/recovery_session.hpp"
-#include "doc/recovery/tab_autosave.hpp"
+#include "document/container/project_file_form.hpp"
+#include "document/history/commit.hpp"
+#include "document/project_json.hpp"
+#include "document/recovery/journal_write.hpp"
+#include "document/recovery/recovery_session.hpp"
+#include "document/recovery/tab_autosave.hpp"
 
 namespace {
 
-using namespace doc;
+using namespace document;
 using Clock = std::chrono::steady_clock;
 
 // Named media clips on two tracks of one sequence.

@@ -13,13 +13,13 @@
 #include <vector>
 
 #include "base/json_write.hpp"
-#include "doc/container/project_file_form.hpp"
-#include "doc/container/project_jobs.hpp"
-#include "doc/container/project_read.hpp"
-#include "doc/container/project_write.hpp"
-#include "doc/project.hpp"
-#include "doc/project_json.hpp"
-#include "doc/shared.hpp"
+#include "document/container/project_file_form.hpp"
+#include "document/container/project_jobs.hpp"
+#include "document/container/project_read.hpp"
+#include "document/container/project_write.hpp"
+#include "document/project.hpp"
+#include "document/project_json.hpp"
+#include "document/shared.hpp"
 #include "sample_project.hpp"
 
 namespace {
@@ -37,11 +37,11 @@ const fs::path& scratch() {
     return folder;
 }
 
-doc::Project project_with_clips(std::size_t clips, std::size_t name_length) {
-    doc::Project p = bench::project_with_media("interview.mov");
+document::Project project_with_clips(std::size_t clips, std::size_t name_length) {
+    document::Project p = bench::project_with_media("interview.mov");
     const std::uint64_t media = p.timeline.next_id;
     // The clips go to the four default tracks in turn, video first.
-    std::array<std::vector<doc::Shared<doc::Clip>>, 4> per_track;
+    std::array<std::vector<document::Shared<document::Clip>>, 4> per_track;
     for (std::size_t i = 0; i < clips; ++i) {
         const std::uint64_t id = ++p.timeline.next_id;
         std::string name = "Take " + std::to_string(id) + ":";
@@ -50,29 +50,29 @@ doc::Project project_with_clips(std::size_t clips, std::size_t name_length) {
         per_track[i % 4].push_back(bench::sample_clip(id, media, base::Time{int64_t(i / 4) * 3, 1},
                                                       name.substr(0, name_length)));
     }
-    doc::Sequence& s = doc::make_mut(doc::make_mut(p.timeline.sequences)[0]);
+    document::Sequence& s = document::make_mut(document::make_mut(p.timeline.sequences)[0]);
     for (std::size_t t = 0; t < 4; ++t) {
-        auto& list = t < 2 ? doc::make_mut(s.video_tracks) : doc::make_mut(s.audio_tracks);
-        doc::make_mut(list[t % 2]).clips = doc::ClipList(std::move(per_track[t]));
+        auto& list = t < 2 ? document::make_mut(s.video_tracks) : document::make_mut(s.audio_tracks);
+        document::make_mut(list[t % 2]).clips = document::ClipList(std::move(per_track[t]));
     }
     return p;
 }
 
 // A project whose document is about `megabytes` long: up to 200,000 clips, with longer names
 // for the larger sizes.
-const doc::container::ProjectFileData& file_of_size(std::size_t megabytes) {
-    static std::map<std::size_t, doc::container::ProjectFileData> made;
+const document::container::ProjectFileData& file_of_size(std::size_t megabytes) {
+    static std::map<std::size_t, document::container::ProjectFileData> made;
     auto found = made.find(megabytes);
     if (found != made.end()) return found->second;
     const std::size_t target = megabytes * 1'000'000;
     const std::size_t name_length = megabytes >= 100 ? 600 : 40;
     const std::size_t sample = 1000;
     const std::size_t per_clip =
-        base::write_json(*doc::write_project_value(project_with_clips(sample, name_length)))
+        base::write_json(*document::write_project_value(project_with_clips(sample, name_length)))
             .size() /
         sample;
     const std::size_t clips = std::min<std::size_t>(200'000, target / per_clip);
-    auto data = doc::write_project_value(project_with_clips(clips, name_length), {});
+    auto data = document::write_project_value(project_with_clips(clips, name_length), {});
     return made.emplace(megabytes, std::move(*data)).first->second;
 }
 
@@ -80,8 +80,8 @@ void BM_SaveProject(benchmark::State& state) {
     const auto& data = file_of_size(std::size_t(state.range(0)));
     const fs::path path = scratch() / ("save-" + std::to_string(state.range(0)) + ".vproj");
     for (auto _ : state)
-        if (!doc::container::write_project_file(path, data, false)) state.SkipWithError("save");
-    const auto document = int64_t(doc::container::write_part_json(data.document).size());
+        if (!document::container::write_project_file(path, data, false)) state.SkipWithError("save");
+    const auto document = int64_t(document::container::write_part_json(data.document).size());
     state.SetBytesProcessed(int64_t(state.iterations()) * document);
     state.counters["document_MB"] = double(document) / 1e6;
     state.counters["file_MB"] = double(fs::file_size(path)) / 1e6;
@@ -90,14 +90,14 @@ void BM_SaveProject(benchmark::State& state) {
 void BM_OpenProject(benchmark::State& state) {
     const auto& data = file_of_size(std::size_t(state.range(0)));
     const fs::path path = scratch() / ("open-" + std::to_string(state.range(0)) + ".vproj");
-    if (!doc::container::write_project_file(path, data, false)) state.SkipWithError("save");
+    if (!document::container::write_project_file(path, data, false)) state.SkipWithError("save");
     for (auto _ : state) {
-        auto opened = doc::container::read_project_file(path);
+        auto opened = document::container::read_project_file(path);
         if (!opened) state.SkipWithError(opened.error().message().c_str());
         benchmark::DoNotOptimize(opened);
     }
     state.SetBytesProcessed(int64_t(state.iterations()) *
-                            int64_t(doc::container::write_part_json(data.document).size()));
+                            int64_t(document::container::write_part_json(data.document).size()));
 }
 
 // Media items of 8 MiB sparse files: each save fingerprints the first and the last MiB.
@@ -105,21 +105,21 @@ void BM_SaveJobMedia(benchmark::State& state) {
     const auto items = std::size_t(state.range(0));
     const fs::path folder = scratch() / ("media-" + std::to_string(items));
     fs::create_directories(folder / "media");
-    doc::Project project = project_with_clips(100, 40);
-    auto& media = doc::make_mut(project.timeline.media);
+    document::Project project = project_with_clips(100, 40);
+    auto& media = document::make_mut(project.timeline.media);
     for (std::size_t i = 0; i < items; ++i) {
         const fs::path file = folder / "media" / ("clip-" + std::to_string(i) + ".mov");
         const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (fd < 0 || ::ftruncate(fd, 8 << 20) != 0) state.SkipWithError("media file");
         ::close(fd);
-        doc::MediaItem item;
+        document::MediaItem item;
         item.id = ++project.timeline.next_id;
         item.name = file.filename().string();
         item.path = file;
-        media.push_back(doc::share(std::move(item)));
+        media.push_back(document::share(std::move(item)));
     }
     for (auto _ : state) {
-        auto saved = doc::container::save_project_job({project, {}, folder / "film.vproj", false});
+        auto saved = document::container::save_project_job({project, {}, folder / "film.vproj", false});
         if (!saved) state.SkipWithError(saved.error().c_str());
     }
     state.SetItemsProcessed(int64_t(state.iterations() * items));

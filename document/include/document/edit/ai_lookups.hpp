@@ -1,0 +1,59 @@
+#pragma once
+// What the AI tools read of a sequence: where clips lie, whether identifiers name clips, and the
+// JSON summaries of tracks and clips they answer with; and the captions the self-test sets.
+
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <utility>
+#include <vector>
+
+#include "base/json_value.hpp"
+#include "document/edit/edit_error.hpp"
+#include "document/project.hpp"
+#include "document/sequence.hpp"
+
+namespace document::edit {
+
+// The track holding the clip and the clip's index in it.
+std::optional<std::pair<TrackId, std::size_t>> locate_clip(const TrackList& video,
+                                                           const TrackList& audio, ClipId id);
+
+// True when an identifier names no clip on any track; false for an empty list.
+bool any_clip_id_missing(std::span<const ClipId> ids, const TrackList& video,
+                         const TrackList& audio);
+
+// "V2", "A1": the kind's letter and the track's position in its list from 1; empty when the
+// sequence does not hold the track.
+std::string track_label(const Sequence& sequence, const Track& track);
+
+// {"id", "label", "kind", "name", "locked", "hidden_or_muted", "solo", "volume_db" (null when
+// not finite), "carries" (the role in lower case), "clips" (their count)}.
+base::JsonValue track_summary_json(const Sequence& sequence, const Track& track);
+
+// {"id", "track" (its label), "kind" ("media", "nested", "colour", "title", "adjustment"),
+// "name", "start", "end", "source_in" (seconds to the millisecond), "speed", "reversed",
+// "volume_db" (at the clip's first frame), "linked" (the other clips of its link group),
+// "switched_off"}; numbers that are not finite are null.
+base::JsonValue clip_summary_json(const Sequence& sequence, const Track& track, ClipRef clip);
+
+// The clip summaries of the video tracks, then the audio tracks, each track's clips in order,
+// ending after `limit` of them. The sequence must outlive the walk.
+class ClipSummaries {
+  public:
+    ClipSummaries(const Sequence& sequence, std::size_t limit);
+    std::optional<base::JsonValue> next();
+
+  private:
+    const Sequence& sequence_;
+    std::size_t left_;
+    TrackKind kind_ = TrackKind::Video;
+    std::size_t track_ = 0;
+    std::size_t clip_ = 0;
+};
+
+// The captions, sorted stably by start and then end, become the caption list of the sequence in
+// view. Nothing for no sequence in view.
+EditStatus set_active_sequence_captions(Project& project, std::vector<Caption> captions);
+
+}  // namespace document::edit

@@ -1,0 +1,29 @@
+#pragma once
+// Transitions at the cuts of a track of the sequence in view.
+
+#include <cstdint>
+#include <expected>
+
+#include "base/time.hpp"
+#include "document/edit/edit_error.hpp"
+#include "document/project.hpp"
+#include "document/transition.hpp"
+
+namespace document::edit {
+
+using TransitionId = uint64_t;
+
+// Puts a transition at `at`, where a clip of the track ends or starts, replacing the track's
+// transitions there. Between two clips it is centred and no longer than the shorter one; at a
+// clip with nothing on the other side it starts or ends at the cut and is no longer than that
+// clip. The duration is the requested one within that limit. Nothing for no sequence in view or
+// no such track, Locked for a locked one, NoEditNear when no clip starts or ends exactly at `at`.
+std::expected<TransitionId, EditError> add_transition(Project& project, TrackId track,
+                                                      base::Time at, TransitionKind kind,
+                                                      base::Time duration);
+
+// Removes the transitions with the identifier from the first track that holds one. Nothing for
+// no sequence in view or no such transition, Locked when that track is locked.
+EditStatus remove_transition(Project& project, TransitionId transition);
+
+}  // namespace document::edit

@@ -1,0 +1,109 @@
+#pragma once
+// The linear undo history of one open project: whole-project snapshots that share their
+// unchanged records, a current step, the step that is on disk, and a memory budget on the
+// snapshots' estimated weight that drops the oldest steps. Main thread only.
+
+#include <compare>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "document/history/selection.hpp"
+#include "document/project.hpp"
+#include "ui/i18n/app_texts.hpp"
+
+namespace document::history {
+
+// A reading of the monotonic clock.
+struct Instant {
+    int64_t seconds = 0;
+    uint32_t nanoseconds = 0;
+
+    friend auto operator<=>(const Instant&, const Instant&) = default;
+};
+
+// A fixed text of the program, shown in the interface language of the moment, or an owned text.
+using StepLabel = std::variant<ui::AppText, std::string>;
+
+// The label in the current interface language.
+std::string_view label_text(const StepLabel& label);
+
+struct HistoryStep {
+    // Restored when the step is undone.
+    Selection selection_before;
+    // Restored when the step is redone.
+    Selection selection_after;
+    StepLabel label;
+    // The project after the step's edit.
+    Project project;
+    // estimate_step_weight of the snapshot; 0 for the first step of a new history.
+    uint64_t weight = 0;
+};
+
+// 4096 + 400 per clip on every track of every sequence + 300 per media item. Sharing between
+// snapshots is not taken into account.
+uint64_t estimate_step_weight(const Project& project);
+
+// A project and the selection to install, returned by undo and redo.
+struct RestoredStep {
+    Project project;
+    Selection selection;
+};
+
+inline constexpr uint64_t default_memory_budget = uint64_t{1} << 31;
+
+class History {
+  public:
+    // One step "Opened" with empty selections, weight 0, current; saved when `saved` is set (a
+    // project read from a file, or a new one), else unsaved (work restored from a journal).
+    History(Project project, bool saved, uint64_t memory_budget = default_memory_budget);
+
+    // Drops the redo tail (and a saved step inside it), appends the step with its weight, makes
+    // it current and enforces the budget.
+    void push_step(StepLabel label, Project project, Selection before, Selection after);
+
+    // Requires a current step after the first. Replaces its project and selection_after and
+    // recomputes its weight; the label and selection_before stay. A saved current step is no
+    // longer saved. Enforces the budget.
+    void replace_current(Project project, Selection after);
+
+    // Clears the merge time; none at the first step. Otherwise steps back and returns the new
+    // current project with the undone step's selection_before.
+    std::optional<RestoredStep> undo();
+    // Clears the merge time; none at the last step. Otherwise steps forward and returns the new
+    // current project with its selection_after.
+    std::optional<RestoredStep> redo();
+
+    const Project& current_document() const { return steps_[current_].project; }
+
+    const std::vector<HistoryStep>& steps() const { return steps_; }
+    std::size_t current() const { return current_; }
+    std::optional<std::size_t> saved_step() const { return saved_step_; }
+    uint64_t memory_budget() const { return memory_budget_; }
+
+    // After a save during which nothing was edited: the current step is the one on disk.
+    void mark_saved() { saved_step_ = current_; }
+    bool has_unsaved_changes() const { return saved_step_ != current_; }
+
+    // The time of the last merging commit; none after any other commit, undo and redo.
+    std::optional<Instant> merge_time() const { return merge_time_; }
+    void set_merge_time(std::optional<Instant> time) { merge_time_ = time; }
+
+  private:
+    // While the weights exceed the budget, drops the oldest step; the current step stays.
+    void enforce_budget();
+    // Removes step 0 unless it is current, shifting current and saved_step down.
+    bool drop_oldest();
+
+    std::optional<std::size_t> saved_step_;
+    std::vector<HistoryStep> steps_;
+    std::optional<Instant> merge_time_;
+    std::size_t current_ = 0;
+    uint64_t memory_budget_;
+};
+
+}  // namespace document::history

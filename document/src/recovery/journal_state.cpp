@@ -1,0 +1,70 @@
+#include "document/recovery/journal_state.hpp"
+
+#include "base/json_parse.hpp"
+#include "base/json_write.hpp"
+#include "document/json_form.hpp"
+
+namespace document {
+namespace {
+
+using container::ProjectFileError;
+
+std::unexpected<ProjectFileError> damaged(const std::string& reason) {
+    return std::unexpected(ProjectFileError::damaged("journal state: " + reason));
+}
+
+// Moves the values out of the parsed text.
+std::expected<JournalState, ProjectFileError> from_values(base::JsonValue* manifest,
+                                                          base::JsonValue* document,
+                                                          base::JsonValue* parts) {
+    if (!manifest) return damaged(missing_field("manifest"));
+    if (!document) return damaged(missing_field("document"));
+    if (!manifest->as_object()) return damaged(invalid_type(*manifest, "a map"));
+    if (parts && !parts->is_null() && !parts->as_object()) {
+        return damaged(invalid_type(*parts, "a map"));
+    }
+    JournalState state{std::move(*manifest), std::move(*document), std::nullopt};
+    if (parts && !parts->is_null()) state.parts = std::move(*parts->as_object());
+    return state;
+}
+
+}  // namespace
+
+std::string journal_state_text(std::string_view manifest, std::string_view document,
+                               std::span<const JournalPart> parts) {
+    std::size_t size = manifest.size() + document.size() + 40;
+    for (const JournalPart& part : parts) size += part.name.size() + part.json.size() + 4;
+    std::string text;
+    text.reserve(size);
+    text += R"({"manifest":)";
+    text += manifest;
+    text += R"(,"document":)";
+    text += document;
+    text += R"(,"parts":{)";
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (i > 0) text += ',';
+        base::append_json_string(text, parts[i].name);
+        text += ':';
+        text += parts[i].json;
+    }
+    text += "}}";
+    return text;
+}
+
+std::expected<JournalState, ProjectFileError> read_journal_state(std::string_view text) {
+    auto value = base::parse_json_value(text, base::DuplicateKeys::Refuse);
+    if (!value) return damaged(value.error().text());
+    if (auto* object = value->as_object()) {
+        return from_values(object->find("manifest"), object->find("document"),
+                           object->find("parts"));
+    }
+    if (auto* array = value->as_array()) {
+        if (array->size() < 2 || array->size() > 3) {
+            return damaged(invalid_length(array->size(), "struct State with 3 elements"));
+        }
+        return from_values(&(*array)[0], &(*array)[1], array->size() == 3 ? &(*array)[2] : nullptr);
+    }
+    return damaged(invalid_type(*value, "struct State"));
+}
+
+}  // namespace document

@@ -1,0 +1,176 @@
+#include "document/recovery/tab_autosave.hpp"
+
+#include <spdlog/spdlog.h>
+
+#include <algorithm>
+
+#include "base/log.hpp"
+#include "document/container/project_file_form.hpp"
+#include "document/recovery/journal_write.hpp"
+#include "document/recovery/recovery_session.hpp"
+#include "document/recovery/recovery_slots.hpp"
+#include "platform/sys/remove_tree.hpp"
+
+namespace document {
+namespace {
+
+using container::ProjectFileError;
+
+constexpr std::string_view kEditorTarget = "vantor_app::editor";
+
+std::chrono::nanoseconds since(history::Instant earlier, history::Instant now) {
+    return std::chrono::seconds(now.seconds - earlier.seconds) +
+           std::chrono::nanoseconds(std::int64_t{now.nanoseconds} - earlier.nanoseconds);
+}
+
+void log_write_failure(const ProjectFileError& error) {
+    base::log_record(spdlog::level::warn, kEditorTarget,
+                     "the autosave journal could not be written: " + error.display());
+}
+
+Info info_of(const AutosaveTab& tab, std::int64_t seconds) {
+    return Info{tab.name, tab.path, seconds};
+}
+
+void write_info(const RecoverySession* session, std::uint32_t n, const Info& info) {
+    if (session) write_recovery_info(session->folder(), n, info);
+}
+
+// The project in its file form, written into the journal.
+std::expected<JournalWritten, ProjectFileError> write_project_journal(
+    AutosaveJournal& journal, const Project& project, const container::ProjectFileData& kept) {
+    auto data = write_project_value(project, kept);
+    if (!data) return std::unexpected(ProjectFileError::damaged(std::move(data).error()));
+    return write_autosave_journal(journal, *data);
+}
+
+std::optional<AutosaveTab> find_tab(AutosaveTabs& tabs, std::uint32_t id) {
+    for (std::size_t i = 0; i < tabs.tab_count(); ++i) {
+        AutosaveTab tab = tabs.tab(i);
+        if (tab.id == id) return tab;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+AutosaveTime autosave_time_now() {
+    const auto since_start = std::chrono::steady_clock::now().time_since_epoch();
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(since_start);
+    return {history::Instant{seconds.count(),
+                             static_cast<std::uint32_t>((since_start - seconds).count())},
+            seconds_since_1970()};
+}
+
+bool needs_journal(const AutosaveTab& tab) {
+    return tab.edits.history.has_unsaved_changes() &&
+           tab.autosave.thrown_away_edit != tab.edits.edit_count;
+}
+
+AutosaveAnswer write_autosave(AutosaveTabs& tabs, std::size_t index, const RecoverySession* session,
+                              const AutosaveTime& time) {
+    if (index >= tabs.tab_count()) return AutosaveAnswer::nothing_to_write;
+    AutosaveTab tab = tabs.tab(index);
+    if (!needs_journal(tab)) return AutosaveAnswer::nothing_to_write;
+    if (!tab.autosave.journal) tab.autosave.journal = open_autosave_journal(session, tab.id);
+    if (!tab.autosave.journal) return AutosaveAnswer::failed;
+
+    const auto written = write_project_journal(*tab.autosave.journal,
+                                               tab.edits.history.current_document(), tab.kept);
+    if (!written) {
+        log_write_failure(written.error());
+        return AutosaveAnswer::failed;
+    }
+    write_info(session, tab.id, info_of(tab, time.seconds));
+    tab.edits.first_change_time.reset();
+    tab.autosave.last_journal_write = time.now;
+    tab.autosave.slot_written = true;
+    return AutosaveAnswer::written;
+}
+
+AutosaveAnswer journal_all_documents(AutosaveTabs& tabs, const RecoverySession* session,
+                                     const AutosaveTime& time) {
+    AutosaveAnswer overall = AutosaveAnswer::nothing_to_write;
+    for (std::size_t i = 0; i < tabs.tab_count(); ++i) {
+        overall = std::max(overall, write_autosave(tabs, i, session, time));
+    }
+    return overall;
+}
+
+void keep_for_recovery(AutosaveTabs* tabs, const RecoverySession* session,
+                       const AutosaveTime& time) {
+    const AutosaveAnswer answer =
+        tabs ? journal_all_documents(*tabs, session, time) : AutosaveAnswer::nothing_to_write;
+    if (answer == AutosaveAnswer::failed) {
+        base::log_record(spdlog::level::err, kEditorTarget,
+                         "unsaved work could not be kept for recovery");
+        return;
+    }
+    if (answer == AutosaveAnswer::nothing_to_write && session) {
+        (void)platform::sys::remove_tree(session->folder());
+    }
+}
+
+bool background_autosave_due(const AutosaveTab& tab, history::Instant now,
+                             const AutosaveDelays& delays) {
+    const history::DocumentEdits& edits = tab.edits;
+    if (tab.autosave.background_write || !needs_journal(tab) || !edits.first_change_time) {
+        return false;
+    }
+    if (edits.last_change_time && since(*edits.last_change_time, now) < delays.quiet) {
+        return false;
+    }
+    const history::Instant from =
+        std::max(*edits.first_change_time,
+                 tab.autosave.last_journal_write.value_or(*edits.first_change_time));
+    return since(from, now) >= delays.interval;
+}
+
+std::optional<BackgroundAutosave> start_background_autosave(const AutosaveTab& tab,
+                                                            const RecoverySession* session,
+                                                            const AutosaveTime& time,
+                                                            const AutosaveDelays& delays) {
+    if (!background_autosave_due(tab, time.now, delays)) return std::nullopt;
+    std::optional<AutosaveJournal> journal = std::move(tab.autosave.journal);
+    tab.autosave.journal.reset();
+    if (!journal) journal = open_autosave_journal(session, tab.id);
+    if (!journal) return std::nullopt;
+    tab.edits.first_change_time.reset();
+    tab.autosave.last_journal_write = time.now;
+    tab.autosave.background_write = true;
+    return BackgroundAutosave{
+        tab.id,   std::move(*journal),        clone_project(tab.edits.history.current_document()),
+        tab.kept, info_of(tab, time.seconds), JournalWritten{}};
+}
+
+void run_background_autosave(BackgroundAutosave& write) {
+    write.outcome = write_project_journal(write.journal, write.project, write.kept);
+}
+
+void finish_background_autosave(AutosaveTabs& tabs, BackgroundAutosave write,
+                                const RecoverySession* session) {
+    const std::optional<AutosaveTab> tab = find_tab(tabs, write.id);
+    if (!tab) return;
+    tab->autosave.background_write = false;
+    if (!write.outcome) {
+        log_write_failure(write.outcome.error());
+    } else if (!tab->edits.history.has_unsaved_changes()) {
+        if (session) discard_recovery_slot(session->folder(), write.id);
+    } else {
+        write_info(session, write.id, write.info);
+        tab->autosave.journal = std::move(write.journal);
+        tab->autosave.slot_written = true;
+    }
+    tabs.notify_changed();
+}
+
+void autosave_tick(AutosaveTabs& tabs, AutosaveRunner& runner, const RecoverySession* session,
+                   const AutosaveTime& time, const AutosaveDelays& delays) {
+    for (std::size_t i = 0; i < tabs.tab_count(); ++i) {
+        if (auto write = start_background_autosave(tabs.tab(i), session, time, delays)) {
+            runner.run(std::move(*write));
+        }
+    }
+}
+
+}  // namespace document

@@ -1,0 +1,92 @@
+// The JSON form of tracks.
+
+#include <array>
+
+#include "document/json_form.hpp"
+#include "document/track.hpp"
+
+namespace document {
+
+using base::JsonArray;
+using base::JsonObject;
+using base::JsonValue;
+
+namespace {
+
+constexpr std::array<std::string_view, 2> kind_spellings = {"video", "audio"};
+constexpr std::array<std::string_view, 5> role_spellings = {"none", "dialogue", "music", "effects",
+                                                            "ambience"};
+
+}  // namespace
+
+ReadResult<Track> read_track(const JsonValue& v) {
+    static constexpr std::array<std::string_view, 11> keys = {
+        "id",    "kind", "name",      "clips", "transitions", "locked",
+        "muted", "solo", "volume_db", "pan",   "role"};
+    static constexpr RecordShape shape{"Track", keys, 0b1011, false};
+    Track t;
+    auto r = read_record(
+        v, shape, &t.extras, [&](std::size_t i, const JsonValue& x) -> ReadResult<void> {
+            switch (i) {
+                case 0:
+                    return assign(t.id, read_u64(x));
+                case 1:
+                    return assign(t.kind, read_enum<TrackKind>(x, kind_spellings));
+                case 2:
+                    return assign(t.name, read_string(x));
+                case 3: {
+                    auto clips = read_shared_records<Clip>(x, read_clip);
+                    if (!clips) return std::unexpected(std::move(clips.error()));
+                    t.clips = ClipList(std::move(*clips));
+                    return {};
+                }
+                case 4:
+                    return assign(t.transitions, read_shared_list<Transition>(x, read_transition));
+                case 5:
+                    return assign(t.locked, read_bool(x));
+                case 6:
+                    return assign(t.muted, read_bool(x));
+                case 7:
+                    return assign(t.solo, read_bool(x));
+                case 8:
+                    return assign(t.volume_db, read_f64(x));
+                case 9:
+                    return assign(t.pan, read_f64(x));
+                default:
+                    return assign(t.role, read_enum<TrackRole>(x, role_spellings));
+            }
+        });
+    if (!r) return std::unexpected(std::move(r.error()));
+    return t;
+}
+
+JsonValue write_track(const Track& t) {
+    JsonObject o;
+    o.insert("id", JsonValue::unsigned_integer(t.id));
+    o.insert("kind", JsonValue(kind_spellings[static_cast<std::size_t>(t.kind)]));
+    o.insert("name", JsonValue(t.name));
+    JsonArray clips;
+    clips.reserve(t.clips.size());
+    for (const ClipRef c : t.clips) clips.push_back(write_clip(*c, c.start()));
+    o.insert("clips", JsonValue(std::move(clips)));
+    JsonArray transitions;
+    for (const auto& tr : *t.transitions) transitions.push_back(write_transition(*tr));
+    o.insert("transitions", JsonValue(std::move(transitions)));
+    o.insert("locked", JsonValue(t.locked));
+    o.insert("muted", JsonValue(t.muted));
+    o.insert("solo", JsonValue(t.solo));
+    o.insert("volume_db", JsonValue::number(t.volume_db));
+    o.insert("pan", JsonValue::number(t.pan));
+    o.insert("role", JsonValue(role_spellings[static_cast<std::size_t>(t.role)]));
+    append_extras(o, t.extras);
+    return o;
+}
+
+void write_track_list(JsonObject& out, std::string_view key, const SharedList<Track>& tracks) {
+    JsonArray items;
+    items.reserve(tracks->size());
+    for (const auto& t : *tracks) items.push_back(write_track(*t));
+    out.insert(std::string(key), JsonValue(std::move(items)));
+}
+
+}  // namespace document

@@ -1,0 +1,159 @@
+#include "document/history/history.hpp"
+
+#include <gtest/gtest.h>
+
+#include "project_fixture.hpp"
+#include "ui/i18n/language.hpp"
+
+namespace document::history {
+namespace {
+
+using document::testing::add_clip;
+using document::testing::new_project;
+using document::testing::track_mut;
+
+// A project with `clips` clips on its first track.
+Project with_clips(std::size_t clips) {
+    Project p = new_project();
+    Track& t = track_mut(p, 0, 0);
+    for (std::size_t i = 0; i < clips; ++i) add_clip(p, t);
+    return p;
+}
+
+Selection clips(std::vector<uint64_t> ids) {
+    return Selection{std::nullopt, std::nullopt, std::move(ids)};
+}
+
+TEST(HistoryWeight, CountsClipsOfEverySequenceAndTheMedia) {
+    Project p = with_clips(10);
+    Sequence second = clone_sequence(*p.timeline.sequences->front());
+    second.id = 100;
+    Track& t = make_mut(make_mut(second.audio_tracks)[0]);
+    t.clips = p.timeline.sequences->front()->video_tracks->front()->clips;
+    t.clips.replace(5, t.clips.size() - 5, {});
+    make_mut(second.video_tracks).clear();
+    make_mut(p.timeline.sequences).push_back(share(std::move(second)));
+    for (uint64_t id : {201, 202, 203}) {
+        MediaItem m;
+        m.id = id;
+        make_mut(p.timeline.media).push_back(share(std::move(m)));
+    }
+    EXPECT_EQ(estimate_step_weight(p), 10'996u);
+    EXPECT_EQ(estimate_step_weight(new_project()), 4096u);
+}
+
+TEST(History, StartsWithOneOpenedStepOfNoWeight) {
+    ui::set_ui_language(ui::UiLanguage::de);
+    History h(with_clips(3), true);
+    ASSERT_EQ(h.steps().size(), 1u);
+    EXPECT_EQ(label_text(h.steps()[0].label), "Geöffnet");
+    ui::set_ui_language(ui::UiLanguage::en);
+    EXPECT_EQ(label_text(h.steps()[0].label), "Opened");
+    EXPECT_EQ(h.steps()[0].weight, 0u);
+    EXPECT_EQ(h.saved_step(), 0u);
+    EXPECT_FALSE(h.has_unsaved_changes());
+    EXPECT_FALSE(History(new_project(), false).saved_step());
+}
+
+TEST(History, UndoAndRedoStopAtTheEndsAndClearTheMergeTime) {
+    History h(new_project(), true);
+    h.set_merge_time(Instant{5, 0});
+    EXPECT_FALSE(h.undo());
+    EXPECT_FALSE(h.merge_time());
+    h.set_merge_time(Instant{5, 0});
+    EXPECT_FALSE(h.redo());
+    EXPECT_FALSE(h.merge_time());
+    EXPECT_EQ(h.current(), 0u);
+}
+
+TEST(History, UndoGivesTheSelectionBeforeAndRedoTheSelectionAfter) {
+    const Project first = new_project();
+    History h(first, true);
+    const Project edited = with_clips(2);
+    h.push_step(std::string("Edit"), edited, clips({1}), clips({2}));
+    EXPECT_EQ(h.steps()[1].weight, 4096u + 800u);
+
+    auto undone = h.undo();
+    ASSERT_TRUE(undone);
+    EXPECT_EQ(undone->selection, clips({1}));
+    EXPECT_EQ(undone->project, first);
+    EXPECT_EQ(h.current(), 0u);
+
+    auto redone = h.redo();
+    ASSERT_TRUE(redone);
+    EXPECT_EQ(redone->selection, clips({2}));
+    EXPECT_EQ(redone->project, edited);
+    EXPECT_EQ(&h.current_document(), &h.steps()[1].project);
+}
+
+TEST(History, PushDropsTheRedoTailAndASavedStepInIt) {
+    History h(new_project(), true);
+    for (std::size_t n = 1; n <= 3; ++n) h.push_step(std::string("Edit"), with_clips(n), {}, {});
+    h.mark_saved();
+    h.undo();
+    h.undo();
+    // The new project equals the saved one, and still the document is unsaved.
+    h.push_step(std::string("Again"), with_clips(3), {}, {});
+    EXPECT_EQ(h.steps().size(), 3u);
+    EXPECT_EQ(h.current(), 2u);
+    EXPECT_EQ(label_text(h.steps()[2].label), "Again");
+    EXPECT_FALSE(h.saved_step());
+    EXPECT_TRUE(h.has_unsaved_changes());
+}
+
+TEST(History, ReplacingTheCurrentStepKeepsItsLabelAndSelectionBefore) {
+    History h(new_project(), true);
+    h.push_step(std::string("Trim"), with_clips(1), clips({7}), clips({8}));
+    h.mark_saved();
+    h.replace_current(with_clips(4), clips({9}));
+    const HistoryStep& step = h.steps()[1];
+    EXPECT_EQ(label_text(step.label), "Trim");
+    EXPECT_EQ(step.selection_before, clips({7}));
+    EXPECT_EQ(step.selection_after, clips({9}));
+    EXPECT_EQ(step.weight, 4096u + 1600u);
+    EXPECT_FALSE(h.saved_step());
+}
+
+TEST(HistoryBudget, DropsTheOldestStepsAndShiftsTheMarkers) {
+    // Each pushed step of one clip weighs 4496; the first weighs 0.
+    struct Case {
+        const char* name;
+        uint64_t budget;
+        bool opened_saved;
+        std::optional<std::size_t> mark_after;  // saved after this many pushes
+        std::size_t steps_left;
+        std::optional<std::size_t> saved_left;
+    };
+    const Case cases[] = {
+        {"all fit", 4 * 4496, false, 1, 5, 1},
+        {"the first of no weight goes first", 4 * 4496 - 1, false, 2, 3, 0},
+        {"a saved first step goes", 3 * 4496, true, std::nullopt, 3, std::nullopt},
+        {"a saved later step shifts", 2 * 4496, false, 3, 2, 0},
+        {"a saved step that goes", 2 * 4496, false, 2, 2, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        History h(new_project(), c.opened_saved, c.budget);
+        for (std::size_t n = 1; n <= 4; ++n) {
+            h.push_step(std::string("Step ") + std::to_string(n), with_clips(1), {}, {});
+            if (c.mark_after == n) h.mark_saved();
+        }
+        EXPECT_EQ(h.steps().size(), c.steps_left);
+        EXPECT_EQ(h.current(), c.steps_left - 1);
+        EXPECT_EQ(h.saved_step(), c.saved_left);
+        EXPECT_EQ(label_text(h.steps().back().label), "Step 4");
+    }
+}
+
+TEST(HistoryBudget, AStepHeavierThanTheBudgetStaysWhileCurrent) {
+    History h(new_project(), true, 100);
+    h.push_step(std::string("Big"), with_clips(5), {}, {});
+    ASSERT_EQ(h.steps().size(), 1u);
+    EXPECT_EQ(label_text(h.steps()[0].label), "Big");
+    EXPECT_EQ(h.current(), 0u);
+    EXPECT_FALSE(h.saved_step());
+    EXPECT_FALSE(h.undo());
+}
+
+}  // namespace
+}  // namespace document::history
