@@ -2,11 +2,23 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace base {
 namespace {
+
+// Only a bool makes a boolean: integers, floating-point numbers and pointers are refused at
+// compile time, also where a JsonValue parameter would take them (as JsonObject::insert's).
+template <typename T>
+constexpr bool refused =
+    !std::is_constructible_v<JsonValue, T> && !std::is_convertible_v<T, JsonValue>;
+static_assert(refused<int> && refused<unsigned> && refused<int64_t> && refused<uint64_t> &&
+              refused<char> && refused<uint8_t> && refused<double> && refused<float> &&
+              refused<const JsonValue*>);
+static_assert(std::is_constructible_v<JsonValue, bool> && std::is_convertible_v<bool, JsonValue>);
 
 std::vector<std::string> keys_of(const JsonObject& o) {
     std::vector<std::string> keys;

@@ -2,6 +2,7 @@
 // The JSON value: null, booleans, three kinds of number, strings, arrays and insertion-ordered
 // objects.
 
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -59,12 +60,15 @@ class JsonObject {
 enum class JsonKind : uint8_t { Null, Bool, UInt, Int, Float, String, Array, Object };
 
 // A number keeps its kind: a non-negative integer (UInt), a negative integer (Int, always below
-// zero) or a double (Float).
+// zero) or a double (Float). Numbers are made only by the named factories, so an integer never
+// turns into a boolean on its way in.
 class JsonValue {
   public:
     JsonValue() = default;
     JsonValue(std::nullptr_t) {}
-    JsonValue(bool b) : v_(b) {}
+    // Exactly a bool: no integer, floating-point number or pointer converts to it here.
+    template <std::same_as<bool> B>
+    JsonValue(B b) : v_(b) {}
     JsonValue(std::string s) : v_(std::move(s)) {}
     JsonValue(std::string_view s) : v_(std::string(s)) {}
     JsonValue(const char* s) : v_(std::string(s)) {}
