@@ -23,10 +23,11 @@ std::vector<const KeyBinding*> Keymap::bindings_for(const Action& action) const 
     return found;
 }
 
-const KeyBinding* Keymap::match(const Keystroke& pressed, std::span<const KeyContext> path) const {
+const KeyBinding* Keymap::match(const Keystroke& pressed, std::span<const KeyContext> path,
+                                bool shift_optional) const {
     auto last_matching = [&](auto&& applies) -> const KeyBinding* {
         for (auto it = bindings_.rbegin(); it != bindings_.rend(); ++it)
-            if (it->keystroke().matches(pressed) && applies(*it)) return &*it;
+            if (it->keystroke().matches(pressed, shift_optional) && applies(*it)) return &*it;
         return nullptr;
     };
     for (std::size_t depth = path.size(); depth-- > 0;) {

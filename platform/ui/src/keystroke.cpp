@@ -77,10 +77,11 @@ std::string Keystroke::text() const {
     return out + key;
 }
 
-bool Keystroke::matches(const Keystroke& pressed) const {
+bool Keystroke::matches(const Keystroke& pressed, bool shift_optional) const {
     const Modifiers& a = modifiers;
     const Modifiers& b = pressed.modifiers;
-    return key == pressed.key && a.alt == b.alt && a.shift == b.shift &&
+    const bool shift = a.shift == b.shift || (shift_optional && b.shift);
+    return key == pressed.key && a.alt == b.alt && shift &&
            a.function == b.function && (a.control || a.platform) == (b.control || b.platform);
 }
 

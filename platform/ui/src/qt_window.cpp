@@ -72,8 +72,17 @@ Qt::CursorShape shape_of(Cursor c) {
     return Qt::ArrowCursor;
 }
 
-// The key map's name of a Qt key, or none for keys it has no name for (modifiers alone).
-std::optional<std::string> key_name(int key) {
+// The first character of the text, when it is one that shows (not a control character).
+std::optional<char32_t> printable_start(const QString& text) {
+    if (text.isEmpty()) return std::nullopt;
+    const char32_t c = text.toUcs4().front();
+    return QChar::isPrint(c) ? std::optional(c) : std::nullopt;
+}
+
+// The key map's name of a Qt key press, or none for keys it has no name for (modifiers alone,
+// dead keys): the named keys by their names, else the character the key typed, lower-cased,
+// else the character of the key code (Ctrl+ä types no text but names "ä").
+std::optional<std::string> key_name(int key, const QString& text) {
     switch (key) {
         case Qt::Key_Return:
         case Qt::Key_Enter: return "enter";
@@ -95,17 +104,29 @@ std::optional<std::string> key_name(int key) {
         default: break;
     }
     if (key >= Qt::Key_F1 && key <= Qt::Key_F24) return "f" + std::to_string(key - Qt::Key_F1 + 1);
-    if (key >= Qt::Key_A && key <= Qt::Key_Z) return std::string(1, static_cast<char>('a' + (key - Qt::Key_A)));
-    if (key > 0x20 && key < 0x7f) return std::string(1, static_cast<char>(key));  // digits, punctuation
+    if (printable_start(text)) return text.toLower().toStdString();
+    // Key codes below Qt's special keys are the upper-case form of the key's character.
+    if (key > 0x20 && key < Qt::Key_Escape && QChar::isPrint(static_cast<char32_t>(key))) {
+        const char32_t c = static_cast<char32_t>(key);
+        return QString::fromUcs4(&c, 1).toLower().toStdString();
+    }
     return std::nullopt;
 }
 
-std::optional<Keystroke> keystroke_of(QKeyEvent* e) {
-    auto name = key_name(e->key());
+// A key press as the framework sees it. Shift held for a character without case ("+" from
+// Shift+= on a US layout, "?" from Shift+ß on a German one) produced that character.
+std::optional<KeyDownEvent> key_down_of(QKeyEvent* e) {
+    auto name = key_name(e->key(), e->text());
     if (!name) return std::nullopt;
     Modifiers m = modifiers_of(e->modifiers());
     if (e->key() == Qt::Key_Backtab) m.shift = true;
-    return Keystroke{m, std::move(*name)};
+    KeyDownEvent event{Keystroke{m, *name}, std::nullopt, e->isAutoRepeat()};
+    const QString character = QString::fromStdString(*name);
+    event.shifted_character = m.shift && character.toUcs4().size() == 1 && character.toUpper() == character;
+    // Ctrl alone makes a shortcut, never text; Ctrl with Alt is AltGr on some desktops.
+    const bool shortcut = m.platform && !m.alt;
+    if (!shortcut && printable_start(e->text())) event.key_char = e->text().toStdString();
+    return event;
 }
 
 class RasterWindow final : public QRasterWindow, public AccessibleTreeSource {
@@ -210,17 +231,11 @@ protected:
         send(ScrollWheelEvent{at, delta, modifiers_of(e->modifiers())});
     }
     void keyPressEvent(QKeyEvent* e) override {
-        auto k = keystroke_of(e);
-        if (!k) return;
-        std::optional<std::string> text;
-        const QString typed = e->text();
-        // Ctrl makes a shortcut, never text.
-        if (!k->modifiers.platform && !typed.isEmpty() && typed.at(0).isPrint()) text = typed.toStdString();
-        send(KeyDownEvent{std::move(*k), std::move(text), e->isAutoRepeat()});
+        if (auto down = key_down_of(e)) send(std::move(*down));
     }
     void keyReleaseEvent(QKeyEvent* e) override {
         if (e->isAutoRepeat()) return;
-        if (auto k = keystroke_of(e)) send(KeyUpEvent{std::move(*k)});
+        if (auto down = key_down_of(e)) send(KeyUpEvent{std::move(down->keystroke)});
     }
     void exposeEvent(QExposeEvent* e) override {
         if (isExposed()) frame_pending = true;

@@ -104,7 +104,9 @@ std::expected<void, std::string> TestWindow::simulate_keystrokes(std::string_vie
         at = end + 1;
     }
     for (const Keystroke& k : parsed) {
-        platform_window().send_input(KeyDownEvent{k, typed_text(k), false});
+        // Shift with a punctuation key stands for the character it produces ("shift-+").
+        const bool shifted = k.modifiers.shift && k.key.size() == 1 && !(k.key[0] >= 'a' && k.key[0] <= 'z');
+        platform_window().send_input(KeyDownEvent{k, typed_text(k), false, shifted});
         platform_window().send_input(KeyUpEvent{k});
     }
     return {};

@@ -26,7 +26,7 @@ void Window::dispatch_key(const E& event) {
             if (!propagate_) return;
             std::vector<KeyContext> contexts;
             for (std::size_t node : path) contexts.push_back(frame->nodes[node].context);
-            if (const KeyBinding* binding = app.keymap().match(event.keystroke, contexts)) {
+            if (const KeyBinding* binding = app.keymap().match(event.keystroke, contexts, event.shifted_character)) {
                 std::unique_ptr<Action> action = binding->action().boxed_clone();
                 if (dispatch_action_on(*frame, path, *action) || app.dispatch_app_action(*action)) return;
             }

@@ -96,12 +96,15 @@ struct FileDragEvent {
     ExternalPaths paths;  // empty when Left
 };
 
-// A key press: the key's name in lower case ("enter", "a", "-") with the modifiers held, and
-// the text it types, if any.
+// A key press: the key's name in lower case ("enter", "a", "ä", "-") with the modifiers held,
+// and the text it types, if any.
 struct KeyDownEvent {
     Keystroke keystroke;
     std::optional<std::string> key_char;
     bool is_held = false;  // a repeat while the key stays down
+    // The key is a character without case that Shift produced ("+" from Shift+= on a US
+    // layout): bindings match it with or without Shift.
+    bool shifted_character = false;
 };
 
 struct KeyUpEvent {

@@ -57,8 +57,10 @@ public:
     std::vector<const KeyBinding*> bindings_for(const Action& action) const;
 
     // The binding that `pressed` triggers; path holds the key contexts of the focus path from
-    // the root to the focused node.
-    const KeyBinding* match(const Keystroke& pressed, std::span<const KeyContext> path) const;
+    // the root to the focused node. shift_optional: the key is a character that Shift
+    // produced, which bindings name with or without Shift.
+    const KeyBinding* match(const Keystroke& pressed, std::span<const KeyContext> path,
+                            bool shift_optional = false) const;
 
 private:
     std::vector<KeyBinding> bindings_;

@@ -29,7 +29,8 @@ struct Keystroke {
     // The notation, modifiers in the order ctrl, cmd, alt, shift, fn.
     std::string text() const;
     // Whether a press of `pressed` triggers this keystroke: Ctrl and "cmd" are one key here.
-    bool matches(const Keystroke& pressed) const;
+    // With shift_optional (a character that Shift produced) Shift need not be in this one.
+    bool matches(const Keystroke& pressed, bool shift_optional = false) const;
 
     friend bool operator==(const Keystroke&, const Keystroke&) = default;
 };
