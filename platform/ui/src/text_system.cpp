@@ -14,7 +14,8 @@ namespace platform::ui {
 QFont qt_font(const TextStyle& style) {
     QFont font;
     if (style.family.empty()) {
-        font.setFamily(QStringLiteral("sans-serif"));
+        // Fontconfig resolves the interface face and its weights (fonts-inter has all nine).
+        font.setFamilies({QStringLiteral("Inter"), QStringLiteral("sans-serif")});
         font.setStyleHint(QFont::SansSerif);
     } else if (style.family == "Menlo" || style.family == "monospace") {
         font = QFontDatabase::systemFont(QFontDatabase::FixedFont);

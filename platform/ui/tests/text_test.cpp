@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QFontInfo>
+#include <QProcess>
+
+#include "shaped_line.hpp"
 #include "window_fixture.hpp"
 
 namespace platform::ui {
@@ -33,6 +37,26 @@ TEST_F(TextSystemTest, FamiliesAndWeightsResolve) {
     auto symbols = text.layout("\u2318\u2325\u21e7\u21a9\u232b\u2713", style(13), std::nullopt);
     ASSERT_EQ(symbols->lines.size(), 1u);
     EXPECT_GT(symbols->width, 6 * 4.f);
+}
+
+// The interface face is Inter, with a face of its own for each weight the kit uses; fontconfig
+// names weights on its own scale (medium 100, semibold 180, bold 200), hence the names here.
+TEST_F(TextSystemTest, TheInterfaceFaceIsInterInEveryWeight) {
+    const struct {
+        float weight;
+        const char* fontconfig_name;
+        const char* style;
+    } rows[] = {{400, "regular", "Regular"}, {500, "medium", "Medium"}, {600, "semibold", "Semi Bold"},
+                {700, "bold", "Bold"}};
+    for (const auto& row : rows) {
+        QProcess fc_match;
+        fc_match.start("fc-match", {"-f", "%{family[0]}|%{style[0]}", QString("Inter:") + row.fontconfig_name});
+        ASSERT_TRUE(fc_match.waitForFinished(10000));
+        EXPECT_EQ(fc_match.readAllStandardOutput().toStdString(), std::string("Inter|") + row.style);
+        const QFontInfo face(qt_font(style(13, row.weight)));
+        EXPECT_EQ(face.family().toStdString(), "Inter") << row.weight;
+        EXPECT_EQ(face.styleName().toStdString(), row.style) << row.weight;
+    }
 }
 
 TEST_F(TextSystemTest, WrapsShortensAndBreaksLines) {

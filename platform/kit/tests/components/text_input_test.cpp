@@ -248,7 +248,7 @@ TEST(TextArea, WrapsMovesByVisualLineAndScrollsAt84Px) {
     f.keys("enter");
     EXPECT_EQ(f.input().text(), "\n");  // Enter makes a new line
     f.keys("backspace");
-    f.set_text("one two three four five six seven eight nine ten eleven twelve");
+    f.set_text("one two three four five six seven eight nine ten eleven twelve thirteen fourteen");
     f.focus();
     const std::shared_ptr<const TextLayout> drawn = f.input().frame()->layout;
     const TextLayout& layout = *drawn;

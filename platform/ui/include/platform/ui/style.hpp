@@ -98,7 +98,9 @@ struct TextStyleRefinement {
 
 // The text style in effect: the window's default refined by every ancestor.
 struct TextStyle {
-    std::string family;  // empty: the platform's sans-serif; "Menlo": the monospace family
+    // Empty: the interface face, Inter, or the desktop's sans-serif where it is missing;
+    // "Menlo": the monospace family.
+    std::string family;
     float size = 16;
     float line_height = 20;
     float weight = 400;
