@@ -185,7 +185,9 @@ TEST_F(JournalRead, ADocumentTheModelRefusesIsDamaged) {
     ASSERT_FALSE(tab);
     EXPECT_EQ(tab.error().kind, container::DocumentOpenError::Kind::Damaged);
     ASSERT_FALSE(log.records().empty());
-    EXPECT_TRUE(log.records()[0].text.starts_with("a project does not hold together: "));
+    EXPECT_EQ(log.records()[0].text,
+              "a project does not hold together: damaged: the timeline: invalid type: integer `5`, "
+              "expected struct Project");
     EXPECT_EQ(log.records()[0].target, "vantor_app::document");
 }
 

@@ -176,10 +176,10 @@ TEST(ReadProjectFile, EachFailureTellsTheUserItsKind) {
              write_zip(
                  p, {{"mimetype", mimetype}, {"manifest.json", manifest}, {"document.json", "[]"}});
          },
-         Kind::Damaged, "a project does not hold together: the document is not an object"},
+         Kind::Damaged, "a project does not hold together: damaged: the document is not an object"},
         {"too many bins",
          [&](const fs::path& p) { ASSERT_TRUE(write_project_file(p, many_bins, false)); },
-         Kind::TooLarge, "a project does not hold together: too many bins"},
+         Kind::TooLarge, "a project does not hold together: over a limit: too many bins"},
     };
     for (const Case& c : cases) {
         const fs::path path = dir / "x.vproj";

@@ -61,7 +61,7 @@ DocumentOpenError classify_project_open_error(ProjectFileError error) {
 
 DocumentOpenError refused_document_error(const DocumentError& error) {
     base::log_record(spdlog::level::info, "vantor_app::document",
-                     "a project does not hold together: " + error.text);
+                     "a project does not hold together: " + error.display());
     return {error.kind == DocumentErrorKind::Limit ? Kind::TooLarge : Kind::Damaged, {}};
 }
 

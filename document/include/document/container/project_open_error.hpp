@@ -33,8 +33,9 @@ struct DocumentOpenError {
 // OtherApp; TooNew: Newer; Limit: TooLarge.
 DocumentOpenError classify_project_open_error(ProjectFileError error);
 
-// A document that the model refused, logged as "a project does not hold together: {text}" under
-// vantor_app::document at info level: TooLarge for one of the model's limits, else Damaged.
+// A document that the model refused, logged with its display text as "a project does not hold
+// together: {}" under vantor_app::document at info level: TooLarge for one of the model's limits,
+// else Damaged.
 DocumentOpenError refused_document_error(const DocumentError& error);
 
 }  // namespace document::container
