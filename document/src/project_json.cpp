@@ -84,12 +84,13 @@ uint64_t largest_id(const Project& p) {
 }
 
 // The stored title written back from its sanitised record, or nothing when the stored object is
-// up to date or cannot be read whole; an object that cannot be read is left as it is, so a
-// mistyped setting never costs the title its text.
+// up to date. A mistyped setting takes its default value and costs the title nothing else.
 std::optional<JsonObject> updated_title(const JsonObject& stored) {
-    const auto title = read_title_spec_if_whole(stored);
-    if (!title) return std::nullopt;
-    const JsonObject written = write_title_spec(*title);
+    const TitleSpec title = read_title_spec_repairing(stored);
+    JsonObject written = write_title_spec(title);
+    // The written form leaves an empty template out, which would keep a mistyped one.
+    if (stored.find("template") && !written.find("template"))
+        written.insert("template", JsonValue(std::string()));
     const bool current = std::all_of(written.begin(), written.end(), [&](const base::JsonEntry& e) {
         const JsonValue* old = stored.find(e.key);
         return old && base::json_value_eq(*old, e.value);

@@ -71,6 +71,20 @@ ReadResult<void> read_title_field(TitleSpec& t, std::size_t key, const JsonValue
     }
 }
 
+// Reads every key of `fields` into `t`; a known key of the wrong form keeps its default value.
+// False when any did.
+bool read_title_fields(const JsonObject& fields, TitleSpec& t) {
+    bool whole = true;
+    for (const auto& entry : fields) {
+        const auto* key = std::find(title_keys.begin(), title_keys.end(), entry.key);
+        if (key == title_keys.end())
+            t.extras.insert(entry.key, entry.value);
+        else if (!read_title_field(t, std::size_t(key - title_keys.begin()), entry.value))
+            whole = false;
+    }
+    return whole;
+}
+
 double clamp_or(double v, double lo, double hi, double fallback) {
     return std::isfinite(v) ? std::clamp(v, lo, hi) : fallback;
 }
@@ -106,24 +120,16 @@ void TitleSpec::sanitize() {
     keep_first_chars(template_name, 64);
 }
 
-std::optional<TitleSpec> read_title_spec_if_whole(const JsonObject& fields) {
+TitleSpec read_title_spec(const JsonObject& fields) {
     TitleSpec t;
-    for (const auto& entry : fields) {
-        const auto* key = std::find(title_keys.begin(), title_keys.end(), entry.key);
-        if (key == title_keys.end()) {
-            t.extras.insert(entry.key, entry.value);
-            continue;
-        }
-        if (!read_title_field(t, std::size_t(key - title_keys.begin()), entry.value))
-            return std::nullopt;
-    }
+    if (!read_title_fields(fields, t)) t = TitleSpec{};
     t.sanitize();
     return t;
 }
 
-TitleSpec read_title_spec(const JsonObject& fields) {
-    if (auto t = read_title_spec_if_whole(fields)) return std::move(*t);
+TitleSpec read_title_spec_repairing(const JsonObject& fields) {
     TitleSpec t;
+    (void)read_title_fields(fields, t);
     t.sanitize();
     return t;
 }

@@ -167,33 +167,57 @@ TEST(ReadProject, WritingAndReadingAgainGivesAnEqualProject) {
     EXPECT_FALSE(*back == new_project());
 }
 
-std::string stored_title(const Project& p) {
+const base::JsonObject& stored_title(const Project& p) {
     const ClipBody& clip = *p.timeline.sequences->front()->video_tracks->front()->clips[0];
-    return base::write_json(JsonValue(std::get<TitleSource>(clip.source).fields));
+    return std::get<TitleSource>(clip.source).fields;
 }
 
-TEST(ReadProject, BringsTitlesUpToDateButNeverErasesOne) {
-    struct Case {
-        std::string stored;
-        std::string after;
-    };
+TEST(ReadProject, BringsTitlesUpToDate) {
     const std::string rest =
         R"("bold":true,"italic":false,"color":[1.0,1.0,1.0,1.0],"align":"center","tracking":0.0,"x":0.5,"y":0.5,)"
         R"("shadow":true,"outline":0.0,"outline_color":[0.0,0.0,0.0,1.0],"boxed":false,)"
         R"("box_color":[0.0,0.0,0.0,0.6000000238418579],"enter":"fade","exit":"fade","motion_seconds":0.5,"roll":false)";
-    const std::vector<Case> cases = {
-        {R"({"custom":1,"size":2000,"text":"Hi"})",
-         R"({"custom":1,"size":1000.0,"text":"Hi","font":"Helvetica Neue",)" + rest + "}"},
-        {R"({"text":"Keep me","size":"big","custom":1})",
-         R"({"text":"Keep me","size":"big","custom":1})"},
-        {R"({"text":"Keep me","color":"#fff"})", R"({"text":"Keep me","color":"#fff"})"},
+    Project p = new_project();
+    add_clip(p, track_mut(p, 0, 0),
+             TitleSource{*json(R"({"custom":1,"size":2000,"text":"Hi"})").as_object()});
+    const auto back = reread(p);
+    ASSERT_TRUE(back) << back.error().display();
+    EXPECT_EQ(base::write_json(JsonValue(stored_title(*back))),
+              R"({"custom":1,"size":1000.0,"text":"Hi","font":"Helvetica Neue",)" + rest + "}");
+}
+
+// A mistyped setting takes its default value in its place; the text, shortened as any title's
+// text, and the other keys stay.
+TEST(ReadProject, RepairsOnlyTheMistypedKeyOfATitle) {
+    struct Case {
+        std::string key, stored, repaired;
     };
+    const std::vector<Case> cases = {
+        {"size", R"("big")", "96.0"},
+        {"bold", "1", "true"},
+        {"color", R"("#fff")", "[1.0,1.0,1.0,1.0]"},
+        {"box_color", "[0,0,0]", "[0.0,0.0,0.0,0.6000000238418579]"},
+        {"align", R"("Left")", R"("center")"},
+        {"exit", R"({"zoom":1})", R"("fade")"},
+        {"shadow", "null", "true"},
+        {"font", "[]", R"("Helvetica Neue")"},
+        {"template", "false", R"("")"},
+        {"text", "5", R"("")"},
+    };
+    const std::string long_text(2001, 'a');
     for (const auto& c : cases) {
         Project p = new_project();
-        add_clip(p, track_mut(p, 0, 0), TitleSource{*json(c.stored).as_object()});
+        const std::string stored = R"({"custom":1,"text":")" + long_text + R"(","italic":true,")" +
+                                   c.key + R"(":)" + c.stored + "}";
+        add_clip(p, track_mut(p, 0, 0), TitleSource{*json(stored).as_object()});
         const auto back = reread(p);
-        ASSERT_TRUE(back) << back.error().display();
-        EXPECT_EQ(stored_title(*back), c.after);
+        ASSERT_TRUE(back) << c.key << ": " << back.error().display();
+        const base::JsonObject& fields = stored_title(*back);
+        EXPECT_EQ(base::write_json(*fields.find(c.key)), c.repaired) << c.key;
+        EXPECT_EQ(base::write_json(*fields.find("custom")), "1") << c.key;
+        EXPECT_EQ(base::write_json(*fields.find("italic")), "true") << c.key;
+        // The text of 'a's as the title's readers see it.
+        EXPECT_EQ(read_title_spec(fields).text.size(), c.key == "text" ? 0u : 2000u) << c.key;
     }
 }
 

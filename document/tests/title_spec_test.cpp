@@ -63,10 +63,34 @@ TEST(TitleSpec, OneWrongValueMakesTheWholeTitleTheDefault) {
         R"({"text":"Hello","align":{"left":1}})", R"({"text":"Hello","enter":"slide"})",
         R"({"text":"Hello","shadow":null})",      R"({"text":"Hello","x":null,"keep":1})",
     };
-    for (const auto& in : cases) {
-        EXPECT_EQ(written(read(in)), default_written) << in;
-        EXPECT_FALSE(read_title_spec_if_whole(*json(in).as_object())) << in;
+    for (const auto& in : cases) EXPECT_EQ(written(read(in)), default_written) << in;
+}
+
+// The repairing reader gives each mistyped key its default value and keeps everything else.
+TEST(TitleSpec, RepairingGivesOnlyTheMistypedKeyItsDefault) {
+    struct Case {
+        std::string key, value;
+    };
+    const std::vector<Case> cases = {
+        {"size", R"("big")"},   {"bold", "1"},          {"color", "[1,0,0]"},
+        {"color", R"("#f00")"}, {"align", R"("Left")"}, {"align", R"({"left":1})"},
+        {"enter", R"("up")"},   {"shadow", "null"},     {"x", "null"},
+        {"font", "7"},          {"template", "false"},  {"roll", R"("yes")"},
+    };
+    const std::string kept = R"("text":"Hello","italic":true,"y":0.25,"keep":1)";
+    for (const auto& c : cases) {
+        const std::string in = "{" + kept + R"(,")" + c.key + R"(":)" + c.value + "}";
+        const TitleSpec t = read_title_spec_repairing(*json(in).as_object());
+        TitleSpec want = TitleSpec::default_with_text("Hello");
+        want.italic = true;
+        want.y = 0.25;
+        want.extras.insert("keep", base::JsonValue::unsigned_integer(1));
+        EXPECT_EQ(written(t), written(want)) << in;
     }
+    const std::string long_text(2001, 'a');
+    const TitleSpec t = read_title_spec_repairing(
+        *json(R"({"size":"big","text":")" + long_text + R"("})").as_object());
+    EXPECT_EQ(t.text, long_text.substr(0, 2000));
 }
 
 TEST(TitleSpec, ColoursAndEnumerationsReadInTheirAcceptedForms) {

@@ -1,7 +1,6 @@
 #pragma once
 // The content and look of a title, the typed form of a title clip's "fields" object.
 
-#include <optional>
 #include <string>
 
 #include "base/json_value.hpp"
@@ -56,8 +55,9 @@ struct TitleSpec {
 // wrong form. Never fails; `fields` is not changed.
 TitleSpec read_title_spec(const base::JsonObject& fields);
 
-// The sanitised record, or nothing when a known key has a value of the wrong form.
-std::optional<TitleSpec> read_title_spec_if_whole(const base::JsonObject& fields);
+// The sanitised record in which each known key with a value of the wrong form has its default
+// value and every other key is read as usual. Never fails; `fields` is not changed.
+TitleSpec read_title_spec_repairing(const base::JsonObject& fields);
 
 // Nineteen keys in a fixed order, "template" only when not empty, then the extras. Does not
 // sanitise.
