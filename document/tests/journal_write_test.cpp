@@ -62,6 +62,20 @@ TEST_F(JournalWrite, PartsGoInlineAndChunksBesideThem) {
     EXPECT_EQ(read_file(journal.folder / "chunks" / (hex + ".png")), "PNGDATA");
 }
 
+// As the project writer does, a chunk without bytes is written as an empty one.
+TEST_F(JournalWrite, AChunkWithoutBytesIsEmpty) {
+    container::ProjectFileData data;
+    data.document = json("{}");
+    data.chunks.emplace(hash_of(""), container::FileChunk{"bin", nullptr});
+    ASSERT_TRUE(write_autosave_journal(journal, data, 0));
+    const auto state = read_journal_state(read_file(journal.folder / "state.json"));
+    ASSERT_TRUE(state);
+    const std::string hex = container::hash_to_hex(hash_of(""));
+    EXPECT_EQ(base::write_json(*state->manifest.as_object()->find("chunks")),
+              R"({")" + hex + R"(":{"kind":"bin","size":0}})");
+    EXPECT_EQ(read_file(journal.folder / "chunks" / (hex + ".bin")), "");
+}
+
 TEST_F(JournalWrite, ABadPartNameWritesNothing) {
     container::ProjectFileData data;
     data.chunks.emplace(hash_of("x"), chunk_of("bin", "x"));

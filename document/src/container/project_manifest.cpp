@@ -212,7 +212,7 @@ std::expected<ProjectManifest, ProjectFileError> build_manifest(const ProjectFil
         m.parts.emplace(name, std::move(info));
     }
     for (const auto& [hash, chunk] : data.chunks) {
-        ChunkInfo info{chunk.kind, chunk.bytes ? chunk.bytes->size() : 0, {}};
+        ChunkInfo info{chunk.kind, chunk.contents().size(), {}};
         if (auto extra = data.chunk_extras.find(hash); extra != data.chunk_extras.end())
             info.extra = extra->second;
         m.chunks.emplace(hash_to_hex(hash), std::move(info));

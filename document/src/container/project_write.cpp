@@ -101,9 +101,8 @@ std::expected<void, IoError> write_entries(int fd, const ProjectFileData& data,
     for (const auto& [name, value] : data.parts)
         add("parts/" + name + ".json", write_part_json(value), ZipMethod::Deflate);
     for (const auto& [hash, chunk] : data.chunks) {
-        static const Bytes kEmpty;
-        const Bytes& bytes = chunk.bytes ? *chunk.bytes : kEmpty;
-        add("chunks/" + hash_to_hex(hash) + "." + chunk.kind, std::span(bytes),
+        const auto bytes = chunk.contents();
+        add("chunks/" + hash_to_hex(hash) + "." + chunk.kind, bytes,
             chunk_compression(chunk.kind, bytes.size()));
     }
     if (data.thumbnail) add(kThumbnailName, std::span(*data.thumbnail), ZipMethod::Stored);

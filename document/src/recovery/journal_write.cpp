@@ -34,7 +34,7 @@ std::expected<JournalWritten, container::ProjectFileError> write_autosave_journa
                                        container::write_part_json(data.document), parts);
     content.chunks.reserve(data.chunks.size());
     for (const auto& [hash, chunk] : data.chunks) {
-        content.chunks.push_back({ChunkKey{hash, chunk.kind}, *chunk.bytes});
+        content.chunks.push_back({ChunkKey{hash, chunk.kind}, chunk.contents()});
     }
     return write_journal_content(journal, content);
 }

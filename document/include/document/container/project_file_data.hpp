@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "base/json_value.hpp"
@@ -30,6 +31,11 @@ struct FormatVersions {
 struct FileChunk {
     std::string kind;
     std::shared_ptr<const Bytes> bytes;
+
+    // The bytes; none reads as empty.
+    std::span<const std::uint8_t> contents() const {
+        return bytes ? std::span<const std::uint8_t>(*bytes) : std::span<const std::uint8_t>();
+    }
 };
 
 struct ProjectFileData {
