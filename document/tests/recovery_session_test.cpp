@@ -208,7 +208,13 @@ TEST(RecoverySession, OpeningPublishesOneSessionForTheProcess) {
     discard_recovery_slot(6);
     EXPECT_FALSE(fs::exists(session->folder() / "6.json"));
 
-    open_recovery_session(fresh_folder("published_again"));
+    // A second call neither offers the slots again nor makes another session folder.
+    const auto before = entries_of(recovery_folder(data));
+    EXPECT_TRUE(open_recovery_session(data).empty());
+    EXPECT_EQ(entries_of(recovery_folder(data)), before);
+    const fs::path other = fresh_folder("published_again") / "data";
+    EXPECT_TRUE(open_recovery_session(other).empty());
+    EXPECT_FALSE(fs::exists(other));
     EXPECT_EQ(recovery_session(), session) << "the first session stays published";
 }
 

@@ -81,14 +81,15 @@ RecoveryStart start_recovery_session(const fs::path& recovery) {
 
 std::vector<RecoverySlot> open_recovery_session(const std::optional<fs::path>& data_folder) {
     static std::once_flag once;
-    if (!data_folder) {
-        std::call_once(once, [] {});
-        return {};
-    }
-    (void)platform::sys::create_private_folders(*data_folder);
-    RecoveryStart start = start_recovery_session(recovery_folder(*data_folder));
-    std::call_once(once, [&] { published() = std::move(start.session); });
-    return std::move(start.slots);
+    std::vector<RecoverySlot> slots;
+    std::call_once(once, [&] {
+        if (!data_folder) return;
+        (void)platform::sys::create_private_folders(*data_folder);
+        RecoveryStart start = start_recovery_session(recovery_folder(*data_folder));
+        published() = std::move(start.session);
+        slots = std::move(start.slots);
+    });
+    return slots;
 }
 
 const RecoverySession* recovery_session() {

@@ -47,7 +47,8 @@ RecoveryStart start_recovery_session(const std::filesystem::path& recovery);
 // The start-up step: creates the data folder privately when missing, runs
 // `start_recovery_session` on its recovery folder and publishes the session as the process's
 // `recovery_session()`. Without a data folder there are no slots and no session. Only the
-// first call publishes; later sessions are dropped.
+// first call does this: a later one touches no folder, gives no slots (the first call gave
+// them) and leaves the published session as it is.
 std::vector<RecoverySlot> open_recovery_session(
     const std::optional<std::filesystem::path>& data_folder);
 
