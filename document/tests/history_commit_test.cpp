@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "base/json_write.hpp"
+#include "base/testing/log_capture.hpp"
 #include "document/edit/trimming.hpp"
 #include "document/history/commit.hpp"
 #include "project_fixture.hpp"
@@ -90,6 +91,7 @@ TEST(Commit, AProjectThatFailsTheCheckIsRefusedAndNothingChanges) {
         {ui::UiLanguage::sk, "Táto zmena by spravila projekt príliš veľkým na uloženie."},
         {ui::UiLanguage::ro, "Această modificare ar face proiectul prea mare pentru salvare."},
     };
+    base::test::LogCapture log;
     for (auto [language, text] : refusals) {
         ui::set_ui_language(language);
         const CommitResult r =
@@ -100,6 +102,17 @@ TEST(Commit, AProjectThatFailsTheCheckIsRefusedAndNothingChanges) {
             commit_history_step_keep_selection(d, ui::AppText::undo_step, broken, at_ms(0))));
     }
     ui::set_ui_language(ui::UiLanguage::en);
+    // Each refusal is logged with its reason, the same in every language of the interface.
+    std::vector<std::string> logged;
+    for (const auto& r : log.records()) {
+        EXPECT_EQ(r.level, spdlog::level::info);
+        EXPECT_EQ(r.target, "vantor_app::document");
+        logged.push_back(r.text);
+    }
+    EXPECT_EQ(logged, std::vector<std::string>(
+                          std::size(refusals) * 2,
+                          "an edit would not open again: damaged: damaged media data: clip 10 "
+                          "has no length"));
     EXPECT_EQ(d.history.steps().size(), 1u);
     EXPECT_EQ(d.selection, Selection{});
     EXPECT_EQ(d.change_count, 1u);
