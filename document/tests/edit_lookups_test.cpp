@@ -103,6 +103,35 @@ TEST(EditLookups, TrackIdsAndClipsEndingAfter) {
     EXPECT_FALSE(find_clip(s.video_tracks, s.audio_tracks, 99));
 }
 
+TEST(EditLookups, RoomAfterClip) {
+    Sequence s = four_tracks();
+    add_clip(s, 2, 1, sec(0), sec(5));
+    add_clip(s, 2, 2, sec(8), sec(2));
+    add_clip(s, 3, 3, sec(2), sec(2));
+    add_clip(s, 4, 4, sec(0), sec(3));
+    add_clip(s, 4, 5, sec(3), sec(3));
+    add_clip(s, 5, 6, sec(0), sec(1));
+    add_clip(s, 5, 7, sec(20), sec(1));
+    lock(s, 5);
+    struct Case {
+        Time t;
+        ClipId id;
+        std::optional<Time> room;
+    };
+    const std::vector<Case> cases = {
+        {sec(0), 1, sec(8)},         // from the clip's start
+        {sec(5, 2), 1, sec(11, 2)},  // from any time
+        {sec(0), 2, std::nullopt},   // the last clip of its track
+        {sec(2), 3, std::nullopt},   // the only clip of its track
+        {sec(0), 4, sec(3)},         // a clip that touches it
+        {sec(0), 6, sec(20)},        // on a locked track too
+        {sec(0), 99, std::nullopt},  // no such clip
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(room_after_clip(s.video_tracks, s.audio_tracks, c.t, c.id), c.room)
+            << "clip " << c.id << " from " << base::format_time(c.t);
+}
+
 TEST(EditLookups, PruneTransitionsKeepsThoseOnClipEdges) {
     Sequence s = four_tracks();
     add_clip(s, 2, 1, sec(0), sec(5));

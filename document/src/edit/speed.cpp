@@ -41,12 +41,9 @@ Group start_group(const Sequence& sequence, ClipRef clip) {
 // The smallest room after the group's clips, measured from their start.
 std::optional<Time> group_room(const Sequence& sequence, const Group& group, Time start) {
     std::optional<Time> room;
-    for (const auto& pos : group.positions) {
-        const ClipList& clips = track_at(sequence, pos->track).clips;
-        if (pos->index + 1 >= clips.size()) continue;
-        const Time r = clips[pos->index + 1].start() - start;
-        room = room ? std::min(*room, r) : r;
-    }
+    for (const ClipId id : group.ids)
+        if (const auto r = room_after_clip(sequence.video_tracks, sequence.audio_tracks, start, id))
+            room = room ? std::min(*room, *r) : *r;
     return room;
 }
 
