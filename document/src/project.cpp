@@ -8,11 +8,8 @@ namespace document {
 
 namespace {
 
-Shared<Track> new_track(uint64_t id, TrackKind kind, std::string name, TrackRole role) {
-    Track t;
-    t.id = id;
-    t.kind = kind;
-    t.name = std::move(name);
+Shared<Track> default_track(uint64_t id, TrackKind kind, std::string name, TrackRole role) {
+    Track t = Track::create(id, kind, std::move(name));
     t.role = role;
     return share(std::move(t));
 }
@@ -23,11 +20,11 @@ Sequence Sequence::with_default_tracks(uint64_t id, uint64_t& counter, std::stri
                                        VideoFormat video) {
     Sequence s = create(id, std::move(name), video);
     auto& v = make_mut(s.video_tracks);
-    v.push_back(new_track(++counter, TrackKind::Video, "V1", TrackRole::None));
-    v.push_back(new_track(++counter, TrackKind::Video, "V2", TrackRole::None));
+    v.push_back(default_track(++counter, TrackKind::Video, "V1", TrackRole::None));
+    v.push_back(default_track(++counter, TrackKind::Video, "V2", TrackRole::None));
     auto& a = make_mut(s.audio_tracks);
-    a.push_back(new_track(++counter, TrackKind::Audio, "A1", TrackRole::Dialogue));
-    a.push_back(new_track(++counter, TrackKind::Audio, "A2", TrackRole::Music));
+    a.push_back(default_track(++counter, TrackKind::Audio, "A1", TrackRole::Dialogue));
+    a.push_back(default_track(++counter, TrackKind::Audio, "A2", TrackRole::Music));
     return s;
 }
 

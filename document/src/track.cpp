@@ -20,6 +20,14 @@ bool free_around(const ClipList& clips, std::size_t p, TimeRange range) {
 
 }  // namespace
 
+Track Track::create(uint64_t id, TrackKind kind, std::string name) {
+    Track t;
+    t.id = id;
+    t.kind = kind;
+    t.name = std::move(name);
+    return t;
+}
+
 bool Track::is_free(TimeRange range) const {
     return free_around(clips, clips.first_after(range.start), range);
 }

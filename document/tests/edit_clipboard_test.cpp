@@ -27,7 +27,7 @@ Project two_sequences() {
     add_clip(s, 4, 2, sec(15), sec(2), 9);
     Project p = project_with(s);
     Sequence other = Sequence::create(7, "Other", only_sequence(p).video);
-    make_mut(other.video_tracks).push_back(share(new_track("V1", TrackKind::Video, 8)));
+    make_mut(other.video_tracks).push_back(share(Track::create(8, TrackKind::Video, "V1")));
     make_mut(p.timeline.sequences).push_back(share(std::move(other)));
     return p;
 }

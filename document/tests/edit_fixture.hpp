@@ -21,11 +21,7 @@ inline base::Time sec(int64_t num, int64_t den = 1) {
 inline Sequence four_tracks(FrameRate rate = {30, 1}) {
     Sequence s = Sequence::create(1, "Sequence", VideoFormat{1920, 1080, rate});
     const auto track = [](uint64_t id, const char* name, TrackKind kind) {
-        Track t;
-        t.id = id;
-        t.name = name;
-        t.kind = kind;
-        return share(std::move(t));
+        return share(Track::create(id, kind, name));
     };
     s.video_tracks =
         share_list<Track>({track(2, "V1", TrackKind::Video), track(3, "V2", TrackKind::Video)});

@@ -41,6 +41,9 @@ struct Track {
     // Unknown keys of the stored object, among them the audio effect chain under "effects".
     base::JsonObject extras;
 
+    // An empty track: not locked, muted or solo, at 0 dB, centred, with no role and no extras.
+    static Track create(uint64_t id, TrackKind kind, std::string name);
+
     // No clip overlaps the range (touching is no overlap).
     bool is_free(base::TimeRange range) const;
     // Puts the clip at its place in start order; fails with

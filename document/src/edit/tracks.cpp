@@ -4,18 +4,10 @@
 
 namespace document::edit {
 
-Track new_track(std::string name, TrackKind kind, TrackId id) {
-    Track track;
-    track.id = id;
-    track.kind = kind;
-    track.name = std::move(name);
-    return track;
-}
-
 TrackId append_track(Sequence& sequence, IdCounter& counter, TrackKind kind, std::string name) {
     const TrackId id = fresh_id(counter);
     TrackList& list = kind == TrackKind::Video ? sequence.video_tracks : sequence.audio_tracks;
-    make_mut(list).push_back(share(new_track(std::move(name), kind, id)));
+    make_mut(list).push_back(share(Track::create(id, kind, std::move(name))));
     return id;
 }
 

@@ -9,9 +9,6 @@
 
 namespace document::edit {
 
-// An empty track: not locked, muted or solo, at 0 dB, centred, with no role.
-Track new_track(std::string name, TrackKind kind, TrackId id);
-
 // Appends a new track of the kind with a fresh identifier from the counter and returns it.
 TrackId append_track(Sequence& sequence, IdCounter& counter, TrackKind kind, std::string name);
 
