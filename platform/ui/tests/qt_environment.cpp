@@ -1,5 +1,6 @@
-// Runs the tests headless: Qt's offscreen platform and a private runtime folder, unless the
-// environment already names them. The folder goes when the process that made it ends.
+// Runs the tests headless: Qt's offscreen platform, a private runtime folder and the font
+// configuration of the goldens, unless the environment already names them. The folder goes when
+// the process that made it ends.
 
 #include <unistd.h>
 
@@ -13,6 +14,7 @@ namespace {
 struct QtEnvironment {
     QtEnvironment() {
         setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        setenv("FONTCONFIG_FILE", LUMORA_GOLDEN_FONTS, 0);
         if (!std::getenv("XDG_RUNTIME_DIR")) {
             std::string dir = (std::filesystem::temp_directory_path() / "lumora-ui-tests-XXXXXX");
             if (mkdtemp(dir.data())) {

@@ -3,7 +3,7 @@
 #include <array>
 #include <utility>
 
-#include "case_mapping.hpp"
+#include "base/case_mapping.hpp"
 
 namespace ui {
 namespace {
@@ -25,7 +25,7 @@ std::string key_text(std::string_view key) {
     for (const auto& [name, shown] : special_keys) {
         if (key == name) return std::string(shown);
     }
-    return to_upper(key);
+    return base::to_upper(key);
 }
 
 }  // namespace

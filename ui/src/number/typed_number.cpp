@@ -3,8 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "base/case_mapping.hpp"
 #include "base/utf8.hpp"
-#include "case_mapping.hpp"
 
 namespace ui {
 namespace {
@@ -103,14 +103,14 @@ std::optional<double> eval_number_expression(NumberExpression& state) {
 
 std::optional<double> parse_typed_number(std::string_view text,
                                          std::optional<std::string_view> unit, double current) {
-    std::string entry = to_lower(base::trim_white_space(text));
+    std::string entry = base::to_lower(base::trim_white_space(text));
     for (char& c : entry) {
         if (c == ',') c = '.';
     }
     if (entry.empty() || entry.size() > max_entry_bytes) return std::nullopt;
 
     if (unit) {
-        const std::string suffix = to_lower(*unit);
+        const std::string suffix = base::to_lower(*unit);
         if (!suffix.empty() && suffix != "%" && entry.ends_with(suffix)) {
             entry.resize(entry.size() - suffix.size());
             entry.resize(base::trim_white_space(entry).size());  // the start is trimmed already

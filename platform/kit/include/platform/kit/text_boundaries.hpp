@@ -1,35 +1,17 @@
 #pragma once
-// Boundaries in UTF-8 text, as byte offsets: user-perceived characters (grapheme clusters, so
-// "e" with a combining accent, a flag or a joined emoji family is one step) and words by the
-// Unicode word rules (letters, digits and kana; "don't" and "3.14" are single words). Offsets
-// past the end are taken as the end.
+// Boundaries in UTF-8 text for the kit's text editing: the characters and words of
+// base/text_boundaries.hpp under the kit's names.
 
-#include <cstddef>
-#include <string_view>
+#include "base/text_boundaries.hpp"
 
 namespace platform::kit {
 
-struct TextRange {
-    std::size_t start = 0;
-    std::size_t end = 0;
-    bool empty() const { return start == end; }
-    std::size_t size() const { return end - start; }
-    friend bool operator==(const TextRange&, const TextRange&) = default;
-};
-
-// The next character boundary after offset; text.size() at the end.
-std::size_t next_grapheme(std::string_view text, std::size_t offset);
-// The character boundary before offset; 0 at the start.
-std::size_t previous_grapheme(std::string_view text, std::size_t offset);
-// offset when it is a character boundary, else the boundary before it.
-std::size_t grapheme_floor(std::string_view text, std::size_t offset);
-
-// The end of the first word that ends after offset; text.size() when no word follows.
-std::size_t next_word_end(std::string_view text, std::size_t offset);
-// The start of the last word that starts before offset; 0 when no word precedes.
-std::size_t previous_word_start(std::string_view text, std::size_t offset);
-// The word around offset, or the run of spaces or punctuation there; at the end of the text,
-// the segment before it.
-TextRange segment_at(std::string_view text, std::size_t offset);
+using base::grapheme_floor;
+using base::next_grapheme;
+using base::next_word_end;
+using base::previous_grapheme;
+using base::previous_word_start;
+using base::segment_at;
+using base::TextRange;
 
 }  // namespace platform::kit

@@ -1,13 +1,14 @@
-#include "platform/kit/text_boundaries.hpp"
+#include "base/text_boundaries.hpp"
 
 #include <unicode/brkiter.h>
 #include <unicode/utext.h>
 
 #include <memory>
+#include <string>
 
-#include "platform/ui/detail/app_core.hpp"
+#include "base/panic.hpp"
 
-namespace platform::kit {
+namespace base {
 
 namespace {
 
@@ -33,10 +34,12 @@ class Breaks {
         utext_close(utext);
         // ICU without its rule data is a broken installation.
         if (!iterator_ || U_FAILURE(status))
-            ui::detail::fatal("ICU break rules unavailable: ", u_errorName(status));
+            panic(std::string("ICU break rules unavailable: ") + u_errorName(status));
     }
 
     std::int32_t size() const { return size_; }
+    std::int32_t first() { return iterator_->first(); }
+    std::int32_t next() { return iterator_->next(); }
     std::int32_t following(std::int32_t offset) { return iterator_->following(offset); }
     std::int32_t preceding(std::int32_t offset) { return iterator_->preceding(offset); }
     bool is_boundary(std::int32_t offset) { return iterator_->isBoundary(offset); }
@@ -53,6 +56,16 @@ std::int32_t clamp(std::string_view text, std::size_t offset) {
 }
 
 }  // namespace
+
+std::vector<std::size_t> grapheme_boundaries(std::string_view text) {
+    std::vector<std::size_t> boundaries{0};
+    Breaks breaks(Kind::Character, text);
+    breaks.first();
+    for (std::int32_t at = breaks.next(); at != icu::BreakIterator::DONE; at = breaks.next())
+        boundaries.push_back(static_cast<std::size_t>(at));
+    if (boundaries.back() != text.size()) boundaries.push_back(text.size());
+    return boundaries;
+}
 
 std::size_t next_grapheme(std::string_view text, std::size_t offset) {
     Breaks breaks(Kind::Character, text);
@@ -106,4 +119,4 @@ TextRange segment_at(std::string_view text, std::size_t offset) {
     return {static_cast<std::size_t>(start), static_cast<std::size_t>(end)};
 }
 
-}  // namespace platform::kit
+}  // namespace base
