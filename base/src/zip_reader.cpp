@@ -311,7 +311,7 @@ std::expected<ZipOpenEntry, ZipError> ZipReader::open_entry(const ZipEntry& entr
     }
     if (signature != zip::kLocalSignature || method != entry.method ||
         (flags & zip::kFlagEncrypted) != (entry.flags & zip::kFlagEncrypted) ||
-        !std::equal(name.begin(), name.end(), entry.name.begin(), entry.name.end()))
+        std::string_view(reinterpret_cast<const char*>(name.data()), name.size()) != entry.name)
         return std::unexpected(format("bad local header"));
     const std::uint64_t data_offset =
         entry.header_offset + zip::kLocalSize + name_length + extra_length;

@@ -135,6 +135,25 @@ TEST(ZipTools, ZstdEntriesDecodeWithTheZstdProgram) {
     EXPECT_LT((*listed)[0].packed_size, long_text.size() / 4);
 }
 
+TEST(ZipTools, NamesWithHighBytesAreReadAsTheirBytes) {
+    const std::vector<test::RawEntry> entries = {
+        {"notes/caf\xC3\xA9 \xE2\x82\xAC.txt", "UTF-8, flagged", 0, {}, {}, 0x800},
+        {"notes/caf\x82 \x9B.txt", "code page 437", 0},
+        {"notes/\xFF\x80", "every high byte", 0},
+    };
+    test::ScratchDir dir;
+    const auto path = dir / "names.zip";
+    test::write_file(path, test::craft_zip(entries));
+
+    const ToolRun tested = run("unzip -tq " + path.string());
+    EXPECT_EQ(tested.status, 0) << tested.output;
+    auto read = test::read_zip(path);
+    ASSERT_TRUE(read) << read.error().text();
+    ASSERT_EQ(read->size(), entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        EXPECT_EQ((*read)[i], (test::ZipOutput{entries[i].name, entries[i].packed, 0}));
+}
+
 TEST(ZipTools, TheReaderReadsPythonsArchives) {
     test::ScratchDir dir;
     const auto path = dir / "py.zip";
