@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "base/io_error.hpp"
@@ -81,6 +82,25 @@ std::expected<void, ZipError> ZipWriter::add(std::string_view name,
             ZipError(ZipError::Kind::Name, "entry name " + quote_text(name) + " twice"));
 
     Written entry{std::string(name), method, zip::crc32_of(data), 0, data.size(), offset_, false};
+    if (auto done = put(entry, data); !done) return done;
+    if (beyond_bound(entry)) {
+        // Data packed past the bound was shorter than it is stored, so the stored entry covers
+        // every byte of the packed one it replaces.
+        offset_ = entry.offset;
+        entry.method = ZipMethod::Stored;
+        if (auto done = put(entry, data); !done) return done;
+    }
+    entries_.push_back(std::move(entry));
+    return {};
+}
+
+bool ZipWriter::beyond_bound(const Written& entry) const {
+    return bound_ && entry.method != ZipMethod::Stored && entry.size > bound_->above &&
+           entry.size / std::max<std::uint64_t>(entry.packed, 1) > bound_->ratio;
+}
+
+std::expected<void, ZipError> ZipWriter::put(Written& entry, std::span<const std::uint8_t> data) {
+    const ZipMethod method = entry.method;
     entry.zip64 = data.size() >= kMax32 || zip::packed_bound(method, data.size()) >= kMax32;
 
     zip::RecordWriter header;
@@ -93,9 +113,9 @@ std::expected<void, ZipError> ZipWriter::add(std::string_view name,
         .u32(entry.crc)
         .u32(entry.zip64 ? kMax32 : 0)  // the packed size, set once known
         .u32(entry.zip64 ? kMax32 : std::uint32_t(entry.size))
-        .u16(std::uint16_t(name.size()))
+        .u16(std::uint16_t(entry.name.size()))
         .u16(entry.zip64 ? 20 : 0)
-        .text(name);
+        .text(entry.name);
     const std::uint64_t packed_field = entry.offset + (entry.zip64 ? header.size() + 12 : 18);
     if (entry.zip64) header.u16(zip::kZip64ExtraId).u16(16).u64(entry.size).u64(0);
     if (auto done = write(header.data()); !done) return done;
@@ -110,9 +130,7 @@ std::expected<void, ZipError> ZipWriter::add(std::string_view name,
         size_field.u64(entry.packed);
     else
         size_field.u32(std::uint32_t(entry.packed));
-    if (auto done = write_at(size_field.data(), packed_field); !done) return done;
-    entries_.push_back(std::move(entry));
-    return {};
+    return write_at(size_field.data(), packed_field);
 }
 
 std::expected<void, ZipError> ZipWriter::finish() {

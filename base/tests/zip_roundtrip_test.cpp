@@ -47,6 +47,51 @@ TEST(ZipRoundTrip, EveryMethodGivesBackItsBytes) {
     }
 }
 
+TEST(ZipRoundTrip, EntriesPackedPastTheBoundAreStored) {
+    const ZipPackingBound bound{1'048'576, 1000};
+    struct Case {
+        const char* name;
+        std::string data;
+        ZipMethod method;
+        ZipMethod written;
+    };
+    const Case cases[] = {
+        {"zeros-1MiB-not-above-the-bound", std::string(1'048'576, '\0'), ZipMethod::Zstd,
+         ZipMethod::Zstd},
+        {"zeros-1MiB+1-zstd", std::string(1'048'577, '\0'), ZipMethod::Zstd, ZipMethod::Stored},
+        {"zeros-1MiB+1-deflate", std::string(1'048'577, '\0'), ZipMethod::Deflate,
+         ZipMethod::Stored},
+        {"text-packed-about-30-to-1", text_bytes(3'000'000), ZipMethod::Deflate,
+         ZipMethod::Deflate},
+        {"noise", random_bytes(2'000'000, 3), ZipMethod::Zstd, ZipMethod::Zstd},
+    };
+    test::ScratchDir dir;
+    const auto path = dir / "bound.zip";
+    {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ASSERT_GE(fd, 0);
+        ZipWriter writer(fd, bound);
+        for (const Case& c : cases) ASSERT_TRUE(writer.add(c.name, c.data, c.method)) << c.name;
+        ASSERT_TRUE(writer.finish());
+        ::close(fd);
+    }
+    auto reader = ZipReader::open(path);
+    ASSERT_TRUE(reader);
+    auto listed = reader->read_directory();
+    ASSERT_TRUE(listed);
+    auto read = test::read_zip(path);
+    ASSERT_TRUE(read) << read.error().text();
+    ASSERT_EQ(read->size(), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        EXPECT_EQ((*read)[i], (ZipOutput{c.name, c.data, std::uint16_t(c.written)})) << c.name;
+        const ZipEntry& e = (*listed)[i];
+        if (e.size > bound.above) {
+            EXPECT_LE(e.size / e.packed_size, bound.ratio) << c.name;
+        }
+    }
+}
+
 TEST(ZipRoundTrip, ManyEntriesUseTheZip64EndRecord) {
     test::ScratchDir dir;
     std::vector<ZipInput> inputs;

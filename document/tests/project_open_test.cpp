@@ -141,6 +141,36 @@ TEST(ReadProjectFile, WhatTheProgramDoesNotKnowSurvivesASave) {
     EXPECT_EQ(base::write_json(reread->kept.part_extras.at("future")), "{\"role\":\"x\"}");
 }
 
+// Entries that deflate and Zstandard pack far past the reader's ratio: each is written so that
+// it opens, and opens again after the next save.
+TEST(ReadProjectFile, HighlyPackableEntriesOpenAfterEverySave) {
+    for (const std::size_t size :
+         {std::size_t(1) << 20, (std::size_t(1) << 20) + 1, std::size_t(64) << 20}) {
+        base::test::ScratchDir dir;
+        Project project = testing::new_project();
+        Sequence& s = make_mut(make_mut(project.timeline.sequences)[0]);
+        Marker marker;
+        marker.id = ++project.timeline.next_id;
+        marker.note = std::string(size, 'a');
+        make_mut(s.markers).push_back(share(std::move(marker)));
+        ProjectFileData data = file_of(project);
+        const auto zeros = std::make_shared<const Bytes>(size, std::uint8_t{0});
+        data.chunks[base::blake3(std::as_bytes(std::span(*zeros)))] = FileChunk{"bin", zeros};
+        data.carried_entries["notes/zeros.bin"] = *zeros;
+
+        ASSERT_TRUE(write_project_file(dir / "a.vproj", data, false));
+        auto opened = read_project_file(dir / "a.vproj");
+        ASSERT_TRUE(opened) << size << ": " << opened.error().message();
+        EXPECT_TRUE(opened->history.current_document() == project) << size;
+        ASSERT_TRUE(write_project_file(
+            dir / "a.vproj", file_of(opened->history.current_document(), opened->kept), false));
+        auto entries = read_container(dir / "a.vproj");
+        ASSERT_TRUE(entries) << size << ": " << entries.error().display();
+        EXPECT_EQ(entries->others.at("notes/zeros.bin"), *zeros) << size;
+        EXPECT_EQ(entries->chunks.begin()->second.bytes, *zeros) << size;
+    }
+}
+
 TEST(ReadProjectFile, EachFailureTellsTheUserItsKind) {
     base::test::ScratchDir dir;
     const std::string mimetype = "application/x-suite-vantor+zip";

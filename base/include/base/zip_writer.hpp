@@ -25,11 +25,20 @@ namespace base {
 // "." or ".." pieces between slashes, and not ending in "/" (the writer makes no folders).
 std::optional<std::string> zip_name_fault(std::string_view name);
 
+// The packing a reader refuses: an entry larger than `above` bytes whose unpacked size divided
+// by its packed size (a packed size of 0 counting as 1, rounded down) exceeds `ratio`.
+struct ZipPackingBound {
+    std::uint64_t above = 0;
+    std::uint64_t ratio = 0;
+};
+
 class ZipWriter {
   public:
     // Writes to `fd` (not owned), which must be an empty regular file open for writing at
-    // offset 0.
-    explicit ZipWriter(int fd) : fd_(fd) {}
+    // offset 0. With a `bound`, an entry that its method would pack past it is stored instead,
+    // so that a reader refusing such packing reads every entry written.
+    explicit ZipWriter(int fd, std::optional<ZipPackingBound> bound = std::nullopt)
+        : fd_(fd), bound_(bound) {}
 
     // Appends one entry. Name: a refused name, or one already written, gives a Name error
     // "entry name {quoted}: {fault}" or "entry name {quoted} twice". Io: the write failed.
@@ -55,11 +64,15 @@ class ZipWriter {
         bool zip64;
     };
 
+    // The local header and the data of `entry` at the end of the archive.
+    std::expected<void, ZipError> put(Written& entry, std::span<const std::uint8_t> data);
+    bool beyond_bound(const Written& entry) const;
     std::expected<void, ZipError> write(std::span<const std::uint8_t> bytes);
     std::expected<void, ZipError> write_at(std::span<const std::uint8_t> bytes,
                                            std::uint64_t offset);
 
     int fd_;
+    std::optional<ZipPackingBound> bound_;
     std::uint64_t offset_ = 0;
     std::vector<Written> entries_;
     std::unordered_set<std::string> names_;

@@ -14,6 +14,7 @@
 #include "base/temp_file.hpp"
 #include "base/zip_writer.hpp"
 #include "document/container/container_entry.hpp"
+#include "document/container/container_read.hpp"
 #include "document/container/project_manifest.hpp"
 
 namespace document::container {
@@ -89,7 +90,9 @@ std::expected<void, IoError> keep_backup_of(const fs::path& file) {
 
 std::expected<void, IoError> write_entries(int fd, const ProjectFileData& data,
                                            const ProjectManifest& manifest) {
-    base::ZipWriter zip(fd);
+    // What the reader would refuse as packed too tightly is stored.
+    const ContainerLimits limits;
+    base::ZipWriter zip(fd, base::ZipPackingBound{limits.ratio_above, limits.ratio});
     std::expected<void, base::ZipError> added;
     auto add = [&](std::string_view name, auto&& bytes, ZipMethod method) {
         if (added) added = zip.add(name, bytes, method);

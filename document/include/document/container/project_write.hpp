@@ -22,7 +22,8 @@ inline constexpr std::string_view kMimetype = "application/x-suite-vantor+zip";
 // "manifest.json" (indented, deflate), "document.json" (deflate), each part in name order
 // (deflate), each chunk in hash order (stored or Zstandard by its kind and size),
 // "thumbnail.png" (stored) when there is one, then each carried entry whose name classifies
-// as Other (deflate), other carried names passed over. The save time is read once from the
+// as Other (deflate), other carried names passed over. An entry that its method would pack
+// more tightly than `read_container` accepts is stored instead. The save time is read once from the
 // system clock. A target that is a symbolic link stays one and the file it names is replaced;
 // the new file takes the old one's permission bits. With `keep_backup`, an existing target is
 // first copied to `backup_path` (content and permission bits, replacing an earlier backup).
