@@ -148,10 +148,6 @@ std::uint64_t ZipReader::entry_count() const {
     return state_->count;
 }
 
-std::uint64_t ZipReader::file_size() const {
-    return state_->file.size();
-}
-
 std::expected<ZipReader, ZipError> ZipReader::open(const std::filesystem::path& path) {
     auto file = RegularFile::open(path);
     if (!file) return std::unexpected(ZipError(std::move(file).error()));

@@ -18,7 +18,9 @@ using test::ZipInput;
 using ToolRun = test::CommandRun;
 
 // Runs a shell command, with its errors merged into its output.
-ToolRun run(const std::string& command) { return test::run_command(command + " 2>&1"); }
+ToolRun run(const std::string& command) {
+    return test::run_command(command + " 2>&1");
+}
 
 std::size_t count_of(const std::string& text, const std::string& piece) {
     std::size_t n = 0;

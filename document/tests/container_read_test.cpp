@@ -10,8 +10,10 @@
 #include <functional>
 #include <iterator>
 
+#include "base/blake3.hpp"
 #include "base/testing/scratch_dir.hpp"
 #include "base/zip_writer.hpp"
+#include "document/container/project_write.hpp"
 
 namespace document::container {
 namespace {
@@ -241,15 +243,21 @@ TEST(ReadContainer, HighlyPackedLargeEntriesAreRefused) {
     EXPECT_TRUE(limit->message.ends_with(" to 1")) << limit->message;
 }
 
-TEST(ReadContainer, SmallEntriesTogetherMayNotUnpackFarBeyondTheFileSize) {
+// Entries of up to 1 MiB have no packing limit, so a file may unpack to far more than its
+// ratio times its size: ten chunks of 1 MiB of zeros save into a few kilobytes.
+TEST(ReadContainer, SmallEntriesMayTogetherUnpackFarBeyondTheFileSize) {
     base::test::ScratchDir dir;
-    std::vector<Input> entries = {kMimetypeEntry};
-    for (int i = 0; i < 5; ++i)
-        entries.push_back({"z" + std::to_string(i), std::string(1'048'576, '\0'), ZipMethod::Zstd});
-    write_zip(dir / "z.vproj", entries);
-    ASSERT_LT(std::filesystem::file_size(dir / "z.vproj"), 1000u);
-    EXPECT_EQ(read_container(dir / "z.vproj"),
-              std::unexpected(ProjectFileError::limit("1048606 bytes unpacked")));
+    ProjectFileData data;
+    data.document = base::JsonObject{};
+    for (std::uint8_t i = 0; i < 10; ++i) {
+        auto bytes = std::make_shared<const Bytes>(1'048'576, i);
+        data.chunks[base::blake3(std::as_bytes(std::span(*bytes)))] = FileChunk{"bin", bytes};
+    }
+    ASSERT_TRUE(write_project_file(dir / "z.vproj", data, false));
+    ASSERT_LT(std::filesystem::file_size(dir / "z.vproj") * 1000, 10u * 1'048'576);
+    auto read = read_container(dir / "z.vproj");
+    ASSERT_TRUE(read) << read.error().display();
+    EXPECT_EQ(read->chunks.size(), 10u);
 }
 
 TEST(ReadContainer, AMissingFileIsTheSystemsError) {

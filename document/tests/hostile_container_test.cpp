@@ -142,8 +142,6 @@ std::vector<Case> corpus() {
     for (int i = 0; i < 200'000; ++i) crowd.push_back({"e" + std::to_string(i), ""});
     std::vector<RawEntry> most(crowd.begin(), crowd.end() - 1);
     const std::string big_manifest(16'777'216, ' ');
-    // Enough file for the entries' total to stay within the packing ratio of the whole file.
-    const RawEntry pad{"pad", std::string(2000, 'p')};
     return {
         {"200,000 entries", raw_zip(most), "read"},
         {"a declared 5 GB entry", raw_zip({kMimetype, {"document.json", "{}", 0, 5'000'000'000}}),
@@ -168,13 +166,13 @@ std::vector<Case> corpus() {
          raw_zip({kMimetype, {"manifest.json", "{}", 0, 16'777'217}}),
          "over a limit: \"manifest.json\" unpacks to 16777217 bytes"},
         // An entry within every limit is read, and its short data then gives it away.
-        {"1 MiB packed into 1 byte", raw_zip({kMimetype, pad, {"big", "x", 0, 1'048'576}}),
+        {"1 MiB packed into 1 byte", raw_zip({kMimetype, {"big", "x", 0, 1'048'576}}),
          "damaged: \"big\" is not the size it claims"},
         {"1 MiB and 1 byte packed into 1000",
-         raw_zip({kMimetype, pad, {"big", std::string(1000, 'x'), 0, 1'048'577}}),
+         raw_zip({kMimetype, {"big", std::string(1000, 'x'), 0, 1'048'577}}),
          "over a limit: \"big\" is packed 1048 to 1"},
         {"1 MiB and 1 byte packed into 1049",
-         raw_zip({kMimetype, pad, {"big", std::string(1049, 'x'), 0, 1'048'577}}),
+         raw_zip({kMimetype, {"big", std::string(1049, 'x'), 0, 1'048'577}}),
          "damaged: \"big\" is not the size it claims"},
     };
 }

@@ -50,8 +50,6 @@ class ZipReader {
 
     // The number of entries the end record declares (at most one per 46 bytes of directory).
     std::uint64_t entry_count() const;
-    // The size of the file when it was opened.
-    std::uint64_t file_size() const;
 
     // Reads the central directory through an 8 KiB buffer. Format: a record that is broken,
     // lies outside the file, or overlaps another entry's bytes; a count that disagrees.

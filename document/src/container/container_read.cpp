@@ -100,12 +100,6 @@ std::expected<ContainerEntries, ProjectFileError> read_entries(const std::filesy
     auto directory = reader->read_directory();
     if (!directory) return std::unexpected(not_a_container());
 
-    // However the sizes are spread over the entries, all of them together unpack to at most
-    // `ratio` times the file's size, so a small file cannot claim gigabytes.
-    const std::uint64_t total_limit =
-        std::min(limits.total, reader->file_size() > limits.total / limits.ratio
-                                   ? limits.total
-                                   : reader->file_size() * limits.ratio);
     ContainerEntries out;
     std::unordered_set<std::string_view> seen;
     std::uint64_t total = 0;
@@ -135,7 +129,7 @@ std::expected<ContainerEntries, ProjectFileError> read_entries(const std::filesy
                     quote_entry_name(name) + " is packed " + std::to_string(ratio) + " to 1"));
         }
         total = saturating_add(total, zip_entry.size);
-        if (total > total_limit)
+        if (total > limits.total)
             return std::unexpected(
                 ProjectFileError::limit(std::to_string(total) + " bytes unpacked"));
         if (!reads(reading, entry->kind)) continue;

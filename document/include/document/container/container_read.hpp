@@ -62,9 +62,7 @@ struct ContainerEntries {
 // a bad name as `classify_part_name` reports it, "{name} twice", "{name}: {reader's text}",
 // "{name} is not the size it claims". {name} is the entry name in double quotes with a
 // backslash before any double quote inside it. Buffers grow as data arrives, never past the
-// declared size, so a file that lies about its sizes costs no more memory than its data, and
-// all entries together may unpack to at most `ratio` times the file's size ("{} bytes
-// unpacked" like the total).
+// declared size, so a file that lies about its sizes costs no more memory than its data.
 std::expected<ContainerEntries, ProjectFileError> read_container(
     const std::filesystem::path& path, const ContainerLimits& limits = {});
 
