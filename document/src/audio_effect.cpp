@@ -2,10 +2,8 @@
 
 #include "document/audio_effect.hpp"
 
-#include <algorithm>
 #include <array>
 #include <cmath>
-#include <limits>
 #include <type_traits>
 #include <utility>
 
@@ -37,16 +35,8 @@ AudioEffect default_effect(std::size_t i) {
     return table[i];
 }
 
-// Any number, held within the finite single-precision range before rounding.
-ReadResult<float> read_effect_float(const JsonValue& v) {
-    const auto d = v.as_double();
-    if (!d) return std::unexpected(invalid_type(v, "f32"));
-    constexpr double top = std::numeric_limits<float>::max();
-    return static_cast<float>(std::clamp(*d, -top, top));
-}
-
 ReadResult<void> read_effect_field(float& f, const JsonValue& v) {
-    return assign(f, read_effect_float(v));
+    return assign(f, read_finite_f32(v));
 }
 ReadResult<void> read_effect_field(uint32_t& n, const JsonValue& v) {
     return assign(n, read_u32(v));

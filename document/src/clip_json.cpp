@@ -68,7 +68,7 @@ ReadResult<ClipSource> read_source_field(std::size_t variant, const JsonValue* f
         }
         case 2: {
             if (!field) return std::unexpected(missing_field("color"));
-            auto c = read_rgba(*field);
+            auto c = read_finite_rgba(*field);
             if (!c) return std::unexpected(std::move(c.error()));
             return ClipSource(ColorSource{*c});
         }

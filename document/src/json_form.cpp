@@ -1,5 +1,6 @@
 #include "document/json_form.hpp"
 
+#include <algorithm>
 #include <limits>
 
 #include "base/json_number.hpp"
@@ -93,6 +94,13 @@ ReadResult<double> read_f64(const JsonValue& v) {
 ReadResult<float> read_f32(const JsonValue& v) {
     if (const auto d = v.as_double()) return static_cast<float>(*d);
     return std::unexpected(invalid_type(v, "f32"));
+}
+
+ReadResult<float> read_finite_f32(const JsonValue& v) {
+    const auto d = v.as_double();
+    if (!d) return std::unexpected(invalid_type(v, "f32"));
+    constexpr double top = std::numeric_limits<float>::max();
+    return static_cast<float>(std::clamp(*d, -top, top));
 }
 
 ReadResult<bool> read_bool(const JsonValue& v) {

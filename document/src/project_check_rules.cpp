@@ -55,12 +55,14 @@ std::string clip_text(const ClipBody& c, std::string_view what) {
     return "clip " + std::to_string(c.id) + " " + std::string(what);
 }
 
+bool finite_rgba(const Rgba& c) {
+    return std::isfinite(c.r) && std::isfinite(c.g) && std::isfinite(c.b) && std::isfinite(c.a);
+}
+
 bool finite_value(const Value& v) {
     if (const auto* d = std::get_if<double>(&v)) return std::isfinite(*d);
     if (const auto* p = std::get_if<Point>(&v)) return std::isfinite(p->x) && std::isfinite(p->y);
-    if (const auto* c = std::get_if<Rgba>(&v))
-        return std::isfinite(c->r) && std::isfinite(c->g) && std::isfinite(c->b) &&
-               std::isfinite(c->a);
+    if (const auto* c = std::get_if<Rgba>(&v)) return finite_rgba(*c);
     return true;
 }
 
@@ -255,6 +257,9 @@ Check check_clip(ClipRef ref, const std::optional<ClipRef>& previous, const Refs
     if (const auto* s = std::get_if<SequenceSource>(&c.source);
         s && !refs.has_sequence(s->sequence))
         return damaged_media(clip_text(c, "uses a sequence that is not in the project"));
+    if (const auto* colour = std::get_if<ColorSource>(&c.source);
+        colour && !finite_rgba(colour->color))
+        return damaged_media(clip_text(c, "has a colour that is not a number"));
     return check_clip_params(c, good);
 }
 

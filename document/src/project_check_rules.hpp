@@ -54,8 +54,8 @@ Check check_list_sizes(const Project& project);
 Check check_sequence_form(const Sequence& s);
 Check check_track_levels(const Track& track);
 Check check_transitions(const Track& track);
-// The clip's timing, speed, references and settings; `previous` is the clip before it on the
-// track, if any.
+// The clip's timing, speed, references, colour and settings; `previous` is the clip before it
+// on the track, if any.
 Check check_clip(ClipRef c, const std::optional<ClipRef>& previous, const Refs& refs,
                  GoodParts& good);
 // Only the part of check_clip that looks at the clip before.

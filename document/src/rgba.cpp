@@ -2,10 +2,23 @@
 
 namespace document {
 
-ReadResult<Rgba> read_rgba(const base::JsonValue& v) {
-    auto c = read_fixed_array<4, float>(v, read_f32);
+namespace {
+
+ReadResult<Rgba> read_components(const base::JsonValue& v,
+                                 ReadResult<float> (*component)(const base::JsonValue&)) {
+    auto c = read_fixed_array<4, float>(v, component);
     if (!c) return std::unexpected(std::move(c.error()));
     return Rgba{(*c)[0], (*c)[1], (*c)[2], (*c)[3]};
+}
+
+}  // namespace
+
+ReadResult<Rgba> read_rgba(const base::JsonValue& v) {
+    return read_components(v, read_f32);
+}
+
+ReadResult<Rgba> read_finite_rgba(const base::JsonValue& v) {
+    return read_components(v, read_finite_f32);
 }
 
 base::JsonValue write_rgba(const Rgba& c) {

@@ -96,6 +96,10 @@ TEST(ClipJson, SourcesInEveryForm) {
         {R"({"kind":"sequence","sequence":3})", R"({"kind":"sequence","sequence":3})"},
         {R"({"kind":"color","color":[1,0.5,0,1]})",
          R"({"kind":"color","color":[1.0,0.5,0.0,1.0]})"},
+        // Beyond the single-precision range a component is held at its largest finite value.
+        {R"({"kind":"color","color":[1e40,-1e40,1.7976931348623157e308,-0.0]})",
+         R"({"kind":"color","color":[3.4028234663852886e38,-3.4028234663852886e38,)"
+         R"(3.4028234663852886e38,-0.0]})"},
         {R"({"kind":"title"})", R"({"kind":"title","fields":{}})"},
         {R"({"kind":"title","fields":{"z":1,"a":2.50}})",
          R"({"kind":"title","fields":{"z":1,"a":2.5}})"},

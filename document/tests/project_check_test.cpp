@@ -87,6 +87,11 @@ TEST(ValidateProject, ValueAndConsistencyRules) {
         {"itself",
          [](Project& p) { clip6(p).source = SequenceSource{1}; },
          {K::Damaged, media + "a sequence contains itself"}},
+        {"colour",
+         [](Project& p) {
+             clip6(p).source = ColorSource{Rgba{0, std::numeric_limits<float>::infinity(), 0, 1}};
+         },
+         {K::Damaged, media + "clip 6 has a colour that is not a number"}},
         {"crop",
          [](Project& p) { make_mut(clip6(p).transform).crop[2] = nan; },
          {K::Damaged, media + "a crop is not a number"}},

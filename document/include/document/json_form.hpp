@@ -39,6 +39,9 @@ ReadResult<int64_t> read_i64(const base::JsonValue& v);
 ReadResult<double> read_f64(const base::JsonValue& v);
 // Any number, rounded to the nearest single-precision value.
 ReadResult<float> read_f32(const base::JsonValue& v);
+// Any number, held within the finite single-precision range before rounding, so that it is
+// written back as a number.
+ReadResult<float> read_finite_f32(const base::JsonValue& v);
 ReadResult<bool> read_bool(const base::JsonValue& v);
 ReadResult<std::string> read_string(const base::JsonValue& v);
 // A string, or null for none.

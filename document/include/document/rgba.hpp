@@ -17,6 +17,8 @@ struct Rgba {
 
 // An array of exactly four numbers, each rounded to single precision.
 ReadResult<Rgba> read_rgba(const base::JsonValue& v);
+// The same, each number held within the finite single-precision range first (read_finite_f32).
+ReadResult<Rgba> read_finite_rgba(const base::JsonValue& v);
 // Four numbers, each the single-precision component widened to double precision.
 base::JsonValue write_rgba(const Rgba& c);
 
