@@ -14,8 +14,6 @@ std::string JsonParseError::text() const {
 
 namespace {
 
-constexpr int max_depth = 128;
-
 struct Failure {
     const char* reason;
     std::size_t consumed;  // bytes consumed when the failure was found
@@ -24,8 +22,9 @@ struct Failure {
 
 class Parser {
   public:
-    Parser(std::string_view text, DuplicateKeys duplicates)
-        : text_(text), duplicates_(duplicates) {}
+    // The level count falls as arrays and objects open and fails as it reaches 0.
+    Parser(std::string_view text, DuplicateKeys duplicates, int depth)
+        : text_(text), duplicates_(duplicates), depth_(depth + 1) {}
 
     std::expected<JsonValue, Failure> document() {
         auto value = parse_value();
@@ -352,7 +351,7 @@ class Parser {
     std::string_view text_;
     DuplicateKeys duplicates_;
     std::size_t pos_ = 0;
-    int depth_ = max_depth;
+    int depth_;
 };
 
 JsonParseError located(std::string_view text, const Failure& f) {
@@ -373,8 +372,8 @@ JsonParseError located(std::string_view text, const Failure& f) {
 }  // namespace
 
 std::expected<JsonValue, JsonParseError> parse_json_value(std::string_view text,
-                                                          DuplicateKeys duplicates) {
-    auto value = Parser(text, duplicates).document();
+                                                          DuplicateKeys duplicates, int depth) {
+    auto value = Parser(text, duplicates, depth).document();
     if (!value) return std::unexpected(located(text, value.error()));
     return std::move(*value);
 }

@@ -112,6 +112,10 @@ TEST(ParseJson, NestingStopsAt128Levels) {
     ASSERT_FALSE(deep.has_value());
     EXPECT_EQ(deep.error().reason, "recursion limit exceeded");
     EXPECT_FALSE(parse_json_value(std::string(100000, '[')).has_value());
+    // A caller that wraps values of 127 levels in its own allows for its levels.
+    EXPECT_TRUE(parse_json_value(nested(129), DuplicateKeys::KeepLast, 129).has_value());
+    EXPECT_FALSE(parse_json_value(nested(130), DuplicateKeys::KeepLast, 129).has_value());
+    EXPECT_FALSE(parse_json_value(nested(127), DuplicateKeys::KeepLast, 126).has_value());
 }
 
 TEST(ParseJson, RepeatedKeyKeepsFirstPlaceAndLastValue) {

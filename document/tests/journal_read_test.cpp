@@ -6,8 +6,14 @@
 #include "base/json_write.hpp"
 #include "base/testing/log_capture.hpp"
 #include "base/testing/scratch_dir.hpp"
+#include "document/container/container_read.hpp"
+#include "document/container/parts_read.hpp"
+#include "document/container/project_file_form.hpp"
+#include "document/container/project_write.hpp"
 #include "document/recovery/journal_recovery.hpp"
+#include "document/recovery/journal_write.hpp"
 #include "project_fixture.hpp"
+#include "test_json.hpp"
 
 namespace document {
 namespace {
@@ -175,6 +181,35 @@ TEST_F(JournalRead, TheDefaultLimits) {
     ASSERT_FALSE(data);
     EXPECT_TRUE(std::holds_alternative<ProjectFileError::Limit>(data.error().cause))
         << data.error().display();
+}
+
+// A document nesting as deeply as a project file allows is recovered; one level more gives the
+// project file's own refusal.
+TEST_F(JournalRead, ADocumentNestsAsDeeplyAsInAProjectFile) {
+    for (const int depth : {127, 128}) {
+        Project p = testing::new_project();
+        p.extras.insert("deep", nested_arrays(depth - 1));
+        auto data = write_project_value(p, {});
+        ASSERT_TRUE(data);
+        ASSERT_TRUE(container::write_project_file(scratch / "p.vproj", *data, false));
+        auto entries = container::read_container(scratch / "p.vproj");
+        ASSERT_TRUE(entries) << entries.error().display();
+        const auto from_file = container::read_project_parts(std::move(*entries), true);
+
+        auto journal = open_journal_folder(scratch / "session", std::uint32_t(depth));
+        ASSERT_TRUE(journal) << journal.error().display();
+        ASSERT_TRUE(write_autosave_journal(*journal, *data));
+        const auto from_journal = read_autosave_journal(journal->folder);
+        ASSERT_EQ(from_journal.has_value(), from_file.has_value()) << depth;
+        if (from_file) {
+            EXPECT_TRUE(read_project(*from_journal)) << depth;
+        } else {
+            EXPECT_EQ(from_journal.error(), from_file.error()) << depth;
+            EXPECT_TRUE(from_file.error().display().starts_with(
+                "damaged: document: recursion limit exceeded"))
+                << from_file.error().display();
+        }
+    }
 }
 
 TEST_F(JournalRead, ADocumentTheModelRefusesIsDamaged) {

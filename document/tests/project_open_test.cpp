@@ -13,6 +13,7 @@
 #include "document/container/project_read.hpp"
 #include "document/container/project_write.hpp"
 #include "project_fixture.hpp"
+#include "test_json.hpp"
 #include "ui/i18n/language.hpp"
 
 namespace document::container {
@@ -168,6 +169,40 @@ TEST(ReadProjectFile, HighlyPackableEntriesOpenAfterEverySave) {
         ASSERT_TRUE(entries) << size << ": " << entries.error().display();
         EXPECT_EQ(entries->others.at("notes/zeros.bin"), *zeros) << size;
         EXPECT_EQ(entries->chunks.begin()->second.bytes, *zeros) << size;
+    }
+}
+
+// A first-format document gains a level when it is upgraded: it opens only when its upgraded
+// copy, once saved, opens too.
+TEST(ReadProjectFile, AFormatOneFileOpensOnlyWhenItsSavedCopyOpens) {
+    for (const int depth : {126, 127}) {
+        base::test::ScratchDir dir;
+        Project project = testing::new_project();
+        project.timeline.extras.insert("deep", nested_arrays(depth - 1));
+        const base::JsonValue v1 = *testing::document_of(project).as_object()->find("timeline");
+        write_zip(
+            dir / "v1.vproj",
+            {{"mimetype", std::string(kMimetype)},
+             {"manifest.json", R"({"format":"vantor","version":1,"min_reader":1,"app_version":"1",)"
+                               R"("created":1,"modified":2})"},
+             {"document.json", base::write_json(v1)}});
+        base::test::LogCapture log;
+        auto opened = read_project_file(dir / "v1.vproj");
+        if (depth == 127) {
+            ASSERT_FALSE(opened);
+            EXPECT_EQ(opened.error().kind, Kind::Damaged);
+            ASSERT_EQ(log.records().size(), 1u);
+            EXPECT_TRUE(log.records()[0].text.starts_with(
+                "a project was refused: damaged: document: recursion limit exceeded"))
+                << log.records()[0].text;
+            continue;
+        }
+        ASSERT_TRUE(opened) << opened.error().message();
+        ASSERT_TRUE(write_project_file(
+            dir / "v2.vproj", file_of(opened->history.current_document(), opened->kept), false));
+        auto reopened = read_project_file(dir / "v2.vproj");
+        ASSERT_TRUE(reopened) << reopened.error().message();
+        EXPECT_TRUE(reopened->history.current_document() == project);
     }
 }
 

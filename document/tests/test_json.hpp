@@ -16,6 +16,13 @@ inline base::JsonValue json(const std::string& text) {
     return v ? *v : base::JsonValue();
 }
 
+// `levels` arrays, each the only element of the one around it.
+inline base::JsonValue nested_arrays(int levels) {
+    base::JsonValue v = base::JsonArray{};
+    for (int i = 1; i < levels; ++i) v = base::JsonArray{std::move(v)};
+    return v;
+}
+
 // Reads `text` with `read` and writes the record back compactly with `write`.
 template <class Read, class Write>
 std::string round_trip(const std::string& text, Read read, Write write) {

@@ -30,12 +30,17 @@ struct JsonParseError {
     std::string text() const;
 };
 
+// How many levels deep the arrays and objects of a text may nest.
+inline constexpr int kJsonDepth = 127;
+
 // Reads one JSON value from `text`, which only white space (space, tab, line feed, carriage
-// return) may follow. Strings must be UTF-8; arrays and objects nest at most 127 levels deep.
-// Integers keep their kind: UInt for non-negative ones that fit 64 bits, Int for negative ones
-// that fit; others and every number with a fraction or an exponent become a double, correctly
-// rounded (an overflow to infinity is refused, an underflow gives zero).
+// return) may follow. Strings must be UTF-8; arrays and objects nest at most `depth` levels
+// deep ("recursion limit exceeded"). Integers keep their kind: UInt for non-negative ones that
+// fit 64 bits, Int for negative ones that fit; others and every number with a fraction or an
+// exponent become a double, correctly rounded (an overflow to infinity is refused, an
+// underflow gives zero).
 std::expected<JsonValue, JsonParseError> parse_json_value(
-    std::string_view text, DuplicateKeys duplicates = DuplicateKeys::KeepLast);
+    std::string_view text, DuplicateKeys duplicates = DuplicateKeys::KeepLast,
+    int depth = kJsonDepth);
 
 }  // namespace base

@@ -38,8 +38,9 @@ std::expected<void, ProjectFileError> check_mimetype(const std::optional<Bytes>&
 
 namespace {
 
-std::expected<base::JsonValue, std::string> parse(const Bytes& bytes) {
-    auto value = base::parse_json_value(text_of(bytes));
+std::expected<base::JsonValue, std::string> parse(const Bytes& bytes,
+                                                  int depth = base::kJsonDepth) {
+    auto value = base::parse_json_value(text_of(bytes), base::DuplicateKeys::KeepLast, depth);
     if (!value) return std::unexpected(value.error().text());
     return std::move(*value);
 }
@@ -59,7 +60,10 @@ std::expected<ProjectFileData, ProjectFileError> read_project_parts(ContainerEnt
     if (auto checked = check_manifest(*manifest); !checked) return std::unexpected(checked.error());
 
     if (!entries.document) return std::unexpected(E::damaged("no document"));
-    auto document = parse(*entries.document);
+    // The upgrade of a first-format document wraps it in one more object, which must still
+    // read back once saved.
+    auto document =
+        parse(*entries.document, manifest->version == 1 ? base::kJsonDepth - 1 : base::kJsonDepth);
     if (!document) return std::unexpected(E::damaged("document: " + document.error()));
     entries.document.reset();
 

@@ -9,6 +9,9 @@ namespace {
 
 using container::ProjectFileError;
 
+// The levels of the state around the values it holds: itself, and "parts" around each part.
+constexpr int kJournalStateLevels = 2;
+
 std::unexpected<ProjectFileError> damaged(const std::string& reason) {
     return std::unexpected(ProjectFileError::damaged("journal state: " + reason));
 }
@@ -52,7 +55,10 @@ std::string journal_state_text(std::string_view manifest, std::string_view docum
 }
 
 std::expected<JournalState, ProjectFileError> read_journal_state(std::string_view text) {
-    auto value = base::parse_json_value(text, base::DuplicateKeys::Refuse);
+    // The state and its "parts" object wrap the values, each of which the project file's own
+    // checks read again by itself.
+    auto value = base::parse_json_value(text, base::DuplicateKeys::Refuse,
+                                        kJournalStateLevels + base::kJsonDepth);
     if (!value) return damaged(value.error().text());
     if (auto* object = value->as_object()) {
         return from_values(object->find("manifest"), object->find("document"),

@@ -35,7 +35,9 @@ struct JournalState {
 // Reads a state: an object with "manifest" (an object) and "document" (any value) required and
 // "parts" (an object or null) optional, other keys skipped, or the same values as an array of
 // two or three in that order; nothing but white space after it. A repeated key anywhere
-// refuses the text. Damaged "journal state: {}" with the JSON reader's text.
+// refuses the text. The manifest, the document and each part may nest as deeply as a project
+// file's entries, counted from their own roots. Damaged "journal state: {}" with the JSON
+// reader's text.
 std::expected<JournalState, container::ProjectFileError> read_journal_state(std::string_view text);
 
 }  // namespace document
