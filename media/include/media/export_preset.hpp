@@ -9,6 +9,8 @@
 #include <variant>
 #include <vector>
 
+#include "media/picture_size.hpp"
+
 namespace media {
 
 enum class ExportContainer : std::uint8_t { Mpeg4 = 0, QuickTime = 1, M4a = 2 };
@@ -46,12 +48,6 @@ struct PcmSound {
     friend bool operator==(const PcmSound&, const PcmSound&) = default;
 };
 using ExportSound = std::variant<AacSound, PcmSound>;
-
-struct PictureSize {
-    std::uint32_t width = 0;
-    std::uint32_t height = 0;
-    friend bool operator==(const PictureSize&, const PictureSize&) = default;
-};
 
 struct ExportPreset {
     std::string_view id;

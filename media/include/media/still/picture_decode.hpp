@@ -5,6 +5,7 @@
 #include <expected>
 #include <span>
 
+#include "media/picture_size.hpp"
 #include "media/still/picture.hpp"
 
 namespace media {
@@ -15,12 +16,6 @@ namespace media {
 std::expected<DecodedPicture, PictureError> decode_picture(std::span<const std::uint8_t> bytes,
                                                            PictureKind kind,
                                                            const PictureLimits& limits);
-
-struct PictureSize {
-    std::uint32_t width = 0;
-    std::uint32_t height = 0;
-    friend bool operator==(const PictureSize&, const PictureSize&) = default;
-};
 
 // The upright size decode_picture would give, with the same size tests, from the file's header
 // and the metadata ahead of the pixels; decodes no pixels.
