@@ -89,6 +89,13 @@ TEST(StillPicture, SampleConversionPerKind) {
     EXPECT_EQ(tail[0], 2.0f);
     EXPECT_EQ(tail[1], 0.25f);
     EXPECT_EQ(tail[2], 9.0f);
+
+    // a start at or past the end writes nothing
+    for (std::size_t start : {3, 4, 1000}) {
+        float none[1] = {9};
+        read_samples_f32(image, start, none, 1);
+        EXPECT_EQ(none[0], 9.0f) << start;
+    }
 }
 
 TEST(StillPicture, HalfConversionIsExact) {

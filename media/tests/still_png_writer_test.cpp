@@ -57,6 +57,36 @@ TEST_F(StillPngWriter, SixteenBitSamplesAndRoundingThroughFloats) {
     EXPECT_EQ(magick16(path("rgb16.png"), "rgb"), samples);
 }
 
+TEST_F(StillPngWriter, SampleCountAgainstTheSize) {
+    // 3 x 2 RGBA needs 24 samples; the buffer is a prefix or an extension of these
+    std::vector<std::uint16_t> all(32);
+    for (std::size_t i = 0; i < all.size(); ++i) all[i] = static_cast<std::uint16_t>(i * 2011);
+    const std::vector<std::uint16_t> exact(all.begin(), all.begin() + 24);
+    struct Case {
+        std::size_t samples;
+        bool written;
+    };
+    const Case cases[] = {
+        {0, false}, {20, false}, {23, false}, {24, true}, {25, true}, {32, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.samples);
+        const StillImage image{std::vector<std::uint16_t>(all.begin(), all.begin() + c.samples),
+                               3, 2, true, ColourModel::Rgb};
+        const auto png = encode_png(image, {});
+        if (!c.written) {
+            ASSERT_FALSE(png);
+            EXPECT_EQ(to_string(png.error()),
+                      "the image could not be written: " + std::to_string(c.samples) +
+                          " samples are fewer than 3 x 2 x 4");
+            continue;
+        }
+        ASSERT_TRUE(png) << to_string(png.error());
+        write_bytes(path("n.png"), *png);
+        EXPECT_EQ(magick16(path("n.png"), "rgba"), exact) << "samples past the size are left out";
+    }
+}
+
 TEST_F(StillPngWriter, RefusesCmykAndLab) {
     for (ColourModel model : {ColourModel::Cmyk, ColourModel::Lab}) {
         const StillImage image{std::vector<std::uint8_t>(colour_channels(model), 0), 1, 1, false, model};

@@ -20,6 +20,12 @@ std::size_t StillImage::sample_count() const {
     return std::visit([](const auto& v) { return v.size(); }, samples);
 }
 
+bool StillImage::samples_cover_size() const {
+    std::size_t needed = 0;
+    return !__builtin_mul_overflow(std::size_t{width} * height, channels(), &needed) &&
+           sample_count() >= needed;
+}
+
 std::expected<void, PictureError> check_picture_limits(std::uint64_t width, std::uint64_t height,
                                                        std::uint64_t bytes_per_pixel,
                                                        const PictureLimits& limits) {
@@ -62,7 +68,7 @@ void read_samples_f32(const StillImage& image, std::size_t start, float* out, st
     std::visit(
         [&](const auto& samples) {
             using T = typename std::decay_t<decltype(samples)>::value_type;
-            const std::size_t n = std::min(count, samples.size() - start);
+            const std::size_t n = start < samples.size() ? std::min(count, samples.size() - start) : 0;
             const T* in = samples.data() + start;
             for (std::size_t i = 0; i < n; ++i) {
                 if constexpr (std::is_same_v<T, std::uint8_t>) {

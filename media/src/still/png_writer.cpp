@@ -110,6 +110,11 @@ std::expected<std::vector<std::uint8_t>, PictureError> encode_png(const StillIma
     if (image.colour_model != ColourModel::Gray && image.colour_model != ColourModel::Rgb)
         return std::unexpected(
             PictureError::write_failed("convert the image to RGB or grayscale first"));
+    if (!image.samples_cover_size())
+        return std::unexpected(PictureError::write_failed(
+            std::to_string(image.sample_count()) + " samples are fewer than " +
+            std::to_string(image.width) + " x " + std::to_string(image.height) + " x " +
+            std::to_string(image.channels())));
     const bool gray = image.colour_model == ColourModel::Gray;
     const int colour_type = gray ? (image.has_alpha ? PNG_COLOR_TYPE_GRAY_ALPHA : PNG_COLOR_TYPE_GRAY)
                                  : (image.has_alpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB);

@@ -45,6 +45,8 @@ struct StillImage {
 
     unsigned channels() const { return colour_channels(colour_model) + (has_alpha ? 1 : 0); }
     std::size_t sample_count() const;
+    // True when there are at least width x height x channels samples; any more are never read.
+    bool samples_cover_size() const;
 };
 
 // Metadata blocks; absent when the file has none or a block was dropped for its size.
@@ -81,7 +83,7 @@ std::expected<void, PictureError> check_picture_limits(std::uint64_t width, std:
 
 // Writes min(count, sample count - start) samples from sample index `start` on to `out` as
 // floats: U8 times the single nearest 1/255, U16 times 65537/2^32, F16 widened exactly (NaNs
-// quieted), F32 copied; never clamped. `start` must not pass the samples.
+// quieted), F32 copied; never clamped. Nothing is written when `start` is at or past the end.
 void read_samples_f32(const StillImage& image, std::size_t start, float* out, std::size_t count);
 
 // The exact single-precision value of a half (subnormals and infinities kept, NaNs quiet).

@@ -13,7 +13,8 @@ namespace media {
 // Samples are rounded half up and clamped through floats. The ICC profile goes into iCCP, the
 // EXIF block (marked upright, its "Exif" 00 00 prefix dropped) into eXIf; XMP, IPTC and the
 // resolution are not written. Cmyk and Lab fail with WriteFailed "convert the image to RGB or
-// grayscale first".
+// grayscale first"; fewer samples than width x height x channels with WriteFailed "{n} samples
+// are fewer than {w} x {h} x {c}" (samples past those are left out).
 std::expected<std::vector<std::uint8_t>, PictureError> encode_png(const StillImage& image,
                                                                   const PictureMetadata& metadata);
 
