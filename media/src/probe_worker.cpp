@@ -14,12 +14,20 @@ namespace {
 
 using base::MediaError;
 
-// The count of running workers. Each worker holds its own reference, so nothing it touches
-// goes away before it ends, even after the program's statics are destroyed.
+// The workers still running, and how many of them their callers gave up on. Each worker holds
+// its own reference, so nothing it touches goes away before it ends, even after the program's
+// statics are destroyed.
 struct Workers {
     std::mutex mutex;
     std::condition_variable ended;
     int running = 0;
+    int abandoned = 0;
+};
+
+// One worker's standing, under the mutex of Workers.
+struct Standing {
+    bool ended = false;
+    bool abandoned = false;
 };
 
 const std::shared_ptr<Workers>& workers() {
@@ -46,16 +54,17 @@ std::expected<MediaProbe, MediaError> spawn_probe_worker_with(const std::string&
                                                               std::function<void(ProbeJob)> body) {
     auto channel = std::make_shared<ProbeChannel>();
     const std::shared_ptr<Workers> count = workers();
+    auto standing = std::make_shared<Standing>();
     {
         const std::lock_guard lock(count->mutex);
-        if (count->running >= max_running_probes)
+        if (count->abandoned >= max_abandoned_probes)
             return std::unexpected(MediaError::limit("too many probes are still running"));
         ++count->running;
     }
     try {
         // The file is opened and its head read on the worker too, under the time-out, so that a
         // stalled mount cannot hold the caller.
-        std::thread([count, body = std::move(body), sender = ProbeSender(channel), path,
+        std::thread([count, standing, body = std::move(body), sender = ProbeSender(channel), path,
                      limits]() mutable {
             pthread_setname_np(pthread_self(), "media-probe");
             if (auto facts = file_facts(path); !facts)
@@ -64,6 +73,8 @@ std::expected<MediaProbe, MediaError> spawn_probe_worker_with(const std::string&
                 body(ProbeJob{std::move(sender), path, limits, facts->first, facts->second});
             const std::lock_guard lock(count->mutex);
             --count->running;
+            if (standing->abandoned) --count->abandoned;
+            standing->ended = true;
             count->ended.notify_all();
         }).detach();
     } catch (const std::system_error& e) {
@@ -80,7 +91,14 @@ std::expected<MediaProbe, MediaError> spawn_probe_worker_with(const std::string&
                              limits.probe_timeout);
     bool timed_out = false;
     auto answer = channel->receive(deadline, for_ever, timed_out);
-    if (timed_out) return std::unexpected(MediaError::timeout("reading the file"));
+    if (timed_out) {
+        const std::lock_guard lock(count->mutex);
+        if (!standing->ended) {
+            standing->abandoned = true;
+            ++count->abandoned;
+        }
+        return std::unexpected(MediaError::timeout("reading the file"));
+    }
     if (!answer) return std::unexpected(MediaError::decode("the probe stopped"));
     return std::move(*answer);
 }

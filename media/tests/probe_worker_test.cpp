@@ -4,7 +4,10 @@
 
 #include <chrono>
 #include <fstream>
+#include <filesystem>
 #include <future>
+#include <latch>
+#include <vector>
 #include <thread>
 
 #include "fixtures.hpp"
@@ -68,15 +71,41 @@ TEST(ProbeWorker, GivesUpAtTheDeadlineAndLeavesTheWorkerRunning) {
     EXPECT_TRUE(wait_for_probe_workers(10s));
 }
 
+TEST(ProbeWorker, TenFilesProbedAtOnceAllSucceed) {
+    constexpr int files = 10;
+    const auto movie = testing::ffmpeg_fixture(
+        "ten.mp4", "-f lavfi -i testsrc=size=64x48:rate=25:duration=0.2 -c:v libx264");
+    // every probe waits for all ten to run before it probes, so they run at the same time
+    auto all_running = std::make_shared<std::latch>(files);
+    const auto together = [all_running](ProbeJob job) {
+        all_running->arrive_and_wait();
+        probe_media_asset(std::move(job));
+    };
+    std::vector<std::future<std::expected<MediaProbe, base::MediaError>>> probes;
+    for (int i = 0; i < files; ++i) {
+        const auto copy = testing::fixture_folder() / ("ten" + std::to_string(i) + ".mp4");
+        std::filesystem::copy_file(movie, copy, std::filesystem::copy_options::overwrite_existing);
+        probes.push_back(std::async(std::launch::async, [copy, together] {
+            return spawn_probe_worker_with(copy.string(), base::MediaLimits{}, together);
+        }));
+    }
+    for (auto& probe : probes) {
+        const auto answer = probe.get();
+        ASSERT_TRUE(answer.has_value()) << answer.error().debug();
+        EXPECT_EQ(answer->video_tracks.size(), 1u);
+    }
+}
+
 TEST(ProbeWorker, BoundsTheWorkersThatOutliveTheirTimeOut) {
     std::promise<void> release;
     std::shared_future<void> released = release.get_future().share();
     const auto stuck = [released](ProbeJob) { released.wait(); };
-    for (int i = 0; i < max_running_probes; ++i)
+    for (int i = 0; i < max_abandoned_probes; ++i)
         EXPECT_EQ(spawn_probe_worker_with(some_file(), with_timeout(1ms), stuck).error().kind(),
                   base::MediaErrorKind::Timeout);
-    EXPECT_EQ(spawn_probe_worker_with(some_file(), with_timeout(1ms), stuck).error(),
-              base::MediaError::limit("too many probes are still running"));
+    const auto refused = spawn_probe_worker_with(some_file(), with_timeout(1ms), stuck);
+    ASSERT_FALSE(refused.has_value());
+    EXPECT_EQ(refused.error().text(), "over a limit: too many probes are still running");
     release.set_value();
     ASSERT_TRUE(wait_for_probe_workers(10s));
     auto again = spawn_probe_worker_with(some_file(), base::MediaLimits{},
