@@ -6,6 +6,7 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <cstdio>
 #include <limits>
 
 #include "ffmpeg/frame_converter.hpp"
@@ -20,6 +21,13 @@ namespace {
 using base::MediaError;
 using base::Time;
 
+// FFmpeg reports a failed seek mostly as a bare -1, whose text ("Operation not permitted")
+// says nothing: the failure names the time sought instead.
+MediaError seek_failed(Time wanted) {
+    char text[64];
+    std::snprintf(text, sizeof text, "could not seek to %.3f s", wanted.seconds());
+    return MediaError::decode(text);
+}
 
 class FfmpegVideoDecoder final : public VideoDecoder {
   public:
@@ -41,6 +49,7 @@ class FfmpegVideoDecoder final : public VideoDecoder {
     const VideoStreamInfo& info() const override { return info_; }
 
     std::expected<void, MediaError> seek(Time t) override {
+        wanted_ = t;
         Time start;
         if (info_.frame_rate) {
             const FrameRate r = *info_.frame_rate;
@@ -133,7 +142,7 @@ class FfmpegVideoDecoder final : public VideoDecoder {
         started_ = false;
         if (sought < 0 &&
             av_seek_frame(input_->context(), -1, 0, AVSEEK_FLAG_BACKWARD | AVSEEK_FLAG_BYTE) < 0)
-            return std::unexpected(MediaError::decode(error_text(sought)));
+            return std::unexpected(seek_failed(wanted_));
         avcodec_flush_buffers(codec_.get());
         draining_ = false;
         first_after_seek_ = true;
@@ -175,6 +184,7 @@ class FfmpegVideoDecoder final : public VideoDecoder {
     AVRational time_base_{1, 1};
     Time origin_;
     Time default_duration_;
+    Time wanted_;  // the time asked for by the last seek
     Time target_;
     std::int64_t back_off_frames_ = 0;
     std::int64_t seek_ts_ = 0;

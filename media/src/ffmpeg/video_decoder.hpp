@@ -1,6 +1,7 @@
 #pragma once
 // The video decoder of the platform layer: FFmpeg's software decoders, frames converted to
-// packed BGRA or full-range NV12; a seek goes back to a key frame and decodes forward.
+// packed BGRA or full-range NV12; a seek goes back to a key frame and decodes forward. A seek
+// that FFmpeg refuses fails with Decode "could not seek to {seconds} s", the time asked for.
 
 #include <expected>
 #include <filesystem>
