@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "box_walk.hpp"
+#include "esds_channels.hpp"
 #include "start_timecode.hpp"
 
 namespace media {
@@ -35,8 +36,10 @@ std::expected<std::vector<Entry>, MediaError> read_table(std::span<const std::ui
     return out;
 }
 
-// 'colr' and 'pasp' among the child boxes of a sound or video sample description.
-Result read_description_children(PayloadCursor& c, std::size_t end, BoxTrack& track) {
+// 'colr', 'pasp' and the sound's decoder configuration ('esds', in QuickTime files inside
+// 'wave') among the child boxes of a sound or video sample description.
+Result read_description_children(PayloadCursor& c, std::size_t end, BoxTrack& track,
+                                 bool in_wave = false) {
     for (int n = 0; n < 64 && end >= c.position() + 8; ++n) {
         const std::size_t at = c.position();
         MEDIA_TRY(size, c.u32());
@@ -57,6 +60,11 @@ Result read_description_children(PayloadCursor& c, std::size_t end, BoxTrack& tr
                 }
                 track.colour = colour_from_h273(primaries, transfer, matrix, full);
             }
+        } else if (type == fourcc("esds") && track.handler == fourcc("soun")) {
+            if (const auto channels = esds_channels(body)) track.channels = *channels;
+        } else if (type == fourcc("wave") && track.handler == fourcc("soun") && !in_wave) {
+            // QuickTime keeps the decoder configuration one level down
+            MEDIA_CHECK(read_description_children(b, body.size(), track, true));
         } else if (type == fourcc("pasp")) {
             MEDIA_TRY(h, b.u32());
             MEDIA_TRY(v, b.u32());

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "base/utf8.hpp"
 #include "ffmpeg/platform_probe.hpp"
 
 namespace media {
@@ -73,6 +74,10 @@ std::expected<void, MediaError> check_answer(const MediaProbe& p, const base::Me
 }
 
 ProbeAnswer run_probe(const ProbeJob& job) {
+    // The document keeps paths as UTF-8 and the readers refuse any other: such a file is refused
+    // here, before the box reader could stand in for the platform.
+    if (!base::is_valid_utf8(job.path))
+        return std::unexpected(MediaError::invalid("the file path is not valid Unicode"));
     ProbeAnswer platform = ffmpeg::platform_probe(job.path, job.limits);
     std::optional<MovieBoxes> boxes;
     if (job.container == ContainerKind::Mp4 || job.container == ContainerKind::QuickTime) {

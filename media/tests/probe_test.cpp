@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "fixtures.hpp"
+#include "media/audio_reader.hpp"
 #include "media/probe_worker.hpp"
 #include "media/video_reader.hpp"
 
@@ -239,12 +240,26 @@ TEST(Probe, PathsMustBeUnicode) {
     const auto movie = ffmpeg_fixture(
         "f.mkv", std::string(small_av) +
                      " -c:v libx264 -preset ultrafast -c:a flac -metadata:s:a language=ger");
-    const auto odd = testing::fixture_folder() / "caf\xe9.mkv";  // Latin-1, not UTF-8
-    std::filesystem::copy_file(movie, odd, std::filesystem::copy_options::overwrite_existing);
-    auto probe = spawn_probe_worker(odd.string(), base::MediaLimits{});
-    EXPECT_EQ(probe.error(), base::MediaError::invalid("the file path is not valid Unicode"));
-    EXPECT_EQ(open_video_reader(odd, {}, {}).error(),
-              base::MediaError::invalid("the file path is not valid Unicode"));
+    const auto mp4 = ffmpeg_fixture("f-aac.mp4", std::string(small_av) + " -c:v libx264 -c:a aac");
+    struct Case {
+        std::filesystem::path file;
+        const char* name;  // not UTF-8
+    };
+    const Case cases[] = {
+        {movie, "caf\xe9.mkv"},  // Latin-1
+        {mp4, "\xff.mp4"},        // a movie the box reader would read
+    };
+    const auto refused = base::MediaError::invalid("the file path is not valid Unicode");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const auto odd = testing::fixture_folder() / c.name;
+        std::filesystem::copy_file(c.file, odd, std::filesystem::copy_options::overwrite_existing);
+        auto probe = spawn_probe_worker(odd.string(), base::MediaLimits{});
+        ASSERT_FALSE(probe.has_value()) << probe->reader;
+        EXPECT_EQ(probe.error(), refused);
+        EXPECT_EQ(open_video_reader(odd, {}, {}).error(), refused);
+        EXPECT_EQ(open_audio_reader(odd, {}).error(), refused);
+    }
 }
 
 TEST(Probe, RefusesWhatIsNotARegularFile) {

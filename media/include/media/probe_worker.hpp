@@ -15,10 +15,11 @@ namespace media {
 // limits.probe_timeout: Timeout "reading the file" when it does not come in time, Decode
 // "the probe stopped" when the worker ends without one. The worker opens the file without
 // blocking (only a local regular file, else Io) and reads its first 512 bytes for the
-// container, inside the time-out, so neither a pipe nor a stalled mount holds the caller. Any
-// number of probes may run at once. A worker that outlives its time-out finishes alone and its
-// answer is dropped; while `max_abandoned_probes` of them are still running, new probes fail at
-// once with Limit "too many probes are still running".
+// container, inside the time-out, so neither a pipe nor a stalled mount holds the caller. A path
+// that is not UTF-8 is refused with Invalid "the file path is not valid Unicode", as the frame
+// and sound readers refuse it. Any number of probes may run at once. A worker that outlives its
+// time-out finishes alone and its answer is dropped; while `max_abandoned_probes` of them are
+// still running, new probes fail at once with Limit "too many probes are still running".
 std::expected<MediaProbe, base::MediaError> spawn_probe_worker(const std::string& path,
                                                                const base::MediaLimits& limits);
 
