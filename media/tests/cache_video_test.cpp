@@ -132,6 +132,33 @@ TEST(MediaCacheVideo, PixelsArePremultipliedLinearLight) {
     EXPECT_FLOAT_EQ(px[3], 1.0f);
 }
 
+TEST(MediaCacheVideo, SemiTransparentVideoMatchesTheSamePictureAsAStill) {
+    // grey 128 at half opacity: 0.5 x the linear value of code 128 (0.216), 0.108
+    const auto still = ffmpeg_fixture(
+        "half-grey.png",
+        "-f lavfi -i color=c=gray:size=64x48,format=rgba,geq=r=128:g=128:b=128:a=128 -frames:v 1");
+    const std::string from_still = "-loop 1 -t 0.4 -r 25 -i '" + still.string() + "' ";
+    const auto prores = ffmpeg_fixture(
+        "half-grey.mov", from_still + "-c:v prores_ks -profile:v 4444 -pix_fmt yuva444p10le");
+    const auto vp9 = ffmpeg_fixture("half-grey.webm",
+                                    from_still + "-c:v libvpx-vp9 -pix_fmt yuva420p -crf 10");
+    Cached c;
+    c.cache->set_sources({{1, still}, {2, prores}, {3, vp9}});
+    const auto picture = c.cache->still_picture(1, 64);
+    ASSERT_TRUE(picture);
+    const float* want = first_sample(*picture) + (24 * 64 + 32) * 4;
+    EXPECT_NEAR(want[0], 0.108f, 0.001f);
+    EXPECT_NEAR(want[3], 0.502f, 0.001f);
+    for (MediaId clip : {2, 3}) {
+        SCOPED_TRACE(clip == 2 ? "ProRes 4444" : "VP9 with alpha");
+        const auto frame = c.cache->video_frame(clip, pal, 64, 0.1);
+        ASSERT_TRUE(frame);
+        const float* got = first_sample(*frame) + (24 * 64 + 32) * 4;
+        // a code of opacity or grey lost on the way moves the linear value by about 0.004
+        for (int k = 0; k < 4; ++k) EXPECT_NEAR(got[k], want[k], 0.01f) << "channel " << k;
+    }
+}
+
 TEST(MediaCacheVideo, FramesAboveTheBudgetAreReturnedButNotKept) {
     Cached c(320 * 240 * 16 - 1);
     const auto a = c.cache->video_frame(7, pal, 320, 0.5);

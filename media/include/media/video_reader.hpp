@@ -19,7 +19,8 @@ namespace media {
 struct VideoReadOptions {
     // The track identifier; without it, the first enabled picture track, else the first one.
     std::optional<std::uint32_t> track;
-    // Packed asks for B, G, R, A pixels, BiPlanar420 for full-range two-plane 4:2:0.
+    // Packed asks for B, G, R, A pixels (alpha premultiplied), BiPlanar420 for full-range
+    // two-plane 4:2:0.
     PlaneLayout layout = PlaneLayout::Packed;
 };
 

@@ -7,6 +7,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,23 @@ SwsContext* make_context(int w, int h, AVPixelFormat in, bool full_range, int sp
     return c;
 }
 
+// Scales each colour byte of B, G, R, A pixels by its alpha, rounded to nearest.
+void premultiply_bgra8(std::span<std::uint8_t> pixels) {
+    for (std::size_t i = 0; i + 4 <= pixels.size(); i += 4) {
+        const unsigned a = pixels[i + 3];
+        if (a == 255) continue;
+        for (std::size_t k = 0; k < 3; ++k) {
+            const unsigned t = pixels[i + k] * a + 128;
+            pixels[i + k] = static_cast<std::uint8_t>((t + (t >> 8)) >> 8);
+        }
+    }
+}
+
+bool has_alpha(int format) {
+    const AVPixFmtDescriptor* d = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(format));
+    return d != nullptr && (d->flags & AV_PIX_FMT_FLAG_ALPHA) != 0;
+}
+
 }  // namespace
 
 FrameConverter::~FrameConverter() {
@@ -112,6 +130,8 @@ std::expected<VideoFrame, base::MediaError> FrameConverter::convert(const AVFram
         std::uint8_t* planes[4] = {bytes->data(), nullptr, nullptr, nullptr};
         const int strides[4] = {w * 4, 0, 0, 0};
         sws_scale(context_, frame.data, frame.linesize, 0, h, planes, strides);
+        // the scaler keeps alpha straight; decoded frames go out premultiplied
+        if (has_alpha(frame.format)) premultiply_bgra8(*bytes);
         out.planes = {{std::move(bytes), std::uint64_t(w) * 4}};
     }
     return out;

@@ -1,5 +1,6 @@
 #pragma once
-// Decoded FFmpeg frames into our video frames: packed BGRA, or two-plane 4:2:0 at full range.
+// Decoded FFmpeg frames into our video frames: packed BGRA with premultiplied alpha, or
+// two-plane 4:2:0 at full range.
 
 #include <expected>
 #include <memory>

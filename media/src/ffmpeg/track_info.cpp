@@ -9,6 +9,7 @@ extern "C" {
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <string_view>
 
 namespace media::ffmpeg {
 namespace {
@@ -125,6 +126,13 @@ bool is_sound_track(const AVStream* stream) {
     return stream->codecpar->codec_type == AVMEDIA_TYPE_AUDIO;
 }
 
+bool has_alpha_beside(const AVStream* stream) {
+    const AVCodecID id = stream->codecpar->codec_id;
+    const AVDictionaryEntry* mode = av_dict_get(stream->metadata, "alpha_mode", nullptr, 0);
+    return (id == AV_CODEC_ID_VP8 || id == AV_CODEC_ID_VP9) && mode != nullptr &&
+           std::string_view(mode->value) == "1";
+}
+
 VideoTrackInfo video_track_info(const AVStream* stream) {
     const AVCodecParameters* par = stream->codecpar;
     VideoTrackInfo v;
@@ -133,7 +141,8 @@ VideoTrackInfo video_track_info(const AVStream* stream) {
     v.codec = codec_of<VideoCodec>(par, video_code_of);
     const AVPixFmtDescriptor* pixels = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(par->format));
     v.has_alpha = tag_code(par->codec_tag) == fourcc("ap4x") ||
-                  (pixels != nullptr && (pixels->flags & AV_PIX_FMT_FLAG_ALPHA) != 0);
+                  (pixels != nullptr && (pixels->flags & AV_PIX_FMT_FLAG_ALPHA) != 0) ||
+                  has_alpha_beside(stream);
     v.colour = colour_from_h273(static_cast<std::uint16_t>(par->color_primaries),
                                 static_cast<std::uint16_t>(par->color_trc),
                                 static_cast<std::uint16_t>(par->color_space),

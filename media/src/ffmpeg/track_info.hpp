@@ -13,6 +13,10 @@ namespace media::ffmpeg {
 bool is_picture_track(const AVStream* stream);
 bool is_sound_track(const AVStream* stream);
 
+// WebM keeps the alpha of VP8 and VP9 pictures beside them ("alpha_mode" 1), where only the
+// libvpx decoders read it.
+bool has_alpha_beside(const AVStream* stream);
+
 VideoTrackInfo video_track_info(const AVStream* stream);
 AudioTrackInfo audio_track_info(const AVStream* stream);
 

@@ -247,7 +247,11 @@ std::expected<std::unique_ptr<VideoDecoder>, MediaError> open_video_decoder(
     info.transfer = track.colour.transfer != TransferCurve::Unknown ? track.colour.transfer
                                                                     : TransferCurve::Bt709;
 
-    const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
+    const AVCodec* codec = nullptr;
+    if (has_alpha_beside(stream))
+        codec = avcodec_find_decoder_by_name(
+            stream->codecpar->codec_id == AV_CODEC_ID_VP8 ? "libvpx" : "libvpx-vp9");
+    if (codec == nullptr) codec = avcodec_find_decoder(stream->codecpar->codec_id);
     CodecContextPtr decoder(avcodec_alloc_context3(codec));
     const auto refused =
         MediaError::decode("the system decoder refused the requested picture format");
