@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 
 namespace media::testing {
@@ -56,6 +58,18 @@ std::filesystem::path ffmpeg_fixture(const std::string& name, const std::string&
     if (!std::filesystem::exists(file))
         run("ffmpeg -nostdin -hide_banner -loglevel error -y " + args + " " + quoted(file));
     return file;
+}
+
+std::filesystem::path without_samples(const std::filesystem::path& movie, const std::string& name) {
+    std::ifstream in(movie, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::size_t stsz = bytes.find("stsz");
+    EXPECT_NE(stsz, std::string::npos);
+    if (stsz != std::string::npos)
+        bytes.replace(stsz + 12, 4, std::string(4, '\0'));  // after version, flags and size
+    const auto out = fixture_folder() / name;
+    std::ofstream(out, std::ios::binary) << bytes;
+    return out;
 }
 
 std::map<std::string, std::string> ffprobe(const std::filesystem::path& file) {

@@ -28,6 +28,10 @@ std::string run(const std::string& command);
 // The file `name` in the fixture folder, made once by `ffmpeg -y {args} {file}` (quiet).
 std::filesystem::path ffmpeg_fixture(const std::string& name, const std::string& args);
 
+// A copy of `movie` (an MP4 with one track) named `name` whose sample table counts no samples:
+// FFmpeg opens it, complaining, and has no index to seek by.
+std::filesystem::path without_samples(const std::filesystem::path& movie, const std::string& name);
+
 // ffprobe's "flat" keys and values (quotes removed) for -show_streams -show_format.
 std::map<std::string, std::string> ffprobe(const std::filesystem::path& file);
 

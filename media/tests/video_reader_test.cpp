@@ -4,7 +4,6 @@
 
 #include <cmath>
 #include <fstream>
-#include <iterator>
 #include <random>
 
 #include "fixtures.hpp"
@@ -204,21 +203,9 @@ TEST(VideoReader, PackedFramesMatchFfmpeg) {
     }
 }
 
-// A copy of `movie` whose video sample table counts no samples: FFmpeg opens it, but has no
-// index to seek by.
-std::filesystem::path without_samples(const std::filesystem::path& movie) {
-    std::ifstream in(movie, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const std::size_t stsz = bytes.find("stsz");
-    EXPECT_NE(stsz, std::string::npos);
-    bytes.replace(stsz + 12, 4, std::string(4, '\0'));  // after version, flags and sample size
-    const auto out = testing::fixture_folder() / "no-samples.mp4";
-    std::ofstream(out, std::ios::binary) << bytes;
-    return out;
-}
-
 TEST(VideoReader, AFailedSeekNamesTheTimeSought) {
-    auto reader = open_video_reader(without_samples(counted_clip()), {}, {});
+    auto reader =
+        open_video_reader(testing::without_samples(counted_clip(), "no-samples.mp4"), {}, {});
     ASSERT_TRUE(reader.has_value()) << reader.error().debug();
     const auto frame = reader->frame_at(Time{3, 2});
     ASSERT_FALSE(frame.has_value());

@@ -9,6 +9,7 @@ extern "C" {
 #include <string>
 
 #include "base/utf8.hpp"
+#include "media/ffmpeg_log.hpp"
 
 namespace media::ffmpeg {
 namespace {
@@ -32,6 +33,7 @@ std::expected<std::unique_ptr<Input>, base::MediaError> Input::open(
     const std::filesystem::path& path) {
     if (!base::is_valid_utf8(path.native()))
         return std::unexpected(base::MediaError::invalid("the file path is not valid Unicode"));
+    route_ffmpeg_log();
     auto file = MediaFile::open(path);
     if (!file) return std::unexpected(base::MediaError::io(file.error()));
     std::unique_ptr<Input> input(new Input(std::move(*file)));

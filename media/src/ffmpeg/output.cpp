@@ -15,6 +15,7 @@ extern "C" {
 
 #include "base/io_error.hpp"
 #include "ffmpeg/input.hpp"
+#include "media/ffmpeg_log.hpp"
 
 namespace media::ffmpeg {
 
@@ -40,6 +41,7 @@ const char* muxer_name(ExportContainer container) {
 
 std::expected<std::unique_ptr<Output>, MediaError> Output::create(const std::filesystem::path& path,
                                                                   ExportContainer container) {
+    route_ffmpeg_log();
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
     if (fd < 0) return std::unexpected(MediaError::io(base::IoError::last().at_path(path)));
     std::unique_ptr<Output> out(new Output(fd));
