@@ -45,13 +45,11 @@ class BitReader {
 
 // The channels of an AudioSpecificConfig's channel configuration (ISO/IEC 14496-3 1.6.3.5).
 std::optional<std::uint32_t> configured_channels(std::uint32_t configuration) {
-    switch (configuration) {
-        case 1: case 2: case 3: case 4: case 5: case 6: return configuration;
-        case 7: case 12: case 14: return 8;
-        case 11: return 7;
-        case 13: return 24;
-        default: return std::nullopt;  // 0: a program config element says; others reserved
-    }
+    if (configuration >= 1 && configuration <= 6) return configuration;
+    if (configuration == 7 || configuration == 12 || configuration == 14) return 8;
+    if (configuration == 11) return 7;
+    if (configuration == 13) return 24;
+    return std::nullopt;  // 0: a program config element says; the others are reserved
 }
 
 std::optional<std::uint32_t> audio_specific_config_channels(std::span<const std::uint8_t> config) {

@@ -384,12 +384,13 @@ TEST(MovieBoxReader, SoundChannelsComeFromTheDecoderConfiguration) {
         const char* name;
         int channels;
     };
-    const Case cases[] = {{"aac1.mp4", 1}, {"aac2.mp4", 2}, {"aac6.mp4", 6}, {"aac1.mov", 1},
-                          {"aac6.mov", 6}};
+    const Case cases[] = {
+        {"aac1.mp4", 1}, {"aac2.mp4", 2}, {"aac6.mp4", 6}, {"aac1.mov", 1}, {"aac6.mov", 6}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto file = testing::ffmpeg_fixture(
-            c.name, "-f lavfi -i sine=duration=0.3 -ac " + std::to_string(c.channels) + " -c:a aac");
+        const auto file =
+            testing::ffmpeg_fixture(c.name, "-f lavfi -i sine=duration=0.3 -ac " +
+                                                std::to_string(c.channels) + " -c:a aac");
         ASSERT_EQ(testing::ffprobe(file)["streams.stream.0.channels"], std::to_string(c.channels));
         auto movie = read_movie_boxes(file, std::filesystem::file_size(file), {});
         ASSERT_TRUE(movie.has_value()) << movie.error().debug();

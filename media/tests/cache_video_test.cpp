@@ -140,8 +140,8 @@ TEST(MediaCacheVideo, SemiTransparentVideoMatchesTheSamePictureAsAStill) {
     const std::string from_still = "-loop 1 -t 0.4 -r 25 -i '" + still.string() + "' ";
     const auto prores = ffmpeg_fixture(
         "half-grey.mov", from_still + "-c:v prores_ks -profile:v 4444 -pix_fmt yuva444p10le");
-    const auto vp9 = ffmpeg_fixture("half-grey.webm",
-                                    from_still + "-c:v libvpx-vp9 -pix_fmt yuva420p -crf 10");
+    const auto vp9 =
+        ffmpeg_fixture("half-grey.webm", from_still + "-c:v libvpx-vp9 -pix_fmt yuva420p -crf 10");
     Cached c;
     c.cache->set_sources({{1, still}, {2, prores}, {3, vp9}});
     const auto picture = c.cache->still_picture(1, 64);

@@ -247,7 +247,7 @@ TEST(Probe, PathsMustBeUnicode) {
     };
     const Case cases[] = {
         {movie, "caf\xe9.mkv"},  // Latin-1
-        {mp4, "\xff.mp4"},        // a movie the box reader would read
+        {mp4, "\xff.mp4"},       // a movie the box reader would read
     };
     const auto refused = base::MediaError::invalid("the file path is not valid Unicode");
     for (const Case& c : cases) {

@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <fstream>
 #include <filesystem>
+#include <fstream>
 #include <future>
 #include <latch>
-#include <vector>
 #include <thread>
+#include <vector>
 
 #include "fixtures.hpp"
 #include "probe_worker_start.hpp"

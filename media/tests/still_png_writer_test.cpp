@@ -71,8 +71,8 @@ TEST_F(StillPngWriter, SampleCountAgainstTheSize) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.samples);
-        const StillImage image{std::vector<std::uint16_t>(all.begin(), all.begin() + c.samples),
-                               3, 2, true, ColourModel::Rgb};
+        const StillImage image{std::vector<std::uint16_t>(all.begin(), all.begin() + c.samples), 3,
+                               2, true, ColourModel::Rgb};
         const auto png = encode_png(image, {});
         if (!c.written) {
             ASSERT_FALSE(png);

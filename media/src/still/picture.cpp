@@ -68,7 +68,8 @@ void read_samples_f32(const StillImage& image, std::size_t start, float* out, st
     std::visit(
         [&](const auto& samples) {
             using T = typename std::decay_t<decltype(samples)>::value_type;
-            const std::size_t n = start < samples.size() ? std::min(count, samples.size() - start) : 0;
+            const std::size_t n =
+                start < samples.size() ? std::min(count, samples.size() - start) : 0;
             const T* in = samples.data() + start;
             for (std::size_t i = 0; i < n; ++i) {
                 if constexpr (std::is_same_v<T, std::uint8_t>) {
