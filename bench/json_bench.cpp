@@ -1,7 +1,7 @@
 // Parsing and writing of project-document-shaped JSON of 10 MiB and 200 MiB, beside
 // nlohmann-json parsing the same text. Each run reports its throughput and the peak resident
 // memory of the process during the run (reset before it starts; it includes the cached
-// document texts).
+// document texts). Also: taking a key out of objects of growing size and putting it back.
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -9,9 +9,12 @@
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "base/json_parse.hpp"
+#include "base/json_value.hpp"
 #include "base/json_write.hpp"
 
 namespace {
@@ -99,9 +102,27 @@ void parse_nlohmann(benchmark::State& state) {
     });
 }
 
+// Each iteration removes one key (the last entry moves into its place) and inserts it again.
+void object_remove_insert(benchmark::State& state) {
+    const auto size = static_cast<std::size_t>(state.range(0));
+    std::vector<std::string> keys;
+    base::JsonObject object;
+    for (std::size_t i = 0; i < size; ++i) {
+        keys.push_back("key" + std::to_string(i));
+        object.insert(keys.back(), base::JsonValue::unsigned_integer(i));
+    }
+    std::size_t next = 0;
+    for (auto _ : state) {
+        std::optional<base::JsonValue> value = object.remove(keys[next]);
+        object.insert(keys[next], std::move(*value));
+        next = (next + 7919) % size;
+    }
+}
+
 BENCHMARK(parse)->Arg(10)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(write)->Arg(10)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(parse_nlohmann)->Arg(10)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(object_remove_insert)->Arg(17)->Arg(1000)->Arg(100000);
 
 }  // namespace
 

@@ -44,19 +44,23 @@ std::vector<JsonEntry>::const_iterator JsonObject::end() const {
     return entries_.end();
 }
 
+std::size_t JsonObject::slot_of(std::string_view key) const {
+    const std::vector<uint32_t>& slots = *slots_;
+    const std::size_t mask = slots.size() - 1;
+    std::size_t s = key_hash(key) & mask;
+    while (slots[s] != empty_slot && entries_[slots[s]].key != key) s = (s + 1) & mask;
+    return s;
+}
+
 std::optional<std::size_t> JsonObject::index_of(std::string_view key) const {
     if (!slots_) {
         for (std::size_t i = 0; i < entries_.size(); ++i)
             if (entries_[i].key == key) return i;
         return std::nullopt;
     }
-    const std::vector<uint32_t>& slots = *slots_;
-    const std::size_t mask = slots.size() - 1;
-    for (std::size_t s = key_hash(key) & mask;; s = (s + 1) & mask) {
-        const uint32_t at = slots[s];
-        if (at == empty_slot) return std::nullopt;
-        if (entries_[at].key == key) return at;
-    }
+    const uint32_t at = (*slots_)[slot_of(key)];
+    if (at == empty_slot) return std::nullopt;
+    return at;
 }
 
 const JsonValue* JsonObject::find(std::string_view key) const {
@@ -101,13 +105,34 @@ JsonValue& JsonObject::insert(std::string key, JsonValue value) {
     return entries_[i].value;
 }
 
+void JsonObject::clear_slot(std::size_t hole) {
+    std::vector<uint32_t>& slots = *slots_;
+    const std::size_t mask = slots.size() - 1;
+    slots[hole] = empty_slot;
+    // Later slots of the same probe run move back into the hole unless that would put them
+    // before their home slot.
+    for (std::size_t s = (hole + 1) & mask; slots[s] != empty_slot; s = (s + 1) & mask) {
+        const std::size_t home = key_hash(entries_[slots[s]].key) & mask;
+        if (((s - home) & mask) >= ((s - hole) & mask)) {
+            slots[hole] = slots[s];
+            slots[s] = empty_slot;
+            hole = s;
+        }
+    }
+}
+
 std::optional<JsonValue> JsonObject::remove(std::string_view key) {
     const auto i = index_of(key);
     if (!i) return std::nullopt;
+    const std::size_t last = entries_.size() - 1;
+    if (slots_) {
+        clear_slot(slot_of(key));
+        if (*i != last) (*slots_)[slot_of(entries_[last].key)] = static_cast<uint32_t>(*i);
+    }
     JsonValue removed = std::move(entries_[*i].value);
-    if (*i + 1 != entries_.size()) entries_[*i] = std::move(entries_.back());
+    if (*i != last) entries_[*i] = std::move(entries_[last]);
     entries_.pop_back();
-    rebuild_index();
+    if (entries_.size() <= small_object) slots_.reset();
     return removed;
 }
 

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <random>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -63,6 +65,62 @@ TEST(JsonObject, LargeObjectsFindEveryKeyAfterManyInserts) {
     const JsonObject copy = o;
     EXPECT_TRUE(json_object_eq(o, copy));
     EXPECT_TRUE(copy.contains("4999"));
+}
+
+// Random inserts and removals against a plain list with the same order rules, the object's
+// size wandering across the size that builds the hash index and far above it.
+TEST(JsonObject, RandomInsertsAndRemovalsKeepOrderAndLookups) {
+    std::mt19937_64 rng(23);
+    std::vector<std::string> universe;
+    for (int i = 0; i < 400; ++i) universe.push_back("key" + std::to_string(i));
+    std::vector<std::pair<std::string, uint64_t>> model;
+    const auto model_find = [&](const std::string& key) {
+        return std::find_if(model.begin(), model.end(),
+                            [&](const auto& e) { return e.first == key; });
+    };
+    JsonObject o;
+    for (int step = 0; step < 40000; ++step) {
+        // Phases of mostly inserting and mostly removing: each goes from empty to some 270 keys
+        // or back.
+        const bool filling = (step / 2000) % 2 == 0;
+        const bool inserting = rng() % 4 < (filling ? 3u : 1u);
+        // Removals mostly take a present key, so the object also empties again.
+        const std::string key = !inserting && !model.empty() && rng() % 4 != 0
+                                    ? model[rng() % model.size()].first
+                                    : universe[rng() % universe.size()];
+        if (inserting) {
+            const uint64_t value = rng();
+            o.insert(key, JsonValue::unsigned_integer(value));
+            if (const auto at = model_find(key); at != model.end())
+                at->second = value;
+            else
+                model.emplace_back(key, value);
+        } else {
+            const auto removed = o.remove(key);
+            const auto at = model_find(key);
+            ASSERT_EQ(removed.has_value(), at != model.end()) << step;
+            if (at != model.end()) {
+                EXPECT_EQ(*removed->as_uint(), at->second);
+                *at = model.back();
+                model.pop_back();
+            }
+        }
+        ASSERT_EQ(o.size(), model.size()) << step;
+        for (std::size_t i = 0; i < model.size(); ++i) {
+            ASSERT_EQ(o[i].key, model[i].first) << step;
+            ASSERT_EQ(*o[i].value.as_uint(), model[i].second) << step;
+        }
+        if (step % 50 == 0) {
+            for (const std::string& k : universe) {
+                const JsonValue* found = o.find(k);
+                const auto at = model_find(k);
+                ASSERT_EQ(found != nullptr, at != model.end()) << step << " " << k;
+                if (found) {
+                    ASSERT_EQ(*found->as_uint(), at->second) << step << " " << k;
+                }
+            }
+        }
+    }
 }
 
 TEST(JsonValue, IntegerKindFollowsTheSign) {

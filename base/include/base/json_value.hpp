@@ -20,7 +20,7 @@ using JsonArray = std::vector<JsonValue>;
 
 // An insertion-ordered map from key to value. Lookup is by exact bytes. Inserting a present key
 // replaces its value in place; removing a key moves the last entry into its position. Larger
-// objects keep a hash index beside the entries, so lookups stay cheap.
+// objects keep a hash index beside the entries, so lookups and removals stay cheap.
 class JsonObject {
   public:
     JsonObject() = default;
@@ -49,8 +49,12 @@ class JsonObject {
 
   private:
     std::optional<std::size_t> index_of(std::string_view key) const;
+    // With an index: the slot holding `key`'s entry, or the empty slot that ends its probe.
+    std::size_t slot_of(std::string_view key) const;
     void rebuild_index();
     void index_entry(std::size_t i);
+    // Empties a slot and closes the gap it leaves in its probe run.
+    void clear_slot(std::size_t slot);
 
     std::vector<JsonEntry> entries_;
     // Open-addressed slots holding entry positions; none while the object is small.
