@@ -395,7 +395,7 @@ private:
 
     void register_key_listeners(Window& window) {
         KeyHandlers& k = div_.keys_;
-        window.push_dispatch_node(k.context, k.focus);
+        window.push_dispatch_node(k.context, k.focus, k.focus_scope);
         for (auto& [phase, f] : k.key_down) {
             window.on_key_event<KeyDownEvent>([phase = phase, f = &f](const KeyDownEvent& e, Phase p, Window& w, App& app) {
                 if (p == phase) (*f)(e, w, app);

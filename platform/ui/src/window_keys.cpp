@@ -40,8 +40,35 @@ void Window::dispatch_key(const E& event) {
 template void Window::dispatch_key(const KeyDownEvent&);
 template void Window::dispatch_key(const KeyUpEvent&);
 
+std::optional<std::size_t> Window::node_of(const Frame& frame, const std::optional<FocusHandle>& handle) {
+    std::optional<std::size_t> node;
+    if (!handle) return node;
+    for (std::size_t i = 0; i < frame.nodes.size(); ++i) {
+        if (frame.nodes[i].focus == handle) node = i;
+    }
+    return node;
+}
+
+std::optional<std::size_t> Window::focus_scope_of(const Frame& frame) {
+    for (std::size_t i = frame.nodes.size(); i-- > 0;) {
+        if (frame.nodes[i].focus_scope) return i;
+    }
+    return std::nullopt;
+}
+
+bool Window::inside_scope(const Frame& frame, std::size_t node) {
+    const std::optional<std::size_t> scope = focus_scope_of(frame);
+    if (!scope) return true;
+    for (std::optional<std::size_t> at = node; at; at = frame.nodes[*at].parent) {
+        if (*at == *scope) return true;
+    }
+    return false;
+}
+
 InputHandler* Window::focused_input(Frame& frame, std::optional<FocusHandle> focused) {
     if (!focused) return nullptr;
+    const std::optional<std::size_t> node = node_of(frame, focused);
+    if (node && !inside_scope(frame, *node)) return nullptr;
     for (auto& [handle, handler] : frame.input_handlers) {
         if (handle == *focused) return &handler;
     }
@@ -61,14 +88,12 @@ void Window::dispatch_input_method(const InputMethodEvent& event) {
 
 std::vector<std::size_t> Window::focus_path(const Frame& frame, std::optional<FocusHandle> from) const {
     if (!from) from = focused_;
-    std::optional<std::size_t> node;
-    if (from) {
-        for (std::size_t i = 0; i < frame.nodes.size(); ++i) {
-            if (frame.nodes[i].focus == from) node = i;
-        }
-    }
+    std::optional<std::size_t> node = node_of(frame, from);
     std::vector<std::size_t> path;
     if (frame.nodes.empty()) return path;
+    // Under a modal layer, what lies outside it is out of reach.
+    if (const std::optional<std::size_t> scope = focus_scope_of(frame); scope && !(node && inside_scope(frame, *node)))
+        node = scope;
     if (!node) {
         // Nothing focused: the window's node and the root view's outermost node.
         node = 0;
@@ -123,8 +148,8 @@ std::vector<const KeyBinding*> Window::bindings_for(const Action& action) const 
     return core_.app().keymap().bindings_for(action);
 }
 
-void Window::push_dispatch_node(KeyContext context, std::optional<FocusHandle> focus) {
-    next_.nodes.push_back(DispatchNode{node_stack_.back(), std::move(context), focus, {}, {}});
+void Window::push_dispatch_node(KeyContext context, std::optional<FocusHandle> focus, bool focus_scope) {
+    next_.nodes.push_back(DispatchNode{node_stack_.back(), std::move(context), focus, {}, {}, focus_scope});
     node_stack_.push_back(next_.nodes.size() - 1);
 }
 
@@ -133,9 +158,9 @@ void Window::on_action(TypeId action, Fn<void(const Action&, Phase, Window&, App
 }
 
 bool Window::contains_focused(const FocusHandle& handle) const {
-    if (!focused_) return false;
-    for (std::size_t node : focus_path(*rendered_, std::nullopt)) {
-        if (rendered_->nodes[node].focus == handle) return true;
+    const Frame& frame = *rendered_;
+    for (std::optional<std::size_t> at = node_of(frame, focused_); at; at = frame.nodes[*at].parent) {
+        if (frame.nodes[*at].focus == handle) return true;
     }
     return false;
 }
@@ -179,8 +204,10 @@ void Window::blur() { set_focus(std::nullopt, false); }
 
 void Window::focus_step(int step) {
     std::vector<FocusHandle> stops;
-    for (const DispatchNode& node : rendered_->nodes) {
-        if (node.focus && node.focus->is_tab_stop()) stops.push_back(*node.focus);
+    const Frame& frame = *rendered_;
+    for (std::size_t i = 0; i < frame.nodes.size(); ++i) {
+        const DispatchNode& node = frame.nodes[i];
+        if (node.focus && node.focus->is_tab_stop() && inside_scope(frame, i)) stops.push_back(*node.focus);
     }
     if (stops.empty()) return;
     const auto n = static_cast<std::ptrdiff_t>(stops.size());

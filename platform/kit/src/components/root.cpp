@@ -118,6 +118,8 @@ ui::AnyElement Root::dialog_layer(std::size_t index, ui::Window& window, ui::App
                       .key_context(dialog_context)
                       .track_focus(d.focus)
                       .child(ui::AnyView(d.content).into_element());
+    // Focus stays in a modal dialog: Tab, Enter and bindings reach nothing behind it.
+    if (o.overlay) box = std::move(box).focus_scope();
     if (o.keyboard) {
         box = std::move(box)
                   .on_key_down([](const ui::KeyDownEvent& e, ui::Window& w, ui::App& a) {

@@ -144,6 +144,7 @@ ui::AnyElement PromptCard::render(ui::Window& window, ui::Context<PromptCard>& c
             .max_w(ui::px(std::max(0.f, viewport.width - 32)))
             .p(20)
             .track_focus(focus)
+            .focus_scope()
             .role(ui::Role::Dialog)
             .accessible_label(request.message)
             .accessible_description(request.detail.value_or(""))

@@ -83,8 +83,11 @@ struct KeyHandlers {
     std::vector<std::pair<Phase, Listener<KeyDownEvent>>> key_down;
     std::vector<std::pair<Phase, Listener<KeyUpEvent>>> key_up;
     std::vector<ActionHandler> actions;
+    bool focus_scope = false;
 
-    bool empty() const { return context.empty() && !focus && key_down.empty() && key_up.empty() && actions.empty(); }
+    bool empty() const {
+        return context.empty() && !focus && key_down.empty() && key_up.empty() && actions.empty() && !focus_scope;
+    }
 };
 
 class Div : public Styled<Div> {
@@ -232,6 +235,11 @@ public:
     }
     Div&& track_focus(FocusHandle handle) && {
         keys_.focus = handle;
+        return std::move(*this);
+    }
+    // A modal layer's focus scope (Window::push_dispatch_node).
+    Div&& focus_scope() && {
+        keys_.focus_scope = true;
         return std::move(*this);
     }
     Div&& on_key_down(Listener<KeyDownEvent> f) && {

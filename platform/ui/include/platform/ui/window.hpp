@@ -273,8 +273,12 @@ public:
         next_.input_handlers.emplace_back(handle, std::move(handler));
     }
 
-    // For elements, during paint: a dispatch node inside the current one, until the pop.
-    void push_dispatch_node(KeyContext context, std::optional<FocusHandle> focus);
+    // For elements, during paint: a dispatch node inside the current one, until the pop. A
+    // focus scope is a modal layer's: while the last painted scope is in the frame, key
+    // events, keyboard clicks, bindings and typed text go no further than it when focus lies
+    // outside it (they start at the scope instead), and Tab steps only through its tab stops.
+    // Bindings of its ancestors' contexts and the application's listeners still apply.
+    void push_dispatch_node(KeyContext context, std::optional<FocusHandle> focus, bool focus_scope = false);
     void pop_dispatch_node() { node_stack_.pop_back(); }
     // Listeners on the current dispatch node: cb(event, phase, window, app).
     template <class E>
@@ -406,6 +410,7 @@ private:
         std::optional<FocusHandle> focus;
         std::vector<Listener> key_listeners;
         std::vector<ActionListener> action_listeners;
+        bool focus_scope = false;
     };
     // What one painted frame holds. The listeners refer to the tree's elements, so they go
     // first; dispatch keeps the frame alive while a listener draws the next one.
@@ -419,6 +424,11 @@ private:
     };
     // The focused text input's handler in the frame, if any.
     static InputHandler* focused_input(Frame& frame, std::optional<FocusHandle> focused);
+    // The node that tracks the handle in the frame, if any.
+    static std::optional<std::size_t> node_of(const Frame& frame, const std::optional<FocusHandle>& handle);
+    // The topmost focus scope of the frame, if any, and whether a node lies inside it.
+    static std::optional<std::size_t> focus_scope_of(const Frame& frame);
+    static bool inside_scope(const Frame& frame, std::size_t node);
     void dispatch_input_method(const InputMethodEvent& event);
     template <class E>
     void dispatch_mouse(const E& event);

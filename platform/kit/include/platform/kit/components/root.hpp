@@ -6,7 +6,8 @@
 // Tab and Shift-Tab move focus through the window's tab stops.
 //
 // A dialog takes the keyboard focus when it opens and gives it back to what had it before
-// when it closes. Every way of closing it (its close button, Escape, a click on the dim
+// when it closes. A dialog with its overlay and the prompt are focus scopes: while one is up,
+// Tab walks only its controls and keys reach nothing behind it (global bindings still do). Every way of closing it (its close button, Escape, a click on the dim
 // backdrop, close_top_dialog) runs its on_close once.
 
 #include <cstddef>
