@@ -106,16 +106,23 @@ void Window::refresh_after(Duration delay) {
 }
 
 void Window::paint_overlay_view(const AnyView& view, Point near, App& app) {
-    // An absolute child of a free root takes its content size.
+    // Laid out at its content size within the window: an absolute box in a window-sized root
+    // shrinks to fit what it holds.
+    const Size viewport = viewport_size();
     Style& root_style = overlay_styles_.emplace_back();
-    root_style.width = px(0);
-    root_style.height = px(0);
+    root_style.width = px(viewport.width);
+    root_style.height = px(viewport.height);
+    Style& box_style = overlay_styles_.emplace_back();
+    box_style.position = Position::Absolute;
+    box_style.inset.left = px(0);
+    box_style.inset.top = px(0);
     AnyElement element = AnyView(view).into_element();
     const LayoutId child = element.request_layout(*this, app);
-    const LayoutId root = layout_.add_node(root_style, {child});
-    layout_.compute(root, viewport_size());
+    const LayoutId box = layout_.add_node(box_style, {child});
+    const LayoutId root = layout_.add_node(root_style, {box});
+    layout_.compute(root, viewport);
     const Bounds laid = layout_.bounds(child);
-    const Point at = place_anchored(near, laid.size, Corner::TopLeft, AnchoredFit::SnapToWindow, viewport_size());
+    const Point at = place_anchored(near, laid.size, Corner::TopLeft, AnchoredFit::SnapToWindow, viewport);
     const bool dumping = std::exchange(dump_enabled_, false);
     push_offset(at - laid.origin);
     element.prepaint(*this, app);

@@ -73,5 +73,49 @@ TEST(Tooltip, ShowsAfterRestingAndGoesOnLeaveOrPress) {
     EXPECT_EQ(tip_box(window), std::nullopt);
 }
 
+// A tooltip of text and padding, sized by its content.
+struct TextTip {
+    std::string text;
+    AnyElement render(Window&, Context<TextTip>&) {
+        return div().px(8).py(4).bg(kTipColor).text_size(12).line_height(16).whitespace_nowrap().child(text);
+    }
+};
+
+TEST(Tooltip, TheBoxHoldsItsTextAndStaysInsideTheWindowNearEveryEdge) {
+    const Size window_size{400, 300};
+    const char* texts[] = {"Copy clips", "Split at the playhead",
+                           "Ripple delete the clips"};
+    const Point rests[] = {{5, 5}, {395, 5}, {5, 295}, {395, 295}, {200, 150}, {200, 2}, {398, 150}};
+    for (const char* text : texts) {
+        for (Point rest : rests) {
+            TestApp app;
+            TestWindow window = open_tree(app, window_size, [text](Window&, App&) -> AnyElement {
+                return div().id("area").size_full().tooltip([text](Window&, App& a) -> AnyView {
+                    return a.new_entity<TextTip>([&](Context<TextTip>&) { return TextTip{text}; });
+                });
+            });
+            window.simulate_mouse_move(rest);
+            window.settle();
+            app.advance_clock(500ms);
+            window.settle();
+            const std::optional<Bounds> box = tip_box(window);
+            ASSERT_TRUE(box) << text;
+            const std::vector<const GlyphRun*> runs = window.scene().all<GlyphRun>();
+            ASSERT_EQ(runs.size(), 1u);
+            const float text_width = runs[0]->line.width;
+            ASSERT_GE(text_width, 45.f);
+            ASSERT_LE(text_width, 150.f);
+            SCOPED_TRACE(std::string(text) + " at " + std::to_string(rest.x) + "," + std::to_string(rest.y));
+            EXPECT_FLOAT_EQ(box->size.width, text_width + 16);
+            EXPECT_GE(runs[0]->origin.x, box->left());
+            EXPECT_LE(runs[0]->origin.x + text_width, box->right() + 0.01f);
+            EXPECT_GE(box->left(), 0.f);
+            EXPECT_GE(box->top(), 0.f);
+            EXPECT_LE(box->right(), window_size.width);
+            EXPECT_LE(box->bottom(), window_size.height);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace platform::ui
