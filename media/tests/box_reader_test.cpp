@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <initializer_list>
+#include <iterator>
 #include <random>
 
+#include "esds_channels.hpp"
 #include "fixtures.hpp"
 #include "media/probe_worker.hpp"
 
@@ -396,6 +399,31 @@ TEST(MovieBoxReader, SoundChannelsComeFromTheDecoderConfiguration) {
         ASSERT_TRUE(movie.has_value()) << movie.error().debug();
         ASSERT_EQ(movie->tracks.size(), 1u);
         EXPECT_EQ(audio_track_from_boxes(movie->tracks[0]).channels, std::uint32_t(c.channels));
+    }
+}
+
+TEST(MovieBoxReader, DamagedDecoderConfigurationsAreReadSafely) {
+    const auto file =
+        testing::ffmpeg_fixture("aac1.mp4", "-f lavfi -i sine=duration=0.3 -ac 1 -c:a aac");
+    std::ifstream in(file, std::ios::binary);
+    const Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const Bytes tag{'e', 's', 'd', 's'};
+    const auto at = std::search(bytes.begin(), bytes.end(), tag.begin(), tag.end());
+    ASSERT_NE(at, bytes.end());
+    const std::size_t size = (std::size_t{at[-4]} << 24) | (at[-3] << 16) | (at[-2] << 8) | at[-1];
+    const Bytes payload(at + 4, at - 4 + size);
+    EXPECT_EQ(esds_channels(payload), 1u);
+    // changed and cut at random, it gives some count or none, and reads nothing outside
+    std::mt19937 random(5);
+    for (int round = 0; round < 2000; ++round) {
+        Bytes damaged = payload;
+        for (int i = 0, n = 1 + int(random() % 3); i < n; ++i)
+            damaged[random() % damaged.size()] = std::uint8_t(random());
+        damaged.resize(random() % (damaged.size() + 1));
+        const auto channels = esds_channels(damaged);
+        if (channels) {
+            EXPECT_LE(*channels, 24u);
+        }
     }
 }
 
