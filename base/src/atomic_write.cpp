@@ -88,10 +88,11 @@ void sync_path(const std::filesystem::path& path) noexcept {
 namespace detail {
 
 std::expected<void, IoError> write_through_handle(const std::filesystem::path& requested,
+                                                  std::string_view temp_prefix,
                                                   const std::function<bool(TempFile&)>& write) {
     auto target = examine(requested);
     if (!target) return std::unexpected(std::move(target).error());
-    auto temp = create_temp_file_in(target->folder);
+    auto temp = create_temp_file_in(target->folder, temp_prefix);
     if (!temp) return std::unexpected(std::move(temp).error());
     if (!write(*temp)) return {};
     if (auto settled = settle(temp->fd(), *target); !settled) return settled;
@@ -99,13 +100,13 @@ std::expected<void, IoError> write_through_handle(const std::filesystem::path& r
 }
 
 std::expected<void, IoError> write_through_path(
-    const std::filesystem::path& requested,
+    const std::filesystem::path& requested, std::string_view temp_prefix,
     const std::function<bool(const std::filesystem::path&)>& write) {
     auto target = examine(requested);
     if (!target) return std::unexpected(std::move(target).error());
-    auto temp = create_temp_file_in(target->folder);
+    auto temp = create_temp_file_in(target->folder, temp_prefix);
     if (!temp) return std::unexpected(std::move(temp).error());
-    if (::unlink(temp->path().c_str()) != 0) return std::unexpected(IoError::last());
+    if (sys::unlink(temp->path().c_str()) != 0) return std::unexpected(IoError::last());
     if (!write(temp->path())) return {};
     {
         const UniqueFd written(sys::open(temp->path().c_str(), O_RDONLY | O_CLOEXEC));

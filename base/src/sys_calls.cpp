@@ -13,7 +13,7 @@
 namespace base::sys {
 namespace {
 
-constexpr std::size_t call_count = static_cast<std::size_t>(Call::Rename) + 1;
+constexpr std::size_t call_count = static_cast<std::size_t>(Call::Unlink) + 1;
 
 thread_local std::array<std::optional<Fault>, call_count> planned;
 
@@ -59,6 +59,10 @@ int fchmod(int fd, mode_t mode) {
 
 int rename(const char* from, const char* to) {
     return fails(Call::Rename) ? -1 : std::rename(from, to);
+}
+
+int unlink(const char* path) {
+    return fails(Call::Unlink) ? -1 : ::unlink(path);
 }
 
 }  // namespace base::sys

@@ -9,7 +9,7 @@
 
 namespace base::sys {
 
-enum class Call { Open, Read, Fsync, Fchmod, Rename };
+enum class Call { Open, Read, Fsync, Fchmod, Rename, Unlink };
 
 // A planned fault: `before` runs first (when set), then the call fails with `error` (when not
 // 0); `times` counts the calls it applies to, negative for every call.
@@ -43,5 +43,6 @@ ssize_t read(int fd, void* buffer, size_t count);
 int fsync(int fd);
 int fchmod(int fd, mode_t mode);
 int rename(const char* from, const char* to);
+int unlink(const char* path);
 
 }  // namespace base::sys

@@ -187,6 +187,32 @@ TEST(AtomicWrite, FailureAtAnyStepKeepsTheOldFile) {
     }
 }
 
+// The path form frees the reserved name for the component; when that removal fails, the
+// component never runs and the failure is the removal's.
+TEST(AtomicWrite, PathFormEndsWhenTheReservedNameCannotBeFreed) {
+    for (const int error : {EACCES, EBUSY, EIO}) {
+        ScratchDir dir;
+        test::write_file(dir / "target", "old content");
+        fs::permissions(dir / "target", fs::perms(0640));
+        bool ran = false;
+        std::expected<void, MediaError> written;
+        {
+            const sys::ScopedFault fault(sys::Call::Unlink, sys::Fault::fail(error));
+            written = write_file_atomically(
+                dir / "target", [&](const fs::path&) -> std::expected<void, MediaError> {
+                    ran = true;
+                    return {};
+                });
+        }
+        ASSERT_FALSE(written) << error;
+        EXPECT_EQ(written.error(), MediaError::io(IoError::from_errno(error)));
+        EXPECT_FALSE(ran) << error;
+        EXPECT_EQ(test::read_file(dir / "target"), "old content");
+        EXPECT_EQ(test::mode_of(dir / "target"), 0640u);
+        EXPECT_TRUE(test::temp_leftovers(dir.path()).empty()) << error;
+    }
+}
+
 TEST(AtomicWrite, FailureOfTheCallersStepIsReturnedUnchanged) {
     ScratchDir dir;
     test::write_file(dir / "target", "old content");

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <string_view>
 #include <type_traits>
 
 #include "base/io_error.hpp"
@@ -29,9 +30,10 @@ namespace detail {
 // failed, its failure kept by the caller; the procedure then cleans up and returns success.
 // The errors returned are those of the procedure's own steps.
 std::expected<void, IoError> write_through_handle(const std::filesystem::path& target,
+                                                  std::string_view temp_prefix,
                                                   const std::function<bool(TempFile&)>& write);
 std::expected<void, IoError> write_through_path(
-    const std::filesystem::path& target,
+    const std::filesystem::path& target, std::string_view temp_prefix,
     const std::function<bool(const std::filesystem::path&)>& write);
 
 template <typename Op, typename Arg>
@@ -40,13 +42,13 @@ using WriteError = typename std::invoke_result_t<Op&, Arg>::error_type;
 template <typename Arg, typename Op, typename Core>
 std::expected<void, WriteError<Op, Arg>> write_atomically(Core core,
                                                           const std::filesystem::path& target,
-                                                          Op& op) {
+                                                          std::string_view temp_prefix, Op& op) {
     using E = WriteError<Op, Arg>;
     static_assert(std::is_same_v<std::invoke_result_t<Op&, Arg>, std::expected<void, E>>,
                   "the write operation returns std::expected<void, E>");
     static_assert(std::is_constructible_v<E, IoError>, "the error type is made from IoError");
     std::optional<E> failure;
-    auto done = core(target, [&](Arg arg) {
+    auto done = core(target, temp_prefix, [&](Arg arg) {
         auto result = std::invoke(op, arg);
         if (!result) failure.emplace(std::move(result).error());
         return result.has_value();
@@ -63,10 +65,13 @@ std::expected<void, WriteError<Op, Arg>> write_atomically(Core core,
 // steps are converted from IoError: "the target is a folder" (EISDIR), "the file is read-only"
 // (EACCES, a target without any write permission bit), the temporary file's creation, the
 // flush, the permission change and the rename. A new target gets mode 0666 less the umask.
+// The temporary file's name begins with `temp_prefix` in place of ".".
 template <typename Op>
 requires std::invocable<Op&, TempFile&>
-auto write_file_atomically(const std::filesystem::path& target, Op&& op) {
-    return detail::write_atomically<TempFile&>(detail::write_through_handle, target, op);
+auto write_file_atomically(const std::filesystem::path& target, Op&& op,
+                           std::string_view temp_prefix = ".") {
+    return detail::write_atomically<TempFile&>(detail::write_through_handle, target, temp_prefix,
+                                               op);
 }
 
 // Path form, for components that create the file themselves: the reserved temporary file is
@@ -76,7 +81,7 @@ template <typename Op>
 requires std::invocable<Op&, const std::filesystem::path&>
 auto write_file_atomically(const std::filesystem::path& target, Op&& op) {
     return detail::write_atomically<const std::filesystem::path&>(detail::write_through_path,
-                                                                  target, op);
+                                                                  target, ".", op);
 }
 
 }  // namespace base
