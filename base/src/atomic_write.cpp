@@ -5,8 +5,8 @@
 
 #include <cerrno>
 
+#include "base/unique_fd.hpp"
 #include "sys_calls.hpp"
-#include "unique_fd.hpp"
 
 namespace base {
 namespace {

@@ -1,7 +1,7 @@
 #include "base/file_read.hpp"
 
+#include "base/regular_file.hpp"
 #include "base/utf8.hpp"
-#include "regular_file.hpp"
 
 namespace base {
 

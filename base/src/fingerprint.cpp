@@ -9,7 +9,7 @@
 #include <span>
 
 #include "base/blake3.hpp"
-#include "regular_file.hpp"
+#include "base/regular_file.hpp"
 #include "sys_calls.hpp"
 
 namespace base {

@@ -7,8 +7,8 @@
 #include <span>
 #include <string_view>
 
+#include "base/regular_file.hpp"
 #include "base/utf8.hpp"
-#include "regular_file.hpp"
 
 namespace base {
 namespace {

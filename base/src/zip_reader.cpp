@@ -7,8 +7,8 @@
 #include <cerrno>
 #include <numeric>
 
+#include "base/regular_file.hpp"
 #include "base/utf8.hpp"
-#include "regular_file.hpp"
 #include "zip_codec.hpp"
 #include "zip_format.hpp"
 

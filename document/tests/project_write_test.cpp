@@ -1,5 +1,6 @@
 #include "document/container/project_write.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -185,6 +186,17 @@ TEST(WriteProjectFile, RefusedTargetsLeaveNothingBehind) {
     EXPECT_EQ(io_text(write_project_file(dir / "locked.vproj", small_project(), false)),
               "the file is read-only");
     EXPECT_EQ(slurp(dir / "locked.vproj"), "old");
+
+    // A pipe is refused by the backup copy as no regular file, without waiting for a writer.
+    // The test holds the other end open, so that a blocking open could not hang the test.
+    ASSERT_EQ(::mkfifo((dir / "pipe.vproj").c_str(), 0644), 0);
+    const int other_end = ::open((dir / "pipe.vproj").c_str(), O_RDWR | O_NONBLOCK);
+    ASSERT_GE(other_end, 0);
+    EXPECT_EQ(io_text(write_project_file(dir / "pipe.vproj", small_project(), true)),
+              "not a regular file");
+    EXPECT_TRUE(fs::is_fifo(dir / "pipe.vproj"));
+    EXPECT_FALSE(fs::exists(dir / "pipe.bak.vproj"));
+    ::close(other_end);
 
     ProjectFileData bad = small_project();
     bad.parts.emplace("Bad", base::JsonValue::integer(1));

@@ -7,11 +7,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <fstream>
 #include <random>
 
 #include "base/json_write.hpp"
 #include "base/testing/scratch_dir.hpp"
+#include "container/abandoned_saves.hpp"
 #include "document/container/container_read.hpp"
 #include "document/container/project_write.hpp"
 
@@ -93,34 +96,78 @@ TEST(KilledSaves, TheFileIsAlwaysAWholeVersionAndTheNextSaveCleansUp) {
     std::cout << killed_while_writing << " of 60 kills left a temporary file\n";
 }
 
+std::string container_bytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string{std::istreambuf_iterator<char>(in), {}};
+}
+
+// An empty file made `seconds` ago.
+void empty_file(const fs::path& path, int seconds) {
+    std::ofstream{path};
+    fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::seconds(seconds));
+}
+
+std::string save_name(std::string_view six) {
+    return std::string(kSaveTempPrefix) + std::string(six) + ".tmp";
+}
+
 TEST(KilledSaves, OnlyAbandonedProjectSavesAreRemoved) {
     base::test::ScratchDir dir;
     ASSERT_TRUE(write_project_file(dir / "a.vproj", version('a'), false));
-    const std::string container = [&] {
-        std::ifstream in(dir / "a.vproj", std::ios::binary);
-        return std::string{std::istreambuf_iterator<char>(in), {}};
-    }();
+    const std::string container = container_bytes(dir / "a.vproj");
     std::ofstream(dir / ".Abandn.tmp", std::ios::binary) << container.substr(0, 100);
+    std::ofstream(dir / save_name("Abandn"), std::ios::binary) << container.substr(0, 100);
     std::ofstream(dir / ".Header.tmp", std::ios::binary) << container.substr(0, 38);
     std::ofstream(dir / ".Cutoff.tmp", std::ios::binary) << container.substr(0, 45);
     std::ofstream(dir / ".Shortr.tmp", std::ios::binary) << container.substr(0, 37);
     std::ofstream(dir / ".Foreig.tmp", std::ios::binary) << "another program's file";
     std::ofstream(dir / ".Living.tmp", std::ios::binary) << container.substr(0, 100);
-    std::ofstream(dir / ".Empty0.tmp");
+    empty_file(dir / save_name("Empty0"), 0);
+    empty_file(dir / save_name("OldEmp"), 10);
+    empty_file(dir / save_name("Locked"), 10);
+    empty_file(dir / ".OldEmp.tmp", 10);  // another program's, still writing
     std::ofstream(dir / "Abandn.tmp", std::ios::binary) << container;
     const int live = ::open((dir / ".Living.tmp").c_str(), O_RDONLY);
     ASSERT_EQ(::flock(live, LOCK_EX), 0);
+    const int held = ::open((dir / save_name("Locked")).c_str(), O_RDONLY);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
 
     ASSERT_TRUE(write_project_file(dir / "a.vproj", version('b'), false));
     EXPECT_FALSE(fs::exists(dir / ".Abandn.tmp"));
+    EXPECT_FALSE(fs::exists(dir / save_name("Abandn")));
     EXPECT_FALSE(fs::exists(dir / ".Header.tmp")) << "killed before the mimetype's data";
     EXPECT_FALSE(fs::exists(dir / ".Cutoff.tmp"));
     EXPECT_TRUE(fs::exists(dir / ".Shortr.tmp")) << "not even a whole header";
     EXPECT_TRUE(fs::exists(dir / ".Foreig.tmp"));
     EXPECT_TRUE(fs::exists(dir / ".Living.tmp"));
-    EXPECT_TRUE(fs::exists(dir / ".Empty0.tmp")) << "too young to be abandoned";
+    EXPECT_TRUE(fs::exists(dir / save_name("Empty0"))) << "too young to be abandoned";
+    EXPECT_FALSE(fs::exists(dir / save_name("OldEmp"))) << "a save killed before its lock";
+    EXPECT_TRUE(fs::exists(dir / save_name("Locked")));
+    EXPECT_TRUE(fs::exists(dir / ".OldEmp.tmp")) << "empty files of another shape stay";
     EXPECT_TRUE(fs::exists(dir / "Abandn.tmp"));
     ::close(live);
+    ::close(held);
+}
+
+// Where no lock can be taken, no lock shows a file to be abandoned: the save goes on and
+// removes nothing.
+TEST(KilledSaves, WhereLocksFailNothingIsRemoved) {
+    base::test::ScratchDir dir;
+    ASSERT_TRUE(write_project_file(dir / "a.vproj", version('a'), false));
+    const std::string container = container_bytes(dir / "a.vproj");
+    std::ofstream(dir / save_name("Abandn"), std::ios::binary) << container.substr(0, 100);
+    empty_file(dir / save_name("OldEmp"), 10);
+    {
+        const ScopedLockCall no_locks([](int, int) {
+            errno = ENOLCK;
+            return -1;
+        });
+        ASSERT_TRUE(write_project_file(dir / "a.vproj", version('b'), true));
+    }
+    EXPECT_EQ(container_bytes(dir / "a.bak.vproj"), container);
+    EXPECT_TRUE(fs::exists(dir / save_name("Abandn")));
+    EXPECT_TRUE(fs::exists(dir / save_name("OldEmp")));
+    EXPECT_EQ(temporaries(dir.path()).all(), 2u);
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include "document/container/project_write.hpp"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +10,7 @@
 #include "abandoned_saves.hpp"
 #include "base/atomic_write.hpp"
 #include "base/json_write.hpp"
+#include "base/regular_file.hpp"
 #include "base/temp_file.hpp"
 #include "base/zip_writer.hpp"
 #include "document/container/container_entry.hpp"
@@ -52,7 +52,7 @@ fs::path folder_of(const fs::path& file) {
 // Copies the file open at `source` (of permission bits `mode`) to `backup` through a
 // temporary file beside it, so that an earlier backup is replaced whole or not at all.
 std::expected<void, IoError> copy_to_backup(int source, mode_t mode, const fs::path& backup) {
-    auto temp = base::create_temp_file_in(folder_of(backup));
+    auto temp = base::create_temp_file_in(folder_of(backup), kSaveTempPrefix);
     if (!temp) return std::unexpected(std::move(temp).error());
     (void)lock_save_in_progress(temp->fd());
     std::array<std::uint8_t, 65536> buffer;
@@ -71,21 +71,15 @@ std::expected<void, IoError> copy_to_backup(int source, mode_t mode, const fs::p
     return temp->rename_to(backup);
 }
 
-// Copies an existing `file` to its backup path; nothing for a new target.
+// Copies an existing `file` to its backup path; nothing for a new target. Only a regular file
+// is copied, and opening it never waits on a pipe or device.
 std::expected<void, IoError> keep_backup_of(const fs::path& file) {
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ENOENT) return {};
-        return std::unexpected(IoError::last());
+    auto source = base::RegularFile::open(file);
+    if (!source) {
+        if (source.error().kind() == ENOENT) return {};
+        return std::unexpected(std::move(source).error());
     }
-    struct stat st {};
-    std::expected<void, IoError> copied;
-    if (::fstat(fd, &st) != 0)
-        copied = std::unexpected(IoError::last());
-    else
-        copied = copy_to_backup(fd, st.st_mode & 07777, backup_path(file));
-    ::close(fd);
-    return copied;
+    return copy_to_backup(source->fd(), source->status().st_mode & 07777, backup_path(file));
 }
 
 std::expected<void, IoError> write_entries(int fd, const ProjectFileData& data,
@@ -132,18 +126,19 @@ std::expected<void, ProjectFileError> write_project_file(const fs::path& target,
     if (!manifest)
         return std::unexpected(ProjectFileError{
             ProjectFileError::Io{IoError::custom(EINVAL, manifest.error().display())}});
-    if (auto file = resolved(target)) remove_abandoned_saves(folder_of(*file));
     auto written = base::write_file_atomically(
-        target, [&](base::TempFile& file) -> std::expected<void, IoError> {
-            // Held until the rename, so that no other save takes this file for abandoned. The
-            // first bytes follow at once: an empty file is only removed once it is old.
-            (void)lock_save_in_progress(file.fd());
+        target,
+        [&](base::TempFile& file) -> std::expected<void, IoError> {
+            // Held until the rename, so that no other save takes this file for abandoned. Where
+            // the file system refuses the lock, no lock tells that a file is abandoned.
+            if (lock_save_in_progress(file.fd())) remove_abandoned_saves(file.path().parent_path());
             if (auto entries = write_entries(file.fd(), data, *manifest); !entries) return entries;
             if (!keep_backup) return {};
             auto replaced = resolved(target);
             if (!replaced) return std::unexpected(std::move(replaced).error());
             return keep_backup_of(*replaced);
-        });
+        },
+        kSaveTempPrefix);
     if (!written) return std::unexpected(ProjectFileError{ProjectFileError::Io{written.error()}});
     return {};
 }

@@ -26,7 +26,10 @@ inline constexpr std::string_view kMimetype = "application/x-suite-vantor+zip";
 // more tightly than `read_container` accepts is stored instead. The save time is read once from the
 // system clock. A target that is a symbolic link stays one and the file it names is replaced;
 // the new file takes the old one's permission bits. With `keep_backup`, an existing target is
-// first copied to `backup_path` (content and permission bits, replacing an earlier backup).
+// first copied to `backup_path` (content and permission bits, replacing an earlier backup); a
+// target that is no regular file is refused ("not a regular file") without waiting on it. The
+// temporary files are named ".vantor-", six letters or digits, ".tmp", so that a later save
+// can tell those of a save that died from other programs' files and remove them.
 // Every failure is Io: the system's text ("the target is a folder", "the file is read-only",
 // ...), the ZIP writer's text, or the display of a manifest error ("damaged: bad part name
 // {}"). After a failure the target is unchanged and no temporary file is left; a backup made

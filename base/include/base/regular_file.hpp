@@ -10,7 +10,7 @@
 
 #include "base/file_read.hpp"
 #include "base/io_error.hpp"
-#include "unique_fd.hpp"
+#include "base/unique_fd.hpp"
 
 namespace base {
 
