@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <limits>
 
 #include "base/testing/command_run.hpp"
@@ -33,7 +34,9 @@ std::int16_t sample_at(const std::string& b, std::size_t at) {
 }
 
 // Standard output of a shell command.
-std::string run(const std::string& command) { return base::test::run_command(command).output; }
+std::string run(const std::string& command) {
+    return base::test::run_command(command).output;
+}
 
 SoundBlock sine(std::uint32_t rate, std::size_t channels, std::size_t frames, float peak) {
     SoundBlock sound{rate, {}};
@@ -122,6 +125,36 @@ TEST(WriteWavFile, RefusalsLeaveTheTargetAsItWas) {
               "file error: the target is a folder");
     for (const auto& e : fs::directory_iterator(dir.path()))
         EXPECT_FALSE(e.path().filename().string().ends_with(".tmp")) << e.path();
+}
+
+// The RIFF size, 4 + (8 + format length) + 8 + data length, may be as large as the limit.
+TEST(WriteWavFile, TheSizeLimitOfTheHeader) {
+    struct Case {
+        std::size_t channels;
+        std::size_t frames;
+        std::uint64_t limit;
+        bool written;
+    };
+    const Case cases[] = {
+        {1, 100, 236, true}, {1, 100, 235, false}, {3, 10, 120, true},
+        {3, 10, 119, false}, {2, 0, 36, true},     {2, 0, 35, false},
+    };
+    for (const Case& c : cases) {
+        base::test::ScratchDir dir;
+        const fs::path path = dir / "limit.wav";
+        std::ofstream(path) << "old";
+        const auto written = write_wav_file(path, sine(8000, c.channels, c.frames, 0.1f), c.limit);
+        if (c.written) {
+            ASSERT_TRUE(written) << c.limit << ": " << written.error().text();
+            EXPECT_EQ(fs::file_size(path), c.limit + 8) << c.limit;
+            continue;
+        }
+        ASSERT_FALSE(written) << c.limit;
+        EXPECT_EQ(written.error().text(),
+                  "over a limit: WAV files cannot pass 4 GB; choose FLAC or a shorter range");
+        EXPECT_EQ(fs::file_size(path), 3u) << c.limit;
+        EXPECT_TRUE(base::test::temp_leftovers(dir.path()).empty()) << c.limit;
+    }
 }
 
 TEST(WriteWavFile, OtherToolsReadTheFile) {

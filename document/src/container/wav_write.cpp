@@ -101,7 +101,8 @@ std::vector<std::uint8_t> header(const SoundBlock& sound, std::uint16_t channels
     return std::move(h.bytes());
 }
 
-std::expected<void, WavFailure> write_samples(base::TempFile& file, const SoundBlock& sound) {
+std::expected<void, WavFailure> write_samples(base::TempFile& file, const SoundBlock& sound,
+                                              std::uint64_t riff_limit) {
     const std::uint64_t channel_count = sound.channels.size();
     if (channel_count > 65535) return std::unexpected(invalid("too many channels"));
     const std::uint64_t frames = sound.channels.front().size();
@@ -110,7 +111,7 @@ std::expected<void, WavFailure> write_samples(base::TempFile& file, const SoundB
             return std::unexpected(invalid("the channels differ in length"));
     const std::uint32_t format_length = channel_count <= 2 ? 16 : 40;
     const std::uint64_t data_length = frames * channel_count * 2;
-    if (4 + (8 + format_length) + 8 + data_length > 0xFFFFFFFFu)
+    if (4 + (8 + format_length) + 8 + data_length > riff_limit)
         return std::unexpected(AudioError::with_detail(
             AudioErrorKind::Limit, "WAV files cannot pass 4 GB; choose FLAC or a shorter range"));
 
@@ -138,10 +139,10 @@ std::expected<void, WavFailure> write_samples(base::TempFile& file, const SoundB
 }  // namespace
 
 std::expected<void, AudioError> write_wav_file(const std::filesystem::path& target,
-                                               const SoundBlock& sound) {
+                                               const SoundBlock& sound, std::uint64_t riff_limit) {
     if (sound.channels.empty()) return std::unexpected(invalid("no channels to write"));
     auto written = base::write_file_atomically(
-        target, [&](base::TempFile& file) { return write_samples(file, sound); });
+        target, [&](base::TempFile& file) { return write_samples(file, sound, riff_limit); });
     if (!written) return std::unexpected(std::move(written).error().error);
     return {};
 }

@@ -22,9 +22,11 @@ struct SoundBlock {
 // sample that is not finite counts as 0; dither comes from a generator seeded afresh for each
 // file, so equal sound gives equal files. Failures: Invalid "no channels to write" (before any
 // file is touched), Invalid "too many channels" (over 65,535), Limit "WAV files cannot pass
-// 4 GB; choose FLAC or a shorter range", Invalid "the channels differ in length", Io for the
-// file system ("the target is a folder", ...). After a failure the target is unchanged.
+// 4 GB; choose FLAC or a shorter range" when the RIFF size (the file's length less 8) would
+// pass `riff_limit`, Invalid "the channels differ in length", Io for the file system ("the
+// target is a folder", ...). After a failure the target is unchanged.
 std::expected<void, base::AudioError> write_wav_file(const std::filesystem::path& target,
-                                                     const SoundBlock& sound);
+                                                     const SoundBlock& sound,
+                                                     std::uint64_t riff_limit = 0xFFFF'FFFF);
 
 }  // namespace document::container
