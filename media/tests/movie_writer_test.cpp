@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <numeric>
 #include <regex>
 
 #include "fixtures.hpp"
@@ -296,8 +297,7 @@ TEST(MovieWriter, FailuresLeaveTheTargetAlone) {
         {"channels", five_channels, width,
          MediaError::invalid("more than two sound channels cannot be exported yet")},
         {"alpha", settings_for("transparent_hevc"), width,
-         MediaError::codec_unavailable(
-             "HEVC with transparency is not available on this system")},
+         MediaError::codec_unavailable("HEVC with transparency is not available on this system")},
         {"prores", prores_in_mp4, width,
          MediaError::codec_unavailable("this computer cannot encode the chosen format")},
         {"pcm", pcm_in_mp4, width,
@@ -339,6 +339,197 @@ TEST(MovieWriter, CancellingLeavesNoFile) {
         EXPECT_EQ(written.error(), MediaError::cancelled());
         EXPECT_TRUE(entries(dir).empty());
         EXPECT_FALSE(result);
+    }
+}
+
+// Grey frames of the export's size, their one plane `stride` bytes a row and `bytes` long.
+class GreyPlane : public FrameSource {
+  public:
+    GreyPlane(std::uint64_t stride, std::uint64_t bytes) : stride_(stride), bytes_(bytes) {}
+    std::expected<VideoFrame, MediaError> frame(std::int64_t) override {
+        VideoFrame f;
+        f.width = width;
+        f.height = height;
+        f.planes.push_back(
+            {std::make_shared<const std::vector<std::uint8_t>>(bytes_, 128), stride_});
+        return f;
+    }
+
+  private:
+    std::uint64_t stride_, bytes_;
+};
+
+TEST(MovieWriter, FrameBytesCoverTheSize) {
+    constexpr std::uint64_t row = width * 4, padded = row + 64;
+    struct Case {
+        const char* name;
+        std::uint64_t stride, bytes;
+        bool written;
+    };
+    const Case cases[] = {
+        {"padded rows, the last one not", padded, padded * (height - 1) + row, true},
+        {"one byte short", padded, padded * (height - 1) + row - 1, false},
+        {"rows closer than a row", row - 4, row * height, false},
+    };
+    auto s = settings_for("same_as_sequence");
+    s.duration = Time{1, 5};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto dir = folder("plane");
+        GreyPlane frames(c.stride, c.bytes);
+        Sink sink;
+        std::optional<MovieWriterResult> result;
+        auto written = write_movie(dir / "f.mp4", s, sink, result, &frames, nullptr);
+        if (c.written) {
+            ASSERT_TRUE(written) << written.error().debug();
+            EXPECT_EQ(ffprobe(dir / "f.mp4")["streams.stream.0.nb_frames"], "5");
+            continue;
+        }
+        ASSERT_FALSE(written);
+        EXPECT_EQ(written.error(), MediaError::invalid("the frame is shorter than its size"));
+        EXPECT_TRUE(entries(dir).empty());
+    }
+}
+
+// The ramps, in the second half under coarse grain that scrolls 3 pixels a frame: the costly
+// half comes last, where one pass of rate control cannot see it coming.
+class LateGrain : public FrameSource {
+  public:
+    explicit LateGrain(std::int64_t frames) : frames_(frames) {}
+    std::expected<VideoFrame, MediaError> frame(std::int64_t index) override {
+        asked.push_back(index);
+        auto px = picture(index, width, height);
+        if (index >= frames_ / 2)
+            for (std::uint32_t y = 0; y < height; ++y)
+                for (std::uint32_t x = 0; x < width; ++x) {
+                    std::uint32_t h = (x + 3 * std::uint32_t(index)) * 2654435761u ^ y * 40503u;
+                    for (int round = 0; round < 2; ++round) {
+                        h ^= h << 13;
+                        h ^= h >> 17;
+                        h ^= h << 5;
+                    }
+                    for (int c = 0; c < 3; ++c) {
+                        std::uint8_t& p = px[(std::size_t(y) * width + x) * 4 + c];
+                        p = std::uint8_t(std::clamp(int(p) + int(h >> (8 * c) & 63) - 32, 0, 255));
+                    }
+                }
+        return VideoFrame::from_bgra8(width, height, std::move(px));
+    }
+    std::vector<std::int64_t> asked;
+
+  private:
+    std::int64_t frames_;
+};
+
+MovieWriterSettings two_passes(ExportCodec codec, std::uint32_t kbps) {
+    auto s = resolve_movie_settings(*ExportPreset::by_id("same_as_sequence"), {"", kbps, {}, codec},
+                                    {width, height, rate}, Time{8, 1});
+    s.multi_pass = true;
+    return s;
+}
+
+TEST(MovieWriter, TwoPassesMeetTheBitRate) {
+    constexpr std::uint32_t kbps = 300;
+    constexpr std::int64_t frames = 200;
+    std::vector<std::int64_t> twice(frames);
+    std::iota(twice.begin(), twice.end(), 0);
+    twice.insert(twice.end(), twice.begin(), twice.end());
+    for (ExportCodec codec : {ExportCodec::H264, ExportCodec::Hevc}) {
+        SCOPED_TRACE(display_name(codec));
+        auto s = two_passes(codec, kbps);
+        ASSERT_EQ(s.video, VideoMode::BitRate);
+        double miss[2] = {0, 0};
+        for (bool multi : {false, true}) {
+            s.multi_pass = multi;
+            // x265 parameters are written "key=value:key=value"
+            const auto dir = folder(multi ? "two:passes=2" : "one_pass");
+            LateGrain source(frames);
+            Sine sound;
+            Sink sink;
+            std::optional<MovieWriterResult> result;
+            auto written = write_movie(dir / "b.mp4", s, sink, result, &source, &sound);
+            ASSERT_TRUE(written) << written.error().debug();
+            ASSERT_TRUE(result);
+            EXPECT_EQ(result->passes, multi ? 2u : 1u);
+            EXPECT_EQ(entries(dir), std::vector<std::string>{"b.mp4"});
+            auto probe = ffprobe(dir / "b.mp4");
+            EXPECT_EQ(probe["streams.stream.0.codec_type"], "video");
+            EXPECT_EQ(probe["streams.stream.0.nb_frames"], "200");
+            EXPECT_EQ(probe["streams.stream.1.codec_name"], "aac");
+            EXPECT_NEAR(std::stod(probe["streams.stream.1.duration"]), 8.0, 0.05);
+            const double bits = std::stod(probe["streams.stream.0.bit_rate"]);
+            miss[multi] = std::abs(bits / (kbps * 1000.0) - 1.0);
+            if (!multi) continue;
+            EXPECT_EQ(source.asked, twice);
+            // half the bar for the first pass, a quarter for the second, the rest at the end
+            ASSERT_EQ(sink.reports.size(), std::size_t(2 * frames + 1));
+            EXPECT_TRUE(std::is_sorted(sink.reports.begin(), sink.reports.end()));
+            EXPECT_FLOAT_EQ(sink.reports[frames - 1], 0.49f);
+            EXPECT_FLOAT_EQ(sink.reports[2 * frames - 1], 0.735f);
+            EXPECT_EQ(sink.reports.back(), 1.0f);
+        }
+        EXPECT_LT(miss[1], 0.05);
+        EXPECT_GT(miss[0], 0.05);
+    }
+}
+
+TEST(MovieWriter, MultiPassInOnePassWhereTheEncoderCannot) {
+    auto quality = two_passes(ExportCodec::H264, 300);
+    quality.video = VideoMode::Quality;
+    auto prores = two_passes(ExportCodec::ProRes422, 300);
+    prores.container = ExportContainer::QuickTime;
+    const MovieWriterSettings cases[] = {quality, prores};
+    for (const MovieWriterSettings& s : cases) {
+        SCOPED_TRACE(display_name(s.codec));
+        const auto dir = folder("one_of_many");
+        Ramps frames;
+        Sink sink;
+        std::optional<MovieWriterResult> result;
+        ASSERT_TRUE(write_movie(dir / "m.mov", s, sink, result, &frames, nullptr));
+        EXPECT_EQ(result->passes, 1u);
+        EXPECT_EQ(frames.asked.size(), 200u);
+    }
+}
+
+// Cancels after a number of reports, noting what the export's folder held at that moment.
+class CancellingSink : public ProgressSink {
+  public:
+    CancellingSink(std::size_t after, std::filesystem::path dir) : after_(after), dir_(dir) {}
+    void report(float) override { ++reports_; }
+    bool is_cancelled() override {
+        if (reports_ < after_) return false;
+        if (held.empty())
+            for (const auto& e : std::filesystem::recursive_directory_iterator(dir_))
+                held.push_back(std::filesystem::relative(e.path(), dir_).string());
+        return true;
+    }
+    std::vector<std::string> held;
+
+  private:
+    std::size_t after_;
+    std::size_t reports_ = 0;
+    std::filesystem::path dir_;
+};
+
+TEST(MovieWriter, CancellingEitherPassLeavesNoFile) {
+    for (std::size_t after : {50, 250}) {
+        SCOPED_TRACE(after);
+        const auto dir = folder("cancel_pass");
+        LateGrain frames(200);
+        Sine sound;
+        CancellingSink sink(after, dir);
+        std::optional<MovieWriterResult> result;
+        auto written = write_movie(dir / "c.mp4", two_passes(ExportCodec::H264, 300), sink, result,
+                                   &frames, &sound);
+        ASSERT_FALSE(written);
+        EXPECT_EQ(written.error(), MediaError::cancelled());
+        EXPECT_FALSE(result);
+        EXPECT_EQ(frames.asked.size(), after);
+        // the statistics were in a folder of their own, now gone with the temporary file
+        EXPECT_TRUE(std::any_of(sink.held.begin(), sink.held.end(), [](const std::string& e) {
+            return e.starts_with(".passes-") && e.find("/stats") != std::string::npos;
+        })) << ::testing::PrintToString(sink.held);
+        EXPECT_TRUE(entries(dir).empty());
     }
 }
 

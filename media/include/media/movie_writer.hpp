@@ -14,7 +14,7 @@
 
 namespace media {
 
-// The pictures of the export, asked for with indices from 0 upwards.
+// The pictures of the export, asked for with indices from 0 upwards, once in each encoding pass.
 class FrameSource {
   public:
     virtual ~FrameSource() = default;
@@ -40,13 +40,17 @@ class ProgressSink {
 
 struct MovieWriterResult {
     std::filesystem::path path;
-    std::uint32_t passes = 1;
+    std::uint32_t passes = 1;  // encoding passes that ran, at most 8
 };
 
 // Writes the target atomically; on success `result` holds the path written. Every failure
 // leaves the target as it was and no temporary file behind. Without a frame source (or with
 // no video in the settings) the file has no picture track, without a sound source (or sound)
-// no sound track. Failures, beside those of the sources, returned unchanged, and of the file:
+// no sound track. With `multi_pass`, H.264 and HEVC at a bit rate take two passes over the
+// frames, the encoder keeping its statistics in a folder ".passes-XXXXXX" beside the target
+// until the export ends; the progress runs to 0.49 in the first pass and to 0.735 in the
+// second; everything else takes one pass.
+// Failures, beside those of the sources, returned unchanged, and of the file:
 // - CodecUnavailable "{codec} is not available on this system" (no encoder for it),
 //   "this computer cannot encode the chosen format" and "... the chosen sound format" (the encoder
 //   or the container refuses it);
@@ -54,6 +58,8 @@ struct MovieWriterResult {
 //   export {w} x {h}", "the frame is shorter than its size";
 // - Encode with the encoder's text, Timeout "the encoder stopped accepting data" after 60 s
 //   without progress, Cancelled when the sink says so.
+// Of the pass loop: Timeout "the encoder did not start the next pass" after 60 s without it,
+// Encode "the encoder went away" when no pass can come any more.
 std::expected<void, base::MediaError> write_movie(const std::filesystem::path& target,
                                                   const MovieWriterSettings& settings,
                                                   ProgressSink& progress,

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <expected>
+#include <filesystem>
 #include <memory>
 #include <span>
 #include <vector>
@@ -20,9 +21,23 @@ struct SwrContext;
 
 namespace media::ffmpeg {
 
-// Sends what the encoder has ready (all of it once the end was sent) to the output.
+// Sends what the encoder has ready (all of it once the end was sent) to the output; without an
+// output the packets are dropped.
 std::expected<void, base::MediaError> drain_packets(AVCodecContext* encoder, AVPacket* packet,
-                                                    Output& output, int stream);
+                                                    Output* output, int stream);
+
+// Which run of a two-pass encoding an encoder makes. The first writes the statistics file
+// `stats` (and files named after it), adds the stream and drops its packets; the last reads the
+// statistics and feeds the first one's stream, `stream`. `Only` is a single pass.
+struct EncoderPass {
+    enum class Kind : std::uint8_t { Only, First, Last };
+    Kind kind = Kind::Only;
+    std::filesystem::path stats;
+    int stream = -1;
+};
+
+// Whether the encoder of these settings can make two passes: H.264 and HEVC at a bit rate.
+bool can_encode_in_two_passes(const MovieWriterSettings& settings);
 
 // H.264 (libx264, High profile) and HEVC (libx265) take a constant rate factor of
 // 51 - 40 x quality (21 at the export's 0.75) or the average bit rate; Motion JPEG a q-scale of
@@ -32,13 +47,16 @@ std::expected<void, base::MediaError> drain_packets(AVCodecContext* encoder, AVP
 class VideoEncoder {
   public:
     static std::expected<std::unique_ptr<VideoEncoder>, base::MediaError> open(
-        const MovieWriterSettings& settings, Output& output);
+        const MovieWriterSettings& settings, Output& output, const EncoderPass& pass = {});
     ~VideoEncoder();
 
     // Packed B, G, R, A rows of the settings' size, `stride` bytes apart.
     std::expected<void, base::MediaError> encode(const std::uint8_t* bgra, std::uint64_t stride,
                                                  std::int64_t index);
     std::expected<void, base::MediaError> finish();
+
+    // The output's stream of the pictures.
+    int stream() const { return stream_; }
 
   private:
     VideoEncoder() = default;

@@ -85,12 +85,17 @@ bool Output::accepts(int codec_id) const {
 
 AVStream* Output::add_stream(const AVCodecContext* encoder, std::uint32_t tag) {
     AVStream* stream = avformat_new_stream(context_, nullptr);
-    if (stream == nullptr) return nullptr;
-    if (avcodec_parameters_from_context(stream->codecpar, encoder) < 0) return nullptr;
+    if (stream == nullptr || !describe_stream(stream->index, encoder, tag)) return nullptr;
+    return stream;
+}
+
+bool Output::describe_stream(int index, const AVCodecContext* encoder, std::uint32_t tag) {
+    AVStream* stream = context_->streams[index];
+    if (avcodec_parameters_from_context(stream->codecpar, encoder) < 0) return false;
     stream->codecpar->codec_tag = tag;
     stream->time_base = encoder->time_base;
     if (encoder->codec_type == AVMEDIA_TYPE_VIDEO) stream->avg_frame_rate = encoder->framerate;
-    return stream;
+    return true;
 }
 
 std::expected<void, MediaError> Output::start(bool faststart) {

@@ -37,6 +37,9 @@ class Output {
     bool accepts(int codec_id) const;
     // A new stream carrying what `encoder` makes; null when out of memory.
     AVStream* add_stream(const AVCodecContext* encoder, std::uint32_t tag);
+    // Stream `index` carries what `encoder` makes from now on; only before `start`. False when
+    // out of memory.
+    bool describe_stream(int index, const AVCodecContext* encoder, std::uint32_t tag);
 
     // With `faststart` the index is moved before the media data at the end.
     std::expected<void, base::MediaError> start(bool faststart);

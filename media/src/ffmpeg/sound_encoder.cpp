@@ -81,7 +81,7 @@ std::expected<void, MediaError> SoundEncoder::send(std::size_t frames) {
     next_pts_ += std::int64_t(frames);
     const int sent = avcodec_send_frame(codec_.get(), frame_.get());
     if (sent < 0) return std::unexpected(MediaError::encode(error_text(sent)));
-    return drain_packets(codec_.get(), packet_.get(), *output_, stream_);
+    return drain_packets(codec_.get(), packet_.get(), output_, stream_);
 }
 
 std::expected<void, MediaError> SoundEncoder::encode(std::span<const float> samples) {
@@ -96,7 +96,7 @@ std::expected<void, MediaError> SoundEncoder::finish() {
         if (auto sent = send(pending_.size() / channels_); !sent) return sent;
     const int flushed = avcodec_send_frame(codec_.get(), nullptr);
     if (flushed < 0) return std::unexpected(MediaError::encode(error_text(flushed)));
-    return drain_packets(codec_.get(), packet_.get(), *output_, stream_);
+    return drain_packets(codec_.get(), packet_.get(), output_, stream_);
 }
 
 }  // namespace media::ffmpeg

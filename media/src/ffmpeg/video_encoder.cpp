@@ -17,33 +17,59 @@ namespace media::ffmpeg {
 
 using base::MediaError;
 
+namespace {
+
+// x265 takes its pass and statistics file among its own parameters; handed over as a
+// dictionary, so that no character of the path needs escaping.
+bool set_x265_params(AVCodecContext* c, const EncoderPass& pass) {
+    AVDictionary* params = nullptr;
+    av_dict_set(&params, "log-level", "error", 0);
+    if (pass.kind != EncoderPass::Kind::Only) {
+        av_dict_set(&params, "pass", pass.kind == EncoderPass::Kind::First ? "1" : "2", 0);
+        av_dict_set(&params, "stats", pass.stats.c_str(), 0);
+    }
+    const int set = av_opt_set_dict_val(c->priv_data, "x265-params", params, 0);
+    av_dict_free(&params);
+    return set >= 0;
+}
+
+}  // namespace
+
 std::expected<void, MediaError> drain_packets(AVCodecContext* encoder, AVPacket* packet,
-                                              Output& output, int stream) {
+                                              Output* output, int stream) {
     for (;;) {
         const int got = avcodec_receive_packet(encoder, packet);
         if (got == AVERROR(EAGAIN) || got == AVERROR_EOF) return {};
         if (got < 0) return std::unexpected(MediaError::encode(error_text(got)));
-        auto written = output.write(packet, encoder, stream);
+        auto written = output != nullptr ? output->write(packet, encoder, stream)
+                                         : std::expected<void, MediaError>{};
         av_packet_unref(packet);
         if (!written) return written;
     }
 }
 
+bool can_encode_in_two_passes(const MovieWriterSettings& s) {
+    return s.video == VideoMode::BitRate &&
+           (s.codec == ExportCodec::H264 || s.codec == ExportCodec::Hevc);
+}
+
 std::expected<std::unique_ptr<VideoEncoder>, MediaError> VideoEncoder::open(
-    const MovieWriterSettings& s, Output& output) {
-    const auto refused = MediaError::codec_unavailable("this computer cannot encode the chosen format");
+    const MovieWriterSettings& s, Output& output, const EncoderPass& pass) {
+    const auto refused =
+        MediaError::codec_unavailable("this computer cannot encode the chosen format");
     const VideoEncoderChoice* choice = video_encoder_choice(s.codec);
     const AVCodec* codec = find_video_encoder(s.codec);
     if (choice == nullptr || codec == nullptr)
-        return std::unexpected(MediaError::codec_unavailable(
-            std::string(display_name(s.codec)) + " is not available on this system"));
+        return std::unexpected(MediaError::codec_unavailable(std::string(display_name(s.codec)) +
+                                                             " is not available on this system"));
     // no hardware encoders here
     if (s.hardware_encoder == HardwareEncoder::Require || !output.accepts(codec->id) ||
         s.frame_rate.num == 0 || s.frame_rate.den == 0)
         return std::unexpected(refused);
 
+    const bool first_pass = pass.kind == EncoderPass::Kind::First;
     std::unique_ptr<VideoEncoder> e(new VideoEncoder);
-    e->output_ = &output;
+    e->output_ = first_pass ? nullptr : &output;
     e->codec_.reset(avcodec_alloc_context3(codec));
     e->frame_.reset(av_frame_alloc());
     e->packet_.reset(av_packet_alloc());
@@ -77,8 +103,12 @@ std::expected<std::unique_ptr<VideoEncoder>, MediaError> VideoEncoder::open(
                 c->bit_rate = std::int64_t(s.bit_rate) * 1000;
             else
                 av_dict_set(&options, "crf", std::to_string(51.0 - 40.0 * quality).c_str(), 0);
-            if (s.codec == ExportCodec::Hevc)
-                av_dict_set(&options, "x265-params", "log-level=error", 0);
+            if (s.codec == ExportCodec::Hevc) {
+                if (!set_x265_params(c, pass)) return std::unexpected(refused);
+            } else if (pass.kind != EncoderPass::Kind::Only) {
+                c->flags |= first_pass ? AV_CODEC_FLAG_PASS1 : AV_CODEC_FLAG_PASS2;
+                av_dict_set(&options, "stats", pass.stats.c_str(), 0);
+            }
             break;
         case ExportCodec::MotionJpeg:
             c->flags |= AV_CODEC_FLAG_QSCALE;
@@ -93,9 +123,15 @@ std::expected<std::unique_ptr<VideoEncoder>, MediaError> VideoEncoder::open(
     av_dict_free(&options);
     if (opened < 0) return std::unexpected(refused);
 
-    AVStream* stream = output.add_stream(c, choice->tag);
-    if (stream == nullptr) return std::unexpected(MediaError::encode("out of memory"));
-    e->stream_ = stream->index;
+    if (pass.kind == EncoderPass::Kind::Last) {
+        if (!output.describe_stream(pass.stream, c, choice->tag))
+            return std::unexpected(MediaError::encode("out of memory"));
+        e->stream_ = pass.stream;
+    } else {
+        AVStream* stream = output.add_stream(c, choice->tag);
+        if (stream == nullptr) return std::unexpected(MediaError::encode("out of memory"));
+        e->stream_ = stream->index;
+    }
 
     e->frame_->format = c->pix_fmt;
     e->frame_->width = c->width;
@@ -130,13 +166,13 @@ std::expected<void, MediaError> VideoEncoder::encode(const std::uint8_t* bgra, s
     frame_->pts = index;
     const int sent = avcodec_send_frame(codec_.get(), frame_.get());
     if (sent < 0) return std::unexpected(MediaError::encode(error_text(sent)));
-    return drain_packets(codec_.get(), packet_.get(), *output_, stream_);
+    return drain_packets(codec_.get(), packet_.get(), output_, stream_);
 }
 
 std::expected<void, MediaError> VideoEncoder::finish() {
     const int sent = avcodec_send_frame(codec_.get(), nullptr);
     if (sent < 0) return std::unexpected(MediaError::encode(error_text(sent)));
-    return drain_packets(codec_.get(), packet_.get(), *output_, stream_);
+    return drain_packets(codec_.get(), packet_.get(), output_, stream_);
 }
 
 }  // namespace media::ffmpeg
