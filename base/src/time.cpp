@@ -156,7 +156,9 @@ std::expected<Time, MediaError> parse_time(std::string_view text) {
     } else if (const auto integer = parse_integer(s)) {
         result = Time{*integer, 1};
     }
-    if (!result) return std::unexpected(MediaError::parse(quote_text(text) + " is not a time"));
+    if (!result)
+        return std::unexpected(
+            MediaError::parse(quote_text(text, QuotedNul::Short) + " is not a time"));
     return *result;
 }
 

@@ -124,7 +124,7 @@ void append_hex(std::string& out, unsigned value) {
 
 }  // namespace
 
-std::string quote_text(std::string_view text) {
+std::string quote_text(std::string_view text, QuotedNul nul) {
     std::string out = "\"";
     std::size_t pos = 0;
     while (pos < text.size()) {
@@ -143,9 +143,10 @@ std::string quote_text(std::string_view text) {
             case '\t': out += "\\t"; break;
             case '\r': out += "\\r"; break;
             case '\n': out += "\\n"; break;
-            case '\0': out += "\\0"; break;
             default:
-                if (is_printable(*cp)) {
+                if (*cp == U'\0' && nul == QuotedNul::Short) {
+                    out += "\\0";
+                } else if (is_printable(*cp)) {
                     out.append(text.substr(start, pos - start));
                 } else {
                     out += "\\u{";

@@ -321,6 +321,7 @@ TEST(Time, ParseErrorQuotesTheArgumentAsPassed) {
     EXPECT_EQ(parse_time(" x ").error().detail(), "\" x \" is not a time");
     EXPECT_EQ(parse_time("1.5 s").error().detail(), "\"1.5 s\" is not a time");
     EXPECT_EQ(parse_time("a\"\t").error().detail(), "\"a\\\"\\t\" is not a time");
+    EXPECT_EQ(parse_time(std::string_view("1\0", 2)).error().detail(), "\"1\\0\" is not a time");
 }
 
 // Random times of every magnitude up to the text's denominator bound, plus the extremes.

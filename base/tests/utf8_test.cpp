@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace base {
 namespace {
 
@@ -28,11 +32,24 @@ TEST(Utf8, TrimsUnicodeWhiteSpace) {
 }
 
 TEST(Utf8, QuotedForm) {
-    EXPECT_EQ(quote_text("abc"), "\"abc\"");
-    EXPECT_EQ(quote_text(" x "), "\" x \"");
-    EXPECT_EQ(quote_text(std::string("a\"\\\t\r\n\0b", 8)), "\"a\\\"\\\\\\t\\r\\n\\0b\"");
-    EXPECT_EQ(quote_text("\x01\u200b\u00e9"), "\"\\u{1}\\u{200b}\u00e9\"");
-    EXPECT_EQ(quote_text("\xff"), "\"\\x{ff}\"");
+    using namespace std::string_literals;
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"abc", R"("abc")"},
+        {" x ", R"(" x ")"},
+        {"", R"("")"},
+        {"a\"b", R"("a\"b")"},
+        {"a\\b", R"("a\\b")"},
+        {"\t\r\n", R"("\t\r\n")"},
+        {"a\0b"s, R"("a\u{0}b")"},
+        {"\x01\x0b\x0c\x1b\x1f\x7f", R"("\u{1}\u{b}\u{c}\u{1b}\u{1f}\u{7f}")"},
+        {"\u0085\u009f", R"("\u{85}\u{9f}")"},
+        {"\u200b\u2028\ufeff", R"("\u{200b}\u{2028}\u{feff}")"},
+        {"\u00e9\u20ac\u4e2d\U0001F3AC", "\"\u00e9\u20ac\u4e2d\U0001F3AC\""},
+        {"\xff", R"("\x{ff}")"},
+        {"a\xc3", R"("a\x{c3}")"},
+    };
+    for (const auto& [text, quoted] : cases) EXPECT_EQ(quote_text(text), quoted) << quoted;
+    EXPECT_EQ(quote_text("a\0\tb"s, QuotedNul::Short), R"("a\0\tb")");
 }
 
 }  // namespace

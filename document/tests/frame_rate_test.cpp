@@ -45,8 +45,16 @@ TEST(FrameRate, RefusesWithTheQuotedText) {
         EXPECT_EQ(r.error().text(),
                   "could not parse: \"" + std::string(text) + "\" is not a frame rate");
     }
-    EXPECT_EQ(parse_frame_rate("fa\"st\t").error().text(),
-              "could not parse: \"fa\\\"st\\t\" is not a frame rate");
+    const std::vector<std::pair<std::string, std::string>> escaped = {
+        {"fa\"st\t", R"("fa\"st\t")"},
+        {"25\\1\r\n", R"("25\\1\r\n")"},
+        {std::string("25\0/1", 5), R"("25\u{0}/1")"},
+        {"\x01\x7f" "25", R"("\u{1}\u{7f}25")"},
+        {"\u200b25\u00e9", "\"\\u{200b}25\u00e9\""},
+    };
+    for (const auto& [text, quoted] : escaped)
+        EXPECT_EQ(parse_frame_rate(text).error().text(),
+                  "could not parse: " + quoted + " is not a frame rate");
 }
 
 TEST(FrameRate, JsonForm) {

@@ -24,9 +24,18 @@ bool is_white_space(char32_t cp);
 // `text` without leading and trailing white space (undecodable bytes are never white space).
 std::string_view trim_white_space(std::string_view text);
 
+// How the quoted form writes U+0000.
+enum class QuotedNul {
+    // \u{0}, as every other character that is not printable.
+    Braced,
+    // \0, the form of the time parser's messages.
+    Short,
+};
+
 // The quoted debug form of a text: between double quotes, a backslash before '"' and '\\',
-// \t \r \n \0 for tab, carriage return, line feed and NUL, \u{hex} for other characters that
-// are not printable and \x{hex} for bytes that are not UTF-8.
-std::string quote_text(std::string_view text);
+// \t \r \n for tab, carriage return and line feed, \u{hex} (lower-case digits) for other
+// characters that are not printable, NUL included unless `nul` asks for \0, and \x{hex} for
+// bytes that are not UTF-8.
+std::string quote_text(std::string_view text, QuotedNul nul = QuotedNul::Braced);
 
 }  // namespace base
