@@ -2,15 +2,51 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <string>
+#include <vector>
+
 namespace base {
 namespace {
 
-TEST(OpenableTypes, ListHoldsThirtyFourEntriesInOrder) {
+// The openable extensions in their order, five positions a row, with whether each is also a
+// media extension.
+struct TableEntry {
+    std::string extension;
+    bool media;
+};
+const std::vector<TableEntry> openable_table = {
+    {"vproj", false}, {"fcpxml", false}, {"xml", false}, {"edl", false}, {"otio", false},
+    {"mov", true},    {"mp4", true},     {"m4v", true},  {"avi", true},  {"mkv", true},
+    {"mts", true},    {"m2ts", true},    {"3gp", true},  {"webm", true}, {"wav", true},
+    {"wave", true},   {"aif", true},     {"aiff", true}, {"mp3", true},  {"m4a", true},
+    {"aac", true},    {"flac", true},    {"caf", true},  {"ogg", true},  {"opus", true},
+    {"png", true},    {"jpg", true},     {"jpeg", true}, {"heic", true}, {"tif", true},
+    {"tiff", true},   {"gif", true},     {"bmp", true},  {"webp", true},
+};
+
+std::string upper(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+TEST(OpenableTypes, EveryPositionOfTheTable) {
     const auto list = openable_extensions();
-    ASSERT_EQ(list.size(), 34u);
-    EXPECT_EQ(list.front(), "vproj");
-    EXPECT_EQ(list[5], "mov");
-    EXPECT_EQ(list.back(), "webp");
+    ASSERT_EQ(list.size(), openable_table.size());
+    for (std::size_t i = 0; i < openable_table.size(); ++i) {
+        const auto& [extension, media] = openable_table[i];
+        SCOPED_TRACE("position " + std::to_string(i + 1) + ": " + extension);
+        EXPECT_EQ(list[i], extension);
+        const std::string capitalised = upper(extension.substr(0, 1)) + extension.substr(1);
+        for (const std::string& path :
+             {"clip." + extension, "/a/CLIP." + upper(extension), "b/clip." + capitalised}) {
+            EXPECT_TRUE(is_openable_path(path)) << path;
+            EXPECT_EQ(has_media_extension(path), media) << path;
+        }
+        EXPECT_FALSE(is_openable_path("clip." + extension + "x"));
+        EXPECT_FALSE(has_media_extension("clip." + extension + "x"));
+        EXPECT_FALSE(is_openable_path("." + extension));
+    }
 }
 
 TEST(OpenableTypes, Classification) {
