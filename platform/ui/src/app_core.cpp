@@ -23,6 +23,13 @@ AppCore::AppCore(std::unique_ptr<Platform> platform, std::unique_ptr<AssetSource
       foreground_(std::make_shared<ForegroundExecutor>(dispatcher_)) {
     set_main_thread();
     platform_->set_terminate_handler([this] { return quit(); });
+    last_reduce_motion = platform_->reduce_motion();
+    platform_->set_reduce_motion_handler([this] {
+        const bool now = platform_->reduce_motion();
+        if (now == last_reduce_motion) return;
+        last_reduce_motion = now;
+        app_->update([&](App& app) { reduce_motion_observers.call(0, [&](auto& cb) { return cb(app); }); });
+    });
     platform_->set_open_urls_handler([this](std::vector<std::string> urls) {
         if (open_urls_handler) app_->update([&](App& app) { open_urls_handler(std::move(urls), app); });
     });

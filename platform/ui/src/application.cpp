@@ -9,6 +9,13 @@ Subscription App::on_app_quit(Fn<void(App&)> duty) {
     });
 }
 
+Subscription App::observe_reduce_motion(Fn<void(App&)> cb) {
+    return core_->reduce_motion_observers.insert(0, [cb = std::move(cb)](App& app) {
+        cb(app);
+        return true;
+    });
+}
+
 Subscription App::on_window_closed(Fn<void(App&)> observer) {
     return core_->window_closed_observers.insert(0, [observer = std::move(observer)](App& app) {
         observer(app);

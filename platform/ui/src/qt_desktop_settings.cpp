@@ -121,6 +121,7 @@ void DesktopSettings::setting_changed(const QString& name_space, const QString& 
         if (on_appearance_changed_) on_appearance_changed_();
     } else if (name_space == kInterfaceNamespace && key == kAnimationsKey) {
         portal_animations_ = animations_of(unwrap(value.variant()));
+        if (on_reduce_motion_changed_) on_reduce_motion_changed_();
     }
 }
 

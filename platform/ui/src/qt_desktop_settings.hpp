@@ -44,6 +44,8 @@ class DesktopSettings final : public QObject {
     bool reduce_motion() const;
     // Runs after the portal reports a change of the colour scheme.
     void on_appearance_changed(Fn<void()> cb) { on_appearance_changed_ = std::move(cb); }
+    // Runs after the portal reports a change of the animations setting.
+    void on_reduce_motion_changed(Fn<void()> cb) { on_reduce_motion_changed_ = std::move(cb); }
 
   private Q_SLOTS:
     void setting_changed(const QString& name_space, const QString& key, const QDBusVariant& value);
@@ -53,6 +55,7 @@ class DesktopSettings final : public QObject {
     std::optional<Appearance> portal_appearance_;
     std::optional<bool> portal_animations_;
     Fn<void()> on_appearance_changed_;
+    Fn<void()> on_reduce_motion_changed_;
 };
 
 }  // namespace platform::ui

@@ -147,6 +147,10 @@ Appearance QtPlatform::appearance() const { return impl_->settings->appearance()
 
 bool QtPlatform::reduce_motion() const { return impl_->settings->reduce_motion(); }
 
+void QtPlatform::set_reduce_motion_handler(Fn<void()> on_change) {
+    impl_->settings->on_reduce_motion_changed(std::move(on_change));
+}
+
 std::filesystem::path QtPlatform::standard_folder(StandardFolder folder) const {
     QStandardPaths::StandardLocation location = QStandardPaths::HomeLocation;
     switch (folder) {

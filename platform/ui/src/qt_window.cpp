@@ -137,6 +137,7 @@ public:
     Fn<void()> on_frame;
     Fn<void()> on_close;
     Fn<void()> on_appearance;
+    Fn<void()> on_activated;
     const Scene* scene = nullptr;
     bool frame_pending = false;
     ScenePainter painter;
@@ -196,6 +197,9 @@ protected:
             case QEvent::Leave:
                 // The pointer has left the window: a move far outside ends every hover.
                 send(MouseMoveEvent{{-1e6f, -1e6f}, std::nullopt, modifiers_of(QGuiApplication::keyboardModifiers())});
+                break;
+            case QEvent::FocusIn:
+                if (on_activated) on_activated();
                 break;
             case QEvent::ThemeChange:
             case QEvent::ApplicationPaletteChange:
@@ -270,6 +274,10 @@ public:
         const bool keep_decorations = std::getenv("LUMORA_SSD") && std::string_view(std::getenv("LUMORA_SSD")) == "1";
         frameless_ = options.frameless && !keep_decorations;
         if (frameless_) window_.setFlag(Qt::FramelessWindowHint, true);
+        if (!options.minimizable && !frameless_) {
+            window_.setFlags(window_.flags() | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                             Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint);
+        }
         window_.setTitle(QString::fromStdString(options.title));
         window_.setMinimumSize(QSize(static_cast<int>(options.min_size.width), static_cast<int>(options.min_size.height)));
         const QSize size(static_cast<int>(options.size.width), static_cast<int>(options.size.height));
@@ -331,6 +339,7 @@ public:
         window_.scene = nullptr;
         window_.on_close = nullptr;
         window_.on_appearance = nullptr;
+        window_.on_activated = nullptr;
         window_.on_input = nullptr;
         window_.hide();
     }
@@ -368,6 +377,7 @@ public:
         window_.startSystemResize(edges);
     }
     void set_input_handler(Fn<void(const InputEvent&)> on_input) override { window_.on_input = std::move(on_input); }
+    void set_activation_handler(Fn<void()> on_activated) override { window_.on_activated = std::move(on_activated); }
     void set_text_input(std::optional<Bounds> caret) override {
         std::optional<QRectF> next;
         if (caret) next = QRectF(caret->left(), caret->top(), caret->size.width, caret->size.height);

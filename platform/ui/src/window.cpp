@@ -9,16 +9,24 @@
 
 #include "platform/ui/anchored.hpp"
 #include "platform/ui/svg_raster.hpp"
+#include "svg_cache.hpp"
 
 namespace platform::ui {
 
 Window::Window(detail::AppCore& core, WindowId id, std::unique_ptr<PlatformWindow> platform)
-    : core_(core), id_(id), platform_(std::move(platform)), last_appearance_(platform_->appearance()) {
+    : core_(core),
+      id_(id),
+      platform_(std::move(platform)),
+      svgs_(std::make_unique<SvgCache>(svg_cache_budget)),
+      last_appearance_(platform_->appearance()) {
     platform_->set_callbacks([this] { draw(); }, [this] { request_close(); }, [this] { appearance_changed(); });
     platform_->set_input_handler([this](const InputEvent& event) { dispatch_input(event); });
+    platform_->set_activation_handler([this] { core_.active_window = id_; });
 }
 
 Window::~Window() = default;
+
+std::uint64_t Window::svg_cache_bytes() const { return svgs_->bytes(); }
 
 void Window::refresh() {
     if (drawing_) {
@@ -171,10 +179,30 @@ Subscription Window::observe_appearance(Fn<void(Window&, App&)> cb) {
     });
 }
 
+Appearance Window::appearance() const {
+    switch (appearance_choice_) {
+        case AppearanceChoice::Light: return Appearance::Light;
+        case AppearanceChoice::Dark: return Appearance::Dark;
+        case AppearanceChoice::System: break;
+    }
+    return platform_->appearance();
+}
+
+void Window::set_appearance(AppearanceChoice choice) {
+    appearance_choice_ = choice;
+    appearance_changed();
+}
+
+void Window::apply_options(const WindowOptions& options) {
+    button_position_ = options.window_button_position;
+    movable_ = options.movable;
+    minimizable_ = options.minimizable;
+}
+
 void Window::appearance_changed() {
     // Desktops report palette and theme changes that leave light or dark as it was.
-    if (platform_->appearance() == last_appearance_) return;
-    last_appearance_ = platform_->appearance();
+    if (appearance() == last_appearance_) return;
+    last_appearance_ = appearance();
     core_.app().update([&](App& app) {
         appearance_observers_.call(0, [&](auto& cb) { return cb(*this, app); });
     });
@@ -291,16 +319,15 @@ void Window::paint_path(Path path, Hsla color) {
 
 std::shared_ptr<const Image> Window::svg_raster(App& app, const std::string& path, std::uint32_t w,
                                                 std::uint32_t h) {
-    auto key = std::tuple{path, w, h};
-    auto found = svgs_.find(key);
-    if (found != svgs_.end()) return found->second;
+    SvgCache::Key key{path, w, h};
     std::shared_ptr<const Image> image;
+    if (svgs_->find(key, image)) return image;
     auto bytes = app.assets().load(path);
     if (bytes && *bytes) {
         auto raster = rasterize_svg(**bytes, w, h);
         if (raster) image = *raster;
     }
-    svgs_.emplace(std::move(key), image);
+    svgs_->insert(std::move(key), image);
     return image;
 }
 
@@ -342,7 +369,7 @@ Window& App::create_window(const WindowOptions& options) {
     const WindowId id = core_->next_window_id++;
     auto window = std::make_unique<Window>(*core_, id, platform().open_window(p));
     window->set_title(options.title);
-    window->set_window_button_position(options.window_button_position);
+    window->apply_options(options);
     Window& ref = *window;
     core_->windows.emplace(id, std::move(window));
     if (options.focus || !core_->active_window) core_->active_window = id;

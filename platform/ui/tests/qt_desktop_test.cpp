@@ -153,6 +153,16 @@ TEST(DesktopSettings, ThePortalIsReadAndFollowed) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return changes == 1; }, 2000));
     EXPECT_EQ(settings.appearance(), Appearance::Light);
 
+    int motion_changes = 0;
+    settings.on_reduce_motion_changed([&] { ++motion_changes; });
+    QDBusMessage animations = QDBusMessage::createSignal(
+        "/org/freedesktop/portal/desktop", "org.freedesktop.portal.Settings", "SettingChanged");
+    animations << QString("org.gnome.desktop.interface") << QString("enable-animations")
+               << QVariant::fromValue(QDBusVariant(QVariant(true)));
+    ASSERT_TRUE(portal_bus.send(animations));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return motion_changes == 1; }, 2000));
+    EXPECT_FALSE(settings.reduce_motion());
+
     portal_bus.unregisterObject("/org/freedesktop/portal/desktop");
     portal_thread.quit();
     portal_thread.wait();

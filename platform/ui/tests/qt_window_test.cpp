@@ -66,5 +66,33 @@ TEST(QtWindow, DrawsFramesAndClosesFromTheDesktop) {
     EXPECT_EQ(app.find_window(handle->id()), nullptr);
 }
 
+TEST(QtWindow, TheActiveWindowFollowsTheDesktopsFocus) {
+    static int argc = 1;
+    static char name[] = "platform_ui_tests";
+    static char* argv[] = {name, nullptr};
+    Application app(std::make_unique<QtPlatform>(argc, argv), std::make_unique<MemoryAssets>());
+    std::vector<AnyWindowHandle> handles;
+    for (int i = 0; i < 2; ++i) {
+        WindowOptions options;
+        options.size = {120, 80};
+        auto handle = app.open_window<Panel>(options, [](Window&, App& a) {
+            return a.new_entity<Panel>([](Context<Panel>&) { return Panel{}; });
+        });
+        ASSERT_TRUE(handle);
+        handles.push_back(*handle);
+    }
+    for (const AnyWindowHandle& handle : handles) {
+        Window* window = app.find_window(handle.id());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window->frame_number() >= 1; }, 2000));
+    }
+    for (int round = 0; round < 2; ++round) {
+        for (const AnyWindowHandle& handle : handles) {
+            app.find_window(handle.id())->activate();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return app.active_window() == handle; }, 2000)) << round;
+        }
+    }
+    for (const AnyWindowHandle& handle : handles) app.close_window(handle.id());
+}
+
 }  // namespace
 }  // namespace platform::ui

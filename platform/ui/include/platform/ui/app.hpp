@@ -103,6 +103,9 @@ public:
     }
     bool is_quitting() const { return core_->quitting(); }
     Subscription on_window_closed(Fn<void(App&)> observer);
+    // cb(app) runs, inside an update, after the desktop's reduce-motion setting changed
+    // (Platform::reduce_motion has the new value).
+    Subscription observe_reduce_motion(Fn<void(App&)> cb);
     // An application-level listener for actions of kind A: it runs for an action that no
     // element of the window handled.
     template <class A>
@@ -152,6 +155,7 @@ public:
         return handle.update(*this, std::forward<F>(f));
     }
     std::vector<AnyWindowHandle> windows() const;
+    // The window the desktop focused last (or, before any was, the last opened with focus).
     std::optional<AnyWindowHandle> active_window() const;
     // The open window with this id, or null.
     Window* find_window(WindowId id) const;

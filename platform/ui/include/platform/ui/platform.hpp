@@ -19,6 +19,8 @@
 namespace platform::ui {
 
 enum class Appearance { Light, Dark };
+// What a window shows: the desktop's appearance, or light or dark whatever the desktop's is.
+enum class AppearanceChoice { System, Light, Dark };
 
 // What an open panel lets the user choose.
 struct PathPromptOptions {
@@ -85,6 +87,8 @@ public:
 
     virtual Appearance appearance() const = 0;
     virtual bool reduce_motion() const = 0;
+    // on_change runs on the main thread after the desktop's reduce-motion setting changed.
+    virtual void set_reduce_motion_handler(Fn<void()> on_change) = 0;
     // The user's languages, most preferred first, as BCP 47 tags ("de-AT").
     virtual std::vector<std::string> preferred_languages() const = 0;
     virtual std::filesystem::path standard_folder(StandardFolder folder) const = 0;

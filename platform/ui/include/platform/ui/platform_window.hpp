@@ -74,6 +74,9 @@ public:
     // on_appearance when its light or dark appearance changes.
     virtual void set_callbacks(Fn<void()> on_frame, Fn<void()> on_close, Fn<void()> on_appearance) = 0;
 
+    // on_activated runs when the window becomes the desktop's focused window.
+    virtual void set_activation_handler(Fn<void()> on_activated) = 0;
+
     // Pointer input: on_input receives the window's events as they come.
     virtual void set_input_handler(Fn<void(const InputEvent&)> on_input) = 0;
     virtual void set_cursor(Cursor cursor) = 0;

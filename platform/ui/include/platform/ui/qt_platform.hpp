@@ -39,6 +39,8 @@ public:
     Appearance appearance() const override;
     // LUMORA_REDUCE_MOTION=1|0, else the portal's animations setting inverted, else off.
     bool reduce_motion() const override;
+    // Runs after the portal reports a change of its animations setting.
+    void set_reduce_motion_handler(Fn<void()> on_change) override;
     // QLocale's UI languages, which follow LANGUAGE, then LC_ALL, LC_MESSAGES and LANG.
     std::vector<std::string> preferred_languages() const override;
     // The XDG user folders, falling back to ~/Videos, ~/Pictures and ~/Documents.

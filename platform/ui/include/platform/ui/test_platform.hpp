@@ -55,7 +55,11 @@ public:
     Appearance appearance() const override { return appearance_; }
     Point pointer_position() const override { return pointer_; }
     void set_title(std::string_view title) override { title_ = title; }
-    void activate() override { ++activations_; }
+    // Asking to be activated: the desktop grants it.
+    void activate() override {
+        ++activations_;
+        take_focus();
+    }
     void minimize() override { minimized_ = true; }
     void zoom() override { maximized_ = !maximized_; }
     void toggle_fullscreen() override { fullscreen_ = !fullscreen_; }
@@ -72,6 +76,7 @@ public:
         on_appearance_ = std::move(on_appearance);
     }
     void set_input_handler(Fn<void(const InputEvent&)> on_input) override { on_input_ = std::move(on_input); }
+    void set_activation_handler(Fn<void()> on_activated) override { on_activated_ = std::move(on_activated); }
     void set_cursor(Cursor cursor) override { cursor_ = cursor; }
     void set_text_input(std::optional<Bounds> caret) override { text_input_ = caret; }
     std::chrono::milliseconds double_click_interval() const override { return std::chrono::milliseconds(400); }
@@ -82,6 +87,10 @@ public:
     void draw_frame();
     // What the user's close button does.
     void press_close() { on_close_(); }
+    // The desktop gives this window the focus (a click on it, Alt+Tab).
+    void take_focus() {
+        if (on_activated_) on_activated_();
+    }
     void set_content_size(Size size) { size_ = size; }
     void set_scale_factor(float scale) { scale_ = scale; }
     // Tells the window when the appearance changes.
@@ -125,6 +134,7 @@ private:
     Fn<void()> on_frame_;
     Fn<void()> on_close_;
     Fn<void()> on_appearance_;
+    Fn<void()> on_activated_;
     Fn<void(const InputEvent&)> on_input_;
     Cursor cursor_{};
     std::optional<Bounds> text_input_;
@@ -155,6 +165,7 @@ public:
 
     Appearance appearance() const override { return appearance_; }
     bool reduce_motion() const override { return reduce_motion_; }
+    void set_reduce_motion_handler(Fn<void()> on_change) override { reduce_motion_changed_ = std::move(on_change); }
     std::vector<std::string> preferred_languages() const override { return languages_; }
     // Folders under /tmp/lumora-test-folders unless set.
     std::filesystem::path standard_folder(StandardFolder folder) const override;
@@ -175,7 +186,12 @@ public:
 
     // Switches.
     void set_appearance(Appearance appearance) { appearance_ = appearance; }
-    void set_reduce_motion(bool on) { reduce_motion_ = on; }
+    // The desktop's setting changes, which the handler hears of.
+    void set_reduce_motion(bool on) {
+        if (on == reduce_motion_) return;
+        reduce_motion_ = on;
+        if (reduce_motion_changed_) reduce_motion_changed_();
+    }
     void set_preferred_languages(std::vector<std::string> languages) {
         languages_ = std::move(languages);
     }
@@ -224,6 +240,7 @@ private:
     std::map<StandardFolder, std::filesystem::path> folders_;
     Fn<bool()> terminate_handler_;
     Fn<void(std::vector<std::string>)> open_urls_handler_;
+    Fn<void()> reduce_motion_changed_;
     Fn<std::optional<std::size_t>(const PromptRequest&)> prompt_responder_;
     std::vector<PromptRequest> native_prompts_;
     std::vector<PathPromptOptions> path_panel_options_;

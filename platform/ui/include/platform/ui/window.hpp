@@ -59,6 +59,8 @@
 
 namespace platform::ui {
 
+class SvgCache;
+
 class Window {
 public:
     Window(detail::AppCore& core, WindowId id, std::unique_ptr<PlatformWindow> platform);
@@ -85,14 +87,23 @@ public:
     const std::string& title() const { return title_; }
     Size viewport_size() const { return platform_->content_size(); }
     float scale_factor() const { return platform_->scale_factor(); }
-    Appearance appearance() const { return platform_->appearance(); }
-    // cb(window, app) runs, inside an update, whenever the appearance changes; the window
-    // draws again after it.
+    // The appearance the window shows: the one chosen for it, else the desktop's.
+    Appearance appearance() const;
+    // Forces light or dark, or follows the desktop again (System, as windows start).
+    void set_appearance(AppearanceChoice choice);
+    AppearanceChoice appearance_choice() const { return appearance_choice_; }
+    // cb(window, app) runs, inside an update, whenever the appearance the window shows changes,
+    // by a new choice or by the desktop; the window draws again after it.
     Subscription observe_appearance(Fn<void(Window&, App&)> cb);
     // The pointer position of the last pointer event, else the platform's.
     Point mouse_position() const { return pointer_.value_or(platform_->pointer_position()); }
     void activate() { platform_->activate(); }
-    void minimize() { platform_->minimize(); }
+    // Minimises, unless the window was opened as not minimizable.
+    void minimize() {
+        if (minimizable_) platform_->minimize();
+    }
+    bool is_minimizable() const { return minimizable_; }
+    bool is_movable() const { return movable_; }
     void zoom() { platform_->zoom(); }
     void toggle_fullscreen() { platform_->toggle_fullscreen(); }
     bool is_fullscreen() const { return platform_->is_fullscreen(); }
@@ -104,8 +115,11 @@ public:
     // What the close button does: asks the should-close callback, then removes the window.
     void request_close();
     // Hands the pointer drag that is in progress to the desktop, to move the window or to
-    // resize it from an edge (the title bar and resize edges of frameless windows).
-    void start_system_move() { platform_->start_system_move(); }
+    // resize it from an edge (the title bar and resize edges of frameless windows). A window
+    // opened as not movable stays where it is.
+    void start_system_move() {
+        if (movable_) platform_->start_system_move();
+    }
     void start_system_resize(Edge edge) { platform_->start_system_resize(edge); }
     // What a double click on the title bar does: toggling maximised, as Linux desktops do
     // unless their users chose otherwise.
@@ -297,10 +311,13 @@ public:
     void paint_path(Path path, Hsla color);
     // Platform surfaces do not exist on this platform: the monitor paints images.
     bool paint_surface() { return false; }
-    // An SVG asset rasterised at a device size, cached per (path, size); none when the asset
-    // is missing or broken.
+    // An SVG asset rasterised at a device size, cached per (path, size) within
+    // svg_cache_budget bytes, least recently used first out; none when the asset is missing or
+    // broken.
     std::shared_ptr<const Image> svg_raster(App& app, const std::string& path, std::uint32_t w,
                                             std::uint32_t h);
+    static constexpr std::uint64_t svg_cache_budget = 16 << 20;
+    std::uint64_t svg_cache_bytes() const;
 
     // Accessibility, during paint: a node for the element being painted, open until the pop.
     void push_accessibility_node(const AccessibilityProps& props, Bounds bounds, std::optional<FocusHandle> focus) {
@@ -332,7 +349,8 @@ public:
 
     // Called by the application.
     void set_root(AnyView root) { root_.emplace(std::move(root)); }
-    void set_window_button_position(Point at) { button_position_ = at; }
+    // The options that the window itself keeps: the button position, movable, minimizable.
+    void apply_options(const WindowOptions& options);
     void entity_notified(EntityId entity);
     void close_now();
 
@@ -359,6 +377,9 @@ private:
     std::uint64_t frame_ = 0;
     float rem_size_ = 16;
     Point button_position_{18, 17};
+    bool movable_ = true;
+    bool minimizable_ = true;
+    AppearanceChoice appearance_choice_ = AppearanceChoice::System;
     bool drawing_ = false;
     bool refresh_during_draw_ = false;
     std::size_t frame_requests_ = 0;
@@ -376,7 +397,7 @@ private:
     std::vector<Point> offsets_{Point{}};
     std::map<GlobalElementId, Keyed> keyed_;
     std::map<GlobalElementId, ElementState> element_state_;
-    std::map<std::tuple<std::string, std::uint32_t, std::uint32_t>, std::shared_ptr<const Image>> svgs_;
+    std::unique_ptr<SvgCache> svgs_;
     std::map<std::uint64_t, Subscription> scoped_;
     detail::CallbackSet<int, Fn<bool(Window&, App&)>> appearance_observers_;
     void appearance_changed();

@@ -142,6 +142,8 @@ public:
     CallbackSet<EntityId, Fn<bool(AnyBox&, App&)>> release_observers;
     CallbackSet<int, Fn<bool(App&)>> quit_duties;
     CallbackSet<int, Fn<bool(App&)>> window_closed_observers;
+    CallbackSet<int, Fn<bool(App&)>> reduce_motion_observers;
+    bool last_reduce_motion = false;
     CallbackSet<TypeId, Fn<bool(const Action&, App&)>> action_listeners;
 
 private:
