@@ -175,6 +175,7 @@ TEST(PictureToBgra8Frame, OtherPicturesTakeTheExactPath) {
 TEST(RasterErrorText, NestedErrorsShowTheirOwnTexts) {
     EXPECT_EQ(RasterError{RasterError::NestedTooDeeply{}}.text(),
               "compositions are nested too deeply");
+    using color::ColourError;
     EXPECT_EQ((RasterError{ColourError{ColourError::LutTooLarge{100}}}.text()),
               "the colour lookup table is larger than 100 bytes");
     EXPECT_EQ((RasterError{ColourError{ColourError::LutUnreadable{"no size"}}}.text()),

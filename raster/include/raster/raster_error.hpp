@@ -6,6 +6,8 @@
 #include <string_view>
 #include <variant>
 
+#include "color/colour_error.hpp"
+
 namespace raster {
 
 // A keyframed animation that cannot be used.
@@ -28,42 +30,6 @@ struct AnimationError {
     friend bool operator==(const AnimationError&, const AnimationError&) = default;
 };
 
-// The errors of the colour-table, swatch and colour-profile readers.
-struct ColourError {
-    struct ProfileTooLarge {
-        std::uint64_t limit;
-    };
-    // The profile reader's own error, kept as its display text.
-    struct ProfileUnreadable {
-        std::string detail;
-    };
-    struct UnsupportedColourSpace {};
-    struct PixelFormatMismatch {};
-    struct BufferLengthMismatch {};
-    struct SwatchFileTooLarge {
-        std::uint64_t limit;
-    };
-    struct TooManySwatches {
-        std::uint64_t limit;
-    };
-    struct SwatchFileDamaged {
-        std::string_view detail;
-    };
-    struct LutTooLarge {
-        std::uint64_t limit;
-    };
-    struct LutUnreadable {
-        std::string_view detail;
-    };
-
-    std::variant<ProfileTooLarge, ProfileUnreadable, UnsupportedColourSpace, PixelFormatMismatch,
-                 BufferLengthMismatch, SwatchFileTooLarge, TooManySwatches, SwatchFileDamaged,
-                 LutTooLarge, LutUnreadable>
-        value;
-
-    std::string text() const;
-};
-
 struct RasterError {
     // "the composition is invalid: {detail}"
     struct InvalidComposition {
@@ -78,8 +44,9 @@ struct RasterError {
     };
     struct NestedTooDeeply {};
 
+    // A colour error shows its own text, with nothing in front.
     std::variant<InvalidComposition, PictureTooLarge, DrawFailed, NestedTooDeeply, AnimationError,
-                 ColourError>
+                 color::ColourError>
         value;
 
     std::string text() const;
