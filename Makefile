@@ -1,8 +1,17 @@
 # make test: set up, configure, build and run every test.
+# make sanitize: the same with sanitizers, in a build folder of its own:
+#   SANITIZE=address,undefined (the default) or SANITIZE=thread;
+#   SANITIZE_TARGETS: what to build (default everything); SANITIZE_TESTS: a ctest -R filter of the
+#   tests to run (default all).
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
+SANITIZE ?= address,undefined
+comma := ,
+SANITIZE_DIR ?= build-$(subst $(comma),-,$(SANITIZE))
+SANITIZE_TARGETS ?=
+SANITIZE_TESTS ?=
 
-.PHONY: setup configure build test
+.PHONY: setup configure build test sanitize
 
 setup:
 	@scripts/setup.sh
@@ -17,3 +26,10 @@ build: configure
 
 test: build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
+
+sanitize: setup
+	cmake -S . -B $(SANITIZE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	    -DLUMORA_SANITIZE=$(SANITIZE)
+	cmake --build $(SANITIZE_DIR) -j $(JOBS) $(if $(SANITIZE_TARGETS),--target $(SANITIZE_TARGETS))
+	ctest --test-dir $(SANITIZE_DIR) --output-on-failure -j $(JOBS) \
+	    $(if $(SANITIZE_TESTS),-R '$(SANITIZE_TESTS)')

@@ -19,7 +19,8 @@ function(lumora_module target)
         target_link_libraries(${target}_tests PRIVATE ${target} ${M_TEST_DEPS}
                                                       GTest::gtest GTest::gmock GTest::gtest_main)
         target_compile_definitions(${target}_tests PRIVATE
-            LUMORA_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
+            LUMORA_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
+            LUMORA_PYTHON="${LUMORA_PYTHON}")
         file(RELATIVE_PATH label ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
         gtest_discover_tests(${target}_tests
             DISCOVERY_MODE PRE_TEST

@@ -42,7 +42,7 @@ ShortestDigits shortest_digits(Float value) {
 }
 
 // Plain decimals while -low < point <= high, else d.ddde±x.
-void lay_out(std::string& out, const ShortestDigits& d, int low, int high) {
+void lay_out(std::string& out, const ShortestDigits& d, int low, int high, ExponentSign sign) {
     if (d.negative) out += '-';
     const std::string_view digits(d.digits, static_cast<std::size_t>(d.count));
     const int n = d.count;
@@ -69,26 +69,27 @@ void lay_out(std::string& out, const ShortestDigits& d, int low, int high) {
             out += digits.substr(1);
         }
         out += 'e';
+        if (sign == ExponentSign::Always && kk - 1 >= 0) out += '+';
         out += std::to_string(kk - 1);
     }
 }
 
 }  // namespace
 
-void append_json_double(std::string& out, double value) {
+void append_json_double(std::string& out, double value, ExponentSign sign) {
     if (!std::isfinite(value)) {
         out += "null";
         return;
     }
-    lay_out(out, shortest_digits(value), 5, 16);
+    lay_out(out, shortest_digits(value), 5, 16, sign);
 }
 
-void append_json_float(std::string& out, float value) {
+void append_json_float(std::string& out, float value, ExponentSign sign) {
     if (!std::isfinite(value)) {
         out += "null";
         return;
     }
-    lay_out(out, shortest_digits(value), 6, 13);
+    lay_out(out, shortest_digits(value), 6, 13, sign);
 }
 
 std::string plain_double_text(double value) {
@@ -96,7 +97,7 @@ std::string plain_double_text(double value) {
     if (std::isinf(value)) return value > 0 ? "inf" : "-inf";
     const ShortestDigits d = shortest_digits(value);
     std::string out;
-    lay_out(out, d, 400, 400);
+    lay_out(out, d, 400, 400, ExponentSign::NegativeOnly);
     return out;
 }
 

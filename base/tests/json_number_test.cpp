@@ -65,6 +65,26 @@ TEST(JsonNumber, FloatForms) {
     for (const auto& [value, text] : cases) EXPECT_EQ(json_float(value), text) << text;
 }
 
+TEST(JsonNumber, SignedExponents) {
+    const auto signed_double = [](double d) {
+        std::string s;
+        append_json_double(s, d, ExponentSign::Always);
+        return s;
+    };
+    const auto signed_float = [](float f) {
+        std::string s;
+        append_json_float(s, f, ExponentSign::Always);
+        return s;
+    };
+    EXPECT_EQ(signed_double(1.5e20), "1.5e+20");
+    EXPECT_EQ(signed_double(1e16), "1e+16");
+    EXPECT_EQ(signed_double(0.000001), "1e-6");
+    EXPECT_EQ(signed_double(1234.5), "1234.5");
+    EXPECT_EQ(signed_float(1.5e13f), "1.5e+13");
+    EXPECT_EQ(signed_float(1e-7f), "1e-7");
+    EXPECT_EQ(signed_float(-3e38f), "-3e+38");
+}
+
 TEST(JsonNumber, PlainText) {
     EXPECT_EQ(plain_double_text(1.5), "1.5");
     EXPECT_EQ(plain_double_text(1.0), "1.0");
