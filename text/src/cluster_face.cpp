@@ -29,9 +29,9 @@ constexpr std::array<GenericFamily, 6> symbol_slots = {
     GenericFamily::emoji,      GenericFamily::math,      GenericFamily::monospace};
 
 constexpr std::array<const char*, 11> symbol_families = {
-    "Apple Symbols",       "Segoe UI Symbol", "Segoe UI Historic", "Arial Unicode MS",
-    "Noto Sans Symbols",   "Noto Sans Symbols 2", "Noto Sans Math", "DejaVu Sans",
-    "STIX Two Text",       "Cambria Math",    "LastResort"};
+    "Apple Symbols",     "Segoe UI Symbol",     "Segoe UI Historic", "Arial Unicode MS",
+    "Noto Sans Symbols", "Noto Sans Symbols 2", "Noto Sans Math",    "DejaVu Sans",
+    "STIX Two Text",     "Cambria Math",        "LastResort"};
 
 void append_family(std::vector<FamilyId>& families, FamilyId id) {
     if (std::find(families.begin(), families.end(), id) == families.end()) families.push_back(id);

@@ -96,10 +96,10 @@ std::vector<std::uint32_t> ordered_faces(const FontFamily& family, const QueryAt
     std::vector<std::pair<Key, std::uint32_t>> ranked;
     for (std::uint32_t i = 0; i < family.faces.size(); ++i) {
         const FamilyFace& face = family.faces[i];
-        ranked.push_back({{width_closeness(width_range(face), query.width),
-                           style_rank(face, query.style),
-                           weight_closeness(weight_range(face), query.weight)},
-                          i});
+        ranked.push_back(
+            {{width_closeness(width_range(face), query.width), style_rank(face, query.style),
+              weight_closeness(weight_range(face), query.weight)},
+             i});
     }
     std::stable_sort(ranked.begin(), ranked.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -116,8 +116,8 @@ QueryAttributes query_attributes(std::uint16_t weight, std::uint16_t width, std:
             weight == 0 ? std::uint16_t{1} : std::min<std::uint16_t>(weight, 1000)};
 }
 
-void list_faces_by_closeness(const FontFamily& family, FamilyId id,
-                             const QueryAttributes& query, std::vector<FaceCandidate>& out) {
+void list_faces_by_closeness(const FontFamily& family, FamilyId id, const QueryAttributes& query,
+                             std::vector<FaceCandidate>& out) {
     for (std::uint32_t i : ordered_faces(family, query))
         out.push_back({id, i, synthesis_for(family.faces[i], query)});
 }

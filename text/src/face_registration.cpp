@@ -23,11 +23,20 @@ FaceAxes read_axes(hb_face_t* face) {
     for (unsigned int i = 0; i < got; ++i) {
         const AxisRange range{infos[i].min_value, infos[i].default_value, infos[i].max_value};
         switch (infos[i].tag) {
-            case HB_TAG('w', 'g', 'h', 't'): axes.weight = range; break;
-            case HB_TAG('w', 'd', 't', 'h'): axes.width = range; break;
-            case HB_TAG('i', 't', 'a', 'l'): axes.italic = range; break;
-            case HB_TAG('s', 'l', 'n', 't'): axes.slant = range; break;
-            default: break;
+            case HB_TAG('w', 'g', 'h', 't'):
+                axes.weight = range;
+                break;
+            case HB_TAG('w', 'd', 't', 'h'):
+                axes.width = range;
+                break;
+            case HB_TAG('i', 't', 'a', 'l'):
+                axes.italic = range;
+                break;
+            case HB_TAG('s', 'l', 'n', 't'):
+                axes.slant = range;
+                break;
+            default:
+                break;
         }
     }
     return axes;
@@ -52,8 +61,8 @@ FaceAttributes read_attributes(hb_face_t* face, const FaceAxes& axes) {
         }
     }
     if (axes.weight)
-        attributes.weight = static_cast<std::uint16_t>(
-            std::clamp(std::lround(axes.weight->fallback), 1L, 1000L));
+        attributes.weight =
+            static_cast<std::uint16_t>(std::clamp(std::lround(axes.weight->fallback), 1L, 1000L));
     if (axes.width) attributes.width = axes.width->fallback / 100.0f;
     return attributes;
 }

@@ -13,8 +13,7 @@ constexpr std::size_t most_candidates = 8;
 std::vector<AxisSetting> axis_settings(const Synthesis& s) {
     std::vector<AxisSetting> settings;
     if (s.flags & Synthesis::set_width) settings.push_back({HB_TAG('w', 'd', 't', 'h'), s.width});
-    if (s.flags & Synthesis::set_weight)
-        settings.push_back({HB_TAG('w', 'g', 'h', 't'), s.weight});
+    if (s.flags & Synthesis::set_weight) settings.push_back({HB_TAG('w', 'g', 'h', 't'), s.weight});
     if (s.flags & Synthesis::set_italic) {
         settings.push_back({HB_TAG('i', 't', 'a', 'l'), 1.0f});
     } else if (s.flags & Synthesis::set_slant) {

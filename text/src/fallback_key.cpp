@@ -34,14 +34,14 @@ std::optional<std::string> key_locale(std::uint32_t script, const LanguageTag& t
     const std::string& lang = tag.language;
     const std::string& region = tag.region;
     const bool no_region = region.empty();
-    const auto plain = [&](std::initializer_list<std::string_view> languages)
-        -> std::optional<std::string> {
+    const auto plain =
+        [&](std::initializer_list<std::string_view> languages) -> std::optional<std::string> {
         if (no_region && one_of(lang, languages)) return lang;
         return std::nullopt;
     };
-    const auto with_region = [&](std::string_view language,
-                                 std::initializer_list<std::string_view> regions)
-        -> std::optional<std::string> {
+    const auto with_region =
+        [&](std::string_view language,
+            std::initializer_list<std::string_view> regions) -> std::optional<std::string> {
         if (lang == language && one_of(region, regions)) return lang + "-" + region;
         return std::nullopt;
     };
@@ -52,10 +52,11 @@ std::optional<std::string> key_locale(std::uint32_t script, const LanguageTag& t
             if (auto l = with_region("ku", {"IQ", "IR"})) return l;
             if (auto l = with_region("pa", {"PK"})) return l;
             return with_region("ps", {"AF", "PK"});
-        case make_tag('B', 'e', 'n', 'g'): return plain({"bn", "as", "mni"});
+        case make_tag('B', 'e', 'n', 'g'):
+            return plain({"bn", "as", "mni"});
         case make_tag('D', 'e', 'v', 'a'):
-            return plain({"hi", "bh", "mr", "sa", "bho", "bne", "brx", "doi", "hne", "kok",
-                          "mai", "sat"});
+            return plain(
+                {"hi", "bh", "mr", "sa", "bho", "bne", "brx", "doi", "hne", "kok", "mai", "sat"});
         case make_tag('E', 't', 'h', 'i'):
             if (auto l = plain({"gez", "am", "byn", "sid", "tig", "wal"})) return l;
             return with_region("ti", {"ER", "ET"});
@@ -66,9 +67,12 @@ std::optional<std::string> key_locale(std::uint32_t script, const LanguageTag& t
                 return tag.script == "Hant" ? "zh-TW" : "zh-CN";
             }
             return std::nullopt;
-        case make_tag('H', 'e', 'b', 'r'): return plain({"he", "yi"});
-        case make_tag('T', 'i', 'b', 't'): return plain({"bo", "dz"});
-        default: return std::nullopt;
+        case make_tag('H', 'e', 'b', 'r'):
+            return plain({"he", "yi"});
+        case make_tag('T', 'i', 'b', 't'):
+            return plain({"bo", "dz"});
+        default:
+            return std::nullopt;
     }
 }
 
@@ -114,22 +118,22 @@ FallbackKey fallback_key(std::uint32_t script, const std::optional<std::string>&
 std::optional<std::string> fontconfig_language(const FallbackKey& key) {
     if (key.locale) return key.locale;
     static const std::pair<std::uint32_t, const char*> representatives[] = {
-        {make_tag('A', 'r', 'a', 'b'), "ar"},    {make_tag('A', 'r', 'm', 'n'), "hy"},
-        {make_tag('B', 'e', 'n', 'g'), "bn"},    {make_tag('C', 'a', 'n', 's'), "iu"},
-        {make_tag('C', 'h', 'e', 'r'), "chr"},   {make_tag('C', 'y', 'r', 'l'), "ru"},
-        {make_tag('D', 'e', 'v', 'a'), "hi"},    {make_tag('E', 't', 'h', 'i'), "am"},
-        {make_tag('G', 'e', 'o', 'r'), "ka"},    {make_tag('G', 'r', 'e', 'k'), "el"},
-        {make_tag('G', 'u', 'j', 'r'), "gu"},    {make_tag('G', 'u', 'r', 'u'), "pa"},
-        {make_tag('H', 'a', 'n', 'g'), "ko"},    {make_tag('H', 'a', 'n', 'i'), "zh-cn"},
-        {make_tag('H', 'e', 'b', 'r'), "he"},    {make_tag('H', 'i', 'r', 'a'), "ja"},
-        {make_tag('K', 'a', 'n', 'a'), "ja"},    {make_tag('K', 'h', 'm', 'r'), "km"},
-        {make_tag('K', 'n', 'd', 'a'), "kn"},    {make_tag('L', 'a', 'o', 'o'), "lo"},
-        {make_tag('M', 'l', 'y', 'm'), "ml"},    {make_tag('M', 'o', 'n', 'g'), "mn-cn"},
-        {make_tag('M', 'y', 'm', 'r'), "my"},    {make_tag('O', 'r', 'y', 'a'), "or"},
-        {make_tag('S', 'i', 'n', 'h'), "si"},    {make_tag('S', 'y', 'r', 'c'), "syr"},
-        {make_tag('T', 'a', 'm', 'l'), "ta"},    {make_tag('T', 'e', 'l', 'u'), "te"},
-        {make_tag('T', 'h', 'a', 'a'), "dv"},    {make_tag('T', 'h', 'a', 'i'), "th"},
-        {make_tag('T', 'i', 'b', 't'), "bo"},    {make_tag('Y', 'i', 'i', 'i'), "ii"},
+        {make_tag('A', 'r', 'a', 'b'), "ar"},  {make_tag('A', 'r', 'm', 'n'), "hy"},
+        {make_tag('B', 'e', 'n', 'g'), "bn"},  {make_tag('C', 'a', 'n', 's'), "iu"},
+        {make_tag('C', 'h', 'e', 'r'), "chr"}, {make_tag('C', 'y', 'r', 'l'), "ru"},
+        {make_tag('D', 'e', 'v', 'a'), "hi"},  {make_tag('E', 't', 'h', 'i'), "am"},
+        {make_tag('G', 'e', 'o', 'r'), "ka"},  {make_tag('G', 'r', 'e', 'k'), "el"},
+        {make_tag('G', 'u', 'j', 'r'), "gu"},  {make_tag('G', 'u', 'r', 'u'), "pa"},
+        {make_tag('H', 'a', 'n', 'g'), "ko"},  {make_tag('H', 'a', 'n', 'i'), "zh-cn"},
+        {make_tag('H', 'e', 'b', 'r'), "he"},  {make_tag('H', 'i', 'r', 'a'), "ja"},
+        {make_tag('K', 'a', 'n', 'a'), "ja"},  {make_tag('K', 'h', 'm', 'r'), "km"},
+        {make_tag('K', 'n', 'd', 'a'), "kn"},  {make_tag('L', 'a', 'o', 'o'), "lo"},
+        {make_tag('M', 'l', 'y', 'm'), "ml"},  {make_tag('M', 'o', 'n', 'g'), "mn-cn"},
+        {make_tag('M', 'y', 'm', 'r'), "my"},  {make_tag('O', 'r', 'y', 'a'), "or"},
+        {make_tag('S', 'i', 'n', 'h'), "si"},  {make_tag('S', 'y', 'r', 'c'), "syr"},
+        {make_tag('T', 'a', 'm', 'l'), "ta"},  {make_tag('T', 'e', 'l', 'u'), "te"},
+        {make_tag('T', 'h', 'a', 'a'), "dv"},  {make_tag('T', 'h', 'a', 'i'), "th"},
+        {make_tag('T', 'i', 'b', 't'), "bo"},  {make_tag('Y', 'i', 'i', 'i'), "ii"},
     };
     for (const auto& [script, language] : representatives) {
         if (script == key.script) return language;

@@ -1,5 +1,6 @@
 #include "text/font_collection.hpp"
 
+#include <algorithm>
 #include <mutex>
 #include <utility>
 
@@ -98,8 +99,7 @@ std::shared_ptr<const FontCollection> FontCollection::scan(const FontSources& so
             }
             FontFamily& family = collection->families_[slot->second];
             for (auto& name : registered->names.names) {
-                if (std::find(family.names.begin(), family.names.end(), name) ==
-                    family.names.end())
+                if (std::find(family.names.begin(), family.names.end(), name) == family.names.end())
                     family.names.push_back(std::move(name));
             }
             collection->by_file_face_.try_emplace(file_face_key(file.path, int(index)),
@@ -118,7 +118,8 @@ std::shared_ptr<const FontCollection> FontCollection::scan(const FontSources& so
 
 void FontCollection::index_family(FamilyId id) {
     by_name_.try_emplace(base::to_lower(families_[id].name), id);
-    for (const std::string& name : families_[id].names) by_name_.try_emplace(base::to_lower(name), id);
+    for (const std::string& name : families_[id].names)
+        by_name_.try_emplace(base::to_lower(name), id);
 }
 
 void FontCollection::fill_generic_slots() {
@@ -153,8 +154,8 @@ std::vector<FamilyId> FontCollection::substitute_families(std::string_view name)
     return {};
 }
 
-std::optional<FamilyId> FontCollection::family_of_listed(
-    const std::string& file, int index, std::span<const std::string> names) const {
+std::optional<FamilyId> FontCollection::family_of_listed(const std::string& file, int index,
+                                                         std::span<const std::string> names) const {
     const auto found = by_file_face_.find(file_face_key(file, index));
     if (found != by_file_face_.end()) return found->second;
     for (const std::string& name : names) {

@@ -55,8 +55,7 @@ bool FontFace::maps(char32_t c) const {
     return hb_font_get_nominal_glyph(font.get(), c, &glyph);
 }
 
-SharedFontFace build_font_face(HbFont font, std::vector<int> coordinates,
-                               FaceIdentity identity) {
+SharedFontFace build_font_face(HbFont font, std::vector<int> coordinates, FaceIdentity identity) {
     hb_face_t* face = hb_font_get_face(font.get());
     const FaceTable os2_table = face_table(face, HB_TAG('O', 'S', '/', '2'));
     const FaceTable hhea_table = face_table(face, HB_TAG('h', 'h', 'e', 'a'));
@@ -75,14 +74,17 @@ SharedFontFace build_font_face(HbFont font, std::vector<int> coordinates,
     f->line_gap = std::max(0.0f, line.line_gap);
 
     if (post) {
-        f->underline_position = m.varied(post->underline_position, HB_OT_METRICS_TAG_UNDERLINE_OFFSET);
-        f->underline_thickness = m.varied(post->underline_thickness, HB_OT_METRICS_TAG_UNDERLINE_SIZE);
+        f->underline_position =
+            m.varied(post->underline_position, HB_OT_METRICS_TAG_UNDERLINE_OFFSET);
+        f->underline_thickness =
+            m.varied(post->underline_thickness, HB_OT_METRICS_TAG_UNDERLINE_SIZE);
     } else {
         f->underline_position = -0.1f * upem;
         f->underline_thickness = 0.05f * upem;
     }
     if (os2) {
-        f->strikeout_position = m.varied(os2->strikeout_position, HB_OT_METRICS_TAG_STRIKEOUT_OFFSET);
+        f->strikeout_position =
+            m.varied(os2->strikeout_position, HB_OT_METRICS_TAG_STRIKEOUT_OFFSET);
         f->strikeout_thickness = m.varied(os2->strikeout_size, HB_OT_METRICS_TAG_STRIKEOUT_SIZE);
     } else {
         f->strikeout_position = 0.3f * upem;
@@ -93,7 +95,8 @@ SharedFontFace build_font_face(HbFont font, std::vector<int> coordinates,
 
     constexpr double smallest = 0x1p-150;
     if (os2) {
-        const float size = m.varied(os2->superscript_y_size, HB_OT_METRICS_TAG_SUPERSCRIPT_EM_Y_SIZE);
+        const float size =
+            m.varied(os2->superscript_y_size, HB_OT_METRICS_TAG_SUPERSCRIPT_EM_Y_SIZE);
         if (size > smallest) {
             f->superscript_scale = size / upem;
             f->superscript_shift =
@@ -104,8 +107,7 @@ SharedFontFace build_font_face(HbFont font, std::vector<int> coordinates,
         if (sub > smallest) {
             f->subscript_scale = sub / upem;
             f->subscript_shift = std::abs(
-                m.varied(os2->subscript_y_offset, HB_OT_METRICS_TAG_SUBSCRIPT_EM_Y_OFFSET) /
-                upem);
+                m.varied(os2->subscript_y_offset, HB_OT_METRICS_TAG_SUBSCRIPT_EM_Y_OFFSET) / upem);
         }
     }
     f->cap_height = os2 && os2->cap_height

@@ -15,9 +15,9 @@
 namespace text {
 
 struct MappedFontFile {
-    std::string path;   // the first path that reached the file
-    std::uint64_t id;   // unique in the process
-    HbBlob blob;        // the mapping; unmapped when its last reference goes
+    std::string path;  // the first path that reached the file
+    std::uint64_t id;  // unique in the process
+    HbBlob blob;       // the mapping; unmapped when its last reference goes
 };
 
 inline constexpr int deepest_font_folder = 8;

@@ -34,9 +34,8 @@ std::unique_ptr<FontconfigSource> FontconfigSource::load(
         config = FcInitLoadConfigAndFonts();
     } else {
         config = FcConfigCreate();
-        if (config && (!FcConfigParseAndLoad(config, reinterpret_cast<const FcChar8*>(
-                                                         file->c_str()),
-                                             FcTrue) ||
+        if (config && (!FcConfigParseAndLoad(
+                           config, reinterpret_cast<const FcChar8*>(file->c_str()), FcTrue) ||
                        !FcConfigBuildFonts(config))) {
             FcConfigDestroy(config);
             config = nullptr;

@@ -24,8 +24,7 @@ struct ListedFont {
 class FontconfigSource {
   public:
     // The user's configuration, or the one in `file`; nothing when fontconfig fails to load it.
-    static std::unique_ptr<FontconfigSource> load(
-        const std::optional<std::filesystem::path>& file);
+    static std::unique_ptr<FontconfigSource> load(const std::optional<std::filesystem::path>& file);
     ~FontconfigSource();
     FontconfigSource(const FontconfigSource&) = delete;
     FontconfigSource& operator=(const FontconfigSource&) = delete;

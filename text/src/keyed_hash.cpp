@@ -26,9 +26,7 @@ void sip_round(std::array<std::uint64_t, 4>& v) {
 
 HashKey HashKey::random() {
     thread_local std::random_device source;
-    const auto word = [] {
-        return (std::uint64_t{source()} << 32) | std::uint64_t{source()};
-    };
+    const auto word = [] { return (std::uint64_t{source()} << 32) | std::uint64_t{source()}; };
     return {word(), word()};
 }
 

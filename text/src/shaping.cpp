@@ -112,10 +112,11 @@ std::vector<ShapedGlyph> shape_run(std::string_view text, std::size_t start, std
 
     const auto to_cluster = [&](std::uint32_t offset) -> unsigned int {
         if (offset == 0xFFFFFFFF) return HB_FEATURE_GLOBAL_END;
-        if (!upper) return static_cast<unsigned int>(std::min<std::uint64_t>(
-            std::uint64_t{offset} + item, HB_FEATURE_GLOBAL_END));
-        const auto found = std::lower_bound(converted.source.begin(), converted.source.end(),
-                                            offset);
+        if (!upper)
+            return static_cast<unsigned int>(
+                std::min<std::uint64_t>(std::uint64_t{offset} + item, HB_FEATURE_GLOBAL_END));
+        const auto found =
+            std::lower_bound(converted.source.begin(), converted.source.end(), offset);
         return static_cast<unsigned int>(found - converted.source.begin());
     };
     std::vector<hb_feature_t> features;
@@ -137,20 +138,20 @@ std::vector<ShapedGlyph> shape_run(std::string_view text, std::size_t start, std
     for (unsigned int i = 0; i < count; ++i) {
         std::uint64_t cluster;
         if (upper) {
-            cluster = start + (infos[i].cluster < converted_length
-                                   ? converted.source[infos[i].cluster]
-                                   : 0);
+            cluster =
+                start +
+                (infos[i].cluster < converted_length ? converted.source[infos[i].cluster] : 0);
         } else {
             cluster = origin + infos[i].cluster;
             if (cluster < start || cluster >= end) cluster = start;
         }
-        ShapedGlyph glyph{cluster,
-                          infos[i].codepoint,
-                          float(positions[i].x_advance) * horizontal,
-                          float(positions[i].x_offset) * horizontal,
-                          -float(positions[i].y_offset) * settings.scale,
-                          (hb_glyph_info_get_glyph_flags(&infos[i]) &
-                           HB_GLYPH_FLAG_UNSAFE_TO_BREAK) != 0};
+        ShapedGlyph glyph{
+            cluster,
+            infos[i].codepoint,
+            float(positions[i].x_advance) * horizontal,
+            float(positions[i].x_offset) * horizontal,
+            -float(positions[i].y_offset) * settings.scale,
+            (hb_glyph_info_get_glyph_flags(&infos[i]) & HB_GLYPH_FLAG_UNSAFE_TO_BREAK) != 0};
         std::size_t at = static_cast<std::size_t>(cluster);
         const auto c = base::decode_utf8(text, at);
         if (c && invisible_control(*c)) glyph.advance = 0;

@@ -85,8 +85,8 @@ std::optional<std::pair<std::uint32_t, std::uint32_t>> map_delta_set(const Table
     const auto format = map.u8(0);
     const auto entry_format = map.u8(1);
     if (!format || !entry_format || *format > 1) return std::nullopt;
-    const auto count = *format == 0 ? map.u16(2).transform([](auto c) { return std::uint32_t{c}; })
-                                    : map.u32(2);
+    const auto count =
+        *format == 0 ? map.u16(2).transform([](auto c) { return std::uint32_t{c}; }) : map.u32(2);
     const std::size_t data = *format == 0 ? 4 : 6;
     if (!count || *count == 0) return std::nullopt;
     const std::size_t entry_size = ((*entry_format >> 4) & 3) + 1;
@@ -175,8 +175,8 @@ void apply_avar(const TableReader& avar, std::vector<Fixed>& coordinates) {
     std::vector<Fixed> mapped = coordinates;
     for (std::size_t axis = 0; axis < *axis_count; ++axis) {
         Fixed scratch = 0;
-        const auto next = apply_segment_map(avar, offset, axis < mapped.size() ? mapped[axis]
-                                                                                : scratch);
+        const auto next =
+            apply_segment_map(avar, offset, axis < mapped.size() ? mapped[axis] : scratch);
         if (!next) return;
         offset = *next;
     }

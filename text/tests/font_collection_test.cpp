@@ -1,9 +1,8 @@
 #include "text/font_collection.hpp"
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <set>
 
@@ -42,8 +41,8 @@ class ScratchFonts : public ::testing::Test {
     void SetUp() override {
         fs::create_directories(listed_);
         fs::create_directories(user_);
-        for (const char* pattern : {"Liberation Serif", "DejaVu Sans", "DejaVu Sans:condensed",
-                                    "Noto Sans CJK JP"}) {
+        for (const char* pattern :
+             {"Liberation Serif", "DejaVu Sans", "DejaVu Sans:condensed", "Noto Sans CJK JP"}) {
             const fs::path source = installed(pattern);
             fs::copy_file(source, listed_ / source.filename());
         }
@@ -57,11 +56,10 @@ class ScratchFonts : public ::testing::Test {
         fs::create_directory_symlink(user_, user_ / "level1" / "back-to-top");
         ASSERT_EQ(::mkfifo((user_ / "pipe.ttf").c_str(), 0600), 0);
         base::test::write_file(user_ / "readme.ttf", "not a font\n");
-        base::test::write_file(config_,
-                               "<?xml version=\"1.0\"?>\n<fontconfig>\n  <dir>" +
-                                   listed_.string() + "</dir>\n  <cachedir>" +
-                                   (scratch_ / "cache").string() +
-                                   "</cachedir>\n</fontconfig>\n");
+        base::test::write_file(config_, "<?xml version=\"1.0\"?>\n<fontconfig>\n  <dir>" +
+                                            listed_.string() + "</dir>\n  <cachedir>" +
+                                            (scratch_ / "cache").string() +
+                                            "</cachedir>\n</fontconfig>\n");
     }
 
     base::test::ScratchDir scratch_;
@@ -120,7 +118,8 @@ TEST_F(ScratchFonts, SlotsHoldTheInstalledFamiliesOfTheirLists) {
     EXPECT_EQ(names(GenericFamily::system_ui), Names{"DejaVu Sans"});
     EXPECT_EQ(names(GenericFamily::emoji), Names{});
     EXPECT_EQ(names(GenericFamily::cursive), Names{});
-    for (std::size_t slot : {6, 7, 8, 9, 12}) EXPECT_TRUE(collection->generic_families(slot).empty());
+    for (std::size_t slot : {6, 7, 8, 9, 12})
+        EXPECT_TRUE(collection->generic_families(slot).empty());
 }
 
 TEST_F(ScratchFonts, FilesAreMappedOnceAndDeletedOrStrangeOnesSkipped) {
@@ -138,12 +137,14 @@ TEST_F(ScratchFonts, FilesAreMappedOnceAndDeletedOrStrangeOnesSkipped) {
     std::sort(paths.begin(), paths.end());
     const std::vector<std::string> cjk = {
         "listed/" + fs::path(installed("Noto Sans CJK JP")).filename().string()};
-    EXPECT_EQ(paths, (std::vector<std::string>{
-                         "listed/" + fs::path(installed("DejaVu Sans:condensed")).filename().string(),
-                         "listed/" + fs::path(installed("Liberation Serif")).filename().string(),
-                         cjk.front(), "user/hard-link.ttf", "user/level1/level2/level3/level4/"
-                                                            "level5/level6/level7/level8/deep8.ttf",
-                         "user/readme.ttf"}));
+    EXPECT_EQ(paths,
+              (std::vector<std::string>{
+                  "listed/" + fs::path(installed("DejaVu Sans:condensed")).filename().string(),
+                  "listed/" + fs::path(installed("Liberation Serif")).filename().string(),
+                  cjk.front(), "user/hard-link.ttf",
+                  "user/level1/level2/level3/level4/"
+                  "level5/level6/level7/level8/deep8.ttf",
+                  "user/readme.ttf"}));
 }
 
 TEST(FontCollection, AFailedFontServiceGivesAnEmptyCollectionAndOneError) {

@@ -48,8 +48,7 @@ inline const std::shared_ptr<const FontCollection>& system_collection() {
 }
 
 // The registered face an instance was made from.
-inline const FamilyFace* registered_face(const FontCollection& collection,
-                                         const FontFace& face) {
+inline const FamilyFace* registered_face(const FontCollection& collection, const FontFace& face) {
     for (const FontFamily& family : collection.families()) {
         for (const FamilyFace& registered : family.faces) {
             if (registered.file_id == face.face_id && registered.index == face.face_index)
@@ -124,12 +123,12 @@ inline std::vector<TtxNameRecord> ttx_name_records(const std::string& file, unsi
         const std::size_t close = xml.find('>', at);
         const std::size_t end = xml.find("</namerecord>", close);
         const std::string_view element(xml.data() + at, close - at);
-        records.push_back({std::stoi(xml_attribute(element, "nameID")),
-                           std::stoi(xml_attribute(element, "platformID")),
-                           std::stoi(xml_attribute(element, "platEncID")),
-                           static_cast<unsigned>(
-                               std::stoul(xml_attribute(element, "langID"), nullptr, 16)),
-                           xml_text(std::string_view(xml).substr(close + 1, end - close - 1))});
+        records.push_back(
+            {std::stoi(xml_attribute(element, "nameID")),
+             std::stoi(xml_attribute(element, "platformID")),
+             std::stoi(xml_attribute(element, "platEncID")),
+             static_cast<unsigned>(std::stoul(xml_attribute(element, "langID"), nullptr, 16)),
+             xml_text(std::string_view(xml).substr(close + 1, end - close - 1))});
     }
     return records;
 }
@@ -143,8 +142,8 @@ inline std::string ttx_family(const std::string& file, unsigned index) {
         std::vector<TtxNameRecord> family;
         for (const auto& r : records) {
             const bool unicode =
-                r.platform == 0 || (r.platform == 3 && (r.encoding == 0 || r.encoding == 1 ||
-                                                        r.encoding == 10));
+                r.platform == 0 ||
+                (r.platform == 3 && (r.encoding == 0 || r.encoding == 1 || r.encoding == 10));
             if (r.name_id == id && unicode && !r.text.empty()) family.push_back(r);
         }
         if (family.empty()) continue;

@@ -27,7 +27,10 @@ TEST(PushRunText, MergesEqualNeighboursAndKeepsDifferentOnes) {
         {"another size splits", RunStyle{}, sized(13), "world!", {5, 11}},
         {"an empty slice still adds a run", RunStyle{}, sized(13), "", {5, 5}},
         {"a language only on one side splits", RunStyle{}, with_language, "world!", {5, 11}},
-        {"a NaN size never merges, not even with itself", sized(NAN), sized(NAN), "world!",
+        {"a NaN size never merges, not even with itself",
+         sized(NAN),
+         sized(NAN),
+         "world!",
          {5, 11}},
     };
     for (const auto& c : cases) {

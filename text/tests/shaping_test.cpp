@@ -66,18 +66,19 @@ std::string context_after(std::string_view text, std::size_t at) {
 // hb-shape's glyphs for the case, converted as the engine converts them.
 std::vector<ShapedGlyph> hb_shape(const ShapeCase& c, const std::string& file, unsigned index) {
     const std::size_t end = std::min(c.end, c.paragraph.size());
-    std::string command = "LC_ALL=C.UTF-8 hb-shape --output-format=json --no-glyph-names "
-                          "--utf8-clusters --show-flags --face-index=" +
-                          std::to_string(index) + " --direction=" + (c.level % 2 ? "rtl" : "ltr") +
-                          " --script=" + c.script;
+    std::string command =
+        "LC_ALL=C.UTF-8 hb-shape --output-format=json --no-glyph-names "
+        "--utf8-clusters --show-flags --face-index=" +
+        std::to_string(index) + " --direction=" + (c.level % 2 ? "rtl" : "ltr") +
+        " --script=" + c.script;
     if (c.language) command += " --language=" + shell_quote(*c.language);
     if (!c.features.empty()) command += " --features=" + shell_quote(hb_features(c.features));
     const std::string before = context_before(c.paragraph, c.start);
     const std::string after = context_after(c.paragraph, end);
     if (!before.empty()) command += " --text-before=" + shell_quote(before);
     if (!after.empty()) command += " --text-after=" + shell_quote(after);
-    command += " " + shell_quote(file) + " " +
-               shell_quote(c.paragraph.substr(c.start, end - c.start));
+    command +=
+        " " + shell_quote(file) + " " + shell_quote(c.paragraph.substr(c.start, end - c.start));
     // hb-shape echoes the context before to standard error.
     command += " 2>/dev/null";
     const std::string output = test::output_of(command);
@@ -113,31 +114,87 @@ std::vector<ShapedGlyph> ours(TextContext& context, const ShapeCase& c,
                      c.level);
 }
 
-const std::string arabic = "\u0645\u0631\u062d\u0628\u0627 \u0628\u0627\u0644\u0639\u0627\u0644\u0645";
+const std::string arabic =
+    "\u0645\u0631\u062d\u0628\u0627 \u0628\u0627\u0644\u0639\u0627\u0644\u0645";
 
 TEST(ShapeRun, EqualsHbShapeOnTheSameInputs) {
     const std::vector<ShapeFeature> no_liga_kern = {{tag("liga"), 0, 0, 0xFFFFFFFF},
                                                     {tag("kern"), 0, 0, 0xFFFFFFFF}};
     const ShapeCase cases[] = {
         {"office", "Liberation Sans", "office", 0, std::string::npos, 0, "Latn", {}, {}},
-        {"office without liga and kern", "Liberation Sans", "office", 0, std::string::npos, 0,
-         "Latn", {}, no_liga_kern},
+        {"office without liga and kern",
+         "Liberation Sans",
+         "office",
+         0,
+         std::string::npos,
+         0,
+         "Latn",
+         {},
+         no_liga_kern},
         {"AVATAR", "Liberation Sans", "AVATAR", 0, std::string::npos, 0, "Latn", {}, {}},
-        {"AVATAR without liga and kern", "Liberation Sans", "AVATAR", 0, std::string::npos, 0,
-         "Latn", {}, no_liga_kern},
-        {"ligatures off over a cluster range", "DejaVu Sans", "fifi", 0, std::string::npos, 0,
-         "Latn", "en", {{tag("liga"), 0, 2, 4}}},
-        {"Arabic at level 1", "Noto Sans Arabic", arabic, 0, std::string::npos, 1, "Arab", "ar",
+        {"AVATAR without liga and kern",
+         "Liberation Sans",
+         "AVATAR",
+         0,
+         std::string::npos,
+         0,
+         "Latn",
+         {},
+         no_liga_kern},
+        {"ligatures off over a cluster range",
+         "DejaVu Sans",
+         "fifi",
+         0,
+         std::string::npos,
+         0,
+         "Latn",
+         "en",
+         {{tag("liga"), 0, 2, 4}}},
+        {"Arabic at level 1",
+         "Noto Sans Arabic",
+         arabic,
+         0,
+         std::string::npos,
+         1,
+         "Arab",
+         "ar",
          {}},
-        {"Devanagari", "Noto Sans Devanagari", "\u0928\u092e\u0938\u094d\u0924\u0947", 0,
-         std::string::npos, 0, "Deva", "hi", {}},
-        {"Hebrew with points", "Noto Sans Hebrew",
-         "\u05e9\u05b8\u05c1\u05dc\u05d5\u05b9\u05dd \u05e2\u05d5\u05b9\u05dc\u05b8\u05dd", 0,
-         std::string::npos, 1, "Hebr", "he", {}},
-        {"a run starting inside an Arabic word", "Noto Sans Arabic", arabic, 17,
-         std::string::npos, 1, "Arab", "ar", {}},
-        {"a run ending inside an Arabic word", "Noto Sans Arabic", arabic, 0, 17, 1, "Arab",
-         "ar", {}},
+        {"Devanagari",
+         "Noto Sans Devanagari",
+         "\u0928\u092e\u0938\u094d\u0924\u0947",
+         0,
+         std::string::npos,
+         0,
+         "Deva",
+         "hi",
+         {}},
+        {"Hebrew with points",
+         "Noto Sans Hebrew",
+         "\u05e9\u05b8\u05c1\u05dc\u05d5\u05b9\u05dd \u05e2\u05d5\u05b9\u05dc\u05b8\u05dd",
+         0,
+         std::string::npos,
+         1,
+         "Hebr",
+         "he",
+         {}},
+        {"a run starting inside an Arabic word",
+         "Noto Sans Arabic",
+         arabic,
+         17,
+         std::string::npos,
+         1,
+         "Arab",
+         "ar",
+         {}},
+        {"a run ending inside an Arabic word",
+         "Noto Sans Arabic",
+         arabic,
+         0,
+         17,
+         1,
+         "Arab",
+         "ar",
+         {}},
     };
     TextContext context(test::system_collection());
     for (const ShapeCase& c : cases) {
@@ -154,10 +211,10 @@ TEST(ShapeRun, EqualsHbShapeOnTheSameInputs) {
 TEST(ShapeRun, ContextChangesTheFormsAtTheRunStart) {
     TextContext context(test::system_collection());
     // Byte 17 starts the ain after the lam of the second word.
-    const ShapeCase inside{"", "Noto Sans Arabic", arabic, 17, std::string::npos, 1, "Arab",
-                           "ar", {}};
-    const ShapeCase alone{"", "Noto Sans Arabic", arabic.substr(17), 0, std::string::npos, 1,
-                          "Arab", "ar", {}};
+    const ShapeCase inside{"", "Noto Sans Arabic", arabic, 17, std::string::npos, 1, "Arab", "ar",
+                           {}};
+    const ShapeCase alone{
+        "", "Noto Sans Arabic", arabic.substr(17), 0, std::string::npos, 1, "Arab", "ar", {}};
     const auto with_context = ours(context, inside);
     const auto without = ours(context, alone);
     ASSERT_EQ(with_context.size(), without.size());

@@ -51,8 +51,8 @@ struct FaceCandidate {
 };
 
 // Appends every face of `family`, best match first.
-void list_faces_by_closeness(const FontFamily& family, FamilyId id,
-                             const QueryAttributes& query, std::vector<FaceCandidate>& out);
+void list_faces_by_closeness(const FontFamily& family, FamilyId id, const QueryAttributes& query,
+                             std::vector<FaceCandidate>& out);
 
 // The index of the best face of the family; nothing for a family without faces.
 std::optional<std::uint32_t> best_face(const FontFamily& family, const QueryAttributes& query);

@@ -18,8 +18,8 @@ struct FontFace {
     std::vector<int> coordinates;  // normalised 2.14 coordinates; empty for the default instance
     std::string family_name;       // the family's primary name, or empty
     bool has_skew = false;
-    float skew_angle = 0;        // degrees; negative leans the tops right
-    std::uint64_t face_id = 0;   // identity of the font file data
+    float skew_angle = 0;          // degrees; negative leans the tops right
+    std::uint64_t face_id = 0;     // identity of the font file data
     std::uint32_t face_index = 0;  // within the file
     bool embolden = false;
     bool colour_glyphs = false;  // a COLR table or a bitmap strike table with strikes
@@ -62,7 +62,6 @@ struct FaceIdentity {
 // typographic values when the face says to use them; hhea when ascent or descent is not 0;
 // typographic values likewise; the Windows ascent and descent with no line gap; hhea as it is;
 // 0.8 and 0.2 of the em.
-SharedFontFace build_font_face(HbFont font, std::vector<int> coordinates,
-                               FaceIdentity identity);
+SharedFontFace build_font_face(HbFont font, std::vector<int> coordinates, FaceIdentity identity);
 
 }  // namespace text

@@ -47,18 +47,18 @@ struct RunStyle {
     std::vector<FontVariation> variations;  // when present, replace the face's own coordinates
     std::optional<std::string> language;    // for shaping, fallback and hyphenation
     std::optional<BlankAdvance> blank_advance;
-    float size = 12.0f;             // layout units; 0.1 to 10000 in effect
-    float tracking = 0;             // thousandths of the size
-    float baseline_shift = 0;       // layout units, positive up
-    float horizontal_scale = 1.0f;  // on advances and tracking; 0.1 to 10 in effect
-    float second_factor = 1.0f;     // carried and compared; no layout step reads it
+    float size = 12.0f;                  // layout units; 0.1 to 10000 in effect
+    float tracking = 0;                  // thousandths of the size
+    float baseline_shift = 0;            // layout units, positive up
+    float horizontal_scale = 1.0f;       // on advances and tracking; 0.1 to 10 in effect
+    float second_factor = 1.0f;          // carried and compared; no layout step reads it
     std::uint32_t decoration_value = 0;  // copied into the underline and strikethrough records
     std::uint8_t ligatures = 1;          // 0 turns standard and contextual ligatures off
     std::uint8_t underline = 0;
     std::uint8_t strikethrough = 0;
-    std::uint8_t no_break = 0;          // 1 forbids line breaks inside the run
-    std::uint8_t optical_kerning = 0;   // 1 replaces the font's kerning
-    std::uint8_t vertical_position = 0; // 0 normal, 1 superscript, other values subscript
+    std::uint8_t no_break = 0;           // 1 forbids line breaks inside the run
+    std::uint8_t optical_kerning = 0;    // 1 replaces the font's kerning
+    std::uint8_t vertical_position = 0;  // 0 normal, 1 superscript, other values subscript
     std::uint8_t caps = 0;  // 0 as written, 1 all capitals, 2 small capitals, 3 all small capitals
 
     friend bool operator==(const RunStyle&, const RunStyle&) = default;

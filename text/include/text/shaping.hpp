@@ -41,8 +41,8 @@ struct ShapedGlyph {
     bool unsafe_to_break = false;
     friend bool operator==(const ShapedGlyph&, const ShapedGlyph&) = default;
     friend std::ostream& operator<<(std::ostream& out, const ShapedGlyph& g) {
-        return out << "{cluster " << g.cluster << ", glyph " << g.glyph << ", advance "
-                   << g.advance << ", offset " << g.x_offset << " " << g.y_offset
+        return out << "{cluster " << g.cluster << ", glyph " << g.glyph << ", advance " << g.advance
+                   << ", offset " << g.x_offset << " " << g.y_offset
                    << (g.unsafe_to_break ? ", unsafe to break}" : "}");
     }
 };

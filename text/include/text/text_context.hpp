@@ -30,6 +30,7 @@ class TextContext {
     CacheCounts instance_cache() const;
     CacheCounts fallback_cache() const;
 
+    // The query state and caches, for the engine's own face functions.
     struct State;
     State& state() { return *state_; }
 

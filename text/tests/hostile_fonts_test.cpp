@@ -1,0 +1,150 @@
+// Damaged fonts are outside input: mutated copies of the test fonts go through the table
+// readers and the whole face path (registration, instances, metrics, shaping). These cases are
+// meant for the address and undefined-behaviour sanitizer build.
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "base/utf8.hpp"
+#include "face_registration.hpp"
+#include "fixture_fonts.hpp"
+#include "font_tables.hpp"
+#include "text/cluster_face.hpp"
+#include "text/shaping.hpp"
+#include "variation_coordinates.hpp"
+
+namespace text {
+namespace {
+
+std::vector<std::uint8_t> read_bytes(const std::string& path) {
+    const std::string bytes = base::test::read_file(path);
+    return {bytes.begin(), bytes.end()};
+}
+
+// A copy with a few bytes changed, cut short or grown, as the round asks.
+std::vector<std::uint8_t> mutated(const std::vector<std::uint8_t>& source, std::mt19937& random) {
+    std::vector<std::uint8_t> bytes = source;
+    std::uniform_int_distribution<int> kind(0, 3);
+    switch (kind(random)) {
+        case 0:
+            bytes.resize(std::uniform_int_distribution<std::size_t>(0, bytes.size())(random));
+            break;
+        case 1:
+            bytes.resize(bytes.size() + 16, 0xFF);
+            break;
+        default:
+            break;
+    }
+    if (bytes.empty()) return bytes;
+    std::uniform_int_distribution<std::size_t> at(0, bytes.size() - 1);
+    std::uniform_int_distribution<int> value(0, 255);
+    const int changes = std::uniform_int_distribution<int>(1, 8)(random);
+    for (int i = 0; i < changes; ++i) bytes[at(random)] = static_cast<std::uint8_t>(value(random));
+    return bytes;
+}
+
+HbBlob blob_of(const std::vector<std::uint8_t>& bytes) {
+    return HbBlob(hb_blob_create(reinterpret_cast<const char*>(bytes.data()),
+                                 static_cast<unsigned int>(bytes.size()), HB_MEMORY_MODE_DUPLICATE,
+                                 nullptr, nullptr));
+}
+
+std::vector<std::uint8_t> table_bytes(const std::string& path, unsigned index, hb_tag_t tag) {
+    const auto file = read_bytes(path);
+    HbBlob blob = blob_of(file);
+    HbFace face(hb_face_create(blob.get(), index));
+    const FaceTable table = face_table(face.get(), tag);
+    return {table.reader.bytes().begin(), table.reader.bytes().end()};
+}
+
+// A bitmap strike table header: version, flags and one strike offset.
+std::vector<std::uint8_t> small_sbix() {
+    return {0, 1, 0, 1, 0, 0, 0, 1, 0, 0, 0, 12, 0, 20, 0, 72};
+}
+
+TEST(HostileFonts, TableReadersStayInsideTheirTables) {
+    const auto& fixtures = test::FixtureFonts::get();
+    const std::string sans = test::fc_match("DejaVu Sans", "%{file}");
+    const std::string emoji = test::fc_match("Noto Color Emoji", "%{file}");
+    const std::string variable = fixtures.file("variable.ttf").string();
+    const std::vector<std::uint8_t> sources[] = {
+        table_bytes(sans, 0, HB_TAG('n', 'a', 'm', 'e')),
+        table_bytes(sans, 0, HB_TAG('O', 'S', '/', '2')),
+        table_bytes(sans, 0, HB_TAG('h', 'h', 'e', 'a')),
+        table_bytes(sans, 0, HB_TAG('p', 'o', 's', 't')),
+        table_bytes(variable, 0, HB_TAG('a', 'v', 'a', 'r')),
+        table_bytes(emoji, 0, HB_TAG('C', 'B', 'L', 'C')),
+        small_sbix(),
+    };
+    const hb_ot_var_axis_info_t axes[] = {
+        {0, HB_TAG('w', 'g', 'h', 't'), 0, HB_OT_VAR_AXIS_FLAG_HIDDEN, 100, 400, 900, 0},
+        {1, HB_TAG('w', 'd', 't', 'h'), 0, HB_OT_VAR_AXIS_FLAG_HIDDEN, 50, 100, 200, 0}};
+    const AxisSetting settings[] = {{HB_TAG('w', 'g', 'h', 't'), 700},
+                                    {HB_TAG('w', 'd', 't', 'h'), 60}};
+    std::mt19937 random(33);
+    for (const auto& source : sources) {
+        ASSERT_FALSE(source.empty());
+        for (int round = 0; round < 400; ++round) {
+            const auto bytes = mutated(source, random);
+            const TableReader reader(bytes);
+            if (const auto names = read_family_names(reader)) {
+                EXPECT_FALSE(names->names.empty());
+                for (const auto& name : names->names) EXPECT_TRUE(base::is_valid_utf8(name));
+            }
+            read_os2(reader);
+            read_hhea(reader);
+            read_post(reader);
+            sbix_has_strikes(reader);
+            bitmap_location_has_sizes(reader);
+            for (int c : normalized_coordinates(axes, settings, reader))
+                EXPECT_LE(std::abs(c), 16384);
+        }
+    }
+}
+
+TEST(HostileFonts, DamagedFontFilesGiveFacesOrNothing) {
+    const auto& fixtures = test::FixtureFonts::get();
+    const std::string sources[] = {fixtures.file("variable.ttf").string(),
+                                   fixtures.file("smallcaps.ttf").string(),
+                                   fixtures.file("typo.ttf").string()};
+    std::mt19937 random(34);
+    ShapeSettings shape;
+    shape.features.push_back({HB_TAG('s', 'm', 'c', 'p'), 1, 0, 0xFFFFFFFF});
+    for (const std::string& source : sources) {
+        const auto original = read_bytes(source);
+        for (int round = 0; round < 300; ++round) {
+            const auto bytes = mutated(original, random);
+            const MappedFontFile file{"mutated", 1, blob_of(bytes)};
+            const unsigned count = hb_face_count(file.blob.get());
+            for (unsigned index = 0; index < std::min(count, 4u); ++index) {
+                const auto registered = register_face(file, index);
+                if (!registered) continue;
+                const FamilyFace& face = registered->face;
+                std::vector<hb_ot_var_axis_info_t> axes(hb_ot_var_get_axis_count(face.face.get()));
+                unsigned got = static_cast<unsigned>(axes.size());
+                hb_ot_var_get_axis_infos(face.face.get(), 0, &got, axes.data());
+                const AxisSetting settings[] = {{HB_TAG('w', 'g', 'h', 't'), 800}};
+                const FaceTable avar = face_table(face.face.get(), HB_TAG('a', 'v', 'a', 'r'));
+                auto coordinates = normalized_coordinates(axes, settings, avar.reader);
+                HbFont font(hb_font_create(face.face.get()));
+                const int upem = static_cast<int>(hb_face_get_upem(face.face.get()));
+                hb_font_set_scale(font.get(), upem, upem);
+                hb_font_set_var_coords_normalized(font.get(), coordinates.data(),
+                                                  static_cast<unsigned>(coordinates.size()));
+                hb_font_make_immutable(font.get());
+                const SharedFontFace instance = build_font_face(
+                    std::move(font), std::move(coordinates), {1, index, "", false, 0, false});
+                EXPECT_GE(instance->units_per_em, 16);
+                EXPECT_GE(instance->line_gap, 0);
+                EXPECT_GE(instance->underline_thickness, 1);
+                shape_run("ab iA", 0, 5, *instance, shape, 0);
+                SmallCapsProbes probes;
+                probe_small_caps(*instance, probes);
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace text

@@ -1,0 +1,75 @@
+// Text contexts on one collection, one per thread, with faces shared between them.
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "base/text_boundaries.hpp"
+#include "base/utf8.hpp"
+#include "font_tools.hpp"
+#include "text/cluster_face.hpp"
+#include "text/shaping.hpp"
+#include "text/unicode_script.hpp"
+
+namespace text {
+namespace {
+
+const std::string paragraphs[] = {
+    "Titles and captions ☃ 漢字 مرحبا",
+    "office AVATAR straße 1\ufe0f\u20e3 \U0001F1E9\U0001F1EA",
+    "नमस्ते שָׁלוֹם Grüße ❤️ ∑",
+};
+
+// Each paragraph cluster by cluster: the family of the face the context picks, and the glyphs
+// of the cluster shaped in that face and in the shared face.
+std::vector<std::string> lay_out(TextContext& context, const SharedFontFace& shared) {
+    RunStyle span;
+    span.family = "Liberation Sans";
+    const SharedFontFace span_face = select_face(context, span);
+    std::vector<std::string> out;
+    for (const std::string& paragraph : paragraphs) {
+        const auto boundaries = base::grapheme_boundaries(paragraph);
+        for (std::size_t i = 0; i + 1 < boundaries.size(); ++i) {
+            std::size_t at = boundaries[i];
+            const char32_t c = *base::decode_utf8(paragraph, at);
+            const bool emoji =
+                paragraph.substr(boundaries[i], boundaries[i + 1] - boundaries[i]).find("\ufe0f") !=
+                    std::string::npos ||
+                (c >= 0x1F000 && c <= 0x1FAFF);
+            const SharedFontFace face = face_for_cluster(context, span, span_face, c, emoji);
+            std::string line = face ? face->family_name : "none";
+            ShapeSettings settings;
+            settings.script = script_of(c);
+            settings.scale = 12.0f / 2048;
+            for (const FontFace* f : {face.get(), shared.get()}) {
+                if (!f) continue;
+                for (const ShapedGlyph& g :
+                     shape_run(paragraph, boundaries[i], boundaries[i + 1], *f, settings, 0))
+                    line += " " + std::to_string(g.glyph) + "+" + std::to_string(g.advance);
+            }
+            out.push_back(line);
+        }
+    }
+    return out;
+}
+
+TEST(TextThreads, ContextsOnOneCollectionAgreeWithOneThread) {
+    const auto& collection = test::system_collection();
+    TextContext main_context(collection);
+    const SharedFontFace shared = test::installed_face(main_context, "DejaVu Sans");
+    ASSERT_TRUE(shared);
+    const std::vector<std::string> expected = lay_out(main_context, shared);
+    std::vector<std::vector<std::string>> results(8);
+    std::vector<std::thread> threads;
+    for (auto& result : results) {
+        threads.emplace_back([&collection, &shared, &result] {
+            TextContext context(collection);
+            for (int round = 0; round < 3; ++round) result = lay_out(context, shared);
+        });
+    }
+    for (auto& thread : threads) thread.join();
+    for (const auto& result : results) EXPECT_EQ(result, expected);
+}
+
+}  // namespace
+}  // namespace text
