@@ -2,6 +2,7 @@
 //   kit_gallery --shots <folder>   draws the gallery offscreen in light and dark, and again
 //                                  with each overlay open (menu, submenu, popover, dialog,
 //                                  prompt, notification, tooltip), as PNG files in the folder
+//                                  at 1x and 2x
 //   kit_gallery --show             opens the gallery in a window of the desktop
 //   kit_gallery [benchmark flags]  times a frame of the gallery (render, layout, paint, raster)
 //                                  and the layout of a text area's text after a keystroke
@@ -30,6 +31,7 @@
 #include "platform/kit/dialogs/prompt.hpp"
 #include "platform/kit/init.hpp"
 #include "platform/kit/theme.hpp"
+#include "platform/kit/window_chrome.hpp"
 #include "platform/ui/qt_platform.hpp"
 #include "platform/ui/test_window.hpp"
 #include "platform/ui/ui.hpp"
@@ -63,8 +65,24 @@ class Gallery {
         });
     }
 
-    ui::AnyElement render(ui::Window&, ui::Context<Gallery>& cx) {
+    ui::AnyElement render(ui::Window& window, ui::Context<Gallery>& cx) {
         const kit::Theme& t = kit::Theme::global(cx);
+        // A title bar that leaves the window controls their slot.
+        const ui::TitleBarSlots slots = ui::window_control_slots(window, cx);
+        ui::Div title_bar = ui::div()
+                                .id("title-bar")
+                                .flex_row()
+                                .flex_shrink_0()
+                                .items_center()
+                                .h(ui::px(kit::title_bar_height))
+                                .pl(slots.left + 12)
+                                .pr(slots.right + 12)
+                                .bg(t.colour(kit::ThemeKey::TitleBarBackground))
+                                .border_b(1)
+                                .border_color(t.colour(kit::ThemeKey::TitleBarBorder))
+                                .text_size(13)
+                                .font_weight(600)
+                                .child("Kit gallery");
         const ui::WeakEntity<Gallery> self = cx.weak_entity();
         auto section = [&](std::string title) {
             return ui::div().flex_col().gap(8).child(
@@ -97,10 +115,13 @@ class Gallery {
         };
         return ui::div()
             .size_full()
+            .flex_col()
+            .bg(t.colour(kit::ThemeKey::Background))
+            .child(std::move(title_bar))
+            .child(ui::div()
             .p(20)
             .flex_col()
             .gap(20)
-            .bg(t.colour(kit::ThemeKey::Background))
             .child(section("Buttons").child(
                 row()
                     .child(kit::Button("primary").label("Primary").primary())
@@ -183,7 +204,7 @@ class Gallery {
                                            {{"Save", ui::AnswerRole::Default},
                                             {"Don’t Save", ui::AnswerRole::Plain},
                                             {"Cancel", ui::AnswerRole::Cancel}});
-                                   }))));
+                                   })))));
     }
 
   private:
@@ -230,7 +251,7 @@ ui::Entity<kit::Root> gallery_root(ui::Window& window, ui::App& app) {
     return kit::Root::create(ui::AnyView(gallery), app);
 }
 
-const ui::Size gallery_size{820, 520};
+const ui::Size gallery_size{820, 560};
 
 struct Offscreen {
     ui::TestApp test{0, kit::asset_source()};
@@ -277,12 +298,15 @@ int shots(const std::filesystem::path& folder) {
             }
             gallery.test.run_until_parked();
             w.settle();
-            const auto path = folder / (std::string("kit-") + shot.name + "-" + theme + ".png");
-            if (auto written = ui::render_png(w.window(), path, 1); !written) {
-                std::fprintf(stderr, "%s: %s\n", path.c_str(), written.error().c_str());
-                return 1;
+            for (float scale : {1.f, 2.f}) {
+                const auto path = folder / (std::string("kit-") + shot.name + "-" + theme +
+                                            (scale == 2 ? "@2x" : "") + ".png");
+                if (auto written = ui::render_png(w.window(), path, scale); !written) {
+                    std::fprintf(stderr, "%s: %s\n", path.c_str(), written.error().c_str());
+                    return 1;
+                }
+                std::printf("%s\n", path.c_str());
             }
-            std::printf("%s\n", path.c_str());
         }
     }
     return 0;

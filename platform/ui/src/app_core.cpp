@@ -30,6 +30,9 @@ AppCore::AppCore(std::unique_ptr<Platform> platform, std::unique_ptr<AssetSource
         last_reduce_motion = now;
         app_->update([&](App& app) { reduce_motion_observers.call(0, [&](auto& cb) { return cb(app); }); });
     });
+    platform_->set_window_buttons_handler([this] {
+        for (auto& [id, window] : windows) window->refresh();
+    });
     platform_->set_open_urls_handler([this](std::vector<std::string> urls) {
         if (open_urls_handler) app_->update([&](App& app) { open_urls_handler(std::move(urls), app); });
     });

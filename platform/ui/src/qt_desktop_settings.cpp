@@ -16,6 +16,13 @@ const char* const kAppearanceNamespace = "org.freedesktop.appearance";
 const char* const kColorSchemeKey = "color-scheme";
 const char* const kInterfaceNamespace = "org.gnome.desktop.interface";
 const char* const kAnimationsKey = "enable-animations";
+const char* const kWindowManagerNamespace = "org.gnome.desktop.wm.preferences";
+const char* const kButtonLayoutKey = "button-layout";
+
+std::optional<std::string> text_of(const QVariant& value) {
+    if (value.metaType() != QMetaType::fromType<QString>()) return std::nullopt;
+    return value.toString().toStdString();
+}
 
 // Read answers a variant that older portals wrap once more.
 QVariant unwrap(QVariant value) {
@@ -88,6 +95,9 @@ DesktopSettings::DesktopSettings(QDBusConnection bus, int timeout_ms) : bus_(std
     if (auto animations = read_setting(bus_, kInterfaceNamespace, kAnimationsKey, timeout_ms)) {
         portal_animations_ = animations_of(*animations);
     }
+    if (auto layout = read_setting(bus_, kWindowManagerNamespace, kButtonLayoutKey, timeout_ms)) {
+        portal_button_layout_ = text_of(*layout);
+    }
     bus_.connect(kPortalService, kPortalPath, kSettingsInterface, "SettingChanged", this,
                  SLOT(setting_changed(QString, QString, QDBusVariant)));
 }
@@ -110,6 +120,10 @@ Appearance DesktopSettings::appearance() const {
                               palette_is_dark());
 }
 
+WindowButtonLayout DesktopSettings::button_layout() const {
+    return WindowButtonLayout::parse(portal_button_layout_.value_or(std::string(WindowButtonLayout::default_text)));
+}
+
 bool DesktopSettings::reduce_motion() const {
     return resolve_reduce_motion(environment("LUMORA_REDUCE_MOTION"), portal_animations_);
 }
@@ -122,6 +136,9 @@ void DesktopSettings::setting_changed(const QString& name_space, const QString& 
     } else if (name_space == kInterfaceNamespace && key == kAnimationsKey) {
         portal_animations_ = animations_of(unwrap(value.variant()));
         if (on_reduce_motion_changed_) on_reduce_motion_changed_();
+    } else if (name_space == kWindowManagerNamespace && key == kButtonLayoutKey) {
+        portal_button_layout_ = text_of(unwrap(value.variant()));
+        if (on_button_layout_changed_) on_button_layout_changed_();
     }
 }
 

@@ -1,7 +1,8 @@
 #pragma once
-// The desktop's appearance and motion settings on Linux. The XDG desktop portal's Settings
-// interface is read once over D-Bus ("org.freedesktop.appearance" "color-scheme" and
-// "org.gnome.desktop.interface" "enable-animations") and followed through its SettingChanged
+// The desktop's appearance, motion and window button settings on Linux. The XDG desktop
+// portal's Settings interface is read once over D-Bus ("org.freedesktop.appearance"
+// "color-scheme", "org.gnome.desktop.interface" "enable-animations" and
+// "org.gnome.desktop.wm.preferences" "button-layout") and followed through its SettingChanged
 // signal. Appearance: LUMORA_APPEARANCE=light|dark overrides, then the portal's scheme when
 // it prefers one, then the lightness of the palette's window colour. Reduce motion:
 // LUMORA_REDUCE_MOTION=1|0 overrides, then the portal's animations setting inverted, else off.
@@ -10,6 +11,7 @@
 #include <QDBusVariant>
 #include <QObject>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "platform/ui/fn.hpp"
@@ -46,6 +48,9 @@ class DesktopSettings final : public QObject {
     void on_appearance_changed(Fn<void()> cb) { on_appearance_changed_ = std::move(cb); }
     // Runs after the portal reports a change of the animations setting.
     void on_reduce_motion_changed(Fn<void()> cb) { on_reduce_motion_changed_ = std::move(cb); }
+    // The portal's window button layout, else WindowButtonLayout::default_text.
+    WindowButtonLayout button_layout() const;
+    void on_button_layout_changed(Fn<void()> cb) { on_button_layout_changed_ = std::move(cb); }
 
   private Q_SLOTS:
     void setting_changed(const QString& name_space, const QString& key, const QDBusVariant& value);
@@ -56,6 +61,8 @@ class DesktopSettings final : public QObject {
     std::optional<bool> portal_animations_;
     Fn<void()> on_appearance_changed_;
     Fn<void()> on_reduce_motion_changed_;
+    Fn<void()> on_button_layout_changed_;
+    std::optional<std::string> portal_button_layout_;
 };
 
 }  // namespace platform::ui

@@ -151,6 +151,12 @@ void QtPlatform::set_reduce_motion_handler(Fn<void()> on_change) {
     impl_->settings->on_reduce_motion_changed(std::move(on_change));
 }
 
+WindowButtonLayout QtPlatform::window_button_layout() const { return impl_->settings->button_layout(); }
+
+void QtPlatform::set_window_buttons_handler(Fn<void()> on_change) {
+    impl_->settings->on_button_layout_changed(std::move(on_change));
+}
+
 std::filesystem::path QtPlatform::standard_folder(StandardFolder folder) const {
     QStandardPaths::StandardLocation location = QStandardPaths::HomeLocation;
     switch (folder) {

@@ -198,6 +198,11 @@ protected:
                 // The pointer has left the window: a move far outside ends every hover.
                 send(MouseMoveEvent{{-1e6f, -1e6f}, std::nullopt, modifiers_of(QGuiApplication::keyboardModifiers())});
                 break;
+            case QEvent::WindowStateChange:
+                // The window controls show restore or maximise.
+                frame_pending = true;
+                requestUpdate();
+                break;
             case QEvent::FocusIn:
                 if (on_activated) on_activated();
                 break;
@@ -319,6 +324,7 @@ public:
         window_.raise();
     }
     void minimize() override { window_.showMinimized(); }
+    bool is_maximized() const override { return window_.windowStates() & Qt::WindowMaximized; }
     void zoom() override {
         if (window_.windowState() & Qt::WindowMaximized) {
             window_.showNormal();

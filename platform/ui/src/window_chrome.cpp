@@ -4,21 +4,16 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "platform/ui/canvas.hpp"
 #include "platform/ui/div.hpp"
 #include "platform/ui/window.hpp"
+#include "platform/ui/window_buttons.hpp"
 
 namespace platform::ui {
 
 namespace {
-
-constexpr float kButton = 12;
-constexpr float kGap = 8;
-constexpr std::string_view kGroup = "window-controls";
-const Hsla kSymbol = hsla(0, 0, 0, 0.55f);
-
-enum class Symbol { Close, Minimize, Zoom };
 
 // A stroke from a to b of the given width, as a closed quadrilateral.
 Path stroke(Point a, Point b, float width) {
@@ -29,41 +24,94 @@ Path stroke(Point a, Point b, float width) {
     return path;
 }
 
-void paint_symbol(Symbol symbol, Bounds b, Window& window) {
+constexpr float kLine = 1.5f;
+
+// The outline of a square of side `side` with its top-left corner at `at`.
+void paint_square(Point at, float side, Hsla colour, Window& window) {
+    const float h = kLine / 2;
+    const Point tl = at, tr = at + Point{side, 0}, br = at + Point{side, side}, bl = at + Point{0, side};
+    window.paint_path(stroke(tl - Point{h, 0}, tr + Point{h, 0}, kLine), colour);
+    window.paint_path(stroke(bl - Point{h, 0}, br + Point{h, 0}, kLine), colour);
+    window.paint_path(stroke(tl, bl, kLine), colour);
+    window.paint_path(stroke(tr, br, kLine), colour);
+}
+
+enum class Symbol { Minimize, Maximize, Restore, Close };
+
+void paint_symbol(Symbol symbol, Bounds b, Hsla colour, Window& window) {
     const Point c{b.left() + b.size.width / 2, b.top() + b.size.height / 2};
-    constexpr float r = 3, w = 1.2f;
     switch (symbol) {
-        case Symbol::Close:
-            window.paint_path(stroke(c - Point{r, r}, c + Point{r, r}, w), kSymbol);
-            window.paint_path(stroke(c + Point{-r, r}, c + Point{r, -r}, w), kSymbol);
+        case Symbol::Minimize:
+            window.paint_path(stroke(c + Point{-4.5f, 3.5f}, c + Point{4.5f, 3.5f}, kLine), colour);
             break;
-        case Symbol::Zoom:
-            window.paint_path(stroke(c - Point{0, r}, c + Point{0, r}, w), kSymbol);
-            [[fallthrough]];
-        case Symbol::Minimize: window.paint_path(stroke(c - Point{r, 0}, c + Point{r, 0}, w), kSymbol); break;
+        case Symbol::Maximize: paint_square(c - Point{4.5f, 4.5f}, 9, colour, window); break;
+        case Symbol::Restore:
+            paint_square(c + Point{-4.5f, -2.5f}, 7, colour, window);
+            window.paint_path(stroke(c + Point{-2.5f, -4.5f}, c + Point{4.5f + kLine / 2, -4.5f}, kLine), colour);
+            window.paint_path(stroke(c + Point{4.5f, -4.5f}, c + Point{4.5f, 2.5f}, kLine), colour);
+            break;
+        case Symbol::Close:
+            window.paint_path(stroke(c - Point{4, 4}, c + Point{4, 4}, kLine), colour);
+            window.paint_path(stroke(c + Point{-4, 4}, c + Point{4, -4}, kLine), colour);
+            break;
     }
 }
 
-AnyElement control(std::string id, std::string label, Hsla color, Symbol symbol, void (*press)(Window&)) {
-    auto symbol_canvas = canvas([](Bounds, Window&, App&) { return false; },
-                                [symbol](Bounds b, bool&, Window& w, App&) { paint_symbol(symbol, b, w); });
+// The buttons of one side, in order, as this window shows them.
+std::vector<WindowButton> shown(const std::vector<WindowButton>& side, const Window& window) {
+    std::vector<WindowButton> buttons;
+    for (WindowButton b : side) {
+        if (b != WindowButton::Minimize || window.is_minimizable()) buttons.push_back(b);
+    }
+    return buttons;
+}
+
+float group_width(std::size_t n) {
+    return n == 0 ? 0 : float(n) * window_button_size + float(n - 1) * window_button_gap;
+}
+
+bool draws_chrome(const Window& window) { return window.is_frameless() && !window.is_fullscreen(); }
+
+AnyElement button(WindowButton which, float x, float y, const WindowControlsLook& look, Window& window) {
+    const bool maximized = window.is_maximized();
+    Symbol symbol = Symbol::Close;
+    std::string id = "close", label = look.close;
+    void (*press)(Window&) = [](Window& w) { w.request_close(); };
+    if (which == WindowButton::Minimize) {
+        symbol = Symbol::Minimize;
+        id = "minimize";
+        label = look.minimize;
+        press = [](Window& w) { w.minimize(); };
+    } else if (which == WindowButton::Maximize) {
+        symbol = maximized ? Symbol::Restore : Symbol::Maximize;
+        id = "maximize";
+        label = maximized ? look.restore : look.maximize;
+        press = [](Window& w) { w.zoom(); };
+    }
+    auto picture = canvas([](Bounds, Window&, App&) { return false; },
+                          [symbol, colour = look.symbol](Bounds b, bool&, Window& w, App&) {
+                              paint_symbol(symbol, b, colour, w);
+                          });
     return div()
         .id(ElementId(std::move(id)))
-        .size(px(kButton))
-        .flex_shrink_0()
-        .rounded(kButton / 2)
-        .bg(color)
-        .active([color](Style s) {
-            s.background = Background{color.with_alpha(0.7f), {}};
+        .absolute()
+        .left(px(x))
+        .top(px(y))
+        .size(px(window_button_size))
+        .rounded(window_button_size / 2)
+        .occlude()
+        .hover([fill = look.hover](Style s) {
+            s.background = Background{fill, {}};
+            return s;
+        })
+        .active([fill = look.pressed](Style s) {
+            s.background = Background{fill, {}};
             return s;
         })
         .role(Role::Button)
         .accessible_label(std::move(label))
         .on_click([press](const ClickEvent&, Window& w, App&) { press(w); })
-        .child(div().size_full().invisible().group_hover(std::string(kGroup), [](Style s) {
-            s.visibility = Visibility::Visible;
-            return s;
-        }).child(std::move(symbol_canvas).size_full()));
+        .child(std::move(picture).size_full());
 }
 
 struct EdgeBand {
@@ -78,21 +126,35 @@ constexpr float kCorner = 8;
 
 }  // namespace
 
-AnyElement WindowControls::render(Window& window, App&) && {
-    if (!window.is_frameless() || window.is_fullscreen()) return div().absolute();  // takes no room
+TitleBarSlots window_control_slots(const Window& window, App& app) {
+    if (!draws_chrome(window)) return {};
+    const WindowButtonLayout layout = app.platform().window_button_layout();
+    const float inset = window.window_button_position().x;
+    auto slot = [&](const std::vector<WindowButton>& side) {
+        const std::size_t n = shown(side, window).size();
+        return n == 0 ? 0.f : 2 * inset + group_width(n);
+    };
+    return {slot(layout.left), slot(layout.right)};
+}
+
+AnyElement WindowControls::render(Window& window, App& app) && {
+    if (!draws_chrome(window)) return div().absolute();  // takes no room
+    const WindowButtonLayout layout = app.platform().window_button_layout();
     const Point at = window.window_button_position();
-    return div()
-        .id("window-controls")
-        .absolute()
-        .left(px(at.x))
-        .top(px(at.y))
-        .flex_row()
-        .gap(kGap)
-        .group(std::string(kGroup))
-        .occlude()
-        .child(control("close", "Close", rgb(0xff5f57), Symbol::Close, [](Window& w) { w.request_close(); }))
-        .child(control("minimize", "Minimise", rgb(0xfebc2e), Symbol::Minimize, [](Window& w) { w.minimize(); }))
-        .child(control("zoom", "Maximise", rgb(0x28c840), Symbol::Zoom, [](Window& w) { w.zoom(); }));
+    const float width = window.viewport_size().width;
+    Div controls = div().id("window-controls").absolute().left(px(0)).top(px(0)).w_full().h(px(at.y + window_button_size));
+    float x = at.x;
+    for (WindowButton b : shown(layout.left, window)) {
+        controls = std::move(controls).child(button(b, x, at.y, look, window));
+        x += window_button_size + window_button_gap;
+    }
+    const std::vector<WindowButton> right = shown(layout.right, window);
+    x = width - at.x - group_width(right.size());
+    for (WindowButton b : right) {
+        controls = std::move(controls).child(button(b, x, at.y, look, window));
+        x += window_button_size + window_button_gap;
+    }
+    return controls;
 }
 
 AnyElement ResizeEdges::render(Window& window, App&) && {

@@ -80,46 +80,110 @@ TestWindow chrome_window(TestApp& app, std::shared_ptr<int> bar_presses, bool fr
     return window;
 }
 
-TEST(Chrome, WindowControlsSitAtTheButtonPositionAndActOnTheWindow) {
+TEST(Chrome, ButtonLayoutsNameTheButtonsOfEachSide) {
+    using enum WindowButton;
+    struct Row {
+        const char* text;
+        WindowButtonLayout layout;
+    };
+    const Row rows[] = {
+        {"appmenu:minimize,maximize,close", {{}, {Minimize, Maximize, Close}}},
+        {"close,minimize,maximize:", {{Close, Minimize, Maximize}, {}}},
+        {"close:appmenu,maximize", {{Close}, {Maximize}}},
+        {"icon,menu:spacer,minimize, close", {{}, {Minimize, Close}}},
+        {"close,close:close", {{Close}, {Close}}},
+        {":", {}},
+        {"", {}},
+        {"minimize,close", {{Minimize, Close}, {}}},
+    };
+    for (const Row& row : rows) EXPECT_EQ(WindowButtonLayout::parse(row.text), row.layout) << row.text;
+}
+
+TEST(Chrome, WindowControlsStandWhereTheDesktopPutsThemAndActOnTheWindow) {
     TestApp app;
     auto presses = std::make_shared<int>(0);
     TestWindow window = chrome_window(app, presses);
     using testing::bounds_of;
-    EXPECT_EQ(bounds_of(window, "window-controls/close"), (std::array<double, 4>{18, 17, 12, 12}));
-    EXPECT_EQ(bounds_of(window, "window-controls/minimize"), (std::array<double, 4>{38, 17, 12, 12}));
-    EXPECT_EQ(bounds_of(window, "window-controls/zoom"), (std::array<double, 4>{58, 17, 12, 12}));
-    const base::JsonObject* close = find_dump_node(window.dump(), "window-controls/close");
-    EXPECT_EQ(*close->find("accessibility")->as_object()->find("label")->as_string(), "Close");
-
-    // The symbols show while the pointer is over the group.
-    EXPECT_TRUE(window.scene().all<PathFill>().empty());
-    window.simulate_mouse_move({44, 23});
+    // The default layout: minimise, maximise and close at the right, 12 px in from the corner.
+    EXPECT_EQ(bounds_of(window, "window-controls/minimize"), (std::array<double, 4>{204, 12, 24, 24}));
+    EXPECT_EQ(bounds_of(window, "window-controls/maximize"), (std::array<double, 4>{234, 12, 24, 24}));
+    EXPECT_EQ(bounds_of(window, "window-controls/close"), (std::array<double, 4>{264, 12, 24, 24}));
+    EXPECT_EQ(window_control_slots(window.window(), app.app()), (TitleBarSlots{0, 24 + 3 * 24 + 2 * 6}));
+    auto label = [&](const char* id) {
+        const base::JsonObject* node = find_dump_node(window.dump(), id);
+        return *node->find("accessibility")->as_object()->find("label")->as_string();
+    };
+    EXPECT_EQ(label("window-controls/minimize"), "Minimize");
+    EXPECT_EQ(label("window-controls/maximize"), "Maximize");
+    EXPECT_EQ(label("window-controls/close"), "Close");
+    // Symbols always show; a hovered button gets the hover fill.
+    EXPECT_EQ(window.scene().all<PathFill>().size(), 1u + 4 + 2);
+    const Hsla hover = WindowControlsLook{}.hover;
+    auto filled = [&](Hsla fill) {
+        for (const Quad* q : window.scene().all<Quad>()) {
+            if (q->background.solid == fill) return true;
+        }
+        return false;
+    };
+    EXPECT_FALSE(filled(hover));
+    window.simulate_mouse_move({276, 24});
     window.settle();
-    EXPECT_EQ(window.scene().all<PathFill>().size(), 5u);
+    EXPECT_TRUE(filled(hover));
 
     int asked = 0;
     window.window().on_should_close([&](Window&, App&) {
         ++asked;
         return false;
     });
-    window.simulate_click("window-controls/zoom");
+    window.simulate_click("window-controls/maximize");
+    window.window().refresh();
+    window.settle();
     EXPECT_TRUE(window.platform_window().maximized());
+    EXPECT_EQ(label("window-controls/maximize"), "Restore");
     window.simulate_click("window-controls/minimize");
     EXPECT_TRUE(window.platform_window().minimized());
     window.simulate_click("window-controls/close");
     app.run_until_parked();
     EXPECT_EQ(asked, 1);
     EXPECT_TRUE(window.is_open());
-    // The controls block the mouse for the title bar beneath them; the rest of the bar takes it.
+    // The buttons block the mouse for the title bar beneath them; the rest of the bar takes it.
     EXPECT_EQ(*presses, 0);
     window.simulate_click(Point{150, 24});
     EXPECT_EQ(*presses, 1);
+
+    // The desktop moves them to the left.
+    app.platform().set_window_button_layout("close,maximize:");
+    EXPECT_TRUE(window.frame_requested());
+    window.settle();
+    EXPECT_EQ(bounds_of(window, "window-controls/close"), (std::array<double, 4>{12, 12, 24, 24}));
+    EXPECT_EQ(bounds_of(window, "window-controls/maximize"), (std::array<double, 4>{42, 12, 24, 24}));
+    EXPECT_EQ(find_dump_node(window.dump(), "window-controls/minimize"), nullptr);
+    EXPECT_EQ(window_control_slots(window.window(), app.app()), (TitleBarSlots{24 + 2 * 24 + 6, 0}));
 
     window.platform_window().toggle_fullscreen();
     window.window().refresh();
     window.settle();
     EXPECT_EQ(find_dump_node(window.dump(), "window-controls"), nullptr);
     EXPECT_EQ(find_dump_node(window.dump(), "resize-edges"), nullptr);
+    EXPECT_EQ(window_control_slots(window.window(), app.app()), (TitleBarSlots{}));
+}
+
+TEST(Chrome, WindowsThatCannotMinimiseShowNoMinimiseButton) {
+    TestApp app;
+    WindowOptions options;
+    options.size = {300, 200};
+    options.minimizable = false;
+    TestWindow window = open_test_window<testing::TreeView>(app, options, [&](Window&, App& a) {
+        return a.new_entity<testing::TreeView>([&](Context<testing::TreeView>&) {
+            return testing::TreeView{[](Window&, App&) -> AnyElement {
+                return div().size_full().relative_position().child(window_controls());
+            }};
+        });
+    });
+    window.draw();
+    EXPECT_EQ(find_dump_node(window.dump(), "window-controls/minimize"), nullptr);
+    EXPECT_NE(find_dump_node(window.dump(), "window-controls/maximize"), nullptr);
+    EXPECT_EQ(window_control_slots(window.window(), app.app()), (TitleBarSlots{0, 24 + 2 * 24 + 6}));
 }
 
 TEST(Chrome, ResizeEdgesHandPressesToTheDesktopWithTheirCursors) {

@@ -83,16 +83,20 @@ TEST(DesktopSettings, WithoutAPortalTheOverrideOrThePaletteDecides) {
     const bool palette_dark = QGuiApplication::palette().color(QPalette::Window).lightness() < 128;
     EXPECT_EQ(settings.appearance(), palette_dark ? Appearance::Dark : Appearance::Light);
     EXPECT_FALSE(settings.reduce_motion());
+    EXPECT_EQ(settings.button_layout(), WindowButtonLayout::parse(WindowButtonLayout::default_text));
 }
 
-// The portal's Settings.Read on a private bus: a dark scheme and animations off.
+// The portal's Settings.Read on a private bus: a dark scheme, animations off and the window
+// buttons at the left.
 class FakePortal final : public QDBusVirtualObject {
   public:
     QString introspect(const QString&) const override { return {}; }
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
         if (message.member() != "Read" || message.arguments().size() != 2) return false;
         const QString key = message.arguments()[1].toString();
-        QVariant value = key == "color-scheme" ? QVariant(1u) : QVariant(false);
+        QVariant value = key == "color-scheme"    ? QVariant(1u)
+                         : key == "button-layout" ? QVariant(QString("close,minimize:appmenu"))
+                                                  : QVariant(false);
         connection.send(message.createReply(QVariant::fromValue(QDBusVariant(value))));
         return true;
     }
@@ -142,6 +146,8 @@ TEST(DesktopSettings, ThePortalIsReadAndFollowed) {
     DesktopSettings settings(bus.connect("client"), 2000);
     EXPECT_EQ(settings.appearance(), Appearance::Dark);
     EXPECT_TRUE(settings.reduce_motion());
+    EXPECT_EQ(settings.button_layout(),
+              (WindowButtonLayout{{WindowButton::Close, WindowButton::Minimize}, {}}));
 
     int changes = 0;
     settings.on_appearance_changed([&] { ++changes; });
@@ -162,6 +168,17 @@ TEST(DesktopSettings, ThePortalIsReadAndFollowed) {
     ASSERT_TRUE(portal_bus.send(animations));
     ASSERT_TRUE(QTest::qWaitFor([&] { return motion_changes == 1; }, 2000));
     EXPECT_FALSE(settings.reduce_motion());
+
+    int layout_changes = 0;
+    settings.on_button_layout_changed([&] { ++layout_changes; });
+    QDBusMessage layout = QDBusMessage::createSignal(
+        "/org/freedesktop/portal/desktop", "org.freedesktop.portal.Settings", "SettingChanged");
+    layout << QString("org.gnome.desktop.wm.preferences") << QString("button-layout")
+           << QVariant::fromValue(QDBusVariant(QVariant(QString(":maximize,close"))));
+    ASSERT_TRUE(portal_bus.send(layout));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return layout_changes == 1; }, 2000));
+    EXPECT_EQ(settings.button_layout(),
+              (WindowButtonLayout{{}, {WindowButton::Maximize, WindowButton::Close}}));
 
     portal_bus.unregisterObject("/org/freedesktop/portal/desktop");
     portal_thread.quit();

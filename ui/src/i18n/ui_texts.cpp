@@ -50,8 +50,16 @@ constexpr Message ui_rows[]{
       "Zadajte číslo alebo výpočet, napríklad 12+4 alebo 50%.",
       "Scrie un număr sau un calcul, de exemplu 12+4 sau 50%."}},
     {UiText::more, {"More", "Mehr", "Plus", "Más", "Továbbiak", "Viac", "Mai multe"}},
+    {UiText::minimize_window,
+     {"Minimize", "Minimieren", "Réduire", "Minimizar", "Kis méret", "Minimalizovať", "Minimizează"}},
+    {UiText::maximize_window,
+     {"Maximize", "Maximieren", "Agrandir", "Maximizar", "Teljes méret", "Maximalizovať",
+      "Maximizează"}},
+    {UiText::restore_window,
+     {"Restore", "Wiederherstellen", "Restaurer", "Restaurar", "Előző méret", "Obnoviť",
+      "Restabilește"}},
 };
-static_assert(rows_in_key_order(ui_rows, UiText::more));
+static_assert(rows_in_key_order(ui_rows, UiText::restore_window));
 
 }  // namespace
 

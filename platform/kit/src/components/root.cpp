@@ -7,6 +7,7 @@
 #include "platform/kit/actions.hpp"
 #include "platform/kit/components/button.hpp"
 #include "platform/kit/theme.hpp"
+#include "platform/kit/window_chrome.hpp"
 #include "platform/ui/ui.hpp"
 
 namespace platform::kit {
@@ -153,6 +154,7 @@ ui::AnyElement Root::dialog_layer(std::size_t index, ui::Window& window, ui::App
                         .flex_col()
                         .items_center()
                         .pt(margin)
+                        .child(title_bar_drag_area(window))
                         .child(std::move(box));
     if (o.overlay) {
         layer = std::move(layer).bg(t.colour(ThemeKey::Overlay)).occlude();
@@ -253,8 +255,15 @@ ui::AnyElement Root::render(ui::Window& window, ui::Context<Root>& cx) {
                                                       ui::AnyView(prompt_->view).into_element()))
                                          .priority(prompt_layer_priority));
     }
-    // Last, so that the chrome of a frameless window lies above the content.
-    return std::move(root).child(ui::window_controls()).child(ui::resize_edges());
+    // The chrome of a frameless window lies above the content and every modal layer, so that
+    // the window can be closed, moved and resized under a dialog.
+    return std::move(root).child(
+        ui::deferred(ui::div()
+                         .absolute()
+                         .inset_0()
+                         .child(ui::window_controls(window_controls_look(cx)))
+                         .child(ui::resize_edges()))
+            .priority(window_chrome_layer_priority));
 }
 
 }  // namespace platform::kit

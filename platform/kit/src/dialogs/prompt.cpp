@@ -8,6 +8,7 @@
 #include "platform/kit/components/button.hpp"
 #include "platform/kit/components/root.hpp"
 #include "platform/kit/theme.hpp"
+#include "platform/kit/window_chrome.hpp"
 #include "platform/ui/ui.hpp"
 
 namespace platform::kit {
@@ -176,6 +177,7 @@ ui::AnyElement PromptCard::render(ui::Window& window, ui::Context<PromptCard>& c
         .justify_center()
         .bg(t.colour(ThemeKey::Overlay))
         .occlude()
+        .child(title_bar_drag_area(window))
         .child(std::move(card));
 }
 

@@ -10,6 +10,7 @@
 
 #include "kit_window.hpp"
 #include "platform/kit/components/button.hpp"
+#include "platform/kit/window_chrome.hpp"
 
 namespace platform::kit {
 namespace {
@@ -252,14 +253,49 @@ TEST(Root, FramelessWindowsEndWithTheWindowChromeAboveTheContent) {
             continue;
         }
         EXPECT_EQ(bounds_of(window, "kit-root/window-controls/close"),
-                  (std::array<float, 4>{18, 17, 12, 12}));
+                  (std::array<float, 4>{264, 12, 24, 24}));
         EXPECT_TRUE(ui::find_dump_node(dump, "kit-root/resize-edges"));
-        window.simulate_click("kit-root/window-controls/zoom");
+        window.simulate_click("kit-root/window-controls/maximize");
         EXPECT_TRUE(window.platform_window().maximized());
         window.simulate_mouse_down({150, 1});
         EXPECT_EQ(window.platform_window().resize_edges(), std::vector<ui::Edge>{ui::Edge::Top});
         EXPECT_EQ(*presses, 0);
     }
+}
+
+TEST(Root, UnderADialogTheWindowStillClosesMovesAndNamesItsControlsInTheProgramsWords) {
+    KitApp kit;
+    ui::TestWindow window = open_tree(
+        kit, {600, 400}, [](ui::Window&, ui::App&) -> ui::AnyElement { return ui::div().size_full(); }, true);
+    set_window_control_labels(kit.app(), {"Minimieren", "Maximieren", "Wiederherstellen", "Schließen"});
+    window.settle();
+    int asked = 0;
+    window.window().on_should_close([&](ui::Window&, ui::App&) {
+        ++asked;
+        return false;
+    });
+    Root::update(window.window(), kit.app(), [&](Root& root, ui::Window& w, ui::Context<Root>& cx) {
+        auto panel = cx.new_entity<Panel>([&](ui::Context<Panel>&) { return Panel{"panel"}; });
+        root.push_dialog(dialog(480), ui::AnyView(panel), w, cx);
+    });
+    window.settle();
+    const base::JsonObject* close = ui::find_dump_node(window.dump(), "kit-root/window-controls/close");
+    ASSERT_TRUE(close);
+    EXPECT_EQ(*close->find("accessibility")->as_object()->find("label")->as_string(), "Schließen");
+
+    // The close button is the window's close request; the dialog stays for the quit guard.
+    window.simulate_click("kit-root/window-controls/close");
+    kit.test.run_until_parked();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(Root::read(window.window(), kit.app()).dialog_count(), 1u);
+    // The title bar's strip moves the window; the rest of the backdrop still cancels.
+    window.simulate_click(ui::Point{300, 20});
+    window.settle();
+    EXPECT_EQ(window.platform_window().system_moves(), 1);
+    EXPECT_EQ(Root::read(window.window(), kit.app()).dialog_count(), 1u);
+    window.simulate_click(ui::Point{300, 390});
+    window.settle();
+    EXPECT_EQ(Root::read(window.window(), kit.app()).dialog_count(), 0u);
 }
 
 }  // namespace

@@ -28,6 +28,10 @@ enum class UiText : std::uint16_t {
     close_guide,
     typed_number_hint,
     more,
+    // The window controls' names ("Close" is the common word).
+    minimize_window,
+    maximize_window,
+    restore_window,
 };
 
 // Catalog "ui": the components' texts.

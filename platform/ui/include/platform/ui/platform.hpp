@@ -15,6 +15,7 @@
 #include "platform/ui/error.hpp"
 #include "platform/ui/fn.hpp"
 #include "platform/ui/platform_window.hpp"
+#include "platform/ui/window_buttons.hpp"
 
 namespace platform::ui {
 
@@ -89,6 +90,9 @@ public:
     virtual bool reduce_motion() const = 0;
     // on_change runs on the main thread after the desktop's reduce-motion setting changed.
     virtual void set_reduce_motion_handler(Fn<void()> on_change) = 0;
+    // Where the desktop puts window buttons; on_change runs after that changed.
+    virtual WindowButtonLayout window_button_layout() const = 0;
+    virtual void set_window_buttons_handler(Fn<void()> on_change) = 0;
     // The user's languages, most preferred first, as BCP 47 tags ("de-AT").
     virtual std::vector<std::string> preferred_languages() const = 0;
     virtual std::filesystem::path standard_folder(StandardFolder folder) const = 0;

@@ -51,6 +51,7 @@ public:
     virtual void minimize() = 0;
     // Toggles maximised.
     virtual void zoom() = 0;
+    virtual bool is_maximized() const = 0;
     virtual void toggle_fullscreen() = 0;
     virtual bool is_fullscreen() const = 0;
     virtual void close() = 0;

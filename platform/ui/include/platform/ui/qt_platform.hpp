@@ -41,6 +41,9 @@ public:
     bool reduce_motion() const override;
     // Runs after the portal reports a change of its animations setting.
     void set_reduce_motion_handler(Fn<void()> on_change) override;
+    // The portal's button-layout, else the default layout.
+    WindowButtonLayout window_button_layout() const override;
+    void set_window_buttons_handler(Fn<void()> on_change) override;
     // QLocale's UI languages, which follow LANGUAGE, then LC_ALL, LC_MESSAGES and LANG.
     std::vector<std::string> preferred_languages() const override;
     // The XDG user folders, falling back to ~/Videos, ~/Pictures and ~/Documents.

@@ -62,6 +62,7 @@ public:
     }
     void minimize() override { minimized_ = true; }
     void zoom() override { maximized_ = !maximized_; }
+    bool is_maximized() const override { return maximized_; }
     void toggle_fullscreen() override { fullscreen_ = !fullscreen_; }
     bool is_fullscreen() const override { return fullscreen_; }
     bool is_frameless() const override { return options_.frameless; }
@@ -166,6 +167,8 @@ public:
     Appearance appearance() const override { return appearance_; }
     bool reduce_motion() const override { return reduce_motion_; }
     void set_reduce_motion_handler(Fn<void()> on_change) override { reduce_motion_changed_ = std::move(on_change); }
+    WindowButtonLayout window_button_layout() const override { return button_layout_; }
+    void set_window_buttons_handler(Fn<void()> on_change) override { buttons_changed_ = std::move(on_change); }
     std::vector<std::string> preferred_languages() const override { return languages_; }
     // Folders under /tmp/lumora-test-folders unless set.
     std::filesystem::path standard_folder(StandardFolder folder) const override;
@@ -197,6 +200,11 @@ public:
     }
     void set_clipboard_text(std::optional<std::string> text) { clipboard_ = std::move(text); }
     void set_standard_folder(StandardFolder folder, std::filesystem::path path) { folders_[folder] = std::move(path); }
+    // The desktop's button layout changes, which the handler hears of.
+    void set_window_button_layout(std::string_view text) {
+        button_layout_ = WindowButtonLayout::parse(text);
+        if (buttons_changed_) buttons_changed_();
+    }
     // Answers each prompt the window asks the platform for; without one the window draws it.
     void set_prompt_responder(Fn<std::optional<std::size_t>(const PromptRequest&)> responder) {
         prompt_responder_ = std::move(responder);
@@ -241,6 +249,8 @@ private:
     Fn<bool()> terminate_handler_;
     Fn<void(std::vector<std::string>)> open_urls_handler_;
     Fn<void()> reduce_motion_changed_;
+    Fn<void()> buttons_changed_;
+    WindowButtonLayout button_layout_ = WindowButtonLayout::parse(WindowButtonLayout::default_text);
     Fn<std::optional<std::size_t>(const PromptRequest&)> prompt_responder_;
     std::vector<PromptRequest> native_prompts_;
     std::vector<PathPromptOptions> path_panel_options_;

@@ -105,6 +105,7 @@ public:
     bool is_minimizable() const { return minimizable_; }
     bool is_movable() const { return movable_; }
     void zoom() { platform_->zoom(); }
+    bool is_maximized() const { return platform_->is_maximized(); }
     void toggle_fullscreen() { platform_->toggle_fullscreen(); }
     bool is_fullscreen() const { return platform_->is_fullscreen(); }
     // Closes the window once the current update has ended.
@@ -126,7 +127,7 @@ public:
     void perform_title_bar_double_click() { zoom(); }
     // Whether the program draws this window's controls and resize edges (window_chrome.hpp).
     bool is_frameless() const { return platform_->is_frameless(); }
-    // Where the window controls stand in the content (WindowOptions::window_button_position).
+    // How far the window controls stand in from their corner (WindowOptions::window_button_position).
     Point window_button_position() const { return button_position_; }
     // The pixels of one rem, for lengths and text sizes given in rems; 16 unless set.
     float rem_size() const { return rem_size_; }
@@ -376,7 +377,7 @@ private:
     std::string title_;
     std::uint64_t frame_ = 0;
     float rem_size_ = 16;
-    Point button_position_{18, 17};
+    Point button_position_{12, 12};
     bool movable_ = true;
     bool minimizable_ = true;
     AppearanceChoice appearance_choice_ = AppearanceChoice::System;

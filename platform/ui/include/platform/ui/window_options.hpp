@@ -23,10 +23,10 @@ struct WindowOptions {
     std::optional<Point> origin;  // explicit placement instead
     Size min_size;
     std::string title;
-    // The title bar is transparent with the content under it; the window buttons sit at this
-    // position inside the content.
+    // The title bar is transparent with the content under it; the window buttons sit inset by
+    // this much from the window's top corner on their side (window_chrome.hpp).
     bool transparent_title_bar = true;
-    Point window_button_position{18, 17};
+    Point window_button_position{12, 12};
     std::string app_id;
     bool focus = true;
     bool show = true;

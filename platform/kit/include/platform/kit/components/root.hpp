@@ -1,8 +1,9 @@
 #pragma once
 // Root: the root view of every window. It holds the window's content view and draws above it,
 // in this order, the dialog stack (sheets are dialogs), the notifications and the prompt
-// layer; popovers, menus and tooltips draw above those. A frameless window's Root ends with
-// the window controls and resize edges, above the content. It is the "Root" key context, where
+// layer; a frameless window's controls and resize edges draw above those, so that they work
+// under a dialog (its backdrop keeps the title bar's strip for moving the window), and
+// popovers, menus and tooltips above everything. It is the "Root" key context, where
 // Tab and Shift-Tab move focus through the window's tab stops.
 //
 // A dialog takes the keyboard focus when it opens and gives it back to what had it before
@@ -28,6 +29,7 @@ namespace platform::kit {
 inline constexpr int dialog_layer_priority = 10;  // plus the dialog's place in the stack
 inline constexpr int notification_layer_priority = 40;
 inline constexpr int prompt_layer_priority = 50;
+inline constexpr int window_chrome_layer_priority = 60;
 inline constexpr int popover_layer_priority = 100;
 
 // How long a notification stays.
