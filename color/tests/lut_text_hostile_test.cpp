@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <string>
 
 #include "base/testing/command_run.hpp"
@@ -283,6 +284,60 @@ TEST(LutTextHostile, TheSizeLimitIsExact) {
     // one byte more is refused before anything is read, even a byte that is not UTF-8
     text.push_back('\xFF');
     EXPECT_EQ(outcome(text), "the colour lookup table is larger than 100663296 bytes");
+}
+
+// Damaged copies of a valid text: each gives a table that keeps every invariant, or an error.
+TEST(LutTextHostile, DamagedTextsGiveATableOrAnError) {
+    const std::string valid =
+        "\xEF\xBB\xBFTITLE \"t\xC3\xA9st\"\nLUT_1D_SIZE 3\nLUT_3D_SIZE 2\n"
+        "LUT_1D_INPUT_RANGE -0.5 1.5\nDOMAIN_MIN 0 0 0\nDOMAIN_MAX 1 1 1\n"
+        "LUT_3D_INPUT_RANGE 0 1 # cube\n0 0 0\n0.5 0.5 0.5\n1 1 1\n" +
+        test::identity_rows(2);
+    const char alphabet[] = "0123456789+-.eE \t\r\n#\"xnaifINF\xC3\xA9\xFF";
+    std::mt19937 random(6113);
+    std::uniform_int_distribution<int> edits(1, 4);
+    std::uniform_int_distribution<int> kind(0, 3);
+    std::uniform_int_distribution<std::size_t> letter(0, sizeof alphabet - 2);
+    int accepted = 0;
+    for (int round = 0; round < 20000; ++round) {
+        std::string text = valid;
+        for (int e = edits(random); e > 0; --e) {
+            const std::size_t at =
+                std::uniform_int_distribution<std::size_t>(0, text.size())(random);
+            switch (kind(random)) {
+                case 0:
+                    text.insert(text.begin() + at, alphabet[letter(random)]);
+                    break;
+                case 1:
+                    if (at < text.size()) text[at] = alphabet[letter(random)];
+                    break;
+                case 2:
+                    if (at < text.size()) text.erase(at, 1);
+                    break;
+                default:
+                    text.resize(at);
+                    break;
+            }
+        }
+        const auto lut = parse_lut_text(text);
+        if (!lut) {
+            EXPECT_TRUE(std::holds_alternative<ColourError::LutUnreadable>(lut.error().value));
+            continue;
+        }
+        ++accepted;
+        const CubeLutData& d = *lut->data;
+        ASSERT_TRUE(d.shaper_size > 0 || d.cube_size > 0) << text;
+        ASSERT_TRUE(d.shaper_size == 0 || (d.shaper_size >= 2 && d.shaper_size <= 65536));
+        ASSERT_TRUE(d.cube_size == 0 || (d.cube_size >= 2 && d.cube_size <= 129));
+        const std::size_t n = d.cube_size;
+        ASSERT_EQ(d.entries.size(), 3 * (d.shaper_size + n * n * n)) << text;
+        for (const float v : d.entries) ASSERT_TRUE(std::fabs(v) <= 1e6f) << text;
+        for (int c = 0; c < 3; ++c) ASSERT_GT(d.input_hi[c], d.input_lo[c]) << text;
+        ASSERT_GT(d.cube_hi, d.cube_lo) << text;
+        ASSERT_EQ(*lut->text, text);
+        for (const float v : lut->map_color({0.25f, 0.5f, 0.75f})) ASSERT_TRUE(std::isfinite(v));
+    }
+    EXPECT_GT(accepted, 100);
 }
 
 }  // namespace
