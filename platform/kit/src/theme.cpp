@@ -19,13 +19,15 @@ struct KeyRow {
 constexpr KeyRow key_rows[] = {
     {ThemeKey::Background, "background", 0xffffffff, 0x0a0a0bff},
     {ThemeKey::Foreground, "foreground", 0x09090bff, 0xfafafaff},
-    {ThemeKey::Border, "border", 0xe4e4e7ff, 0x27272aff},
-    {ThemeKey::InputBorder, "input.border", 0xe4e4e7ff, 0x27272aff},
+    // Component boundaries read at 3:1 or more on the background and the popover surface.
+    {ThemeKey::Border, "border", 0x8a8a93ff, 0x71717aff},
+    {ThemeKey::InputBorder, "input.border", 0x8a8a93ff, 0x71717aff},
     {ThemeKey::Overlay, "overlay", 0x00000033, 0x00000066},
     {ThemeKey::Ring, "ring", 0xa1a1aaff, 0x52525bff},
     {ThemeKey::Caret, "caret", 0x09090bff, 0xfafafaff},
     {ThemeKey::SelectionBackground, "selection.background", 0x3b82f640, 0x3b82f64d},
-    {ThemeKey::PopoverBackground, "popover.background", 0xffffffff, 0x0a0a0bff},
+    // Raised above the dark background, so that overlays read without their shadows.
+    {ThemeKey::PopoverBackground, "popover.background", 0xffffffff, 0x212124ff},
     {ThemeKey::PopoverForeground, "popover.foreground", 0x09090bff, 0xfafafaff},
     {ThemeKey::MutedBackground, "muted.background", 0xf4f4f5ff, 0x27272aff},
     {ThemeKey::MutedForeground, "muted.foreground", 0x71717aff, 0xa1a1aaff},

@@ -1,5 +1,6 @@
 #include "platform/kit/theme.hpp"
 
+#include <cmath>
 #include <gtest/gtest.h>
 
 #include "platform/ui/test_window.hpp"
@@ -100,6 +101,32 @@ TEST(ThemeConfig, DefaultSetsAreLightAndDark) {
     EXPECT_LT(dark.colour(ThemeKey::Background).l, 0.1f);
     EXPECT_LT(light.colour(ThemeKey::Foreground).l, 0.1f);
     EXPECT_GT(dark.colour(ThemeKey::Foreground).l, 0.9f);
+}
+
+// The contrast of two opaque colours by their relative luminance, as WCAG 2.2 defines it.
+double contrast(ui::Hsla a, ui::Hsla b) {
+    auto luminance = [](ui::Hsla c) {
+        const ui::Rgba rgb = c.to_rgba();
+        auto linear = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * linear(rgb.r) + 0.7152 * linear(rgb.g) + 0.0722 * linear(rgb.b);
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+TEST(ThemeConfig, BoundariesAndRaisedSurfacesReadInBothDefaultSets) {
+    EXPECT_NEAR(contrast(ui::rgb(0xffffff), ui::rgb(0x000000)), 21.0, 1e-6);
+    for (const ThemeConfig& set : {ThemeConfig::default_light(), ThemeConfig::default_dark()}) {
+        SCOPED_TRACE(set.name());
+        for (ThemeKey boundary : {ThemeKey::Border, ThemeKey::InputBorder}) {
+            for (ThemeKey ground : {ThemeKey::Background, ThemeKey::PopoverBackground, ThemeKey::MutedBackground}) {
+                EXPECT_GE(contrast(set.colour(boundary), set.colour(ground)), 3.0)
+                    << theme_key_name(boundary) << " on " << theme_key_name(ground);
+            }
+        }
+    }
+    const ThemeConfig dark = ThemeConfig::default_dark();
+    EXPECT_GE(contrast(dark.colour(ThemeKey::PopoverBackground), dark.colour(ThemeKey::Background)), 1.2);
 }
 
 TEST(ThemeConfig, TheProgramsListsSetEachKeyAndTheCaretToThePrimaryColour) {

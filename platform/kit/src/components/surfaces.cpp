@@ -18,7 +18,7 @@ ui::Div card_surface(ui::Div d, const Theme& t) {
         .rounded(10)
         .border(1)
         .border_color(t.colour(ThemeKey::Border))
-        .bg(t.colour(ThemeKey::Background))
+        .bg(t.colour(ThemeKey::PopoverBackground))
         .shadow({ui::BoxShadow{ui::rgba(0x00000040), {0, 12}, 40, 0}})
         .occlude();
 }

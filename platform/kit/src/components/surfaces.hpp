@@ -10,7 +10,7 @@ namespace platform::kit {
 // shadow.
 ui::Div popover_surface(ui::Div d, const Theme& t);
 
-// Dialogs and prompts: rounded and bordered on the background colour with a deep shadow,
+// Dialogs and prompts: rounded and bordered on the popover colour with a deep shadow,
 // occluding what lies under them.
 ui::Div card_surface(ui::Div d, const Theme& t);
 

@@ -15,6 +15,9 @@ namespace platform::kit {
 
 namespace {
 
+// Between the plain answers and the cancel answer.
+constexpr float prompt_answer_gap = 24;
+
 struct PromptCard {
     ui::PromptRequest request;
     ui::FocusHandle focus;
@@ -122,10 +125,20 @@ ui::AnyElement PromptCard::render(ui::Window& window, ui::Context<PromptCard>& c
     const ui::Hsla icon_colour = request.level == ui::PromptLevel::Critical
                                      ? t.colour(ThemeKey::DangerBackground)
                                      : t.colour(ThemeKey::Foreground);
-    // The first answer goes rightmost, next to where the pointer ends a read of the text.
+    // Right-aligned as Linux desktops set them: the plain answers ("Don’t Save") first, kept
+    // apart from the cancel answer by a gap, and the default answer last.
+    std::vector<std::size_t> order;
+    for (ui::AnswerRole role : {ui::AnswerRole::Plain, ui::AnswerRole::Cancel, ui::AnswerRole::Default}) {
+        for (std::size_t i = 0; i < request.answers.size(); ++i) {
+            if (request.answers[i].role == role) order.push_back(i);
+        }
+    }
     ui::Div buttons = ui::div().flex_row().justify_end().gap(8);
-    for (std::size_t i = request.answers.size(); i-- > 0;) {
+    for (std::size_t n = 0; n < order.size(); ++n) {
+        const std::size_t i = order[n];
         const ui::PromptAnswer& a = request.answers[i];
+        const bool last_plain = a.role == ui::AnswerRole::Plain && n + 1 < order.size() &&
+                                request.answers[order[n + 1]].role != ui::AnswerRole::Plain;
         buttons = std::move(buttons).child(
             Button(ui::ElementId("kit-prompt-answer", static_cast<std::int64_t>(i)))
                 .label(a.label)
@@ -134,6 +147,7 @@ ui::AnyElement PromptCard::render(ui::Window& window, ui::Context<PromptCard>& c
                 .on_click([self, i](const ui::ClickEvent&, ui::Window& w, ui::App& app) {
                     answer_prompt(w, app, self, i);
                 }));
+        if (last_plain) buttons = std::move(buttons).child(ui::div().w(ui::px(prompt_answer_gap - 16)));
     }
 
     ui::Div card =

@@ -70,8 +70,14 @@ TEST(Prompt, EnterChoosesTheDefaultAnswerAndFocusGoesBack) {
     const base::JsonObject* a11y = card->find("accessibility")->as_object();
     EXPECT_EQ(*a11y->find("role")->as_string(), "dialog");
     EXPECT_EQ(*a11y->find("label")->as_string(), "Save the changes to “Cut”?");
-    // The first answer is rightmost.
-    EXPECT_GT(f.window.center_of(answer_id(0))->x, f.window.center_of(answer_id(2))->x);
+    // Right-aligned: "Don’t Save", a gap, "Cancel", then the default "Save" last.
+    const auto save = testing::bounds_of(f.window, answer_id(0));
+    const auto dont_save = testing::bounds_of(f.window, answer_id(1));
+    const auto cancel = testing::bounds_of(f.window, answer_id(2));
+    const auto box = testing::bounds_of(f.window, card_id);
+    EXPECT_FLOAT_EQ(save[0] + save[2], box[0] + box[2] - 21);  // its border and padding
+    EXPECT_FLOAT_EQ(cancel[0] + cancel[2] + 8, save[0]);
+    EXPECT_FLOAT_EQ(dont_save[0] + dont_save[2] + 24, cancel[0]);
     EXPECT_FALSE(pending.try_take());
 
     ASSERT_TRUE(f.window.simulate_keystrokes("enter"));

@@ -3,8 +3,8 @@
 // plain), answered later with the index of the chosen answer, or none when the prompt was
 // dismissed. The desktop's own prompt is used when the platform has one; otherwise the kit
 // draws the prompt in the window's Root, above its dialogs: a card over a dim backdrop with
-// the level's icon, the message, the detail and the answers as buttons, the first rightmost
-// and the default one filled. Enter chooses the default answer (if any), Escape dismisses.
+// the level's icon, the message, the detail and the answers as buttons, right-aligned: the
+// plain answers ("Don’t Save"), a gap, the cancel answer, then the default one, filled. Enter chooses the default answer (if any), Escape dismisses.
 // Prompts asked while one is showing wait for it, in order; closing the window dismisses all.
 
 #include <cstddef>
