@@ -1,7 +1,7 @@
 // shape_run over 20,000 lines (a quarter each Latin, Arabic, Devanagari and Japanese, one face
 // per script) beside hb-shape shaping the same lines from a text file in the same fonts, its
-// output discarded. The plan is taken from the face's plan cache; the per-call run builds a
-// fresh plan for every line, as a reference for what the cache saves.
+// output discarded. shape_run takes its plan from the face's plan cache; the per-call run adds
+// the building of a fresh plan for every line, what the cache saves.
 
 #include <benchmark/benchmark.h>
 #include <hb.h>
@@ -117,28 +117,26 @@ void shape_run_lines(benchmark::State& state) {
                                                  benchmark::Counter::kIsRate);
 }
 
-// The same shaping with a plan built for every line.
+// The same shaping with the cost of a plan built afresh for every line added: shape_run and
+// an uncached plan for the line's segment properties.
 void plan_per_call_lines(benchmark::State& state) {
     const Lines& l = lines();
     for (auto _ : state) {
         std::size_t glyphs = 0;
         for (std::size_t s = 0; s < scripts().size(); ++s) {
             const text::FontFace& face = *l.faces[s];
+            text::ShapeSettings settings;
+            settings.script = scripts()[s].tag;
+            hb_segment_properties_t properties = HB_SEGMENT_PROPERTIES_DEFAULT;
+            properties.direction = scripts()[s].level ? HB_DIRECTION_RTL : HB_DIRECTION_LTR;
+            properties.script = hb_script_from_iso15924_tag(scripts()[s].tag);
             for (const std::string& line : l.per_script[s]) {
-                hb_buffer_t* buffer = hb_buffer_create();
-                hb_buffer_add_utf8(buffer, line.data(), int(line.size()), 0, int(line.size()));
-                hb_buffer_set_direction(buffer,
-                                        scripts()[s].level ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
-                hb_buffer_set_script(buffer, hb_script_from_iso15924_tag(scripts()[s].tag));
-                hb_segment_properties_t properties;
-                hb_buffer_get_segment_properties(buffer, &properties);
                 hb_shape_plan_t* plan = hb_shape_plan_create2(
                     hb_font_get_face(face.font.get()), &properties, nullptr, 0,
                     face.coordinates.data(), unsigned(face.coordinates.size()), nullptr);
-                hb_shape_plan_execute(plan, face.font.get(), buffer, nullptr, 0);
-                glyphs += hb_buffer_get_length(buffer);
+                glyphs += text::shape_run(line, 0, line.size(), face, settings, scripts()[s].level)
+                              .size();
                 hb_shape_plan_destroy(plan);
-                hb_buffer_destroy(buffer);
             }
         }
         benchmark::DoNotOptimize(glyphs);

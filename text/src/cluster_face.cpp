@@ -28,10 +28,11 @@ constexpr std::array<GenericFamily, 6> symbol_slots = {
     GenericFamily::sans_serif, GenericFamily::system_ui, GenericFamily::serif,
     GenericFamily::emoji,      GenericFamily::math,      GenericFamily::monospace};
 
-constexpr std::array<const char*, 11> symbol_families = {
-    "Apple Symbols",     "Segoe UI Symbol",     "Segoe UI Historic", "Arial Unicode MS",
-    "Noto Sans Symbols", "Noto Sans Symbols 2", "Noto Sans Math",    "DejaVu Sans",
-    "STIX Two Text",     "Cambria Math",        "LastResort"};
+// The named symbol families; "Noto Sans Symbols2" is how Debian's font spells the family.
+constexpr std::array<const char*, 12> symbol_families = {
+    "Apple Symbols",     "Segoe UI Symbol",     "Segoe UI Historic",  "Arial Unicode MS",
+    "Noto Sans Symbols", "Noto Sans Symbols 2", "Noto Sans Symbols2", "Noto Sans Math",
+    "DejaVu Sans",       "STIX Two Text",       "Cambria Math",       "LastResort"};
 
 void append_family(std::vector<FamilyId>& families, FamilyId id) {
     if (std::find(families.begin(), families.end(), id) == families.end()) families.push_back(id);

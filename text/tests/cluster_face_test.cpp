@@ -73,8 +73,8 @@ std::vector<std::string> symbol_families(const FontCollection& collection) {
     }
     for (const char* name :
          {"Apple Symbols", "Segoe UI Symbol", "Segoe UI Historic", "Arial Unicode MS",
-          "Noto Sans Symbols", "Noto Sans Symbols 2", "Noto Sans Math", "DejaVu Sans",
-          "STIX Two Text", "Cambria Math", "LastResort"})
+          "Noto Sans Symbols", "Noto Sans Symbols 2", "Noto Sans Symbols2", "Noto Sans Math",
+          "DejaVu Sans", "STIX Two Text", "Cambria Math", "LastResort"})
         families.push_back(name);
     return families;
 }
@@ -117,6 +117,7 @@ TEST(FaceForCluster, FallbackFamiliesAreFontconfigsAnswer) {
          {concat(sorted_families("ar"), han), concat(sorted_families("ar"), han)}},
         {"a snowman", "\u2603", "en", {false}, {symbols}},
         {"a heart alone", "\u2764", "en", {false}, {symbols}},
+        {"a legacy computing symbol", "\U0001FB00", "en", {false}, {symbols}},
         {"emoji",
          "1\ufe0f\u20e3\U0001F1E9\U0001F1EA\U0001F468\u200d\U0001F469\u200d\U0001F467"
          "\u2764\ufe0f",
