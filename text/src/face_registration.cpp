@@ -81,7 +81,6 @@ bool has_colour_glyphs(hb_face_t* face) {
 
 std::optional<RegisteredFace> register_face(const MappedFontFile& file, unsigned int index) {
     HbFace face(hb_face_create(file.blob.get(), index));
-    if (hb_face_get_glyph_count(face.get()) == 0) return std::nullopt;
     if (!face_table(face.get(), HB_TAG('h', 'v', 'g', 'l')).reader.empty()) return std::nullopt;
     auto names = read_family_names(face_table(face.get(), HB_TAG('n', 'a', 'm', 'e')).reader);
     if (!names) return std::nullopt;

@@ -15,8 +15,7 @@ struct RegisteredFace {
     FamilyFace face;
 };
 
-// Nothing for a face that has neither family name ID, that carries an "hvgl" table, or that
-// has no glyphs.
+// Nothing for a face that has neither family name ID or that carries an "hvgl" table.
 std::optional<RegisteredFace> register_face(const MappedFontFile& file, unsigned int index);
 
 // Whether the face has a COLR table, or else a bitmap strike table (sbix, CBLC, EBLC) whose

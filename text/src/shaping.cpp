@@ -36,8 +36,7 @@ std::size_t forward_characters(std::string_view text, std::size_t at, int count)
 }
 
 bool turkic(const std::optional<std::string>& language) {
-    return language && language->size() >= 2 &&
-           (language->starts_with("tr") || language->starts_with("az"));
+    return language && (language->starts_with("tr") || language->starts_with("az"));
 }
 
 // The run in capitals, with the offset (from start) of the source character of every byte.

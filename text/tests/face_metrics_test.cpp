@@ -19,7 +19,7 @@ double number(const Values& v, const char* table, const char* field) {
     return std::stod(v.at(table).at(field));
 }
 
-// The metrics 8 steps of face measuring give, computed from what ttx prints.
+// The metrics the measuring order of build_font_face gives, computed from what ttx prints.
 FontFace expected_metrics(const Values& v) {
     FontFace f;
     const double head_upem = number(v, "head", "unitsPerEm");
