@@ -52,39 +52,50 @@ const std::vector<Script>& scripts() {
     return all;
 }
 
+// A folder for the text files, removed when the program ends.
+struct TextFolder {
+    std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("lumora-shape-bench-" + std::to_string(getpid()));
+    TextFolder() { std::filesystem::create_directories(path); }
+    ~TextFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+};
+
 struct Lines {
     std::vector<std::vector<std::string>> per_script;
     std::vector<text::SharedFontFace> faces;
-    std::vector<std::string> files;  // one text file per script, for hb-shape
-    std::vector<std::string> font_paths;
+    std::vector<std::string> text_files;  // one per script, for hb-shape
+    std::vector<const text::FamilyFace*> font_files;
 };
 
-std::string font_path(const text::FontCollection& collection, const text::FontFace& face) {
+const text::FamilyFace* registered(const text::FontCollection& collection,
+                                   const text::FontFace& face) {
     for (const auto& family : collection.families()) {
         for (const auto& registered : family.faces) {
             if (registered.file_id == face.face_id && registered.index == face.face_index)
-                return registered.path + "\n" + std::to_string(registered.index);
+                return &registered;
         }
     }
-    return {};
+    return nullptr;
 }
 
 const Lines& lines() {
     static const Lines made = [] {
         Lines l;
         static text::TextContext context(text::build_font_collection());
+        static const TextFolder folder;
         std::mt19937 random(5);
-        const std::filesystem::path folder = std::filesystem::temp_directory_path() /
-                                             ("lumora-shape-bench-" + std::to_string(getpid()));
-        std::filesystem::create_directories(folder);
         for (const Script& script : scripts()) {
             text::RunStyle style;
             style.family = script.family;
             l.faces.push_back(text::select_face(context, style));
-            l.font_paths.push_back(font_path(context.collection(), *l.faces.back()));
+            l.font_files.push_back(registered(context.collection(), *l.faces.back()));
             std::uniform_int_distribution<std::size_t> word(0, script.words.size() - 1);
             auto& out = l.per_script.emplace_back();
-            const std::string file = (folder / (std::to_string(l.files.size()) + ".txt")).string();
+            const std::string file =
+                (folder.path / (std::to_string(l.text_files.size()) + ".txt")).string();
             std::ofstream stream(file);
             for (int i = 0; i < lines_per_script; ++i) {
                 std::string line;
@@ -92,7 +103,7 @@ const Lines& lines() {
                 stream << line << '\n';
                 out.push_back(std::move(line));
             }
-            l.files.push_back(file);
+            l.text_files.push_back(file);
         }
         return l;
     }();
@@ -149,14 +160,13 @@ void hb_shape_tool_lines(benchmark::State& state) {
     const Lines& l = lines();
     for (auto _ : state) {
         for (std::size_t s = 0; s < scripts().size(); ++s) {
-            const std::string& font = l.font_paths[s];
-            const std::size_t split = font.find('\n');
+            const text::FamilyFace& font = *l.font_files[s];
             const std::string command =
-                "hb-shape --face-index=" + font.substr(split + 1) + " --script=" +
+                "hb-shape --face-index=" + std::to_string(font.index) + " --script=" +
                 std::string{char(scripts()[s].tag >> 24), char(scripts()[s].tag >> 16),
                             char(scripts()[s].tag >> 8), char(scripts()[s].tag)} +
                 " --direction=" + (scripts()[s].level ? "rtl" : "ltr") + " --text-file='" +
-                l.files[s] + "' '" + font.substr(0, split) + "' > /dev/null";
+                l.text_files[s] + "' '" + font.path + "' > /dev/null";
             if (std::system(command.c_str()) != 0) state.SkipWithError("hb-shape failed");
         }
     }
