@@ -97,5 +97,25 @@ TEST(MediaError, DebugFormQuotesTheDetail) {
     EXPECT_EQ(MediaError::audio(AudioError::no_device()).debug(), "Audio(NoDevice)");
 }
 
+TEST(AudioError, DebugFormIsTheKindWithItsPayload) {
+    using K = AudioErrorKind;
+    struct Case {
+        AudioError error;
+        std::string debug;
+    };
+    const Case cases[] = {
+        {AudioError::io(IoError::from_errno(EACCES)),
+         "Io(Os { code: 13, message: \"" + std::string(std::strerror(EACCES)) +
+             " (os error 13)\" })"},
+        {AudioError::with_detail(K::Limit, "33 channels"), "Limit(\"33 channels\")"},
+        {AudioError::with_detail(K::Damaged, "a \"b\""), "Damaged(\"a \\\"b\\\"\")"},
+        {AudioError::with_detail(K::Encode, ""), "Encode(\"\")"},
+        {AudioError::no_device(), "NoDevice"},
+        {AudioError::permission_denied(), "PermissionDenied"},
+        {AudioError::cancelled(), "Cancelled"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.error.debug(), c.debug);
+}
+
 }  // namespace
 }  // namespace base

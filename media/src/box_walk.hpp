@@ -11,7 +11,7 @@
 #include "base/media_limits.hpp"
 #include "box_cursor.hpp"
 #include "media/codec.hpp"
-#include "media_file.hpp"
+#include "media/media_file.hpp"
 
 namespace media {
 

@@ -1,4 +1,4 @@
-#include "media_file.hpp"
+#include "media/media_file.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>

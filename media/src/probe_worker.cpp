@@ -6,7 +6,7 @@
 #include <system_error>
 #include <thread>
 
-#include "media_file.hpp"
+#include "media/media_file.hpp"
 #include "probe_worker_start.hpp"
 
 namespace media {

@@ -6,7 +6,7 @@
 
 #include "base/media_limits.hpp"
 #include "media/box_reader.hpp"
-#include "media_file.hpp"
+#include "media/media_file.hpp"
 
 namespace media {
 

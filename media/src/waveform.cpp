@@ -6,11 +6,6 @@
 namespace media {
 namespace {
 
-std::int16_t to_peak_value(float v) {
-    const double scaled = std::round(double(std::clamp(v, -1.0f, 1.0f)) * 32767.0);
-    return static_cast<std::int16_t>(std::clamp(scaled, -32768.0, 32767.0));
-}
-
 std::vector<Peak> reduce16(const std::vector<Peak>& finer) {
     std::vector<Peak> out;
     out.reserve((finer.size() + 15) / 16);
@@ -26,6 +21,11 @@ std::vector<Peak> reduce16(const std::vector<Peak>& finer) {
 }
 
 }  // namespace
+
+std::int16_t peak_value(float sample) {
+    const double scaled = std::round(double(std::clamp(sample, -1.0f, 1.0f)) * 32767.0);
+    return static_cast<std::int16_t>(std::clamp(scaled, -32768.0, 32767.0));
+}
 
 WaveformBuilder::WaveformBuilder(std::uint64_t channels, std::uint32_t sample_rate)
     : peaks_(channels), acc_(channels, reset), channels_(channels), sample_rate_(sample_rate) {}
@@ -53,7 +53,7 @@ std::expected<void, base::MediaError> WaveformBuilder::add(std::span<const float
 
 void WaveformBuilder::flush_block() {
     for (std::uint64_t c = 0; c < channels_; ++c) {
-        peaks_[c].push_back(Peak{to_peak_value(acc_[c].min), to_peak_value(acc_[c].max)});
+        peaks_[c].push_back(Peak{peak_value(acc_[c].min), peak_value(acc_[c].max)});
         acc_[c] = reset;
     }
     pending_ = 0;

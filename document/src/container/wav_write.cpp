@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "base/atomic_write.hpp"
+#include "base/riff_chunk.hpp"
 
 namespace document::container {
 namespace {
@@ -78,24 +79,24 @@ AudioError invalid(std::string text) {
 std::vector<std::uint8_t> header(const SoundBlock& sound, std::uint16_t channels,
                                  std::uint32_t format_length, std::uint32_t data_length) {
     const std::uint16_t block = std::uint16_t(channels * 2);
+    Bytes format;
+    format.u16(format_length == 16 ? 1 : 0xFFFE);
+    format.u16(channels);
+    format.u32(sound.sample_rate);
+    format.u32(sound.sample_rate * block);
+    format.u16(block);
+    format.u16(16);
+    if (format_length == 40) {
+        format.u16(22);
+        format.u16(16);
+        format.u32(0);
+        format.raw(kPcmSubFormat);
+    }
     Bytes h;
     h.tag("RIFF");
     h.u32(4 + (8 + format_length) + 8 + data_length);
     h.tag("WAVE");
-    h.tag("fmt ");
-    h.u32(format_length);
-    h.u16(format_length == 16 ? 1 : 0xFFFE);
-    h.u16(channels);
-    h.u32(sound.sample_rate);
-    h.u32(sound.sample_rate * block);
-    h.u16(block);
-    h.u16(16);
-    if (format_length == 40) {
-        h.u16(22);
-        h.u16(16);
-        h.u32(0);
-        h.raw(kPcmSubFormat);
-    }
+    base::append_riff_chunk(h.bytes(), "fmt ", format.bytes());
     h.tag("data");
     h.u32(data_length);
     return std::move(h.bytes());

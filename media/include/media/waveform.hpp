@@ -13,6 +13,10 @@
 
 namespace media {
 
+// A sample as a peak value: round(clamp(v, -1, 1) x 32767), halves away from zero. NaN is the
+// caller's to leave out.
+std::int16_t peak_value(float sample);
+
 // Samples -1 ... 1 as -32767 ... 32767.
 struct Peak {
     std::int16_t min = 0;

@@ -11,6 +11,17 @@ constexpr std::uint64_t max_interleaved_samples = 1400000000;
 
 }  // namespace
 
+std::expected<AudioBuffer, base::AudioError> AudioBuffer::create(
+    std::vector<std::vector<float>> channels, std::uint32_t sample_rate) {
+    const auto invalid = [](const char* text) {
+        return std::unexpected(base::AudioError::with_detail(base::AudioErrorKind::Invalid, text));
+    };
+    if (sample_rate == 0) return invalid("sample rate 0");
+    for (const auto& channel : channels)
+        if (channel.size() != channels.front().size()) return invalid("channels differ in length");
+    return AudioBuffer{std::move(channels), sample_rate};
+}
+
 std::expected<AudioBuffer, base::AudioError> deinterleave_samples(std::span<const float> samples,
                                                                   std::uint64_t channels,
                                                                   std::uint32_t sample_rate) {
@@ -19,12 +30,10 @@ std::expected<AudioBuffer, base::AudioError> deinterleave_samples(std::span<cons
             base::AudioErrorKind::Invalid,
             "interleaved length is not a multiple of the channel count"));
     const std::uint64_t frames = samples.size() / channels;
-    AudioBuffer buffer{std::vector<std::vector<float>>(channels, std::vector<float>(frames)),
-                       sample_rate};
+    std::vector<std::vector<float>> planes(channels, std::vector<float>(frames));
     for (std::uint64_t f = 0; f < frames; ++f)
-        for (std::uint64_t c = 0; c < channels; ++c)
-            buffer.channels[c][f] = samples[f * channels + c];
-    return buffer;
+        for (std::uint64_t c = 0; c < channels; ++c) planes[c][f] = samples[f * channels + c];
+    return AudioBuffer::create(std::move(planes), sample_rate);
 }
 
 std::expected<AudioBuffer, MediaError> read_platform_sound(const std::filesystem::path& path) {

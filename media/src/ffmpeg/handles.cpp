@@ -1,4 +1,4 @@
-#include "ffmpeg/handles.hpp"
+#include "media/ffmpeg/handles.hpp"
 
 extern "C" {
 #include <libavcodec/avcodec.h>

@@ -1,7 +1,8 @@
-#include "ffmpeg/input.hpp"
+#include "media/ffmpeg/input.hpp"
 
 extern "C" {
 #include <libavformat/avformat.h>
+#include <libavutil/avstring.h>
 #include <libavutil/error.h>
 }
 
@@ -33,28 +34,43 @@ std::expected<std::unique_ptr<Input>, base::MediaError> Input::open(
     const std::filesystem::path& path) {
     if (!base::is_valid_utf8(path.native()))
         return std::unexpected(base::MediaError::invalid("the file path is not valid Unicode"));
-    route_ffmpeg_log();
     auto file = MediaFile::open(path);
     if (!file) return std::unexpected(base::MediaError::io(file.error()));
-    std::unique_ptr<Input> input(new Input(std::move(*file)));
+    auto input = open(std::move(*file), path);
+    if (!input) return std::unique_ptr<Input>();
+    return std::move(*input);
+}
 
+std::expected<std::unique_ptr<Input>, int> Input::open(MediaFile file,
+                                                       const std::filesystem::path& path) {
+    route_ffmpeg_log();
+    std::unique_ptr<Input> input(new Input(std::move(file)));
     auto* buffer = static_cast<std::uint8_t*>(av_malloc(io_buffer_size));
     input->io_ = avio_alloc_context(buffer, io_buffer_size, 0, input.get(), &Input::read_packet,
                                     nullptr, &Input::seek);
     if (input->io_ == nullptr) {
         av_free(buffer);
-        return std::unexpected(base::MediaError::decode("out of memory"));
+        return std::unexpected(AVERROR(ENOMEM));
     }
+    const std::string url = "file:" + path.native();
+    // Probed here rather than by avformat_open_input, so that a format outside the list is told
+    // apart from the other refusals.
+    const AVInputFormat* format = nullptr;
+    const int probed = av_probe_input_buffer2(input->io_, &format, url.c_str(), nullptr, 0, 0);
+    if (probed < 0) return std::unexpected(probed);
+    if (av_match_list(format->name, allowed_formats, ',') <= 0)
+        return std::unexpected(AVERROR_DEMUXER_NOT_FOUND);
+
     AVFormatContext* context = avformat_alloc_context();
+    if (context == nullptr) return std::unexpected(AVERROR(ENOMEM));
     context->pb = input->io_;
     AVDictionary* options = nullptr;
     av_dict_set(&options, "protocol_whitelist", "file", 0);
     av_dict_set(&options, "format_whitelist", allowed_formats, 0);
     av_dict_set(&options, "enable_drefs", "0", 0);
-    const std::string url = "file:" + path.native();
-    const int opened = avformat_open_input(&context, url.c_str(), nullptr, &options);
+    const int opened = avformat_open_input(&context, url.c_str(), format, &options);
     av_dict_free(&options);
-    if (opened < 0) return std::unique_ptr<Input>();  // the context is freed on failure
+    if (opened < 0) return std::unexpected(opened);  // the context is freed on failure
     input->context_ = context;
     // A failure here leaves some stream facts unknown; the streams can still be read.
     avformat_find_stream_info(context, nullptr);

@@ -14,9 +14,16 @@
 
 namespace media {
 
+// Every channel holds the same number of samples, and the rate is never 0 when the buffer comes
+// from `create` (an aggregate built directly is trusted to keep both rules).
 struct AudioBuffer {
     std::vector<std::vector<float>> channels;
     std::uint32_t sample_rate = 0;
+
+    // Takes the channels over. Invalid "sample rate 0", then Invalid "channels differ in length";
+    // no channels at a non-zero rate make an empty buffer.
+    static std::expected<AudioBuffer, base::AudioError> create(
+        std::vector<std::vector<float>> channels, std::uint32_t sample_rate);
 
     // The length of the first channel; 0 without channels.
     std::uint64_t frames() const { return channels.empty() ? 0 : channels.front().size(); }
@@ -26,8 +33,8 @@ struct AudioBuffer {
 
 using SharedAudio = std::shared_ptr<const AudioBuffer>;
 
-// One vector per channel from interleaved samples. Invalid "interleaved length is not a
-// multiple of the channel count" otherwise (and for no channels).
+// One vector per channel from interleaved samples, finished through `create`. Invalid
+// "interleaved length is not a multiple of the channel count" otherwise (and for no channels).
 std::expected<AudioBuffer, base::AudioError> deinterleave_samples(std::span<const float> samples,
                                                                   std::uint64_t channels,
                                                                   std::uint32_t sample_rate);
