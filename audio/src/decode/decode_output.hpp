@@ -1,0 +1,46 @@
+#pragma once
+// The working state of one decode: the channel lists, filled as decoded blocks arrive, the rate
+// fixed by the first block, the running total of samples and the damaged-packet counts.
+
+#include <cstdint>
+#include <expected>
+#include <optional>
+#include <vector>
+
+#include "audio/audio_limits.hpp"
+#include "base/media_error.hpp"
+#include "media/cache/audio_buffer.hpp"
+
+namespace audio {
+
+class DecodeOutput {
+  public:
+    explicit DecodeOutput(const AudioLimits& limits) : limits_(limits) {}
+
+    // Admits a block before its samples are appended. The first one passes the format check
+    // and makes the channel lists; later ones keep its format (Damaged "channel count or sample
+    // rate changes inside the file"). Limit "too much audio to hold in memory" when the total
+    // would pass max_samples.
+    std::expected<void, base::AudioError> accept_block(std::uint32_t sample_rate,
+                                                       std::uint64_t channels,
+                                                       std::uint64_t frames);
+    // The lists of an admitted format.
+    std::vector<std::vector<float>>& channels() { return channels_; }
+
+    // A packet that could not be decoded: Damaged "too many damaged packets" past either limit.
+    std::expected<void, base::AudioError> count_damaged_packet();
+    void count_good_packet() { damaged_in_row_ = 0; }
+
+    // Non-finite samples become 0. Damaged "no audio could be decoded" when no block came.
+    std::expected<media::AudioBuffer, base::AudioError> finish() &&;
+
+  private:
+    AudioLimits limits_;
+    std::vector<std::vector<float>> channels_;
+    std::optional<std::uint32_t> sample_rate_;  // set by the first block
+    std::uint64_t total_samples_ = 0;           // saturating
+    std::uint64_t damaged_in_row_ = 0;
+    std::uint64_t damaged_total_ = 0;
+};
+
+}  // namespace audio

@@ -1,0 +1,158 @@
+// FFmpeg's decoders: each decoded frame is converted from its sample format, by the format's
+// container width, straight into the output channels.
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/samplefmt.h>
+}
+
+#include <cstring>
+
+#include "decode/decoder_error.hpp"
+#include "decode/packet_decoder.hpp"
+#include "media/ffmpeg/handles.hpp"
+
+namespace audio {
+namespace {
+
+using base::AudioError;
+
+template <class T>
+T load(const std::uint8_t* at) {
+    T v;
+    std::memcpy(&v, at, sizeof v);
+    return v;
+}
+
+float to_float(AVSampleFormat packed, const std::uint8_t* at) {
+    switch (packed) {
+        case AV_SAMPLE_FMT_U8: return float(*at) * 0x1p-7f - 1.0f;
+        case AV_SAMPLE_FMT_S16: return float(load<std::int16_t>(at)) * 0x1p-15f;
+        case AV_SAMPLE_FMT_S32: return float(double(load<std::int32_t>(at)) * 0x1p-31);
+        case AV_SAMPLE_FMT_S64: return float(double(load<std::int64_t>(at)) * 0x1p-63);
+        case AV_SAMPLE_FMT_FLT: return load<float>(at);
+        case AV_SAMPLE_FMT_DBL: return float(load<double>(at));
+        default: return 0;
+    }
+}
+
+// Appends the frame's samples to the channel lists, which the frame's format was admitted to.
+void append_frame(const AVFrame& frame, std::vector<std::vector<float>>& channels) {
+    const auto format = AVSampleFormat(frame.format);
+    const AVSampleFormat packed = av_get_packed_sample_fmt(format);
+    const bool planar = av_sample_fmt_is_planar(format) != 0;
+    const auto width = std::size_t(av_get_bytes_per_sample(format));
+    const auto frames = std::size_t(frame.nb_samples);
+    const std::size_t count = channels.size();
+    for (std::size_t c = 0; c < count; ++c) {
+        std::vector<float>& channel = channels[c];
+        const std::size_t from = channel.size();
+        channel.resize(from + frames);
+        const std::uint8_t* at = planar ? frame.extended_data[c] : frame.extended_data[0] + c * width;
+        const std::size_t step = planar ? width : width * count;
+        if (packed == AV_SAMPLE_FMT_FLT && planar) {
+            std::memcpy(channel.data() + from, at, frames * sizeof(float));
+            continue;
+        }
+        for (std::size_t f = 0; f < frames; ++f, at += step) channel[from + f] = to_float(packed, at);
+    }
+}
+
+bool is_convertible(int format) {
+    switch (av_get_packed_sample_fmt(AVSampleFormat(format))) {
+        case AV_SAMPLE_FMT_U8:
+        case AV_SAMPLE_FMT_S16:
+        case AV_SAMPLE_FMT_S32:
+        case AV_SAMPLE_FMT_S64:
+        case AV_SAMPLE_FMT_FLT:
+        case AV_SAMPLE_FMT_DBL: return true;
+        default: return false;
+    }
+}
+
+class LibraryDecoder final : public PacketDecoder {
+  public:
+    explicit LibraryDecoder(media::ffmpeg::CodecContextPtr codec)
+        : codec_(std::move(codec)), frame_(av_frame_alloc()) {}
+
+    std::expected<void, AudioError> decode(const AVPacket& packet, DecodeOutput& out) override {
+        bool damaged = false;
+        int sent = avcodec_send_packet(codec_.get(), &packet);
+        if (sent == AVERROR(EAGAIN)) {  // frames left from a damaged receive come first
+            if (auto taken = receive(out, damaged); !taken) return taken;
+            sent = avcodec_send_packet(codec_.get(), &packet);
+        }
+        if (sent < 0) {
+            if (!is_damaged_decode(sent)) return std::unexpected(map_decoder_error(sent));
+            damaged = true;
+        }
+        if (auto taken = receive(out, damaged); !taken) return taken;
+        if (damaged) return out.count_damaged_packet();
+        out.count_good_packet();
+        return {};
+    }
+
+    std::expected<void, AudioError> drain(DecodeOutput& out) override {
+        if (const int sent = avcodec_send_packet(codec_.get(), nullptr); sent < 0)
+            return {};  // already drained
+        bool damaged = false;
+        return receive(out, damaged);
+    }
+
+  private:
+    // Takes the decoded frames until the decoder wants input; a damaged frame ends the run.
+    std::expected<void, AudioError> receive(DecodeOutput& out, bool& damaged) {
+        for (;;) {
+            const int got = avcodec_receive_frame(codec_.get(), frame_.get());
+            if (got == AVERROR(EAGAIN) || got == AVERROR_EOF) return {};
+            if (got < 0) {
+                if (!is_damaged_decode(got)) return std::unexpected(map_decoder_error(got));
+                damaged = true;
+                return {};
+            }
+            auto taken = take(out);
+            av_frame_unref(frame_.get());
+            if (!taken) return taken;
+        }
+    }
+
+    std::expected<void, AudioError> take(DecodeOutput& out) {
+        const AVFrame& f = *frame_;
+        const int channels = f.ch_layout.nb_channels;
+        if (f.nb_samples <= 0 || channels <= 0) return {};
+        if (!is_convertible(f.format)) return std::unexpected(map_decoder_error(AVERROR_PATCHWELCOME));
+        if (f.sample_rate <= 0)
+            return std::unexpected(map_decoder_error(AVERROR_INVALIDDATA));
+        if (auto accepted = out.accept_block(std::uint32_t(f.sample_rate), std::uint64_t(channels),
+                                             std::uint64_t(f.nb_samples));
+            !accepted)
+            return accepted;
+        append_frame(f, out.channels());
+        return {};
+    }
+
+    media::ffmpeg::CodecContextPtr codec_;
+    media::ffmpeg::FramePtr frame_;
+};
+
+}  // namespace
+
+std::expected<std::unique_ptr<PacketDecoder>, AudioError> open_library_decoder(
+    const AVStream& stream) {
+    const AVCodec* codec = avcodec_find_decoder(stream.codecpar->codec_id);
+    if (codec == nullptr) return std::unexpected(map_decoder_error(AVERROR_DECODER_NOT_FOUND));
+    media::ffmpeg::CodecContextPtr context(avcodec_alloc_context3(codec));
+    if (!context) return std::unexpected(map_decoder_error(AVERROR(ENOMEM)));
+    if (const int copied = avcodec_parameters_to_context(context.get(), stream.codecpar); copied < 0)
+        return std::unexpected(map_decoder_error(copied));
+    context->pkt_timebase = stream.time_base;
+    // With checksums checked alone FFmpeg only logs a mismatch and hands the damaged frame on;
+    // "explode" makes it a failure of the packet, which the loop counts and skips.
+    context->err_recognition = AV_EF_CRCCHECK | AV_EF_EXPLODE;
+    if (const int opened = avcodec_open2(context.get(), codec, nullptr); opened < 0)
+        return std::unexpected(map_decoder_error(opened));
+    return std::make_unique<LibraryDecoder>(std::move(context));
+}
+
+}  // namespace audio
