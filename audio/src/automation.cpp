@@ -27,9 +27,14 @@ bool sample_automation(std::span<const AutomationPoint> lane, std::uint64_t star
             }
             double t = double(f - p.frame) / double(q.frame - p.frame);
             switch (p.curve) {
-                case AutomationCurve::Linear: break;
-                case AutomationCurve::Hold: t = 0; break;
-                case AutomationCurve::Smooth: t = (3 - 2 * t) * t * t; break;
+                case AutomationCurve::Linear:
+                    break;
+                case AutomationCurve::Hold:
+                    t = 0;
+                    break;
+                case AutomationCurve::Smooth:
+                    t = (3 - 2 * t) * t * t;
+                    break;
             }
             out[n] = p.value + (q.value - p.value) * float(t);
         }

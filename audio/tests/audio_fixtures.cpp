@@ -17,7 +17,9 @@ const std::filesystem::path& fixture_folder() {
     return folder.path();
 }
 
-std::string quoted(const std::filesystem::path& path) { return "'" + path.string() + "'"; }
+std::string quoted(const std::filesystem::path& path) {
+    return "'" + path.string() + "'";
+}
 
 std::string run(const std::string& command) {
     const auto result = base::test::run_command(command);
@@ -28,8 +30,8 @@ std::string run(const std::string& command) {
 std::string test_sound(std::uint32_t rate, int channels, double seconds) {
     const std::string r = std::to_string(rate);
     const std::string d = std::to_string(seconds);
-    std::string graph = "sine=f=997:r=" + r + ":d=" + d + ",volume=0.25,asplit=" +
-                        std::to_string(channels);
+    std::string graph =
+        "sine=f=997:r=" + r + ":d=" + d + ",volume=0.25,asplit=" + std::to_string(channels);
     for (int c = 0; c < channels; ++c) graph += "[s" + std::to_string(c) + "]";
     for (int c = 0; c < channels; ++c) {
         const std::string k = std::to_string(c);
@@ -61,8 +63,7 @@ std::vector<float> ffmpeg_samples(const std::filesystem::path& file,
 }
 
 base::JsonValue ffprobe_json(const std::filesystem::path& file, const std::string& arguments) {
-    const std::string text =
-        run("ffprobe -v error -of json " + arguments + " " + quoted(file));
+    const std::string text = run("ffprobe -v error -of json " + arguments + " " + quoted(file));
     auto parsed = base::parse_json_value(text);
     EXPECT_TRUE(parsed) << text;
     return parsed ? std::move(*parsed) : base::JsonValue();

@@ -13,7 +13,9 @@
 
 namespace base {
 // Test failures show audio errors by their debug form.
-inline void PrintTo(const AudioError& e, std::ostream* out) { *out << e.debug(); }
+inline void PrintTo(const AudioError& e, std::ostream* out) {
+    *out << e.debug();
+}
 }  // namespace base
 
 namespace audio::testing {
@@ -44,6 +46,7 @@ base::JsonValue ffprobe_json(const std::filesystem::path& file, const std::strin
 
 // The file's bytes, and writing them back out under a new name in the fixture folder.
 std::vector<std::uint8_t> read_bytes(const std::filesystem::path& file);
-std::filesystem::path write_fixture(const std::string& name, const std::vector<std::uint8_t>& bytes);
+std::filesystem::path write_fixture(const std::string& name,
+                                    const std::vector<std::uint8_t>& bytes);
 
 }  // namespace audio::testing

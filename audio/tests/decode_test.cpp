@@ -18,7 +18,7 @@ struct Fixture {
     const char* name;
     std::string args;
     const char* codec;
-    double tolerance;              // 0: equal to ffmpeg's samples
+    double tolerance;                    // 0: equal to ffmpeg's samples
     std::string reference_decoder = "";  // ffmpeg's decoder to compare with, when not its default
 };
 
@@ -46,8 +46,10 @@ std::vector<Fixture> fixtures() {
         {"lame.mp3", lossy + " -c:a libmp3lame -b:a 128k", "mp3", 1e-6},
         {"vorbis.ogg", lossy + " -c:a libvorbis", "vorbis", 1e-6},
         {"opus.ogg", lossy + " -c:a libopus", "opus", 1e-6, "-c:a libopus -request_sample_fmt flt"},
-        {"opus.webm", lossy + " -c:a libopus", "opus", 1e-6, "-c:a libopus -request_sample_fmt flt"},
-        {"opus.mkv", test_sound(48000, 1, 1) + " -c:a libopus", "opus", 1e-6, "-c:a libopus -request_sample_fmt flt"},
+        {"opus.webm", lossy + " -c:a libopus", "opus", 1e-6,
+         "-c:a libopus -request_sample_fmt flt"},
+        {"opus.mkv", test_sound(48000, 1, 1) + " -c:a libopus", "opus", 1e-6,
+         "-c:a libopus -request_sample_fmt flt"},
     };
 }
 

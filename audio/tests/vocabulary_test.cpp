@@ -30,16 +30,15 @@ TEST(AudioBuffer, MakersKeepTheirRules) {
          "invalid request: sample rate 0"},
         {"rate 0 with even channels", media::AudioBuffer::create({{1}, {2}}, 0),
          "invalid request: sample rate 0"},
-        {"uneven", media::AudioBuffer::create(Channels{Channels::value_type(10),
-                                                       Channels::value_type(10),
-                                                       Channels::value_type(9)},
-                                              48000),
+        {"uneven",
+         media::AudioBuffer::create(
+             Channels{Channels::value_type(10), Channels::value_type(10), Channels::value_type(9)},
+             48000),
          "invalid request: channels differ in length"},
         {"even", media::AudioBuffer::create({{1, 2}, {3, 4}}, 8000), std::nullopt, 2, 2},
         {"interleaved 7 in 2", media::deinterleave_samples(seven, 2, 48000),
          "invalid request: interleaved length is not a multiple of the channel count"},
-        {"interleaved nothing in 3", media::deinterleave_samples({}, 3, 48000), std::nullopt, 3,
-         0},
+        {"interleaved nothing in 3", media::deinterleave_samples({}, 3, 48000), std::nullopt, 3, 0},
         {"interleaved rate 0", media::deinterleave_samples(std::span(seven).first(6), 2, 0),
          "invalid request: sample rate 0"},
     };
@@ -103,7 +102,9 @@ TEST(SampleAutomation, CurvesBetweenPointsAndHeldEnds) {
          {{2, 0, C::Linear}, {4, 1, C::Linear}},
          0,
          {0, 0, 0, 0.5f, 1, 1, 1}},
-        {"points on one frame", {{5, 1, C::Linear}, {5, 2, C::Linear}, {9, 2, C::Linear}}, 4,
+        {"points on one frame",
+         {{5, 1, C::Linear}, {5, 2, C::Linear}, {9, 2, C::Linear}},
+         4,
          {1, 2, 2}},
     };
     for (const auto& c : cases) {

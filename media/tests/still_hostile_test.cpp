@@ -1,19 +1,15 @@
 // Hostile pictures: huge declared sizes, cut-off and broken files. Each decode runs in a child
-// process whose address space is held to a little more than it already uses, so that a large
-// allocation fails the test instead of passing unnoticed.
+// process whose address space is held to a little more than it already uses.
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <stdexcept>
-#include <fstream>
 #include <functional>
 #include <string>
 
+#include "base/testing/limited_child.hpp"
 #include "media/still/picture_decode.hpp"
 #include "still_tools.hpp"
 
@@ -25,36 +21,8 @@ using still_test::read_bytes;
 
 constexpr std::uint64_t headroom = 256ull << 20;
 
-std::uint64_t address_space_in_use() {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.starts_with("VmSize:")) return std::stoull(line.substr(7)) * 1024;
-    return 0;
-}
-
-// Runs `work` in a child limited to its current address space plus `headroom` and returns what
-// it wrote, or "crashed" when it did not end normally.
 std::string run_limited(const std::function<std::string()>& work) {
-    int pipe_ends[2];
-    if (pipe(pipe_ends) != 0) return "no pipe";
-    const pid_t child = fork();
-    if (child == 0) {
-        close(pipe_ends[0]);
-        const rlimit limit{address_space_in_use() + headroom, address_space_in_use() + headroom};
-        setrlimit(RLIMIT_AS, &limit);
-        alarm(60);  // a decoder that never ends fails the test instead of hanging it
-        const std::string out = work();
-        const ssize_t written = write(pipe_ends[1], out.data(), out.size());
-        _exit(written == static_cast<ssize_t>(out.size()) ? 0 : 1);
-    }
-    close(pipe_ends[1]);
-    std::string out;
-    char buffer[4096];
-    for (ssize_t n; (n = read(pipe_ends[0], buffer, sizeof buffer)) > 0;) out.append(buffer, static_cast<std::size_t>(n));
-    close(pipe_ends[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? out : "crashed";
+    return base::test::run_limited(headroom, work);
 }
 
 std::string decode_text(const Bytes& bytes, PictureKind kind) {

@@ -14,9 +14,9 @@ struct MeterFree {
 };
 using Meter = std::unique_ptr<ebur128_state, MeterFree>;
 
-constexpr int every_measure = EBUR128_MODE_M | EBUR128_MODE_S | EBUR128_MODE_I |
-                              EBUR128_MODE_LRA | EBUR128_MODE_SAMPLE_PEAK |
-                              EBUR128_MODE_TRUE_PEAK | EBUR128_MODE_HISTOGRAM;
+constexpr int every_measure = EBUR128_MODE_M | EBUR128_MODE_S | EBUR128_MODE_I | EBUR128_MODE_LRA |
+                              EBUR128_MODE_SAMPLE_PEAK | EBUR128_MODE_TRUE_PEAK |
+                              EBUR128_MODE_HISTOGRAM;
 
 std::uint64_t frame_at(base::Time t, std::uint32_t rate) {
     return std::uint64_t(std::max<std::int64_t>(0, base::time_to_frames(rate, 1, t, false)));

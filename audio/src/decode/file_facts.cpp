@@ -48,7 +48,8 @@ std::optional<CoverKind> picture_kind(const AVPacket& picture) {
     static constexpr std::uint8_t jpeg[] = {0xFF, 0xD8, 0xFF};
     static constexpr std::uint8_t png[] = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A};
     if (std::memcmp(picture.data, jpeg, sizeof jpeg) == 0) return CoverKind::Jpeg;
-    if (size >= sizeof png && std::memcmp(picture.data, png, sizeof png) == 0) return CoverKind::Png;
+    if (size >= sizeof png && std::memcmp(picture.data, png, sizeof png) == 0)
+        return CoverKind::Png;
     return std::nullopt;
 }
 
@@ -83,10 +84,10 @@ std::vector<AudioChapter> read_audio_chapters(const AVFormatContext& input) {
     for (unsigned i = 0; i < input.nb_chapters && chapters.size() < most_chapters; ++i) {
         const AVChapter& chapter = *input.chapters[i];
         if (chapter.time_base.den <= 0) continue;
-        const double start =
-            double(chapter.start) * chapter.time_base.num / chapter.time_base.den;
+        const double start = double(chapter.start) * chapter.time_base.num / chapter.time_base.den;
         if (!(start >= 0)) continue;
-        chapters.push_back({start, tag(chapter.metadata, "title", chapter_title_chars).value_or("")});
+        chapters.push_back(
+            {start, tag(chapter.metadata, "title", chapter_title_chars).value_or("")});
     }
     std::stable_sort(chapters.begin(), chapters.end(), [](const auto& a, const auto& b) {
         return std::strong_order(a.start, b.start) < 0;

@@ -28,8 +28,8 @@ bool tag_at(std::span<const std::uint8_t> b, std::size_t at, std::string_view ta
 struct FormatChunk {
     std::string_view id;
     Order order;
-    std::size_t needed;         // bytes from the chunk's start that must be present
-    std::size_t channels_at;    // 16-bit fields, from the chunk's start
+    std::size_t needed;       // bytes from the chunk's start that must be present
+    std::size_t channels_at;  // 16-bit fields, from the chunk's start
     std::size_t bits_at;
     const char* short_text;
 };

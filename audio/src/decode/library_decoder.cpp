@@ -27,13 +27,20 @@ T load(const std::uint8_t* at) {
 
 float to_float(AVSampleFormat packed, const std::uint8_t* at) {
     switch (packed) {
-        case AV_SAMPLE_FMT_U8: return float(*at) * 0x1p-7f - 1.0f;
-        case AV_SAMPLE_FMT_S16: return float(load<std::int16_t>(at)) * 0x1p-15f;
-        case AV_SAMPLE_FMT_S32: return float(double(load<std::int32_t>(at)) * 0x1p-31);
-        case AV_SAMPLE_FMT_S64: return float(double(load<std::int64_t>(at)) * 0x1p-63);
-        case AV_SAMPLE_FMT_FLT: return load<float>(at);
-        case AV_SAMPLE_FMT_DBL: return float(load<double>(at));
-        default: return 0;
+        case AV_SAMPLE_FMT_U8:
+            return float(*at) * 0x1p-7f - 1.0f;
+        case AV_SAMPLE_FMT_S16:
+            return float(load<std::int16_t>(at)) * 0x1p-15f;
+        case AV_SAMPLE_FMT_S32:
+            return float(double(load<std::int32_t>(at)) * 0x1p-31);
+        case AV_SAMPLE_FMT_S64:
+            return float(double(load<std::int64_t>(at)) * 0x1p-63);
+        case AV_SAMPLE_FMT_FLT:
+            return load<float>(at);
+        case AV_SAMPLE_FMT_DBL:
+            return float(load<double>(at));
+        default:
+            return 0;
     }
 }
 
@@ -49,13 +56,15 @@ void append_frame(const AVFrame& frame, std::vector<std::vector<float>>& channel
         std::vector<float>& channel = channels[c];
         const std::size_t from = channel.size();
         channel.resize(from + frames);
-        const std::uint8_t* at = planar ? frame.extended_data[c] : frame.extended_data[0] + c * width;
+        const std::uint8_t* at =
+            planar ? frame.extended_data[c] : frame.extended_data[0] + c * width;
         const std::size_t step = planar ? width : width * count;
         if (packed == AV_SAMPLE_FMT_FLT && planar) {
             std::memcpy(channel.data() + from, at, frames * sizeof(float));
             continue;
         }
-        for (std::size_t f = 0; f < frames; ++f, at += step) channel[from + f] = to_float(packed, at);
+        for (std::size_t f = 0; f < frames; ++f, at += step)
+            channel[from + f] = to_float(packed, at);
     }
 }
 
@@ -66,8 +75,10 @@ bool is_convertible(int format) {
         case AV_SAMPLE_FMT_S32:
         case AV_SAMPLE_FMT_S64:
         case AV_SAMPLE_FMT_FLT:
-        case AV_SAMPLE_FMT_DBL: return true;
-        default: return false;
+        case AV_SAMPLE_FMT_DBL:
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -121,9 +132,9 @@ class LibraryDecoder final : public PacketDecoder {
         const AVFrame& f = *frame_;
         const int channels = f.ch_layout.nb_channels;
         if (f.nb_samples <= 0 || channels <= 0) return {};
-        if (!is_convertible(f.format)) return std::unexpected(map_decoder_error(AVERROR_PATCHWELCOME));
-        if (f.sample_rate <= 0)
-            return std::unexpected(map_decoder_error(AVERROR_INVALIDDATA));
+        if (!is_convertible(f.format))
+            return std::unexpected(map_decoder_error(AVERROR_PATCHWELCOME));
+        if (f.sample_rate <= 0) return std::unexpected(map_decoder_error(AVERROR_INVALIDDATA));
         if (auto accepted = out.accept_block(std::uint32_t(f.sample_rate), std::uint64_t(channels),
                                              std::uint64_t(f.nb_samples));
             !accepted)
@@ -144,7 +155,8 @@ std::expected<std::unique_ptr<PacketDecoder>, AudioError> open_library_decoder(
     if (codec == nullptr) return std::unexpected(map_decoder_error(AVERROR_DECODER_NOT_FOUND));
     media::ffmpeg::CodecContextPtr context(avcodec_alloc_context3(codec));
     if (!context) return std::unexpected(map_decoder_error(AVERROR(ENOMEM)));
-    if (const int copied = avcodec_parameters_to_context(context.get(), stream.codecpar); copied < 0)
+    if (const int copied = avcodec_parameters_to_context(context.get(), stream.codecpar);
+        copied < 0)
         return std::unexpected(map_decoder_error(copied));
     context->pkt_timebase = stream.time_base;
     // With checksums checked alone FFmpeg only logs a mismatch and hands the damaged frame on;

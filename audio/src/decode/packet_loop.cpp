@@ -39,7 +39,8 @@ std::expected<void, AudioError> run_packet_loop(AVFormatContext& input, int stre
         }
         if (read < 0) return std::unexpected(map_decoder_error(read));
         if (++packets > limits.max_packets)
-            return std::unexpected(AudioError::with_detail(AudioErrorKind::Limit, "too many packets"));
+            return std::unexpected(
+                AudioError::with_detail(AudioErrorKind::Limit, "too many packets"));
         if (packet->stream_index == stream) {
             auto decoded = decoder.decode(*packet, out);
             av_packet_unref(packet.get());

@@ -21,9 +21,9 @@ using base::AudioErrorKind;
 using base::MediaError;
 
 AudioError failed(const char* step, const MediaError& error) {
-    return AudioError::with_detail(AudioErrorKind::Unsupported,
-                                   std::string("system codec could not ") + step + " (" +
-                                       error.text() + ")");
+    return AudioError::with_detail(
+        AudioErrorKind::Unsupported,
+        std::string("system codec could not ") + step + " (" + error.text() + ")");
 }
 
 struct SystemFormat {
@@ -56,8 +56,8 @@ std::expected<SystemFormat, AudioError> read_format(const std::filesystem::path&
 std::expected<DecodedAudio, AudioError> decode_with_system_codec(const std::filesystem::path& path,
                                                                  const AudioLimits& limits) {
     if (!base::is_valid_utf8(path.native()))
-        return std::unexpected(
-            AudioError::with_detail(AudioErrorKind::Invalid, "path cannot be passed to the system"));
+        return std::unexpected(AudioError::with_detail(AudioErrorKind::Invalid,
+                                                       "path cannot be passed to the system"));
     auto reader = media::open_audio_reader(path, media::AudioReadOptions{});
     if (!reader) return std::unexpected(failed("open the file", reader.error()));
     const auto format = read_format(path, limits);

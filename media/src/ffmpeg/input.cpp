@@ -22,6 +22,15 @@ constexpr const char* allowed_formats =
 
 constexpr int io_buffer_size = 65536;
 
+// FFmpeg refuses a format off the list with EINVAL, as it does other faults: probing again
+// tells them apart.
+bool probes_outside_list(AVIOContext* io, const std::string& url) {
+    const AVInputFormat* format = nullptr;
+    return avio_seek(io, 0, SEEK_SET) == 0 &&
+           av_probe_input_buffer2(io, &format, url.c_str(), nullptr, 0, 0) >= 0 &&
+           av_match_list(format->name, allowed_formats, ',') <= 0;
+}
+
 }  // namespace
 
 std::string error_text(int code) {
@@ -53,14 +62,6 @@ std::expected<std::unique_ptr<Input>, int> Input::open(MediaFile file,
         return std::unexpected(AVERROR(ENOMEM));
     }
     const std::string url = "file:" + path.native();
-    // Probed here rather than by avformat_open_input, so that a format outside the list is told
-    // apart from the other refusals.
-    const AVInputFormat* format = nullptr;
-    const int probed = av_probe_input_buffer2(input->io_, &format, url.c_str(), nullptr, 0, 0);
-    if (probed < 0) return std::unexpected(probed);
-    if (av_match_list(format->name, allowed_formats, ',') <= 0)
-        return std::unexpected(AVERROR_DEMUXER_NOT_FOUND);
-
     AVFormatContext* context = avformat_alloc_context();
     if (context == nullptr) return std::unexpected(AVERROR(ENOMEM));
     context->pb = input->io_;
@@ -68,9 +69,12 @@ std::expected<std::unique_ptr<Input>, int> Input::open(MediaFile file,
     av_dict_set(&options, "protocol_whitelist", "file", 0);
     av_dict_set(&options, "format_whitelist", allowed_formats, 0);
     av_dict_set(&options, "enable_drefs", "0", 0);
-    const int opened = avformat_open_input(&context, url.c_str(), format, &options);
+    const int opened = avformat_open_input(&context, url.c_str(), nullptr, &options);
     av_dict_free(&options);
-    if (opened < 0) return std::unexpected(opened);  // the context is freed on failure
+    if (opened < 0)  // the context is freed on failure
+        return std::unexpected(opened == AVERROR(EINVAL) && probes_outside_list(input->io_, url)
+                                   ? AVERROR_DEMUXER_NOT_FOUND
+                                   : opened);
     input->context_ = context;
     // A failure here leaves some stream facts unknown; the streams can still be read.
     avformat_find_stream_info(context, nullptr);

@@ -1,0 +1,257 @@
+// Damaged and hostile files made in the test, each with the exact outcome it must give.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <stdexcept>
+#include <string>
+
+#include "audio/decode/decode_audio_file.hpp"
+#include "audio_fixtures.hpp"
+#include "base/riff_chunk.hpp"
+#include "base/testing/limited_child.hpp"
+
+namespace audio {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+using testing::ffmpeg_fixture;
+using testing::test_sound;
+using testing::write_fixture;
+
+std::string outcome(const std::filesystem::path& file) {
+    const auto decoded = decode_audio_file(file, AudioLimits{});
+    if (!decoded) return decoded.error().text();
+    return "decoded " + decoded->codec + " " + std::to_string(decoded->channels) + "x" +
+           std::to_string(decoded->frames) + " at " + std::to_string(decoded->sample_rate);
+}
+
+void put_le(Bytes& b, std::size_t at, std::uint64_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) b[at + std::size_t(i)] = std::uint8_t(v >> (8 * i));
+}
+void put_be(Bytes& b, std::size_t at, std::uint64_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i)
+        b[at + std::size_t(i)] = std::uint8_t(v >> (8 * (bytes - 1 - i)));
+}
+
+std::size_t find(const Bytes& b, std::string_view tag) {
+    const auto at = std::search(b.begin(), b.end(), tag.begin(), tag.end());
+    if (at == b.end()) throw std::runtime_error("no " + std::string(tag));
+    return std::size_t(at - b.begin());
+}
+
+// A WAV file: "fmt " for 16-bit PCM, the chunks given, then "data" declaring `data_length`
+// bytes and holding `payload`.
+Bytes wav(std::uint16_t channels, std::uint32_t rate, std::uint32_t byte_rate,
+          const std::vector<std::pair<std::string, Bytes>>& chunks, std::uint32_t data_length,
+          std::size_t payload) {
+    Bytes format(16);
+    put_le(format, 0, 1, 2);
+    put_le(format, 2, channels, 2);
+    put_le(format, 4, rate, 4);
+    put_le(format, 8, byte_rate, 4);
+    put_le(format, 12, channels * 2u, 2);
+    put_le(format, 14, 16, 2);
+    Bytes body = {'W', 'A', 'V', 'E'};
+    base::append_riff_chunk(body, "fmt ", format);
+    for (const auto& [id, bytes] : chunks) {
+        char name[5] = {};
+        std::copy_n(id.begin(), 4, name);
+        base::append_riff_chunk(body, name, bytes);
+    }
+    for (const char c : std::string_view("data")) body.push_back(std::uint8_t(c));
+    for (int shift = 0; shift < 32; shift += 8) body.push_back(std::uint8_t(data_length >> shift));
+    body.resize(body.size() + payload, 0);
+    Bytes file;
+    base::append_riff_chunk(file, "RIFF", body);
+    return file;
+}
+
+// `base` with the 16-bit fields of its format chunk `id` at `channels_at` and `bits_at`
+// rewritten, or cut inside that chunk when `cut_at` is set.
+struct HeaderEdit {
+    std::string id;
+    bool big_endian;
+    std::size_t channels_at;
+    std::size_t bits_at;
+};
+
+Bytes edited(Bytes file, const HeaderEdit& edit, std::optional<std::uint16_t> channels,
+             std::optional<std::uint16_t> bits, std::optional<std::size_t> cut_at = {}) {
+    const std::size_t chunk = find(file, edit.id);
+    const auto put = edit.big_endian ? put_be : put_le;
+    if (channels) put(file, chunk + edit.channels_at, *channels, 2);
+    if (bits) put(file, chunk + edit.bits_at, *bits, 2);
+    if (cut_at) file.resize(chunk + *cut_at);
+    return file;
+}
+
+// Flips two bytes in the middle of each frame listed, leaving its header alone.
+Bytes corrupted(Bytes file, const std::vector<std::pair<std::uint64_t, std::uint64_t>>& packets,
+                const std::vector<std::size_t>& frames) {
+    for (const std::size_t f : frames) {
+        const auto [pos, size] = packets.at(f);
+        file.at(pos + size / 2) ^= 0x5A;
+        file.at(pos + size / 2 + 1) ^= 0xA5;
+    }
+    return file;
+}
+
+std::vector<std::pair<std::uint64_t, std::uint64_t>> packet_places(const std::filesystem::path& f) {
+    const auto probe = testing::ffprobe_json(f, "-show_entries packet=pos,size");
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> places;
+    for (const auto& packet : *probe.as_object()->find("packets")->as_array()) {
+        const auto& fields = *packet.as_object();
+        places.emplace_back(std::stoull(*fields.find("pos")->as_string()),
+                            std::stoull(*fields.find("size")->as_string()));
+    }
+    return places;
+}
+
+std::vector<std::size_t> frame_run(std::size_t first, std::size_t count, std::size_t step) {
+    std::vector<std::size_t> frames;
+    for (std::size_t i = 0; i < count; ++i) frames.push_back(first + i * step);
+    return frames;
+}
+
+TEST(DecodeHostile, EachFileGivesItsOwnOutcome) {
+    const Bytes small_wav = testing::read_bytes(
+        ffmpeg_fixture("small.wav", "-f lavfi -i sine=r=8000:d=0.2 -c:a pcm_s16le"));
+    const Bytes small_aiff = testing::read_bytes(
+        ffmpeg_fixture("small.aiff", "-f lavfi -i sine=r=8000:d=0.2 -c:a pcm_s16be"));
+    const HeaderEdit fmt{"fmt ", false, 10, 22};
+    const HeaderEdit comm{"COMM", true, 8, 14};
+
+    const auto many = ffmpeg_fixture(
+        "many.flac", "-f lavfi -i sine=f=440:r=8000:d=263 -c:a flac -frame_size 256");
+    const Bytes many_bytes = testing::read_bytes(many);
+    const auto packets = packet_places(many);
+    ASSERT_GE(packets.size(), 8200u);
+    const std::string many_decoded =
+        "decoded flac 1x" + std::to_string(263 * 8000 - 64 * 256) + " at 8000";
+    const Bytes stereo_flac =
+        testing::read_bytes(ffmpeg_fixture("cut.flac", test_sound(48000, 2, 2) + " -c:a flac"));
+    const Bytes stereo_wav =
+        testing::read_bytes(ffmpeg_fixture("cut.wav", test_sound(48000, 2, 1) + " -c:a pcm_s16le"));
+    const auto surround_mp4 = ffmpeg_fixture("51.mp4", test_sound(48000, 6, 0.5) + " -c:a libopus");
+    const auto cut = [](Bytes b) {
+        b.resize(b.size() / 2);
+        return b;
+    };
+
+    struct Case {
+        const char* name;
+        std::filesystem::path file;
+        std::string outcome;
+    };
+    const Case cases[] = {
+        {"0 channels.wav", write_fixture("0ch.wav", edited(small_wav, fmt, 0, {})),
+         "over a limit: 0 channels"},
+        {"33 channels.wav", write_fixture("33ch.wav", edited(small_wav, fmt, 33, {})),
+         "over a limit: 33 channels"},
+        {"0 bits.wav", write_fixture("0bit.wav", edited(small_wav, fmt, {}, 0)),
+         "damaged audio data: 0 bits per sample"},
+        {"65 bits.wav", write_fixture("65bit.wav", edited(small_wav, fmt, {}, 65)),
+         "damaged audio data: 65 bits per sample"},
+        {"short fmt.wav", write_fixture("shortfmt.wav", edited(small_wav, fmt, {}, {}, 20)),
+         "damaged audio data: short format chunk"},
+        {"0 channels.aiff", write_fixture("0ch.aiff", edited(small_aiff, comm, 0, {})),
+         "over a limit: 0 channels"},
+        {"33 channels.aiff", write_fixture("33ch.aiff", edited(small_aiff, comm, 33, {})),
+         "over a limit: 33 channels"},
+        {"0 bits.aiff", write_fixture("0bit.aiff", edited(small_aiff, comm, {}, 0)),
+         "damaged audio data: 0 bits per sample"},
+        {"65 bits.aiff", write_fixture("65bit.aiff", edited(small_aiff, comm, {}, 65)),
+         "damaged audio data: 65 bits per sample"},
+        {"short COMM.aiff", write_fixture("shortcomm.aiff", edited(small_aiff, comm, {}, {}, 12)),
+         "damaged audio data: short COMM chunk"},
+        {"500 Hz.wav", ffmpeg_fixture("500.wav", "-f lavfi -i sine=r=500:d=1 -c:a pcm_s16le"),
+         "over a limit: sample rate 500 Hz"},
+        {"silent.mp4",
+         ffmpeg_fixture("silent.mp4", "-f lavfi -i color=c=gray:size=32x32:rate=10:duration=0.5"),
+         "not a supported audio format: system codec could not open the file (not a supported "
+         "media format: the file has no sound the system can read)"},
+        {"silent.mkv",
+         ffmpeg_fixture("silent.mkv", "-f lavfi -i color=c=gray:size=32x32:rate=10:duration=0.5"),
+         "not a supported audio format: no audio track"},
+        {"6 channel opus.ogg",
+         ffmpeg_fixture("51.ogg", test_sound(48000, 6, 0.5) + " -c:a libopus"),
+         "not a supported audio format: Opus files with more than two channels"},
+        {"6 channel opus.mp4", surround_mp4,  // as long as ffmpeg decodes it: MP4 keeps the padding
+         "decoded system 6x" + std::to_string(testing::ffmpeg_samples(surround_mp4).size() / 6) +
+             " at 48000"},
+        {"64 damaged frames in a row",
+         write_fixture("64.flac", corrupted(many_bytes, packets, frame_run(100, 64, 1))),
+         many_decoded},
+        {"65 damaged frames in a row",
+         write_fixture("65.flac", corrupted(many_bytes, packets, frame_run(100, 65, 1))),
+         "damaged audio data: too many damaged packets"},
+        {"4096 damaged frames apart",
+         write_fixture("4096.flac", corrupted(many_bytes, packets, frame_run(1, 4096, 2))),
+         "decoded flac 1x" + std::to_string(263 * 8000 - 4096 * 256) + " at 8000"},
+        {"4097 damaged frames apart",
+         write_fixture("4097.flac", corrupted(many_bytes, packets, frame_run(1, 4097, 2))),
+         "damaged audio data: too many damaged packets"},
+        // a bit-rate estimate of hours from a header's byte rate of 1: not a stated length
+        {"estimated length",
+         write_fixture("estimate.wav", wav(32, 768000, 1, {}, 0xFFFFFFF0, 64 * 62)),
+         "decoded pcm_s16le 32x62 at 768000"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(outcome(c.file), c.outcome) << c.name;
+
+    // files that are not sound at all
+    const auto picture = ffmpeg_fixture("picture.png", "-f lavfi -i color=red:s=8x8 -frames:v 1");
+    const auto folder = testing::fixture_folder();
+    std::filesystem::copy_file(picture, folder / "picture.wav");
+    std::filesystem::copy_file(picture, folder / "picture.m4a");
+    std::filesystem::create_directory(folder / "folder.wav");
+    const auto missing = folder / "missing.flac";
+    const Case others[] = {
+        {"a picture", folder / "picture.wav", "not a supported audio format: Demuxer not found"},
+        {"a picture with a system extension", folder / "picture.m4a",
+         "not a supported audio format: system codec could not open the file (not a supported "
+         "media format: the file has no sound the system can read)"},
+        {"noise", write_fixture("noise.bin", Bytes(3000, 0x5C)),
+         "damaged audio data: Invalid data found when processing input"},
+        {"empty", write_fixture("empty.wav", {}),
+         "damaged audio data: Invalid data found when processing input"},
+        {"a folder", folder / "folder.wav",
+         "file error: " + base::IoError::from_errno(EISDIR).at_path(folder / "folder.wav").text()},
+        {"missing", missing,
+         "file error: " + base::IoError::from_errno(ENOENT).at_path(missing).text()},
+    };
+    for (const auto& c : others) EXPECT_EQ(outcome(c.file), c.outcome) << c.name;
+
+    // cut in the middle: what is there decodes
+    for (const auto& [name, bytes, full] : {std::tuple{"half.flac", cut(stereo_flac), 96000u},
+                                            std::tuple{"half.wav", cut(stereo_wav), 48000u}}) {
+        const auto decoded = decode_audio_file(write_fixture(name, bytes), AudioLimits{});
+        ASSERT_TRUE(decoded) << name << ": " << decoded.error().text();
+        EXPECT_GT(decoded->frames, full / 3) << name;
+        EXPECT_LT(decoded->frames, full * 2 / 3) << name;
+    }
+}
+
+TEST(DecodeHostile, DeclaredLengthsTakeNoMemory) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer reserves address space of its own";
+#endif
+    const auto declaring = [](std::uint32_t samples) {
+        Bytes fact(4);
+        put_le(fact, 0, samples, 4);
+        return wav(1, 48000, 96000, {{"fact", fact}}, 2 * samples, 1000);
+    };
+    const auto over = write_fixture("declares-1.6e9.wav", declaring(1600000000));
+    const auto under = write_fixture("declares-1.4e9.wav", declaring(1400000000));
+    ASSERT_LE(std::filesystem::file_size(over), 1100u);
+    const auto limited = [](const std::filesystem::path& file) {
+        return base::test::run_limited(256ull << 20, [&] { return outcome(file); });
+    };
+    EXPECT_EQ(limited(over), "over a limit: too much audio to hold in memory");
+    // within the limit as declared, yet only what the file holds is decoded and held
+    EXPECT_EQ(limited(under), "decoded pcm_s16le 1x500 at 48000");
+}
+
+}  // namespace
+}  // namespace audio
