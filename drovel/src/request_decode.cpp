@@ -125,7 +125,8 @@ std::expected<Fields, std::string> scan_object(std::string_view json) {
                     break;
                 case Key::At:
                     if (mark_seen(fields.at.seen)) return second("at");
-                    read = read_text_field(scanner, fields.at, "at", max_json_length, "");
+                    read = read_text_field(scanner, fields.at, "at", max_json_length,
+                                           "\"at\" is too long");
                     break;
                 case Key::Other:
                     read = scanner.skip_value(1);

@@ -11,15 +11,13 @@ std::expected<Request, base::MediaError> read_message(BufferedReader& reader) {
     if (auto read = reader.read_exact(header_bytes); !read) return std::unexpected(read.error());
     const auto header = decode_header(header_bytes);
     if (!header) return std::unexpected(header.error());
-    std::expected<Request, std::string> request = std::unexpected(std::string());
-    {
-        std::vector<std::byte> json(header->json_length);
-        if (auto read = reader.read_exact(json); !read) return std::unexpected(read.error());
-        request = decode_request(
-            std::string_view(reinterpret_cast<const char*>(json.data()), json.size()));
-    }
-    if (!request)
+    std::vector<std::byte> json(header->json_length);
+    if (auto read = reader.read_exact(json); !read) return std::unexpected(read.error());
+    auto request =
+        decode_request(std::string_view(reinterpret_cast<const char*>(json.data()), json.size()));
+    if (!request) {
         return std::unexpected(base::MediaError::helper("bad helper message: " + request.error()));
+    }
     // The payload length is 0 in every header that decode_header lets through.
     return *request;
 }

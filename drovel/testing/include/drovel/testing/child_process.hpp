@@ -8,9 +8,11 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <string>
@@ -20,8 +22,8 @@
 namespace drovel::test {
 
 struct SpawnOptions {
-    // Start the program with descriptors 0, 1 and 2 closed instead of on pipes.
-    bool close_standard_streams = false;
+    // Standard descriptors (0, 1, 2) the program starts with closed instead of on pipes.
+    std::vector<int> closed_streams;
     // A seccomp filter the child loads (after setting no_new_privs) before it runs the program.
     const sock_fprog* filter = nullptr;
 };
@@ -38,7 +40,8 @@ struct Ending {
 class ChildProcess {
   public:
     // Starts `program` with `args` (without the program's name). The child gets the default
-    // action of every signal and an empty signal mask, whatever the parent had.
+    // action of every signal, an empty signal mask and no descriptor above 2, whatever the
+    // parent had.
     ChildProcess(const std::string& program, const std::vector<std::string>& args,
                  SpawnOptions options = {}) {
         // Writes to a program that has gone fail with EPIPE here instead of killing the test.
@@ -49,12 +52,16 @@ class ChildProcess {
         for (auto& arg : storage) argv.push_back(arg.data());
         argv.push_back(nullptr);
 
-        std::array<int, 2> in{-1, -1}, out{-1, -1}, err{-1, -1};
-        if (!options.close_standard_streams) {
-            if (::pipe2(in.data(), O_CLOEXEC) != 0 || ::pipe2(out.data(), O_CLOEXEC) != 0 ||
-                ::pipe2(err.data(), O_CLOEXEC) != 0) {
-                return;
+        // The pipe of each standard stream: the child's end, then the parent's.
+        std::array<std::array<int, 2>, 3> pipes{{{-1, -1}, {-1, -1}, {-1, -1}}};
+        for (int stream = 0; stream < 3; ++stream) {
+            if (std::find(options.closed_streams.begin(), options.closed_streams.end(), stream) !=
+                options.closed_streams.end()) {
+                continue;
             }
+            int fds[2];
+            if (::pipe2(fds, O_CLOEXEC) != 0) return;
+            pipes[stream] = stream == 0 ? std::array{fds[0], fds[1]} : std::array{fds[1], fds[0]};
         }
         pid_ = ::fork();
         if (pid_ == 0) {
@@ -65,11 +72,15 @@ class ChildProcess {
             sigset_t none;
             ::sigemptyset(&none);
             ::sigprocmask(SIG_SETMASK, &none, nullptr);
-            if (options.close_standard_streams) {
-                ::close(0), ::close(1), ::close(2);
-            } else if (::dup2(in[0], 0) < 0 || ::dup2(out[1], 1) < 0 || ::dup2(err[1], 2) < 0) {
-                ::_exit(126);
+            for (int stream = 0; stream < 3; ++stream) {
+                if (pipes[stream][0] < 0) {
+                    ::close(stream);
+                } else if (::dup2(pipes[stream][0], stream) < 0) {
+                    ::_exit(126);
+                }
             }
+            // Nothing else of the parent's is passed on.
+            ::syscall(SYS_close_range, 3, ~0U, 0);
             if (options.filter != nullptr &&
                 (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
                  ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, options.filter) != 0)) {
@@ -78,12 +89,10 @@ class ChildProcess {
             ::execv(argv[0], argv.data());
             ::_exit(127);
         }
-        close_fd(in[0]);
-        close_fd(out[1]);
-        close_fd(err[1]);
-        input_ = in[1];
-        output_ = out[0];
-        error_ = err[0];
+        for (auto& pipe : pipes) close_fd(pipe[0]);
+        input_ = pipes[0][1];
+        output_ = pipes[1][1];
+        error_ = pipes[2][1];
     }
     ~ChildProcess() {
         if (pid_ > 0 && !reaped_) {
@@ -129,9 +138,9 @@ class ChildProcess {
         return bytes;
     }
 
-    // Writes `input`, closes the input unless `keep_input_open`, reads both output streams to
-    // their ends and waits for the program. The input is written first, so the output it
-    // brings about must fit in a pipe.
+    // Writes `input`, closes the input unless `keep_input_open` (then it stays open until
+    // this object goes), reads both output streams to their ends and waits for the program. The
+    // input is written first, so the output it brings about must fit in a pipe.
     Ending finish(std::string_view input = {}, bool keep_input_open = false) {
         Ending ending;
         if (!input.empty()) write_input(input);
@@ -160,7 +169,6 @@ class ChildProcess {
         reaped_ = true;
         if (WIFEXITED(status)) ending.status = WEXITSTATUS(status);
         if (WIFSIGNALED(status)) ending.signal = WTERMSIG(status);
-        close_input();
         return ending;
     }
 
