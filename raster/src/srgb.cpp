@@ -10,8 +10,11 @@ float srgb_encode(float linear) {
 }
 
 float srgb_decode(float encoded) {
-    if (encoded <= 0.04045f) return encoded / 12.92f;
-    return std::pow((encoded + 0.055f) / 1.055f, 2.4f);
+    // In double precision, so that the single-precision result is the exact curve's rounded
+    // value: the single-precision quotient raised to 2.4 strays up to 4 units in the last place.
+    const double e = encoded;
+    if (encoded <= 0.04045f) return static_cast<float>(e / 12.92);
+    return static_cast<float>(std::pow((e + 0.055) / 1.055, 2.4));
 }
 
 std::uint8_t saturate_byte(float v) {

@@ -8,7 +8,8 @@ namespace raster {
 
 // Linear light to the sRGB encoding (0.0031308, 12.92, 1.055, 0.055, exponent 1/2.4).
 float srgb_encode(float linear);
-// The sRGB encoding to linear light (0.04045, 12.92, 1.055, 0.055, exponent 2.4).
+// The sRGB encoding to linear light (the single-precision threshold 0.04045, then 12.92, 1.055,
+// 0.055, exponent 2.4), within a unit in the last place of the exact curve.
 float srgb_decode(float encoded);
 
 // Entry b is the linear value of the 8-bit sRGB code b; built once, on first use.
