@@ -39,7 +39,8 @@ struct Ending {
 
 class ChildProcess {
   public:
-    // Starts `program` with `args` (without the program's name). The child gets the default
+    // Starts `program` (a path, or a name looked up in PATH) with `args` (without the
+    // program's name). The child gets the default
     // action of every signal, an empty signal mask and no descriptor above 2, whatever the
     // parent had.
     ChildProcess(const std::string& program, const std::vector<std::string>& args,
@@ -86,7 +87,7 @@ class ChildProcess {
                  ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, options.filter) != 0)) {
                 ::_exit(125);
             }
-            ::execv(argv[0], argv.data());
+            ::execvp(argv[0], argv.data());
             ::_exit(127);
         }
         for (auto& pipe : pipes) close_fd(pipe[0]);
