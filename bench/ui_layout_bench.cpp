@@ -5,9 +5,13 @@
 // into the scene); "Frame/Raster" a frame plus its drawing into pixels with QPainter, which is
 // the full re-render the editor's budget of 12 ms covers. The raster goes into a fresh image
 // each time, so it also counts the allocation that the live window's backing store saves.
+// "Raster/Playhead" and "Raster/Full" time the rasterising alone of a frame in which the
+// playhead moved into the window's kept canvas: drawing only what changed, and drawing it all
+// again; each with its share of a 60 Hz frame.
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <deque>
 #include <string>
@@ -35,16 +39,17 @@ AnyElement clip(std::size_t k) {
         .child("clip " + std::to_string(k) + ".mov");
 }
 
-AnyElement timeline(std::size_t clips) {
+AnyElement timeline(std::size_t clips, float playhead) {
     std::vector<std::vector<AnyElement>> tracks(kTracks);
     for (std::size_t k = 0; k < clips; ++k) tracks[k % kTracks].push_back(clip(k));
-    Div area = div().id("timeline").flex_1().min_h(px(0)).flex_col().overflow_hidden();
+    Div area = div().id("timeline").relative_position().flex_1().min_h(px(0)).flex_col().overflow_hidden();
     for (std::size_t t = 0; t < kTracks; ++t) {
         area = std::move(area).child(div().id(ElementId("track", static_cast<std::int64_t>(t)))
                                          .relative_position().h(px(40)).flex_shrink_0().border_b(1)
                                          .children(std::move(tracks[t])));
     }
-    return area;
+    return std::move(area).child(
+        div().id("playhead").absolute().left(px(playhead)).top(px(0)).w(px(1)).h_full().bg(hsla(0, 0.9f, 0.5f, 1)));
 }
 
 AnyElement inspector() {
@@ -66,7 +71,7 @@ AnyElement bin() {
     return column;
 }
 
-AnyElement editor(std::size_t clips) {
+AnyElement editor(std::size_t clips, float playhead) {
     return div().id("editor").flex_col().size_full().text_size(12).line_height(16)
         .child(div().id("title").h(px(48)).flex_shrink_0().flex_row().items_center().pl(86).gap(4)
                    .child("Untitled project")
@@ -81,19 +86,22 @@ AnyElement editor(std::size_t clips) {
                    .child(inspector()))
         .child(div().id("lower").flex_col().flex_grow(2).flex_basis(px(0)).min_h(px(220)).max_h(px(560))
                    .child(div().id("tools").h(px(44)).flex_shrink_0())
-                   .child(timeline(clips)));
+                   .child(timeline(clips, playhead)));
 }
 
 struct EditorView {
     std::size_t clips;
-    AnyElement render(Window&, Context<EditorView>&) { return editor(clips); }
+    float playhead = 100;
+    AnyElement render(Window&, Context<EditorView>&) { return editor(clips, playhead); }
 };
 
-TestWindow open_editor(TestApp& app, std::size_t clips) {
+TestWindow open_editor(TestApp& app, std::size_t clips, Entity<EditorView>* view = nullptr) {
     WindowOptions options;
     options.size = kWindow;
-    TestWindow window = open_test_window<EditorView>(app, options, [clips](Window&, App& a) {
-        return a.new_entity<EditorView>([clips](Context<EditorView>&) { return EditorView{clips}; });
+    TestWindow window = open_test_window<EditorView>(app, options, [clips, view](Window&, App& a) {
+        auto made = a.new_entity<EditorView>([clips](Context<EditorView>&) { return EditorView{clips}; });
+        if (view) *view = made;
+        return made;
     });
     window.window().set_dump_enabled(false);
     window.draw();
@@ -165,6 +173,53 @@ void FrameRaster(benchmark::State& state) {
     }
 }
 BENCHMARK(FrameRaster)->Name("Frame/Raster")->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+// The rasterising alone, timed by hand around it, and its share of a 60 Hz frame (16.7 ms).
+template <class Raster>
+void time_raster(benchmark::State& state, TestApp& app, TestWindow& window, Entity<EditorView> view,
+                 Raster&& raster) {
+    double fraction_sum = 0;
+    for (auto _ : state) {
+        app.app().update(view, [](EditorView& v, Context<EditorView>& cx) {
+            v.playhead = v.playhead > 1200 ? 100 : v.playhead + 3;
+            cx.notify();
+        });
+        window.draw();
+        const auto start = std::chrono::steady_clock::now();
+        raster();
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        state.SetIterationTime(took.count());
+        fraction_sum += took.count() / (1.0 / 60);
+    }
+    state.counters["of_60Hz_frame"] = benchmark::Counter(fraction_sum, benchmark::Counter::kAvgIterations);
+}
+
+// A frame in which only the playhead moved, drawn into the window's kept canvas.
+void RasterPlayhead(benchmark::State& state) {
+    TestApp app;
+    Entity<EditorView> view;
+    TestWindow window = open_editor(app, static_cast<std::size_t>(state.range(0)), &view);
+    SceneRenderer renderer;
+    (void)renderer.render(window.scene(), kWindow, 1, transparent_black());
+    time_raster(state, app, window, view, [&] {
+        benchmark::DoNotOptimize(renderer.render(window.scene(), kWindow, 1, transparent_black()));
+    });
+    state.counters["repainted_px"] = static_cast<double>(renderer.repainted_pixels());
+}
+BENCHMARK(RasterPlayhead)->Name("Raster/Playhead")->Arg(200)->Arg(2000)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The whole window drawn again into the kept canvas.
+void RasterFull(benchmark::State& state) {
+    TestApp app;
+    Entity<EditorView> view;
+    TestWindow window = open_editor(app, static_cast<std::size_t>(state.range(0)), &view);
+    SceneRenderer renderer;
+    time_raster(state, app, window, view, [&] {
+        renderer.invalidate();
+        benchmark::DoNotOptimize(renderer.render(window.scene(), kWindow, 1, transparent_black()));
+    });
+}
+BENCHMARK(RasterFull)->Name("Raster/Full")->Arg(200)->Arg(2000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

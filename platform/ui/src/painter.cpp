@@ -128,13 +128,40 @@ QImage grayscale(const QImage& source) {
 void ScenePainter::draw(const Scene& scene, QPainter& painter, float scale) {
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    for (const Primitive& p : scene.primitives()) {
-        if (p.opacity <= 0) continue;
+    const qreal ratio = painter.device()->devicePixelRatio();
+    const QRect device(0, 0, static_cast<int>(std::ceil(painter.device()->width() * ratio)),
+                       static_cast<int>(std::ceil(painter.device()->height() * ratio)));
+    const std::vector<PrimitiveMark> marks = mark_scene(scene, scale, false);
+    const std::vector<Primitive>& primitives = scene.primitives();
+    for (std::size_t i = 0; i < primitives.size(); ++i) {
+        if (marks[i].device.intersects(device)) draw_primitive(primitives[i], marks[i].clipped, painter, scale);
+    }
+}
+
+void ScenePainter::draw(const Scene& scene, const std::vector<PrimitiveMark>& marks, const QRegion& area,
+                        QPainter& painter, float scale) {
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    painter.save();
+    painter.resetTransform();
+    painter.setClipRegion(area, Qt::IntersectClip);
+    const std::vector<Primitive>& primitives = scene.primitives();
+    for (std::size_t i = 0; i < primitives.size(); ++i) {
+        if (!marks[i].device.isEmpty() && area.intersects(marks[i].device)) {
+            draw_primitive(primitives[i], marks[i].clipped, painter, scale);
+        }
+    }
+    painter.restore();
+}
+
+void ScenePainter::draw_primitive(const Primitive& p, bool clipped, QPainter& painter, float scale) {
+    {
+        if (p.opacity <= 0) return;
         painter.save();
         painter.resetTransform();
         painter.scale(scale, scale);
         painter.setOpacity(std::clamp(p.opacity, 0.f, 1.f));
-        if (p.content_mask) painter.setClipRect(qt_rect(*p.content_mask), Qt::IntersectClip);
+        if (p.content_mask && clipped) painter.setClipRect(qt_rect(*p.content_mask), Qt::IntersectClip);
         std::visit(
             [&](const auto& kind) {
                 using T = std::decay_t<decltype(kind)>;
@@ -151,12 +178,18 @@ void ScenePainter::draw(const Scene& scene, QPainter& painter, float scale) {
 }
 
 void ScenePainter::draw_quad(const Quad& quad, QPainter& painter) {
-    const QPainterPath outer = rounded_path(quad.bounds, quad.radii);
-    if (quad.background.is_visible()) painter.fillPath(outer, background_brush(quad.background, quad.bounds));
     const Edges<float>& bw = quad.border_widths;
-    if (quad.border_color.is_transparent() || (bw.top <= 0 && bw.right <= 0 && bw.bottom <= 0 && bw.left <= 0)) {
+    const bool bordered =
+        !quad.border_color.is_transparent() && (bw.top > 0 || bw.right > 0 || bw.bottom > 0 || bw.left > 0);
+    const Corners<float>& r = quad.radii;
+    if (r.top_left <= 0 && r.top_right <= 0 && r.bottom_right <= 0 && r.bottom_left <= 0 && !bordered) {
+        // A plain rectangle: the raster engine fills it without a path.
+        if (quad.background.is_visible()) painter.fillRect(qt_rect(quad.bounds), background_brush(quad.background, quad.bounds));
         return;
     }
+    const QPainterPath outer = rounded_path(quad.bounds, quad.radii);
+    if (quad.background.is_visible()) painter.fillPath(outer, background_brush(quad.background, quad.bounds));
+    if (!bordered) return;
     const Corners<float> radii = fit_radii(quad.radii, quad.bounds.size);
     const bool uniform = bw.top == bw.right && bw.top == bw.bottom && bw.top == bw.left;
     if (quad.border_style == BorderStyle::Dashed) {

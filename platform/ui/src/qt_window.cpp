@@ -19,6 +19,7 @@
 #include <cstdlib>
 
 #include "painter.hpp"
+#include "platform/ui/renderer.hpp"
 #include "qt_accessible.hpp"
 #include "qt_desktop_settings.hpp"
 #include "platform/ui/platform.hpp"
@@ -138,9 +139,10 @@ public:
     Fn<void()> on_close;
     Fn<void()> on_appearance;
     Fn<void()> on_activated;
-    const Scene* scene = nullptr;
     bool frame_pending = false;
-    ScenePainter painter;
+    // The window's picture, drawn where each new scene differs from the last.
+    SceneRenderer renderer;
+    const Pixmap* picture = nullptr;
     std::optional<QRectF> text_caret;  // of the focused text input, while one has focus
 
 protected:
@@ -256,13 +258,31 @@ protected:
         QRasterWindow::resizeEvent(e);
         requestUpdate();
     }
+public:
+    // Draws the scene into the picture and asks Qt to show the pixels that changed.
+    void show_scene(const Scene& scene) {
+        const float ratio = static_cast<float>(devicePixelRatio());
+        picture = &renderer.render(scene, {float(width()), float(height())}, ratio, transparent_black());
+        const Bounds changed = renderer.repainted_bounds();
+        if (changed.empty()) return;
+        update(QRectF(changed.left() / ratio, changed.top() / ratio, changed.size.width / ratio,
+                      changed.size.height / ratio)
+                   .toAlignedRect());
+    }
+
+protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setCompositionMode(QPainter::CompositionMode_Source);
-        p.fillRect(QRect(QPoint(0, 0), size() * devicePixelRatio()), Qt::transparent);
-        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        p.resetTransform();
-        if (scene) painter.draw(*scene, p, static_cast<float>(devicePixelRatio()));
+        if (!picture || picture->width == 0) {
+            p.fillRect(QRect(QPoint(0, 0), size()), Qt::transparent);
+            return;
+        }
+        QImage image(picture->bgra.data(), static_cast<int>(picture->width), static_cast<int>(picture->height),
+                     static_cast<qsizetype>(picture->width) * 4, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(devicePixelRatio());
+        p.fillRect(QRect(QPoint(0, 0), size()), Qt::transparent);
+        p.drawImage(QPointF(0, 0), image);  // within the region Qt asked for
     }
 
 private:
@@ -304,7 +324,7 @@ public:
         if (options.show) window_.show();
         if (options.show && options.focus) window_.requestActivate();
     }
-    ~QtPlatformWindow() override { window_.scene = nullptr; }
+    ~QtPlatformWindow() override { window_.picture = nullptr; }
 
     Size content_size() const override { return {float(window_.width()), float(window_.height())}; }
     float scale_factor() const override { return static_cast<float>(window_.devicePixelRatio()); }
@@ -342,7 +362,7 @@ public:
     bool is_fullscreen() const override { return window_.windowState() & Qt::WindowFullScreen; }
     bool is_frameless() const override { return frameless_; }
     void close() override {
-        window_.scene = nullptr;
+        window_.picture = nullptr;
         window_.on_close = nullptr;
         window_.on_appearance = nullptr;
         window_.on_activated = nullptr;
@@ -353,10 +373,7 @@ public:
         window_.frame_pending = true;
         window_.requestUpdate();
     }
-    void present(const Scene& scene) override {
-        window_.scene = &scene;
-        window_.update();
-    }
+    void present(const Scene& scene) override { window_.show_scene(scene); }
     void update_accessibility(std::shared_ptr<const AccessibilityTree> tree) override {
         window_.tree = std::move(tree);
         notify_accessible_tree_changed(&window_);

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 #include "painter.hpp"
 
@@ -12,6 +13,12 @@ namespace platform::ui {
 namespace {
 
 QImage as_qimage(const Pixmap& p) {
+    return QImage(p.bgra.data(), static_cast<int>(p.width), static_cast<int>(p.height),
+                  static_cast<qsizetype>(p.width) * 4, QImage::Format_ARGB32_Premultiplied);
+}
+
+// An image that paints into the pixmap's own bytes.
+QImage painted_qimage(Pixmap& p) {
     return QImage(p.bgra.data(), static_cast<int>(p.width), static_cast<int>(p.height),
                   static_cast<qsizetype>(p.width) * 4, QImage::Format_ARGB32_Premultiplied);
 }
@@ -51,6 +58,54 @@ Pixmap render_scene(const Scene& scene, Size logical, float scale, Hsla clear) {
         scene_painter.draw(scene, painter, scale);
     }
     return from_qimage(image);
+}
+
+struct SceneRenderer::Impl {
+    Pixmap pixels;
+    float scale = 0;
+    std::uint32_t clear = 0;
+    std::vector<PrimitiveMark> marks;
+    ScenePainter painter;
+};
+
+SceneRenderer::SceneRenderer() : impl_(std::make_unique<Impl>()) {}
+SceneRenderer::~SceneRenderer() = default;
+
+void SceneRenderer::invalidate() { impl_->scale = 0; }
+
+const Pixmap& SceneRenderer::render(const Scene& scene, Size logical, float scale, Hsla clear) {
+    Impl& s = *impl_;
+    const auto w = static_cast<std::uint32_t>(std::max(0l, std::lround(logical.width * scale)));
+    const auto h = static_cast<std::uint32_t>(std::max(0l, std::lround(logical.height * scale)));
+    const std::uint32_t clear_key = qt_color(clear).rgba();
+    std::vector<PrimitiveMark> marks = mark_scene(scene, scale);
+    const QRect all(0, 0, static_cast<int>(w), static_cast<int>(h));
+    std::optional<QRegion> damage;
+    if (w == s.pixels.width && h == s.pixels.height && scale == s.scale && clear_key == s.clear) {
+        damage = damage_between(s.marks, marks);
+    } else {
+        s.pixels.width = w;
+        s.pixels.height = h;
+        s.pixels.bgra.assign(std::size_t(w) * h * 4, 0);
+        s.scale = scale;
+        s.clear = clear_key;
+    }
+    const QRegion area = damage ? *damage & all : QRegion(all);
+    repainted_ = 0;
+    for (const QRect& r : area) repainted_ += std::uint64_t(r.width()) * std::uint64_t(r.height());
+    const QRect around = area.boundingRect();
+    repainted_bounds_ = {{float(around.x()), float(around.y())}, {float(around.width()), float(around.height())}};
+    if (!area.isEmpty()) {
+        QImage image = painted_qimage(s.pixels);
+        QPainter painter(&image);
+        painter.setClipRegion(area);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(all, qt_color(clear));
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        s.painter.draw(scene, marks, area, painter, scale);
+    }
+    s.marks = std::move(marks);
+    return s.pixels;
 }
 
 std::expected<void, std::string> write_png(const Pixmap& pixmap, const std::filesystem::path& path) {

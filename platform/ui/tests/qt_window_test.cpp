@@ -5,6 +5,7 @@
 
 #include <QGuiApplication>
 #include <QTest>
+#include <QScreen>
 #include <QWindow>
 
 #include "platform/ui/qt_platform.hpp"
@@ -64,6 +65,54 @@ TEST(QtWindow, DrawsFramesAndClosesFromTheDesktop) {
     qt->close();
     ASSERT_TRUE(QTest::qWaitFor([&] { return closed == 1; }, 2000));
     EXPECT_EQ(app.find_window(handle->id()), nullptr);
+}
+
+// A box that moves across a blue window.
+struct Mover {
+    float x = 10;
+    AnyElement render(Window&, Context<Mover>&) {
+        return div().size_full().relative_position().bg(rgb(0x2050a0)).child(
+            div().absolute().left(px(x)).top(px(20)).w(px(30)).h(px(30)).bg(rgb(0xffffff)));
+    }
+};
+
+TEST(QtWindow, WhatTheWindowShowsFollowsItsScenesAsFramesRepaintInPart) {
+    static int argc = 1;
+    static char name[] = "platform_ui_tests";
+    static char* argv[] = {name, nullptr};
+    Application app(std::make_unique<QtPlatform>(argc, argv), std::make_unique<MemoryAssets>());
+    WindowOptions options;
+    options.size = {200, 80};
+    options.title = "Mover";
+    Entity<Mover> mover;
+    auto handle = app.open_window<Mover>(options, [&](Window&, App& a) {
+        mover = a.new_entity<Mover>([](Context<Mover>&) { return Mover{}; });
+        return mover;
+    });
+    ASSERT_TRUE(handle);
+    Window* window = app.find_window(handle->id());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->frame_number() >= 1; }, 2000));
+    QWindow* qt = find_qt_window("Mover");
+    ASSERT_NE(qt, nullptr);
+    auto shown = [&](int x, int y) {
+        QCoreApplication::processEvents();
+        const QImage grab = qt->screen()->grabWindow(qt->winId()).toImage();
+        return grab.pixelColor(x, y).rgb() & 0xffffff;
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown(20, 30) == 0xffffffu; }, 2000));
+    EXPECT_EQ(shown(150, 30), 0x2050a0u);
+    for (float x : {60.f, 120.f}) {
+        const std::uint64_t before = window->frame_number();
+        app.update(mover, [x](Mover& m, Context<Mover>& cx) {
+            m.x = x;
+            cx.notify();
+        });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window->frame_number() > before; }, 2000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return shown(int(x) + 10, 30) == 0xffffffu; }, 2000)) << x;
+        EXPECT_EQ(shown(int(x) - 40, 30), 0x2050a0u) << x;  // where the box was
+        EXPECT_EQ(shown(5, 5), 0x2050a0u);
+    }
+    app.close_window(handle->id());
 }
 
 TEST(QtWindow, TheActiveWindowFollowsTheDesktopsFocus) {

@@ -348,3 +348,72 @@ TEST(Render, PngRoundTripsAndComparisonHasATolerance) {
 
 }  // namespace
 }  // namespace platform::ui
+
+namespace platform::ui {
+namespace {
+
+// The primitive sheet under a moving playhead, a hover highlight and clips scrolled by an
+// offset: frame after frame, the retained renderer's picture equals a full render, and a
+// playhead step repaints only a sliver of the window.
+TEST(Render, RetainedFramesEqualFullRendersAndRepaintOnlyWhatChanged) {
+    struct Step {
+        float playhead;
+        int highlighted;
+        float scroll;
+    };
+    const Step steps[] = {{10, -1, 0}, {14, -1, 0}, {15.5f, -1, 0}, {15.5f, 2, 0}, {200, 2, 0},
+                          {200, 3, 30}, {201, 3, 30}, {201, -1, 90}, {400, -1, 90}, {400, -1, 90}};
+    for (float scale : {1.f, 2.f}) {
+        SCOPED_TRACE(scale);
+        TestApp app(0, sheet_assets());
+        auto tile = solid_image(8, 8, {40, 180, 90, 255});
+        auto step = std::make_shared<Step>(steps[0]);
+        TestWindow window = open_tree(app, {480, 320}, [tile, step](Window&, App&) -> AnyElement {
+            Div clips = div().id("clips").relative_position().h(px(60)).overflow_hidden();
+            for (int i = 0; i < 40; ++i) {
+                clips = std::move(clips).child(div()
+                                                   .absolute()
+                                                   .left(px(float(i) * 50 - step->scroll))
+                                                   .top(px(4))
+                                                   .w(px(46))
+                                                   .h(px(40))
+                                                   .rounded(4)
+                                                   .bg(i == step->highlighted ? rgb(0xffcc00) : rgb(0x3b82f6))
+                                                   .px(4)
+                                                   .truncate()
+                                                   .text_size(11)
+                                                   .child("clip " + std::to_string(i)));
+            }
+            return div()
+                .size_full()
+                .relative_position()
+                .bg(rgb(0xf6f6f7))
+                .child(primitive_sheet(kLight, tile))
+                .child(std::move(clips))
+                .child(div().absolute().left(px(step->playhead)).top(px(0)).w(px(1.5f)).h_full().bg(rgb(0xd70a0f)));
+        });
+        window.set_scale(scale);
+        SceneRenderer retained;
+        for (const Step& s : steps) {
+            *step = s;
+            window.window().refresh();
+            window.settle();
+            const Pixmap& kept = retained.render(window.scene(), window.window().viewport_size(), scale, transparent_black());
+            const Pixmap full = window.render(scale);
+            const PixmapDifference d = compare(kept, full, 0);
+            EXPECT_TRUE(d.same_size);
+            EXPECT_EQ(d.differing, 0u) << "playhead " << s.playhead;
+        }
+        // The playhead's step from 400 to 401 alone.
+        *step = {401, -1, 90};
+        window.window().refresh();
+        window.settle();
+        (void)retained.render(window.scene(), window.window().viewport_size(), scale, transparent_black());
+        const double total = 480.0 * 320 * scale * scale;
+        EXPECT_GT(retained.repainted_pixels(), 0u);
+        EXPECT_LT(double(retained.repainted_pixels()), 0.05 * total);
+    }
+}
+
+}  // namespace
+}  // namespace platform::ui

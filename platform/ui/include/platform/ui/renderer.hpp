@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <expected>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,7 +30,31 @@ struct Pixmap {
 };
 
 // Draws the scene onto a canvas of the logical size times scale, cleared to `clear` first.
+// Primitives that touch none of its pixels are skipped.
 Pixmap render_scene(const Scene& scene, Size logical, float scale, Hsla clear);
+
+// Draws the frames of one window into a canvas it keeps: after the first frame (or a change of
+// size, scale or clear colour) only the pixels where the new scene can differ from the last
+// are drawn again, from the primitives that touch them; the picture equals render_scene's.
+class SceneRenderer {
+public:
+    SceneRenderer();
+    ~SceneRenderer();
+    SceneRenderer(const SceneRenderer&) = delete;
+
+    const Pixmap& render(const Scene& scene, Size logical, float scale, Hsla clear);
+    // The next render draws every pixel again.
+    void invalidate();
+    // The device pixels the last render drew again, and the rectangle around them.
+    std::uint64_t repainted_pixels() const { return repainted_; }
+    Bounds repainted_bounds() const { return repainted_bounds_; }
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    std::uint64_t repainted_ = 0;
+    Bounds repainted_bounds_;
+};
 
 std::expected<void, std::string> write_png(const Pixmap& pixmap, const std::filesystem::path& path);
 std::expected<Pixmap, std::string> read_png(const std::filesystem::path& path);

@@ -1,0 +1,182 @@
+#include "scene_marks.hpp"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <string_view>
+#include <unordered_map>
+
+namespace platform::ui {
+
+namespace {
+
+// FNV-1a over the values that decide a primitive's drawing.
+class Hasher {
+public:
+    Hasher& add(std::uint64_t v) {
+        for (int i = 0; i < 8; ++i) {
+            h_ ^= (v >> (8 * i)) & 0xff;
+            h_ *= 0x100000001b3ull;
+        }
+        return *this;
+    }
+    Hasher& add(float v) { return add(std::uint64_t(std::bit_cast<std::uint32_t>(v))); }
+    Hasher& add(bool v) { return add(std::uint64_t(v)); }
+    Hasher& add(std::string_view s) {
+        add(std::uint64_t(s.size()));
+        for (char c : s) {
+            h_ ^= static_cast<unsigned char>(c);
+            h_ *= 0x100000001b3ull;
+        }
+        return *this;
+    }
+    Hasher& add(Point p) { return add(p.x).add(p.y); }
+    Hasher& add(const Bounds& b) { return add(b.origin).add(b.size.width).add(b.size.height); }
+    Hasher& add(Hsla c) { return add(c.h).add(c.s).add(c.l).add(c.a); }
+    Hasher& add(const Corners<float>& r) { return add(r.top_left).add(r.top_right).add(r.bottom_right).add(r.bottom_left); }
+    template <class T>
+    Hasher& add(const std::optional<T>& v) {
+        add(v.has_value());
+        if (v) add(*v);
+        return *this;
+    }
+    Hasher& add(const LinearGradient& g) { return add(g.angle).add(g.from).add(g.from_position).add(g.to).add(g.to_position); }
+    std::uint64_t value() const { return h_; }
+
+private:
+    std::uint64_t h_ = 0xcbf29ce484222325ull;
+};
+
+void hash_kind(Hasher& h, const Quad& q) {
+    h.add(q.bounds).add(q.radii).add(q.background.solid).add(q.background.gradient);
+    h.add(q.border_widths.top).add(q.border_widths.right).add(q.border_widths.bottom).add(q.border_widths.left);
+    h.add(q.border_color).add(std::uint64_t(q.border_style));
+}
+void hash_kind(Hasher& h, const Shadow& s) {
+    h.add(s.bounds).add(s.radii).add(s.shadow.color).add(s.shadow.offset).add(s.shadow.blur).add(s.shadow.spread);
+}
+void hash_kind(Hasher& h, const GlyphRun& g) {
+    const TextStyle& s = g.style;
+    h.add(g.origin).add(g.line_height).add(std::string_view(g.line.text)).add(g.line.width);
+    h.add(std::string_view(s.family)).add(s.size).add(s.line_height).add(s.weight).add(s.color);
+    h.add(std::uint64_t(reinterpret_cast<std::uintptr_t>(g.line.shaped.get())));
+}
+void hash_kind(Hasher& h, const MonoSprite& m) {
+    h.add(m.bounds).add(m.color).add(m.mask ? m.mask->id() : 0);
+}
+void hash_kind(Hasher& h, const ImageQuad& i) {
+    h.add(i.dest).add(i.clip).add(i.radii).add(i.image ? i.image->id() : 0).add(i.grayscale);
+}
+void hash_kind(Hasher& h, const PathFill& p) {
+    h.add(p.color);
+    for (const Path::Command& c : p.path.commands()) h.add(std::uint64_t(c.kind)).add(c.point);
+}
+
+Bounds grow(const Bounds& b, float by) {
+    return {{b.left() - by, b.top() - by}, {b.size.width + 2 * by, b.size.height + 2 * by}};
+}
+
+// Logical bounds that hold every pixel the primitive may touch, before its mask.
+Bounds reach_of(const Quad& q) { return q.bounds; }
+Bounds reach_of(const Shadow& s) {
+    const BoxShadow& sh = s.shadow;
+    return grow(s.bounds, std::abs(sh.offset.x) + std::abs(sh.offset.y) + 2 * (sh.blur + std::abs(sh.spread)) + 1);
+}
+Bounds reach_of(const GlyphRun& g) {
+    // Glyphs may overhang their advance and line box by a part of the font size.
+    const float over = g.style.size;
+    return {{g.origin.x - over, g.origin.y - over}, {g.line.width + 2 * over, g.line_height + 2 * over}};
+}
+Bounds reach_of(const MonoSprite& m) { return m.bounds; }
+Bounds reach_of(const ImageQuad& i) { return i.clip ? i.dest.intersect(*i.clip) : i.dest; }
+Bounds reach_of(const PathFill& p) {
+    float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+    for (const Path::Command& c : p.path.commands()) {
+        if (c.kind == Path::Command::Kind::Close) continue;
+        x0 = std::min(x0, c.point.x), y0 = std::min(y0, c.point.y);
+        x1 = std::max(x1, c.point.x), y1 = std::max(y1, c.point.y);
+    }
+    if (x0 > x1) return {};
+    return {{x0, y0}, {x1 - x0, y1 - y0}};
+}
+
+}  // namespace
+
+std::vector<PrimitiveMark> mark_scene(const Scene& scene, float scale, bool looks) {
+    std::vector<PrimitiveMark> marks;
+    marks.reserve(scene.primitives().size());
+    for (const Primitive& p : scene.primitives()) {
+        Hasher h;
+        if (looks) h.add(std::uint64_t(p.kind.index())).add(p.content_mask).add(p.opacity);
+        Bounds reach;
+        std::visit(
+            [&](const auto& kind) {
+                if (looks) hash_kind(h, kind);
+                reach = reach_of(kind);
+            },
+            p.kind);
+        PrimitiveMark mark{looks ? h.value() : 0, {}, false};
+        if (p.content_mask) {
+            const Bounds inside = reach.intersect(*p.content_mask);
+            mark.clipped = inside != reach;
+            reach = inside;
+        }
+        if (p.opacity > 0 && !reach.empty()) {
+            // One more pixel on each side for antialiasing, rounded outwards.
+            const int x0 = static_cast<int>(std::floor(reach.left() * scale)) - 1;
+            const int y0 = static_cast<int>(std::floor(reach.top() * scale)) - 1;
+            const int x1 = static_cast<int>(std::ceil(reach.right() * scale)) + 1;
+            const int y1 = static_cast<int>(std::ceil(reach.bottom() * scale)) + 1;
+            mark.device = QRect(QPoint(x0, y0), QPoint(x1 - 1, y1 - 1));
+        }
+        marks.push_back(mark);
+    }
+    return marks;
+}
+
+std::optional<QRegion> damage_between(const std::vector<PrimitiveMark>& before,
+                                      const std::vector<PrimitiveMark>& after) {
+    // A primitive is shared when the other scene has one as often with the same look, which
+    // holds its place.
+    auto key = [](const PrimitiveMark& m) { return m.look; };
+    std::unordered_map<std::uint64_t, int> counts;
+    for (const PrimitiveMark& m : after) ++counts[key(m)];
+    std::vector<bool> before_shared(before.size());
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        auto found = counts.find(key(before[i]));
+        if (found != counts.end() && found->second > 0) {
+            --found->second;
+            before_shared[i] = true;
+        }
+    }
+    counts.clear();
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        if (before_shared[i]) ++counts[key(before[i])];
+    }
+    std::vector<bool> after_shared(after.size());
+    for (std::size_t i = 0; i < after.size(); ++i) {
+        auto found = counts.find(key(after[i]));
+        if (found != counts.end() && found->second > 0) {
+            --found->second;
+            after_shared[i] = true;
+        }
+    }
+    // The shared ones must keep their order.
+    std::size_t j = 0;
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        if (!before_shared[i]) continue;
+        while (j < after.size() && !after_shared[j]) ++j;
+        if (j == after.size() || key(after[j]) != key(before[i])) return std::nullopt;
+        ++j;
+    }
+    QRegion damage;
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        if (!before_shared[i] && !before[i].device.isEmpty()) damage += before[i].device;
+    }
+    for (std::size_t i = 0; i < after.size(); ++i) {
+        if (!after_shared[i] && !after[i].device.isEmpty()) damage += after[i].device;
+    }
+    return damage;
+}
+
+}  // namespace platform::ui

@@ -1,0 +1,32 @@
+#pragma once
+// What each primitive of a scene looks like and where it can touch pixels: a hash of everything
+// that decides its drawing, and a device-pixel rectangle that holds every pixel it may change
+// (its content mask applied). Two scenes' marks give the area where their pictures can differ.
+
+#include <QRect>
+#include <QRegion>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "platform/ui/scene.hpp"
+
+namespace platform::ui {
+
+struct PrimitiveMark {
+    std::uint64_t look = 0;
+    QRect device;  // empty: the primitive draws nothing
+    // Whether its content mask cuts it: a mask that holds all of it need not be applied.
+    bool clipped = false;
+};
+
+// Without looks, only the rectangles and clips are worked out (looks stay 0).
+std::vector<PrimitiveMark> mark_scene(const Scene& scene, float scale, bool looks = true);
+
+// The device pixels where pictures of the two scenes can differ: the rectangles of the
+// primitives that only one of them has. None when the primitives they share come in another
+// order, which may change any pixel where they overlap.
+std::optional<QRegion> damage_between(const std::vector<PrimitiveMark>& before,
+                                      const std::vector<PrimitiveMark>& after);
+
+}  // namespace platform::ui
