@@ -1,9 +1,9 @@
 #include "raster/bgra8.hpp"
 
-#include <tbb/parallel_for.h>
-
 #include <algorithm>
 #include <cmath>
+
+#include "raster/row_loop.hpp"
 
 namespace raster {
 namespace {
@@ -62,7 +62,7 @@ void premul_bgra8_to_linear_par(std::span<const std::span<const std::uint8_t>> r
                                 const std::array<float, 256>& decode) {
     const std::size_t row = width * 4;
     const std::size_t n = std::min(rows.size(), row_count(out.size(), row));
-    tbb::parallel_for(std::size_t{0}, n, [&](std::size_t k) {
+    for_each_row(n, [&](std::size_t k) {
         const std::span<float> dst = out.subspan(k * row, std::min(row, out.size() - k * row));
         const std::size_t pixels = std::min(dst.size() / 4, rows[k].size() / 4);
         for (std::size_t x = 0; x < pixels; ++x)
@@ -74,7 +74,7 @@ void linear_to_bgra8_par(std::span<std::uint8_t> out, std::span<const float> sam
                          std::uint64_t width, const SrgbByteTable& encode) {
     const std::size_t row = width * 4;
     const std::size_t n = std::min(row_count(out.size(), row), row_count(samples.size(), row));
-    tbb::parallel_for(std::size_t{0}, n, [&](std::size_t k) {
+    for_each_row(n, [&](std::size_t k) {
         const std::size_t start = k * row;
         const std::size_t pixels =
             std::min(std::min(row, out.size() - start), std::min(row, samples.size() - start)) / 4;

@@ -1,0 +1,253 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <random>
+#include <vector>
+
+#include "base/testing/scratch_dir.hpp"
+#include "raster/bilinear.hpp"
+#include "raster/colour_look.hpp"
+#include "raster/cpu_effect.hpp"
+#include "raster/cpu_effect_dispatch.hpp"
+#include "raster/effect_chain.hpp"
+#include "raster/hash01.hpp"
+#include "raster/rounding.hpp"
+#include "raster/row_loop.hpp"
+#include "raster/testing/kernel_harness.hpp"
+
+namespace raster {
+namespace {
+
+constexpr auto u64_max = std::numeric_limits<std::uint64_t>::max();
+
+TEST(RowLoop, VisitsEveryRowOnceOnAnyPool) {
+    for (const int threads : {1, 4, 15}) {
+        for (const std::size_t rows : {std::size_t{0}, std::size_t{1}, std::size_t{1081}}) {
+            std::vector<std::atomic<int>> seen(rows);
+            test::on_threads(threads, [&] { for_each_row(rows, [&](std::size_t r) { ++seen[r]; }); });
+            for (std::size_t r = 0; r < rows; ++r) ASSERT_EQ(seen[r].load(), 1) << r;
+        }
+    }
+}
+
+TEST(RowLoop, PictureRowsFromACopyDoNotSeeTheirOwnWrites) {
+    // each pixel becomes the sum of itself and the one above: reading written rows would add up
+    PictureData p{std::vector<float>(7 * 300, 1.0f), 7, 300, 1};
+    for_each_picture_row_from_copy(p, [&](std::size_t y, std::span<float> row, const PictureData& copy) {
+        for (std::size_t x = 0; x < row.size(); ++x)
+            row[x] = copy.samples[y * 7 + x] + (y > 0 ? copy.samples[(y - 1) * 7 + x] : 0.0f);
+    });
+    for (std::size_t y = 0; y < 300; ++y) ASSERT_EQ(p.samples[y * 7 + 3], y == 0 ? 1.0f : 2.0f);
+    PictureData empty{{}, 0, 5, 4};
+    for_each_picture_row(empty, [](std::size_t, std::span<float>) { FAIL() << "no columns, no rows"; });
+}
+
+TEST(KernelNumbers, SaturateRoundAndCeil) {
+    struct Case {
+        double v;
+        std::int32_t truncated, rounded, ceiled;
+        std::uint64_t unsigned_ceiled;
+    };
+    const Case cases[] = {
+        {2.5, 2, 3, 3, 3},
+        {-2.5, -2, -3, -2, 0},
+        {0.49999999999999994, 0, 0, 1, 1},
+        {-0.5, 0, -1, 0, 0},
+        {NAN, 0, 0, 0, 0},
+        {INFINITY, INT32_MAX, INT32_MAX, INT32_MAX, u64_max},
+        {-INFINITY, INT32_MIN, INT32_MIN, INT32_MIN, 0},
+        {3e9, INT32_MAX, INT32_MAX, INT32_MAX, 3000000000u},
+        {-3e9, INT32_MIN, INT32_MIN, INT32_MIN, 0},
+        {1e30, INT32_MAX, INT32_MAX, INT32_MAX, u64_max},
+        {18446744073709551616.0, INT32_MAX, INT32_MAX, INT32_MAX, u64_max},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(saturate_to<std::int32_t>(c.v), c.truncated) << c.v;
+        EXPECT_EQ(round_to<std::int32_t>(c.v), c.rounded) << c.v;
+        EXPECT_EQ(ceil_to<std::int32_t>(c.v), c.ceiled) << c.v;
+        EXPECT_EQ(ceil_to<std::uint64_t>(c.v), c.unsigned_ceiled) << c.v;
+    }
+    EXPECT_EQ(saturate_to<std::int64_t>(9223372036854775807.0), INT64_MAX);
+    EXPECT_EQ(saturate_to<std::int64_t>(-9223372036854775808.0), INT64_MIN);
+    EXPECT_EQ(saturate_to<std::int64_t>(9223372036854774784.0), 9223372036854774784);
+}
+
+struct FixedMargin {
+    std::uint64_t pixels;
+};
+struct FixedMarginKernel {
+    static std::uint64_t margin(const FixedMargin& r, const EffectPlacement&) { return r.pixels; }
+    static void apply(const FixedMargin&, PictureData& p, const EffectPlacement&) {
+        p.samples[0] += 1.0f;
+    }
+};
+struct ApplyOnlyKernel {
+    static void apply(const FixedMargin&, PictureData& p, const EffectPlacement&) {
+        p.samples[0] = 42.0f;
+    }
+};
+
+TEST(CpuEffect, DefaultAndKernelsWithoutAMarginAnswerZero) {
+    PictureData p{std::vector<float>(4, 0.0f), 1, 1, 4};
+    const FixedMargin record{7};
+    EXPECT_EQ(CpuEffect().margin({}), 0u);
+    CpuEffect().apply(p, {});
+    EXPECT_EQ(p.samples[0], 0.0f);
+    EXPECT_EQ(CpuEffect::of<ApplyOnlyKernel>(record).margin({}), 0u);
+    EXPECT_EQ(CpuEffect::of<FixedMarginKernel>(record).margin({}), 7u);
+    CpuEffect::of<ApplyOnlyKernel>(record).apply(p, {});
+    EXPECT_EQ(p.samples[0], 42.0f);
+    PictureData no_columns{{}, 0, 3, 4};
+    CpuEffect::of<ApplyOnlyKernel>(record).apply(no_columns, {});  // would write out of bounds
+}
+
+TEST(CpuEffect, TheTimingKindDispatchesToTheDefault) {
+    PictureData p = test::random_picture(3, 2, 1);
+    const PictureData before = p;
+    const LayerEffect timing = TimingEffect{};
+    const CpuEffect cpu = as_cpu_effect(timing);
+    EXPECT_EQ(cpu.margin({{0, 0}, {3, 2}, {0, 0}, 1e9}), 0u);
+    cpu.apply(p, {});
+    EXPECT_TRUE(test::same_bits(p, before));
+}
+
+TEST(EffectChain, MarginsAddUpSaturatingAndPaddingStaysWithinTheLimit) {
+    struct Case {
+        std::uint64_t width, height, limit;
+    };
+    const auto largest_fit = [](std::uint64_t w, std::uint64_t h) {
+        std::uint64_t p = 0;
+        while ((w + 2 * p + 2) * (h + 2 * p + 2) <= max_padded_pixels) ++p;
+        return p;
+    };
+    for (const Case c : {Case{4000, 4000, 48}, Case{4096, 4096, 0}, Case{4097, 4097, 0},
+                         Case{1, 1, 2047}, Case{1000, 1000, 1548}}) {
+        EXPECT_EQ(padding_limit(c.width, c.height), c.limit) << c.width << "x" << c.height;
+    }
+    for (const auto& [w, h] : {std::pair{16384, 1}, {16000, 10}, {100, 16384}, {1, 16383},
+                              {3, 7}, {5000, 2}, {2, 16384}}) {
+        EXPECT_EQ(padding_limit(w, h), largest_fit(w, h)) << w << "x" << h;
+    }
+    const FixedMargin huge{u64_max - 5}, ten{10};
+    const CpuEffect wraps[] = {CpuEffect::of<FixedMarginKernel>(huge),
+                               CpuEffect::of<FixedMarginKernel>(ten)};
+    EXPECT_EQ(chain_margin(wraps, {}), u64_max) << "a wrapped sum would pad by 4 pixels";
+}
+
+TEST(EffectChain, PaddingMovesThePictureOriginButNotTheLayerRectangle) {
+    // margins 15 and 4 at scale 0.5 on a 1000 x 1000 picture: padded by 19, origin moves by 38
+    const FixedMargin blur{15}, shadow{4};
+    const CpuEffect effects[] = {CpuEffect::of<FixedMarginKernel>(blur),
+                                 CpuEffect::of<FixedMarginKernel>(shadow)};
+    const PictureData content{std::vector<float>(1000 * 1000 * 4, 0.5f), 1000, 1000, 4};
+    const test::ChainRun run = test::run_chain(content, {10, 20}, 0.5, effects);
+    EXPECT_EQ(run.padding, 19u);
+    EXPECT_EQ(run.picture->width, 1038u);
+    EXPECT_EQ(run.placement.picture_origin, (Point2d{10 - 38, 20 - 38}));
+    EXPECT_EQ(run.placement.layer_origin, (Point2d{10, 20}));
+    EXPECT_EQ(run.placement.layer_size, (Point2d{2000, 2000}));
+    EXPECT_EQ(run.picture->samples[0], 2.0f) << "both effects applied to the one picture";
+    EXPECT_EQ(run.picture->samples[(19 * 1038 + 19) * 4], 0.5f);
+
+    const FixedMargin big{100};
+    const CpuEffect large[] = {CpuEffect::of<FixedMarginKernel>(big)};
+    EXPECT_EQ(test::run_chain(PictureData{std::vector<float>(4000 * 4000 * 4), 4000, 4000, 4},
+                              {}, 1, large).padding, 48u);
+}
+
+TEST(EffectPlacement, PointsAndTheLayerBox) {
+    const EffectPlacement none{};
+    EXPECT_EQ(picture_point(none, {100, 50}), (Point2f{100, 50}));
+    EXPECT_EQ(layer_box(none, 640, 360), (PixelBox{0, 0, 640, 360}));
+    const EffectPlacement placed{{10, 20}, {100, 50}, {4, 8}, 2};
+    EXPECT_EQ(picture_point(placed, {10, 20}), (Point2f{12, 24}));
+    EXPECT_EQ(layer_box(placed, 300, 300), (PixelBox{12, 24, 200, 100}));
+    const EffectPlacement flat{{10, 20}, {100, 0}, {4, 8}, 2};
+    EXPECT_EQ(layer_box(flat, 30, 40), (PixelBox{0, 0, 30, 40}));
+}
+
+struct NeutralLook {};
+struct NeutralLookKernel {
+    static void apply(const NeutralLook&, PictureData& p, const EffectPlacement&) {
+        apply_colour_look(p, [](std::size_t, std::size_t, Rgb&, float&) {});
+    }
+};
+
+TEST(ColourLook, StraightAndRejoinKeepTheConventions) {
+    const NeutralLook look;
+    const CpuEffect neutral = CpuEffect::of<NeutralLookKernel>(look);
+    EXPECT_TRUE(test::keeps_look_conventions(neutral, true, true));
+    EXPECT_TRUE(test::same_on_any_pool(neutral, test::random_picture(64, 33, 5, 2.0f), {}));
+
+    const float half_red[4] = {0.5f, 0.0f, 0.0f, 0.5f};
+    const auto s = straight(std::span<const float, 4>(half_red));
+    ASSERT_TRUE(s);
+    EXPECT_FLOAT_EQ((*s)[0], 1.0f);
+    EXPECT_EQ((*s)[1], 0.0f);
+    float px[4];
+    rejoin(px, {0.5f, 2.0f, -1.0f}, 0.25f);
+    EXPECT_NEAR(px[0], 0.21404114f * 0.25f, 1e-7f);
+    EXPECT_EQ(px[1], 0.25f);
+    EXPECT_EQ(px[2], 0.0f);
+    EXPECT_EQ(px[3], 0.25f);
+    const float nan_alpha[4] = {1, 1, 1, NAN};
+    EXPECT_FALSE(straight(std::span<const float, 4>(nan_alpha)));
+}
+
+TEST(Hash01, EqualsTheStepsComputedInPython) {
+    base::test::ScratchDir dir;
+    std::mt19937 rng(77);
+    struct Triple {
+        std::int32_t x, y;
+        std::uint32_t seed;
+    };
+    std::vector<Triple> triples = {{0, 0, 0}, {-1, -1, 0x5EED}, {INT32_MIN, INT32_MAX, 0xFFFFFFFF}};
+    for (int i = 0; i < 100000; ++i)
+        triples.push_back({static_cast<std::int32_t>(rng()), static_cast<std::int32_t>(rng() % 20000),
+                           i % 3 == 0 ? 0x5EEDu : static_cast<std::uint32_t>(rng())});
+    base::test::write_file(dir / "in", std::string_view(reinterpret_cast<const char*>(triples.data()),
+                                                        triples.size() * sizeof(Triple)));
+    const auto run = test::run_python(LUMORA_TEST_DATA "/hash01_reference.py",
+                                      (dir / "in").string() + " " + (dir / "out").string());
+    ASSERT_EQ(run.status, 0) << run.output;
+    const std::vector<float> expected = test::read_samples(dir / "out");
+    ASSERT_EQ(expected.size(), triples.size());
+    for (std::size_t i = 0; i < triples.size(); ++i) {
+        const float h = hash01(triples[i].x, triples[i].y, triples[i].seed);
+        ASSERT_EQ(h, expected[i]) << triples[i].x << "," << triples[i].y << "," << triples[i].seed;
+        ASSERT_GE(h, 0.0f);
+        ASSERT_LT(h, 1.0f);
+    }
+}
+
+TEST(Bilinear, CentresEdgesAndFarPositions) {
+    // 2 x 2: red, green / blue, white (opaque)
+    const PictureData p{{1, 0, 0, 1, 0, 1, 0, 1, 0, 0, 1, 1, 1, 1, 1, 1}, 2, 2, 4};
+    struct Case {
+        const char* name;
+        float x, y;
+        Rgba expected;
+    };
+    const Case cases[] = {
+        {"a pixel's own centre", 0.5f, 0.5f, {1, 0, 0, 1}},
+        {"another centre", 1.5f, 1.5f, {1, 1, 1, 1}},
+        {"between the top two", 1.0f, 0.5f, {0.5f, 0.5f, 0, 1}},
+        {"the middle", 1.0f, 1.0f, {0.5f, 0.5f, 0.5f, 1}},
+        {"the top-left corner: a quarter of pixel (0, 0)", 0.0f, 0.0f, {0.25f, 0, 0, 0.25f}},
+        {"half a pixel outside fades out", -0.5f, 0.5f, {0, 0, 0, 0}},
+        {"far outside", 1e9f, -1e9f, {0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        const Rgba got = bilinear(p, c.x, c.y);
+        for (int k = 0; k < 4; ++k) EXPECT_FLOAT_EQ(got[k], c.expected[k]) << c.name << " " << k;
+    }
+    // reads safely; the weights carry the NaN
+    EXPECT_TRUE(std::isnan(bilinear(p, NAN, 0.5f)[0]));
+    EXPECT_TRUE(std::isnan(bilinear(p, INFINITY, 0.5f)[3]));
+}
+
+}  // namespace
+}  // namespace raster
