@@ -52,10 +52,10 @@ std::string status_field(pid_t pid, const std::string& name) {
     return "";
 }
 
-std::string padded_hello(std::size_t length) {
-    std::string json = R"({"type":"hello","version":1})";
-    json.resize(length, ' ');
-    return json;
+// `start` filled up to the largest JSON length with `fill`.
+std::string filled(std::string start, char fill) {
+    start.resize(262144, fill);
+    return start;
 }
 
 std::string nested(std::size_t depth) {
@@ -106,7 +106,8 @@ TEST(Program, HostileInputIsAnsweredOrEndsTheSessionQuietly) {
         return wire::message(R"({"type":"hello","version":1,"x":)" + value + "}");
     };
     std::vector<Hostile> cases = {
-        {"a text of the largest length", wire::message(padded_hello(262144)), wire::hello_reply},
+        {"a text of the largest length",
+         wire::message(filled(R"({"type":"hello","version":1})", ' ')), wire::hello_reply},
         {"a skipped value nested to the limit", with_key(nested(127)), wire::hello_reply},
         {"a 100000-digit number", with_key(std::string(100000, '9')), wire::hello_reply},
         {"a header cut short", wire::header(28).substr(0, 9), ""},
@@ -117,7 +118,7 @@ TEST(Program, HostileInputIsAnsweredOrEndsTheSessionQuietly) {
         {"a stray byte after the hello", wire::message(hello + "x"), ""},
         {"nesting one past the limit", with_key(nested(128)), ""},
         {"brackets as deep as the limit allows",
-         wire::message(R"({"type":"hello","version":1,"x":)" + std::string(262144 - 31, '[')), ""},
+         wire::message(filled(R"({"type":"hello","version":1,"x":)", '[')), ""},
         {"invalid UTF-8", wire::message("{\"type\":\"hello\",\"version\":1,\"x\":\"\xc3\x28\"}"),
          ""},
         {"a lone surrogate", with_key(R"("\ud800")"), ""},

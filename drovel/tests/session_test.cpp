@@ -104,6 +104,8 @@ TEST(ServeRequests, EveryEndingBeforeAShutdownIsItsError) {
         return MediaError::helper("bad helper message: " + detail);
     };
     const std::string hello_json = R"({"type":"hello","version":7})";
+    std::string deep_brackets = R"({"type":"hello","version":1,"x":)";
+    deep_brackets.resize(max_json_length, '[');
     const Ending cases[] = {
         {"end of input", "", ended},
         {"cut header", wire::header(2).substr(0, 15), ended},
@@ -117,6 +119,8 @@ TEST(ServeRequests, EveryEndingBeforeAShutdownIsItsError) {
         {"stray byte", wire::message(hello_json + "x"), bad("trailing characters at byte 28")},
         {"lone surrogate", wire::message(R"({"type":"hello","x":"\udead","version":1})"),
          bad("lone surrogate at byte 21")},
+        {"brackets as deep as the largest text allows", wire::message(deep_brackets),
+         bad("nesting deeper than 128 at byte 159")},
         {"bad time", wire::message(R"({"type":"frame","at":"1/0"})"),
          bad("\"at\": \"1/0\" is not a time")},
     };
