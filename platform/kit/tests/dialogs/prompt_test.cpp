@@ -178,3 +178,22 @@ TEST(Prompt, ThePlatformsOwnPromptAnswersWhenItHasOne) {
 
 }  // namespace
 }  // namespace platform::kit
+
+namespace platform::kit {
+namespace {
+
+TEST(Prompt, UnderItTheTitleBarStripStillMovesTheWindow) {
+    KitApp kit;
+    ui::TestWindow window = testing::open_tree(
+        kit, {600, 400}, [](ui::Window&, ui::App&) -> ui::AnyElement { return ui::div().size_full(); }, true);
+    auto pending = prompt(window.window(), kit.app(), ui::PromptLevel::Warning, "Save?", std::nullopt, save_answers());
+    window.settle();
+    window.simulate_click(ui::Point{300, 20});
+    window.settle();
+    EXPECT_EQ(window.platform_window().system_moves(), 1);
+    EXPECT_TRUE(has_prompt(window.window(), kit.app()));
+    EXPECT_FALSE(pending.try_take());
+}
+
+}  // namespace
+}  // namespace platform::kit
