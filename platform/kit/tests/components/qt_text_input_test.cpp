@@ -5,6 +5,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QTest>
 #include <QWindow>
 #include <memory>
@@ -76,6 +77,21 @@ TEST(QtTextInput, KeyClicksTypeAndTheClipboardRoundTrips) {
     QGuiApplication::clipboard()->setText("from elsewhere");
     QTest::keyClick(qt, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(app.read(*input).text(), "from elsewhere");
+
+    // Letters of every interface language, as the desktop's layouts report them.
+    QTest::keyClick(qt, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(qt, Qt::Key_Backspace);
+    const QString sentence = QStringLiteral("Grüße, déjà vu, Ærø, жёлтый, őű șț");
+    for (char32_t c : sentence.toUcs4()) {
+        const QString typed = QString::fromUcs4(&c, 1);
+        const bool upper = typed != typed.toLower();
+        const int key = c == U' ' ? int(Qt::Key_Space) : int(typed.toUpper().toUcs4().front());
+        for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            QKeyEvent event(type, key, upper ? Qt::ShiftModifier : Qt::NoModifier, typed);
+            QCoreApplication::sendEvent(qt, &event);
+        }
+    }
+    EXPECT_EQ(QString::fromStdString(app.read(*input).text()), sentence);
     app.close_window(handle->id());
 }
 
