@@ -76,9 +76,9 @@ struct Repeat {
 };
 
 struct AnimationSettings {
-    std::optional<Noise> noise;
-    Repeat before;
-    Repeat after;
+    std::optional<Noise> noise{};
+    Repeat before{};
+    Repeat after{};
     // Point and colour values move along curved paths with automatic tangents, timed by arc
     // length; other kinds ignore it.
     bool spatial = false;

@@ -9,7 +9,7 @@ namespace compositor {
 
 template <class T>
 class Boxed {
-public:
+  public:
     Boxed() : value_(std::make_unique<T>()) {}
     Boxed(T value) : value_(std::make_unique<T>(std::move(value))) {}
     Boxed(const Boxed& other) : value_(std::make_unique<T>(*other.value_)) {}
@@ -27,7 +27,7 @@ public:
     T* operator->() { return value_.get(); }
     const T* operator->() const { return value_.get(); }
 
-private:
+  private:
     std::unique_ptr<T> value_;
 };
 

@@ -19,7 +19,9 @@ namespace compositor {
 
 // Anything that takes bytes through update(std::string_view): base::Blake3, a test's capture.
 template <class Sink>
-concept ByteSink = requires(Sink& sink, std::string_view bytes) { sink.update(bytes); };
+concept ByteSink = requires(Sink& sink, std::string_view bytes) {
+    sink.update(bytes);
+};
 
 namespace detail {
 
