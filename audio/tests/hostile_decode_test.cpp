@@ -223,6 +223,17 @@ TEST(DecodeHostile, EachFileGivesItsOwnOutcome) {
     };
     for (const auto& c : others) EXPECT_EQ(outcome(c.file), c.outcome) << c.name;
 
+    // 44.1 kHz MP3 frames followed by 48 kHz ones
+    Bytes mixed = testing::read_bytes(
+        ffmpeg_fixture("at44.mp3", "-f lavfi -i sine=r=44100:d=1 -c:a libmp3lame -write_xing 0"));
+    const Bytes at48 = testing::read_bytes(
+        ffmpeg_fixture("at48.mp3",
+                       "-f lavfi -i sine=r=48000:d=1 -c:a libmp3lame -write_xing 0"
+                       " -id3v2_version 0"));
+    mixed.insert(mixed.end(), at48.begin(), at48.end());
+    EXPECT_EQ(outcome(write_fixture("mixed.mp3", mixed)),
+              "damaged audio data: channel count or sample rate changes inside the file");
+
     // cut in the middle: what is there decodes
     for (const auto& [name, bytes, full] : {std::tuple{"half.flac", cut(stereo_flac), 96000u},
                                             std::tuple{"half.wav", cut(stereo_wav), 48000u}}) {
@@ -231,6 +242,31 @@ TEST(DecodeHostile, EachFileGivesItsOwnOutcome) {
         EXPECT_GT(decoded->frames, full / 3) << name;
         EXPECT_LT(decoded->frames, full * 2 / 3) << name;
     }
+}
+
+TEST(DecodeHostile, EveryLimitHolds) {
+    const auto flac = ffmpeg_fixture("limits.flac", test_sound(48000, 2, 1) + " -c:a flac");
+    // Matroska states no length: the decoded blocks meet the sample limit
+    const auto opus = ffmpeg_fixture("limits.mkv", test_sound(48000, 2, 1) + " -c:a libopus");
+    struct Case {
+        std::filesystem::path file;
+        AudioLimits limits;
+        const char* outcome;
+    };
+    const Case cases[] = {
+        {flac, {.max_packets = 10}, "over a limit: too many packets"},
+        {flac, {.max_samples = 95999}, "over a limit: too much audio to hold in memory"},
+        {opus, {.max_samples = 1000}, "over a limit: too much audio to hold in memory"},
+        {flac, {.max_channels = 1}, "over a limit: 2 channels"},
+        {flac, {.min_sample_rate = 48001}, "over a limit: sample rate 48000 Hz"},
+        {flac, {.max_sample_rate = 44100}, "over a limit: sample rate 48000 Hz"},
+    };
+    for (const auto& c : cases) {
+        const auto decoded = decode_audio_file(c.file, c.limits);
+        ASSERT_FALSE(decoded) << c.outcome;
+        EXPECT_EQ(decoded.error().text(), c.outcome);
+    }
+    EXPECT_TRUE(decode_audio_file(flac, {.max_samples = 96000}));
 }
 
 TEST(DecodeHostile, DeclaredLengthsTakeNoMemory) {

@@ -115,5 +115,28 @@ TEST(DecodeAudioFile, TheLastTagMetWinsAndOversizedCoversAreIgnored) {
     EXPECT_FALSE(without->tags.cover);
 }
 
+TEST(DecodeAudioFile, TheFirst999ChaptersMetAreKept) {
+    // 1500 chapters from 1500 s down to 1 s
+    std::ofstream meta(testing::fixture_folder() / "many.txt");
+    meta << ";FFMETADATA1\n";
+    for (int start = 1500; start >= 1; --start)
+        meta << "[CHAPTER]\nTIMEBASE=1/1000\nSTART=" << start * 1000
+             << "\nEND=" << start * 1000 + 500 << "\ntitle=c" << start << "\n";
+    meta.close();
+    const auto file =
+        ffmpeg_fixture("chapters.mp3", "-f lavfi -i sine=r=8000:d=1 -i " +
+                                           quoted(testing::fixture_folder() / "many.txt") +
+                                           " -map 0 -map_chapters 1 -c:a libmp3lame");
+    const auto probe = testing::ffprobe_json(file, "-show_chapters");
+    ASSERT_EQ(probe.as_object()->find("chapters")->as_array()->size(), 1500u);
+    const auto decoded = decode_audio_file(file, AudioLimits{});
+    ASSERT_TRUE(decoded) << decoded.error().text();
+    ASSERT_EQ(decoded->chapters.size(), 999u);
+    for (std::size_t i = 0; i < 999; ++i) {
+        EXPECT_EQ(decoded->chapters[i].start, double(502 + i));
+        EXPECT_EQ(decoded->chapters[i].title, "c" + std::to_string(502 + i));
+    }
+}
+
 }  // namespace
 }  // namespace audio

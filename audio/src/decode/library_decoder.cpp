@@ -8,6 +8,7 @@ extern "C" {
 }
 
 #include <cstring>
+#include <type_traits>
 
 #include "decode/decoder_error.hpp"
 #include "decode/packet_decoder.hpp"
@@ -18,36 +19,50 @@ namespace {
 
 using base::AudioError;
 
+// Sample type T at `at`, as a float by its container width.
 template <class T>
-T load(const std::uint8_t* at) {
+float convert(const std::uint8_t* at) {
     T v;
     std::memcpy(&v, at, sizeof v);
-    return v;
+    if constexpr (std::is_same_v<T, std::uint8_t>) return float(v) * 0x1p-7f - 1.0f;
+    if constexpr (std::is_same_v<T, std::int16_t>) return float(v) * 0x1p-15f;
+    if constexpr (std::is_same_v<T, std::int32_t>) return float(double(v) * 0x1p-31);
+    if constexpr (std::is_same_v<T, std::int64_t>) return float(double(v) * 0x1p-63);
+    if constexpr (std::is_same_v<T, float>) return v;
+    if constexpr (std::is_same_v<T, double>) return float(v);
 }
 
-float to_float(AVSampleFormat packed, const std::uint8_t* at) {
+// Appends `frames` samples of type T, `step` bytes apart from `at`, to `out` from `from` on.
+template <class T>
+void append_samples(const std::uint8_t* at, std::size_t step, std::size_t frames, float* out) {
+    for (std::size_t f = 0; f < frames; ++f, at += step) out[f] = convert<T>(at);
+}
+
+using Appender = void (*)(const std::uint8_t*, std::size_t, std::size_t, float*);
+
+Appender appender_for(AVSampleFormat packed) {
     switch (packed) {
         case AV_SAMPLE_FMT_U8:
-            return float(*at) * 0x1p-7f - 1.0f;
+            return append_samples<std::uint8_t>;
         case AV_SAMPLE_FMT_S16:
-            return float(load<std::int16_t>(at)) * 0x1p-15f;
+            return append_samples<std::int16_t>;
         case AV_SAMPLE_FMT_S32:
-            return float(double(load<std::int32_t>(at)) * 0x1p-31);
+            return append_samples<std::int32_t>;
         case AV_SAMPLE_FMT_S64:
-            return float(double(load<std::int64_t>(at)) * 0x1p-63);
+            return append_samples<std::int64_t>;
         case AV_SAMPLE_FMT_FLT:
-            return load<float>(at);
+            return append_samples<float>;
         case AV_SAMPLE_FMT_DBL:
-            return float(load<double>(at));
+            return append_samples<double>;
         default:
-            return 0;
+            return nullptr;
     }
 }
 
 // Appends the frame's samples to the channel lists, which the frame's format was admitted to.
-void append_frame(const AVFrame& frame, std::vector<std::vector<float>>& channels) {
+void append_frame(const AVFrame& frame, Appender append,
+                  std::vector<std::vector<float>>& channels) {
     const auto format = AVSampleFormat(frame.format);
-    const AVSampleFormat packed = av_get_packed_sample_fmt(format);
     const bool planar = av_sample_fmt_is_planar(format) != 0;
     const auto width = std::size_t(av_get_bytes_per_sample(format));
     const auto frames = std::size_t(frame.nb_samples);
@@ -56,29 +71,11 @@ void append_frame(const AVFrame& frame, std::vector<std::vector<float>>& channel
         std::vector<float>& channel = channels[c];
         const std::size_t from = channel.size();
         channel.resize(from + frames);
-        const std::uint8_t* at =
-            planar ? frame.extended_data[c] : frame.extended_data[0] + c * width;
-        const std::size_t step = planar ? width : width * count;
-        if (packed == AV_SAMPLE_FMT_FLT && planar) {
-            std::memcpy(channel.data() + from, at, frames * sizeof(float));
-            continue;
-        }
-        for (std::size_t f = 0; f < frames; ++f, at += step)
-            channel[from + f] = to_float(packed, at);
-    }
-}
-
-bool is_convertible(int format) {
-    switch (av_get_packed_sample_fmt(AVSampleFormat(format))) {
-        case AV_SAMPLE_FMT_U8:
-        case AV_SAMPLE_FMT_S16:
-        case AV_SAMPLE_FMT_S32:
-        case AV_SAMPLE_FMT_S64:
-        case AV_SAMPLE_FMT_FLT:
-        case AV_SAMPLE_FMT_DBL:
-            return true;
-        default:
-            return false;
+        if (planar)
+            append(frame.extended_data[c], width, frames, channel.data() + from);
+        else
+            append(frame.extended_data[0] + c * width, width * count, frames,
+                   channel.data() + from);
     }
 }
 
@@ -132,14 +129,14 @@ class LibraryDecoder final : public PacketDecoder {
         const AVFrame& f = *frame_;
         const int channels = f.ch_layout.nb_channels;
         if (f.nb_samples <= 0 || channels <= 0) return {};
-        if (!is_convertible(f.format))
-            return std::unexpected(map_decoder_error(AVERROR_PATCHWELCOME));
+        const Appender append = appender_for(av_get_packed_sample_fmt(AVSampleFormat(f.format)));
+        if (append == nullptr) return std::unexpected(map_decoder_error(AVERROR_PATCHWELCOME));
         if (f.sample_rate <= 0) return std::unexpected(map_decoder_error(AVERROR_INVALIDDATA));
         if (auto accepted = out.accept_block(std::uint32_t(f.sample_rate), std::uint64_t(channels),
                                              std::uint64_t(f.nb_samples));
             !accepted)
             return accepted;
-        append_frame(f, out.channels());
+        append_frame(f, append, out.channels());
         return {};
     }
 
