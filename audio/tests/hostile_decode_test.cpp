@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
+#include <limits>
 #include <stdexcept>
 #include <string>
 
@@ -242,6 +244,21 @@ TEST(DecodeHostile, EachFileGivesItsOwnOutcome) {
         EXPECT_GT(decoded->frames, full / 3) << name;
         EXPECT_LT(decoded->frames, full * 2 / 3) << name;
     }
+}
+
+TEST(DecodeHostile, SamplesThatAreNotNumbersBecomeZero) {
+    Bytes floats = testing::read_bytes(
+        ffmpeg_fixture("floats.wav", "-f lavfi -i sine=r=8000:d=0.1 -c:a pcm_f32le"));
+    const std::size_t data = find(floats, "data") + 8;
+    const float odd[] = {std::numeric_limits<float>::quiet_NaN(),
+                         std::numeric_limits<float>::infinity(),
+                         -std::numeric_limits<float>::infinity(), 1e38f};
+    std::memcpy(floats.data() + data, odd, sizeof odd);
+    const auto decoded = decode_audio_file(write_fixture("odd-floats.wav", floats), AudioLimits{});
+    ASSERT_TRUE(decoded);
+    const auto& samples = decoded->sound.channels.at(0);
+    EXPECT_EQ(std::vector<float>(samples.begin(), samples.begin() + 4),
+              (std::vector<float>{0, 0, 0, 1e38f}));
 }
 
 TEST(DecodeHostile, EveryLimitHolds) {

@@ -35,6 +35,12 @@ float convert(const std::uint8_t* at) {
 // Appends `frames` samples of type T, `step` bytes apart from `at`, to `out` from `from` on.
 template <class T>
 void append_samples(const std::uint8_t* at, std::size_t step, std::size_t frames, float* out) {
+    if constexpr (std::is_same_v<T, float>) {
+        if (step == sizeof(float)) {
+            std::memcpy(out, at, frames * sizeof(float));
+            return;
+        }
+    }
     for (std::size_t f = 0; f < frames; ++f, at += step) out[f] = convert<T>(at);
 }
 
