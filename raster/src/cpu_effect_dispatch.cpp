@@ -2,15 +2,31 @@
 
 #include <variant>
 
+#include "raster/blur/blur_effect.hpp"
+#include "raster/effect_margins.hpp"
+
 namespace raster {
+namespace {
+
+// A kind's margin from the table and its kernel's apply, when it has one.
+template <class Record>
+struct Dispatched {
+    static std::uint64_t margin(const Record& record, const EffectPlacement& placement) {
+        return effect_margin(record, placement);
+    }
+    static void apply(const Record& record, PictureData& picture,
+                      const EffectPlacement& placement) {
+        if constexpr (!requires { CpuKernel<Record>::none; })
+            CpuKernel<Record>::apply(record, picture, placement);
+    }
+};
+
+}  // namespace
 
 CpuEffect as_cpu_effect(const LayerEffect& effect) {
     return std::visit(
         []<class Record>(const Record& record) {
-            if constexpr (requires { CpuKernel<Record>::none; })
-                return CpuEffect();
-            else
-                return CpuEffect::of<CpuKernel<Record>>(record);
+            return CpuEffect::of<Dispatched<Record>>(record);
         },
         effect);
 }
