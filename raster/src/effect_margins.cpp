@@ -15,7 +15,9 @@ float scaled(float value, const EffectPlacement& p) {
 }
 
 // ceil of a single-precision product as a saturating count.
-std::uint64_t ceil_count(float v) { return ceil_to<std::uint64_t>(static_cast<double>(v)); }
+std::uint64_t ceil_count(float v) {
+    return ceil_to<std::uint64_t>(static_cast<double>(v));
+}
 
 std::uint64_t three_sigma(float radius, const EffectPlacement& p) {
     return ceil_count(3.0f * scaled(radius, p));
@@ -70,12 +72,12 @@ std::uint64_t effect_margin(const ParticlesEffect& e, const EffectPlacement& p) 
 
 std::uint64_t effect_margin(const ChokerEffect& e, const EffectPlacement& p) {
     if (!(e.amount < 0)) return 0;
-    return round_to<std::uint64_t>(std::min(std::abs(static_cast<double>(e.amount)) * p.scale, 64.0));
+    return round_to<std::uint64_t>(
+        std::min(std::abs(static_cast<double>(e.amount)) * p.scale, 64.0));
 }
 
 std::uint64_t layer_effect_margin(const LayerEffect& effect, const EffectPlacement& placement) {
-    return std::visit([&](const auto& record) { return effect_margin(record, placement); },
-                      effect);
+    return std::visit([&](const auto& record) { return effect_margin(record, placement); }, effect);
 }
 
 }  // namespace raster

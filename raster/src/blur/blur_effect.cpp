@@ -6,7 +6,8 @@ namespace raster {
 
 void CpuKernel<BlurEffect>::apply(const BlurEffect& effect, PictureData& picture,
                                   const EffectPlacement& placement) {
-    gaussian_blur(picture, static_cast<float>(static_cast<double>(effect.radius) * placement.scale));
+    gaussian_blur(picture,
+                  static_cast<float>(static_cast<double>(effect.radius) * placement.scale));
 }
 
 }  // namespace raster

@@ -44,8 +44,8 @@ GaussianPlan gaussian_plan(float sigma) {
     const std::int64_t n0 = saturate_to<std::int32_t>(std::floor(std::sqrt(a / 3.0f + 1.0f)));
     const std::int64_t wl = n0 + (n0 & 1) - 1;
     const float wlf = static_cast<float>(wl);
-    const float m_ideal = (a - 3.0f * static_cast<float>(wl * wl) - 12.0f * wlf - 9.0f) /
-                          (-4.0f * wlf - 4.0f);
+    const float m_ideal =
+        (a - 3.0f * static_cast<float>(wl * wl) - 12.0f * wlf - 9.0f) / (-4.0f * wlf - 4.0f);
     const std::int64_t m = round_to<std::int32_t>(m_ideal);
     for (std::int64_t i = 0; i < 3; ++i) {
         const std::int64_t width = i < m ? wl : wl + 2;
@@ -136,9 +136,8 @@ PictureData transpose_picture(const PictureData& picture) {
 
 void box_blur(PictureData& picture, std::int64_t radius) {
     if (radius <= 0 || picture.width == 0 || picture.height == 0) return;
-    both_directions(picture, [&](std::span<float> row) {
-        box_blur_row(row, picture.channels, radius);
-    });
+    both_directions(picture,
+                    [&](std::span<float> row) { box_blur_row(row, picture.channels, radius); });
 }
 
 void gaussian_blur(PictureData& picture, float sigma) {
@@ -150,9 +149,8 @@ void gaussian_blur(PictureData& picture, float sigma) {
         case GaussianPlan::Path::exact: {
             const std::vector<float> kernel = gaussian_weights(sigma, plan.radius);
             const std::size_t channels = picture.channels;
-            both_directions(picture, [&](std::span<float> row) {
-                convolve_row(kernel, row, channels);
-            });
+            both_directions(picture,
+                            [&](std::span<float> row) { convolve_row(kernel, row, channels); });
             return;
         }
         case GaussianPlan::Path::boxes:

@@ -1,0 +1,155 @@
+#include "raster/blur/gaussian.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "base/testing/scratch_dir.hpp"
+#include "raster/cpu_effect_dispatch.hpp"
+#include "raster/testing/kernel_harness.hpp"
+
+namespace raster {
+namespace {
+
+// The numpy reference of an operation on a picture (neighbourhood_reference.py).
+std::vector<float> reference(const PictureData& picture, const std::string& operation) {
+    base::test::ScratchDir dir;
+    const auto in = dir.path() / "in.f32", out = dir.path() / "out.f32";
+    test::write_samples(in, picture.samples);
+    const auto run =
+        test::run_python(std::filesystem::path(LUMORA_TEST_DATA) / "neighbourhood_reference.py",
+                         "'" + in.string() + "' '" + out.string() + "' " +
+                             std::to_string(picture.width) + " " + std::to_string(picture.height) +
+                             " " + std::to_string(picture.channels) + " " + operation);
+    EXPECT_EQ(run.status, 0) << run.output;
+    return test::read_samples(out);
+}
+
+PictureData step_picture(std::uint64_t width, std::uint64_t height) {
+    PictureData p{std::vector<float>(width * height * 4), width, height, 4};
+    for (std::uint64_t y = 0; y < height; ++y)
+        for (std::uint64_t x = 0; x < width; ++x)
+            for (int c = 0; c < 4; ++c)
+                p.samples[(y * width + x) * 4 + c] = x < width / 2 ? 1.0f : 0.0f;
+    return p;
+}
+
+TEST(GaussianPlan, ExactUpToEightThenThreeBoxes) {
+    using Path = GaussianPlan::Path;
+    EXPECT_EQ(gaussian_plan(0.29f).path, Path::none);
+    EXPECT_EQ(gaussian_plan(NAN).path, Path::none);
+    EXPECT_EQ(gaussian_plan(-1).path, Path::none);
+    EXPECT_EQ(gaussian_plan(0.3f).path, Path::exact);
+    EXPECT_EQ(gaussian_plan(0.3f).radius, 1);
+    EXPECT_EQ(gaussian_plan(8).radius, 24);
+    EXPECT_EQ(gaussian_plan(8.0001f).path, Path::boxes);
+    EXPECT_EQ(gaussian_plan(10).box_radii, (std::array<std::int64_t, 3>{9, 9, 10}));
+    const std::vector<float> w = gaussian_weights(1, 3);
+    ASSERT_EQ(w.size(), 7u);
+    EXPECT_EQ(w[0], w[6]);
+    EXPECT_NEAR(w[3], 1.0 / (1 + 2 * std::exp(-0.5) + 2 * std::exp(-2.0) + 2 * std::exp(-4.5)),
+                1e-7);
+}
+
+TEST(GaussianBlur, EqualsTheSampledGaussianAndTheBoxMeansOfNumpy) {
+    const PictureData source = test::random_picture(61, 43, 7, 2.0f);
+    for (const float sigma : {0.3f, 1.0f, 2.5f, 8.0f}) {
+        PictureData p = source;
+        gaussian_blur(p, sigma);
+        EXPECT_LT(
+            test::max_difference(p.samples, reference(source, "gaussian " + std::to_string(sigma))),
+            1e-5)
+            << "sigma " << sigma;
+    }
+    // one pixel wide or high: the pass along that side reads the same pixel at every tap
+    for (const PictureData& thin : {test::random_picture(1, 9, 4), test::random_picture(9, 1, 5)}) {
+        PictureData p = thin;
+        gaussian_blur(p, 2);
+        EXPECT_LT(test::max_difference(p.samples, reference(thin, "gaussian 2")), 1e-5);
+    }
+    for (const float sigma : {10.0f, 25.0f}) {
+        const GaussianPlan plan = gaussian_plan(sigma);
+        PictureData p = source;
+        gaussian_blur(p, sigma);
+        std::string radii = "boxes";
+        for (const std::int64_t r : plan.box_radii) radii += " " + std::to_string(r);
+        EXPECT_LT(test::max_difference(p.samples, reference(source, radii)), 1e-4)
+            << "sigma " << sigma;
+    }
+}
+
+TEST(GaussianBlur, TheBoxesStayCloseToTheGaussianOnAStep) {
+    const PictureData source = step_picture(300, 40);
+    for (const float sigma : {10.0f, 25.0f}) {
+        PictureData p = source;
+        gaussian_blur(p, sigma);
+        EXPECT_LT(
+            test::max_difference(p.samples, reference(source, "gaussian " + std::to_string(sigma))),
+            0.01)
+            << "sigma " << sigma;
+    }
+}
+
+TEST(GaussianBlur, BelowThePlanLeavesThePictureAndCoverageBlursLikeOneChannel) {
+    const PictureData source = test::random_picture(40, 31, 3);
+    PictureData p = source;
+    gaussian_blur(p, 0.29f);
+    EXPECT_TRUE(test::same_bits(p, source));
+    for (const float sigma : {0.3f, 3.0f, 12.0f}) {
+        PictureData colour = source;
+        PictureData coverage{std::vector<float>(40 * 31), 40, 31, 1};
+        for (std::size_t i = 0; i < coverage.samples.size(); ++i)
+            coverage.samples[i] = source.samples[4 * i + 3];
+        gaussian_blur(colour, sigma);
+        gaussian_blur(coverage, sigma);
+        for (std::size_t i = 0; i < coverage.samples.size(); ++i)
+            ASSERT_EQ(coverage.samples[i], colour.samples[4 * i + 3]) << sigma << " at " << i;
+    }
+}
+
+TEST(BoxBlurRow, HeldEdgesAndAOnePixelRow) {
+    std::vector<float> row{1, 2, 3, 4};
+    box_blur_row(row, 1, 1);
+    const float third = 1.0f / 3.0f;
+    EXPECT_EQ(row[0], third * 4.0f);
+    EXPECT_EQ(row[3], third * 11.0f);
+    std::vector<float> one{0.25f, 0.5f};
+    box_blur_row(one, 2, 7);
+    EXPECT_FLOAT_EQ(one[0], 0.25f);
+    EXPECT_FLOAT_EQ(one[1], 0.5f);
+    std::vector<float> same{5, 6};
+    box_blur_row(same, 1, 0);
+    EXPECT_EQ(same, (std::vector<float>{5, 6}));
+}
+
+TEST(TransposePicture, SwapsRowsAndColumnsWithTheirChannels) {
+    const PictureData p = test::random_picture(37, 5, 9);
+    const PictureData t = transpose_picture(p);
+    ASSERT_EQ(t.width, 5u);
+    ASSERT_EQ(t.height, 37u);
+    for (std::size_t y = 0; y < 5; ++y)
+        for (std::size_t x = 0; x < 37; ++x)
+            for (std::size_t c = 0; c < 4; ++c)
+                ASSERT_EQ(t.samples[(x * 5 + y) * 4 + c], p.samples[(y * 37 + x) * 4 + c]);
+    EXPECT_TRUE(test::same_bits(transpose_picture(t), p));
+}
+
+TEST(BlurEffect, BlursByRadiusTimesScaleTheSameOnAnyPool) {
+    const PictureData card = test::random_picture(1920, 1080, 11);
+    for (const float radius : {2.0f, 5.0f}) {
+        const LayerEffect blur = BlurEffect{radius};
+        const EffectPlacement placement{{0, 0}, {0, 0}, {0, 0}, 2.0};
+        EXPECT_TRUE(test::same_on_any_pool(as_cpu_effect(blur), card, placement)) << radius;
+    }
+    const PictureData small = test::random_picture(30, 20, 12);
+    PictureData direct = small, through = small;
+    gaussian_blur(direct, 3.0f);
+    const LayerEffect blur = BlurEffect{1.5f};
+    as_cpu_effect(blur).apply(through, {{0, 0}, {0, 0}, {0, 0}, 2.0});
+    EXPECT_TRUE(test::same_bits(direct, through));
+}
+
+}  // namespace
+}  // namespace raster
