@@ -12,22 +12,17 @@ namespace base {
 
 namespace {
 
-enum class Kind { Character, Word };
+enum class Kind { Character, Word, Line };
 
 // An ICU break iterator set to a text for the length of one call. Each thread keeps one
 // iterator of each kind, since making one reads the rule data.
 class Breaks {
   public:
     Breaks(Kind kind, std::string_view text) : size_(static_cast<std::int32_t>(text.size())) {
-        thread_local std::unique_ptr<icu::BreakIterator> characters, words;
-        auto& slot = kind == Kind::Character ? characters : words;
+        thread_local std::unique_ptr<icu::BreakIterator> characters, words, lines;
+        auto& slot = kind == Kind::Character ? characters : kind == Kind::Word ? words : lines;
         UErrorCode status = U_ZERO_ERROR;
-        if (!slot) {
-            slot.reset(
-                kind == Kind::Character
-                    ? icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status)
-                    : icu::BreakIterator::createWordInstance(icu::Locale::getRoot(), status));
-        }
+        if (!slot) slot.reset(create(kind, status));
         iterator_ = slot.get();
         UText* utext = utext_openUTF8(nullptr, text.data(), size_, &status);
         if (iterator_ && U_SUCCESS(status)) iterator_->setText(utext, status);
@@ -47,6 +42,19 @@ class Breaks {
     bool ended_word() const { return iterator_->getRuleStatus() >= UBRK_WORD_NONE_LIMIT; }
 
   private:
+    static icu::BreakIterator* create(Kind kind, UErrorCode& status) {
+        const icu::Locale& root = icu::Locale::getRoot();
+        switch (kind) {
+            case Kind::Character:
+                return icu::BreakIterator::createCharacterInstance(root, status);
+            case Kind::Word:
+                return icu::BreakIterator::createWordInstance(root, status);
+            case Kind::Line:
+                return icu::BreakIterator::createLineInstance(root, status);
+        }
+        return nullptr;
+    }
+
     icu::BreakIterator* iterator_ = nullptr;
     std::int32_t size_;
 };
@@ -117,6 +125,27 @@ TextRange segment_at(std::string_view text, std::size_t offset) {
     std::int32_t start = breaks.is_boundary(at) ? at : breaks.preceding(at);
     std::int32_t end = breaks.following(start);
     return {static_cast<std::size_t>(start), static_cast<std::size_t>(end)};
+}
+
+std::vector<TextRange> word_segments(std::string_view text) {
+    std::vector<TextRange> words;
+    Breaks breaks(Kind::Word, text);
+    std::int32_t start = breaks.first();
+    for (std::int32_t end = breaks.next(); end != icu::BreakIterator::DONE;
+         start = end, end = breaks.next()) {
+        if (breaks.ended_word())
+            words.push_back({static_cast<std::size_t>(start), static_cast<std::size_t>(end)});
+    }
+    return words;
+}
+
+std::vector<std::size_t> line_breaks(std::string_view text) {
+    std::vector<std::size_t> offsets;
+    Breaks breaks(Kind::Line, text);
+    breaks.first();
+    for (std::int32_t at = breaks.next(); at != icu::BreakIterator::DONE; at = breaks.next())
+        offsets.push_back(static_cast<std::size_t>(at));
+    return offsets;
 }
 
 }  // namespace base
