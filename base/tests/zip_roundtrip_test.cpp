@@ -105,7 +105,8 @@ TEST(ZipRoundTrip, ManyEntriesUseTheZip64EndRecord) {
     ASSERT_TRUE(entries) << entries.error().text();
     EXPECT_EQ(entries->back().name, "e69999");
     const std::string command =
-        "python3 -c \"import zipfile,sys; "
+        LUMORA_PYTHON
+        " -c \"import zipfile,sys; "
         "sys.exit(len(zipfile.ZipFile(sys.argv[1]).infolist()) != 70000)\" " +
         (dir / "many.zip").string();
     EXPECT_EQ(std::system(command.c_str()), 0);

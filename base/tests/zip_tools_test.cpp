@@ -89,7 +89,8 @@ TEST(ZipTools, PythonReadsTheEntriesInOrderWithTheirMethodsAndBytes) {
         "    print(i.filename, i.compress_type, i.date_time, oct(i.external_attr >> 16),\n"
         "          i.create_system, len(d), '%08x' % zlib.crc32(d))\n";
     test::write_file(dir / "list.py", script);
-    const ToolRun listed = run("python3 " + (dir / "list.py").string() + " " + path.string());
+    const ToolRun listed =
+        run(LUMORA_PYTHON " " + (dir / "list.py").string() + " " + path.string());
     ASSERT_EQ(listed.status, 0) << listed.output;
 
     std::string expected;
@@ -169,7 +170,7 @@ TEST(ZipTools, TheReaderReadsPythonsArchives) {
         "    with z.open('forced.bin', 'w', force_zip64=True) as f:\n"
         "        f.write(b'64' * 1000)\n";
     test::write_file(dir / "make.py", script);
-    const ToolRun made = run("python3 " + (dir / "make.py").string() + " " + path.string());
+    const ToolRun made = run(LUMORA_PYTHON " " + (dir / "make.py").string() + " " + path.string());
     ASSERT_EQ(made.status, 0) << made.output;
 
     auto read = test::read_zip(path);

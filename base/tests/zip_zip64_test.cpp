@@ -88,7 +88,8 @@ TEST(ZipZip64, AFourGibibyteEntryCarriesTheExtension) {
 
     // Only the big entry has the extension.
     const std::string python = output_of(
-        "python3 -c \"import sys, zipfile\n"
+        LUMORA_PYTHON
+        " -c \"import sys, zipfile\n"
         "z = zipfile.ZipFile(sys.argv[1])\n"
         "for i in z.infolist(): print(i.filename, i.file_size, i.compress_type, len(i.extra))\n"
         "print(z.read('after').decode())\" " +

@@ -282,8 +282,8 @@ TEST(ClipTime, AgreesWithAFractionReference) {
     const std::string in_path = ::testing::TempDir() + "clip_cases.txt";
     const std::string out_path = ::testing::TempDir() + "clip_times.txt";
     std::ofstream(in_path) << input.str();
-    const std::string command =
-        "python3 " LUMORA_TEST_DATA "/clip_time_reference.py < " + in_path + " > " + out_path;
+    const std::string command = LUMORA_PYTHON " " LUMORA_TEST_DATA "/clip_time_reference.py < " +
+                                in_path + " > " + out_path;
     ASSERT_EQ(std::system(command.c_str()), 0);
     std::ifstream results(out_path);
     for (const auto& [clip, t] : cases) {

@@ -61,7 +61,7 @@ void python_zip(const std::filesystem::path& path, const std::string& body) {
         "with zipfile.ZipFile(sys.argv[1], 'w') as z:\n" +
         body;
     write_bytes(path.string() + ".py", script);
-    ASSERT_EQ(std::system(("python3 " + path.string() + ".py " + path.string()).c_str()), 0);
+    ASSERT_EQ(std::system((LUMORA_PYTHON " " + path.string() + ".py " + path.string()).c_str()), 0);
 }
 
 Bytes bytes_of(std::string_view text) {

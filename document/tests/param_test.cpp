@@ -156,7 +156,7 @@ TEST(ParamValueAt, AgreesWithAFractionReference) {
     const std::string out_path = ::testing::TempDir() + "param_values.txt";
     std::ofstream(in_path) << input.str();
     const std::string command =
-        "python3 " LUMORA_TEST_DATA "/param_reference.py < " + in_path + " > " + out_path;
+        LUMORA_PYTHON " " LUMORA_TEST_DATA "/param_reference.py < " + in_path + " > " + out_path;
     ASSERT_EQ(std::system(command.c_str()), 0);
     std::ifstream results(out_path);
     for (const auto& [p, at] : cases) {

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-
 #include "base/blake3.hpp"
 #include "base/testing/command_run.hpp"
 #include "base/testing/scratch_dir.hpp"
@@ -15,7 +14,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string run(const std::string& command) { return base::test::run_command(command).output; }
+std::string run(const std::string& command) {
+    return base::test::run_command(command).output;
+}
 
 // A project with every kind of entry.
 fs::path saved_project(const base::test::ScratchDir& dir) {
@@ -88,7 +89,7 @@ TEST(ProjectFileTools, PythonReadsTheStoredMimetypeFirst) {
         " oct(z.getinfo('document.json').external_attr >> 16), first.create_system,"
         " first.date_time)\n";
     std::ofstream(dir / "check.py") << script;
-    EXPECT_EQ(run("python3 " + (dir / "check.py").string() + " " + path.string()),
+    EXPECT_EQ(run(LUMORA_PYTHON " " + (dir / "check.py").string() + " " + path.string()),
               "mimetype True True application/x-suite-vantor+zip [\"a\"] 0o100644 3 "
               "(1980, 1, 1, 0, 0, 0)\n");
 }
