@@ -22,6 +22,13 @@ std::uint64_t box_edge(double v, std::uint64_t limit) {
     return static_cast<std::uint64_t>(v > 0.0 ? (v < hi ? v : hi) : 0.0);
 }
 
+// A sample position for the sampler: positions beyond any picture (and NaN, which overflowing
+// products of an extreme matrix give) become one far outside, so their taps read transparency
+// instead of turning the weights into NaN.
+float sample_position(double v) {
+    return static_cast<float>(v > -8.0 ? (v < 2e7 ? v : 2e7) : -8.0);
+}
+
 struct Box {
     std::uint64_t x0, y0, x1, y1;
 };
@@ -97,7 +104,7 @@ PictureHandle place_layer(const PictureData& content, std::uint64_t target_width
             const double px = static_cast<double>(i) + 0.5;
             const double sx = inv[0] * px + inv[2] * py + inv[4];
             const double sy = inv[1] * px + inv[3] * py + inv[5];
-            const Rgba c = bilinear(src, static_cast<float>(sx), static_cast<float>(sy));
+            const Rgba c = bilinear(src, sample_position(sx), sample_position(sy));
             for (int k = 0; k < 4; ++k) dst[4 * i + k] = c[k] * opacity;
         }
     });
