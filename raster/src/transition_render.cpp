@@ -1,0 +1,148 @@
+#include "raster/transition_render.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "raster/bilinear.hpp"
+#include "raster/row_loop.hpp"
+#include "raster/srgb.hpp"
+
+namespace raster {
+namespace {
+
+Rgba load(const PictureData& p, std::size_t x, std::size_t y) {
+    const float* px = p.samples.data() + 4 * (y * p.width + x);
+    return {px[0], px[1], px[2], px[3]};
+}
+
+Rgba mix(const Rgba& p, const Rgba& q, float k) {
+    return {p[0] + (q[0] - p[0]) * k, p[1] + (q[1] - p[1]) * k, p[2] + (q[2] - p[2]) * k,
+            p[3] + (q[3] - p[3]) * k};
+}
+
+float smooth(float e0, float e1, float z) {
+    if (e1 <= e0) return z >= e0 ? 1.0f : 0.0f;
+    const float m = std::clamp((z - e0) / (e1 - e0), 0.0f, 1.0f);
+    return m * m * (3.0f - 2.0f * m);
+}
+
+std::array<float, 2> step_of(TransitionDirection d) {
+    switch (d) {
+        case TransitionDirection::Right:
+            return {1, 0};
+        case TransitionDirection::Up:
+            return {0, -1};
+        case TransitionDirection::Down:
+            return {0, 1};
+        case TransitionDirection::Left:
+        default:
+            return {-1, 0};
+    }
+}
+
+// The colour a dip passes through: decoded, and opaque whatever its alpha (alpha 0 dips through
+// black).
+Rgba dip_colour(const std::array<double, 4>& c) {
+    const float a = std::clamp(static_cast<float>(c[3]), 0.0f, 1.0f);
+    const float k = a / std::max(a, 1e-6f);
+    return {srgb_decode(static_cast<float>(c[0])) * k, srgb_decode(static_cast<float>(c[1])) * k,
+            srgb_decode(static_cast<float>(c[2])) * k, 1.0f};
+}
+
+bool usable(const PictureData& p) {
+    return p.channels == 4 && p.samples.size() >= p.width * p.height * 4;
+}
+
+// For each kind, the function of a result pixel (x, y) with centre (u, v), its constants worked
+// out once.
+struct Kinds {
+    const PictureData& a;
+    const PictureData& b;
+    float t, w, h;
+
+    auto operator()(const CrossDissolveTransition&) const {
+        return [this](std::size_t x, std::size_t y, float, float) {
+            return mix(load(a, x, y), load(b, x, y), t);
+        };
+    }
+    auto operator()(const DipToColorTransition& d) const {
+        return [this, c = dip_colour(d.color)](std::size_t x, std::size_t y, float, float) {
+            return t < 0.5f ? mix(load(a, x, y), c, 2 * t) : mix(c, load(b, x, y), 2 * (t - 0.5f));
+        };
+    }
+    auto operator()(const WipeTransition& wipe) const {
+        const auto theta = static_cast<float>(wipe.angle * 0.017453292519943295);
+        const float c = std::cos(theta), s = std::sin(theta);
+        const float f = std::fmax(static_cast<float>(wipe.feather), 0.0f);
+        const float corners[4] = {0.0f, w * c, h * s, w * c + h * s};
+        const float lo = *std::min_element(corners, corners + 4);
+        const float hi = *std::max_element(corners, corners + 4);
+        const float e = (hi - lo + 2 * f) * t + (lo - f);
+        return [this, c, s, f, e](std::size_t x, std::size_t y, float u, float v) {
+            const float p = u * c + v * s;
+            const float k = f > 0 ? 1.0f - smooth(e - f / 2, e + f / 2, p) : (p < e ? 1.0f : 0.0f);
+            return mix(load(a, x, y), load(b, x, y), k);
+        };
+    }
+    // B moves in over the travel; A moves out with it (push) or stays (slide).
+    auto moving(TransitionDirection direction, bool push) const {
+        const auto [dx, dy] = step_of(direction);
+        const float travel = dx != 0 ? w : h;
+        const float shift = t * travel;
+        return [this, dx, dy, travel, shift, push](std::size_t x, std::size_t y, float u, float v) {
+            const Rgba out = push ? bilinear(a, u - dx * shift, v - dy * shift) : load(a, x, y);
+            const Rgba in = bilinear(b, u - dx * (shift - travel), v - dy * (shift - travel));
+            const float keep = 1.0f - in[3];
+            return Rgba{in[0] + out[0] * keep, in[1] + out[1] * keep, in[2] + out[2] * keep,
+                        in[3] + out[3] * keep};
+        };
+    }
+    auto operator()(const PushTransition& p) const { return moving(p.direction, true); }
+    auto operator()(const SlideTransition& s) const { return moving(s.direction, false); }
+    auto operator()(const IrisTransition& iris) const {
+        const float f = std::fmax(static_cast<float>(iris.feather), 0.0f);
+        const float r = (std::sqrt(w * w + h * h) * 0.5f + f) * t;
+        return [this, f, r](std::size_t x, std::size_t y, float u, float v) {
+            const float d = std::hypot(u - w / 2, v - h / 2);
+            float k = 1.0f;
+            if (t < 1.0f) k = f > 0 ? 1.0f - smooth(r - f, r, d) : (d < r ? 1.0f : 0.0f);
+            return mix(load(a, x, y), load(b, x, y), k);
+        };
+    }
+    auto operator()(const ZoomTransition&) const {
+        return [this, z = 1.0f + t](std::size_t x, std::size_t y, float u, float v) {
+            const Rgba grown = bilinear(a, w / 2 + (u - w / 2) / z, h / 2 + (v - h / 2) / z);
+            return mix(grown, load(b, x, y), t);
+        };
+    }
+};
+
+}  // namespace
+
+PictureHandle render_transition(const Transition& transition, const PictureData& from,
+                                const PictureData& to, float progress) {
+    if (from.width != to.width || from.height != to.height || from.width == 0 || !usable(from) ||
+        !usable(to))
+        return std::make_shared<PictureData>(from);
+    const float t = std::isfinite(progress) ? std::clamp(progress, 0.0f, 1.0f) : 0.0f;
+    auto result = std::make_shared<PictureData>(
+        PictureData{std::vector<float>(from.width * from.height * 4), from.width, from.height, 4});
+    PictureData& out = *result;
+    const Kinds kinds{from, to, t, static_cast<float>(from.width), static_cast<float>(from.height)};
+    std::visit(
+        [&](const auto& kind) {
+            const auto pixel = kinds(kind);
+            for_each_row(out.height, [&](std::size_t y) {
+                float* row = out.samples.data() + 4 * y * out.width;
+                const float v = static_cast<float>(y) + 0.5f;
+                for (std::size_t x = 0; x < out.width; ++x) {
+                    const Rgba c = pixel(x, y, static_cast<float>(x) + 0.5f, v);
+                    std::copy(c.begin(), c.end(), row + 4 * x);
+                }
+            });
+        },
+        transition);
+    return result;
+}
+
+}  // namespace raster
