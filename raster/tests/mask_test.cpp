@@ -160,6 +160,14 @@ TEST(MaskCoverage, FeatherIsAGaussianOfHalfItsWidth) {
         << "sigma 0.5 blurs";
     EXPECT_EQ(at(*hard, 49, 4), 1.0f);
     EXPECT_EQ(at(*hard, 50, 4), 0.0f);
+
+    // a feather at an absurd scale (a layer of tiny units) is held to a sigma of 4096 pixels
+    // instead of running passes of a billion-pixel window
+    FrameMask scaled = polygon({{-1e-7, -1e-7}, {5e-8, -1e-7}, {5e-8, 2e-7}, {-1e-7, 2e-7}});
+    scaled.feather = 1000;
+    const PictureHandle flat =
+        rasterize_masks(std::span(&scaled, 1), 100, 8, {1e9, 0, 0, 1e9, 0, 0}, 1e9);
+    for (const float v : flat->samples) ASSERT_NEAR(v, 0.5f, 0.01f);
 }
 
 TEST(MaskCoverage, ModesCombineInListOrder) {
