@@ -18,4 +18,10 @@ std::expected<void, MediaError> MediaLimits::check_frame_size(std::uint32_t widt
     return {};
 }
 
+std::expected<void, MediaError> MediaLimits::check_text_size(std::uint64_t bytes) const {
+    if (bytes <= max_text_bytes) return {};
+    return std::unexpected(MediaError::limit(std::to_string(bytes) + " bytes is more than " +
+                                             std::to_string(max_text_bytes)));
+}
+
 }  // namespace base

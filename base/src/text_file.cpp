@@ -98,11 +98,8 @@ std::expected<std::string, MediaError> read_text_file(const MediaLimits& limits,
                                                       const std::filesystem::path& path) {
     auto file = RegularFile::open(path);
     if (!file) return std::unexpected(MediaError::io(std::move(file).error()));
-    if (file->size() > limits.max_text_bytes) {
-        return std::unexpected(MediaError::limit(std::to_string(file->size()) +
-                                                 " bytes is more than " +
-                                                 std::to_string(limits.max_text_bytes)));
-    }
+    if (auto fits = limits.check_text_size(file->size()); !fits)
+        return std::unexpected(std::move(fits).error());
     auto bytes = file->read_all(limits.max_text_bytes);
     if (!bytes) return std::unexpected(from_read_error(std::move(bytes).error()));
     return decode_text(*bytes);

@@ -81,8 +81,12 @@ std::string_view trim_white_space(std::string_view text) {
         if (!cp || !is_white_space(*cp)) break;
         begin = next;
     }
-    std::size_t end = begin;
-    std::size_t pos = begin;
+    return trim_end_white_space(text.substr(begin));
+}
+
+std::string_view trim_end_white_space(std::string_view text) {
+    std::size_t end = 0;
+    std::size_t pos = 0;
     while (pos < text.size()) {
         std::size_t next = pos;
         const auto cp = decode_utf8(text, next);
@@ -93,7 +97,58 @@ std::string_view trim_white_space(std::string_view text) {
         pos = next;
         if (!is_white_space(*cp)) end = pos;
     }
-    return text.substr(begin, end - begin);
+    return text.substr(0, end);
+}
+
+namespace {
+
+// The number of bytes from `pos` that begin a well-formed sequence but end before it is
+// complete: at least 1, the lead byte alone when it can begin none.
+std::size_t ill_formed_length(std::string_view text, std::size_t pos) {
+    const auto lead = static_cast<unsigned char>(text[pos]);
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    std::size_t length;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0) low = 0xA0;
+        if (lead == 0xED) high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0) low = 0x90;
+        if (lead == 0xF4) high = 0x8F;
+    } else {
+        return 1;
+    }
+    std::size_t taken = 1;
+    while (taken < length && pos + taken < text.size()) {
+        const auto c = static_cast<unsigned char>(text[pos + taken]);
+        if (c < low || c > high) break;
+        low = 0x80;
+        high = 0xBF;
+        ++taken;
+    }
+    return taken;
+}
+
+}  // namespace
+
+std::string replace_invalid_utf8(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const std::size_t start = pos;
+        if (decode_utf8(text, pos)) {
+            out.append(text.substr(start, pos - start));
+        } else {
+            out += "\uFFFD";
+            pos += ill_formed_length(text, pos);
+        }
+    }
+    return out;
 }
 
 namespace {

@@ -35,5 +35,15 @@ TEST(MediaLimits, CheckFrameSize) {
     }
 }
 
+TEST(MediaLimits, CheckTextSize) {
+    const MediaLimits limits;
+    EXPECT_TRUE(limits.check_text_size(67108864).has_value());
+    EXPECT_TRUE(limits.check_text_size(0).has_value());
+    EXPECT_EQ(limits.check_text_size(67108865),
+              std::unexpected(MediaError::limit("67108865 bytes is more than 67108864")));
+    EXPECT_EQ(limits.check_text_size(UINT64_MAX),
+              std::unexpected(MediaError::limit("18446744073709551615 bytes is more than 67108864")));
+}
+
 }  // namespace
 }  // namespace base

@@ -31,6 +31,29 @@ TEST(Utf8, TrimsUnicodeWhiteSpace) {
     EXPECT_EQ(trim_white_space("   "), "");
 }
 
+TEST(Utf8, TrimsTrailingWhiteSpaceOnly) {
+    EXPECT_EQ(trim_end_white_space(" \tx y\u2029\n\u00a0"), " \tx y");
+    EXPECT_EQ(trim_end_white_space("x\xC2"), "x\xC2");  // a broken sequence is no white space
+    EXPECT_EQ(trim_end_white_space(" \u3000 "), "");
+}
+
+TEST(Utf8, ReplacesEachMaximalIllFormedPart) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        // The example of the Unicode standard's recommended practice.
+        {"\x61\xF1\x80\x80\xE1\x80\xC2\x62\x80\x63\x80\xBF\x64",
+         "a\uFFFD\uFFFD\uFFFDb\uFFFDc\uFFFD\uFFFDd"},
+        {"\xC0\xAF", "\uFFFD\uFFFD"},          // overlong: C0 begins nothing
+        {"\xE0\x80\x80", "\uFFFD\uFFFD\uFFFD"},  // E0 needs A0..BF next
+        {"\xED\xA0\x80", "\uFFFD\uFFFD\uFFFD"},  // a surrogate
+        {"\xF4\x90\x80\x80", "\uFFFD\uFFFD\uFFFD\uFFFD"},
+        {"\xE2\x82", "\uFFFD"},  // cut short at the end
+        {"\xF0\x9F\x8E", "\uFFFD"},
+        {"a\xC3\xA9\xE2\x82\xAC", "a\u00e9\u20ac"},
+        {"", ""},
+    };
+    for (const auto& [in, out] : cases) EXPECT_EQ(replace_invalid_utf8(in), out) << quote_text(in);
+}
+
 TEST(Utf8, QuotedForm) {
     using namespace std::string_literals;
     const std::vector<std::pair<std::string, std::string>> cases = {

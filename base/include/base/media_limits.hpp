@@ -34,6 +34,8 @@ struct MediaLimits {
     // than `max_pixels` pixels; the side rule is checked first.
     std::expected<void, MediaError> check_frame_size(std::uint32_t width,
                                                      std::uint32_t height) const;
+    // Limit "{bytes} bytes is more than {max_text_bytes}" for a text over the largest size.
+    std::expected<void, MediaError> check_text_size(std::uint64_t bytes) const;
 };
 
 }  // namespace base

@@ -23,6 +23,12 @@ bool is_white_space(char32_t cp);
 
 // `text` without leading and trailing white space (undecodable bytes are never white space).
 std::string_view trim_white_space(std::string_view text);
+// `text` without trailing white space.
+std::string_view trim_end_white_space(std::string_view text);
+
+// `text` with every ill-formed sequence replaced by U+FFFD, one for each maximal part of a
+// sequence that could have begun a character (the Unicode recommended practice).
+std::string replace_invalid_utf8(std::string_view text);
 
 // How the quoted form writes U+0000.
 enum class QuotedNul {
