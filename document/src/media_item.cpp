@@ -44,6 +44,19 @@ bool same_path(const std::filesystem::path& a, const std::filesystem::path& b) {
     }
 }
 
+std::string normal_path(const std::filesystem::path& path) {
+    const std::string_view p = path.native();
+    std::string out;
+    out.reserve(p.size());
+    std::size_t pos = 0;
+    for (bool first = true;; first = false) {
+        const std::string_view c = next_component(p, pos, first);
+        if (c.empty()) return out;
+        if (!out.empty() && out != "/") out += '/';
+        out += c;
+    }
+}
+
 bool MediaItem::eq(const MediaItem& o) const {
     return id == o.id && name == o.name && same_path(path, o.path) &&
            optional_same_path(relative, o.relative) && fingerprint.size == o.fingerprint.size &&

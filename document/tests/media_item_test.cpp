@@ -131,7 +131,12 @@ TEST(MediaItem, EqualityComparesPathsByComponents) {
         {"a/b", "/a/b", false},   {"./a", "a", false},     {"/a/B", "/a/b", false},
         {"/a/../b", "/b", false}, {"", "", true},          {"/", "//", true},
     };
-    for (const auto& [a, b, equal] : paths) EXPECT_EQ(same_path(a, b), equal) << a << " " << b;
+    for (const auto& [a, b, equal] : paths) {
+        EXPECT_EQ(same_path(a, b), equal) << a << " " << b;
+        EXPECT_EQ(normal_path(a) == normal_path(b), equal) << a << " " << b;
+    }
+    EXPECT_EQ(normal_path("//m/./a.mov/"), "/m/a.mov");
+    EXPECT_EQ(normal_path("./m/../a"), "./m/../a");
 
     MediaItem x;
     x.path = "/m//clip.mov";

@@ -52,6 +52,9 @@ struct Bin {
 // Paths equal component by component: repeated and trailing separators and "." components
 // after the first make no difference.
 bool same_path(const std::filesystem::path& a, const std::filesystem::path& b);
+// The components of `path` joined by single separators, a leading one kept: equal exactly when
+// same_path holds, so it can key a hash map of paths.
+std::string normal_path(const std::filesystem::path& path);
 
 // An object only; unknown keys are kept in `extras`.
 ReadResult<MediaItem> read_media_item(const base::JsonValue& v);
