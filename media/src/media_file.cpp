@@ -9,7 +9,15 @@
 
 namespace media {
 
+bool is_local_file_path(const std::filesystem::path& path) {
+    const std::string& p = path.native();
+    return p.starts_with('/') && p.find('\0') == std::string::npos;
+}
+
 std::expected<MediaFile, base::IoError> MediaFile::open(const std::filesystem::path& path) {
+    if (!is_local_file_path(path))
+        return std::unexpected(
+            base::IoError::custom(ENOENT, "not an absolute local path").at_path(path));
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) return std::unexpected(base::IoError::last().at_path(path));
     MediaFile file(fd, 0);

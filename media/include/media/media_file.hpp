@@ -1,6 +1,6 @@
 #pragma once
-// A media file open for reading: only a local regular file, opened without blocking so that a
-// FIFO or a device path is refused before anything waits on it.
+// A media file open for reading: only a local regular file named by an absolute path, opened
+// without blocking so that a FIFO or a device path is refused before anything waits on it.
 
 #include <cstdint>
 #include <expected>
@@ -11,9 +11,14 @@
 
 namespace media {
 
+// An absolute path without a NUL byte: the only paths of media that are ever opened. A relative
+// one would resolve against the program's current folder.
+bool is_local_file_path(const std::filesystem::path& path);
+
 class MediaFile {
   public:
-    // EISDIR for a folder, EINVAL "not a regular file" for pipes, devices and sockets.
+    // ENOENT for a path that is_local_file_path refuses, so it counts as missing; EISDIR for a
+    // folder, EINVAL "not a regular file" for pipes, devices and sockets.
     static std::expected<MediaFile, base::IoError> open(const std::filesystem::path& path);
 
     MediaFile(MediaFile&& other) noexcept;

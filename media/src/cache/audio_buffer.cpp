@@ -1,6 +1,7 @@
 #include "media/cache/audio_buffer.hpp"
 
 #include "media/audio_reader.hpp"
+#include "media/no_sound_error.hpp"
 
 namespace media {
 using base::MediaError;
@@ -56,7 +57,7 @@ std::expected<AudioBuffer, MediaError> read_platform_sound(const std::filesystem
             return std::unexpected(MediaError::limit("the sound is longer than allowed"));
         samples.insert(samples.end(), (*chunk)->samples.begin(), (*chunk)->samples.end());
     }
-    if (!first) return std::unexpected(MediaError::unsupported("the file has no sound"));
+    if (!first) return std::unexpected(no_sound_error());
     auto buffer = deinterleave_samples(samples, first->channels, first->sample_rate);
     if (!buffer) return std::unexpected(MediaError::audio(buffer.error()));
     return std::move(*buffer);
