@@ -5,7 +5,7 @@
 
 #include "cache/cache_log.hpp"
 #include "cache/frame_picture.hpp"
-#include "media_file.hpp"
+#include "media/media_file.hpp"
 
 namespace media {
 using base::Time;
