@@ -53,7 +53,7 @@ TEST(LocalPath, OnlyAbsolutePathsWithoutNulOpen) {
     }
 }
 
-TEST(LocalPath, TheCacheTakesOtherPathsAsMissing) {
+TEST(LocalPath, TheStillCacheTakesOtherPathsAsMissing) {
     const auto file = picture();
     const base::test::ScopedCurrentPath here(file.parent_path());
     auto cache = MediaCache::create(CacheBudgets{1 << 20, 1 << 20, 1 << 20},
@@ -62,7 +62,6 @@ TEST(LocalPath, TheCacheTakesOtherPathsAsMissing) {
     EXPECT_TRUE(cache->still_picture(1, 16).has_value());
     EXPECT_FALSE(cache->still_picture(2, 16).has_value());
     EXPECT_FALSE(cache->still_picture(3, 16).has_value());
-    EXPECT_FALSE(cache->source_path(2).has_value());
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 
 #include "cache/cache_log.hpp"
 #include "cache/frame_picture.hpp"
-#include "media/media_file.hpp"
 
 namespace media {
 using base::Time;
@@ -93,7 +92,6 @@ std::optional<std::filesystem::path> MediaCache::source_path(MediaId id) const {
 }
 
 void MediaCache::set_sources(SourceMap sources) {
-    std::erase_if(sources, [](const auto& source) { return !is_local_file_path(source.second); });
     std::vector<MediaId> changed;
     {
         const std::lock_guard lock(sources_mutex_);

@@ -5,6 +5,7 @@
 #include "base/file_read.hpp"
 #include "cache/cache_log.hpp"
 #include "media/cache/media_cache.hpp"
+#include "media/media_file.hpp"
 #include "media/still/picture_decode.hpp"
 #include "raster/srgb.hpp"
 
@@ -89,7 +90,7 @@ std::optional<raster::Picture> MediaCache::still_picture(MediaId id, std::uint32
         if (const auto it = stills_.find({id, bucket}); it != stills_.end()) return it->second;
     }
     const auto path = source_path(id);
-    if (!path) return std::nullopt;
+    if (!path || !is_local_file_path(*path)) return std::nullopt;
     const auto bytes = base::read_file_limited(*path, max_still_file_bytes);
     if (!bytes) return std::nullopt;
 

@@ -93,7 +93,6 @@ class MediaCache final : private BudgetHolder {
 
     // Replaces the sources and forgets everything cached for the items whose path changed or
     // went (their reader, frames, stills and sound); the rendered clips are emptied when any did.
-    // A source whose path is relative or holds a NUL byte is left out, as a missing file.
     void set_sources(SourceMap sources);
 
     // The item's picture at `seconds` (negative reads as 0), at most `width` pixels wide; the
