@@ -173,6 +173,16 @@ TEST(FitLabel, WithoutAThresholdItNeverHidesNorShrinksBelowTwentyPixels) {
     EXPECT_EQ(width_of(window, "doc-title"), 20);
 }
 
+TEST(FitLabel, ReassigningItsOwnBuilderStepKeepsItsFields) {
+    FitLabel label("of-total", "of 24 clips");
+    label = std::move(label).hide_below(60);
+    label = std::move(label).max_w(pui::px(90));
+    EXPECT_EQ(label.id(), pui::ElementId("of-total"));
+    EXPECT_EQ(label.text(), "of 24 clips");
+    EXPECT_EQ(label.threshold(), 60.f);
+    EXPECT_EQ(label.style().max_width, pui::px(90));
+}
+
 TEST(FitLabel, AnEmptyTextNeverOverflows) {
     Harness h("", 20, 80);
     EXPECT_EQ(h.settle(), 1);

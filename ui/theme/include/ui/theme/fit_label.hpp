@@ -27,6 +27,17 @@ class FitLabel : public platform::ui::Styled<FitLabel> {
   public:
     FitLabel(platform::ui::ElementId id, std::string text)
         : id_(std::move(id)), text_(std::move(text)) {}
+    FitLabel(FitLabel&&) noexcept = default;
+    // Safe for `label = std::move(label).hide_below(…)`, where the setter hands back the label.
+    FitLabel& operator=(FitLabel&& other) noexcept {
+        if (this != &other) {
+            hide_below_ = other.hide_below_;
+            id_ = std::move(other.id_);
+            text_ = std::move(other.text_);
+            style_ = std::move(other.style_);
+        }
+        return *this;
+    }
 
     // Below this width (logical px) a text that does not fit is hidden.
     FitLabel&& hide_below(float width) && {
