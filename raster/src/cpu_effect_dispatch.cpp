@@ -3,6 +3,7 @@
 #include <variant>
 
 #include "raster/blur/blur_effect.hpp"
+#include "raster/stylize/pixel_looks.hpp"
 #include "raster/effect_margins.hpp"
 
 namespace raster {
