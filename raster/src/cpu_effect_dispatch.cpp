@@ -2,9 +2,10 @@
 
 #include <variant>
 
+#include "raster/adjust/adjust_effects.hpp"
 #include "raster/blur/blur_effect.hpp"
-#include "raster/stylize/pixel_looks.hpp"
 #include "raster/effect_margins.hpp"
+#include "raster/stylize/pixel_looks.hpp"
 
 namespace raster {
 namespace {

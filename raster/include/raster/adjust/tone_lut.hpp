@@ -1,0 +1,70 @@
+#pragma once
+// Tone tables: a per-channel change of straight sRGB-encoded colour compiled into tables of 4097
+// entries over 0 .. 1 (entry i is the output for input i / 4096), read with linear
+// interpolation. Levels and curves share them, and the GPU's tone kernel receives these very
+// entries.
+
+#include <array>
+#include <optional>
+#include <span>
+#include <variant>
+#include <vector>
+
+#include "raster/picture.hpp"
+#include "raster/vectors.hpp"
+
+namespace raster {
+
+struct LevelsSpec {
+    float input_black = 0;
+    float input_white = 1;
+    float gamma = 1;
+    float output_black = 0;
+    float output_white = 1;
+    friend bool operator==(const LevelsSpec&, const LevelsSpec&) = default;
+};
+
+// Entry 0 for the master table, 1 .. 3 for red, green and blue.
+using LevelsTone = std::vector<LevelsSpec>;
+// Point lists in increasing x: list 0 master, 1 .. 3 red, green and blue.
+using CurvesTone = std::vector<std::vector<Point2f>>;
+using ToneOp = std::variant<LevelsTone, CurvesTone>;
+
+inline constexpr std::size_t tone_entries = 4097;
+using ToneTable = std::array<float, tone_entries>;
+
+// The levels table: t = clamp((x - input_black) / max(input_white - input_black, 1e-6), 0, 1),
+// raised to 1 / gamma (gamma held to 0.01 .. 10) unless gamma is within 1e-6 of 1, mapped onto
+// output_black .. output_white.
+ToneTable levels_table(const LevelsSpec& spec);
+
+// The natural cubic spline through the points (gaps at least 1e-9), held at the end values
+// outside them and clamped to 0 .. 1; no points give the identity, one point a constant.
+ToneTable curve_table(std::span<const Point2f> points);
+
+class ToneLut {
+  public:
+    // The master table (identity levels or the diagonal when the op lists nothing) and a table
+    // for each channel entry that changes something: a levels entry other than the identity, a
+    // curve of at least two points.
+    static ToneLut build(const ToneOp& op);
+
+    // The table read at v held to 0 .. 1: linear between entries i and i + 1, i at most 4095.
+    static float get(const ToneTable& table, float v);
+
+    const ToneTable& master() const { return master_; }
+    const std::optional<ToneTable>& channel(std::size_t c) const { return channels_[c]; }
+
+    // The channel's own table (when it has one), then the master, for red, green and blue.
+    void apply_pixel(std::span<float, 3> rgb) const;
+
+    // apply_pixel on the first three channels of every pixel of a picture of at least three
+    // channels, whose colour the caller has made straight and encoded; rows on the pool.
+    void apply(PictureData& picture) const;
+
+  private:
+    ToneTable master_{};
+    std::array<std::optional<ToneTable>, 3> channels_;
+};
+
+}  // namespace raster

@@ -1,0 +1,220 @@
+#include "raster/adjust/adjust_effects.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "base/testing/scratch_dir.hpp"
+#include "color/lut_text.hpp"
+#include "raster/adjust/tone_lut.hpp"
+#include "raster/srgb.hpp"
+#include "raster/testing/encoded_card.hpp"
+#include "raster/testing/kernel_harness.hpp"
+
+namespace raster {
+namespace {
+
+// The card through ImageMagick (16-bit raw RGB in and out) with the given operators.
+test::EncodedCard magick(const std::filesystem::path& in, const test::EncodedCard& card,
+                         const std::string& operators) {
+    const std::filesystem::path out = in.string() + ".magick";
+    const std::string size = std::to_string(card.width) + "x" + std::to_string(card.height);
+    const auto run = base::test::run_command(
+        "convert -size " + size + " -depth 16 -endian LSB 'rgb:" + in.string() + "' " + operators +
+        " -depth 16 -endian LSB 'rgb:" + out.string() + "' 2>&1");
+    EXPECT_EQ(run.status, 0) << run.output;
+    return test::read_rgb48(out, card.width, card.height);
+}
+
+// A card of 8-bit codes held in 16 bits (code x 257), for the 8-bit tools.
+test::EncodedCard to_8bit(const test::EncodedCard& card) {
+    test::EncodedCard out = card;
+    for (std::uint16_t& c : out.codes) c = static_cast<std::uint16_t>((c + 128) / 257 * 257);
+    return out;
+}
+
+TEST(ToneLut, LevelsTablesAndTheLinearReading) {
+    const ToneTable identity = levels_table({});
+    for (std::size_t i = 0; i < tone_entries; i += 97) EXPECT_EQ(identity[i], i / 4096.0f) << i;
+    const ToneTable hard = levels_table({0.25f, 0.25f, 1, 0, 1});
+    EXPECT_EQ(hard[1023], 0.0f);
+    EXPECT_EQ(hard[1025], 1.0f);
+    EXPECT_EQ(levels_table({0, 1, 0, 0, 1})[2048], std::pow(0.5f, 100.0f))
+        << "gamma 0 acts as 0.01";
+    EXPECT_EQ(levels_table({0, 1, 50, 0, 1})[2048], std::pow(0.5f, 0.1f)) << "gamma 50 acts as 10";
+    EXPECT_EQ(levels_table({0, 1, 1.0000005f, 0, 1})[1000], 1000 / 4096.0f) << "no power near 1";
+    EXPECT_EQ(levels_table({0, 1, 1, 1, 0})[0], 1.0f) << "inverted output range";
+    EXPECT_EQ(ToneLut::get(identity, 2.0f), 1.0f);
+    EXPECT_EQ(ToneLut::get(identity, NAN), 0.0f);
+    EXPECT_EQ(ToneLut::get(hard, 0.5f), 1.0f);
+    const ToneTable ramp = levels_table({0, 1, 1, 0, 0.5f});
+    EXPECT_FLOAT_EQ(ToneLut::get(ramp, 0.1f), 0.05f);
+    // an identity channel entry builds no table; another one does
+    const ToneLut lut = ToneLut::build(LevelsTone{{}, {}, {0.1f, 0.9f, 1, 0, 1}});
+    EXPECT_FALSE(lut.channel(0));
+    EXPECT_TRUE(lut.channel(1));
+    EXPECT_FALSE(lut.channel(2));
+    EXPECT_EQ(ToneLut::build(LevelsTone{}).master(), identity);
+}
+
+TEST(ToneLut, CurvesAreNaturalSplinesClampedToTheUnitRange) {
+    EXPECT_EQ(ToneLut::build(CurvesTone{}).master(), levels_table({}));
+    const ToneTable constant = curve_table(std::vector<Point2f>{{0.3f, 0.7f}});
+    EXPECT_EQ(constant[0], 0.7f);
+    EXPECT_EQ(constant[4096], 0.7f);
+    const ToneTable line = curve_table(std::vector<Point2f>{{0.25f, 0}, {0.75f, 1}});
+    EXPECT_EQ(line[512], 0.0f);
+    EXPECT_FLOAT_EQ(line[2048], 0.5f);
+    EXPECT_EQ(line[3500], 1.0f);
+    // the natural spline through (0, 0), (0.5, 0.8), (1, 1): M1 = -7.2 / (1 / 3) ... evaluated
+    // against the closed form of three points
+    const std::vector<Point2f> pts{{0, 0}, {0.5f, 0.8f}, {1, 1}};
+    const ToneTable curve = curve_table(pts);
+    const double m1 = ((1 - 0.8) / 0.5 - (0.8 - 0) / 0.5) / (1.0 / 3.0);
+    for (const std::size_t i : {512u, 1024u, 3000u}) {
+        const double x = i / 4096.0;
+        const bool left = x < 0.5;
+        const double x0 = left ? 0 : 0.5, x1 = left ? 0.5 : 1, y0 = left ? 0 : 0.8,
+                     y1 = left ? 0.8 : 1;
+        const double a = (x1 - x) / 0.5, b = (x - x0) / 0.5;
+        const double want =
+            a * y0 + b * y1 +
+            ((left ? 0 : (a * a * a - a) * m1) + (left ? (b * b * b - b) * m1 : 0)) * 0.25 / 6;
+        EXPECT_NEAR(curve[i], std::clamp(want, 0.0, 1.0), 1e-6) << i;
+    }
+    const ToneLut lut = ToneLut::build(CurvesTone{pts, {{0, 0}}, {{0, 1}, {1, 0}}});
+    EXPECT_FALSE(lut.channel(0)) << "one point builds no channel table";
+    ASSERT_TRUE(lut.channel(1));
+    float px[3] = {0.25f, 0.25f, 0.25f};
+    lut.apply_pixel(px);
+    EXPECT_EQ(px[0], ToneLut::get(curve, 0.25f));
+    EXPECT_EQ(px[1], ToneLut::get(curve, ToneLut::get(*lut.channel(1), 0.25f)));
+}
+
+TEST(LevelsEffect, MatchesImageMagicksLevelAndPlusLevel) {
+    base::test::ScratchDir dir;
+    const auto path = dir.path() / "card.rgb48";
+    const test::EncodedCard card = test::testsrc2_card(path, 160, 120);
+    const PictureData source = test::decoded_picture(card);
+    for (const float gamma : {0.5f, 2.2f}) {
+        PictureData p = source;
+        as_cpu_effect(LayerEffect(LevelsEffect{0.1f, 0.9f, gamma, 0.05f, 0.95f})).apply(p, {});
+        const test::EncodedCard want =
+            magick(path, card, "-level 10%,90%," + std::to_string(gamma) + " +level 5%,95%");
+        const std::vector<double> ours = test::encoded_values(p);
+        for (std::size_t i = 0; i < ours.size(); ++i) {
+            // next to the black point the table departs from the exact power by design
+            if (gamma > 1 && card.codes[i] < 0.11 * 65535) continue;
+            ASSERT_NEAR(ours[i], want.codes[i], 2)
+                << "gamma " << gamma << " at " << i << " from " << card.codes[i];
+        }
+    }
+}
+
+TEST(LevelsEffect, AlphaZeroStaysZeroAndLightAboveOneReadsTheLastEntry) {
+    PictureData p{{0.0f, 0.0f, 0.0f, 0.0f, 3.0f, 0.5f, 0.5f, 0.5f}, 2, 1, 4};
+    as_cpu_effect(LayerEffect(LevelsEffect{0, 0.5f, 1, 0, 0.8f})).apply(p, {});
+    for (int c = 0; c < 4; ++c) EXPECT_EQ(p.samples[c], 0.0f);
+    EXPECT_NEAR(p.samples[4], srgb_decode(0.8f) * 0.5f, 1e-6);
+    EXPECT_NEAR(p.samples[5], srgb_decode(0.8f) * 0.5f, 1e-6);
+    EXPECT_EQ(p.samples[7], 0.5f);
+}
+
+TEST(ColorCorrect, ThePlanOfItsParameters) {
+    const ColorCorrectPlan neutral = color_correct_plan({0, 0, 0, 0, 0, 0, 0, 1});
+    EXPECT_EQ(neutral.gain, (Rgb{1, 1, 1}));
+    EXPECT_EQ(neutral.contrast, 1.0f);
+    EXPECT_FALSE(neutral.rotates_hue);
+    EXPECT_FLOAT_EQ(color_correct_plan({0, 0, 0, 0, 100, 0, 0, 1}).contrast, 10.0f);
+    EXPECT_EQ(color_correct_plan({0, 0, 0, 0, -100, 0, 0, 1}).contrast, 0.0f);
+    EXPECT_EQ(color_correct_plan({1, 100, 100, 0, 0, 0, 0, 1}).gain, (Rgb{2.5f, 1.5f, 1.5f}));
+    EXPECT_TRUE(color_correct_plan({0, 0, 0, 0, 0, 0, NAN, 1}).rotates_hue);
+    const ColorCorrectPlan turn = color_correct_plan({0, 0, 0, 0, 0, 0, 360, 1});
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) EXPECT_NEAR(turn.hue[r][c], r == c ? 1 : 0, 1e-5);
+    // neutral parameters give the picture back; saturation -100 gives luma grey
+    const PictureData card = test::random_picture(64, 8, 30);
+    PictureData p = card;
+    as_cpu_effect(LayerEffect(ColorCorrectEffect{0, 0, 0, 0, 0, 0, 0, 1})).apply(p, {});
+    EXPECT_LT(test::max_difference(p.samples, card.samples), 2e-6);
+    for (std::size_t i = 0; i < card.samples.size(); i += 4)
+        if (card.samples[i + 3] <= 0) {
+            EXPECT_EQ(p.samples[i], card.samples[i]);
+        }
+}
+
+TEST(ColorCorrect, MatchesSvgColourMatricesInRsvg) {
+    base::test::ScratchDir dir;
+    const auto raw = dir.path() / "card.rgb24";
+    const auto png = dir.path() / "card.png";
+    const auto make = base::test::run_command(
+        "ffmpeg -v error -y -f lavfi -i testsrc2=size=96x64 -frames:v 1 -pix_fmt rgb24 '" +
+        png.string() + "' 2>&1 && ffmpeg -v error -y -i '" + png.string() +
+        "' -pix_fmt rgb24 -f rawvideo '" + raw.string() + "' 2>&1");
+    ASSERT_EQ(make.status, 0) << make.output;
+    std::ifstream in(raw, std::ios::binary);
+    const std::vector<char> codes((std::istreambuf_iterator<char>(in)), {});
+    ASSERT_EQ(codes.size(), 96u * 64 * 3);
+    struct Case {
+        ColorCorrectEffect effect;
+        std::string matrix;
+    };
+    const Case cases[] = {{{0, 0, 0, 0, 0, -50, 0, 1}, "type=\"saturate\" values=\"0.5\""},
+                          {{0, 0, 0, 0, 0, 0, 60, 1}, "type=\"hueRotate\" values=\"60\""}};
+    for (const Case& c : cases) {
+        const auto svg = dir.path() / "look.svg";
+        std::ofstream(svg) << "<svg xmlns='http://www.w3.org/2000/svg' "
+                              "xmlns:xlink='http://www.w3.org/1999/xlink' width='96' height='64'>"
+                              "<filter id='f' color-interpolation-filters='sRGB' x='0' y='0' "
+                              "width='1' height='1'><feColorMatrix "
+                           << c.matrix << "/></filter><image width='96' height='64' xlink:href='"
+                           << png.string() << "' filter='url(#f)'/></svg>";
+        const auto out_png = dir.path() / "out.png", out_raw = dir.path() / "out.rgb24";
+        const auto run =
+            base::test::run_command("rsvg-convert '" + svg.string() + "' -o '" + out_png.string() +
+                                    "' 2>&1 && ffmpeg -v error -y -i '" + out_png.string() +
+                                    "' -pix_fmt rgb24 -f rawvideo '" + out_raw.string() + "' 2>&1");
+        ASSERT_EQ(run.status, 0) << run.output;
+        std::ifstream got(out_raw, std::ios::binary);
+        const std::vector<char> want((std::istreambuf_iterator<char>(got)), {});
+        ASSERT_EQ(want.size(), codes.size());
+        PictureData p{std::vector<float>(96 * 64 * 4), 96, 64, 4};
+        for (std::size_t i = 0; i < 96 * 64; ++i) {
+            for (int k = 0; k < 3; ++k)
+                p.samples[4 * i + k] =
+                    srgb_decode(static_cast<std::uint8_t>(codes[3 * i + k]) / 255.0f);
+            p.samples[4 * i + 3] = 1.0f;
+        }
+        as_cpu_effect(LayerEffect(c.effect)).apply(p, {});
+        for (std::size_t i = 0; i < 96 * 64 * 3; ++i) {
+            const double ours = 255.0 * std::min(srgb_encode(p.samples[4 * (i / 3) + i % 3]), 1.0f);
+            ASSERT_NEAR(ours, static_cast<std::uint8_t>(want[i]), 2) << c.matrix << " at " << i;
+        }
+    }
+}
+
+TEST(ToneMap, TwoColoursMatchImageMagicksLevelColours) {
+    base::test::ScratchDir dir;
+    const auto path = dir.path() / "card.rgb48";
+    const test::EncodedCard card = to_8bit(test::testsrc2_card(path, 160, 120));
+    test::write_rgb48(path, card);
+    PictureData p = test::decoded_picture(card);
+    const Rgb c0{0.2f, 0.0f, 0.4f}, c1{1.0f, 0.8f, 0.0f};
+    as_cpu_effect(LayerEffect(ToneMapEffect{{c0, c1}, 1})).apply(p, {});
+    const test::EncodedCard want =
+        // the grey result is tagged sRGB again so that the raw writer keeps three channels
+        magick(path, card,
+               "-grayscale Rec709Luma -set colorspace sRGB +level-colors "
+               "'rgb(20%,0%,40%)','rgb(100%,80%,0%)'");
+    const std::vector<double> ours = test::encoded_values(p);
+    for (std::size_t i = 0; i < ours.size(); ++i)
+        ASSERT_NEAR(ours[i] / 257, want.codes[i] / 257.0, 1) << i;
+}
+
+}  // namespace
+}  // namespace raster
