@@ -4,7 +4,9 @@
 
 #include "raster/adjust/adjust_effects.hpp"
 #include "raster/blur/blur_effect.hpp"
+#include "raster/blur/directional_blur.hpp"
 #include "raster/effect_margins.hpp"
+#include "raster/refine/refine_effects.hpp"
 #include "raster/stylize/pixel_looks.hpp"
 
 namespace raster {

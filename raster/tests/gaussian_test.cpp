@@ -6,26 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "base/testing/scratch_dir.hpp"
+#include "neighbourhood_reference.hpp"
 #include "raster/cpu_effect_dispatch.hpp"
 #include "raster/testing/kernel_harness.hpp"
 
 namespace raster {
 namespace {
-
-// The numpy reference of an operation on a picture (neighbourhood_reference.py).
-std::vector<float> reference(const PictureData& picture, const std::string& operation) {
-    base::test::ScratchDir dir;
-    const auto in = dir.path() / "in.f32", out = dir.path() / "out.f32";
-    test::write_samples(in, picture.samples);
-    const auto run =
-        test::run_python(std::filesystem::path(LUMORA_TEST_DATA) / "neighbourhood_reference.py",
-                         "'" + in.string() + "' '" + out.string() + "' " +
-                             std::to_string(picture.width) + " " + std::to_string(picture.height) +
-                             " " + std::to_string(picture.channels) + " " + operation);
-    EXPECT_EQ(run.status, 0) << run.output;
-    return test::read_samples(out);
-}
 
 PictureData step_picture(std::uint64_t width, std::uint64_t height) {
     PictureData p{std::vector<float>(width * height * 4), width, height, 4};
@@ -58,16 +44,16 @@ TEST(GaussianBlur, EqualsTheSampledGaussianAndTheBoxMeansOfNumpy) {
     for (const float sigma : {0.3f, 1.0f, 2.5f, 8.0f}) {
         PictureData p = source;
         gaussian_blur(p, sigma);
-        EXPECT_LT(
-            test::max_difference(p.samples, reference(source, "gaussian " + std::to_string(sigma))),
-            1e-5)
+        EXPECT_LT(test::max_difference(
+                      p.samples, test::reference(source, "gaussian " + std::to_string(sigma))),
+                  1e-5)
             << "sigma " << sigma;
     }
     // one pixel wide or high: the pass along that side reads the same pixel at every tap
     for (const PictureData& thin : {test::random_picture(1, 9, 4), test::random_picture(9, 1, 5)}) {
         PictureData p = thin;
         gaussian_blur(p, 2);
-        EXPECT_LT(test::max_difference(p.samples, reference(thin, "gaussian 2")), 1e-5);
+        EXPECT_LT(test::max_difference(p.samples, test::reference(thin, "gaussian 2")), 1e-5);
     }
     for (const float sigma : {10.0f, 25.0f}) {
         const GaussianPlan plan = gaussian_plan(sigma);
@@ -75,7 +61,7 @@ TEST(GaussianBlur, EqualsTheSampledGaussianAndTheBoxMeansOfNumpy) {
         gaussian_blur(p, sigma);
         std::string radii = "boxes";
         for (const std::int64_t r : plan.box_radii) radii += " " + std::to_string(r);
-        EXPECT_LT(test::max_difference(p.samples, reference(source, radii)), 1e-4)
+        EXPECT_LT(test::max_difference(p.samples, test::reference(source, radii)), 1e-4)
             << "sigma " << sigma;
     }
 }
@@ -85,9 +71,9 @@ TEST(GaussianBlur, TheBoxesStayCloseToTheGaussianOnAStep) {
     for (const float sigma : {10.0f, 25.0f}) {
         PictureData p = source;
         gaussian_blur(p, sigma);
-        EXPECT_LT(
-            test::max_difference(p.samples, reference(source, "gaussian " + std::to_string(sigma))),
-            0.01)
+        EXPECT_LT(test::max_difference(
+                      p.samples, test::reference(source, "gaussian " + std::to_string(sigma))),
+                  0.01)
             << "sigma " << sigma;
     }
 }

@@ -7,6 +7,12 @@
 #                         each R in order, edges held
 #   max|min|median R EDGE the maximum, minimum or median over (2R + 1)² windows of the picture
 #                         padded with its edge pixels (EDGE "edge") or with zeros ("zero")
+#   mean1d R AXIS         the mean over 2R + 1 pixels along the rows (AXIS 1) or the columns
+#                         (AXIS 0), edges held
+#   bilateral SIGMA       the 5 x 5 bilateral filter: weights exp(-d² / 4.5 - ΔL² / (2 SIGMA²))
+#                         with L the BT.709 luminance of the samples, edges held
+#   roll X0 Y0 W H DX DY  the W x H box at (X0, Y0) rolled so that box pixel (i + DX, j + DY)
+#                         lands at (i, j), pixels outside the picture counting as transparent
 import math
 import sys
 
@@ -42,12 +48,43 @@ def boxes(a, radii):
 
 
 def window(a, reduce, r, edges):
-    if edges == "edge":
-        padded = np.pad(a, ((r, r), (r, r), (0, 0)), mode="edge")
-    else:
-        padded = np.pad(a, ((r, r), (r, r), (0, 0)), mode="constant")
+    mode = "edge" if edges == "edge" else "constant"
+    padded = np.pad(a, ((r, r), (r, r), (0, 0)), mode=mode)
+    if reduce is not np.median:
+        # the extreme of a square is the extreme over its rows of the extremes over its columns;
+        # taken so, a window of 129 x 129 fits in memory
+        rows = reduce(sliding_window_view(padded, 2 * r + 1, axis=0), axis=-1)
+        return reduce(sliding_window_view(rows, 2 * r + 1, axis=1), axis=-1)
     views = sliding_window_view(padded, (2 * r + 1, 2 * r + 1), axis=(0, 1))
     return reduce(views.reshape(views.shape[:3] + (-1,)), axis=-1)
+
+
+def bilateral(a, sigma):
+    h, w, _ = a.shape
+    padded = np.pad(a, ((2, 2), (2, 2), (0, 0)), mode="edge")
+    lum = lambda p: 0.2126 * p[..., 0] + 0.7152 * p[..., 1] + 0.0722 * p[..., 2]
+    centre = lum(a)
+    total = np.zeros_like(a)
+    weights = np.zeros((h, w))
+    for dy in range(-2, 3):
+        for dx in range(-2, 3):
+            q = padded[2 + dy : 2 + dy + h, 2 + dx : 2 + dx + w]
+            wgt = np.exp(-(dx * dx + dy * dy) / 4.5 - (lum(q) - centre) ** 2 / (2 * sigma * sigma))
+            total += wgt[..., None] * q
+            weights += wgt
+    return total / weights[..., None]
+
+
+def roll(a, x0, y0, bw, bh, dx, dy):
+    h, w, c = a.shape
+    box = np.zeros((bh, bw, c))
+    ys, xs = np.mgrid[y0 : y0 + bh, x0 : x0 + bw]
+    inside = (xs >= 0) & (xs < w) & (ys >= 0) & (ys < h)
+    box[inside] = a[ys[inside], xs[inside]]
+    box = np.roll(box, (-dy, -dx), axis=(0, 1))
+    out = a.copy()
+    out[ys[inside], xs[inside]] = box[inside]
+    return out
 
 
 def main(args):
@@ -58,6 +95,13 @@ def main(args):
         out = gaussian(a, float(rest[0]))
     elif op == "boxes":
         out = boxes(a, [int(r) for r in rest])
+    elif op == "mean1d":
+        r = int(rest[0])
+        out = convolve_held(a, np.full(2 * r + 1, 1.0 / (2 * r + 1)), int(rest[1]))
+    elif op == "bilateral":
+        out = bilateral(a, float(rest[0]))
+    elif op == "roll":
+        out = roll(a, *[int(v) for v in rest[:6]])
     elif op in ("max", "min", "median"):
         out = window(a, {"max": np.max, "min": np.min, "median": np.median}[op], int(rest[0]),
                      rest[1])
