@@ -1,0 +1,229 @@
+// Megapixels per second of the processor effect kernels on RGBA f32 frames at 1080p and 2160p on
+// 1, 8 and 15 threads; the kernels that ffmpeg also has are set beside it doing the same job on
+// the same frames (rawvideo input, -f null output, the run without the filter subtracted).
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+#include <tbb/global_control.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "color/lut_text.hpp"
+#include "raster/cpu_effect_dispatch.hpp"
+#include "raster/layer_effect.hpp"
+
+namespace {
+
+constexpr int ffmpeg_frames = 10;
+
+class Folder {
+  public:
+    Folder() {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "lumora-bench-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+    }
+    ~Folder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    std::string operator/(const std::string& name) const { return (path_ / name).string(); }
+
+  private:
+    std::filesystem::path path_;
+};
+
+Folder& folder() {
+    static Folder f;
+    return f;
+}
+
+struct Size {
+    std::uint64_t width, height;
+};
+constexpr Size sizes[] = {{1920, 1080}, {3840, 2160}};
+
+raster::PictureData frame(const Size& s) {
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    raster::PictureData p{std::vector<float>(s.width * s.height * 4), s.width, s.height, 4};
+    for (std::size_t i = 0; i < p.samples.size(); i += 4) {
+        const float a = unit(rng) < 0.2f ? unit(rng) : 1.0f;
+        for (int c = 0; c < 3; ++c) p.samples[i + c] = unit(rng) * a;
+        p.samples[i + 3] = a;
+    }
+    return p;
+}
+
+const raster::PictureData& frame_of(std::size_t size) {
+    static std::map<std::size_t, raster::PictureData> frames;
+    auto it = frames.find(size);
+    if (it == frames.end()) it = frames.emplace(size, frame(sizes[size])).first;
+    return it->second;
+}
+
+std::shared_ptr<const color::CubeLutData> cube_table(const std::string& path) {
+    std::mt19937 rng(33);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    std::ostringstream text;
+    text << "LUT_3D_SIZE 33\n";
+    for (int i = 0; i < 33 * 33 * 33; ++i)
+        text << unit(rng) << ' ' << unit(rng) << ' ' << unit(rng) << '\n';
+    std::ofstream(path) << text.str();
+    return color::parse_lut_text(text.str()).value().data;
+}
+
+// Raw frames of ffmpeg's pixel format `format`: float planes from the frame, 16-bit values
+// random.
+std::string ffmpeg_input(const std::string& format, std::size_t size) {
+    static std::map<std::string, std::string> made;
+    const std::string key = format + std::to_string(size);
+    if (auto it = made.find(key); it != made.end()) return it->second;
+    const Size s = sizes[size];
+    const std::size_t n = s.width * s.height;
+    const raster::PictureData& p = frame_of(size);
+    const std::string path = folder() / (key + ".raw");
+    std::ofstream out(path, std::ios::binary);
+    if (format == "gbrapf32le" || format == "gbrpf32le") {
+        const int planes = format == "gbrapf32le" ? 4 : 3;
+        const int order[] = {1, 2, 0, 3};
+        std::vector<float> plane(n);
+        for (int k = 0; k < planes; ++k) {
+            for (std::size_t i = 0; i < n; ++i) plane[i] = p.samples[4 * i + order[k]];
+            out.write(reinterpret_cast<const char*>(plane.data()), std::streamsize(4 * n));
+        }
+    } else {
+        std::mt19937 rng(5);
+        std::vector<std::uint16_t> values(4 * n);
+        for (auto& v : values) v = static_cast<std::uint16_t>(rng());
+        out.write(reinterpret_cast<const char*>(values.data()), std::streamsize(8 * n));
+    }
+    made.emplace(key, path);
+    return path;
+}
+
+double seconds_of(const std::string& command) {
+    const auto start = std::chrono::steady_clock::now();
+    const int status = std::system(command.c_str());
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    return status == 0 ? took.count() : -1.0;
+}
+
+// The seconds per frame that `filter` adds to an ffmpeg run, best of three; negative on failure.
+double ffmpeg_seconds_per_frame(const std::string& format, std::size_t size,
+                                const std::string& filter, int threads) {
+    const Size s = sizes[size];
+    const std::string run = "ffmpeg -v error -nostdin -threads " + std::to_string(threads) +
+                            " -filter_threads " + std::to_string(threads) + " -stream_loop " +
+                            std::to_string(ffmpeg_frames - 1) + " -f rawvideo -pix_fmt " + format +
+                            " -s " + std::to_string(s.width) + "x" + std::to_string(s.height) +
+                            " -i " + ffmpeg_input(format, size) + " -vf ";
+    double with = 1e9, without = 1e9;
+    for (int i = 0; i < 3; ++i) {
+        with = std::min(with, seconds_of(run + "'" + filter + "' -f null -"));
+        without = std::min(without, seconds_of(run + "null -f null -"));
+    }
+    return with > 0 && without > 0 ? std::max(with - without, 1e-9) / ffmpeg_frames : -1.0;
+}
+
+struct Job {
+    std::string name;
+    raster::LayerEffect effect;
+    // ffmpeg's filter doing the same job, and the pixel format it runs on; empty when none.
+    std::string filter;
+    std::string format;
+};
+
+std::vector<Job>& jobs() {
+    static std::vector<Job> list = [] {
+        using namespace raster;
+        const std::string cube = folder() / "table.cube";
+        std::string dilate = "dilation";
+        for (int i = 1; i < 8; ++i) dilate += ",dilation";
+        return std::vector<Job>{
+            {"gaussian_sigma4", BlurEffect{4}, "gblur=sigma=4", "gbrapf32le"},
+            {"gaussian_sigma10", BlurEffect{10}, "gblur=sigma=10", "gbrapf32le"},
+            {"lut_33", LutEffect{{}, 1, false, cube_table(cube)},
+             "lut3d=file=" + cube + ":interp=tetrahedral", "gbrpf32le"},
+            {"sepia", SepiaEffect{1},
+             "colorchannelmixer=.393:.769:.189:0:.349:.686:.168:0:.272:.534:.131", "gbrapf32le"},
+            {"levels", LevelsEffect{0.1f, 0.9f, 2.2f, 0.05f, 0.95f},
+             "colorlevels=rimin=0.1:gimin=0.1:bimin=0.1:rimax=0.9:gimax=0.9:bimax=0.9:"
+             "romin=0.05:gomin=0.05:bomin=0.05:romax=0.95:gomax=0.95:bomax=0.95",
+             "rgba64le"},
+            {"choker_8", ChokerEffect{-8}, dilate, "gbrap16le"},
+            {"directional_blur_20", DirectionalBlurEffect{30, 20}, "", ""},
+            {"median_5x5", MedianEffect{2}, "", ""},
+            {"denoise", DenoiseEffect{0.5f}, "", ""},
+            {"bevel", BevelEffect{6, 30, 0.8f}, "", ""},
+            {"offset", OffsetEffect{{300, 200}}, "", ""},
+            {"outline", OutlineEffect{{0, 0, 1, 1}, 5}, "", ""},
+            {"color_correct", ColorCorrectEffect{0.3f, 10, 5, 4, 20, -10, 30, 1.2f}, "", ""},
+            {"invert", InvertEffect{1}, "", ""},
+            {"black_white", BlackWhiteEffect{1}, "", ""},
+            {"posterize", PosterizeEffect{6}, "", ""},
+            {"noise", NoiseEffect{0.3f, true, 1}, "", ""},
+            {"tone", ToneEffect{0.2f, 0.1f, 0.1f, 0.05f, 0.3f, 0.1f}, "", ""},
+            {"photo_filter", PhotoFilterEffect{{1, 0.7f, 0.3f}, 0.6f}, "", ""},
+            {"tone_map", ToneMapEffect{{{0, 0, 0.2f}, {1, 0.5f, 0}, {1, 1, 1}}, 1}, "", ""},
+            {"colorize", ColorizeEffect{200, 0.7f}, "", ""},
+            {"luma_key", LumaKeyEffect{0.3f, 0.2f, false}, "", ""},
+            {"vignette", VignetteEffect{0.8f, 0.7f}, "", ""},
+        };
+    }();
+    return list;
+}
+
+void run(benchmark::State& state, std::size_t job, std::size_t size, int threads) {
+    const Job& j = jobs()[job];
+    tbb::global_control limit(tbb::global_control::max_allowed_parallelism, threads);
+    const raster::PictureData& source = frame_of(size);
+    const raster::CpuEffect effect = raster::as_cpu_effect(j.effect);
+    raster::PictureData p = source;
+    double seconds = 0;
+    for (auto _ : state) {
+        p.samples = source.samples;
+        const auto start = std::chrono::steady_clock::now();
+        effect.apply(p, {});
+        benchmark::DoNotOptimize(p.samples.data());
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        state.SetIterationTime(took.count());
+        seconds += took.count();
+    }
+    const double pixels = double(source.width * source.height);
+    const double ours = pixels * double(state.iterations()) / seconds / 1e6;
+    state.counters["Mpx_per_s"] = ours;
+    if (j.filter.empty()) return;
+    const double ffmpeg = ffmpeg_seconds_per_frame(j.format, size, j.filter, threads);
+    if (ffmpeg <= 0) return state.SkipWithError("ffmpeg failed");
+    state.counters["ffmpeg_Mpx_per_s"] = pixels / 1e6 / ffmpeg;
+    state.counters["ratio_to_ffmpeg"] = ours / (pixels / 1e6 / ffmpeg);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    for (std::size_t job = 0; job < jobs().size(); ++job)
+        for (std::size_t size = 0; size < 2; ++size)
+            for (const int threads : {1, 8, 15}) {
+                const std::string name = jobs()[job].name + "/" +
+                                         std::to_string(sizes[size].height) +
+                                         "p/threads:" + std::to_string(threads);
+                benchmark::RegisterBenchmark(
+                    name.c_str(), [=](benchmark::State& state) { run(state, job, size, threads); })
+                    ->Unit(benchmark::kMillisecond)
+                    ->UseManualTime();
+            }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+}
