@@ -1,8 +1,8 @@
 // The UI library gallery: the program's colour sets, swatches, type styles, icons and fit labels
 // in one window.
 //   ui_gallery --shots <folder>   draws the gallery offscreen in light and dark at 1x and 2x,
-//                                 and again with the shortened fit label's tooltip showing, as
-//                                 PNG files in the folder
+//                                 and again with the shortened fit label's tooltip and with an
+//                                 error toast showing, as PNG files in the folder
 //   ui_gallery [benchmark flags]  times a frame of the gallery (render, layout, paint, raster)
 
 #include <benchmark/benchmark.h>
@@ -28,6 +28,7 @@
 #include "ui/theme/fit_label.hpp"
 #include "ui/theme/overrides.hpp"
 #include "ui/theme/swatches.hpp"
+#include "ui/theme/toast.hpp"
 #include "ui/theme/type_style.hpp"
 
 namespace pui = platform::ui;
@@ -86,7 +87,7 @@ pui::AnyElement section(const ui::ThemeColours& c, const char* title, pui::AnyEl
 }
 
 struct Gallery {
-    pui::AnyElement render(pui::Window&, pui::Context<Gallery>& cx) {
+    pui::AnyElement render(pui::Window& window, pui::Context<Gallery>& cx) {
         const ui::ThemeColours& c = ui::theme_colours(cx);
 
         pui::Div colour_grid = pui::div().flex_row().flex_wrap().gap(6);
@@ -181,8 +182,9 @@ struct Gallery {
                                    ui::BODY))));
         }
 
-        return pui::div()
+        pui::Div page = pui::div()
             .size_full()
+            .relative_position()
             .flex_row()
             .gap(24)
             .p(20)
@@ -201,6 +203,8 @@ struct Gallery {
                        .gap(16)
                        .child(section(c, "Type styles", std::move(types)))
                        .child(section(c, "Icons", std::move(icons))));
+        if (auto toast = ui::render_toast(window, cx)) page = std::move(page).child(std::move(*toast));
+        return page;
     }
 };
 
@@ -228,13 +232,20 @@ int shots(const std::filesystem::path& folder) {
     std::filesystem::create_directories(folder);
     for (ui::Appearance appearance : {ui::Appearance::Light, ui::Appearance::Dark}) {
         const std::string theme = appearance == ui::Appearance::Dark ? "dark" : "light";
-        for (const char* shot : {"gallery", "fit-tooltip"}) {
+        for (const char* shot : {"gallery", "fit-tooltip", "toast"}) {
             Offscreen gallery(appearance);
             pui::TestWindow& w = *gallery.window;
             if (std::string(shot) == "fit-tooltip") {
                 w.simulate_mouse_move(*w.center_of("fit-100/tool-hint"));
                 w.settle();
                 gallery.test.advance_clock(600ms);
+            }
+            if (std::string(shot) == "toast") {
+                ui::show_toast({"The clip could not be moved: track 2 is locked.",
+                                ui::ToastAction{"Unlock", nullptr}, true},
+                               gallery.test.app());
+                w.settle();
+                gallery.test.advance_clock(200ms);
             }
             gallery.test.run_until_parked();
             w.settle();
