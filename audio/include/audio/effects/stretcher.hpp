@@ -1,0 +1,38 @@
+#pragma once
+// Time-stretch and pitch-shift of interleaved 32-bit float sound: a streaming transposer with
+// a fixed latency, and a one-shot stretch of a whole sound to an exact length. Runs on Rubber
+// Band without threads of its own; nothing above this interface knows the library.
+
+#include <cstddef>
+#include <memory>
+
+namespace audio {
+
+class Stretcher {
+  public:
+    // The largest frame count one `process` call takes.
+    static constexpr std::size_t kMaxBlock = 1024;
+    // The shortest input `exact` works on.
+    static constexpr std::size_t kMinExactFrames = 1024;
+
+    // The default set-up for a channel count (at least 1) and rate.
+    static std::unique_ptr<Stretcher> create(std::size_t channels, float sample_rate);
+    virtual ~Stretcher() = default;
+
+    // Later output is transposed by that many semitones; lengths are unaffected. The tonality
+    // limit is accepted for the interface and not used.
+    virtual void set_transpose_semitones(float semitones, float tonality_limit) = 0;
+    // Streaming: consumes `frames` (at most kMaxBlock) and writes exactly as many, lagging the
+    // input by input_latency() + output_latency(). Allocates nothing.
+    virtual void process(const float* input, std::size_t frames, float* output) = 0;
+    // One shot: the whole input becomes exactly `output_frames`, aligned at both ends, at the
+    // transposition set. False for input shorter than kMinExactFrames.
+    virtual bool exact(const float* input, std::size_t input_frames, float* output,
+                       std::size_t output_frames) = 0;
+    // Forgets all history, as if newly made. Allocates nothing.
+    virtual void reset() = 0;
+    virtual std::size_t input_latency() const = 0;
+    virtual std::size_t output_latency() const = 0;
+};
+
+}  // namespace audio

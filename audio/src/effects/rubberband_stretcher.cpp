@@ -1,0 +1,199 @@
+#include <rubberband/RubberBandStretcher.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "audio/effects/stretcher.hpp"
+
+namespace audio {
+namespace {
+
+using RB = RubberBand::RubberBandStretcher;
+
+// Both uses run R3 ("finer"): streamed through R2 ("faster"), an octave up on 440 Hz measured
+// about 871 Hz and an octave down 217 Hz, where R3 keeps 880 and 220 within 1 Hz.
+constexpr RB::Options kStreaming =
+    RB::OptionProcessRealTime | RB::OptionThreadingNever | RB::OptionEngineFiner;
+constexpr RB::Options kOneShot =
+    RB::OptionProcessOffline | RB::OptionThreadingNever | RB::OptionEngineFiner;
+
+double pitch_scale(float semitones) {
+    return std::pow(2.0, semitones / 12.0);
+}
+
+class RubberBandStretcher final : public Stretcher {
+  public:
+    RubberBandStretcher(std::size_t channels, float sample_rate)
+        : channels_(std::max<std::size_t>(channels, 1)),
+          rate_(static_cast<std::size_t>(std::max(sample_rate, 1.0f))),
+          live_(rate_, channels_, kStreaming, 1.0, 1.0),
+          scratch_(channels_ * kMaxBlock, 0.0f),
+          staging_(channels_ * kFeed, 0.0f),
+          in_ptrs_(channels_),
+          out_ptrs_(channels_) {
+        live_.setMaxProcessSize(kFeed);
+        start_delay_ = live_.getStartDelay();
+        // Enough queued silence that the library's output, which comes in hops, never runs
+        // short of what is asked; with the start delay dropped, this is the whole lag.
+        latency_ = std::max(start_delay_, 2 * kMaxBlock + 4096);
+        queue_.assign(channels_ * (latency_ + 4 * kMaxBlock + 8192), 0.0f);
+        queue_frames_ = queue_.size() / channels_;
+        prime();
+    }
+
+    void set_transpose_semitones(float semitones, float) override {
+        semitones_ = semitones;
+        live_.setPitchScale(pitch_scale(semitones));
+    }
+
+    void process(const float* input, std::size_t frames, float* output) override {
+        frames = std::min(frames, kMaxBlock);
+        for (std::size_t j = 0; j < frames; ++j) {
+            for (std::size_t c = 0; c < channels_; ++c)
+                staging_[c * kFeed + staged_] = input[j * channels_ + c];
+            if (++staged_ == kFeed) feed_staged();
+        }
+        for (std::size_t j = 0; j < frames; ++j) {
+            if (queued_ == 0) {
+                for (std::size_t c = 0; c < channels_; ++c) output[j * channels_ + c] = 0;
+                continue;
+            }
+            for (std::size_t c = 0; c < channels_; ++c)
+                output[j * channels_ + c] = queue_[read_ * channels_ + c];
+            read_ = (read_ + 1) % queue_frames_;
+            --queued_;
+        }
+    }
+
+    bool exact(const float* input, std::size_t input_frames, float* output,
+               std::size_t output_frames) override {
+        if (input_frames < kMinExactFrames) return false;
+        RB rb(rate_, channels_, kOneShot,
+              static_cast<double>(output_frames) / static_cast<double>(input_frames),
+              pitch_scale(semitones_));
+        rb.setExpectedInputDuration(input_frames);
+        std::vector<std::vector<float>> planes(channels_, std::vector<float>(input_frames));
+        for (std::size_t c = 0; c < channels_; ++c)
+            for (std::size_t j = 0; j < input_frames; ++j) planes[c][j] = input[j * channels_ + c];
+        std::vector<const float*> ptrs(channels_);
+        const std::size_t step = 16384;
+        rb.setMaxProcessSize(step);
+        const auto feed = [&](bool studying) {
+            for (std::size_t at = 0; at < input_frames; at += step) {
+                const std::size_t n = std::min(step, input_frames - at);
+                for (std::size_t c = 0; c < channels_; ++c) ptrs[c] = planes[c].data() + at;
+                if (studying)
+                    rb.study(ptrs.data(), n, at + n == input_frames);
+                else {
+                    rb.process(ptrs.data(), n, at + n == input_frames);
+                    collect(rb, output, output_frames);
+                }
+            }
+        };
+        got_ = 0;
+        feed(true);
+        feed(false);
+        while (rb.available() > 0) collect(rb, output, output_frames);
+        for (std::size_t j = got_; j < output_frames; ++j)
+            for (std::size_t c = 0; c < channels_; ++c) output[j * channels_ + c] = 0;
+        return true;
+    }
+
+    void reset() override {
+        live_.reset();
+        prime();
+    }
+
+    std::size_t input_latency() const override { return start_delay_; }
+    std::size_t output_latency() const override { return latency_ - start_delay_; }
+
+  private:
+    // Silence ahead of the library's output; the library is fed its preferred padding and
+    // the output it delays by is dropped, so that its output lines up with its input.
+    void prime() {
+        std::ranges::fill(queue_, 0.0f);
+        read_ = 0;
+        queued_ = latency_;
+        to_drop_ = start_delay_;
+        std::ranges::fill(staging_, 0.0f);
+        staged_ = 0;
+        for (std::size_t pad = live_.getPreferredStartPad(); pad > 0;) {
+            const std::size_t n = std::min(pad, kFeed);
+            for (std::size_t c = 0; c < channels_; ++c) in_ptrs_[c] = &staging_[c * kFeed];
+            live_.process(in_ptrs_.data(), n, false);
+            pad -= n;
+            drain();
+        }
+    }
+
+    // The library always gets blocks of kFeed frames, so its output does not depend on how
+    // the caller cuts the stream.
+    void feed_staged() {
+        for (std::size_t c = 0; c < channels_; ++c) in_ptrs_[c] = &staging_[c * kFeed];
+        live_.process(in_ptrs_.data(), kFeed, false);
+        staged_ = 0;
+        drain();
+    }
+
+    // Moves what the library has ready into the queue, dropping its start delay.
+    void drain() {
+        for (int ready = live_.available(); ready > 0; ready = live_.available()) {
+            const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(ready), kMaxBlock);
+            for (std::size_t c = 0; c < channels_; ++c) out_ptrs_[c] = &scratch_[c * kMaxBlock];
+            const std::size_t got = live_.retrieve(out_ptrs_.data(), n);
+            for (std::size_t j = 0; j < got; ++j) {
+                if (to_drop_ > 0) {
+                    --to_drop_;
+                    continue;
+                }
+                if (queued_ == queue_frames_) break;
+                const std::size_t w = (read_ + queued_) % queue_frames_;
+                for (std::size_t c = 0; c < channels_; ++c)
+                    queue_[w * channels_ + c] = scratch_[c * kMaxBlock + j];
+                ++queued_;
+            }
+        }
+    }
+
+    // Appends the one-shot output the library has ready, up to `limit` frames.
+    void collect(RB& rb, float* output, std::size_t limit) {
+        for (int ready = rb.available(); ready > 0; ready = rb.available()) {
+            std::vector<std::vector<float>> planes(channels_, std::vector<float>(ready));
+            std::vector<float*> ptrs(channels_);
+            for (std::size_t c = 0; c < channels_; ++c) ptrs[c] = planes[c].data();
+            const std::size_t got = rb.retrieve(ptrs.data(), static_cast<std::size_t>(ready));
+            for (std::size_t j = 0; j < got && got_ < limit; ++j, ++got_)
+                for (std::size_t c = 0; c < channels_; ++c)
+                    output[got_ * channels_ + c] = planes[c][j];
+        }
+    }
+
+    std::size_t channels_;
+    std::size_t rate_;
+    RB live_;
+    float semitones_ = 0;
+    static constexpr std::size_t kFeed = 256;
+
+    std::vector<float> scratch_;
+    std::vector<float> staging_;
+    std::size_t staged_ = 0;
+    std::vector<const float*> in_ptrs_;
+    std::vector<float*> out_ptrs_;
+    std::vector<float> queue_;
+    std::size_t queue_frames_ = 0;
+    std::size_t read_ = 0;
+    std::size_t queued_ = 0;
+    std::size_t start_delay_ = 0;
+    std::size_t to_drop_ = 0;
+    std::size_t latency_ = 0;
+    std::size_t got_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<Stretcher> Stretcher::create(std::size_t channels, float sample_rate) {
+    return std::make_unique<RubberBandStretcher>(channels, sample_rate);
+}
+
+}  // namespace audio
