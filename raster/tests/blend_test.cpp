@@ -17,9 +17,7 @@ namespace {
 
 using test::share;
 
-PictureHandle pixel(Rgba c) {
-    return share(PictureData{{c[0], c[1], c[2], c[3]}, 1, 1, 4});
-}
+PictureHandle pixel(Rgba c) { return share(PictureData{{c[0], c[1], c[2], c[3]}, 1, 1, 4}); }
 
 Rgba composite_one(Rgba backdrop, Rgba source, BlendMode mode) {
     PictureHandle acc = pixel(backdrop);
@@ -40,10 +38,10 @@ TEST(BlendModes, EveryModeEqualsTheReferenceFormulas) {
         const PictureData source = test::random_picture(width, height, 200 + mode, light);
         test::write_samples(dir / "b", backdrop.samples);
         test::write_samples(dir / "s", source.samples);
-        const auto run = test::run_python(LUMORA_TEST_DATA "/blend_reference.py",
-                                          std::to_string(mode) + " " + (dir / "b").string() + " " +
-                                              (dir / "s").string() + " " + (dir / "out").string() +
-                                              " " + std::to_string(width));
+        const auto run = test::run_python(
+            LUMORA_TEST_DATA "/blend_reference.py",
+            std::to_string(mode) + " " + (dir / "b").string() + " " + (dir / "s").string() + " " +
+                (dir / "out").string() + " " + std::to_string(width));
         ASSERT_EQ(run.status, 0) << run.output;
         const std::vector<float> expected = test::read_samples(dir / "out");
         PictureHandle acc = share(backdrop);
@@ -94,8 +92,8 @@ TEST(BlendModes, OpaqueFramesAgreeWithFfmpegBlend) {
         {BlendMode::Difference, "difference"}, {BlendMode::Exclusion, "exclusion"},
         {BlendMode::HardLight, "hardlight"},   {BlendMode::Subtract, "subtract"},
     };
-    const std::string input =
-        "-f rawvideo -pix_fmt gbrpf32le -s " + std::to_string(w) + "x" + std::to_string(h) + " -i ";
+    const std::string input = "-f rawvideo -pix_fmt gbrpf32le -s " + std::to_string(w) + "x" +
+                              std::to_string(h) + " -i ";
     for (const auto& [mode, name] : modes) {
         const auto run = base::test::run_command(
             "ffmpeg -v error -y " + input + (dir / "b.raw").string() + " " + input +
@@ -116,51 +114,24 @@ TEST(BlendModes, CasesOfTheirOwn) {
         Rgba backdrop, source, expected;
     };
     const Case cases[] = {
-        {"half-transparent red over blue",
-         BlendMode::Normal,
-         {0, 0, 1, 1},
-         {0.5f, 0, 0, 0.5f},
+        {"half-transparent red over blue", BlendMode::Normal, {0, 0, 1, 1}, {0.5f, 0, 0, 0.5f},
          {0.5f, 0, 0.5f, 1}},
-        {"pass-through lays like normal",
-         BlendMode::PassThrough,
-         {0, 0, 1, 1},
-         {0.5f, 0, 0, 0.5f},
-         {0.5f, 0, 0.5f, 1}},
-        {"any mode over a transparent backdrop is source-over",
-         BlendMode::Multiply,
-         {0, 0, 0, 0},
-         {0.5f, 0, 0, 0.5f},
-         {0.5f, 0, 0, 0.5f}},
-        {"a transparent source changes nothing",
-         BlendMode::Difference,
-         {0.2f, 0.3f, 0.4f, 0.5f},
-         {1, 1, 1, 0},
-         {0.2f, 0.3f, 0.4f, 0.5f}},
-        {"multiply keeps light above 1",
-         BlendMode::Multiply,
-         {0.75f, 0.75f, 0.75f, 1},
-         {2, 2, 2, 1},
-         {1.5f, 1.5f, 1.5f, 1}},
-        {"screen clamps the source to 1",
-         BlendMode::Screen,
-         {0.75f, 0.75f, 0.75f, 1},
-         {2, 2, 2, 1},
-         {1, 1, 1, 1}},
-        {"hard-mix at exactly 1",
-         BlendMode::HardMix,
-         {0.25f, 0.25f, 0.25f, 1},
-         {0.75f, 0.75f, 0.75f, 1},
-         {1, 1, 1, 1}},
-        {"hard-mix within the edge",
-         BlendMode::HardMix,
-         {0.5f, 0.5f, 0.5f, 1},
-         {0.499996f, 0.499996f, 0.499996f, 1},
-         {1, 1, 1, 1}},
-        {"hard-mix below the edge",
-         BlendMode::HardMix,
-         {0.5f, 0.5f, 0.5f, 1},
-         {0.49998f, 0.49998f, 0.49998f, 1},
-         {0, 0, 0, 1}},
+        {"pass-through lays like normal", BlendMode::PassThrough, {0, 0, 1, 1},
+         {0.5f, 0, 0, 0.5f}, {0.5f, 0, 0.5f, 1}},
+        {"any mode over a transparent backdrop is source-over", BlendMode::Multiply, {0, 0, 0, 0},
+         {0.5f, 0, 0, 0.5f}, {0.5f, 0, 0, 0.5f}},
+        {"a transparent source changes nothing", BlendMode::Difference, {0.2f, 0.3f, 0.4f, 0.5f},
+         {1, 1, 1, 0}, {0.2f, 0.3f, 0.4f, 0.5f}},
+        {"multiply keeps light above 1", BlendMode::Multiply, {0.75f, 0.75f, 0.75f, 1},
+         {2, 2, 2, 1}, {1.5f, 1.5f, 1.5f, 1}},
+        {"screen clamps the source to 1", BlendMode::Screen, {0.75f, 0.75f, 0.75f, 1},
+         {2, 2, 2, 1}, {1, 1, 1, 1}},
+        {"hard-mix at exactly 1", BlendMode::HardMix, {0.25f, 0.25f, 0.25f, 1},
+         {0.75f, 0.75f, 0.75f, 1}, {1, 1, 1, 1}},
+        {"hard-mix within the edge", BlendMode::HardMix, {0.5f, 0.5f, 0.5f, 1},
+         {0.499996f, 0.499996f, 0.499996f, 1}, {1, 1, 1, 1}},
+        {"hard-mix below the edge", BlendMode::HardMix, {0.5f, 0.5f, 0.5f, 1},
+         {0.49998f, 0.49998f, 0.49998f, 1}, {0, 0, 0, 1}},
         {"divide by 0", BlendMode::Divide, {0.5f, 0, 0.5f, 1}, {0, 0, 0, 1}, {1, 0, 1, 1}},
     };
     for (const Case& c : cases) {
@@ -254,14 +225,13 @@ TEST(MixPictures, FadesUnderTheWeightAndRefusesMismatchedSides) {
         ASSERT_NEAR(plain->samples[i], base.samples[i] * 0.6f + over.samples[i] * 0.4f, 1e-6f);
 
     PictureData weight{std::vector<float>(200 * 100 * 4, 1.0f), 200, 100, 4};
-    weight.samples[3] = 0.0f;            // pixel (0, 0) keeps base
+    weight.samples[3] = 0.0f;        // pixel (0, 0) keeps base
     weight.samples[4 * 201 + 3] = 0.5f;  // pixel (1, 1) goes a fifth of the way
     const PictureHandle weighted = mix_pictures(base, over, &weight, 0.4f);
     for (int c = 0; c < 4; ++c) {
         EXPECT_EQ(weighted->samples[c], base.samples[c]);
         const std::size_t i = 4 * 201 + c;
-        EXPECT_FLOAT_EQ(weighted->samples[i],
-                        base.samples[i] + (over.samples[i] - base.samples[i]) * 0.2f);
+        EXPECT_FLOAT_EQ(weighted->samples[i], base.samples[i] + (over.samples[i] - base.samples[i]) * 0.2f);
     }
     PictureData small_weight{std::vector<float>(4, 1.0f), 1, 1, 4};
     const PictureHandle outside = mix_pictures(base, over, &small_weight, 1.0f);
@@ -283,8 +253,7 @@ TEST(AccumulateWeighted, ThreeSamplesAverage) {
     const float third = 1.0f / 3.0f;
     for (const PictureData* p : {&a, &b, &c}) accumulate_weighted(acc, p->samples, third);
     for (std::size_t i = 0; i < acc.size(); ++i)
-        ASSERT_EQ(acc[i],
-                  ((0.0f + a.samples[i] * third) + b.samples[i] * third) + c.samples[i] * third);
+        ASSERT_EQ(acc[i], ((0.0f + a.samples[i] * third) + b.samples[i] * third) + c.samples[i] * third);
     std::vector<float> shorter(5, 1.0f);
     accumulate_weighted(shorter, std::vector<float>(3, 2.0f), 0.5f);
     EXPECT_EQ(shorter, (std::vector<float>{2, 2, 2, 1, 1}));

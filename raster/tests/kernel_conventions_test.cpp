@@ -27,8 +27,7 @@ TEST(RowLoop, VisitsEveryRowOnceOnAnyPool) {
     for (const int threads : {1, 4, 15}) {
         for (const std::size_t rows : {std::size_t{0}, std::size_t{1}, std::size_t{1081}}) {
             std::vector<std::atomic<int>> seen(rows);
-            test::on_threads(threads,
-                             [&] { for_each_row(rows, [&](std::size_t r) { ++seen[r]; }); });
+            test::on_threads(threads, [&] { for_each_row(rows, [&](std::size_t r) { ++seen[r]; }); });
             for (std::size_t r = 0; r < rows; ++r) ASSERT_EQ(seen[r].load(), 1) << r;
         }
     }
@@ -37,15 +36,13 @@ TEST(RowLoop, VisitsEveryRowOnceOnAnyPool) {
 TEST(RowLoop, PictureRowsFromACopyDoNotSeeTheirOwnWrites) {
     // each pixel becomes the sum of itself and the one above: reading written rows would add up
     PictureData p{std::vector<float>(7 * 300, 1.0f), 7, 300, 1};
-    for_each_picture_row_from_copy(
-        p, [&](std::size_t y, std::span<float> row, const PictureData& copy) {
-            for (std::size_t x = 0; x < row.size(); ++x)
-                row[x] = copy.samples[y * 7 + x] + (y > 0 ? copy.samples[(y - 1) * 7 + x] : 0.0f);
-        });
+    for_each_picture_row_from_copy(p, [&](std::size_t y, std::span<float> row, const PictureData& copy) {
+        for (std::size_t x = 0; x < row.size(); ++x)
+            row[x] = copy.samples[y * 7 + x] + (y > 0 ? copy.samples[(y - 1) * 7 + x] : 0.0f);
+    });
     for (std::size_t y = 0; y < 300; ++y) ASSERT_EQ(p.samples[y * 7 + 3], y == 0 ? 1.0f : 2.0f);
     PictureData empty{{}, 0, 5, 4};
-    for_each_picture_row(empty,
-                         [](std::size_t, std::span<float>) { FAIL() << "no columns, no rows"; });
+    for_each_picture_row(empty, [](std::size_t, std::span<float>) { FAIL() << "no columns, no rows"; });
 }
 
 TEST(KernelNumbers, SaturateRoundAndCeil) {
@@ -130,13 +127,8 @@ TEST(EffectChain, MarginsAddUpSaturatingAndPaddingStaysWithinTheLimit) {
                          Case{1, 1, 2047}, Case{1000, 1000, 1548}}) {
         EXPECT_EQ(padding_limit(c.width, c.height), c.limit) << c.width << "x" << c.height;
     }
-    for (const auto& [w, h] : {std::pair{16384, 1},
-                               {16000, 10},
-                               {100, 16384},
-                               {1, 16383},
-                               {3, 7},
-                               {5000, 2},
-                               {2, 16384}}) {
+    for (const auto& [w, h] : {std::pair{16384, 1}, {16000, 10}, {100, 16384}, {1, 16383},
+                              {3, 7}, {5000, 2}, {2, 16384}}) {
         EXPECT_EQ(padding_limit(w, h), largest_fit(w, h)) << w << "x" << h;
     }
     const FixedMargin huge{u64_max - 5}, ten{10};
@@ -162,10 +154,8 @@ TEST(EffectChain, PaddingMovesThePictureOriginButNotTheLayerRectangle) {
 
     const FixedMargin big{100};
     const CpuEffect large[] = {CpuEffect::of<FixedMarginKernel>(big)};
-    EXPECT_EQ(test::run_chain(PictureData{std::vector<float>(4000 * 4000 * 4), 4000, 4000, 4}, {},
-                              1, large)
-                  .padding,
-              48u);
+    EXPECT_EQ(test::run_chain(PictureData{std::vector<float>(4000 * 4000 * 4), 4000, 4000, 4},
+                              {}, 1, large).padding, 48u);
 }
 
 TEST(EffectPlacement, PointsAndTheLayerBox) {
@@ -216,12 +206,10 @@ TEST(Hash01, EqualsTheStepsComputedInPython) {
     };
     std::vector<Triple> triples = {{0, 0, 0}, {-1, -1, 0x5EED}, {INT32_MIN, INT32_MAX, 0xFFFFFFFF}};
     for (int i = 0; i < 100000; ++i)
-        triples.push_back({static_cast<std::int32_t>(rng()),
-                           static_cast<std::int32_t>(rng() % 20000),
+        triples.push_back({static_cast<std::int32_t>(rng()), static_cast<std::int32_t>(rng() % 20000),
                            i % 3 == 0 ? 0x5EEDu : static_cast<std::uint32_t>(rng())});
-    base::test::write_file(dir / "in",
-                           std::string_view(reinterpret_cast<const char*>(triples.data()),
-                                            triples.size() * sizeof(Triple)));
+    base::test::write_file(dir / "in", std::string_view(reinterpret_cast<const char*>(triples.data()),
+                                                        triples.size() * sizeof(Triple)));
     const auto run = test::run_python(LUMORA_TEST_DATA "/hash01_reference.py",
                                       (dir / "in").string() + " " + (dir / "out").string());
     ASSERT_EQ(run.status, 0) << run.output;

@@ -13,9 +13,7 @@
 namespace raster {
 namespace {
 
-MaskVertex corner(double x, double y) {
-    return {{x, y}, {0, 0}, {0, 0}};
-}
+MaskVertex corner(double x, double y) { return {{x, y}, {0, 0}, {0, 0}}; }
 
 FrameMask polygon(std::vector<Point2d> points, MaskMode mode = MaskMode::Add) {
     FrameMask m;
@@ -31,13 +29,10 @@ double total(const PictureData& coverage) {
     return sum;
 }
 
-float at(const PictureData& p, std::uint64_t x, std::uint64_t y) {
-    return p.samples[y * p.width + x];
-}
+float at(const PictureData& p, std::uint64_t x, std::uint64_t y) { return p.samples[y * p.width + x]; }
 
 TEST(MaskPath, SegmentsFromVertices) {
-    const std::vector<MaskVertex> square = {corner(0, 0), corner(10, 0), corner(10, 10),
-                                            corner(0, 10)};
+    const std::vector<MaskVertex> square = {corner(0, 0), corner(10, 0), corner(10, 10), corner(0, 10)};
     const auto verbs = [](const Path& p) {
         std::vector<PathVerb> v;
         for (const PathElement& e : p) v.push_back(e.verb);
@@ -66,12 +61,10 @@ TEST(MaskPath, ValidationDropsPathsThatReachTenMillionPixels) {
         Affine transform;
         bool kept;
     };
-    const Path line_to_far = {{PathVerb::Move, {Point2d{0, 0}}},
-                              {PathVerb::Line, {Point2d{9999999, 0}}}};
+    const Path line_to_far = {{PathVerb::Move, {Point2d{0, 0}}}, {PathVerb::Line, {Point2d{9999999, 0}}}};
     // the control points reach 1.2e7 but the curve itself only 0.75 of that
-    const Path high_arch = {
-        {PathVerb::Move, {Point2d{0, 0}}},
-        {PathVerb::Cubic, {Point2d{0, 1.2e7}, Point2d{1, 1.2e7}, Point2d{1, 0}}}};
+    const Path high_arch = {{PathVerb::Move, {Point2d{0, 0}}},
+                            {PathVerb::Cubic, {Point2d{0, 1.2e7}, Point2d{1, 1.2e7}, Point2d{1, 0}}}};
     const Case cases[] = {
         {"bounds at 9,999,999", line_to_far, identity_affine, true},
         {"bounds at 10,000,000", line_to_far, {1, 0, 0, 1, 1, 0}, false},
@@ -90,20 +83,15 @@ TEST(MaskCoverage, AreasOfSquaresAndExpansions) {
     const double r = std::numbers::pi / 6;
     std::vector<Point2d> turned;
     for (const auto& [x, y] : {std::pair{-50.0, -50.0}, {50.0, -50.0}, {50.0, 50.0}, {-50.0, 50.0}})
-        turned.push_back(
-            {100 + x * std::cos(r) - y * std::sin(r), 100 + x * std::sin(r) + y * std::cos(r)});
+        turned.push_back({100 + x * std::cos(r) - y * std::sin(r), 100 + x * std::sin(r) + y * std::cos(r)});
     const FrameMask square = polygon(turned);
-    EXPECT_NEAR(total(*rasterize_masks(std::span(&square, 1), 200, 200, identity_affine, 1)), 10000,
-                2);
+    EXPECT_NEAR(total(*rasterize_masks(std::span(&square, 1), 200, 200, identity_affine, 1)), 10000, 2);
 
     FrameMask small = polygon({{20, 20}, {30, 20}, {30, 30}, {20, 30}});
     for (const auto& [expansion, area] : {std::pair{3.0f, 256 - (4 - std::numbers::pi) * 9},
-                                          {-3.0f, 16.0},
-                                          {0.0f, 100.0},
-                                          {NAN, 100.0}}) {
+                                          {-3.0f, 16.0}, {0.0f, 100.0}, {NAN, 100.0}}) {
         small.expansion = expansion;
-        EXPECT_NEAR(total(*rasterize_masks(std::span(&small, 1), 50, 50, identity_affine, 1)), area,
-                    2)
+        EXPECT_NEAR(total(*rasterize_masks(std::span(&small, 1), 50, 50, identity_affine, 1)), area, 2)
             << expansion;
     }
     // the expansion is in layer units: scale 2 maps the square to 20 x 20 and the 3 to 6
@@ -111,8 +99,8 @@ TEST(MaskCoverage, AreasOfSquaresAndExpansions) {
     const Affine twice{2, 0, 0, 2, 0, 0};
     EXPECT_NEAR(total(*rasterize_masks(std::span(&small, 1), 100, 100, twice, 2)),
                 1024 - (4 - std::numbers::pi) * 36, 2);
-    const PictureHandle request =
-        rasterize_mask_path(20000, 100, mask_path(small.path.vertices, true), identity_affine, 0);
+    const PictureHandle request = rasterize_mask_path(20000, 100, mask_path(small.path.vertices, true),
+                                                      identity_affine, 0);
     EXPECT_EQ(request->width, 16384u);
     EXPECT_EQ(request->height, 100u);
     EXPECT_EQ(total(*request), 0.0);
@@ -123,17 +111,14 @@ TEST(MaskGuard, FarVerticesStillCoverTheCanvas) {
     // the rasteriser alone wraps coordinates beyond about 8,388,608 and covers nothing
     for (const double far : {8000000.0, 8400000.0, 9999999.0}) {
         const FrameMask triangle = polygon({{-10, -10}, {far, -10}, {-10, far}});
-        const PictureHandle c =
-            rasterize_masks(std::span(&triangle, 1), 20, 20, identity_affine, 1);
+        const PictureHandle c = rasterize_masks(std::span(&triangle, 1), 20, 20, identity_affine, 1);
         EXPECT_EQ(total(*c), 400.0) << far;
         FrameMask grown = triangle;
         grown.expansion = 5;
-        EXPECT_EQ(total(*rasterize_masks(std::span(&grown, 1), 20, 20, identity_affine, 1)), 400.0)
-            << far;
+        EXPECT_EQ(total(*rasterize_masks(std::span(&grown, 1), 20, 20, identity_affine, 1)), 400.0) << far;
         FrameMask shrunk = triangle;
         shrunk.expansion = -15;
-        EXPECT_NEAR(total(*rasterize_masks(std::span(&shrunk, 1), 20, 20, identity_affine, 1)), 225,
-                    1)
+        EXPECT_NEAR(total(*rasterize_masks(std::span(&shrunk, 1), 20, 20, identity_affine, 1)), 225, 1)
             << "the edges along x = -10 and y = -10 move to 5: " << far;
     }
     const FrameMask dropped = polygon({{-10, -10}, {10000000, -10}, {-10, 10000000}});
@@ -144,11 +129,9 @@ TEST(MaskGuard, FarVerticesStillCoverTheCanvas) {
     loop.path.closed = true;
     loop.path.vertices = {{{-5, 10}, {0, 0}, {0, -6e6}}, {{25, 10}, {0, -6e6}, {0, 6e6}}};
     loop.path.vertices[0].in_tangent = {0, 6e6};
-    EXPECT_NEAR(total(*rasterize_masks(std::span(&loop, 1), 20, 20, identity_affine, 1)), 400.0,
-                0.5);
+    EXPECT_NEAR(total(*rasterize_masks(std::span(&loop, 1), 20, 20, identity_affine, 1)), 400.0, 0.5);
 
-    const Path nan_point = {{PathVerb::Move, {Point2d{0, 0}}},
-                            {PathVerb::Line, {Point2d{NAN, 5}}},
+    const Path nan_point = {{PathVerb::Move, {Point2d{0, 0}}}, {PathVerb::Line, {Point2d{NAN, 5}}},
                             {PathVerb::Line, {Point2d{5, 5}}}};
     EXPECT_EQ(total(*rasterize_mask_path(20, 20, nan_point, identity_affine, 0)), 0.0);
     const FrameMask wide = polygon({{5, 5}, {15, 5}, {15, 15}, {5, 15}});
@@ -171,11 +154,9 @@ TEST(MaskCoverage, FeatherIsAGaussianOfHalfItsWidth) {
     step.feather = 0;
     const PictureHandle hard = rasterize_masks(std::span(&step, 1), 100, 8, identity_affine, 1);
     step.feather = 0.5;
-    EXPECT_TRUE(
-        test::same_bits(*rasterize_masks(std::span(&step, 1), 100, 8, identity_affine, 1), *hard));
+    EXPECT_TRUE(test::same_bits(*rasterize_masks(std::span(&step, 1), 100, 8, identity_affine, 1), *hard));
     step.feather = 1;
-    EXPECT_FALSE(
-        test::same_bits(*rasterize_masks(std::span(&step, 1), 100, 8, identity_affine, 1), *hard))
+    EXPECT_FALSE(test::same_bits(*rasterize_masks(std::span(&step, 1), 100, 8, identity_affine, 1), *hard))
         << "sigma 0.5 blurs";
     EXPECT_EQ(at(*hard, 49, 4), 1.0f);
     EXPECT_EQ(at(*hard, 50, 4), 0.0f);
@@ -233,10 +214,8 @@ TEST(Canvas, CoverageOfBothFormats) {
         std::optional<Canvas> canvas = Canvas::create(7, 3, format);
         ASSERT_TRUE(canvas);
         EXPECT_EQ(total(*canvas_to_coverage(*canvas, 7, 3)), 0.0) << "starts transparent";
-        canvas->add_path({{PathVerb::Move, {Point2d{0, 0}}},
-                          {PathVerb::Line, {Point2d{4, 0}}},
-                          {PathVerb::Line, {Point2d{4, 3}}},
-                          {PathVerb::Line, {Point2d{0, 3}}},
+        canvas->add_path({{PathVerb::Move, {Point2d{0, 0}}}, {PathVerb::Line, {Point2d{4, 0}}},
+                          {PathVerb::Line, {Point2d{4, 3}}}, {PathVerb::Line, {Point2d{0, 3}}},
                           {PathVerb::Close, {}}});
         cairo_set_source_rgba(canvas->context(), 1, 1, 1, 0.5);
         cairo_fill(canvas->context());

@@ -27,10 +27,7 @@ TEST(PictureToBgra8, ConvertsStraightSrgbInBlueGreenRedAlphaOrder) {
         {"light above one clamps", {4.0f, 0.0f, 0.0f, 1.0f}, 4, {0, 0, 255, 255}},
         {"NaN colour gives 0", {NAN, 1.0f, 0.0f, 1.0f}, 4, {0, 255, 0, 255}},
         {"coverage is grey without encoding", {0.5f}, 1, {128, 128, 128, 255}},
-        {"trailing part of a pixel ignored",
-         {0.5f, 0.25f, 0.0f, 0.5f, 1.0f},
-         4,
-         {0, 188, 255, 128}},
+        {"trailing part of a pixel ignored", {0.5f, 0.25f, 0.0f, 0.5f, 1.0f}, 4, {0, 188, 255, 128}},
     };
     for (const Case& c : cases) {
         std::vector<float> samples = c.samples;
@@ -86,8 +83,8 @@ TEST(PictureKey, IsBlake3OfSidesChannelsAndSampleBits) {
     ASSERT_TRUE(p.has_value());
 
     // the same bytes through the b3sum tool
-    const auto file =
-        std::filesystem::temp_directory_path() / ("lumora_key_" + std::to_string(::getpid()));
+    const auto file = std::filesystem::temp_directory_path() /
+                      ("lumora_key_" + std::to_string(::getpid()));
     {
         std::ofstream out(file, std::ios::binary);
         for (std::uint64_t v : {std::uint64_t{2}, std::uint64_t{1}, std::uint64_t{4}})

@@ -52,11 +52,9 @@ TEST(PlaceLayer, AgreesWithPilAffineBilinearInside) {
     std::vector<Case> cases = {{"a half-pixel offset", {1, 0, 0, 1, 0.5, 0}}};
     for (const double degrees : {0.0, 30.0, 90.0})
         for (const double scale : {0.6, 1.7, 3.0})
-            cases.push_back(
-                {"turned " + std::to_string(degrees) + " scaled " + std::to_string(scale),
-                 about_centre(degrees, scale, 0.37, -0.71, 640, 360)});
-    std::string arguments =
-        (dir / "content").string() + " 1280 720 1280 720 " + (dir / "out").string();
+            cases.push_back({"turned " + std::to_string(degrees) + " scaled " + std::to_string(scale),
+                             about_centre(degrees, scale, 0.37, -0.71, 640, 360)});
+    std::string arguments = (dir / "content").string() + " 1280 720 1280 720 " + (dir / "out").string();
     for (const Case& c : cases) {
         const Affine inv = invert_affine(c.m, affine_determinant(c.m));
         std::ostringstream data;
@@ -109,8 +107,7 @@ TEST(PlaceLayer, OffsetsHalvingAndNothingToDraw) {
     const PictureHandle spread = place_layer(content, 64, 48, {1, 0, 0, 1, 10.5, 5}, 1.0f);
     for (std::uint64_t x = 11; x < 50; ++x)
         for (int c = 0; c < 4; ++c)
-            ASSERT_FLOAT_EQ(at(*spread, x, 9, c),
-                            0.5f * (at(content, x - 11, 4, c) + at(content, x - 10, 4, c)));
+            ASSERT_FLOAT_EQ(at(*spread, x, 9, c), 0.5f * (at(content, x - 11, 4, c) + at(content, x - 10, 4, c)));
     for (int c = 0; c < 4; ++c) {
         EXPECT_FLOAT_EQ(at(*spread, 10, 9, c), 0.5f * at(content, 0, 4, c)) << "fades in";
         EXPECT_FLOAT_EQ(at(*spread, 50, 9, c), 0.5f * at(content, 39, 4, c)) << "fades out";
@@ -119,8 +116,7 @@ TEST(PlaceLayer, OffsetsHalvingAndNothingToDraw) {
     // scale 0.2 (det 0.04) halves twice, then samples at scale 0.8
     const PictureHandle small = place_layer(content, 20, 20, {0.2, 0, 0, 0.2, 1, 2}, 1.0f);
     const PictureHandle quarter = halve_picture(*halve_picture(content));
-    EXPECT_TRUE(
-        test::same_bits(*small, *place_layer(*quarter, 20, 20, {0.8, 0, 0, 0.8, 1, 2}, 1.0f)));
+    EXPECT_TRUE(test::same_bits(*small, *place_layer(*quarter, 20, 20, {0.8, 0, 0, 0.8, 1, 2}, 1.0f)));
     const PictureData line = test::random_picture(100, 1, 4);
     const PictureHandle thin = place_layer(line, 20, 1, {0.2, 0, 0, 1, 0, 0}, 1.0f);
     for (std::uint64_t x = 0; x < 20; ++x)
@@ -156,8 +152,7 @@ TEST(PlaceLayer, OffsetsHalvingAndNothingToDraw) {
         ASSERT_EQ(p->width, 40u);
         for (const float v : p->samples) ASSERT_EQ(v, 0.0f) << c.name;
     }
-    EXPECT_EQ(place_layer(PictureData{{}, 0, 4, 4}, 8, 8, identity_affine, 1)->samples.size(),
-              256u);
+    EXPECT_EQ(place_layer(PictureData{{}, 0, 4, 4}, 8, 8, identity_affine, 1)->samples.size(), 256u);
     EXPECT_EQ(place_layer(content, 0, 8, identity_affine, 1)->samples.size(), 0u);
 }
 
@@ -167,16 +162,14 @@ TEST(PadAndHalve, Shapes) {
     ASSERT_EQ(padded->width, 8u);
     ASSERT_EQ(padded->height, 8u);
     std::vector<float> expected(64, 0.0f);
-    expected[3 * 8 + 3] = 1, expected[3 * 8 + 4] = 2, expected[4 * 8 + 3] = 3,
-                     expected[4 * 8 + 4] = 4;
+    expected[3 * 8 + 3] = 1, expected[3 * 8 + 4] = 2, expected[4 * 8 + 3] = 3, expected[4 * 8 + 4] = 4;
     EXPECT_EQ(padded->samples, expected);
 
     const PictureHandle halved = halve_picture(PictureData{{2, 4, 9}, 3, 1, 1});
     EXPECT_EQ(halved->width, 2u);
     EXPECT_EQ(halved->height, 1u);
     EXPECT_EQ(halved->samples, (std::vector<float>{3, 9}));
-    const PictureHandle block =
-        halve_picture(PictureData{{1, 10, 2, 20, 3, 30, 4, 40, 5, 50, 6, 60}, 3, 2, 2});
+    const PictureHandle block = halve_picture(PictureData{{1, 10, 2, 20, 3, 30, 4, 40, 5, 50, 6, 60}, 3, 2, 2});
     EXPECT_EQ(block->samples, (std::vector<float>{3, 30, 4.5f, 45}));
 }
 
