@@ -218,3 +218,18 @@ TEST(ToneMap, TwoColoursMatchImageMagicksLevelColours) {
 
 }  // namespace
 }  // namespace raster
+
+namespace raster {
+namespace {
+
+TEST(AdjustEffects, TheSameOnAnyPool) {
+    const PictureData card = test::random_picture(1920, 1080, 31, 1.5f);
+    const LayerEffect effects[] = {LevelsEffect{0.1f, 0.9f, 2.2f, 0.05f, 0.95f},
+                                   ColorCorrectEffect{0.3f, 10, 5, 4, 20, -10, 30, 1.2f}};
+    for (const LayerEffect& effect : effects)
+        EXPECT_TRUE(test::same_on_any_pool(as_cpu_effect(effect), card, {}))
+            << layer_effect_kind_name(effect);
+}
+
+}  // namespace
+}  // namespace raster

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "raster/blur/gaussian.hpp"
+#include "raster/rounding.hpp"
 #include "raster/row_loop.hpp"
 
 namespace raster {
@@ -34,7 +35,7 @@ void directional_blur(PictureData& picture, float angle, float length) {
     const std::size_t c = picture.channels;
     if (picture.width == 0 || picture.height == 0 || c == 0) return;
     const float l = std::clamp(length, 0.0f, 1000.0f);
-    const auto n = std::max<std::uint64_t>(static_cast<std::uint64_t>(std::ceil(l)), 1);
+    const std::uint64_t n = std::max<std::uint64_t>(ceil_to<std::uint64_t>(l), 1);
     const float theta = angle * 0.017453292f;
     const float sn = std::sin(theta), cs = std::cos(theta);
     const float count = static_cast<float>(n + 1);
