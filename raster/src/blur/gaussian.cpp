@@ -91,20 +91,28 @@ void box_blur_row(std::span<float> row, std::size_t channels, std::int64_t radiu
     assert(channels >= 1 && channels <= 4);
     const auto n = static_cast<std::int64_t>(row.size() / channels);
     if (radius <= 0 || n == 0) return;
-    const std::vector<float> source(row.begin(), row.end());
-    const auto at = [&](std::int64_t k, std::size_t c) {
-        return source[static_cast<std::size_t>(std::clamp<std::int64_t>(k, 0, n - 1)) * channels +
-                      c];
+    // the source with radius + 1 held pixels on either side, so no read needs a clamp
+    const std::int64_t pad = radius + 1;
+    std::vector<float> source(static_cast<std::size_t>(n + 2 * pad) * channels);
+    for (std::int64_t i = 0; i < n + 2 * pad; ++i) {
+        const std::int64_t j = std::clamp<std::int64_t>(i - pad, 0, n - 1);
+        std::copy_n(row.data() + static_cast<std::size_t>(j) * channels, channels,
+                    source.data() + static_cast<std::size_t>(i) * channels);
+    }
+    const auto at = [&](std::int64_t k) {  // the pixel at k, for k in -pad .. n - 1 + pad
+        return source.data() + static_cast<std::size_t>(k + pad) * channels;
     };
     const float inv = 1.0f / static_cast<float>(2 * radius + 1);
     std::array<float, 4> sum{-0.0f, -0.0f, -0.0f, -0.0f};
     for (std::int64_t k = -radius; k <= radius; ++k)
-        for (std::size_t c = 0; c < channels; ++c) sum[c] += at(k, c);
+        for (std::size_t c = 0; c < channels; ++c) sum[c] += at(k)[c];
     for (std::int64_t x = 0; x < n; ++x) {
         float* out = row.data() + static_cast<std::size_t>(x) * channels;
+        const float* entering = at(x + radius + 1);
+        const float* leaving = at(x - radius);
         for (std::size_t c = 0; c < channels; ++c) {
             out[c] = inv * sum[c];
-            sum[c] += at(x + radius + 1, c) - at(x - radius, c);
+            sum[c] += entering[c] - leaving[c];
         }
     }
 }
