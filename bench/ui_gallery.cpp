@@ -1,8 +1,9 @@
 // The UI library gallery: the program's colour sets, swatches, type styles, icons and fit labels
 // in one window.
 //   ui_gallery --shots <folder>   draws the gallery offscreen in light and dark at 1x and 2x,
-//                                 and again with the shortened fit label's tooltip and with an
-//                                 error toast showing, as PNG files in the folder
+//                                 and again with the shortened fit label's tooltip, a full
+//                                 tooltip card and an error toast showing, as PNG files in the
+//                                 folder
 //   ui_gallery [benchmark flags]  times a frame of the gallery (render, layout, paint, raster)
 
 #include <benchmark/benchmark.h>
@@ -27,7 +28,9 @@
 #include "ui/theme/colours.hpp"
 #include "ui/theme/fit_label.hpp"
 #include "ui/theme/overrides.hpp"
+#include "ui/theme/kbd.hpp"
 #include "ui/theme/swatches.hpp"
+#include "ui/theme/tip.hpp"
 #include "ui/theme/toast.hpp"
 #include "ui/theme/type_style.hpp"
 
@@ -131,7 +134,18 @@ struct Gallery {
                                             .child("Toast card"))
                                  .child(ui::apply_type_style(
                                             pui::div().py(4).text_color(c.accent_text), ui::BODY)
-                                            .child("Accent text"));
+                                            .child("Accent text"))
+                                 .child(pui::div()
+                                            .id("tip-demo")
+                                            .p(4)
+                                            .rounded(6)
+                                            .bg(c.sunken_fill)
+                                            .text_color(c.text_secondary)
+                                            .tooltip(ui::components::tooltip::tip(
+                                                {"Razor", "Cuts every clip under the playhead",
+                                                 "secondary-k", "Blade"}))
+                                            .child(pui::svg().path("icons/scissors.svg").size(pui::px(16))))
+                                 .child(ui::components::kbd::Kbd{"Ctrl+W", std::nullopt});
         pui::Div swatches = pui::div().flex_row().gap(6);
         for (std::size_t i = 0; i < ui::SWATCHES.size(); ++i) {
             swatches = std::move(swatches).child(
@@ -232,11 +246,16 @@ int shots(const std::filesystem::path& folder) {
     std::filesystem::create_directories(folder);
     for (ui::Appearance appearance : {ui::Appearance::Light, ui::Appearance::Dark}) {
         const std::string theme = appearance == ui::Appearance::Dark ? "dark" : "light";
-        for (const char* shot : {"gallery", "fit-tooltip", "toast"}) {
+        for (const char* shot : {"gallery", "fit-tooltip", "tip", "toast"}) {
             Offscreen gallery(appearance);
             pui::TestWindow& w = *gallery.window;
             if (std::string(shot) == "fit-tooltip") {
                 w.simulate_mouse_move(*w.center_of("fit-100/tool-hint"));
+                w.settle();
+                gallery.test.advance_clock(600ms);
+            }
+            if (std::string(shot) == "tip") {
+                w.simulate_mouse_move(*w.center_of("tip-demo"));
                 w.settle();
                 gallery.test.advance_clock(600ms);
             }

@@ -1,8 +1,8 @@
 #include "ui/theme/fit_label.hpp"
 
-#include "platform/kit/components/tooltip.hpp"
 #include "platform/ui/canvas.hpp"
 #include "platform/ui/window.hpp"
+#include "ui/theme/tip.hpp"
 
 namespace ui::fit {
 namespace {
@@ -65,7 +65,7 @@ pui::AnyElement render_fit_label_view(FitLabel label, pui::Window& window, pui::
                          .child(std::move(text))
                          .child(measuring_probe(label.threshold(), label.text(), state));
     if (flags.overflows && !flags.squeezed)
-        return std::move(shown).tooltip(platform::kit::tooltip(label.text()));
+        return std::move(shown).tooltip(components::tooltip::tip({label.text(), {}, {}, {}}));
     return shown;
 }
 

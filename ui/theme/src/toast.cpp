@@ -3,7 +3,6 @@
 #include <chrono>
 #include <vector>
 
-#include "platform/kit/components/tooltip.hpp"
 #include "platform/kit/reduce_motion.hpp"
 #include "platform/ui/animation.hpp"
 #include "platform/ui/div.hpp"
@@ -12,6 +11,7 @@
 #include "ui/i18n/ui_texts.hpp"
 #include "ui/theme/colours.hpp"
 #include "ui/theme/easing.hpp"
+#include "ui/theme/tip.hpp"
 #include "ui/theme/type_style.hpp"
 
 namespace ui {
@@ -142,7 +142,7 @@ std::optional<pui::AnyElement> render_toast(pui::Window& window, pui::App& app) 
                                      .size(pui::px(28))
                                      .justify_center()
                                      .accessible_label(dismiss)
-                                     .tooltip(platform::kit::tooltip(dismiss))
+                                     .tooltip(components::tooltip::tip({dismiss, {}, {}, {}}))
                                      .on_click([](const pui::ClickEvent&, pui::Window&,
                                                   pui::App& a) { dismiss_toast(a); })
                                      .child(pui::svg()
