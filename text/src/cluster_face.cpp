@@ -105,14 +105,11 @@ SharedFontFace face_for_cluster(TextContext& context, const RunStyle& span,
     return face;
 }
 
-void hash_append(KeyedHasher& hasher, const FaceInFile& key) {
-    hasher.write_u64(key.face_id);
-    hasher.write_u64(key.face_index);
-}
-
 bool probe_small_caps(const FontFace& face, SmallCapsProbes& probes) {
     const FaceInFile key{face.face_id, face.face_index};
-    if (const auto found = probes.find(key); found != probes.end()) return found->second;
+    for (const auto& [probed, answer] : probes) {
+        if (probed == key) return answer;
+    }
     ShapeSettings settings;
     settings.script = make_tag('L', 'a', 't', 'n');
     settings.features.push_back({HB_TAG('s', 'm', 'c', 'p'), 1, 0, 0xFFFFFFFF});
@@ -121,7 +118,7 @@ bool probe_small_caps(const FontFace& face, SmallCapsProbes& probes) {
     const auto without = shape_run("a", 0, 1, face, settings, 0);
     const bool answer =
         !with.empty() && (without.empty() || with.front().glyph != without.front().glyph);
-    probes.emplace(key, answer);
+    probes.emplace_back(key, answer);
     return answer;
 }
 

@@ -19,6 +19,13 @@ void hash_append(KeyedHasher& hasher, const InstanceKey& key) {
     hasher.write_u64(std::bit_cast<std::uint32_t>(s.slant));
 }
 
+void hash_append(KeyedHasher& hasher, const VariationKey& key) {
+    hasher.write_u64(key.face_id);
+    hasher.write_u64(std::uint64_t{key.face_index} << 16 | std::uint64_t{key.embolden} << 8 |
+                     std::uint64_t{key.has_skew});
+    hasher.write_u64(std::bit_cast<std::uint32_t>(key.skew_angle));
+}
+
 void hash_append(KeyedHasher& hasher, const FallbackCacheKey& key) {
     hasher.write_u64(key.language ? key.language->size() + 1 : 0);
     if (key.language) hasher.write(*key.language);
@@ -49,6 +56,10 @@ CacheCounts TextContext::instance_cache() const {
 
 CacheCounts TextContext::fallback_cache() const {
     return state_->fallbacks.counts();
+}
+
+CacheCounts TextContext::variation_cache() const {
+    return state_->variations.counts();
 }
 
 }  // namespace text

@@ -41,7 +41,19 @@ struct FallbackCacheKey {
     friend bool operator==(const FallbackCacheKey&, const FallbackCacheKey&) = default;
 };
 
+// A variation instance of a run style's axis settings: the face id mixed with the settings,
+// and what else tells two instances apart.
+struct VariationKey {
+    std::uint64_t face_id = 0;
+    std::uint32_t face_index = 0;
+    bool embolden = false;
+    bool has_skew = false;
+    float skew_angle = 0;
+    friend bool operator==(const VariationKey&, const VariationKey&) = default;
+};
+
 void hash_append(KeyedHasher& hasher, const FaceKey& key);
+void hash_append(KeyedHasher& hasher, const VariationKey& key);
 void hash_append(KeyedHasher& hasher, const InstanceKey& key);
 void hash_append(KeyedHasher& hasher, const FallbackCacheKey& key);
 
@@ -74,6 +86,7 @@ struct TextContext::State {
     CountedCache<FaceKey, SharedFontFace> faces;
     CountedCache<InstanceKey, SharedFontFace> instances;
     CountedCache<FallbackCacheKey, SharedFontFace> fallbacks;
+    CountedCache<VariationKey, SharedFontFace> variations;
     // fontconfig's fallback families of each key, asked once.
     std::unordered_map<FallbackKey, std::vector<FamilyId>, KeyedHash<FallbackKey>>
         fallback_families;

@@ -2,11 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <set>
-
 #include "base/text_boundaries.hpp"
 #include "base/utf8.hpp"
+#include "fallback_oracle.hpp"
 #include "fixture_fonts.hpp"
 #include "font_tools.hpp"
 
@@ -17,50 +15,9 @@ using test::fc_match;
 using test::output_of;
 using test::shell_quote;
 
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> out;
-    for (std::size_t at = 0; at < text.size();) {
-        const std::size_t end = std::min(text.find('\n', at), text.size());
-        if (end > at) out.push_back(text.substr(at, end - at));
-        at = end + 1;
-    }
-    return out;
-}
-
-// Every family name of the installed faces that map c.
-std::set<std::string> families_with(char32_t c) {
-    char hex[16];
-    std::snprintf(hex, sizeof hex, "%x", unsigned(c));
-    std::set<std::string> names;
-    for (const std::string& line :
-         lines(output_of("fc-list --format '%{family}\\n' ':charset=" + std::string(hex) + "'"))) {
-        for (std::size_t at = 0; at <= line.size();) {
-            const std::size_t end = std::min(line.find(',', at), line.size());
-            names.insert(line.substr(at, end - at));
-            at = end + 1;
-        }
-    }
-    return names;
-}
-
-// fontconfig's preferred families for a language, in order.
-std::vector<std::string> sorted_families(const std::string& language) {
-    return lines(
-        output_of("fc-match -s --format '%{family[0]}\\n' " + shell_quote(":lang=" + language)));
-}
-
-std::string first_with(const std::vector<std::string>& families, char32_t c) {
-    const std::set<std::string> mapping = families_with(c);
-    for (const std::string& family : families) {
-        if (mapping.contains(family)) return family;
-    }
-    return {};
-}
-
-std::vector<std::string> concat(std::vector<std::string> a, const std::vector<std::string>& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
+using test::concat;
+using test::first_with;
+using test::sorted_families;
 
 // The symbol families in their order: six generic slots, then the named ones.
 std::vector<std::string> symbol_families(const FontCollection& collection) {

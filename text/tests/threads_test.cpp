@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <thread>
 
 #include "base/text_boundaries.hpp"
 #include "base/utf8.hpp"
 #include "font_tools.hpp"
 #include "text/cluster_face.hpp"
+#include "text/line_items.hpp"
 #include "text/shaping.hpp"
 #include "text/unicode_script.hpp"
 
@@ -68,6 +70,52 @@ TEST(TextThreads, ContextsOnOneCollectionAgreeWithOneThread) {
         });
     }
     for (auto& thread : threads) thread.join();
+    for (const auto& result : results) EXPECT_EQ(result, expected);
+}
+
+// Each thread lays a paragraph out on its own context: the dictionaries load once, on the
+// first thread that needs them, and every thread's breaks, items and lines agree.
+std::vector<std::string> paragraph_lines(TextContext& context) {
+    TextParagraph p;
+    RunStyle style;
+    style.family = "DejaVu Sans";
+    for (const char* language : {"en", "nl", "ro"}) {
+        style.language = language;
+        push_run_text(p.text, p.runs, "hyphenation information lettergrepen aplicare ", style);
+    }
+    const ItemizedParagraph itemized = itemize_runs(p, context);
+    const auto items = build_line_items(p, itemized, LayoutSettings{}, 0);
+    TextFrame frame;
+    frame.right = 120;
+    frame.bottom = std::numeric_limits<float>::infinity();
+    SlotContext slots;
+    slots.frames = {&frame, 1};
+    slots.default_metrics = {10, 3, 14};
+    LineContext line;
+    line.paragraph = &p;
+    line.text = itemized.text;
+    line.prefix = itemized.prefix;
+    std::vector<std::string> out;
+    for (const LineRange& range : break_lines(items, line, slots))
+        out.push_back(p.text.substr(range.start, range.end - range.start) +
+                      (range.hyphenated ? "-" : ""));
+    return out;
+}
+
+TEST(TextThreads, ParagraphsOnManyThreadsAgreeWithOneThread) {
+    const auto& collection = test::system_collection();
+    std::vector<std::vector<std::string>> results(8);
+    std::vector<std::thread> threads;
+    for (auto& result : results) {
+        threads.emplace_back([&collection, &result] {
+            TextContext context(collection);
+            result = paragraph_lines(context);
+        });
+    }
+    for (auto& thread : threads) thread.join();
+    TextContext main_context(collection);
+    const std::vector<std::string> expected = paragraph_lines(main_context);
+    EXPECT_GT(expected.size(), 3u);
     for (const auto& result : results) EXPECT_EQ(result, expected);
 }
 

@@ -5,10 +5,10 @@
 // context's fallback cache; and the small-capitals probe.
 
 #include <cstdint>
-#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "text/font_face.hpp"
-#include "text/keyed_hash.hpp"
 #include "text/run_style.hpp"
 #include "text/text_context.hpp"
 
@@ -25,10 +25,9 @@ struct FaceInFile {
     friend bool operator==(const FaceInFile&, const FaceInFile&) = default;
 };
 
-void hash_append(KeyedHasher& hasher, const FaceInFile& key);
-
-// The answers of one itemisation, per face.
-using SmallCapsProbes = std::unordered_map<FaceInFile, bool, KeyedHash<FaceInFile>>;
+// The answers of one itemisation, per face: a few faces, so a list, with no random hash key to
+// draw on every call.
+using SmallCapsProbes = std::vector<std::pair<FaceInFile, bool>>;
 
 // Whether the face has real small capitals: "a" shaped with "smcp" gives another glyph than
 // without it.

@@ -1,6 +1,7 @@
 #pragma once
 // One render context's access to the fonts: the shared collection plus its own face query
-// state and its three caches (faces per style, face instances, fallback faces per character).
+// state and its caches (faces per style, face instances, fallback faces per character, and
+// the variation instances of run styles with axis settings).
 // A context belongs to one thread at a time and is never locked; the faces it hands out are
 // shared and may go to any thread.
 
@@ -29,6 +30,7 @@ class TextContext {
     CacheCounts face_cache() const;
     CacheCounts instance_cache() const;
     CacheCounts fallback_cache() const;
+    CacheCounts variation_cache() const;
 
     // The query state and caches, for the engine's own face functions.
     struct State;

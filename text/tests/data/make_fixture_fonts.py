@@ -54,6 +54,28 @@ def build(family, style="Regular", upem=1000, advance=500, extra_glyphs=(), os2=
     return fb.font
 
 
+def kerning(family):
+    """Glyphs whose ink all lies from 50 to 450 units, with advances of their own."""
+    advances = {".notdef": 500, "space": 500, "a": 460, "b": 700, "A": 500, "i": 300}
+    fb = FontBuilder(1000, isTTF=True)
+    fb.setupGlyphOrder(list(advances))
+    fb.setupCharacterMap(CHARACTERS)
+    ink = TTGlyphPen(None)
+    ink.moveTo((50, 0))
+    ink.lineTo((50, 500))
+    ink.lineTo((450, 500))
+    ink.lineTo((450, 0))
+    ink.closePath()
+    glyph = ink.glyph()
+    fb.setupGlyf({g: (TTGlyphPen(None).glyph() if g == "space" else glyph) for g in advances})
+    fb.setupHorizontalMetrics({g: (a, 50) for g, a in advances.items()})
+    fb.setupHorizontalHeader(ascent=800, descent=-200)
+    fb.setupNameTable({"familyName": family, "styleName": "Regular"})
+    fb.setupOS2(sTypoAscender=750, sTypoDescender=-250, usWinAscent=900, usWinDescent=300)
+    fb.setupPost()
+    return fb.font
+
+
 def save(font, folder, name):
     font.save(str(folder / name))
 
@@ -98,6 +120,8 @@ def main(folder):
     # Real small capitals.
     save(build("Lumora Test Smallcaps", extra_glyphs=("a.sc",),
                features="feature smcp { sub a by a.sc; } smcp;"), folder, "smallcaps.ttf")
+    # Ink gaps for optical kerning.
+    save(kerning("Lumora Test Kerning"), folder, "kerning.ttf")
     # One family twice, the second copy with more glyphs.
     save(build("Lumora Test Twin"), folder, "twin-small.ttf")
     save(build("Lumora Test Twin", extra_glyphs=("c", "d")), folder, "twin-large.ttf")
