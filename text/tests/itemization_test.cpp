@@ -8,6 +8,7 @@
 #include "fixture_fonts.hpp"
 #include "font_tools.hpp"
 #include "text/bidi_levels.hpp"
+#include "text/line_breaking.hpp"
 #include "text/unicode_script.hpp"
 
 namespace text {
@@ -103,8 +104,9 @@ TEST(ItemizeRuns, MixedScriptsGetTheirRunsLevelsAndFaces) {
 
     // The span's face where it maps the character, else fontconfig's fallback.
     const auto face_of = [](const char* language, char32_t c) {
-        return test::families_with(c).contains("Liberation Sans") ? "Liberation Sans"
-                                                                  : test::script_fallback(language, c);
+        return test::families_with(c).contains("Liberation Sans")
+                   ? "Liberation Sans"
+                   : test::script_fallback(language, c);
     };
     const ItemizedParagraph out = itemize_runs(p, context);
     ASSERT_FALSE(out.runs.empty());
@@ -134,8 +136,7 @@ TEST(ItemizeRuns, MixedScriptsGetTheirRunsLevelsAndFaces) {
         // Common punctuation takes the script before it, whatever its face.
         {"Arabic comma", arabic_at + 10, "Arab", 1, std::nullopt, std::nullopt},
         {"Hebrew", hebrew_at, "Hebr", 1, face_of("he", U'\u05E9'), hebrew_at},
-        {"Devanagari", devanagari_at + 9, "Deva", 0, face_of("hi", U'\u0928'),
-         devanagari_at},
+        {"Devanagari", devanagari_at + 9, "Deva", 0, face_of("hi", U'\u0928'), devanagari_at},
         {"Han", han_at, "Hani", 0, face_of("ja", U'\u6F22'), han_at},
         {"keycap", emoji_at, "Hani", 0, "Noto Color Emoji", emoji_at},
         {"family", emoji_at + 7, "Hani", 0, "Noto Color Emoji", emoji_at},
@@ -264,6 +265,40 @@ TEST(ItemizeRuns, DigitsAndPunctuationTakeTheScriptAround) {
     EXPECT_EQ(run_at(parts, 1)->end, 4u);
     EXPECT_EQ(run_at(parts, 1)->span, 0u);
     EXPECT_EQ(run_at(parts, 4)->span, 1u);
+}
+
+}  // namespace
+}  // namespace text
+
+namespace text {
+namespace {
+
+TEST(SliceShapedRun, CopiesGlyphsOrShapesAgainWhereTheCutIsUnsafe) {
+    TextContext context(test::system_collection());
+    TextParagraph p;
+    push_run_text(p.text, p.runs, "AVA WAVE", liberation());
+    const ItemizedParagraph out = itemize_runs(p, context);
+    ASSERT_EQ(out.runs.size(), 1u);
+    const ShapedRun& run = out.runs[0];
+    const auto copy = [&](std::size_t start, std::size_t end) {
+        std::vector<ShapedGlyph> glyphs;
+        for (const ShapedGlyph& g : run.glyphs) {
+            if (g.cluster >= start && g.cluster < end) glyphs.push_back(g);
+        }
+        return glyphs;
+    };
+    // The whole run, and a range beyond it, give the run's glyphs; an empty range none.
+    EXPECT_EQ(slice_shaped_run(out.text, run, 0, out.text.size()), run.glyphs);
+    EXPECT_EQ(slice_shaped_run(out.text, run, 0, 999), run.glyphs);
+    EXPECT_TRUE(slice_shaped_run(out.text, run, 4, 4).empty());
+    // After the space the cut is safe: the glyphs as they are.
+    EXPECT_EQ(slice_shaped_run(out.text, run, 4, out.text.size()), copy(4, out.text.size()));
+    // Between the kerned A and V it is not: "A" is shaped again, without the pair's kerning.
+    ASSERT_TRUE(run.glyphs[1].unsafe_to_break);
+    const auto cut = slice_shaped_run(out.text, run, 0, 1);
+    EXPECT_EQ(cut, shape_run(out.text, 0, 1, *run.face, run.settings, run.level));
+    ASSERT_EQ(cut.size(), 1u);
+    EXPECT_GT(cut[0].advance, copy(0, 1)[0].advance);
 }
 
 }  // namespace
