@@ -1,8 +1,8 @@
 # make test: set up, configure, build and run every test.
 # make sanitize: the same with sanitizers, in a build folder of its own:
 #   SANITIZE=address,undefined (the default) or SANITIZE=thread;
-#   SANITIZE_TARGETS: what to build (default everything); SANITIZE_TESTS: a ctest -R filter of the
-#   tests to run (default all).
+#   SANITIZE_TARGETS: what to build (default everything); SANITIZE_TESTS and SANITIZE_EXCLUDE:
+#   ctest -R and -E filters of the tests to run (default all).
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 SANITIZE ?= address,undefined
@@ -10,6 +10,7 @@ comma := ,
 SANITIZE_DIR ?= build-$(subst $(comma),-,$(SANITIZE))
 SANITIZE_TARGETS ?=
 SANITIZE_TESTS ?=
+SANITIZE_EXCLUDE ?=
 
 .PHONY: setup configure build test sanitize
 
@@ -32,4 +33,4 @@ sanitize: setup
 	    -DLUMORA_SANITIZE=$(SANITIZE)
 	cmake --build $(SANITIZE_DIR) -j $(JOBS) $(if $(SANITIZE_TARGETS),--target $(SANITIZE_TARGETS))
 	ctest --test-dir $(SANITIZE_DIR) --output-on-failure -j $(JOBS) \
-	    $(if $(SANITIZE_TESTS),-R '$(SANITIZE_TESTS)')
+	    $(if $(SANITIZE_TESTS),-R '$(SANITIZE_TESTS)') $(if $(SANITIZE_EXCLUDE),-E '$(SANITIZE_EXCLUDE)')

@@ -48,11 +48,11 @@ void write_text(TextWriter& w, const raster::LayerText& t) {
     o.member("fill", t.fill);
     const auto pair = [&](std::string_view name, const auto& colour, float number) {
         TextWriter& v = o.key(name);
-        v.raw("[");
+        v.raw('[');
         v.value(colour);
-        v.raw(",");
+        v.raw(',');
         v.value(number);
-        v.raw("]");
+        v.raw(']');
     };
     if (t.outline)
         pair("outline", t.outline->color, t.outline->width);

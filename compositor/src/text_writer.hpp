@@ -2,6 +2,7 @@
 // Compact JSON written straight into a byte sink through a small buffer.
 
 #include <array>
+#include <charconv>
 #include <concepts>
 #include <cstdint>
 #include <optional>
@@ -40,6 +41,10 @@ class TextWriter {
         buffer_ += text;
         if (buffer_.size() >= flush_size) flush();
     }
+    void raw(char c) {
+        buffer_ += c;
+        if (buffer_.size() >= flush_size) flush();
+    }
 
     // Numbers, booleans, strings and arrays, optionals and vectors of them.
     template <class T>
@@ -47,7 +52,9 @@ class TextWriter {
         if constexpr (std::same_as<T, bool>) {
             raw(v ? "true" : "false");
         } else if constexpr (std::unsigned_integral<T>) {
-            raw(std::to_string(v));
+            char digits[24];
+            const auto end = std::to_chars(digits, digits + sizeof digits, v).ptr;
+            raw(std::string_view(digits, static_cast<std::size_t>(end - digits)));
         } else if constexpr (std::same_as<T, float>) {
             base::append_json_float(buffer_, v, base::ExponentSign::Always);
         } else if constexpr (std::same_as<T, double>) {
@@ -61,43 +68,44 @@ class TextWriter {
                 raw("null");
         } else {
             static_assert(is_std_array<T>::value || is_std_vector<T>::value);
-            raw("[");
+            raw('[');
             bool first = true;
             for (const auto& item : v) {
-                if (!first) raw(",");
+                if (!first) raw(',');
                 first = false;
                 value(item);
             }
-            raw("]");
+            raw(']');
         }
     }
 
     // An array of records, each written by write(writer, item).
     template <class Range, class Write>
     void records(const Range& items, Write write) {
-        raw("[");
+        raw('[');
         bool first = true;
         for (const auto& item : items) {
-            if (!first) raw(",");
+            if (!first) raw(',');
             first = false;
             write(*this, item);
         }
-        raw("]");
+        raw(']');
     }
 
     // One object: its members go through member() or key(), in order; closed when it ends.
     class Object {
       public:
-        explicit Object(TextWriter& w) : w_(w) { w_.raw("{"); }
-        ~Object() { w_.raw("}"); }
+        explicit Object(TextWriter& w) : w_(w) { w_.raw('{'); }
+        ~Object() { w_.raw('}'); }
         Object(const Object&) = delete;
         Object& operator=(const Object&) = delete;
 
         TextWriter& key(std::string_view name) {
-            if (!first_) w_.raw(",");
+            std::string& b = w_.buffer_;
+            if (!first_) b += ',';
             first_ = false;
-            w_.raw("\"");
-            w_.raw(name);
+            b += '"';
+            b += name;
             w_.raw("\":");
             return w_;
         }
