@@ -9,6 +9,7 @@
 #include <mutex>
 #include <optional>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace media {
@@ -114,6 +115,18 @@ class ByteLru {
     std::uint64_t hits() const {
         const std::lock_guard lock(mutex_);
         return hits_;
+    }
+    // The use counter: lookups (misses too) and insertions so far.
+    std::uint64_t uses() const {
+        const std::lock_guard lock(mutex_);
+        return counter_;
+    }
+    // The stored keys with their costs, least recently used first; no use is counted.
+    std::vector<std::pair<Key, std::uint64_t>> entries() const {
+        const std::lock_guard lock(mutex_);
+        std::vector<std::pair<Key, std::uint64_t>> out;
+        for (const auto& [stamp, key] : order_) out.emplace_back(key, entries_.at(key).cost);
+        return out;
     }
 
   private:
