@@ -1,5 +1,7 @@
 #include "media/cache/memory_ceiling.hpp"
 
+#include <unistd.h>
+
 #include <algorithm>
 
 namespace media {
@@ -34,6 +36,17 @@ void MemoryCeiling::rebalance_locked() {
     const std::uint64_t num = std::min(limit_, committed_);
     const std::uint64_t den = std::max<std::uint64_t>(committed_, 1);
     for (BudgetHolder* holder : holders_) holder->hold_to(num, den);
+}
+
+std::optional<std::uint64_t> machine_memory() {
+    const long pages = ::sysconf(_SC_PHYS_PAGES);
+    const long page = ::sysconf(_SC_PAGE_SIZE);
+    if (pages <= 0 || page <= 0) return std::nullopt;
+    return static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(page);
+}
+
+std::uint64_t render_picture_budget() {
+    return machine_memory().value_or(std::uint64_t{8} << 30) / 2;
 }
 
 }  // namespace media

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace media {
@@ -51,5 +52,12 @@ class MemoryCeiling {
     const std::uint64_t limit_;
     std::uint64_t committed_ = 0;
 };
+
+// The machine's physical memory in bytes, or nothing when the system does not say.
+std::optional<std::uint64_t> machine_memory();
+
+// The bytes of pictures one frame render may hold at once: half the machine's memory (4 GiB when
+// it is unknown). A render that would pass it stops instead of being killed for memory.
+std::uint64_t render_picture_budget();
 
 }  // namespace media

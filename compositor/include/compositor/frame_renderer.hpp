@@ -1,0 +1,71 @@
+#pragma once
+// The processor renderer of frame descriptions: floating-point pictures in linear light with
+// premultiplied alpha, every layer content rendered in its own pixel grid, masked, given its
+// effects, placed through its matrix and blended onto the frame, bottom layer first. It is the
+// reference the GPU compositor follows pass for pass. Whole descriptions, rasterised shapes and
+// text, transitions and source pictures are cached under their content keys between frames.
+//
+// A renderer is used by one thread at a time (the monitor's shared renderer behind a mutex held
+// for the whole render); its pixel loops run on the data-parallel pool and take no locks.
+
+#include <cstdint>
+#include <expected>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "compositor/composition.hpp"
+#include "compositor/frame_description.hpp"
+#include "compositor/picture_cache.hpp"
+#include "media/cache/memory_ceiling.hpp"
+#include "raster/cpu_effect.hpp"
+#include "raster/cpu_effect_dispatch.hpp"
+#include "raster/layer_effect.hpp"
+#include "raster/picture.hpp"
+#include "raster/raster_error.hpp"
+
+namespace compositor {
+
+// Draws the vector sources of a description; the shapes and text library provides it.
+class VectorRasteriser {
+  public:
+    virtual ~VectorRasteriser() = default;
+    // The shape trees over the source's viewport at its scale, or nothing to draw.
+    virtual std::optional<PlacedPicture> shapes(const ShapesSource& source) = 0;
+    // The source's text laid out and painted at its scale, or nothing to draw.
+    virtual std::optional<PlacedPicture> text(const TextSource& source) = 0;
+};
+
+struct FrameRenderer {
+    // Emptied only by eviction; shared by every frame this renderer draws.
+    PictureCache<PlacedPicture> cache{PictureCache<PlacedPicture>::renderer_budget};
+    // The bytes of pictures one render may hold at once; a render that would pass it fails with
+    // PictureTooLarge for the picture that did not fit.
+    std::uint64_t picture_budget = media::render_picture_budget();
+    // The kernel of each layer effect.
+    raster::CpuEffect (*effect_kernel)(const raster::LayerEffect&) = &raster::as_cpu_effect;
+    // Without one, shapes and text sources draw nothing.
+    std::unique_ptr<VectorRasteriser> vectors;
+};
+
+// 8-bit straight sRGB bytes B, G, R, A, rows from the top.
+struct Bgra8Frame {
+    std::vector<std::uint8_t> bytes;
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+};
+
+// The picture of a description, rendered at nesting `depth` (0 for a frame's own description;
+// a description nested deeper than 16 is transparent, unvisited). Fails only when the pictures
+// of the render would pass the renderer's picture budget.
+std::expected<raster::PictureHandle, raster::RasterError> render_comp_cpu(
+    FrameRenderer& renderer, const FrameDescription& description, std::uint32_t depth);
+
+// The composition at `t` seconds: resolved (depth 0, a fresh sample counter), rendered and
+// converted to bytes. A failure (the resolution's, a side beyond 16384, the picture budget) is
+// logged at error level on "vantor_app::render" as "a frame could not be drawn: {error}" and
+// gives nothing.
+std::optional<Bgra8Frame> render_composition_checked(FrameRenderer& renderer,
+                                                     const Composition& composition, double t);
+
+}  // namespace compositor
