@@ -107,6 +107,27 @@ TEST(MaskCoverage, AreasOfSquaresAndExpansions) {
     EXPECT_EQ(rasterize_mask_path(0, 5, {}, identity_affine, 0)->samples.size(), 0u);
 }
 
+TEST(MaskCoverage, QuadraticsFillAsTheirExactCubics) {
+    // a glyph-like outline of quadratics, as the text layer hands it over
+    const Path quads = {{PathVerb::Move, {Point2d{2, 10}}},
+                        {PathVerb::Quad, {Point2d{10, -6}, Point2d{18, 10}}},
+                        {PathVerb::Quad, {Point2d{10, 26}, Point2d{2, 10}}},
+                        {PathVerb::Close, {}}};
+    Path cubics = {{PathVerb::Move, {Point2d{2, 10}}}};
+    const auto raise = [](Point2d p0, Point2d q, Point2d p1) {
+        return PathElement{PathVerb::Cubic,
+                           {Point2d{p0[0] + 2.0 / 3 * (q[0] - p0[0]), p0[1] + 2.0 / 3 * (q[1] - p0[1])},
+                            Point2d{p1[0] + 2.0 / 3 * (q[0] - p1[0]), p1[1] + 2.0 / 3 * (q[1] - p1[1])}, p1}};
+    };
+    cubics.push_back(raise({2, 10}, {10, -6}, {18, 10}));
+    cubics.push_back(raise({18, 10}, {10, 26}, {2, 10}));
+    cubics.push_back({PathVerb::Close, {}});
+    const PictureHandle a = rasterize_mask_path(20, 20, quads, identity_affine, 0);
+    EXPECT_TRUE(test::same_bits(*a, *rasterize_mask_path(20, 20, cubics, identity_affine, 0)));
+    // the lens between two parabolas of height 8 over a chord of 16: 2 x 2/3 x 16 x 8
+    EXPECT_NEAR(total(*a), 2 * 2.0 / 3 * 16 * 8, 1);
+}
+
 TEST(MaskGuard, FarVerticesStillCoverTheCanvas) {
     // the rasteriser alone wraps coordinates beyond about 8,388,608 and covers nothing
     for (const double far : {8000000.0, 8400000.0, 9999999.0}) {
