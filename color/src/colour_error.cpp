@@ -1,12 +1,9 @@
 #include "color/colour_error.hpp"
 
+#include "base/overload.hpp"
+
 namespace color {
 namespace {
-
-template <class... F>
-struct Overload : F... {
-    using F::operator()...;
-};
 
 std::string num(std::uint64_t v) {
     return std::to_string(v);
@@ -16,7 +13,7 @@ std::string num(std::uint64_t v) {
 
 std::string ColourError::text() const {
     return std::visit(
-        Overload{
+        base::Overload{
             [](const ProfileTooLarge& e) {
                 return "the colour profile is larger than " + num(e.limit) + " bytes";
             },

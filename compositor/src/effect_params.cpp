@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/overload.hpp"
 #include "compositor/animated_effect.hpp"
 #include "numeric.hpp"
 #include "sampling.hpp"
@@ -8,14 +9,9 @@
 namespace compositor {
 namespace {
 
-template <class... F>
-struct Overload : F... {
-    using F::operator()...;
-};
-
 // The numbers of a curve value at t.
 NumberList curve_numbers(const CurvePointsValue& value, double t) {
-    return std::visit(Overload{
+    return std::visit(base::Overload{
                           [](const CurvePointsKind::Value& points) {
                               NumberList n;
                               n.resize(2 * points.size());
@@ -104,7 +100,7 @@ raster::LayerEffect evaluate_effect_params(const AnimatedLayerEffect& effect, do
     using namespace raster;
     namespace a = animated;
     return std::visit(
-        Overload{
+        base::Overload{
             [&](const a::Blur& e) -> LayerEffect { return BlurEffect{clamped(e.radius, 0, 1000)}; },
             [&](const a::DirectionalBlur& e) -> LayerEffect {
                 return DirectionalBlurEffect{angle(e.angle), clamped(e.length, 0, 1000)};

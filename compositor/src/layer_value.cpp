@@ -1,17 +1,14 @@
 #include "compositor/layer_value.hpp"
 
+#include "base/overload.hpp"
+
 namespace compositor {
 namespace {
-
-template <class... F>
-struct Overload : F... {
-    using F::operator()...;
-};
 
 // Numbers 0 .. N-1 of a value of a fixed-size kind.
 template <std::size_t N, class Kind>
 std::array<double, N> sample_fixed(const LayerValue<Kind>& value, double t) {
-    return std::visit(Overload{
+    return std::visit(base::Overload{
                           [](const typename Kind::Value& constant) {
                               std::array<double, N> out{};
                               std::size_t i = 0;

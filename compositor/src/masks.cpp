@@ -1,15 +1,11 @@
 #include "compositor/masks.hpp"
 
+#include "base/overload.hpp"
 #include "numeric.hpp"
 #include "sampling.hpp"
 
 namespace compositor {
 namespace {
-
-template <class... F>
-struct Overload : F... {
-    using F::operator()...;
-};
 
 // Every whole group of six numbers as one vertex; a trailing incomplete group is dropped.
 std::vector<raster::MaskVertex> vertices_of(const NumberList& n) {
@@ -22,7 +18,7 @@ std::vector<raster::MaskVertex> vertices_of(const NumberList& n) {
 }
 
 raster::MaskPath path_at(const MaskPathValue& value, double t) {
-    return std::visit(Overload{
+    return std::visit(base::Overload{
                           [](const raster::MaskPath& constant) { return constant; },
                           [t](const std::shared_ptr<const Animation<MaskPathKind>>& a) {
                               return raster::MaskPath{a->keys()[a->key_in_force(t)].value.closed,

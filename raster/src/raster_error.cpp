@@ -2,13 +2,10 @@
 
 #include <type_traits>
 
+#include "base/overload.hpp"
+
 namespace raster {
 namespace {
-
-template <class... F>
-struct Overload : F... {
-    using F::operator()...;
-};
 
 std::string num(std::uint64_t v) {
     return std::to_string(v);
@@ -18,7 +15,7 @@ std::string num(std::uint64_t v) {
 
 std::string AnimationError::text() const {
     return std::visit(
-        Overload{
+        base::Overload{
             [](const Invalid& e) { return "the animation is invalid: " + std::string(e.message); },
             [](const NewerFormat& e) {
                 return "this animation was saved by a newer version (format " + num(e.stored) +
@@ -30,7 +27,7 @@ std::string AnimationError::text() const {
 
 std::string RasterError::text() const {
     return std::visit(
-        Overload{
+        base::Overload{
             [](const InvalidComposition& e) {
                 return "the composition is invalid: " + std::string(e.detail);
             },

@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "audio/effects/audio_processor.hpp"
+#include "base/overload.hpp"
 #include "dynamics.hpp"
 #include "filter_bank.hpp"
 #include "pitch_shift.hpp"
@@ -8,14 +9,6 @@
 #include "time_processors.hpp"
 
 namespace audio {
-namespace {
-
-template <class... F>
-struct Overload : F... {
-    using F::operator()...;
-};
-
-}  // namespace
 
 std::unique_ptr<AudioProcessor> make_processor(const document::AudioEffect& effect,
                                                std::uint32_t sample_rate, std::uint64_t channels) {
@@ -24,7 +17,7 @@ std::unique_ptr<AudioProcessor> make_processor(const document::AudioEffect& effe
     const std::size_t c = static_cast<std::size_t>(std::clamp<std::uint64_t>(channels, 1, 8));
     using P = std::unique_ptr<AudioProcessor>;
     return std::visit(
-        Overload{
+        base::Overload{
             [&](const Gain& s) -> P { return std::make_unique<GainProcessor>(s); },
             [&](const Invert& s) -> P { return std::make_unique<InvertProcessor>(s); },
             [&](const RemoveDc& s) -> P { return std::make_unique<FilterBank>(s, sr); },
