@@ -1,4 +1,6 @@
 # make test: set up, configure, build and run every test.
+# make run: set up, build, then show the component gallery (there is no editor program yet);
+#   without a display it draws the gallery to $(BUILD_DIR)/gallery instead and says so.
 # make sanitize: the same with sanitizers, in a build folder of its own:
 #   SANITIZE=address,undefined (the default) or SANITIZE=thread;
 #   SANITIZE_TARGETS: what to build (default everything); SANITIZE_TESTS and SANITIZE_EXCLUDE:
@@ -12,7 +14,7 @@ SANITIZE_TARGETS ?=
 SANITIZE_TESTS ?=
 SANITIZE_EXCLUDE ?=
 
-.PHONY: setup configure build test sanitize
+.PHONY: setup configure build test run sanitize
 
 setup:
 	@scripts/setup.sh
@@ -27,6 +29,15 @@ build: configure
 
 test: build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
+
+run: build
+	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
+	    $(BUILD_DIR)/bench/kit_gallery --show; \
+	else \
+	    echo "run: no display, so the component gallery is drawn to $(BUILD_DIR)/gallery instead"; \
+	    QT_QPA_PLATFORM=offscreen $(BUILD_DIR)/bench/kit_gallery --shots $(BUILD_DIR)/gallery && \
+	    ls $(BUILD_DIR)/gallery | wc -l | xargs -I{} echo "run: {} pictures in $(BUILD_DIR)/gallery"; \
+	fi
 
 sanitize: setup
 	cmake -S . -B $(SANITIZE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
