@@ -16,29 +16,13 @@
 #include <vector>
 
 #include "color/lut_text.hpp"
+#include "scratch_folder.hpp"
 
 namespace {
 
 constexpr int width = 1920;
 constexpr int height = 1080;
 constexpr int ffmpeg_frames = 20;
-
-class Folder {
-  public:
-    Folder() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "lumora-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-    }
-    ~Folder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    std::string operator/(const std::string& name) const { return (path_ / name).string(); }
-
-  private:
-    std::filesystem::path path_;
-};
 
 void write(const std::string& path, const void* data, std::size_t size) {
     std::ofstream(path, std::ios::binary)
@@ -85,7 +69,7 @@ struct Frame {
     color::CubeLut lut;
     std::vector<color::Rgb> colours;
     std::vector<color::Rgb> mapped;
-    Folder folder;
+    bench::ScratchFolder folder;
     std::string cube_path;
     std::string raw_path;
 };
@@ -181,7 +165,7 @@ void BM_ParseLutText(benchmark::State& state) {
     const double bytes_per_second = double(text.size()) * double(state.iterations()) / took.count();
     state.SetBytesProcessed(std::int64_t(text.size()) * state.iterations());
 
-    Folder folder;
+    bench::ScratchFolder folder;
     const std::string path = folder / "table.cube";
     write(path, text.data(), text.size());
     const double load = ffmpeg_filter_seconds("-f lavfi -i color=s=16x16:d=0.04 -frames:v 1",

@@ -21,6 +21,7 @@
 #include "compositor/frame_renderer.hpp"
 #include "raster/affine.hpp"
 #include "raster/srgb.hpp"
+#include "scratch_folder.hpp"
 
 namespace {
 
@@ -29,25 +30,8 @@ constexpr int height = 1080;
 constexpr int ffmpeg_frames = 50;
 const char* const patterns[] = {"testsrc2", "smptehdbars", "testsrc", "rgbtestsrc"};
 
-class Folder {
-  public:
-    Folder() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "lumora-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-    }
-    ~Folder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    std::string operator/(const std::string& name) const { return (path_ / name).string(); }
-
-  private:
-    std::filesystem::path path_;
-};
-
 struct Pictures {
-    Folder folder;
+    bench::ScratchFolder folder;
     std::vector<raster::Picture> pictures;
 };
 
@@ -58,7 +42,8 @@ Pictures& pictures() {
         for (const char* name : patterns) {
             const std::string png = made.folder / (std::string(name) + ".png");
             const std::string raw = made.folder / (std::string(name) + ".rgb");
-            const std::string source = "ffmpeg -v error -nostdin -y -f lavfi -i " + std::string(name) +
+            const std::string source = "ffmpeg -v error -nostdin -y -f lavfi -i " +
+                                       std::string(name) +
                                        "=s=1920x1080 -frames:v 1 -pix_fmt rgb24 ";
             if (std::system((source + png).c_str()) != 0 ||
                 std::system((source + "-f rawvideo " + raw).c_str()) != 0)
@@ -67,17 +52,20 @@ Pictures& pictures() {
             const std::string bytes{std::istreambuf_iterator<char>(in), {}};
             std::vector<float> samples(std::size_t(width) * height * 4, 1.0f);
             const auto& decode = raster::srgb8_to_linear();
-            for (std::size_t i = 0; i < std::size_t(width) * height && i * 3 + 2 < bytes.size(); ++i)
+            for (std::size_t i = 0; i < std::size_t(width) * height && i * 3 + 2 < bytes.size();
+                 ++i)
                 for (int c = 0; c < 3; ++c)
                     samples[4 * i + c] = decode[static_cast<std::uint8_t>(bytes[3 * i + c])];
-            made.pictures.push_back(*raster::Picture::from_rgba_f32(std::move(samples), width, height, 4));
+            made.pictures.push_back(
+                *raster::Picture::from_rgba_f32(std::move(samples), width, height, 4));
         }
         return made;
     }();
     return p;
 }
 
-compositor::LayerSample shown(const raster::Picture& picture, raster::Affine matrix, float opacity = 1) {
+compositor::LayerSample shown(const raster::Picture& picture, raster::Affine matrix,
+                              float opacity = 1) {
     compositor::LayerSample s;
     s.source = compositor::PixelsSource{picture, width, height};
     s.matrix = matrix;
@@ -85,7 +73,8 @@ compositor::LayerSample shown(const raster::Picture& picture, raster::Affine mat
     return s;
 }
 
-compositor::FrameLayer layer(compositor::LayerSample s, raster::BlendMode blend = raster::BlendMode::Normal) {
+compositor::FrameLayer layer(compositor::LayerSample s,
+                             raster::BlendMode blend = raster::BlendMode::Normal) {
     compositor::FrameLayer l;
     l.blend = blend;
     l.samples.push_back(std::move(s));
@@ -106,10 +95,10 @@ compositor::FrameDescription frame_at(int n) {
     const double a = k * std::cos(r), b = k * std::sin(r), cx = width / 2.0, cy = height / 2.0;
     const raster::Affine turned{a, b, -b, a, cx - (a * cx - b * cy), cy - (b * cx + a * cy)};
     compositor::LayerSample dissolve;
-    dissolve.source = compositor::TransitionSource{raster::CrossDissolveTransition{},
-                                                   float(n % ffmpeg_frames) / ffmpeg_frames,
-                                                   full({layer(shown(p[0], raster::identity_affine))}),
-                                                   full({layer(shown(p[1], raster::identity_affine))})};
+    dissolve.source = compositor::TransitionSource{
+        raster::CrossDissolveTransition{}, float(n % ffmpeg_frames) / ffmpeg_frames,
+        full({layer(shown(p[0], raster::identity_affine))}),
+        full({layer(shown(p[1], raster::identity_affine))})};
     return full({layer(shown(p[0], raster::identity_affine)), layer(shown(p[1], turned)),
                  layer(shown(p[2], raster::identity_affine), raster::BlendMode::Multiply),
                  layer(shown(p[3], raster::identity_affine, 0.5f)), layer(std::move(dissolve))});
@@ -127,19 +116,21 @@ double ffmpeg_fps(int threads) {
     Pictures& p = pictures();
     std::string inputs;
     for (const int i : {0, 1, 2, 3, 0, 1})
-        inputs += " -loop 1 -framerate 25 -t 2 -i " + (p.folder / (std::string(patterns[i]) + ".png"));
+        inputs +=
+            " -loop 1 -framerate 25 -t 2 -i " + (p.folder / (std::string(patterns[i]) + ".png"));
     const std::string graph =
         "[0]format=rgba[bg];"
         "[1]format=rgba,scale=iw*0.75:ih*0.75,rotate=10*PI/180:c=none[turned];"
         "[bg][turned]overlay=(W-w)/2:(H-h)/2,format=rgba[a];"
         "[2]format=rgba[m];[a][m]blend=all_mode=multiply[b];"
         "[3]format=rgba,colorchannelmixer=aa=0.5[half];[b][half]overlay,format=rgba[c];"
-        "[4]format=rgba[x0];[5]format=rgba[x1];[x0][x1]xfade=transition=fade:duration=2:offset=0[x];"
+        "[4]format=rgba[x0];[5]format=rgba[x1];[x0][x1]xfade=transition=fade:duration=2:offset=0[x]"
+        ";"
         "[c][x]overlay";
     const std::string t = std::to_string(threads);
-    const std::string command = "ffmpeg -v error -nostdin -filter_complex_threads " + t + " -threads " + t +
-                                inputs + " -filter_complex '" + graph + "' -frames:v " +
-                                std::to_string(ffmpeg_frames) + " -f null -";
+    const std::string command = "ffmpeg -v error -nostdin -filter_complex_threads " + t +
+                                " -threads " + t + inputs + " -filter_complex '" + graph +
+                                "' -frames:v " + std::to_string(ffmpeg_frames) + " -f null -";
     double best = 1e9;
     for (int i = 0; i < 3; ++i) {
         const double s = seconds_of(command);
@@ -151,7 +142,8 @@ double ffmpeg_fps(int threads) {
 
 void BM_ProcessorFrame(benchmark::State& state) {
     const int threads = int(state.range(0));
-    if (pictures().pictures.size() != 4) return state.SkipWithError("ffmpeg could not make the pictures");
+    if (pictures().pictures.size() != 4)
+        return state.SkipWithError("ffmpeg could not make the pictures");
     tbb::task_arena arena(threads);
     int n = 0;
     const auto start = std::chrono::steady_clock::now();

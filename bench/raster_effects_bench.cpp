@@ -20,30 +20,14 @@
 #include "color/lut_text.hpp"
 #include "raster/cpu_effect_dispatch.hpp"
 #include "raster/layer_effect.hpp"
+#include "scratch_folder.hpp"
 
 namespace {
 
 constexpr int ffmpeg_frames = 10;
 
-class Folder {
-  public:
-    Folder() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "lumora-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-    }
-    ~Folder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    std::string operator/(const std::string& name) const { return (path_ / name).string(); }
-
-  private:
-    std::filesystem::path path_;
-};
-
-Folder& folder() {
-    static Folder f;
+bench::ScratchFolder& folder() {
+    static bench::ScratchFolder f;
     return f;
 }
 
