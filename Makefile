@@ -43,5 +43,6 @@ sanitize: setup
 	cmake -S . -B $(SANITIZE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	    -DLUMORA_SANITIZE=$(SANITIZE)
 	cmake --build $(SANITIZE_DIR) -j $(JOBS) $(if $(SANITIZE_TARGETS),--target $(SANITIZE_TARGETS))
-	ctest --test-dir $(SANITIZE_DIR) --output-on-failure -j $(JOBS) \
+	TSAN_OPTIONS="suppressions=$(CURDIR)/scripts/tsan-suppressions.txt $$TSAN_OPTIONS" \
+	    ctest --test-dir $(SANITIZE_DIR) --output-on-failure -j $(JOBS) \
 	    $(if $(SANITIZE_TESTS),-R '$(SANITIZE_TESTS)') $(if $(SANITIZE_EXCLUDE),-E '$(SANITIZE_EXCLUDE)')
