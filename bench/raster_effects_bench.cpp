@@ -144,6 +144,12 @@ std::vector<Job>& jobs() {
              "colorlevels=rimin=0.1:gimin=0.1:bimin=0.1:rimax=0.9:gimax=0.9:bimax=0.9:"
              "romin=0.05:gomin=0.05:bomin=0.05:romax=0.95:gomax=0.95:bomax=0.95",
              "rgba64le"},
+            {"curves",
+             CurvesEffect{{{0, 0}, {0.3f, 0.2f}, {0.7f, 0.9f}, {1, 1}},
+                          Curve{{0, 0.1f}, {0.4f, 0.3f}, {1, 0.9f}},
+                          {},
+                          {}},
+             "curves=master=0/0 0.3/0.2 0.7/0.9 1/1:red=0/0.1 0.4/0.3 1/0.9", "rgba64le"},
             {"choker_8", ChokerEffect{-8}, dilate, "gbrap16le"},
             {"directional_blur_20", DirectionalBlurEffect{30, 20}, "", ""},
             {"median_5x5", MedianEffect{2}, "", ""},

@@ -125,6 +125,68 @@ TEST(LevelsEffect, AlphaZeroStaysZeroAndLightAboveOneReadsTheLastEntry) {
     EXPECT_EQ(p.samples[7], 0.5f);
 }
 
+TEST(CurvesEffect, MatchesFfmpegCurves) {
+    base::test::ScratchDir dir;
+    const auto path = dir.path() / "card.rgb48";
+    const test::EncodedCard card = test::testsrc2_card(path, 160, 120);
+    PictureData p = test::decoded_picture(card);
+    const CurvesEffect curves{{{0, 0}, {0.3f, 0.2f}, {0.7f, 0.9f}, {1, 1}},
+                              Curve{{0, 0.1f}, {0.4f, 0.3f}, {1, 0.9f}},
+                              std::nullopt,
+                              std::nullopt};
+    as_cpu_effect(LayerEffect(curves)).apply(p, {});
+    const test::EncodedCard want = test::ffmpeg_filtered(
+        path, card, "curves=master=0/0 0.3/0.2 0.7/0.9 1/1:red=0/0.1 0.4/0.3 1/0.9");
+    EXPECT_TRUE(test::within_codes(p, want, 3));
+}
+
+TEST(CurvesEffect, EdgeCases) {
+    const Curve identity{{0, 0}, {1, 1}};
+    struct Case {
+        const char* name;
+        CurvesEffect effect;
+        std::vector<float> in;
+        std::vector<float> want;
+        float tolerance;
+    };
+    // a halving curve on the code of straight 0.5 (about 0.735), not on the code of 0.25
+    const float halved = srgb_decode(srgb_encode(0.5f) * 0.5f) * 0.5f;
+    const Case cases[] = {
+        {"opaque black inverted turns white",
+         {{{0, 1}, {1, 0}}, {}, {}, {}},
+         {0, 0, 0, 1},
+         {1, 1, 1, 1},
+         1e-6f},
+        {"transparent pixels come out empty",
+         {{{0, 1}, {1, 0}}, {}, {}, {}},
+         {0.3f, 0.6f, 0.9f, 0, 0.5f, 0.5f, 0.5f, 0},
+         {0, 0, 0, 0, 0, 0, 0, 0},
+         0},
+        {"a red curve alone leaves green and blue",
+         {identity, Curve{{0, 1}, {1, 1}}, {}, {}},
+         {0.2f, 0.4f, 0.6f, 1},
+         {1, 0.4f, 0.6f, 1},
+         2e-5f},
+        {"half-transparent colour is curved at its straight code",
+         {{{0, 0}, {1, 0.5f}}, {}, {}, {}},
+         {0.25f, 0.25f, 0.25f, 0.5f},
+         {halved, halved, halved, 0.5f},
+         1e-6f},
+    };
+    for (const Case& c : cases) {
+        PictureData p{c.in, c.in.size() / 4, 1, 4};
+        as_cpu_effect(LayerEffect(c.effect)).apply(p, {});
+        for (std::size_t i = 0; i < c.want.size(); ++i)
+            EXPECT_NEAR(p.samples[i], c.want[i], c.tolerance) << c.name << " at " << i;
+    }
+    // the identity master changes nothing (within a code of 65535)
+    const PictureData card = test::random_picture(64, 8, 17);
+    PictureData p = card;
+    as_cpu_effect(LayerEffect(CurvesEffect{identity, {}, {}, {}})).apply(p, {});
+    const std::vector<double> ours = test::encoded_values(p), before = test::encoded_values(card);
+    for (std::size_t i = 0; i < ours.size(); ++i) ASSERT_NEAR(ours[i], before[i], 1) << i;
+}
+
 TEST(ColorCorrect, ThePlanOfItsParameters) {
     const ColorCorrectPlan neutral = color_correct_plan({0, 0, 0, 0, 0, 0, 0, 1});
     EXPECT_EQ(neutral.gain, (Rgb{1, 1, 1}));
@@ -224,8 +286,10 @@ namespace {
 
 TEST(AdjustEffects, TheSameOnAnyPool) {
     const PictureData card = test::random_picture(1920, 1080, 31, 1.5f);
-    const LayerEffect effects[] = {LevelsEffect{0.1f, 0.9f, 2.2f, 0.05f, 0.95f},
-                                   ColorCorrectEffect{0.3f, 10, 5, 4, 20, -10, 30, 1.2f}};
+    const LayerEffect effects[] = {
+        LevelsEffect{0.1f, 0.9f, 2.2f, 0.05f, 0.95f},
+        CurvesEffect{{{0, 0}, {0.3f, 0.2f}, {1, 1}}, Curve{{0, 0.1f}, {1, 0.9f}}, {}, {}},
+        ColorCorrectEffect{0.3f, 10, 5, 4, 20, -10, 30, 1.2f}};
     for (const LayerEffect& effect : effects)
         EXPECT_TRUE(test::same_on_any_pool(as_cpu_effect(effect), card, {}))
             << layer_effect_kind_name(effect);

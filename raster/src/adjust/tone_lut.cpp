@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "raster/row_loop.hpp"
+#include "raster/srgb.hpp"
 
 namespace raster {
 namespace {
@@ -125,6 +126,20 @@ void ToneLut::apply(PictureData& picture) const {
     for_each_picture_row(picture, [&](std::size_t, std::span<float> row) {
         for (std::size_t i = 0; i + channels <= row.size(); i += channels)
             apply_pixel(std::span<float, 3>(row.data() + i, 3));
+    });
+}
+
+void ToneLut::apply_premultiplied(PictureData& picture) const {
+    if (picture.channels != 4) return;
+    for_each_picture_row(picture, [&](std::size_t, std::span<float> row) {
+        for (std::size_t i = 0; i + 4 <= row.size(); i += 4) {
+            float* px = row.data() + i;
+            const float a = px[3];
+            for (int c = 0; c < 3; ++c)
+                px[c] = a > 0.0f ? srgb_encode(std::max(px[c] / a, 0.0f)) : 0.0f;
+            apply_pixel(std::span<float, 3>(px, 3));
+            for (int c = 0; c < 3; ++c) px[c] = srgb_decode(px[c]) * a;
+        }
     });
 }
 

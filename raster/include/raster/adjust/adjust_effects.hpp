@@ -1,6 +1,7 @@
 #pragma once
-// The colour adjustments: levels (a tone table on straight encoded colour, not clamped at 1
-// before the table), colour correction (exposure, white balance, contrast, brightness, gamma,
+// The colour adjustments: levels and curves (tone tables on straight encoded colour, not clamped
+// at 1 before the table; curves reads each channel's own curve, an absent one the diagonal, then
+// the master), colour correction (exposure, white balance, contrast, brightness, gamma,
 // saturation and hue on straight encoded colour) and the lookup-table effect (a cube table on
 // straight linear or encoded colour, mixed by an amount). None draws outside its picture.
 
@@ -11,6 +12,11 @@ namespace raster {
 template <>
 struct CpuKernel<LevelsEffect> {
     static void apply(const LevelsEffect& effect, PictureData& picture, const EffectPlacement&);
+};
+
+template <>
+struct CpuKernel<CurvesEffect> {
+    static void apply(const CurvesEffect& effect, PictureData& picture, const EffectPlacement&);
 };
 
 // The numbers colour correction derives once per application; the GPU kernel receives the same.

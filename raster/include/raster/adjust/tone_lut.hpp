@@ -62,6 +62,11 @@ class ToneLut {
     // channels, whose colour the caller has made straight and encoded; rows on the pool.
     void apply(PictureData& picture) const;
 
+    // The tables on a four-channel picture of premultiplied linear colour: each pixel's colour
+    // made straight and encoded (no upper clamp; 0 where alpha is not above 0), through
+    // apply_pixel, decoded and multiplied by alpha again. Alpha is kept; rows on the pool.
+    void apply_premultiplied(PictureData& picture) const;
+
   private:
     ToneTable master_{};
     std::array<std::optional<ToneTable>, 3> channels_;
