@@ -1,0 +1,43 @@
+#pragma once
+// The decoded sounds a build plays, and the sounds it prepared for a graph, kept by the caller
+// so that later builds reuse them.
+
+#include <bit>
+#include <compare>
+#include <cstdint>
+#include <map>
+
+#include "media/cache/audio_buffer.hpp"
+
+namespace audio {
+
+// One prepared sound: the part [window_start, window_end) of a source, in the source's own
+// frames, at a graph rate with a stretch and pitch. Stretch and pitch compare bit for bit.
+struct PreparedKey {
+    std::uint64_t sound = 0;
+    std::uint32_t sample_rate = 0;
+    std::uint64_t stretch_bits = 0;
+    std::uint32_t pitch_bits = 0;
+    std::uint64_t window_start = 0;
+    std::uint64_t window_end = 0;
+
+    static PreparedKey of(std::uint64_t sound, std::uint32_t rate, double stretch, float pitch,
+                          std::uint64_t window_start, std::uint64_t window_end) {
+        return {sound,
+                rate,
+                std::bit_cast<std::uint64_t>(stretch),
+                std::bit_cast<std::uint32_t>(pitch),
+                window_start,
+                window_end};
+    }
+    friend auto operator<=>(const PreparedKey&, const PreparedKey&) = default;
+};
+
+struct SourceTable {
+    // By media or pre-render identifier, each at its own rate.
+    std::map<std::uint64_t, media::SharedAudio> sounds;
+    // Added to by each build.
+    std::map<PreparedKey, media::SharedAudio> prepared;
+};
+
+}  // namespace audio
