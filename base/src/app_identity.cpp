@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+#include "base/panic.hpp"
+
 namespace base {
 namespace {
 
@@ -16,6 +18,12 @@ void publish_app_identity(const AppIdentity& identity) {
 
 const AppIdentity* published_app_identity() {
     return published.load(std::memory_order_acquire);
+}
+
+const AppIdentity& app_identity() {
+    const AppIdentity* identity = published_app_identity();
+    if (!identity) panic("shell::set_app runs before anything asks for the app");
+    return *identity;
 }
 
 }  // namespace base

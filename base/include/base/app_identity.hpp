@@ -27,4 +27,8 @@ void publish_app_identity(const AppIdentity& identity);
 // The published record, or null before the first publication.
 const AppIdentity* published_app_identity();
 
+// The published record. Asking before the first publication is a programming error: the
+// program stops with "shell::set_app runs before anything asks for the app".
+const AppIdentity& app_identity();
+
 }  // namespace base
