@@ -1,5 +1,5 @@
-// The UI library gallery: the program's colour sets, swatches, type styles, icons and fit labels
-// in one window.
+// The UI library gallery: the program's colour sets, swatches, type styles, icons, logo sizes and
+// fit labels in one window.
 //   ui_gallery --shots <folder>   draws the gallery offscreen in light and dark at 1x and 2x,
 //                                 and again with the shortened fit label's tooltip, a full
 //                                 tooltip card and an error toast showing, as PNG files in the
@@ -25,6 +25,7 @@
 #include "platform/ui/ui.hpp"
 #include "ui/theme/app_assets.hpp"
 #include "ui/theme/appearance.hpp"
+#include "ui/theme/brand_logo.hpp"
 #include "ui/theme/colours.hpp"
 #include "ui/theme/fit_label.hpp"
 #include "ui/theme/overrides.hpp"
@@ -173,6 +174,9 @@ struct Gallery {
                 icons = std::move(icons).child(pui::svg().path(std::string(path)).size(pui::px(16)));
             }
         }
+        pui::Div logos = pui::div().flex_row().items_end().gap(12);
+        for (float size : {16.f, 20.f, 32.f, 40.f, 56.f, 64.f})
+            logos = std::move(logos).child(ui::logo::BrandLogo{size});
         pui::Div fits = pui::div().flex_col().gap(6);
         for (float width : {200.f, 100.f, 70.f}) {
             fits = std::move(fits).child(
@@ -216,13 +220,14 @@ struct Gallery {
                        .flex_col()
                        .gap(16)
                        .child(section(c, "Type styles", std::move(types)))
+                       .child(section(c, "Logo", std::move(logos)))
                        .child(section(c, "Icons", std::move(icons))));
         if (auto toast = ui::render_toast(window, cx)) page = std::move(page).child(std::move(*toast));
         return page;
     }
 };
 
-const pui::Size gallery_size{860, 620};
+const pui::Size gallery_size{860, 700};
 
 struct Offscreen {
     pui::TestApp test{0, std::make_unique<ui::AppAssets>(platform::kit::asset_source())};
@@ -269,6 +274,9 @@ int shots(const std::filesystem::path& folder) {
             gallery.test.run_until_parked();
             w.settle();
             for (float scale : {1.f, 2.f}) {
+                w.set_scale(scale);  // bitmaps made per device size (the logo) follow the scale
+                w.window().refresh();
+                w.settle();
                 const auto path = folder / (std::string("ui-") + shot + "-" + theme +
                                             (scale == 2 ? "@2x" : "") + ".png");
                 if (auto written = pui::render_png(w.window(), path, scale); !written) {
