@@ -1,0 +1,213 @@
+#include <algorithm>
+#include <cstdio>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+#include "base/timecode.hpp"
+#include "base/utf8.hpp"
+#include "document/text_length.hpp"
+#include "frame_grid.hpp"
+#include "interchange/edl.hpp"
+#include "timeline_text.hpp"
+
+namespace interchange {
+
+using base::Time;
+using document::ClipRef;
+
+std::string edl_reel_name(std::string_view text) {
+    std::string reel;
+    for (const char c : text) {
+        if (reel.size() == 8) break;
+        if ((c >= 'a' && c <= 'z'))
+            reel += char(c - 'a' + 'A');
+        else if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_')
+            reel += c;
+    }
+    return reel.empty() ? "AX" : reel;
+}
+
+namespace {
+
+struct Entry {
+    // "V", "A", "A2", "A3", "A4".
+    std::string label;
+    std::optional<Time> dissolve;
+    ClipRef clip;
+};
+
+class EdlWriter {
+  public:
+    EdlWriter(const document::MediaList& media, const document::Sequence& sequence)
+        : sequence_(sequence), grid_{sequence.video.rate} {
+        for (const auto& item : *media) media_.try_emplace(item->id, item.get());
+        const auto rate = sequence.video.rate;
+        drop_ = rate.den == 1001 && sequence.video.drop_frame && rate.num % 30000 == 0;
+    }
+
+    TimelineText write() && {
+        if (sequence_.video_tracks->size() > 1)
+            warnings_.add("Only video track 1 fits in an EDL; the tracks above it were left out.");
+        if (sequence_.audio_tracks->size() > 4)
+            warnings_.add("Only audio tracks 1 to 4 fit in an EDL; the others were left out.");
+        text_ = "TITLE: " +
+                std::string(document::first_chars(without_control_chars(sequence_.name), 70)) +
+                "\nFCM: " + (drop_ ? "DROP FRAME" : "NON-DROP FRAME") + "\n\n";
+        std::vector<Entry> entries = collect();
+        std::ranges::stable_sort(entries, [](const Entry& a, const Entry& b) {
+            if (const auto order = a.clip.start() <=> b.clip.start(); order != 0) return order < 0;
+            return a.label < b.label;
+        });
+        for (const Entry& entry : entries) write_event(entry);
+        for (const auto& marker : *sequence_.markers)
+            text_ += "* LOC: " + timecode(grid_.frames(marker->time) + sequence_.start_frame) +
+                     " WHITE " + one_line_text(marker->name) + "\n";
+        return {std::move(text_), std::move(warnings_).take()};
+    }
+
+  private:
+    std::vector<Entry> collect() const {
+        std::vector<Entry> entries;
+        if (!sequence_.video_tracks->empty()) {
+            const document::Track& track = *sequence_.video_tracks->front();
+            for (const ClipRef clip : track.clips) {
+                if (!clip->enabled) continue;
+                std::optional<Time> dissolve;
+                for (const auto& t : *track.transitions) {
+                    const auto type = t->kind.type;
+                    if (t->at == clip.start() && (type == document::TransitionType::CrossDissolve ||
+                                                  type == document::TransitionType::DipToBlack)) {
+                        dissolve = t->duration;
+                        break;
+                    }
+                }
+                entries.push_back({"V", dissolve, clip});
+            }
+        }
+        const auto& audio = *sequence_.audio_tracks;
+        for (std::size_t i = 0; i < std::min<std::size_t>(audio.size(), 4); ++i)
+            for (const ClipRef clip : audio[i]->clips)
+                if (clip->enabled)
+                    entries.push_back({i == 0 ? "A" : "A" + std::to_string(i + 1), {}, clip});
+        return entries;
+    }
+
+    const document::MediaItem* media_of(const document::ClipBody& clip) const {
+        const auto* source = std::get_if<document::MediaSource>(&clip.source);
+        if (!source) return nullptr;
+        const auto found = media_.find(source->media);
+        return found == media_.end() ? nullptr : found->second;
+    }
+
+    // The reel of a clip on the outgoing side of a dissolve.
+    std::string outgoing_reel(const document::ClipBody& clip) const {
+        if (!std::holds_alternative<document::MediaSource>(clip.source)) return "BL";
+        const auto* item = media_of(clip);
+        return item ? edl_reel_name(item->name) : "AX";
+    }
+
+    std::string timecode(std::int64_t frames) const {
+        return base::format_timecode(frames, grid_.rate.num, grid_.rate.den, drop_);
+    }
+
+    std::int64_t source_out(const ClipRef& clip) const {
+        return grid_.frames(clip->source_in + clip->scaled_duration());
+    }
+
+    void write_event(const Entry& entry) {
+        if (written_ == 999)
+            warnings_.add("The sequence has more than 999 events; numbering wraps as CMX3600 allows.");
+        const document::ClipBody& clip = *entry.clip;
+        std::string source_text;
+        std::optional<std::string> path;
+        std::string reel;
+        if (std::holds_alternative<document::MediaSource>(clip.source)) {
+            if (const auto* item = media_of(clip)) {
+                source_text = item->name;
+                path = base::replace_invalid_utf8(item->path.native());
+            } else {
+                source_text = clip.name;
+            }
+            reel = edl_reel_name(source_text);
+        } else {
+            reel = "BL";
+            if (!std::holds_alternative<document::ColorSource>(clip.source))
+                warnings_.add(clip.name + " could not be written to the EDL; it became black.");
+        }
+        const std::int64_t source_in = grid_.frames(clip.source_in);
+        const std::int64_t record_in = grid_.frames(entry.clip.start()) + sequence_.start_frame;
+        const std::int64_t record_out = grid_.frames(entry.clip.end()) + sequence_.start_frame;
+        ++written_;
+        char number[8];
+        std::snprintf(number, sizeof number, "%03d", int(written_ % 1000));
+        const std::string times = timecode(source_in) + " " + timecode(source_out(entry.clip)) +
+                                  " " + timecode(record_in) + " " + timecode(record_out);
+        if (entry.label == "V" && entry.dissolve && previous_video_) {
+            const ClipRef& previous = *previous_video_;
+            const std::string out = timecode(source_out(previous));
+            text_ += std::string(number) + "  " + padded(outgoing_reel(*previous), 8) +
+                     " V     C        " + out + " " + out + " " + timecode(record_in) + " " +
+                     timecode(record_in) + "\n";
+        }
+        if (entry.label == "V" && entry.dissolve) {
+            char length[32];
+            std::snprintf(length, sizeof length, "%03lld",
+                          static_cast<long long>(grid_.frames(*entry.dissolve)));
+            text_ += std::string(number) + "  " + padded(reel, 8) + " V     D    " + length + " " +
+                     times + "\n";
+        } else {
+            text_ += std::string(number) + "  " + padded(reel, 8) + " " + padded(entry.label, 5) +
+                     " C        " + times + "\n";
+        }
+        write_speed(clip, reel, source_in);
+        if (reel != "BL") {
+            text_ += "* FROM CLIP NAME: " + one_line_text(source_text) + "\n";
+            if (path) text_ += "* SOURCE FILE: " + one_line_text(*path) + "\n";
+        }
+        if (entry.label == "V") previous_video_ = entry.clip;
+        text_ += "\n";
+    }
+
+    void write_speed(const document::ClipBody& clip, const std::string& reel,
+                     std::int64_t source_in) {
+        const double fps = grid_.rate.fps();
+        double speed = 0;
+        if (clip.speed.ratio != 1.0)
+            speed = clip.speed.reverse ? -clip.speed.ratio * fps : clip.speed.ratio * fps;
+        else if (clip.speed.reverse)
+            speed = -fps;
+        else
+            return;
+        char value[64];
+        std::snprintf(value, sizeof value, "%05.1f", speed);
+        text_ += "M2   " + padded(reel, 8) + " " + value + std::string(16, ' ') +
+                 timecode(source_in) + "\n";
+    }
+
+    static std::string padded(std::string text, std::size_t width) {
+        if (text.size() < width) text.append(width - text.size(), ' ');
+        return text;
+    }
+
+    const document::Sequence& sequence_;
+    FrameGrid grid_;
+    bool drop_ = false;
+    std::unordered_map<std::uint64_t, const document::MediaItem*> media_;
+    Warnings warnings_{Warnings::Order::AsMet};
+    std::string text_;
+    std::size_t written_ = 0;
+    std::optional<ClipRef> previous_video_;
+};
+
+}  // namespace
+
+std::expected<TimelineText, base::MediaError> write_edl(const document::MediaList& media,
+                                                        const document::SequenceList& sequences,
+                                                        std::uint64_t sequence) {
+    for (const auto& s : *sequences)
+        if (s->id == sequence) return EdlWriter(media, *s).write();
+    return std::unexpected(base::MediaError::invalid("no such sequence"));
+}
+
+}  // namespace interchange

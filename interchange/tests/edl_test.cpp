@@ -1,0 +1,328 @@
+#include "interchange/edl.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "base/testing/command_run.hpp"
+#include "base/testing/scratch_dir.hpp"
+#include "base/text_file.hpp"
+#include "caption_testing.hpp"
+#include "interchange/timeline_files.hpp"
+#include "timeline_fixture.hpp"
+
+namespace interchange {
+namespace {
+
+using base::Time;
+using document::Project;
+using document::TrackKind;
+using namespace interchange::test;
+
+std::int64_t length_frames(const document::Sequence& s) {
+    return base::time_to_frames(s.video.rate.num, s.video.rate.den,
+                                document::Sequence::duration(s.video_tracks, s.audio_tracks), true);
+}
+
+std::size_t clip_count(const document::TrackList& tracks) {
+    std::size_t n = 0;
+    for (const auto& t : *tracks) n += t->clips.size();
+    return n;
+}
+
+// A project whose active sequence has the rate an EDL is read at.
+Project project_at(document::FrameRate rate) {
+    document::VideoFormat video;
+    video.width = 1920;
+    video.height = 1080;
+    video.rate = rate;
+    return Project::with_sequence("Main", video);
+}
+
+TEST(Edl, WritesItsLinesByteForByte) {
+    const Project p = fixture_project();
+    const auto written = write_edl(p.timeline.media, p.timeline.sequences, p.active);
+    ASSERT_TRUE(written.has_value());
+    EXPECT_EQ(written->text,
+              "TITLE: Fixture & <Cut>\n"
+              "FCM: DROP FRAME\n"
+              "\n"
+              "001  INTERVIE A     C        00:00:01;00 00:00:04;10 01:00:03;18 01:00:06;28\n"
+              "* FROM CLIP NAME: Interview A\n"
+              "* SOURCE FILE: /media/interview_a.mov\n"
+              "\n"
+              "002  MUSIC    A2    C        00:00:00;00 00:00:10;00 01:00:03;18 01:00:13;18\n"
+              "* FROM CLIP NAME: Music\n"
+              "* SOURCE FILE: /media/music.wav\n"
+              "\n"
+              "003  INTERVIE V     C        00:00:01;00 00:00:04;10 01:00:03;18 01:00:06;28\n"
+              "* FROM CLIP NAME: Interview A\n"
+              "* SOURCE FILE: /media/interview_a.mov\n"
+              "\n"
+              "004  INTERVIE V     C        00:00:04;10 00:00:04;10 01:00:06;28 01:00:06;28\n"
+              "004  BROLL    V     D    010 00:00:00;12 00:00:03;22 01:00:06;28 01:00:10;08\n"
+              "* FROM CLIP NAME: B roll\n"
+              "* SOURCE FILE: /media/b roll.mov\n"
+              "\n"
+              "005  BROLL    V     C        00:00:10;00 00:00:14;00 01:00:10;08 01:00:12;08\n"
+              "M2   BROLL    -59.9                00:00:10;00\n"
+              "* FROM CLIP NAME: B roll\n"
+              "* SOURCE FILE: /media/b roll.mov\n"
+              "\n"
+              "006  BROLL    V     C        00:00:14;00 00:00:14;00 01:00:12;08 01:00:12;08\n"
+              "006  LOSTSHOT V     D    008 00:00:00;00 00:00:01;10 01:00:12;08 01:00:13;18\n"
+              "* FROM CLIP NAME: Lost shot\n"
+              "\n"
+              "* LOC: 01:00:04;18 WHITE Intro\n"
+              "* LOC: 01:00:08;18 WHITE Middle\n");
+    EXPECT_EQ(written->warnings,
+              std::vector<std::string>{
+                  "Only video track 1 fits in an EDL; the tracks above it were left out."});
+}
+
+TEST(Edl, ReadsBackWhatTheFixtureWrote) {
+    Project p = fixture_project();
+    const auto written = write_edl(p.timeline.media, p.timeline.sequences, p.active);
+    ASSERT_TRUE(written.has_value());
+    const auto before = clip_facts(p, {.video_tracks = 1, .audio_tracks = 4, .enabled_only = true});
+    const std::size_t media_before = p.timeline.media->size();
+    const auto read = read_edl(p, written->text, {}, {1920, 1080, {30000, 1001}});
+    ASSERT_TRUE(read.has_value()) << read.error().text();
+    EXPECT_TRUE(read->warnings.empty());
+    p.active = read->sequence;
+    const document::Sequence& s = active_sequence(p);
+    EXPECT_EQ(s.name, "Fixture & <Cut>");
+    EXPECT_TRUE(s.video.drop_frame);
+    EXPECT_EQ(s.start_frame, 108000);
+    // The missing media item comes back as a new item named by the clip, not openable.
+    EXPECT_EQ(p.timeline.media->size(), media_before + 1);
+    EXPECT_EQ(p.timeline.media->back()->path, "Lost shot");
+    // Speeds go by reel: both clips of the B roll reel play at the reversed clip's speed.
+    auto after = clip_facts(p);
+    ASSERT_EQ(after.size(), before.size());
+    EXPECT_NEAR(after[2].ratio, 59.9 * 1001 / 30000, 1e-12);
+    EXPECT_TRUE(after[2].reverse);
+    for (std::size_t i = 0; i < after.size(); ++i) {
+        after[i].ratio = before[i].ratio;
+        after[i].reverse = before[i].reverse;
+        if (before[i].path.empty()) after[i].path.clear();
+    }
+    EXPECT_EQ(after, before);
+    const auto& v1 = *s.video_tracks->front();
+    ASSERT_EQ(v1.transitions->size(), 2u);
+    const Frames f{s.video.rate};
+    EXPECT_EQ((*v1.transitions)[0]->at, f(100));
+    EXPECT_EQ((*v1.transitions)[0]->duration, f(10));
+    EXPECT_EQ((*v1.transitions)[1]->at, f(260));
+    EXPECT_EQ((*v1.transitions)[1]->kind.type, document::TransitionType::CrossDissolve);
+    EXPECT_EQ((*v1.transitions)[1]->alignment, document::TransitionAlignment::StartAtCut);
+    ASSERT_EQ(s.markers->size(), 2u);
+    EXPECT_EQ((*s.markers)[1]->time, f(150));
+    EXPECT_EQ((*s.markers)[1]->name, "Middle");
+}
+
+TEST(Edl, RandomSequencesReadBack) {
+    for (std::uint32_t seed = 1; seed <= 60; ++seed) {
+        SCOPED_TRACE(seed);
+        Project p = random_project(seed);
+        const auto written = write_edl(p.timeline.media, p.timeline.sequences, p.active);
+        ASSERT_TRUE(written.has_value());
+        const document::Sequence& original = active_sequence(p);
+        auto before = clip_facts(p, {.video_tracks = 1, .audio_tracks = 4});
+        const auto read = read_edl(p, written->text, {},
+                                   {1280, 720, original.video.rate});
+        if (before.empty()) {
+            EXPECT_EQ(read, std::unexpected(base::MediaError::parse("no events were found")));
+            continue;
+        }
+        ASSERT_TRUE(read.has_value()) << read.error().text();
+        const document::Sequence& copy = *p.timeline.sequences->back();
+        EXPECT_EQ(copy.video.drop_frame, original.video.drop_frame && original.video.rate.num % 30000 == 0);
+        // Start frames differ by where the first event records; absolute frames agree.
+        const std::int64_t first = std::ranges::min_element(before, {}, &ClipFact::start)->start;
+        EXPECT_EQ(copy.start_frame, first);
+        p.active = read->sequence;
+        auto after = clip_facts(p);
+        ASSERT_EQ(after.size(), before.size());
+        // Speeds go by reel, the last speed line of a reel for all its events: not compared.
+        for (std::size_t i = 0; i < after.size(); ++i) {
+            after[i].ratio = before[i].ratio;
+            after[i].reverse = before[i].reverse;
+        }
+        EXPECT_EQ(after, before);
+        const auto& in = *original.video_tracks->front()->transitions;
+        const auto& out = *copy.video_tracks->front()->transitions;
+        ASSERT_EQ(out.size(), in.size());
+        for (std::size_t i = 0; i < in.size(); ++i) {
+            EXPECT_EQ(out[i]->at + Frames{copy.video.rate}(copy.start_frame),
+                      in[i]->at + Frames{copy.video.rate}(original.start_frame));
+            EXPECT_EQ(out[i]->duration, in[i]->duration);
+        }
+        EXPECT_EQ(copy.markers->size(), original.markers->size());
+    }
+}
+
+TEST(Edl, LineBreaksInNamesStayInTheirLine) {
+    Project p = fixture_project();
+    auto& media = document::make_mut(p.timeline.media);
+    for (auto& item : media) {
+        auto& m = document::make_mut(item);
+        m.name = "a\nb\rc\u2028d";
+        m.path = "/media/x\n002  EVIL V     C        00:00:00:00 00:00:01:00 00:00:00:00 00:00:01:00\u2029.mov";
+    }
+    const auto written = write_edl(p.timeline.media, p.timeline.sequences, p.active);
+    ASSERT_TRUE(written.has_value());
+    base::test::ScratchDir dir;
+    base::test::write_file(dir / "a.edl", written->text);
+    const auto events = base::test::run_command(
+        "awk '/^[0-9][0-9][0-9]  / && !($4 == \"C\" && $5 == $6 && $7 == $8)' " +
+        (dir / "a.edl").string() + " | wc -l");
+    EXPECT_EQ(events.output, "6\n");
+    const std::size_t clips = clip_facts(p, {.video_tracks = 1, .audio_tracks = 4, .enabled_only = true}).size();
+    EXPECT_EQ(clips, 6u);
+    const auto read = read_edl(p, written->text, {}, {1920, 1080, {30000, 1001}});
+    ASSERT_TRUE(read.has_value());
+    p.active = read->sequence;
+    EXPECT_EQ(clip_facts(p).size(), clips);
+    EXPECT_EQ((*active_sequence(p).video_tracks)[0]->clips[0]->name, "a b c d");
+}
+
+TEST(Edl, ReelNames) {
+    EXPECT_EQ(edl_reel_name("----"), "AX");
+    EXPECT_EQ(edl_reel_name("my clip.mov"), "MYCLIPMO");
+    EXPECT_EQ(edl_reel_name("a_b"), "A_B");
+}
+
+struct SampleCase {
+    const char* file;
+    document::FrameRate rate;
+    std::size_t clips;
+    std::int64_t length;
+    std::int64_t start_frame;
+    std::size_t transitions;
+    std::size_t markers;
+    std::vector<std::string> warnings;
+};
+
+TEST(Edl, ReadsTheSamplesOfOtherTools) {
+    const std::string wipe = "Event 2 uses a wipe pattern; it became a plain wipe.";
+    const SampleCase cases[] = {
+        {"25fps.edl", {25, 1}, 4, 496, 0, 0, 0, {}},
+        {"25fps.edl", {24, 1}, 3, -1, 0, 0, 0,
+         {"Event 4 has a timecode that could not be read and was left out."}},
+        {"dissolve_test.edl", {24, 1}, 3, 20, 86400, 1, 0, {}},
+        {"dissolve_test_2.edl", {24, 1}, 3, 20, 86400, 1, 0, {}},
+        {"gap_test.edl", {24, 1}, 3, 126, -1, 0, 0, {}},
+        {"multi_audio.edl", {24, 1}, 2, 81982, -1, 0, 0, {}},
+        {"screening_example.edl", {24, 1}, 9, 1049, 86243, 0, 3, {}},
+        {"speed_effects_small.edl", {24, 1}, 5, 16636, -1, 0, 0, {}},
+        {"transition_duration.edl", {24, 1}, 4, 408, 87572, 1, 0, {}},
+        {"wipe_test.edl", {24, 1}, 3, 20, -1, 1, 0, {wipe}},
+    };
+    for (const SampleCase& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " at " + std::to_string(c.rate.num));
+        Project p = project_at(c.rate);
+        const auto read = read_timeline_file(p, sample("edl/" + std::string(c.file)));
+        ASSERT_TRUE(read.has_value()) << read.error();
+        EXPECT_EQ(*read, c.warnings);
+        const document::Sequence& s = active_sequence(p);
+        EXPECT_EQ(clip_count(s.video_tracks) + clip_count(s.audio_tracks), c.clips);
+        if (c.length >= 0) {
+            EXPECT_EQ(length_frames(s), c.length);
+        }
+        if (c.start_frame >= 0) {
+            EXPECT_EQ(s.start_frame, c.start_frame);
+        }
+        std::size_t transitions = 0;
+        for (const auto& t : *s.video_tracks) transitions += t->transitions->size();
+        for (const auto& t : *s.audio_tracks) transitions += t->transitions->size();
+        EXPECT_EQ(transitions, c.transitions);
+        EXPECT_EQ(s.markers->size(), c.markers);
+        if (std::string(c.file) == "multi_audio.edl") {
+            ASSERT_EQ(s.audio_tracks->size(), 2u);
+            EXPECT_EQ((*s.audio_tracks)[0]->clips.size(), 1u);
+            EXPECT_EQ((*s.audio_tracks)[1]->clips.size(), 1u);
+        }
+        if (c.transitions == 1 && std::string(c.file) != "wipe_test.edl") {
+            EXPECT_EQ((*s.video_tracks->front()->transitions)[0]->kind.type,
+                      document::TransitionType::CrossDissolve);
+        }
+    }
+}
+
+TEST(Edl, ReadingRules) {
+    const auto read = [](std::string text, document::FrameRate rate = {25, 1}) {
+        Project p = project_at(rate);
+        auto result = read_edl(p, text, {}, {1920, 1080, rate});
+        if (result) p.active = result->sequence;
+        return std::pair{std::move(p), std::move(result)};
+    };
+    {
+        auto [p, r] = read("TITLE: x\n* only a comment\n");
+        EXPECT_EQ(r, std::unexpected(base::MediaError::parse("no events were found")));
+    }
+    {
+        // AA/V links a video clip with two audio clips; the black reel adds video only.
+        auto [p, r] = read(
+            "001  TAPE AA/V  C        00:00:00:00 00:00:01:00 01:00:00:00 01:00:01:00\n"
+            "* from clip name: Shot 1\n"
+            "002  BL   AA/V  C        00:00:00:00 00:00:01:00 01:00:01:00 01:00:02:00\n");
+        ASSERT_TRUE(r.has_value());
+        const document::Sequence& s = active_sequence(p);
+        EXPECT_EQ(s.start_frame, 90000);
+        ASSERT_EQ(s.audio_tracks->size(), 2u);
+        const auto video = (*s.video_tracks)[0]->clips[0];
+        EXPECT_EQ(video->name, "Shot 1");
+        EXPECT_EQ(video.start(), Time{});
+        ASSERT_TRUE(video->link.has_value());
+        EXPECT_EQ((*s.audio_tracks)[0]->clips[0]->link, video->link);
+        EXPECT_EQ((*s.audio_tracks)[1]->clips[0]->link, video->link);
+        EXPECT_EQ((*s.video_tracks)[0]->clips.size(), 2u);
+        EXPECT_EQ((*s.audio_tracks)[0]->clips.size(), 1u);
+        EXPECT_TRUE(std::holds_alternative<document::ColorSource>((*s.video_tracks)[0]->clips[1]->source));
+    }
+    {
+        // M2 anywhere sets the reel's speed; a 50-to-25 span without one gives 2.
+        auto [p, r] = read(
+            "001  TAPE1 V  C        00:00:00:00 00:00:01:00 00:00:00:00 00:00:01:00\n"
+            "002  TAPE2 V  C        00:00:00:00 00:00:02:00 00:00:01:00 00:00:02:00\n"
+            "003  TAPE3 V  C        00:00:00:00 00:00:01:00 00:00:02:00 00:00:03:00\n"
+            "M2   TAPE1 50.0 00:00:00:00\n"
+            "M2   TAPE3 -25.0 00:00:00:00\n");
+        ASSERT_TRUE(r.has_value());
+        const auto& clips = (*active_sequence(p).video_tracks)[0]->clips;
+        EXPECT_EQ(clips[0]->speed.ratio, 2.0);
+        EXPECT_EQ(clips[1]->speed.ratio, 2.0);
+        EXPECT_EQ(clips[2]->speed.ratio, 1.0);
+        EXPECT_TRUE(clips[2]->speed.reverse);
+        EXPECT_FALSE(clips[2]->speed.keep_pitch);
+    }
+    {
+        // ";" at 25/1 is no timecode; the clip name after it belongs to the last accepted event.
+        auto [p, r] = read(
+            "001  A V  C        00:00:00:00 00:00:01:00 00:00:00:00 00:00:01:00\n"
+            "002  B V  C        00:00:00;00 00:00:01:00 00:00:01:00 00:00:02:00\n"
+            "* FROM CLIP NAME: late\n");
+        ASSERT_TRUE(r.has_value());
+        EXPECT_EQ(r->warnings, std::vector<std::string>{
+                                   "Event 2 has a timecode that could not be read and was left out."});
+        EXPECT_EQ((*active_sequence(p).video_tracks)[0]->clips[0]->name, "late");
+    }
+}
+
+TEST(Edl, TooManyEvents) {
+    std::string text;
+    const std::string line = "001  A V  C        00:00:00:00 00:00:01:00 00:00:00:00 00:00:00:00\n";
+    for (int i = 0; i < 100001; ++i) text += line;
+    Project p = project_at({25, 1});
+    const std::size_t sequences = p.timeline.sequences->size();
+    EXPECT_EQ(read_edl(p, text, {}, {}), std::unexpected(base::MediaError::limit("too many events")));
+    EXPECT_EQ(p.timeline.sequences->size(), sequences);
+    text.resize(text.size() - line.size());
+    EXPECT_TRUE(read_edl(p, text, {}, {}).has_value());
+}
+
+}  // namespace
+}  // namespace interchange
