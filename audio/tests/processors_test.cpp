@@ -17,6 +17,7 @@
 #include "effects/filter_bank.hpp"
 #include "effects/pitch_shift.hpp"
 #include "effects/time_processors.hpp"
+#include "spectrum.hpp"
 
 namespace audio {
 namespace {
@@ -282,20 +283,6 @@ TEST(PitchShift, ClickComesOutAfterTheLatency) {
     }
 }
 
-// The frequency in lo ... hi (0.25 Hz steps) where the sound's spectrum peaks.
-double dominant_hz(std::span<const float> x, double rate, double lo, double hi) {
-    double best = lo, best_power = -1;
-    for (double f = lo; f <= hi; f += 0.25) {
-        double re = 0, im = 0;
-        for (std::size_t i = 0; i < x.size(); ++i) {
-            const double w = 2 * std::numbers::pi * f * static_cast<double>(i) / rate;
-            re += x[i] * std::cos(w), im += x[i] * std::sin(w);
-        }
-        if (re * re + im * im > best_power) best_power = re * re + im * im, best = f;
-    }
-    return best;
-}
-
 TEST(PitchShift, AnOctaveUpDoublesTheFrequency) {
     for (const auto& [semitones, want] : {std::pair{12.0f, 880.0}, std::pair{-12.0f, 220.0}}) {
         auto proc = make_processor(document::PitchShift{.semitones = semitones}, 48000, 1);
@@ -306,7 +293,8 @@ TEST(PitchShift, AnOctaveUpDoublesTheFrequency) {
         float* p = x.data();
         proc->process(std::span(&p, 1), 0, x.size());
         const std::span<const float> tail(x.data() + x.size() - 48000, 48000);
-        EXPECT_NEAR(dominant_hz(tail, 48000, want - 20, want + 20), want, 1.0) << semitones;
+        EXPECT_NEAR(testing::dominant_hz(tail, 48000, want - 20, want + 20), want, 1.0)
+            << semitones;
     }
 }
 

@@ -8,6 +8,8 @@
 #include <numbers>
 #include <vector>
 
+#include "spectrum.hpp"
+
 namespace audio {
 namespace {
 
@@ -26,19 +28,6 @@ double rms_db(std::span<const float> x) {
     return 10 * std::log10(s / static_cast<double>(x.size()));
 }
 
-double dominant_hz(std::span<const float> x, double rate, double lo, double hi) {
-    double best = lo, best_power = -1;
-    for (double f = lo; f <= hi; f += 0.25) {
-        double re = 0, im = 0;
-        for (std::size_t i = 0; i < x.size(); ++i) {
-            const double w = 2 * std::numbers::pi * f * static_cast<double>(i) / rate;
-            re += x[i] * std::cos(w), im += x[i] * std::sin(w);
-        }
-        if (re * re + im * im > best_power) best_power = re * re + im * im, best = f;
-    }
-    return best;
-}
-
 TEST(StretchBuffer, ExactLengthsKeepPitchAndLevel) {
     const media::AudioBuffer in = sine(440, 96000);
     const double in_db = rms_db(in.channels[0]);
@@ -51,7 +40,7 @@ TEST(StretchBuffer, ExactLengthsKeepPitchAndLevel) {
         // The middle, away from the ends.
         const std::span<const float> mid(out->channels[0].data() + frames / 4,
                                          std::min<std::uint64_t>(frames / 2, 24000));
-        EXPECT_NEAR(dominant_hz(mid, 48000, 420, 460), 440, 1.0) << factor;
+        EXPECT_NEAR(testing::dominant_hz(mid, 48000, 420, 460), 440, 1.0) << factor;
         EXPECT_NEAR(rms_db(mid), in_db, 0.5) << factor;
     }
 }
@@ -63,7 +52,7 @@ TEST(StretchBuffer, ShiftsPitchKeepingLength) {
         ASSERT_TRUE(out);
         ASSERT_EQ(out->frames(), 96000u);
         const std::span<const float> mid(out->channels[0].data() + 24000, 48000);
-        EXPECT_NEAR(dominant_hz(mid, 48000, want - 20, want + 20), want, 1.0) << semitones;
+        EXPECT_NEAR(testing::dominant_hz(mid, 48000, want - 20, want + 20), want, 1.0) << semitones;
     }
 }
 
