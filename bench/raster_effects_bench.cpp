@@ -86,10 +86,12 @@ std::string ffmpeg_input(const std::string& format, std::size_t size) {
             out.write(reinterpret_cast<const char*>(plane.data()), std::streamsize(4 * n));
         }
     } else {
+        // four 8-bit planes for gbrap, four 16-bit channels otherwise
+        const std::size_t bytes = format == "gbrap" ? 4 * n : 8 * n;
         std::mt19937 rng(5);
-        std::vector<std::uint16_t> values(4 * n);
-        for (auto& v : values) v = static_cast<std::uint16_t>(rng());
-        out.write(reinterpret_cast<const char*>(values.data()), std::streamsize(8 * n));
+        std::vector<std::uint8_t> values(bytes);
+        for (auto& v : values) v = static_cast<std::uint8_t>(rng());
+        out.write(reinterpret_cast<const char*>(values.data()), std::streamsize(bytes));
     }
     made.emplace(key, path);
     return path;
@@ -126,6 +128,16 @@ struct Job {
     std::string filter;
     std::string format;
 };
+
+// Fifteen pins spread over a 1080p frame, each pulled a little.
+std::vector<raster::PuppetPinPair> puppet_pins() {
+    std::vector<raster::PuppetPinPair> pins;
+    for (int k = 0; k < 15; ++k) {
+        const float x = 100.0f + 120.0f * float(k), y = 100.0f + 60.0f * float(k);
+        pins.push_back({raster::Point2f{x, y}, raster::Point2f{x + 15.0f, y - 10.0f}});
+    }
+    return pins;
+}
 
 std::vector<Job>& jobs() {
     static std::vector<Job> list = [] {
@@ -168,6 +180,18 @@ std::vector<Job>& jobs() {
             {"colorize", ColorizeEffect{200, 0.7f}, "", ""},
             {"luma_key", LumaKeyEffect{0.3f, 0.2f, false}, "", ""},
             {"vignette", VignetteEffect{0.8f, 0.7f}, "", ""},
+            {"mirror", MirrorEffect{{960, 540}, 0}, "hflip", "gbrapf32le"},
+            {"corner_pin", CornerPinEffect{{{{100, 50}, {1800, 0}, {0, 1000}, {1920, 1080}}}},
+             "perspective=x0=100:y0=50:x1=1800:y1=0:x2=0:y2=1000:x3=1920:y3=1080:"
+             "interpolation=linear",
+             "gbrap"},
+            {"reposition", RepositionEffect{{960, 540}, {900, 500}, 1.2f, 15, 1}, "", ""},
+            {"puppet_15_pins", PuppetEffect{puppet_pins()}, "", ""},
+            {"twirl", TwirlEffect{120, 400, {960, 540}}, "", ""},
+            {"bulge", BulgeEffect{0.6f, 400, {960, 540}}, "", ""},
+            {"radial_blur_zoom", RadialBlurEffect{0.5f, {960, 540}, true}, "", ""},
+            {"turbulence", TurbulenceEffect{20, 60, 1.5f, 7}, "", ""},
+            {"wave_warp", WaveWarpEffect{15, 120, 30, 0.2f}, "", ""},
         };
     }();
     return list;

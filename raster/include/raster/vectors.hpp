@@ -13,5 +13,7 @@ using Point2d = std::array<double, 2>;
 using Rgb = std::array<float, 3>;
 // Red, green, blue, alpha.
 using Rgba = std::array<float, 4>;
+// Four numbers of a parameter row, as kernels on both renderers receive them.
+using Row4 = std::array<float, 4>;
 
 }  // namespace raster
