@@ -139,6 +139,23 @@ std::vector<raster::PuppetPinPair> puppet_pins() {
     return pins;
 }
 
+// Two thousand live particles of radius about 12 pixels over the frame.
+raster::ParticlesEffect particles_2000() {
+    raster::ParticlesEffect e;
+    e.rate = 1000;
+    e.life = 2.5f;
+    e.producer = {960, 540};
+    e.velocity = 500;
+    e.spread = 360;
+    e.gravity = 100;
+    e.size = 24;
+    e.color = {1, 0.6f, 0.2f, 1};
+    e.end_color = {0.2f, 0.2f, 1, 0.5f};
+    e.seed = 4;
+    e.time = 5;
+    return e;
+}
+
 std::vector<Job>& jobs() {
     static std::vector<Job> list = [] {
         using namespace raster;
@@ -192,6 +209,12 @@ std::vector<Job>& jobs() {
             {"radial_blur_zoom", RadialBlurEffect{0.5f, {960, 540}, true}, "", ""},
             {"turbulence", TurbulenceEffect{20, 60, 1.5f, 7}, "", ""},
             {"wave_warp", WaveWarpEffect{15, 120, 30, 0.2f}, "", ""},
+            {"paint_noise", PaintEffect{NoiseLook{40, 1, 0, 4, 0.5f, 3}}, "", ""},
+            {"paint_ramp", PaintEffect{RampLook{{0, 0}, {1920, 1080}, {1, 0, 0}, {0, 0, 1}, true}},
+             "", ""},
+            {"lens_flare", LensFlareEffect{{500, 300}, 1.5f, {1, 0.8f, 0.6f}}, "", ""},
+            {"particles_2000", particles_2000(), "", ""},
+            {"timecode", TimecodeEffect{80, {960, 900}, {1, 1, 1, 1}, 25, 3661.5}, "", ""},
         };
     }();
     return list;

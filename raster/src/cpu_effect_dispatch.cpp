@@ -10,6 +10,10 @@
 #include "raster/distort/projective.hpp"
 #include "raster/distort/puppet.hpp"
 #include "raster/effect_margins.hpp"
+#include "raster/generate/lens_flare.hpp"
+#include "raster/generate/paint.hpp"
+#include "raster/generate/particles.hpp"
+#include "raster/generate/timecode.hpp"
 #include "raster/refine/refine_effects.hpp"
 #include "raster/stylize/pixel_looks.hpp"
 

@@ -3,12 +3,12 @@
 // the producer at a steady rate, a pure function of the effect and of where the picture lies, so
 // any frame renders alone and always looks the same.
 
+#include <span>
 #include <vector>
 
-#include "raster/effect_placement.hpp"
-#include "raster/layer_effect.hpp"
+#include "raster/cpu_effect_dispatch.hpp"
 
-namespace compositor {
+namespace raster {
 
 // One disc, eight floats as the GPU table takes them.
 struct Particle {
@@ -29,7 +29,17 @@ struct Particle {
 // k / rate seconds and lives `life` seconds (rate within 0..1000, life within 0.01..30); its
 // heading, speed and size come from a hash of the seed and k. A composition point p lands at
 // (p - picture_origin) x scale. Empty when the time is negative or not finite or the rate is 0.
-std::vector<Particle> particles_at(const raster::ParticlesEffect& effect,
-                                   const raster::EffectPlacement& placement);
+std::vector<Particle> particles_at(const ParticlesEffect& effect, const EffectPlacement& placement);
 
-}  // namespace compositor
+// Every particle, in list order, composited over the pixels of a four-channel picture as a disc
+// of its radius with a one-pixel ramp: pixel = c k + pixel (1 - c.alpha k), k the coverage.
+// Later particles lie on top. Each row visits only the particles that can reach it.
+void draw_particles(PictureData& picture, std::span<const Particle> particles);
+
+template <>
+struct CpuKernel<ParticlesEffect> {
+    static void apply(const ParticlesEffect& effect, PictureData& picture,
+                      const EffectPlacement& placement);
+};
+
+}  // namespace raster

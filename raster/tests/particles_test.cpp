@@ -1,15 +1,15 @@
-#include "compositor/particles.hpp"
+#include "raster/generate/particles.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
-namespace compositor {
+namespace raster {
 namespace {
 
-raster::ParticlesEffect stream(float rate, float life, double time) {
-    raster::ParticlesEffect e;
+ParticlesEffect stream(float rate, float life, double time) {
+    ParticlesEffect e;
     e.rate = rate;
     e.life = life;
     e.time = time;
@@ -29,7 +29,7 @@ double age_of(const Particle& p, double life) {
 }
 
 TEST(Particles, BirthsAndDeaths) {
-    raster::EffectPlacement placement;
+    EffectPlacement placement;
     placement.picture_origin = {4, 8};
     placement.scale = 2;
     const auto first = particles_at(stream(10, 1, 0), placement);
@@ -84,4 +84,4 @@ TEST(Particles, PathsDependOnSeedAndIndexOnly) {
 }
 
 }  // namespace
-}  // namespace compositor
+}  // namespace raster

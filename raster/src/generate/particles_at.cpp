@@ -1,12 +1,11 @@
-#include "compositor/particles.hpp"
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 
-#include "numeric.hpp"
+#include "raster/generate/particles.hpp"
+#include "raster/rounding.hpp"
 
-namespace compositor {
+namespace raster {
 namespace {
 
 float uniform(std::uint32_t v) {
@@ -19,16 +18,15 @@ float uniform(std::uint32_t v) {
 
 }  // namespace
 
-std::vector<Particle> particles_at(const raster::ParticlesEffect& e,
-                                   const raster::EffectPlacement& placement) {
+std::vector<Particle> particles_at(const ParticlesEffect& e, const EffectPlacement& placement) {
     const double t = e.time;
     if (!std::isfinite(t) || t < 0) return {};
     const double rate = std::clamp(static_cast<double>(e.rate), 0.0, 1000.0);
     const double life = std::clamp(static_cast<double>(e.life), 0.01, 30.0);
     if (!(rate > 0)) return {};
-    const std::int64_t newest = saturating_i64(std::floor(t * rate));
-    const std::int64_t oldest =
-        std::max({saturating_i64(std::ceil((t - life) * rate)), newest - 1999, std::int64_t{0}});
+    const std::int64_t newest = saturate_to<std::int64_t>(std::floor(t * rate));
+    const std::int64_t oldest = std::max(
+        {saturate_to<std::int64_t>(std::ceil((t - life) * rate)), newest - 1999, std::int64_t{0}});
     std::vector<Particle> out;
     if (newest < oldest) return out;
     out.reserve(static_cast<std::size_t>(newest - oldest + 1));
@@ -68,4 +66,4 @@ std::vector<Particle> particles_at(const raster::ParticlesEffect& e,
     return out;
 }
 
-}  // namespace compositor
+}  // namespace raster
