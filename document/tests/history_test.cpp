@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "project_fixture.hpp"
 #include "ui/i18n/language.hpp"
 
@@ -24,7 +26,13 @@ Selection clips(std::vector<uint64_t> ids) {
     return Selection{std::nullopt, std::nullopt, std::move(ids)};
 }
 
-TEST(HistoryWeight, CountsClipsOfEverySequenceAndTheMedia) {
+// The weight of a step whose project holds `records` new clip records in one chunk of a
+// one-chunk track.
+constexpr uint64_t one_chunk_step(uint64_t records) {
+    return 4096 + 64 + 16 * records + 400 * records;
+}
+
+TEST(HistoryWeight, CountsWhatTheSnapshotDoesNotShare) {
     Project p = with_clips(10);
     Sequence second = clone_sequence(*p.timeline.sequences->front());
     second.id = 100;
@@ -38,8 +46,61 @@ TEST(HistoryWeight, CountsClipsOfEverySequenceAndTheMedia) {
         m.id = id;
         make_mut(p.timeline.media).push_back(share(std::move(m)));
     }
-    EXPECT_EQ(estimate_step_weight(p), 10'996u);
-    EXPECT_EQ(estimate_step_weight(new_project()), 4096u);
+    // the second sequence's five clips are records of the first, counted once
+    EXPECT_EQ(estimate_step_weight(p, Project{}), one_chunk_step(10) + 64 + 16 * 5 + 900);
+    EXPECT_EQ(estimate_step_weight(p, p), 4096u);
+    EXPECT_EQ(estimate_step_weight(new_project(), Project{}), 4096u);
+
+    // one trimmed clip weighs the track's chunk table, the chunk that holds it and its record
+    const Project big = with_clips(3000);
+    Project trimmed = big;
+    track_mut(trimmed, 0, 0).clips.edit_body(1234).duration = base::Time{1, 2};
+    const ClipList& clips = trimmed.timeline.sequences->front()->video_tracks->front()->clips;
+    const std::size_t k = clips.chunk_of(1234);
+    EXPECT_EQ(estimate_step_weight(trimmed, big),
+              4096 + 64 * clips.chunk_count() + 16 * clips.chunk_records(k)->size() + 400);
+
+    // a step that replaces every clip weighs all of them
+    Project replaced = big;
+    ClipList& all = track_mut(replaced, 0, 0).clips;
+    std::vector<Shared<Clip>> copies;
+    for (const ClipRef c : all) copies.push_back(share(c.clip()));
+    all.replace(0, all.size(), std::move(copies));
+    EXPECT_EQ(estimate_step_weight(replaced, big), estimate_step_weight(replaced, Project{}));
+    EXPECT_GE(estimate_step_weight(replaced, big), 4096u + (400u + 16u) * 3000u);
+}
+
+// A project of 200,000 clips on four tracks, half a second each, built without the per-clip
+// insertion of add_clip.
+Project large_project() {
+    Project p = new_project();
+    for (std::size_t track = 0; track < 4; ++track) {
+        std::vector<Shared<Clip>> list;
+        for (int64_t k = 0; k < 50'000; ++k)
+            list.push_back(share(Clip::create(++p.timeline.next_id, AdjustmentSource{},
+                                              base::Time{k, 1}, base::Time{1, 2})));
+        track_mut(p, 0, track).clips = ClipList(std::move(list));
+    }
+    return p;
+}
+
+TEST(HistoryBudget, TenThousandTrimsOfALargeProjectStayUndoable) {
+    History h(large_project(), true);
+    std::mt19937 rng(25);
+    for (int step = 1; step <= 10'000; ++step) {
+        Project p = h.current_document();
+        ClipBody& clip = track_mut(p, 0, rng() % 4).clips.edit_body(rng() % 50'000);
+        clip.duration = clip.duration == base::Time{1, 2} ? base::Time{1, 4} : base::Time{1, 2};
+        h.push_step(std::string("Trim"), std::move(p), {}, {});
+    }
+    ASSERT_EQ(h.steps().size(), 10'001u);
+    uint64_t total = 0;
+    for (const HistoryStep& step : h.steps()) total += step.weight;
+    EXPECT_LE(total, h.memory_budget());
+    std::size_t undone = 0;
+    while (h.undo()) ++undone;
+    EXPECT_EQ(undone, 10'000u);
+    EXPECT_EQ(h.current_document(), large_project());
 }
 
 TEST(History, StartsWithOneOpenedStepOfNoWeight) {
@@ -71,7 +132,7 @@ TEST(History, UndoGivesTheSelectionBeforeAndRedoTheSelectionAfter) {
     History h(first, true);
     const Project edited = with_clips(2);
     h.push_step(std::string("Edit"), edited, clips({1}), clips({2}));
-    EXPECT_EQ(h.steps()[1].weight, 4096u + 800u);
+    EXPECT_EQ(h.steps()[1].weight, one_chunk_step(2));
 
     auto undone = h.undo();
     ASSERT_TRUE(undone);
@@ -110,12 +171,13 @@ TEST(History, ReplacingTheCurrentStepKeepsItsLabelAndSelectionBefore) {
     EXPECT_EQ(label_text(step.label), "Trim");
     EXPECT_EQ(step.selection_before, clips({7}));
     EXPECT_EQ(step.selection_after, clips({9}));
-    EXPECT_EQ(step.weight, 4096u + 1600u);
+    EXPECT_EQ(step.weight, one_chunk_step(4));
     EXPECT_FALSE(h.saved_step());
 }
 
 TEST(HistoryBudget, DropsTheOldestStepsAndShiftsTheMarkers) {
-    // Each pushed step of one clip weighs 4496; the first weighs 0.
+    // Each pushed step of one clip weighs w; the first weighs 0.
+    constexpr uint64_t w = one_chunk_step(1);
     struct Case {
         const char* name;
         uint64_t budget;
@@ -125,11 +187,11 @@ TEST(HistoryBudget, DropsTheOldestStepsAndShiftsTheMarkers) {
         std::optional<std::size_t> saved_left;
     };
     const Case cases[] = {
-        {"all fit", 4 * 4496, false, 1, 5, 1},
-        {"the first of no weight goes first", 4 * 4496 - 1, false, 2, 3, 0},
-        {"a saved first step goes", 3 * 4496, true, std::nullopt, 3, std::nullopt},
-        {"a saved later step shifts", 2 * 4496, false, 3, 2, 0},
-        {"a saved step that goes", 2 * 4496, false, 2, 2, std::nullopt},
+        {"all fit", 4 * w, false, 1, 5, 1},
+        {"the first of no weight goes first", 4 * w - 1, false, 2, 3, 0},
+        {"a saved first step goes", 3 * w, true, std::nullopt, 3, std::nullopt},
+        {"a saved later step shifts", 2 * w, false, 3, 2, 0},
+        {"a saved step that goes", 2 * w, false, 2, 2, std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -10,15 +10,6 @@ std::string_view label_text(const StepLabel& label) {
     return std::get<std::string>(label);
 }
 
-uint64_t estimate_step_weight(const Project& project) {
-    uint64_t clips = 0;
-    for (const auto& sequence : *project.timeline.sequences) {
-        for (const auto& t : *sequence->video_tracks) clips += t->clips.size();
-        for (const auto& t : *sequence->audio_tracks) clips += t->clips.size();
-    }
-    return 4096 + 400 * clips + 300 * uint64_t{project.timeline.media->size()};
-}
-
 History::History(Project project, bool saved, uint64_t memory_budget)
     : memory_budget_(memory_budget) {
     steps_.push_back({{}, {}, ui::AppText::history_opened, std::move(project), 0});
@@ -28,7 +19,7 @@ History::History(Project project, bool saved, uint64_t memory_budget)
 void History::push_step(StepLabel label, Project project, Selection before, Selection after) {
     steps_.erase(steps_.begin() + static_cast<std::ptrdiff_t>(current_) + 1, steps_.end());
     if (saved_step_ && *saved_step_ > current_) saved_step_.reset();
-    const uint64_t weight = estimate_step_weight(project);
+    const uint64_t weight = estimate_step_weight(project, steps_.back().project);
     steps_.push_back(
         {std::move(before), std::move(after), std::move(label), std::move(project), weight});
     current_ = steps_.size() - 1;
@@ -38,7 +29,7 @@ void History::push_step(StepLabel label, Project project, Selection before, Sele
 void History::replace_current(Project project, Selection after) {
     assert(current_ >= 1);
     HistoryStep& step = steps_[current_];
-    step.weight = estimate_step_weight(project);
+    step.weight = estimate_step_weight(project, steps_[current_ - 1].project);
     step.project = std::move(project);
     step.selection_after = std::move(after);
     if (saved_step_ == current_) saved_step_.reset();

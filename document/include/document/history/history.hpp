@@ -1,7 +1,8 @@
 #pragma once
 // The linear undo history of one open project: whole-project snapshots that share their
 // unchanged records, a current step, the step that is on disk, and a memory budget on the
-// snapshots' estimated weight that drops the oldest steps. Main thread only.
+// steps' estimated weight (what each snapshot does not share with the one before it) that drops
+// the oldest steps. Main thread only.
 
 #include <compare>
 #include <cstddef>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "document/history/selection.hpp"
+#include "document/history/step_weight.hpp"
 #include "document/project.hpp"
 #include "ui/i18n/app_texts.hpp"
 
@@ -40,13 +42,10 @@ struct HistoryStep {
     StepLabel label;
     // The project after the step's edit.
     Project project;
-    // estimate_step_weight of the snapshot; 0 for the first step of a new history.
+    // estimate_step_weight of the snapshot against the one of the step before it when the step
+    // was made; 0 for the first step of a new history.
     uint64_t weight = 0;
 };
-
-// 4096 + 400 per clip on every track of every sequence + 300 per media item. Sharing between
-// snapshots is not taken into account.
-uint64_t estimate_step_weight(const Project& project);
 
 // A project and the selection to install, returned by undo and redo.
 struct RestoredStep {
