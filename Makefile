@@ -1,5 +1,5 @@
 # make test: set up, configure, build and run every test.
-# make run: set up, build, then show the component gallery (there is no editor program yet);
+# make run: set up, build, then show the component gallery (no mode of lumora does anything yet);
 #   without a display it draws the gallery to $(BUILD_DIR)/gallery instead and says so.
 # make sanitize: the same with sanitizers, in a build folder of its own:
 #   SANITIZE=address,undefined (the default) or SANITIZE=thread;

@@ -2,10 +2,12 @@
 #include <cassert>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <thread>
 
-#include "platform/ui/detail/app_core.hpp"
+#include "base/panic.hpp"
 #include "main_thread.hpp"
+#include "platform/ui/detail/app_core.hpp"
 
 namespace platform::ui::detail {
 
@@ -14,13 +16,14 @@ std::atomic<std::thread::id> g_main_thread{};
 }
 
 void fatal(std::string_view message, std::string_view subject) {
-    std::fprintf(stderr, "lumora ui: %.*s%.*s\n", static_cast<int>(message.size()), message.data(),
-                 static_cast<int>(subject.size()), subject.data());
-    std::fflush(stderr);
-    std::abort();
+    std::string text = "lumora ui: ";
+    text.append(message).append(subject);
+    base::panic(text);
 }
 
-void set_main_thread() { g_main_thread.store(std::this_thread::get_id()); }
+void set_main_thread() {
+    g_main_thread.store(std::this_thread::get_id());
+}
 
 void assert_main_thread() {
     assert(g_main_thread.load() == std::thread::id() ||

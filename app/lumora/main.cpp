@@ -1,0 +1,9 @@
+#include <string>
+#include <vector>
+
+#include "shell/program_entry.hpp"
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv, argv + argc);
+    return shell::program_main(args);
+}

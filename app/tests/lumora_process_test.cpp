@@ -1,0 +1,92 @@
+// The lumora program as a real process, in a scratch home and data folder.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+    int exit_code = -1;
+    std::string out;
+    std::string err;
+};
+
+class LumoraProcess : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "lumora-process-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        scratch_ = pattern;
+    }
+    void TearDown() override { fs::remove_all(scratch_); }
+
+    Outcome run(std::vector<std::string> args) const {
+        args.insert(args.begin(), LUMORA_PROGRAM);
+        const fs::path out_file = scratch_ / "stdout", err_file = scratch_ / "stderr";
+        const std::string home = "HOME=" + scratch_.string();
+        const std::string data = "XDG_DATA_HOME=" + (scratch_ / "data").string();
+        std::vector<char*> argv, envp;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        std::string env[] = {home, data, "ARLOW_LOG=trace", "PATH=/usr/bin:/bin"};
+        for (auto& e : env) envp.push_back(e.data());
+        envp.push_back(nullptr);
+        const pid_t pid = fork();
+        if (pid == 0) {
+            if (!freopen(out_file.c_str(), "w", stdout) || !freopen(err_file.c_str(), "w", stderr))
+                _exit(126);
+            execve(argv[0], argv.data(), envp.data());
+            _exit(127);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        Outcome outcome;
+        outcome.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        outcome.out = read(out_file);
+        outcome.err = read(err_file);
+        return outcome;
+    }
+    static std::string read(const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    fs::path data_folder() const { return scratch_ / "data" / "com.corvale.vantor"; }
+
+    fs::path scratch_;
+};
+
+TEST_F(LumoraProcess, ModesNotBuiltYetSayItInOneLineAndExitTwo) {
+    const struct {
+        std::vector<std::string> args;
+        const char* line;
+        bool log_file;
+    } rows[] = {
+        {{}, "lumora: the windowed mode is not built yet\n", true},
+        {{"x", "--mcp"}, "lumora: the windowed mode is not built yet\n", true},
+        {{"--mcp"}, "lumora: the MCP mode (AI Connect) is not built yet\n", false},
+        {{"--mcp", "--selftest"}, "lumora: the MCP mode (AI Connect) is not built yet\n", false},
+        {{"--selftest"}, "lumora: the built-in self-test is not built yet\n", false},
+        {{"--selftest", "report.txt"}, "lumora: the built-in self-test is not built yet\n", false},
+    };
+    for (const auto& row : rows) {
+        fs::remove_all(scratch_ / "data");
+        const Outcome outcome = run(row.args);
+        EXPECT_EQ(outcome.exit_code, 2) << row.line;
+        EXPECT_EQ(outcome.out, "") << row.line;
+        EXPECT_EQ(outcome.err, row.line);
+        EXPECT_EQ(fs::exists(data_folder() / "logs" / "app.log"), row.log_file) << row.line;
+        // Only the windowed mode makes the data folder.
+        EXPECT_EQ(fs::exists(data_folder()), row.log_file) << row.line;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,67 @@
+#include "shell/program_entry.hpp"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+
+#include "shell/app.hpp"
+#include "shell/log_setup.hpp"
+#include "shell/lumora_identity.hpp"
+#include "shell/panic_report.hpp"
+
+namespace shell {
+namespace {
+
+int not_built_yet(const char* what) {
+    std::fprintf(stderr, "lumora: %s is not built yet\n", what);
+    std::fflush(stderr);
+    return 2;
+}
+
+}  // namespace
+
+ModeChoice choose_mode(std::span<const std::string> args) {
+    if (args.size() > 1 && args[1] == "--mcp") return {ProgramMode::Mcp, std::nullopt};
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        if (args[i] != "--selftest") continue;
+        ModeChoice choice{ProgramMode::SelfTest, std::nullopt};
+        if (i + 1 < args.size() && !args[i + 1].empty()) choice.report_path = args[i + 1];
+        return choice;
+    }
+    return {ProgramMode::Windowed, std::nullopt};
+}
+
+std::vector<std::filesystem::path> existing_file_args(std::span<const std::string> args) {
+    std::vector<std::filesystem::path> files;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        struct stat info {};
+        if (::stat(args[i].c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+            args[i].find('\0') == std::string::npos)
+            files.emplace_back(args[i]);
+    }
+    return files;
+}
+
+int program_main(std::span<const std::string> args) {
+    set_app(lumora_identity());
+    const ModeChoice choice = choose_mode(args);
+    switch (choice.mode) {
+        case ProgramMode::Mcp:
+            // Standard output is the MCP channel: no log record may reach it.
+            silence_default_logger();
+            return not_built_yet("the MCP mode (AI Connect)");
+        case ProgramMode::SelfTest:
+            silence_default_logger();
+            return not_built_yet("the built-in self-test");
+        case ProgramMode::Windowed: {
+            set_up_logging();
+            install_panic_report();
+            const auto files = existing_file_args(args);
+            (void)files;
+            return not_built_yet("the windowed mode");
+        }
+    }
+    return 2;
+}
+
+}  // namespace shell
