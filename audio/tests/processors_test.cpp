@@ -237,6 +237,34 @@ TEST(TimeEffects, SizesAtCreation) {
     EXPECT_EQ(static_cast<ReverbProcessor&>(*reverb).predelay_size(), 12004u);
 }
 
+TEST(TimeEffects, ReverbDecaysAsItsRoomSays) {
+    // The impulse response's energy integrated backward (Schroeder), its slope fitted from -5
+    // to -35 dB and carried to 60 dB.
+    for (const float room : {0.2f, 0.8f}) {
+        const double rate = 48000;
+        auto reverb = make_processor(
+            document::Reverb{.room = room, .damping = 0, .predelay_ms = 0, .wet = 1, .dry = 0},
+            48000, 1);
+        std::vector<float> h(static_cast<std::size_t>(8 * rate), 0.0f);
+        h[0] = 1;
+        float* p = h.data();
+        reverb->process(std::span(&p, 1), 0, h.size());
+        std::vector<double> edc(h.size() + 1, 0.0);
+        for (std::size_t i = h.size(); i-- > 0;)
+            edc[i] = edc[i + 1] + static_cast<double>(h[i]) * h[i];
+        double sx = 0, sy = 0, sxx = 0, sxy = 0, n = 0;
+        for (std::size_t i = 0; i < h.size(); ++i) {
+            const double db = 10 * std::log10(edc[i] / edc[0]);
+            if (db > -5 || db < -35) continue;
+            const double t = static_cast<double>(i) / rate;
+            sx += t, sy += db, sxx += t * t, sxy += t * db, n += 1;
+        }
+        const double slope = (n * sxy - sx * sy) / (n * sxx - sx * sx);  // dB per second
+        const double want = 0.3 + 4 * room;
+        EXPECT_NEAR(-60 / slope, want, 0.1 * want) << room;
+    }
+}
+
 TEST(TimeEffects, EchoTaps) {
     auto echo =
         make_processor(document::Echo{.delay_ms = 10, .feedback = 0.5f, .mix = 0.4f}, 48000, 1);

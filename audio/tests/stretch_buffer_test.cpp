@@ -5,9 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <fstream>
 #include <numbers>
+#include <string>
 #include <vector>
 
+#include "audio_fixtures.hpp"
 #include "spectrum.hpp"
 
 namespace audio {
@@ -53,6 +57,49 @@ TEST(StretchBuffer, ShiftsPitchKeepingLength) {
         ASSERT_EQ(out->frames(), 96000u);
         const std::span<const float> mid(out->channels[0].data() + 24000, 48000);
         EXPECT_NEAR(testing::dominant_hz(mid, 48000, want - 20, want + 20), want, 1.0) << semitones;
+    }
+}
+
+// The rubberband tool's fine engine on the same sound as a WAV file, read back as floats.
+std::vector<float> rubberband_tool(const media::AudioBuffer& in, const std::string& options) {
+    const auto raw = testing::fixture_folder() / "rb_in.f32";
+    const auto wav = testing::fixture_folder() / "rb_in.wav";
+    const auto out = testing::fixture_folder() / "rb_out.wav";
+    std::ofstream(raw, std::ios::binary)
+        .write(reinterpret_cast<const char*>(in.channels[0].data()),
+               static_cast<std::streamsize>(in.frames() * 4));
+    testing::run("sox -D -t f32 -r 48000 -c 1 " + testing::quoted(raw) + " -e floating-point " +
+                 testing::quoted(wav));
+    testing::run("rubberband -q -3 " + options + " " + testing::quoted(wav) + " " +
+                 testing::quoted(out) + " 2>&1");
+    const std::string bytes = testing::run("sox -V1 -D " + testing::quoted(out) + " -t f32 -");
+    std::vector<float> x(bytes.size() / 4);
+    std::memcpy(x.data(), bytes.data(), x.size() * 4);
+    return x;
+}
+
+TEST(StretchBuffer, AgreesWithTheRubberbandTool) {
+    // The tool's hop on its fine engine at the most; our lengths are exact.
+    constexpr double kHop = 512;
+    const media::AudioBuffer in = sine(440, 96000);
+    struct Case {
+        const char* options;
+        std::uint64_t frames;
+        float semitones;
+        double hz;
+    };
+    for (const Case& c : {Case{"-p 12", 96000, 12, 880}, Case{"-t 2", 192000, 0, 440}}) {
+        const auto ours = stretch_buffer(in, c.frames, c.semitones);
+        ASSERT_TRUE(ours);
+        const std::vector<float> tool = rubberband_tool(in, c.options);
+        EXPECT_NEAR(static_cast<double>(tool.size()), static_cast<double>(ours->frames()), kHop)
+            << c.options;
+        const std::span<const float> a(ours->channels[0].data() + c.frames / 4, c.frames / 2);
+        const std::span<const float> b(tool.data() + tool.size() / 4, tool.size() / 2);
+        const double ours_hz = testing::dominant_hz(a, 48000, c.hz - 50, c.hz + 50);
+        EXPECT_NEAR(ours_hz, c.hz, 1.0) << c.options;
+        EXPECT_NEAR(ours_hz, testing::dominant_hz(b, 48000, c.hz - 50, c.hz + 50), 1.0)
+            << c.options;
     }
 }
 
