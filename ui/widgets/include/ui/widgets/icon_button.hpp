@@ -1,0 +1,68 @@
+#pragma once
+// The icon-only button: a 28 px square around a 16 px icon, with the kit's tooltip (and the
+// key of its action) or the program's tooltip card, a click handler or an action, and the
+// selected and disabled looks. A press hides the tooltip until the pointer leaves. It is an
+// accessible button named by its tooltip.
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/ui/action.hpp"
+#include "platform/ui/element.hpp"
+#include "platform/ui/element_id.hpp"
+#include "platform/ui/events.hpp"
+#include "platform/ui/fn.hpp"
+#include "platform/ui/window.hpp"
+#include "ui/theme/tip.hpp"
+
+namespace ui::widgets {
+
+using IconClick =
+    platform::ui::Shared<void(const platform::ui::ClickEvent&, platform::ui::Window&, platform::ui::App&)>;
+
+// Whether a press has hidden the button's tooltip; kept per button id.
+struct IconButtonTooltip {
+    bool suppressed = false;
+};
+
+class IconButton {
+  public:
+    // icon: a kit icon name, drawn from "icons/<name>.svg".
+    IconButton(platform::ui::ElementId id, std::string icon)
+        : id_(std::move(id)), icon_(std::move(icon)) {}
+
+    IconButton tooltip(std::string text) && { return set(tooltip_, std::move(text)); }
+    IconButton tip(components::tooltip::Tip tip) && { return set(tip_, std::move(tip)); }
+    IconButton action(std::unique_ptr<platform::ui::Action> action) && {
+        return set(action_, std::move(action));
+    }
+    IconButton on_click(IconClick handler) && { return set(on_click_, std::move(handler)); }
+    template <class F>
+    IconButton on_click(F&& f) && {
+        return std::move(*this).on_click(platform::ui::make_shared_fn<void(
+            const platform::ui::ClickEvent&, platform::ui::Window&, platform::ui::App&)>(
+            std::forward<F>(f)));
+    }
+    IconButton selected(bool on = true) && { return set(selected_, on); }
+    IconButton disabled(bool on = true) && { return set(disabled_, on); }
+
+    platform::ui::AnyElement render(platform::ui::Window& window, platform::ui::App& app) &&;
+
+  private:
+    template <class T, class V>
+    IconButton set(T& field, V&& value) {
+        field = std::forward<V>(value);
+        return std::move(*this);
+    }
+    platform::ui::ElementId id_;
+    std::string icon_;
+    std::optional<std::string> tooltip_;
+    std::optional<components::tooltip::Tip> tip_;
+    std::unique_ptr<platform::ui::Action> action_;
+    IconClick on_click_;
+    bool selected_ = false;
+    bool disabled_ = false;
+};
+
+}  // namespace ui::widgets

@@ -1,0 +1,29 @@
+#pragma once
+// Looks the widgets share: the keyboard focus ring, interaction fills, the raised card's
+// shadows and colour compositing.
+
+#include <vector>
+
+#include "platform/ui/div.hpp"
+#include "platform/ui/style.hpp"
+#include "ui/theme/colours.hpp"
+
+namespace ui::widgets::detail {
+
+// Two hard shadows: a 2 px gap in the page colour inside a 4 px ring of the focus colour.
+std::vector<platform::ui::BoxShadow> focus_ring_shadows(const ThemeColours& c);
+platform::ui::StyleRefiner focus_ring(const ThemeColours& c);
+
+// A refinement that sets the background, the text colour, or both.
+platform::ui::StyleRefiner fill(platform::ui::Hsla background);
+platform::ui::StyleRefiner text(platform::ui::Hsla colour);
+platform::ui::StyleRefiner fill_and_text(platform::ui::Hsla background, platform::ui::Hsla colour);
+platform::ui::StyleRefiner shown();
+
+// The shadows of popovers and floating cards.
+std::vector<platform::ui::BoxShadow> raised_shadows(const ThemeColours& c);
+
+// fg composited over bg: fg when opaque, bg when fg is transparent, else the blend.
+platform::ui::Hsla over(platform::ui::Hsla fg, platform::ui::Hsla bg);
+
+}  // namespace ui::widgets::detail
