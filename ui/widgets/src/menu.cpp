@@ -54,9 +54,11 @@ pui::AnyElement render_item(MenuItem item, const ThemeColours& c) {
         icon = std::move(icon).child(
             pui::svg().path("icons/" + *item.icon + ".svg").size(pui::px(16)));
     }
+    // The label's holder grows from the label's own width, so that a long label widens the
+    // menu up to its limit before it is shortened.
     row = std::move(row)
               .child(std::move(icon))
-              .child(pui::div().flex_1().min_w(pui::px(0)).flex().child(
+              .child(pui::div().flex_grow(1).flex_shrink(1).min_w(pui::px(0)).flex().child(
                   fit::FitLabel("label", std::move(item.label))));
     if (item.shortcut) {
         row = std::move(row).child(pui::div().flex_shrink_0().child(

@@ -44,7 +44,8 @@ struct TreeView {
 };
 
 inline pui::TestWindow open_tree(WidgetApp& widgets, pui::Size size,
-                                 pui::Fn<pui::AnyElement(pui::Window&, pui::App&)> build) {
+                                 pui::Fn<pui::AnyElement(pui::Window&, pui::App&)> build,
+                                 bool settle = true) {
     pui::WindowOptions options;
     options.size = size;
     pui::TestWindow window =
@@ -53,7 +54,7 @@ inline pui::TestWindow open_tree(WidgetApp& widgets, pui::Size size,
                 [&](pui::Context<TreeView>&) { return TreeView{std::move(build)}; });
             return platform::kit::Root::create(pui::AnyView(content), a);
         });
-    window.settle();
+    if (settle) window.settle();
     return window;
 }
 
