@@ -1,10 +1,11 @@
 // The UI library gallery: the program's colour sets, swatches, type styles, icons, logo sizes and
-// fit labels in one window.
+// fit labels in one window, and the widgets page of widget_gallery.hpp.
 //   ui_gallery --shots <folder>   draws the gallery offscreen in light and dark at 1x and 2x,
 //                                 and again with the shortened fit label's tooltip, a full
 //                                 tooltip card and an error toast showing, as PNG files in the
-//                                 folder
+//                                 folder, then the widgets page in its states
 //   ui_gallery [benchmark flags]  times a frame of the gallery (render, layout, paint, raster)
+//                                 and the widgets' inspector page
 
 #include <benchmark/benchmark.h>
 
@@ -34,6 +35,7 @@
 #include "ui/theme/tip.hpp"
 #include "ui/theme/toast.hpp"
 #include "ui/theme/type_style.hpp"
+#include "widget_gallery.hpp"
 
 namespace pui = platform::ui;
 
@@ -301,12 +303,17 @@ void BM_GalleryFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_GalleryFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(widget_gallery::BM_InspectorFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(widget_gallery::BM_SliderDragStep)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    if (argc == 3 && std::strcmp(argv[1], "--shots") == 0) return shots(argv[2]);
+    if (argc == 3 && std::strcmp(argv[1], "--shots") == 0) {
+        if (const int failed = shots(argv[2])) return failed;
+        return widget_gallery::widget_shots(argv[2]);
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

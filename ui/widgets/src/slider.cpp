@@ -200,7 +200,7 @@ pui::AnyElement Slider::render(pui::Window& window, pui::App& app) && {
                                  .items_center()
                                  .justify_end()
                                  .rounded(4),
-                             TypeStyle{12, 16, 400, true})
+                             CAPTION)
                 .text_color(c.text_secondary)
                 .cursor(pui::Cursor::PointingHand)
                 .hover(d::fill_and_text(c.sunken_fill, c.text))
@@ -218,7 +218,9 @@ pui::AnyElement Slider::render(pui::Window& window, pui::App& app) && {
                         cx.notify();
                     });
                 })
-                .child(shown));
+                // The family goes on the text, not on the box, so the box's tooltip card keeps
+                // the interface face.
+                .child(pui::div().font_family(mono_family).child(shown)));
     }
 
     const TrackGeometry g = track_geometry(value_, default_, min_, max_);

@@ -9,7 +9,9 @@ namespace ui::widgets::detail {
 namespace pui = platform::ui;
 
 std::vector<pui::BoxShadow> focus_ring_shadows(const ThemeColours& c) {
-    return {{c.background, {0, 0}, 0, 2}, {c.focus_ring, {0, 0}, 0, 4}};
+    // Shadows paint in list order, each over the last: the ring first, then the gap over its
+    // inner half.
+    return {{c.focus_ring, {0, 0}, 0, 4}, {c.background, {0, 0}, 0, 2}};
 }
 
 pui::StyleRefiner focus_ring(const ThemeColours& c) {

@@ -123,8 +123,11 @@ TEST(Button, SecondaryHasTwoLightShadowsOneDarkAndTheRingReplacesThem) {
         ASSERT_TRUE(window.simulate_keystrokes("tab"));
         window.settle();
         ASSERT_EQ(shadows(), 2u);
-        EXPECT_EQ(window.scene().all<pui::Shadow>()[0]->shadow.color, c.background);
-        EXPECT_EQ(window.scene().all<pui::Shadow>()[1]->shadow.color, c.focus_ring);
+        // The ring, then the gap painted over its inner half.
+        EXPECT_EQ(window.scene().all<pui::Shadow>()[0]->shadow.color, c.focus_ring);
+        EXPECT_EQ(window.scene().all<pui::Shadow>()[0]->shadow.spread, 4);
+        EXPECT_EQ(window.scene().all<pui::Shadow>()[1]->shadow.color, c.background);
+        EXPECT_EQ(window.scene().all<pui::Shadow>()[1]->shadow.spread, 2);
     }
 }
 

@@ -64,11 +64,18 @@ TEST(Section, AControlledClosedSectionAsksToOpenAndResetDoesNotToggle) {
                 .child(pui::div().id("body-row").h(pui::px(20))));
     });
     EXPECT_FALSE(has_node(window, "body-row"));
-    EXPECT_TRUE(window.scene().all<pui::GlyphRun>().size() == 1u);  // the reset is hidden: only the title draws
+    auto drawn = [&](const char* text) {
+        const auto texts = drawn_texts(window);
+        return std::ranges::find(texts, text) != texts.end();
+    };
+    window.simulate_mouse_move({390, 290});
+    window.settle();
+    EXPECT_FALSE(drawn("Reset"));  // hidden until the header is hovered, but keeping its room
     const float reset_width = bounds_of(window, "reset")[2];
     EXPECT_GT(reset_width, 20);
     window.simulate_mouse_move(centre_of(window, "header"));
     window.settle();
+    EXPECT_TRUE(drawn("Reset"));
     click(window, "reset");
     window.settle();
     EXPECT_EQ(calls->resets, 1);

@@ -48,6 +48,7 @@ inline pui::TestWindow open_tree(WidgetApp& widgets, pui::Size size,
                                  bool settle = true) {
     pui::WindowOptions options;
     options.size = size;
+    options.transparent_title_bar = false;  // the desktop's decorations: no window controls
     pui::TestWindow window =
         pui::open_test_window<platform::kit::Root>(widgets.test, options, [&](pui::Window&, pui::App& a) {
             auto content = a.new_entity<TreeView>(
