@@ -215,6 +215,20 @@ std::vector<Job>& jobs() {
             {"lens_flare", LensFlareEffect{{500, 300}, 1.5f, {1, 0.8f, 0.6f}}, "", ""},
             {"particles_2000", particles_2000(), "", ""},
             {"timecode", TimecodeEffect{80, {960, 900}, {1, 1, 1, 1}, 25, 3661.5}, "", ""},
+            {"box_blur_20", BoxBlurEffect{20}, "avgblur=sizeX=20:sizeY=20", "gbrap16le"},
+            {"mosaic_16", MosaicEffect{16}, "pixelize=w=16:h=16", "gbrap16le"},
+            {"motion_tile", MotionTileEffect{2, 2, true}, "", ""},
+            {"letterbox", LetterboxEffect{0.12f}, "", ""},
+            {"blur_area", BlurAreaEffect{{960, 540}, {800, 600}, 24}, "", ""},
+            {"find_edges", FindEdgesEffect{4}, "", ""},
+            {"sharpen", SharpenEffect{0.8f, 2}, "", ""},
+            {"fill", FillEffect{{0.3f, 0.1f, 0.05f, 0.6f}, 0.8f}, "", ""},
+            {"chroma_key", ChromaKeyEffect{{0.1f, 0.9f, 0.2f}, 0.3f, 0.1f, 0.5f}, "", ""},
+            {"wipe_linear", WipeEffect{LinearWipe{0.4f, 30, 40}}, "", ""},
+            {"wipe_radial", WipeEffect{RadialWipe{0.6f, 45, {960, 540}}}, "", ""},
+            {"wipe_blocks", WipeEffect{BlocksWipe{0.5f, 30, 4}}, "", ""},
+            {"glow", GlowEffect{0.6f, 5, 0.8f, std::nullopt}, "", ""},
+            {"drop_shadow", DropShadowEffect{{0, 0, 0, 1}, 0.7f, 135, 8, 6}, "", ""},
         };
     }();
     return list;

@@ -3,7 +3,9 @@
 #include <variant>
 
 #include "raster/adjust/adjust_effects.hpp"
+#include "raster/adjust/key_effects.hpp"
 #include "raster/blur/blur_effect.hpp"
+#include "raster/blur/box_blur_effect.hpp"
 #include "raster/blur/directional_blur.hpp"
 #include "raster/distort/centre_warps.hpp"
 #include "raster/distort/displacement_warps.hpp"
@@ -14,7 +16,10 @@
 #include "raster/generate/paint.hpp"
 #include "raster/generate/particles.hpp"
 #include "raster/generate/timecode.hpp"
+#include "raster/refine/glow_shadow.hpp"
 #include "raster/refine/refine_effects.hpp"
+#include "raster/reveal/wipe.hpp"
+#include "raster/stylize/area_effects.hpp"
 #include "raster/stylize/pixel_looks.hpp"
 
 namespace raster {

@@ -13,6 +13,14 @@
 #                         with L the BT.709 luminance of the samples, edges held
 #   roll X0 Y0 W H DX DY  the W x H box at (X0, Y0) rolled so that box pixel (i + DX, j + DY)
 #                         lands at (i, j), pixels outside the picture counting as transparent
+#   boxmeans R...         for each R, the (2R + 1)² box mean of the edge-padded picture; the
+#                         results one after another
+#   edges K               1 - K sqrt(gx² + gy²) clamped to 0..1, times alpha, in R, G and B: gx
+#                         and gy the [-1, 0, 1] differences along rows and columns of the
+#                         edge-padded BT.709 luma of the stored samples
+#   cells C               every pixel the mean of min(side, 16)² evenly spread samples of its
+#                         C x C cell counted from the picture's corner, partial cells at the
+#                         right and bottom included
 import math
 import sys
 
@@ -87,6 +95,43 @@ def roll(a, x0, y0, bw, bh, dx, dy):
     return out
 
 
+def box_means(a, radii):
+    outs = []
+    for r in radii:
+        padded = np.pad(a, ((r, r), (r, r), (0, 0)), mode="edge")
+        views = sliding_window_view(padded, (2 * r + 1, 2 * r + 1), axis=(0, 1))
+        outs.append(views.mean(axis=(-2, -1)))
+    return np.concatenate([o.reshape(-1) for o in outs])
+
+
+def edges(a, k):
+    lum = 0.2126 * a[..., 0] + 0.7152 * a[..., 1] + 0.0722 * a[..., 2]
+    p = np.pad(lum, 1, mode="edge")
+    gx = p[1:-1, 2:] - p[1:-1, :-2]
+    gy = p[2:, 1:-1] - p[:-2, 1:-1]
+    e = np.clip(1 - k * np.sqrt(gx * gx + gy * gy), 0, 1)
+    out = a.copy()
+    for c in range(3):
+        out[..., c] = e * a[..., 3]
+    return out
+
+
+def cells(a, c):
+    h, w, _ = a.shape
+    out = np.zeros_like(a)
+
+    def spread(start, end):
+        n = min(end - start, 16)
+        return [start + ((2 * i + 1) * (end - start)) // (2 * n) for i in range(n)]
+
+    for y0 in range(0, h, c):
+        for x0 in range(0, w, c):
+            y1, x1 = min(y0 + c, h), min(x0 + c, w)
+            rows, cols = spread(y0, y1), spread(x0, x1)
+            out[y0:y1, x0:x1] = a[np.ix_(rows, cols)].mean(axis=(0, 1))
+    return out
+
+
 def main(args):
     src, dst, w, h, c, op = args[0], args[1], int(args[2]), int(args[3]), int(args[4]), args[5]
     rest = args[6:]
@@ -102,6 +147,12 @@ def main(args):
         out = bilateral(a, float(rest[0]))
     elif op == "roll":
         out = roll(a, *[int(v) for v in rest[:6]])
+    elif op == "boxmeans":
+        out = box_means(a, [int(r) for r in rest])
+    elif op == "edges":
+        out = edges(a, float(rest[0]))
+    elif op == "cells":
+        out = cells(a, int(rest[0]))
     elif op in ("max", "min", "median"):
         out = window(a, {"max": np.max, "min": np.min, "median": np.median}[op], int(rest[0]),
                      rest[1])
