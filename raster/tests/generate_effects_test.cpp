@@ -325,6 +325,7 @@ TEST(Timecode, WorkedCases) {
         {INFINITY, 25, "00:00:00:00"},
         {2.5, 0, "00:00:02:00"},
         {1.5, 1000, "00:00:01:20"},  // 240 fps: frame 120
+        {1e300, 25, "17:14:24:15"},  // the count saturates at 2^64 - 1
     };
     for (const Case& c : cases)
         EXPECT_EQ(burnt(c.time, c.fps), c.shown) << c.time << " at " << c.fps;
