@@ -38,6 +38,7 @@ TextParagraph sanitized_paragraph(TextParagraph p) {
     limit(p.word_spacing_max, 0, 100, 1.33f);
     limit(p.letter_spacing_min, -10, 10, 0);
     limit(p.letter_spacing_max, -10, 10, 0);
+    if (p.alignment > 6) p.alignment = 4;
     for (TextRun& run : p.runs) sanitize_style(run.style);
     return p;
 }

@@ -86,8 +86,10 @@ struct Node {
     std::uint8_t hyphens = 0;  // consecutive hyphenated lines ending here
 };
 
+// In double: a fill glue's stretch of a million would leave a float sum too coarse for the
+// small stretches of the lines after it.
 struct Sums {
-    std::vector<float> width, stretch, shrink;  // over items [0, i)
+    std::vector<double> width, stretch, shrink;  // over items [0, i)
     explicit Sums(std::span<const LineItem> items) {
         width.assign(items.size() + 1, 0);
         stretch.assign(items.size() + 1, 0);
@@ -133,10 +135,11 @@ std::optional<std::vector<std::pair<std::size_t, float>>> total_fit(std::span<co
                 continue;
             }
             const float width = available_width(context, slots, a.line);
-            const float length =
-                sums.width[b] - sums.width[a.next] + (is_penalty(item) ? item.width : 0);
-            const float r = adjustment_ratio(length, width, sums.stretch[b] - sums.stretch[a.next],
-                                             sums.shrink[b] - sums.shrink[a.next]);
+            const float length = float(sums.width[b] - sums.width[a.next]) +
+                                 (is_penalty(item) ? item.width : 0);
+            const float r =
+                adjustment_ratio(length, width, float(sums.stretch[b] - sums.stretch[a.next]),
+                                 float(sums.shrink[b] - sums.shrink[a.next]));
             if (!forced && (r >= -1 || pass.final)) kept.push_back(a_index);
             if (item.flagged && !pass.final && a.hyphens > hyphen_limit) continue;
             float d;

@@ -79,6 +79,8 @@ struct TextParagraph {
     std::uint8_t first_fit = 0;      // 1: first-fit breaking even without tabs
     std::uint8_t baseline_grid = 0;  // 1: baselines snap to the frame's grid
     std::uint8_t direction = direction_automatic;
+    // 0 to 2: justified, the last line and lines ending at a line feed left, centred or
+    // right; 3: every line justified; 4 left, 5 centred, 6 right. Sanitised: above 6 is 4.
     std::uint8_t alignment = 4;
     // Style spans in text order. Sanitised: variations that are not finite removed; size
     // [0.1, 10000], else 12; tracking [-10000, 10000], else 0; baseline shift [-100000,

@@ -31,11 +31,11 @@ def box(width, height):
 
 
 def build(family, style="Regular", upem=1000, advance=500, extra_glyphs=(), os2=None,
-          hhea=None, post=None, features=None, xheight=500, cap=700):
+          hhea=None, post=None, features=None, xheight=500, cap=700, characters=None):
     glyphs = [".notdef", "space", "a", "b", "A", "i", *extra_glyphs]
     fb = FontBuilder(upem, isTTF=True)
     fb.setupGlyphOrder(glyphs)
-    fb.setupCharacterMap(CHARACTERS)
+    fb.setupCharacterMap({**CHARACTERS, **(characters or {})})
     outlines = {g: box(0 if g == "space" else advance, xheight) for g in glyphs}
     fb.setupGlyf(outlines)
     fb.setupHorizontalMetrics({g: (advance, 50) for g in glyphs})
@@ -122,6 +122,9 @@ def main(folder):
                features="feature smcp { sub a by a.sc; } smcp;"), folder, "smallcaps.ttf")
     # Ink gaps for optical kerning.
     save(kerning("Lumora Test Kerning"), folder, "kerning.ttf")
+    # HYPHEN-MINUS without HYPHEN.
+    save(build("Lumora Test Hyphen", extra_glyphs=("hyphen",), characters={0x2D: "hyphen"}),
+         folder, "hyphen.ttf")
     # One family twice, the second copy with more glyphs.
     save(build("Lumora Test Twin"), folder, "twin-small.ttf")
     save(build("Lumora Test Twin", extra_glyphs=("c", "d")), folder, "twin-large.ttf")
