@@ -128,6 +128,8 @@ LineSlot next_slot(const SlotContext& c, std::size_t i) {
     const float base_step = std::max(m.line_height * 0.25f, 1.0f);
     for (; frame < c.frames.size(); ++frame, continuing = false) {
         const TextFrame& f = c.frames[frame];
+        // Room never reaches beyond the frame's edges.
+        if (!(f.right - f.left >= c.min_width)) continue;
         float step = base_step;
         float y = continuing ? previous.baseline + m.line_height + (i == 0 ? c.space_before : 0)
                              : f.top + m.ascent;
