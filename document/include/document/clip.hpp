@@ -5,13 +5,16 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
 #include "base/json_value.hpp"
 #include "base/time.hpp"
 #include "document/param.hpp"
+#include "document/param_def.hpp"
 #include "document/param_json.hpp"
 #include "document/rgba.hpp"
 #include "document/shared.hpp"
@@ -97,6 +100,21 @@ struct Effect {
     std::string kind;
     bool enabled = true;
     ParamMap params;
+
+    // The parameters of a new effect of a catalogue row: one constant Number per definition
+    // holding its default, no keys.
+    static ParamMap from_def(std::span<const ParamDef> defs);
+    // The parameter's value at `t` (the default when absent) read as a number (a Bool counts 1
+    // or 0, a Point, Color or Text 0), clamped to the definition; a value that is not finite
+    // gives the default.
+    static double param_number_at(const ParamMap& params, const ParamDef& def, base::Time t);
+    // The control points of a curve kept as "x,y;x,y;..." in the text constant `name`: at most
+    // 31 readable pairs, each coordinate clamped to 0..1, sorted by x, a point within 1e-6 of
+    // the previous x dropped. The identity curve (0, 0), (1, 1) when the parameter is absent,
+    // holds no text or gives fewer than two points.
+    static std::vector<std::array<double, 2>> param_values_at(const ParamMap& params,
+                                                              std::string_view name);
+
     friend bool operator==(const Effect&, const Effect&) = default;
 };
 
