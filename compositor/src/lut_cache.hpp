@@ -1,0 +1,28 @@
+#pragma once
+// The process-wide cache of parsed colour files, keyed by the BLAKE3 digest of their text. A new
+// text is parsed once, by its first asker: askers of the same text wait for that parse, others
+// go on. At most 33 tables: adding one to a full cache empties it first. A failed parse is not
+// kept. Tables handed out live on by reference count after the cache lets them go.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "color/cube_lut.hpp"
+
+namespace compositor {
+
+inline constexpr std::size_t lut_cache_capacity = 33;
+
+// The table of `text`, parsed or from the cache; nothing when the text does not parse.
+std::optional<color::CubeLut> cached_lut(std::string_view text);
+
+// Tables (and parses under way) in the cache.
+std::size_t lut_cache_size();
+// Parses started since the process began.
+std::uint64_t lut_cache_parses();
+// Drops every entry.
+void clear_lut_cache();
+
+}  // namespace compositor
