@@ -92,12 +92,13 @@ void append_json_float(std::string& out, float value, ExponentSign sign) {
     lay_out(out, shortest_digits(value), 6, 13, sign);
 }
 
-std::string plain_double_text(double value) {
+std::string plain_double_text(double value, WholeNumbers whole) {
     if (std::isnan(value)) return "NaN";
     if (std::isinf(value)) return value > 0 ? "inf" : "-inf";
     const ShortestDigits d = shortest_digits(value);
     std::string out;
     lay_out(out, d, 400, 400, ExponentSign::NegativeOnly);
+    if (whole == WholeNumbers::Plain && out.ends_with(".0")) out.resize(out.size() - 2);
     return out;
 }
 

@@ -18,6 +18,7 @@ struct Failure {
     const char* reason;
     std::size_t consumed;  // bytes consumed when the failure was found
     std::string detail;    // replaces the reason when set
+    bool too_deep = false;
 };
 
 class Parser {
@@ -285,7 +286,7 @@ class Parser {
 
     Result parse_array() {
         if (--depth_ == 0)
-            return std::unexpected(Failure{"recursion limit exceeded", pos_ + 1, {}});
+            return std::unexpected(Failure{"recursion limit exceeded", pos_ + 1, {}, true});
         ++pos_;
         JsonArray items;
         skip_white_space();
@@ -311,7 +312,7 @@ class Parser {
 
     Result parse_object() {
         if (--depth_ == 0)
-            return std::unexpected(Failure{"recursion limit exceeded", pos_ + 1, {}});
+            return std::unexpected(Failure{"recursion limit exceeded", pos_ + 1, {}, true});
         ++pos_;
         JsonObject object;
         skip_white_space();
@@ -357,6 +358,7 @@ class Parser {
 JsonParseError located(std::string_view text, const Failure& f) {
     JsonParseError error;
     error.reason = f.detail.empty() ? std::string(f.reason) : f.detail;
+    error.too_deep = f.too_deep;
     const std::size_t consumed = std::min(f.consumed, text.size());
     std::size_t line_start = 0;
     for (std::size_t i = 0; i < consumed; ++i) {

@@ -91,6 +91,11 @@ TEST(JsonNumber, PlainText) {
     EXPECT_EQ(plain_double_text(1e20), "100000000000000000000.0");
     EXPECT_EQ(plain_double_text(1e-7), "0.0000001");
     EXPECT_EQ(plain_double_text(-0.0), "-0.0");
+    EXPECT_EQ(plain_double_text(1.0, WholeNumbers::Plain), "1");
+    EXPECT_EQ(plain_double_text(-6.0, WholeNumbers::Plain), "-6");
+    EXPECT_EQ(plain_double_text(0.5, WholeNumbers::Plain), "0.5");
+    EXPECT_EQ(plain_double_text(1e-7, WholeNumbers::Plain), "0.0000001");
+    EXPECT_EQ(plain_double_text(1e20, WholeNumbers::Plain), "100000000000000000000");
 }
 
 // Random bit patterns cover every exponent; the written text must read back to the same bits,

@@ -111,7 +111,9 @@ TEST(ParseJson, NestingStopsAt128Levels) {
     const auto deep = parse_json_value(nested(128));
     ASSERT_FALSE(deep.has_value());
     EXPECT_EQ(deep.error().reason, "recursion limit exceeded");
+    EXPECT_TRUE(deep.error().too_deep);
     EXPECT_FALSE(parse_json_value(std::string(100000, '[')).has_value());
+    EXPECT_FALSE(parse_json_value("[1,]").error().too_deep);
     // A caller that wraps values of 127 levels in its own allows for its levels.
     EXPECT_TRUE(parse_json_value(nested(129), DuplicateKeys::KeepLast, 129).has_value());
     EXPECT_FALSE(parse_json_value(nested(130), DuplicateKeys::KeepLast, 129).has_value());

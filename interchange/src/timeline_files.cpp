@@ -4,6 +4,8 @@
 
 #include "base/text_file.hpp"
 #include "interchange/edl.hpp"
+#include "interchange/fcpxml.hpp"
+#include "interchange/otio.hpp"
 #include "interchange/file_kind.hpp"
 #include "interchange/text_replace.hpp"
 #include "ui/i18n/app_texts.hpp"
@@ -25,8 +27,12 @@ TextResult write_format(const document::Project& project, TimelineFormat format)
     const auto& media = project.timeline.media;
     const auto& sequences = project.timeline.sequences;
     switch (format) {
+        case TimelineFormat::Fcpxml:
+            return write_fcpxml(media, sequences, project.active);
         case TimelineFormat::Edl:
             return write_edl(media, sequences, project.active);
+        case TimelineFormat::Otio:
+            return write_otio(media, sequences, project.active);
         default:
             return std::unexpected(base::MediaError::unsupported("this timeline kind"));
     }
@@ -36,8 +42,12 @@ ReadResult read_format(document::Project& project, TimelineFormat format, std::s
                        const base::MediaLimits& limits) {
     const FallbackFormat fallback = fallback_of(project);
     switch (format) {
+        case TimelineFormat::Fcpxml:
+            return read_fcpxml(project, text, limits);
         case TimelineFormat::Edl:
             return read_edl(project, text, limits, fallback);
+        case TimelineFormat::Otio:
+            return read_otio(project, text, limits, fallback.width, fallback.height);
         default:
             return std::unexpected(base::MediaError::unsupported("this timeline kind"));
     }

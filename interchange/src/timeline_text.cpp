@@ -38,3 +38,15 @@ std::string one_line_text(std::string_view text) {
 }
 
 }  // namespace interchange
+
+namespace interchange {
+
+std::string file_stem_text(const std::filesystem::path& path) {
+    const std::filesystem::path name = path.filename();
+    const std::string& text = name.native();
+    if (text.empty() || text == "." || text == "..") return {};
+    const auto dot = text.rfind('.');
+    return base::replace_invalid_utf8(dot == std::string::npos || dot == 0 ? text : text.substr(0, dot));
+}
+
+}  // namespace interchange

@@ -24,6 +24,7 @@ std::uint64_t add_media(document::Project& p, std::string name, std::string path
     item.name = std::move(name);
     item.path = std::move(path);
     item.kind = kind;
+    item.audio_channels = 2;
     document::make_mut(p.timeline.media).push_back(document::share(std::move(item)));
     return p.timeline.media->back()->id;
 }

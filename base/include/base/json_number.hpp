@@ -20,9 +20,12 @@ void append_json_double(std::string& out, double value,
 void append_json_float(std::string& out, float value,
                        ExponentSign sign = ExponentSign::NegativeOnly);
 
+// How a plain decimal ends when the number is whole.
+enum class WholeNumbers { PointZero, Plain };
+
 // A finite double in plain decimal notation with its shortest digits and never an exponent,
-// ".0" after whole numbers (1e20 gives 100000000000000000000.0, 1e-7 gives 0.0000001);
-// "inf", "-inf" and "NaN" for the others.
-std::string plain_double_text(double value);
+// ".0" after whole numbers unless `whole` asks for Plain (1e20 gives 100000000000000000000.0,
+// 1e-7 gives 0.0000001, 1 gives "1.0" or "1"); "inf", "-inf" and "NaN" for the others.
+std::string plain_double_text(double value, WholeNumbers whole = WholeNumbers::PointZero);
 
 }  // namespace base

@@ -25,6 +25,8 @@ struct JsonParseError {
     // happened before the line's first byte).
     std::size_t line = 1;
     std::size_t column = 0;
+    // The text nests deeper than the depth allowed ("recursion limit exceeded").
+    bool too_deep = false;
 
     // "{reason} at line {line} column {column}".
     std::string text() const;

@@ -1,0 +1,581 @@
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <numeric>
+#include <optional>
+#include <unordered_map>
+
+#include "document/edit/edit_error.hpp"
+#include "document/text_length.hpp"
+#include "interchange/fcpxml.hpp"
+#include "interchange/file_url.hpp"
+#include "interchange/import_context.hpp"
+#include "timeline_text.hpp"
+#include "xml_document.hpp"
+
+namespace interchange {
+
+using base::Time;
+using document::TrackKind;
+using pugi::xml_node;
+
+namespace {
+
+using Result = std::expected<void, base::MediaError>;
+
+constexpr std::int64_t max_lane = 256;
+
+struct Format {
+    std::optional<document::FrameRate> rate;
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+};
+
+struct Asset {
+    std::filesystem::path path;
+    std::string name;
+    std::optional<std::string> format;
+    Time start;
+    Time duration;
+    std::uint32_t channels = 0;
+    bool video = false;
+    bool audio = false;
+};
+
+enum class Wanted { Video, Audio, Both };
+
+// An unsigned 32-bit decimal, a leading "+" allowed; 0 when missing or invalid.
+std::uint32_t read_count(std::optional<std::string_view> text) {
+    if (!text) return 0;
+    std::string_view digits = *text;
+    if (digits.starts_with('+')) digits.remove_prefix(1);
+    std::uint32_t value = 0;
+    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    return ec == std::errc() && end == digits.data() + digits.size() ? value : 0;
+}
+
+// A signed decimal, an optional sign, in 64 bits.
+std::optional<std::int64_t> read_lane(std::string_view text) {
+    if (text.starts_with('+')) text.remove_prefix(1);
+    std::int64_t value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+std::optional<double> read_decimal(std::string_view text) {
+    if (text.starts_with('+')) text.remove_prefix(1);
+    double value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+std::string ascii_lower(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    return out;
+}
+
+// The first element of that name inside a clip element that belongs to the clip itself: not
+// inside a connected item (one with a lane) or a marker.
+xml_node own_element(const xml_node& clip, std::string_view name) {
+    return first_descendant(
+        clip, [name](const xml_node& n) { return is_element(n, name); },
+        [](const xml_node& n) {
+            return xml_attribute(n, "lane") || is_element(n, "marker") || is_element(n, "chapter-marker");
+        });
+}
+
+bool has_ancestor(xml_node node, std::string_view name) {
+    for (node = node.parent(); node; node = node.parent())
+        if (is_element(node, name)) return true;
+    return false;
+}
+
+document::TransitionKind transition_kind(std::string_view name) {
+    using T = document::TransitionType;
+    const std::string lower = ascii_lower(name);
+    const auto has = [&](const char* word) { return lower.find(word) != std::string::npos; };
+    if (lower.empty() || has("dissolve")) return {T::CrossDissolve, {}};
+    if (has("color") || has("black")) return {T::DipToBlack, {}};
+    if (has("white")) return {T::DipToWhite, {}};
+    if (has("wipe")) return {T::Wipe, {}};
+    if (has("push")) return {T::Push, {}};
+    if (has("slide")) return {T::Slide, {}};
+    if (has("zoom")) return {T::Zoom, {}};
+    if (has("iris") || has("circle")) return {T::Iris, {}};
+    return {T::Other, std::string(document::first_chars(name, 100))};
+}
+
+class FcpxmlReader {
+  public:
+    FcpxmlReader(document::Project& project, const base::MediaLimits& limits)
+        : project_(project), limits_(limits) {}
+
+    std::expected<TimelineRead, base::MediaError> read(std::string_view text) && {
+        if (auto size = limits_.check_text_size(text.size()); !size)
+            return std::unexpected(size.error());
+        pugi::xml_document document;
+        if (auto parsed = parse_xml(document, text, limits_); !parsed)
+            return std::unexpected(parsed.error());
+        const xml_node root = document.document_element();
+        if (!is_element(root, "fcpxml"))
+            return std::unexpected(base::MediaError::parse("not an FCPXML document"));
+        if (auto resources = read_resources(root); !resources) return std::unexpected(resources.error());
+        xml_node sequence = first_descendant(root, [](const xml_node& n) {
+            return is_element(n, "sequence") && has_ancestor(n, "project");
+        });
+        if (!sequence) sequence = first_descendant(root, [](const xml_node& n) { return is_element(n, "sequence"); });
+        if (!sequence) return std::unexpected(base::MediaError::parse("the file has no project"));
+        auto context = start(root, sequence);
+        if (!context) return std::unexpected(context.error());
+        context_ = &*context;
+        if (const xml_node spine =
+                first_descendant(sequence, [](const xml_node& n) { return is_element(n, "spine"); })) {
+            if (auto read = read_children(spine, Time{}, tc_start_, 0); !read)
+                return std::unexpected(read.error());
+        }
+        const std::uint64_t id = std::move(*context).finish();
+        return TimelineRead{id, std::move(warnings_).take()};
+    }
+
+  private:
+    std::expected<Time, base::MediaError> time_of(const xml_node& node, std::string_view name,
+                                                  Time fallback) const {
+        const auto text = xml_attribute(node, name);
+        if (!text) return fallback;
+        return base::parse_time(*text);
+    }
+
+    Result read_resources(const xml_node& root) {
+        std::vector<xml_node> lists;
+        for (xml_node at = root; at; at = next_element(root, at))
+            if (is_element(at, "resources")) lists.push_back(at);
+        for (const xml_node& list : lists)
+            for (const xml_node child : list.children()) {
+                if (child.type() != pugi::node_element) continue;
+                const auto id = xml_attribute(child, "id");
+                if (!id) continue;
+                if (is_element(child, "format")) {
+                    auto format = read_format(child);
+                    if (!format) return std::unexpected(format.error());
+                    formats_.insert_or_assign(std::string(*id), *format);
+                } else if (is_element(child, "asset")) {
+                    auto asset = read_asset(child);
+                    if (!asset) return std::unexpected(asset.error());
+                    assets_.insert_or_assign(std::string(*id), std::move(*asset));
+                }
+            }
+        return {};
+    }
+
+    std::expected<Format, base::MediaError> read_format(const xml_node& node) const {
+        Format format;
+        format.width = read_count(xml_attribute(node, "width"));
+        format.height = read_count(xml_attribute(node, "height"));
+        if (const auto text = xml_attribute(node, "frameDuration")) {
+            auto duration = base::parse_time(*text);
+            if (!duration) return std::unexpected(duration.error());
+            const Time d = *duration;
+            if (d.num >= 1 && d.num <= 4294967295 && d.den <= 4294967295) {
+                const document::FrameRate rate{std::uint32_t(d.den), std::uint32_t(d.num)};
+                if (rate.fps() >= 0.01 && rate.fps() <= 1000) format.rate = rate;
+            }
+        }
+        return format;
+    }
+
+    std::expected<Asset, base::MediaError> read_asset(const xml_node& node) const {
+        Asset asset;
+        std::optional<std::string_view> src = xml_attribute(node, "src");
+        if (!src)
+            if (const xml_node rep = first_descendant(node, [](const xml_node& n) {
+                    return is_element(n, "media-rep") && xml_attribute(n, "src");
+                }))
+                src = xml_attribute(rep, "src");
+        if (src) asset.path = media_reference(*src).path;
+        const auto name = xml_attribute(node, "name");
+        asset.name = name ? std::string(*name) : file_stem_text(asset.path);
+        if (const auto format = xml_attribute(node, "format")) asset.format = std::string(*format);
+        auto start = time_of(node, "start", Time{});
+        if (!start) return std::unexpected(start.error());
+        auto duration = time_of(node, "duration", Time{});
+        if (!duration) return std::unexpected(duration.error());
+        asset.start = *start;
+        asset.duration = *duration;
+        asset.video = xml_attribute(node, "hasVideo") == "1";
+        asset.audio = xml_attribute(node, "hasAudio") == "1";
+        asset.channels = read_count(xml_attribute(node, "audioChannels"));
+        return asset;
+    }
+
+    std::expected<ImportContext, base::MediaError> start(const xml_node& root, const xml_node& sequence) {
+        std::string name = "Imported sequence";
+        for (xml_node at = sequence.parent(); at; at = at.parent())
+            if (is_element(at, "project")) {
+                if (const auto text = xml_attribute(at, "name")) name = std::string(*text);
+                break;
+            }
+        document::VideoFormat video;
+        video.width = 1920;
+        video.height = 1080;
+        video.rate = {25, 1};
+        if (const auto id = xml_attribute(sequence, "format"))
+            if (const auto found = formats_.find(std::string(*id)); found != formats_.end()) {
+                video.width = std::max(found->second.width, 16u);
+                video.height = std::max(found->second.height, 16u);
+                video.rate = found->second.rate.value_or(document::FrameRate{25, 1});
+            }
+        if (auto size = limits_.check_frame_size(video.width, video.height); !size)
+            return std::unexpected(size.error());
+        video.drop_frame = xml_attribute(sequence, "tcFormat") == "DF" && video.rate.den == 1001 &&
+                           video.rate.num % 30000 == 0;
+        auto tc_start = time_of(sequence, "tcStart", Time{});
+        if (!tc_start) return std::unexpected(tc_start.error());
+        tc_start_ = *tc_start;
+        document::Sequence s = document::Sequence::create(
+            document::edit::fresh_id(project_.timeline.next_id),
+            std::string(document::first_chars(name, 200)), video);
+        s.start_frame = base::time_to_frames(video.rate.num, video.rate.den, tc_start_, true);
+        if (auto rate = xml_attribute(sequence, "audioRate")) {
+            std::string_view digits = *rate;
+            const bool kilo = digits.ends_with('k');
+            while (digits.ends_with('k')) digits.remove_suffix(1);
+            if (auto value = read_decimal(digits)) {
+                const double hz = kilo ? *value * 1000 : *value;
+                if (hz >= 8000 && hz <= 192000) s.audio.sample_rate = std::uint32_t(hz);
+            }
+        }
+        std::size_t projects = 0;
+        for (xml_node at = root; at; at = next_element(root, at))
+            if (is_element(at, "project")) ++projects;
+        if (projects >= 2)
+            warnings_.add("The file holds " + std::to_string(projects) +
+                          " projects; the first one was imported.");
+        ImportContext context(std::move(s), project_);
+        context.track_at(TrackKind::Video, 0);
+        context.track_at(TrackKind::Audio, 0);
+        return context;
+    }
+
+    // The element after `at` in document order below root, or an empty node.
+    static xml_node next_element(const xml_node& root, xml_node at) {
+        if (const xml_node inner = first_descendant(at, [](const xml_node&) { return true; }))
+            return inner;
+        while (at && at != root) {
+            for (xml_node sibling = at.next_sibling(); sibling; sibling = sibling.next_sibling())
+                if (sibling.type() == pugi::node_element) return sibling;
+            at = at.parent();
+        }
+        return {};
+    }
+
+    // A lane attribute of a container or a connected child: nothing when missing or no number.
+    std::expected<std::optional<std::int64_t>, base::MediaError> lane_of(const xml_node& node) const {
+        const auto text = xml_attribute(node, "lane");
+        if (!text) return std::nullopt;
+        const auto lane = read_lane(*text);
+        if (!lane) return std::nullopt;
+        if (*lane > max_lane || *lane < -max_lane)
+            return std::unexpected(base::MediaError::limit("a lane number is out of range"));
+        return lane;
+    }
+
+    Result read_children(const xml_node& container, Time base, Time container_start, std::int64_t lane) {
+        for (const xml_node child : container.children()) {
+            if (child.type() != pugi::node_element) continue;
+            auto offset = time_of(child, "offset", container_start);
+            if (!offset) return std::unexpected(offset.error());
+            if (auto read = read_element(child, base + (*offset - container_start), lane); !read)
+                return read;
+        }
+        return {};
+    }
+
+    Result read_element(const xml_node& e, Time at, std::int64_t lane) {
+        auto duration = time_of(e, "duration", Time{});
+        if (!duration) return std::unexpected(duration.error());
+        auto start = time_of(e, "start", Time{});
+        if (!start) return std::unexpected(start.error());
+        const std::string_view name = local_name(e.name());
+        Result made;
+        if (name == "asset-clip" || name == "video" || name == "audio") {
+            if (const auto ref = xml_attribute(e, "ref")) {
+                const auto enable = xml_attribute(e, "srcEnable");
+                Wanted wanted = name == "video" ? Wanted::Video : name == "audio" ? Wanted::Audio : Wanted::Both;
+                if (enable == "video") wanted = Wanted::Video;
+                else if (enable == "audio" && name != "video") wanted = Wanted::Audio;
+                made = read_clip(e, *ref, at, *start, *duration, lane, wanted);
+            }
+        } else if (name == "clip") {
+            const auto unlaned = [](std::string_view kind) {
+                return [kind](const xml_node& n) { return is_element(n, kind) && !xml_attribute(n, "lane"); };
+            };
+            const xml_node inner = first_descendant(e, [](const xml_node& n) {
+                return (is_element(n, "video") || is_element(n, "audio")) && !xml_attribute(n, "lane");
+            });
+            if (inner)
+                if (const auto ref = xml_attribute(inner, "ref")) {
+                    auto inner_start = time_of(inner, "start", *start);
+                    if (!inner_start) return std::unexpected(inner_start.error());
+                    const bool both = first_descendant(e, unlaned("audio")) && first_descendant(e, unlaned("video"));
+                    const Wanted wanted = is_element(inner, "audio") && !both ? Wanted::Audio : Wanted::Both;
+                    made = read_clip(e, *ref, at, *inner_start, *duration, lane, wanted);
+                }
+        } else if (name == "title") {
+            if (Time{} < *duration) made = read_title(e, at, *duration, lane);
+        } else if (name == "spine") {
+            auto own = lane_of(e);
+            if (!own) return std::unexpected(own.error());
+            return read_children(e, at, *start, lane + own->value_or(0));
+        } else if (name == "mc-clip" || name == "ref-clip" || name == "multicam" || name == "sync-clip") {
+            xml_node spine;
+            for (const xml_node child : e.children())
+                if (is_element(child, "spine")) {
+                    spine = child;
+                    break;
+                }
+            if (spine) {
+                made = read_children(spine, at, *start, lane);
+            } else {
+                const auto own_name = xml_attribute(e, "name");
+                warnings_.add(std::string(own_name ? *own_name : name) +
+                              " is a compound or multicam clip; it was left out.");
+            }
+        } else if (name == "transition") {
+            return add_transitions(e, at, *duration, lane);
+        } else if (name == "marker" || name == "chapter-marker") {
+            return add_marker(e, at, *duration);
+        }
+        if (!made) return made;
+        return read_connected(e, at, *start, lane);
+    }
+
+    Result read_connected(const xml_node& e, Time at, Time start, std::int64_t lane) {
+        for (const xml_node child : e.children()) {
+            if (child.type() != pugi::node_element) continue;
+            if (is_element(child, "marker") || is_element(child, "chapter-marker")) {
+                auto own = time_of(child, "start", start);
+                if (!own) return std::unexpected(own.error());
+                if (auto read = read_element(child, at + (*own - start), lane); !read) return read;
+                continue;
+            }
+            auto own_lane = lane_of(child);
+            if (!own_lane) return std::unexpected(own_lane.error());
+            if (!*own_lane) continue;
+            auto offset = time_of(child, "offset", start);
+            if (!offset) return std::unexpected(offset.error());
+            const Time position = at + (*offset - start);
+            const std::int64_t child_lane = lane + **own_lane;
+            if (is_element(child, "spine")) {
+                // A connected storyline counts its children's offsets from its own start.
+                auto spine_start = time_of(child, "start", Time{});
+                if (!spine_start) return std::unexpected(spine_start.error());
+                if (auto read = read_children(child, position, *spine_start, child_lane); !read) return read;
+            } else if (auto read = read_element(child, position, child_lane); !read) {
+                return read;
+            }
+        }
+        return {};
+    }
+
+    Result count_clip() {
+        if (++clips_ > limits_.max_clips) return std::unexpected(base::MediaError::limit("too many clips"));
+        return {};
+    }
+
+    static std::size_t video_index(std::int64_t lane) { return std::size_t(std::max<std::int64_t>(lane, 0)); }
+
+    Result read_clip(const xml_node& e, std::string_view ref, Time at, Time start, Time duration,
+                     std::int64_t lane, Wanted wanted) {
+        if (!(Time{} < duration)) return {};
+        const auto found = assets_.find(std::string(ref));
+        if (found == assets_.end()) {
+            warnings_.add("A clip refers to media " + std::string(ref) + " that the file does not describe.");
+            return {};
+        }
+        const Asset& asset = found->second;
+        const MediaPlace place = context_->media_for_path(
+            asset.path, asset.name, asset.video ? document::MediaKind::Video : document::MediaKind::Audio);
+        fill_media(place, asset);
+        const bool video = asset.video && wanted != Wanted::Audio;
+        const bool audio = asset.audio && wanted != Wanted::Video;
+        std::optional<std::uint64_t> link;
+        if (video && audio) link = context_->fresh_id();
+
+        const xml_node volume_node = own_element(e, "adjust-volume");
+        double volume = 0;
+        if (volume_node)
+            if (auto amount = xml_attribute(volume_node, "amount")) {
+                std::string_view text = *amount;
+                while (text.ends_with("dB")) text.remove_suffix(2);
+                if (const auto value = read_decimal(text); value && std::isfinite(*value))
+                    volume = std::clamp(*value, -144.0, 24.0);
+            }
+        const xml_node blend_node = own_element(e, "adjust-blend");
+        double opacity = 100;
+        if (blend_node)
+            if (auto amount = xml_attribute(blend_node, "amount"))
+                if (const auto value = read_decimal(*amount); value && std::isfinite(*value))
+                    opacity = std::clamp(*value * 100, 0.0, 100.0);
+        document::Speed speed;
+        if (const xml_node map = own_element(e, "timeMap")) {
+            auto s = map_speed(map);
+            if (!s) return std::unexpected(s.error());
+            if (*s) {
+                speed.ratio = std::clamp(std::abs(**s), 0.01, 1000.0);
+                speed.reverse = **s < 0;
+            } else {
+                warnings_.add("A speed ramp was carried over as normal speed.");
+            }
+        }
+        if (own_element(e, "adjust-crop") || own_element(e, "adjust-transform"))
+            warnings_.add("Position, size, rotation and crop changes were not carried over.");
+        const auto name = xml_attribute(e, "name");
+        const bool enabled = xml_attribute(e, "enabled") != "0";
+        const auto make = [&] {
+            document::Clip clip = document::Clip::create(context_->fresh_id(), document::MediaSource{place.id},
+                                                         at, duration);
+            clip.name = name ? std::string(document::first_chars(*name, 200)) : asset.name;
+            const Time source_in = start - asset.start;
+            clip.source_in = source_in < Time{} ? Time{} : source_in;
+            clip.speed = speed;
+            clip.enabled = enabled;
+            clip.link = link;
+            if (volume != 0) document::make_mut(clip.audio).volume_db = document::Param::number(volume);
+            if (opacity != 100) document::make_mut(clip.transform).opacity = document::Param::number(opacity);
+            return clip;
+        };
+        if (video) {
+            if (auto counted = count_clip(); !counted) return counted;
+            if (auto placed = context_->place_clip(TrackKind::Video, video_index(lane), make()); !placed)
+                return std::unexpected(placed.error());
+        }
+        if (audio) {
+            if (auto counted = count_clip(); !counted) return counted;
+            const std::size_t index = lane < 0 ? std::size_t(-lane) : 0;
+            if (auto placed = context_->place_clip(TrackKind::Audio, index, make()); !placed)
+                return std::unexpected(placed.error());
+        }
+        return {};
+    }
+
+    // The ratio of a two-point time map, or nothing for any other map.
+    std::expected<std::optional<double>, base::MediaError> map_speed(const xml_node& map) const {
+        std::vector<std::pair<Time, Time>> points;
+        for (const xml_node point : map.children()) {
+            if (!is_element(point, "timept") || !xml_attribute(point, "time") || !xml_attribute(point, "value"))
+                continue;
+            auto time = base::parse_time(*xml_attribute(point, "time"));
+            if (!time) return std::unexpected(time.error());
+            auto value = base::parse_time(*xml_attribute(point, "value"));
+            if (!value) return std::unexpected(value.error());
+            points.emplace_back(*time, *value);
+        }
+        if (points.size() != 2 || !(points[0].first < points[1].first)) return std::nullopt;
+        const double s = (points[1].second - points[0].second).seconds() /
+                         (points[1].first - points[0].first).seconds();
+        if (!std::isfinite(s) || s == 0) return std::nullopt;
+        return s;
+    }
+
+    void fill_media(const MediaPlace& place, const Asset& asset) {
+        auto& list = document::make_mut(project_.timeline.media);
+        if (list[place.position]->duration != Time{}) return;
+        document::MediaItem& item = document::make_mut(list[place.position]);
+        item.duration = asset.duration < Time{} ? Time{} : asset.duration;
+        const Format* format = nullptr;
+        if (asset.format)
+            if (const auto found = formats_.find(*asset.format); found != formats_.end()) format = &found->second;
+        if (format) {
+            if (!item.rate && format->rate) item.rate = format->rate;
+            if (format->width != 0) item.width = std::min(format->width, 16384u);
+            if (format->height != 0) item.height = std::min(format->height, 16384u);
+        }
+        item.audio_channels = std::min(asset.channels, 64u);
+    }
+
+    Result read_title(const xml_node& e, Time at, Time duration, std::int64_t lane) {
+        std::string text;
+        for (xml_node style = first_descendant(e, [](const xml_node& n) { return is_element(n, "text-style"); });
+             style; style = next_in(e, style, "text-style"))
+            if (is_element(style.parent(), "text"))
+                for (const xml_node child : style.children())
+                    if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) {
+                        text += child.value();
+                        break;
+                    }
+        base::JsonObject fields;
+        fields.insert("text", base::JsonValue(text));
+        const auto name = xml_attribute(e, "name");
+        if (name) fields.insert("name", base::JsonValue(std::string(*name)));
+        document::Clip clip = document::Clip::create(context_->fresh_id(), document::TitleSource{std::move(fields)},
+                                                     at, duration);
+        clip.name = name ? std::string(document::first_chars(*name, 200)) : "Title";
+        if (auto counted = count_clip(); !counted) return counted;
+        if (auto placed = context_->place_clip(TrackKind::Video, video_index(lane), std::move(clip)); !placed)
+            return std::unexpected(placed.error());
+        return {};
+    }
+
+    // The next element of that name after `at` inside `scope`, in document order.
+    static xml_node next_in(const xml_node& scope, xml_node at, std::string_view name) {
+        for (xml_node next = next_element(scope, at); next; next = next_element(scope, next))
+            if (is_element(next, name)) return next;
+        return {};
+    }
+
+    Result add_transitions(const xml_node& e, Time at, Time duration, std::int64_t lane) {
+        const std::size_t index = video_index(lane);
+        if (index > last_clip_track) return std::unexpected(base::MediaError::limit("too many tracks"));
+        const auto name = xml_attribute(e, "name");
+        const auto add = [&](TrackKind kind, std::size_t i, document::TransitionKind type) {
+            document::Transition t;
+            t.id = context_->fresh_id();
+            t.kind = std::move(type);
+            t.at = at + Time::normalize(__int128{duration.num}, __int128{duration.den} * 2);
+            t.duration = duration;
+            t.alignment = document::TransitionAlignment::Center;
+            auto& track = context_->track_at(kind, i)[i];
+            document::make_mut(document::make_mut(track).transitions).push_back(document::share(std::move(t)));
+        };
+        add(TrackKind::Video, index, transition_kind(name.value_or("")));
+        add(TrackKind::Audio, 0, {document::TransitionType::CrossFade, {}});
+        return {};
+    }
+
+    Result add_marker(const xml_node& e, Time at, Time duration) {
+        document::Marker marker;
+        marker.id = context_->fresh_id();
+        marker.time = at;
+        marker.duration = duration;
+        marker.name = std::string(document::first_chars(xml_attribute(e, "value").value_or(""), 500));
+        marker.note = std::string(document::first_chars(xml_attribute(e, "note").value_or(""), 2000));
+        auto& list = document::make_mut(context_->sequence().markers);
+        list.push_back(document::share(std::move(marker)));
+        if (list.size() > limits_.max_markers)
+            return std::unexpected(base::MediaError::limit("too many markers"));
+        return {};
+    }
+
+    document::Project& project_;
+    const base::MediaLimits& limits_;
+    ImportContext* context_ = nullptr;
+    std::unordered_map<std::string, Format> formats_;
+    std::unordered_map<std::string, Asset> assets_;
+    Time tc_start_;
+    std::uint64_t clips_ = 0;
+    Warnings warnings_{Warnings::Order::SortedUnique};
+};
+
+}  // namespace
+
+std::expected<TimelineRead, base::MediaError> read_fcpxml(document::Project& project,
+                                                          std::string_view text,
+                                                          const base::MediaLimits& limits) {
+    return FcpxmlReader(project, limits).read(text);
+}
+
+}  // namespace interchange

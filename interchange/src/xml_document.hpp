@@ -1,0 +1,63 @@
+#pragma once
+// Reading an XML document under the media limits, and walking its elements by local name.
+
+#include <expected>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <pugixml.hpp>
+
+#include "base/media_error.hpp"
+#include "base/media_limits.hpp"
+
+namespace interchange {
+
+// Counts the nodes (elements, non-blank texts, CDATA sections, comments and processing
+// instructions) and the element depth of the text in one pass that allocates nothing: Parse
+// for more than the limits' node count, Limit "the XML nests too deeply" for an element more
+// than the limits' depth below the root. What is malformed is left to the parser.
+std::expected<void, base::MediaError> check_xml_shape(std::string_view text,
+                                                      const base::MediaLimits& limits);
+
+// The document of the text after check_xml_shape: parsed as UTF-8 whatever it declares, its
+// document type declaration skipped, only the predefined and numeric references decoded
+// (others stay as written), no file or network read. Parse with the parser's message.
+std::expected<void, base::MediaError> parse_xml(pugi::xml_document& document, std::string_view text,
+                                                const base::MediaLimits& limits);
+
+// The name after any "prefix:".
+std::string_view local_name(const char* name);
+
+// The attribute of that local name, or nothing.
+std::optional<std::string_view> xml_attribute(const pugi::xml_node& node, std::string_view name);
+
+// Whether the node is an element of that local name.
+bool is_element(const pugi::xml_node& node, std::string_view name);
+
+// The first element below `node` (any depth, document order) for which pred holds, or an
+// empty node; elements for which skip holds are passed over with everything inside them.
+template <class Pred, class Skip>
+pugi::xml_node first_descendant(const pugi::xml_node& node, Pred pred, Skip skip) {
+    pugi::xml_node at = node.first_child();
+    while (at && at != node) {
+        const bool element = at.type() == pugi::node_element;
+        if (element && !skip(at)) {
+            if (pred(at)) return at;
+            if (at.first_child()) {
+                at = at.first_child();
+                continue;
+            }
+        }
+        while (at != node && !at.next_sibling()) at = at.parent();
+        if (at != node) at = at.next_sibling();
+    }
+    return {};
+}
+
+template <class Pred>
+pugi::xml_node first_descendant(const pugi::xml_node& node, Pred pred) {
+    return first_descendant(node, pred, [](const pugi::xml_node&) { return false; });
+}
+
+}  // namespace interchange

@@ -1,0 +1,354 @@
+#include "interchange/otio.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "base/testing/command_run.hpp"
+#include "base/testing/scratch_dir.hpp"
+#include "caption_testing.hpp"
+#include "interchange/timeline_files.hpp"
+#include "timeline_fixture.hpp"
+
+namespace interchange {
+namespace {
+
+using base::Time;
+using document::Project;
+using document::TrackKind;
+using namespace interchange::test;
+
+std::size_t clip_count(const document::TrackList& tracks) {
+    std::size_t n = 0;
+    for (const auto& t : *tracks) n += t->clips.size();
+    return n;
+}
+
+std::vector<std::size_t> clips_per_track(const document::TrackList& tracks) {
+    std::vector<std::size_t> counts;
+    for (const auto& t : *tracks) counts.push_back(t->clips.size());
+    return counts;
+}
+
+std::size_t transition_count(const document::Sequence& s) {
+    std::size_t n = 0;
+    for (const auto* list : {&s.video_tracks, &s.audio_tracks})
+        for (const auto& t : **list) n += t->transitions->size();
+    return n;
+}
+
+std::expected<TimelineRead, base::MediaError> read(Project& p, std::string_view text) {
+    auto r = read_otio(p, text, {}, 1920, 1080);
+    if (r) p.active = r->sequence;
+    return r;
+}
+
+// A 25/1 sequence with one clip at 2 s behind a centred dissolve of 1 s, and an empty audio
+// track.
+Project small_project() {
+    document::VideoFormat video;
+    video.width = 640;
+    video.height = 360;
+    video.rate = {25, 1};
+    Project p = Project::with_sequence("Small \"one\"", video);
+    auto& s = document::make_mut(document::make_mut(p.timeline.sequences).front());
+    document::MediaItem item;
+    item.id = 100;
+    item.name = "a";
+    item.path = "/m/a b.mov";
+    item.duration = Time{10, 1};
+    document::make_mut(p.timeline.media).push_back(document::share(item));
+    auto& v1 = document::make_mut(document::make_mut(s.video_tracks)[0]);
+    auto clip = document::Clip::create(101, document::MediaSource{100}, Time{2, 1}, Time{1, 1});
+    clip.name = "Shot";
+    clip.source_in = Time{1, 2};
+    EXPECT_TRUE(v1.insert_clip(clip).has_value());
+    document::Transition t;
+    t.id = 102;
+    t.at = Time{2, 1};
+    t.duration = Time{1, 1};
+    document::make_mut(v1.transitions).push_back(document::share(t));
+    document::make_mut(s.video_tracks).resize(1);
+    document::make_mut(s.audio_tracks).resize(1);
+    s.start_frame = 90000;
+    return p;
+}
+
+TEST(Otio, WritesItsTemplatesByteForByte) {
+    const Project p = small_project();
+    const auto written = write_otio(p.timeline.media, p.timeline.sequences, p.active);
+    ASSERT_TRUE(written.has_value());
+    EXPECT_TRUE(written->warnings.empty());
+    EXPECT_EQ(written->text, base::test::read_file(std::string(LUMORA_TEST_DATA) + "/small.otio"));
+}
+
+TEST(Otio, WarnsOfWhatItCannotHold) {
+    Project p = fixture_project();
+    const auto written = write_otio(p.timeline.media, p.timeline.sequences, p.active);
+    ASSERT_TRUE(written.has_value());
+    EXPECT_EQ(written->warnings,
+              (std::vector<std::string>{
+                  "Sequence markers were left out.", "Speed changes were written as normal speed.",
+                  "Titles, colour clips and nested sequences were written as clips without media."}));
+    EXPECT_EQ(write_otio(p.timeline.media, p.timeline.sequences, 424242),
+              std::unexpected(base::MediaError::invalid("no such sequence")));
+}
+
+TEST(Otio, ReadsBackWhatTheFixtureWrote) {
+    Project p = fixture_project();
+    const auto written = write_otio(p.timeline.media, p.timeline.sequences, p.active);
+    ASSERT_TRUE(written.has_value());
+    const document::Sequence original = active_sequence(p);
+    auto before = clip_facts(p, {.media_only = true});
+    const auto r = read(p, written->text);
+    ASSERT_TRUE(r.has_value()) << r.error().text();
+    EXPECT_EQ(r->warnings, (std::vector<std::string>{"Lost shot has no media file; it became a gap.",
+                                                     "Heading has no media file; it became a gap."}));
+    const document::Sequence& s = active_sequence(p);
+    EXPECT_EQ(s.name, original.name);
+    EXPECT_EQ(s.start_frame, 108000);
+    EXPECT_EQ(s.video.rate, original.video.rate);
+    EXPECT_TRUE(s.markers->empty());
+    EXPECT_EQ((*s.video_tracks)[1]->name, "V2");
+    // Speeds are written as normal speed, the lost shot is a gap; disabled clips come back on.
+    std::erase_if(before, [](const ClipFact& c) { return c.path.empty(); });
+    for (auto& c : before) c.ratio = 1, c.reverse = false;
+    EXPECT_EQ(clip_facts(p), before);
+    for (const auto& clip : (*s.video_tracks)[1]->clips) EXPECT_TRUE(clip->enabled);
+    const auto& in = *(*original.video_tracks)[0]->transitions;
+    const auto& out = *(*s.video_tracks)[0]->transitions;
+    ASSERT_EQ(out.size(), in.size());
+    for (std::size_t i = 0; i < in.size(); ++i) {
+        EXPECT_EQ(out[i]->at, in[i]->at);
+        EXPECT_EQ(out[i]->duration, in[i]->duration);
+        EXPECT_EQ(out[i]->alignment, in[i]->alignment);
+        EXPECT_EQ(out[i]->kind.type, document::TransitionType::CrossDissolve);
+    }
+    EXPECT_EQ((*s.video_tracks)[0]->clips[0]->name, "Interview A");
+}
+
+TEST(Otio, RandomSequencesReadBack) {
+    for (std::uint32_t seed = 1; seed <= 60; ++seed) {
+        SCOPED_TRACE(seed);
+        Project p = random_project(seed);
+        const auto written = write_otio(p.timeline.media, p.timeline.sequences, p.active);
+        ASSERT_TRUE(written.has_value());
+        const document::Sequence original = active_sequence(p);
+        auto before = clip_facts(p);
+        for (auto& c : before) c.ratio = 1, c.reverse = false;
+        const auto r = read(p, written->text);
+        ASSERT_TRUE(r.has_value()) << r.error().text();
+        EXPECT_TRUE(r->warnings.empty());
+        const document::Sequence& s = active_sequence(p);
+        // The rate comes from the first range; a document without items is read at 24/1.
+        if (!before.empty()) {
+            EXPECT_EQ(s.video.rate, original.video.rate);
+            EXPECT_EQ(s.start_frame, original.start_frame);
+        }
+        EXPECT_EQ(clip_facts(p), before);
+        ASSERT_EQ(s.video_tracks->size(), original.video_tracks->size());
+        for (std::size_t t = 0; t < s.video_tracks->size(); ++t) {
+            const auto& in = *(*original.video_tracks)[t]->transitions;
+            const auto& out = *(*s.video_tracks)[t]->transitions;
+            ASSERT_EQ(out.size(), in.size());
+            // A centred dissolve of an odd frame count has offsets of half frames, which are
+            // read to the microsecond.
+            for (std::size_t i = 0; i < in.size(); ++i) {
+                EXPECT_EQ(out[i]->at, in[i]->at);
+                EXPECT_NEAR(out[i]->duration.seconds(), in[i]->duration.seconds(), 2e-6);
+                EXPECT_EQ(out[i]->alignment, in[i]->alignment);
+            }
+        }
+    }
+}
+
+// Each object's keys in the order the format's table gives them, checked by Python's json.
+TEST(Otio, PythonReadsTheKeysInTheirOrder) {
+    base::test::ScratchDir dir;
+    std::vector<Project> projects = {fixture_project(), small_project()};
+    for (std::uint32_t seed = 1; seed <= 5; ++seed) projects.push_back(random_project(seed));
+    std::string files;
+    for (std::size_t i = 0; i < projects.size(); ++i) {
+        const Project& p = projects[i];
+        const auto written = write_otio(p.timeline.media, p.timeline.sequences, p.active);
+        ASSERT_TRUE(written.has_value());
+        const auto path = dir / (std::to_string(i) + ".otio");
+        base::test::write_file(path, written->text);
+        files += " " + path.string();
+    }
+    const auto run = base::test::run_command(std::string(LUMORA_PYTHON) + " " + INTERCHANGE_ORACLES +
+                                             "/otio_keys.py" + files + " 2>&1");
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output, "");
+    const auto jq = base::test::run_command("jq -e '.OTIO_SCHEMA == \"Timeline.1\"'" + files +
+                                            " >/dev/null 2>&1; echo $?");
+    EXPECT_EQ(jq.output, "0\n");
+}
+
+TEST(Otio, ReadsTimes) {
+    const auto time_of = [](const std::string& value, const std::string& rate) {
+        Project p;
+        const std::string text =
+            R"({"OTIO_SCHEMA": "Timeline.1", "tracks": {"children": [{"OTIO_SCHEMA": "Track.1",
+            "children": [{"OTIO_SCHEMA": "Gap.1", "source_range": {"start_time": {"value": 0,
+            "rate": 24}, "duration": {"value": 1, "rate": 24}}, "markers": [{"marked_range":
+            {"start_time": {"value": )" +
+            value + R"(, "rate": )" + rate + R"(}, "duration": {"value": 0, "rate": 24}}}]}]}]}})";
+        const auto r = read_otio(p, text, {}, 1920, 1080);
+        EXPECT_TRUE(r.has_value());
+        const auto& markers = *p.timeline.sequences->back()->markers;
+        return markers.empty() ? std::optional<Time>() : std::optional<Time>(markers[0]->time);
+    };
+    EXPECT_EQ(time_of("50", "25"), (Time{2, 1}));
+    EXPECT_EQ(time_of("12.5", "25"), (Time{1, 2}));
+    EXPECT_EQ(time_of("24", "23.976"), (Time{1001, 1000}));
+    EXPECT_EQ(time_of("1", "29.97"), (Time{1001, 30000}));
+    EXPECT_EQ(time_of("1", "0"), std::nullopt);
+    EXPECT_EQ(time_of("1000000000000", "24"), std::nullopt);
+    EXPECT_EQ(time_of("1", "7.3"), (Time{1000, 7300}));
+}
+
+struct OtioSample {
+    const char* file;
+    document::FrameRate rate;
+    std::vector<std::size_t> video;
+    std::vector<std::size_t> audio;
+    std::size_t transitions;
+    std::size_t markers;
+    std::int64_t length;
+    std::vector<std::string> warnings;
+};
+
+TEST(Otio, ReadsTheSamplesOfOtherTools) {
+    const std::string no_length = "An item without a length was left out.";
+    const std::string nested = "A nested stack was left out.";
+    const std::string missing = " has no media file; it became a gap.";
+    const OtioSample cases[] = {
+        {"simple_cut.otio", {24, 1}, {3}, {}, 0, 0, 13, {no_length}},
+        {"transition.otio", {24, 1}, {3}, {}, 1, 0, 13, {no_length}},
+        {"premiere_example.otio", {30, 1}, {1, 3, 0, 2}, {2, 1, 1, 2}, 2, 1, 1271,
+         {nested, "test_title" + missing, nested}},
+    };
+    for (const OtioSample& c : cases) {
+        SCOPED_TRACE(c.file);
+        Project p;
+        const auto r = read_timeline_file(p, sample("otio/" + std::string(c.file)));
+        ASSERT_TRUE(r.has_value()) << r.error();
+        const document::Sequence& s = active_sequence(p);
+        EXPECT_EQ(s.video.rate, c.rate);
+        EXPECT_EQ(clips_per_track(s.video_tracks), c.video);
+        EXPECT_EQ(clips_per_track(s.audio_tracks), c.audio);
+        EXPECT_EQ(transition_count(s), c.transitions);
+        EXPECT_EQ(s.markers->size(), c.markers);
+        EXPECT_EQ(base::time_to_frames(c.rate.num, c.rate.den,
+                                       document::Sequence::duration(s.video_tracks, s.audio_tracks),
+                                       true),
+                  c.length);
+        EXPECT_EQ(*r, c.warnings);
+    }
+    for (const auto& [file, clips, nested_count] :
+         {std::tuple{"clip_example.otio", 1, 0}, std::tuple{"multitrack.otio", 5, 0},
+          std::tuple{"nested_example.otio", 4, 2}}) {
+        SCOPED_TRACE(file);
+        Project p;
+        const auto r = read_timeline_file(p, sample("otio/" + std::string(file)));
+        ASSERT_TRUE(r.has_value()) << r.error();
+        const document::Sequence& s = active_sequence(p);
+        EXPECT_EQ(clip_count(s.video_tracks) + clip_count(s.audio_tracks), 0u);
+        EXPECT_EQ(std::ranges::count_if(*r, [&](const std::string& w) { return w.ends_with(missing); }),
+                  clips);
+        EXPECT_EQ(std::ranges::count(*r, nested), nested_count);
+    }
+    Project p;
+    const auto big = read_timeline_file(p, sample("otio/big_int.otio"));
+    ASSERT_FALSE(big.has_value());
+    EXPECT_TRUE(big.error().starts_with("could not parse: ")) << big.error();
+    EXPECT_NE(big.error().find(" at line 39 column "), std::string::npos) << big.error();
+}
+
+std::string nested_value(int depth) {
+    // The value at `depth` is a number inside depth - 1 lists below the timeline's key.
+    std::string text = R"({"OTIO_SCHEMA": "Timeline.1", "tracks": {"children": []}, "x": )";
+    text += std::string(depth - 1, '[') + "1" + std::string(depth - 1, ']') + "}";
+    return text;
+}
+
+TEST(Otio, HostileDocuments) {
+    Project p;
+    EXPECT_TRUE(read(p, nested_value(64)).has_value());
+    EXPECT_EQ(read(p, nested_value(65)),
+              std::unexpected(base::MediaError::limit("the file nests too deeply")));
+    EXPECT_EQ(read(p, std::string(64 << 20, '[')),
+              std::unexpected(base::MediaError::limit("the file nests too deeply")));
+    EXPECT_EQ(read(p, "[1]"), std::unexpected(base::MediaError::parse("not an OpenTimelineIO timeline")));
+    EXPECT_EQ(read(p, R"({"OTIO_SCHEMA": "SerializableCollection.1", "children": [1]})"),
+              std::unexpected(base::MediaError::parse("the collection holds no timeline")));
+    EXPECT_EQ(read(p, R"({"OTIO_SCHEMA": "Timeline.1", "tracks": {}})"),
+              std::unexpected(base::MediaError::parse("the timeline has no tracks")));
+    EXPECT_EQ(read_otio(p, R"({"OTIO_SCHEMA": "Timeline.1", "tracks": {"children": []}})", {}, 0, 5),
+              std::unexpected(base::MediaError::damaged("a frame has no size")));
+
+    // A million tracks: the 514th of a kind is refused.
+    std::string tracks = R"({"OTIO_SCHEMA": "Timeline.1", "tracks": {"children": [)";
+    for (int i = 0; i < 1000000; ++i) tracks += R"({"OTIO_SCHEMA": "Track.1"},)";
+    tracks.back() = ']';
+    tracks += "}}";
+    const std::size_t sequences = p.timeline.sequences->size();
+    EXPECT_EQ(read(p, tracks), std::unexpected(base::MediaError::limit("too many tracks")));
+    EXPECT_EQ(p.timeline.sequences->size(), sequences);
+
+    // An object of three million keys is read; 200,001 clips and 100,001 markers are not.
+    std::string keys = R"({"OTIO_SCHEMA": "Timeline.1", "tracks": {"children": []}, "metadata": {)";
+    for (int i = 0; i < 3000000; ++i) keys += "\"k" + std::to_string(i) + "\":0,";
+    keys.back() = '}';
+    keys += "}";
+    EXPECT_TRUE(read(p, keys).has_value());
+
+    const auto many = [](int clips, int markers) {
+        const std::string range = R"("source_range": {"start_time": {"value": 0, "rate": 24}, )"
+                                  R"("duration": {"value": 1, "rate": 24}})";
+        std::string text = R"({"OTIO_SCHEMA": "Timeline.1", "tracks": {"children": [)"
+                           R"({"OTIO_SCHEMA": "Track.1", "children": [)";
+        for (int i = 0; i < clips; ++i)
+            text += R"({"OTIO_SCHEMA": "Clip.2", "media_reference": {"target_url": "/m/a.mov"}, )" +
+                    range + "},";
+        text += R"({"OTIO_SCHEMA": "Gap.1", )" + range + R"(, "markers": [)";
+        for (int i = 0; i < markers; ++i)
+            text += R"({"marked_range": {"start_time": {"value": 0, "rate": 24}, )"
+                    R"("duration": {"value": 0, "rate": 24}}},)";
+        if (markers > 0) text.pop_back();
+        text += "]}]}]}}";
+        return text;
+    };
+    EXPECT_EQ(read(p, many(200001, 0)), std::unexpected(base::MediaError::limit("too many clips")));
+    EXPECT_TRUE(read(p, many(200000, 0)).has_value());
+    EXPECT_EQ(read(p, many(0, 100001)), std::unexpected(base::MediaError::limit("too many markers")));
+    EXPECT_TRUE(read(p, many(0, 100000)).has_value());
+}
+
+TEST(Otio, PathsFromFilesStayUnopened) {
+    Project p;
+    const char* urls[] = {"http://127.0.0.1:9/a.mov", "file://host/share/a.mov", "media/a.mov",
+                          "file://localhost/Volumes/Media/a%20b.mov"};
+    std::string items;
+    for (const char* url : urls)
+        items += std::string(R"({"OTIO_SCHEMA": "Clip.1", "media_reference": {"target_url": ")") +
+                 url +
+                 R"("}, "source_range": {"start_time": {"value": 0, "rate": 24}, "duration": {"value": 1, "rate": 24}}},)";
+    items.pop_back();
+    const auto r = read(p, R"({"OTIO_SCHEMA": "Timeline.1", "tracks": {"children": [{"OTIO_SCHEMA": "Track.1", "children": [)" +
+                               items + "]}]}}");
+    ASSERT_TRUE(r.has_value()) << r.error().text();
+    const auto& media = *p.timeline.media;
+    ASSERT_EQ(media.size(), 4u);
+    EXPECT_EQ(media[0]->path, "http://127.0.0.1:9/a.mov");
+    EXPECT_EQ(media[1]->path, "file://host/share/a.mov");
+    EXPECT_EQ(media[2]->path, "media/a.mov");
+    EXPECT_EQ(media[3]->path, "/Volumes/Media/a b.mov");
+    EXPECT_EQ(media[3]->name, "a b");
+}
+
+}  // namespace
+}  // namespace interchange
