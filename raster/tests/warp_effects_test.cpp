@@ -13,6 +13,7 @@
 #include "raster/distort/fractal_noise.hpp"
 #include "raster/distort/projective.hpp"
 #include "raster/distort/puppet.hpp"
+#include "raster/effect_margins.hpp"
 #include "raster/hash01.hpp"
 #include "raster/testing/ffmpeg_float.hpp"
 #include "raster/testing/kernel_harness.hpp"
@@ -326,6 +327,37 @@ TEST(DisplacementWarps, ZeroDisplacementPhaseAndDeterminism) {
     // golden hashes: the noise fields do not drift between builds
     const PictureData t = applied(TurbulenceEffect{6, 12, 2.5f, 99}, card);
     EXPECT_EQ(samples_hash(t), "f81b955b1e9263b0dd1df74801df8c607faab1317defcc4715f81e76620e0066");
+}
+
+TEST(DisplacementWarps, SignsWavelengthsAndTheLayerOrigin) {
+    const PictureData card = test::smooth_picture(64, 48);
+    // a wavelength below one pixel is one pixel
+    EXPECT_TRUE(test::same_bits(applied(WaveWarpEffect{3, 0.2f, 40, 0.1f}, card),
+                                applied(WaveWarpEffect{3, 1, 40, 0.1f}, card)));
+    // the opposite amount displaces the other way: same margin, another picture
+    const PictureData plus = applied(TurbulenceEffect{5, 10, 1, 2}, card);
+    const PictureData minus = applied(TurbulenceEffect{-5, 10, 1, 2}, card);
+    EXPECT_FALSE(test::same_bits(plus, minus));
+    EXPECT_EQ(layer_effect_margin(TurbulenceEffect{-5, 10, 1, 2}, unit),
+              layer_effect_margin(TurbulenceEffect{5, 10, 1, 2}, unit));
+    // the pattern is anchored at the layer-unit origin: a picture grown by 8 pixels shows the
+    // same pixels 8 further in
+    PictureData grown{std::vector<float>(80 * 64 * 4, 0.0f), 80, 64, 4};
+    for (std::uint64_t y = 0; y < 48; ++y)
+        std::copy_n(card.samples.data() + 4 * y * 64, 4 * 64,
+                    grown.samples.data() + 4 * ((y + 8) * 80 + 8));
+    const EffectPlacement padded{{0, 0}, {64, 48}, {-8, -8}, 1};
+    for (const LayerEffect& e : {LayerEffect(TurbulenceEffect{3, 10, 1, 2}),
+                                 LayerEffect(WaveWarpEffect{3, 12, 30, 0.2f})}) {
+        const PictureData small = applied(e, card);
+        const PictureData big = applied(e, grown, padded);
+        for (std::uint64_t y = 10; y < 38; ++y)
+            for (std::uint64_t x = 10; x < 54; ++x)
+                for (int c = 0; c < 4; ++c)
+                    ASSERT_NEAR(big.samples[4 * ((y + 8) * 80 + x + 8) + c],
+                                small.samples[4 * (y * 64 + x) + c], 1e-5)
+                        << x << "," << y;
+    }
 }
 
 TEST(FractalNoise, OctaveLimitsAndTheZeroHash) {
