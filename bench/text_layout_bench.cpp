@@ -1,6 +1,8 @@
 // Itemisation, line items and line breaking of a 20,000-character justified, hyphenated
 // English paragraph and of 200 two-line captions, beside Pango wrapping the same texts in the
-// same font at the same widths; and total fit beside first fit.
+// same font at the same widths; total fit beside first fit; and the whole layout entry on a
+// caption (with a warm and a cold context), the long paragraph and three columns around an
+// exclusion.
 
 #include <benchmark/benchmark.h>
 #include <pango/pangoft2.h>
@@ -14,6 +16,7 @@
 #include "text/itemization.hpp"
 #include "text/line_breaking.hpp"
 #include "text/line_items.hpp"
+#include "text/text_layout.hpp"
 
 namespace {
 
@@ -201,6 +204,70 @@ void BM_Lumora_Captions(benchmark::State& state) {
 }
 BENCHMARK(BM_Lumora_Captions)->Unit(benchmark::kMillisecond);
 
+// The layout entry: a two-line caption (the per-frame case of captions and typing titles) with
+// a context that has laid it out before and with a new one, the long paragraph justified and
+// hyphenated, and three columns around an exclusion.
+const std::string caption_text =
+    "The quick brown fox jumps over the lazy dog while the captions keep on rolling by";
+
+text::TextArea block_area(double width, std::uint16_t columns) {
+    text::TextArea area;
+    area.shape = text::AreaRectangle{0, 0, width, 1'000'000};
+    area.columns = columns;
+    area.column_gap = 12;
+    return area;
+}
+
+void BM_Block_Caption_WarmContext(benchmark::State& state) {
+    const std::vector<text::TextParagraph> ps = {paragraph_of(caption_text, caption_size, 5)};
+    const text::TextArea area = block_area(caption_width, 1);
+    std::size_t lines = 0;
+    for (auto _ : state)
+        lines = text::layout_text_block(ps, area, context(), {}).lines.size();
+    state.counters["lines"] = double(lines);
+}
+BENCHMARK(BM_Block_Caption_WarmContext)->Unit(benchmark::kMicrosecond);
+
+void BM_Block_Caption_ColdContext(benchmark::State& state) {
+    const std::vector<text::TextParagraph> ps = {paragraph_of(caption_text, caption_size, 5)};
+    const text::TextArea area = block_area(caption_width, 1);
+    const auto collection = text::build_font_collection();
+    for (auto _ : state) {
+        text::TextContext cold(collection);
+        benchmark::DoNotOptimize(text::layout_text_block(ps, area, cold, {}));
+    }
+}
+BENCHMARK(BM_Block_Caption_ColdContext)->Unit(benchmark::kMicrosecond);
+
+void BM_Block_Paragraph(benchmark::State& state) {
+    const std::vector<text::TextParagraph> ps = {paragraph_of(long_text(), paragraph_size, 0)};
+    const text::TextArea area = block_area(paragraph_width, 1);
+    std::size_t lines = 0;
+    for (auto _ : state)
+        lines = text::layout_text_block(ps, area, context(), {}).lines.size();
+    state.counters["lines"] = double(lines);
+}
+BENCHMARK(BM_Block_Paragraph)->Unit(benchmark::kMillisecond);
+
+void BM_Block_ThreeColumnsAroundAnExclusion(benchmark::State& state) {
+    const std::vector<text::TextParagraph> ps = {
+        paragraph_of(long_text().substr(0, 4000), paragraph_size, 0)};
+    text::TextArea area = block_area(3 * paragraph_width, 3);
+    area.shape = text::AreaRectangle{0, 0, 3 * paragraph_width, 800};
+    const double cx = 1.5 * paragraph_width, cy = 300, r = 120, k = 0.5522847498 * r;
+    area.exclusions = {{text::PathElement::move_to({cx + r, cy}),
+                        text::PathElement::cubic_to({cx + r, cy + k}, {cx + k, cy + r}, {cx, cy + r}),
+                        text::PathElement::cubic_to({cx - k, cy + r}, {cx - r, cy + k}, {cx - r, cy}),
+                        text::PathElement::cubic_to({cx - r, cy - k}, {cx - k, cy - r}, {cx, cy - r}),
+                        text::PathElement::cubic_to({cx + k, cy - r}, {cx + r, cy - k}, {cx + r, cy}),
+                        text::PathElement::close()}};
+    std::size_t lines = 0;
+    for (auto _ : state)
+        lines = text::layout_text_block(ps, area, context(), {}).lines.size();
+    state.counters["lines"] = double(lines);
+}
+BENCHMARK(BM_Block_ThreeColumnsAroundAnExclusion)->Unit(benchmark::kMillisecond);
+
 // Pango in the same font, wrapping at the same width (Pango units are 1/1024; one layout unit
 // is taken as one point at 72 dpi).
 struct PangoSetup {
@@ -224,7 +291,7 @@ struct PangoSetup {
         pango_layout_set_wrap(layout, PANGO_WRAP_WORD);
         pango_layout_set_justify(layout, justify);
         pango_layout_set_text(layout, text.data(), int(text.size()));
-        const int lines = pango_layout_get_line_count(layout);
+        const int lines = int(g_slist_length(pango_layout_get_lines(layout)));
         pango_font_description_free(font);
         g_object_unref(layout);
         return lines;
@@ -249,6 +316,14 @@ void BM_Pango_Captions(benchmark::State& state) {
     state.counters["lines"] = lines;
 }
 BENCHMARK(BM_Pango_Captions)->Unit(benchmark::kMillisecond);
+
+void BM_Pango_BlockCaption(benchmark::State& state) {
+    const PangoSetup pango;
+    int lines = 0;
+    for (auto _ : state) lines = pango.wrap(caption_text, caption_size, caption_width, false);
+    state.counters["lines"] = lines;
+}
+BENCHMARK(BM_Pango_BlockCaption)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include "base/text_boundaries.hpp"
 #include "base/utf8.hpp"
 #include "text/tab_stops.hpp"
+#include "unicode_properties.hpp"
 
 namespace text {
 namespace {
@@ -278,8 +279,12 @@ TextLine place_line(const ParagraphPlacement& p, std::size_t i, const LineRange&
         glyphs.glyphs.reserve(slice.glyphs.size());
         const float start = pen;
         for (const ShapedGlyph& sg : slice.glyphs) {
-            glyphs.glyphs.push_back({sg.cluster, sg.glyph, pen + sg.x_offset,
-                                     run.baseline_offset + sg.y_offset, sg.advance});
+            // Tabs and line ends draw nothing, whatever glyph the face has for them.
+            const char32_t c = character_at(text, sg.cluster);
+            const bool invisible = c == U'\t' || is_invisible_control(c);
+            glyphs.glyphs.push_back({sg.cluster, invisible ? blank_glyph_id : sg.glyph,
+                                     pen + sg.x_offset, run.baseline_offset + sg.y_offset,
+                                     sg.advance});
             pen += sg.advance;
         }
         slice_boxes(p, slice, range, glyphs, line.boxes, clusters);

@@ -135,7 +135,6 @@ ParagraphOutcome layout_paragraph(std::uint64_t paragraph_index, const TextParag
             beside ? measured.slots[last].baseline
                    : measured.slots[0].baseline + float(last) * defaults.line_height;
     }
-    lines.reserve(lines.size() + n);
     for (std::size_t i = 0; i < n; ++i) {
         const LineSlot& slot = measured.slots[i];
         if (!slot.found) {

@@ -6,6 +6,7 @@
 
 #include "base/case_mapping.hpp"
 #include "base/utf8.hpp"
+#include "unicode_properties.hpp"
 
 namespace text {
 namespace {
@@ -60,11 +61,6 @@ Capitals capitals(std::string_view run, bool dotted_capital_i) {
         out.source.resize(out.text.size(), static_cast<std::uint32_t>(from));
     }
     return out;
-}
-
-bool invisible_control(char32_t c) {
-    return (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0xAD || (c >= 0x200B && c <= 0x200D) ||
-           c == 0x2028 || c == 0x2029 || c == 0xFEFF;
 }
 
 struct BufferDeleter {
@@ -153,7 +149,7 @@ std::vector<ShapedGlyph> shape_run(std::string_view text, std::size_t start, std
             (hb_glyph_info_get_glyph_flags(&infos[i]) & HB_GLYPH_FLAG_UNSAFE_TO_BREAK) != 0};
         std::size_t at = static_cast<std::size_t>(cluster);
         const auto c = base::decode_utf8(text, at);
-        if (c && invisible_control(*c)) glyph.advance = 0;
+        if (c && is_invisible_control(*c)) glyph.advance = 0;
         glyphs.push_back(glyph);
     }
     if (settings.tracking != 0) {

@@ -24,6 +24,11 @@ bool is_alphabetic(char32_t c) {
     return has(c, UCHAR_ALPHABETIC);
 }
 
+bool is_invisible_control(char32_t c) {
+    return (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0xAD || (c >= 0x200B && c <= 0x200D) ||
+           c == 0x2028 || c == 0x2029 || c == 0xFEFF;
+}
+
 char32_t simple_lowercase(char32_t c) {
     if (c < 0x80) return c >= 'A' && c <= 'Z' ? c + 32 : c;
     if (c > 0x10FFFF) return c;

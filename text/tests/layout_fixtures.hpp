@@ -75,6 +75,17 @@ inline std::vector<HbGlyph> hb_shape(const std::string& file, const std::string&
     return glyphs;
 }
 
+// A circle of four cubic curves.
+inline Path circle(double cx, double cy, double r) {
+    const double k = 0.5522847498 * r;
+    return {PathElement::move_to({cx + r, cy}),
+            PathElement::cubic_to({cx + r, cy + k}, {cx + k, cy + r}, {cx, cy + r}),
+            PathElement::cubic_to({cx - k, cy + r}, {cx - r, cy + k}, {cx - r, cy}),
+            PathElement::cubic_to({cx - r, cy - k}, {cx - k, cy - r}, {cx, cy - r}),
+            PathElement::cubic_to({cx + k, cy - r}, {cx + r, cy - k}, {cx + r, cy}),
+            PathElement::close()};
+}
+
 inline std::string font_file(const std::string& family) {
     return fc_match(family, "%{file}");
 }

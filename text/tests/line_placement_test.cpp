@@ -213,5 +213,20 @@ TEST(LinePlacement, DecorationsSitAtTheFontsValues) {
     EXPECT_EQ(strike.kind, decoration_strikethrough);
 }
 
+TEST(LinePlacement, TabsAndLineEndsDrawNothing) {
+    const std::string text = "a\tb\nc";
+    const TextParagraph paragraphs[] = {paragraph_of(text, "DejaVu Sans", 20)};
+    const TextLayout layout =
+        layout_text_block(paragraphs, test::rectangle_area(300, 1000), system_context(), {});
+    ASSERT_EQ(layout.lines.size(), 2u);
+    std::vector<std::uint32_t> ids;
+    for (const PositionedGlyph& g : glyphs_of(layout.lines[0])) ids.push_back(g.glyph);
+    ASSERT_EQ(ids.size(), 4u);
+    EXPECT_EQ(ids[1], blank_glyph_id);
+    EXPECT_EQ(ids[3], blank_glyph_id);
+    EXPECT_NE(ids[0], blank_glyph_id);
+    EXPECT_NE(ids[2], blank_glyph_id);
+}
+
 }  // namespace
 }  // namespace text

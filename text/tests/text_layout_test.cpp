@@ -14,6 +14,7 @@
 namespace text {
 namespace {
 
+using test::circle;
 using test::paragraph_of;
 using test::rectangle_area;
 using test::system_context;
@@ -23,16 +24,6 @@ constexpr float nan = std::numeric_limits<float>::quiet_NaN();
 const std::string words =
     "Frames hold the lines of every paragraph in their columns and the flow moves on from "
     "one frame to the next when a column is full of text.";
-
-Path circle(double cx, double cy, double r) {
-    const double k = 0.5522847498 * r;
-    return {PathElement::move_to({cx + r, cy}),
-            PathElement::cubic_to({cx + r, cy + k}, {cx + k, cy + r}, {cx, cy + r}),
-            PathElement::cubic_to({cx - k, cy + r}, {cx - r, cy + k}, {cx - r, cy}),
-            PathElement::cubic_to({cx - r, cy - k}, {cx - k, cy - r}, {cx, cy - r}),
-            PathElement::cubic_to({cx + k, cy - r}, {cx + r, cy - k}, {cx + r, cy}),
-            PathElement::close()};
-}
 
 TextLayout lay_out(std::vector<TextParagraph> paragraphs, const TextArea& area,
                    TextPosition start = {}) {

@@ -10,7 +10,7 @@
 
 namespace text {
 
-// The glyph id of the invisible glyphs of a blank advance.
+// The glyph id of glyphs drawn as nothing: those of a blank advance, tabs and line ends.
 inline constexpr std::uint32_t blank_glyph_id = 0xFFFFFFFF;
 
 struct PositionedGlyph {
