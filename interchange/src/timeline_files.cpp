@@ -8,6 +8,7 @@
 #include "interchange/otio.hpp"
 #include "interchange/file_kind.hpp"
 #include "interchange/text_replace.hpp"
+#include "interchange/xmeml.hpp"
 #include "ui/i18n/app_texts.hpp"
 
 namespace interchange {
@@ -29,13 +30,14 @@ TextResult write_format(const document::Project& project, TimelineFormat format)
     switch (format) {
         case TimelineFormat::Fcpxml:
             return write_fcpxml(media, sequences, project.active);
+        case TimelineFormat::Xmeml:
+            return write_xmeml(media, sequences, project.active);
         case TimelineFormat::Edl:
             return write_edl(media, sequences, project.active);
         case TimelineFormat::Otio:
             return write_otio(media, sequences, project.active);
-        default:
-            return std::unexpected(base::MediaError::unsupported("this timeline kind"));
     }
+    return std::unexpected(base::MediaError::invalid("no such timeline kind"));
 }
 
 ReadResult read_format(document::Project& project, TimelineFormat format, std::string_view text,
@@ -44,13 +46,14 @@ ReadResult read_format(document::Project& project, TimelineFormat format, std::s
     switch (format) {
         case TimelineFormat::Fcpxml:
             return read_fcpxml(project, text, limits);
+        case TimelineFormat::Xmeml:
+            return read_xmeml(project, text, limits);
         case TimelineFormat::Edl:
             return read_edl(project, text, limits, fallback);
         case TimelineFormat::Otio:
             return read_otio(project, text, limits, fallback.width, fallback.height);
-        default:
-            return std::unexpected(base::MediaError::unsupported("this timeline kind"));
     }
+    return std::unexpected(base::MediaError::invalid("no such timeline kind"));
 }
 
 }  // namespace
