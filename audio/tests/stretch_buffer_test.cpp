@@ -49,6 +49,23 @@ TEST(StretchBuffer, ExactLengthsKeepPitchAndLevel) {
     }
 }
 
+TEST(StretchBuffer, AClickLandsInItsPlace) {
+    // The fine engine alone puts a click stretched 2x 241 frames early.
+    for (const double factor : {0.5, 1.5, 2.0, 3.0, 10.0}) {
+        std::vector<float> x(480000, 0.0f);
+        x[48000] = 1;
+        const auto out =
+            stretch_buffer(*media::AudioBuffer::create({x}, 48000),
+                           static_cast<std::uint64_t>(std::llround(factor * 480000)), 0);
+        ASSERT_TRUE(out);
+        const auto& y = out->channels[0];
+        std::size_t peak = 0;
+        for (std::size_t i = 0; i < y.size(); ++i)
+            if (std::fabs(y[i]) > std::fabs(y[peak])) peak = i;
+        EXPECT_NEAR(static_cast<double>(peak), 48000 * factor, 48) << factor;
+    }
+}
+
 TEST(StretchBuffer, ShiftsPitchKeepingLength) {
     const media::AudioBuffer in = sine(440, 96000);
     for (const auto& [semitones, want] : {std::pair{12.0f, 880.0}, std::pair{-12.0f, 220.0}}) {

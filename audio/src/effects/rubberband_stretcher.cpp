@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <vector>
 
 #include "audio/effects/stretcher.hpp"
+#include "onset_lead.hpp"
 
 namespace audio {
 namespace {
@@ -77,7 +79,7 @@ class RubberBandStretcher final : public Stretcher {
         for (std::size_t c = 0; c < channels_; ++c)
             for (std::size_t j = 0; j < input_frames; ++j) planes[c][j] = input[j * channels_ + c];
         std::vector<const float*> ptrs(channels_);
-        const std::size_t step = 16384;
+        const std::size_t step = 4096;
         rb.setMaxProcessSize(step);
         const auto feed = [&](bool studying) {
             for (std::size_t at = 0; at < input_frames; at += step) {
@@ -97,6 +99,9 @@ class RubberBandStretcher final : public Stretcher {
         while (rb.available() > 0) collect(rb, output, output_frames);
         for (std::size_t j = got_; j < output_frames; ++j)
             for (std::size_t c = 0; c < channels_; ++c) output[j * channels_ + c] = 0;
+        if (output_frames != input_frames)
+            realign_onsets({input, input_frames * channels_}, {output, output_frames * channels_},
+                           static_cast<double>(output_frames) / static_cast<double>(input_frames));
         return true;
     }
 
@@ -153,6 +158,28 @@ class RubberBandStretcher final : public Stretcher {
                     queue_[w * channels_ + c] = scratch_[c * kMaxBlock + j];
                 ++queued_;
             }
+        }
+    }
+
+    // The fine engine sets a stretched onset where the analysis frame that first sees it
+    // puts it, which is (ratio - 1) times that frame's lead early: about 240 frames at 2x (the
+    // rubberband tool does the same). The whole output moves by the onsets' median lead, so an
+    // isolated onset lands on its place; onsets a stretch apart keep the spread of the
+    // engine's hop between them.
+    void realign_onsets(std::span<const float> input, std::span<float> output, double ratio) const {
+        const std::int64_t lead = onset_lead(input, output, channels_, ratio);
+        const std::size_t frames = output.size() / channels_;
+        const std::size_t by = static_cast<std::size_t>(lead < 0 ? -lead : lead);
+        if (lead == 0 || by >= frames) return;
+        const std::size_t shift = by * channels_;
+        if (lead > 0) {
+            std::copy_backward(output.begin(), output.end() - static_cast<std::ptrdiff_t>(shift),
+                               output.end());
+            std::fill(output.begin(), output.begin() + static_cast<std::ptrdiff_t>(shift), 0.0f);
+        } else {
+            std::copy(output.begin() + static_cast<std::ptrdiff_t>(shift), output.end(),
+                      output.begin());
+            std::fill(output.end() - static_cast<std::ptrdiff_t>(shift), output.end(), 0.0f);
         }
     }
 
