@@ -117,11 +117,12 @@ TEST(RecoverySession, SlotsOfSeveralSessionsComeNewestFirstWithStableTies) {
     make_slot(recovery / "2222222222222222", 1, {"b", std::nullopt, 9});
     make_slot(recovery / "3333333333333333", 1, {"c", std::nullopt, 5});
     make_slot(recovery / "3333333333333333", 2, {"d", std::nullopt, 7});
+    make_slot(recovery / "4444444444444444", 1, {"e", std::nullopt, -3});  // before 1970
 
     const RecoveryStart start = start_recovery_session(recovery);
     std::vector<std::int64_t> times;
     for (const auto& slot : start.slots) times.push_back(slot.saved_at);
-    EXPECT_EQ(times, (std::vector<std::int64_t>{9, 7, 5, 5}));
+    EXPECT_EQ(times, (std::vector<std::int64_t>{9, 7, 5, 5, -3}));
     EXPECT_EQ(start.slots[0].name, "b");
     EXPECT_EQ(start.slots[1].name, "d");
     // The two slots saved at 5 keep the order in which their folders were listed.

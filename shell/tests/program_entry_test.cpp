@@ -53,8 +53,10 @@ TEST(ExistingFileArgs, KeepsRegularFilesInOrderWithDuplicates) {
                                            (scratch.path() / "link").string(),
                                            (scratch.path() / "dangling").string(),
                                            other.string(),
+                                           file.string() + std::string(1, '\0') + "x",
                                            file.string()};
-    // The first argument is the program path, even when it names a file.
+    // The first argument is the program path, even when it names a file; a NUL would make the
+    // checked path another than the one handed on.
     const std::vector<fs::path> expected = {file, scratch.path() / "link", other, file};
     EXPECT_EQ(existing_file_args(args), expected);
     EXPECT_TRUE(existing_file_args(std::vector<std::string>{"lumora"}).empty());
