@@ -54,6 +54,8 @@ const Colour black{0, 0, 0, 1};
 
 // One effect's parameters and the layer it acts on.
 struct Row {
+    // The list the effect belongs to.
+    const document::EffectList& list;
     std::span<const document::ParamDef> defs;
     const document::ParamMap& params;
     base::Time t;
@@ -138,12 +140,36 @@ void colour_curves(const Row& r, Records& out) {
                              channel("green"), channel("blue")});
 }
 
+// The key of a colour-file text of a shared effect list, hashed once per text: the lists are
+// held, so neither they nor the texts they own can change or give their addresses away while
+// remembered. Forgotten all at once when the cache's worth of them has gathered.
+color::LutKey remembered_key(const document::EffectList& list, const std::string& text) {
+    struct Remembered {
+        document::EffectList list;
+        const std::string* text;
+        color::LutKey key;
+    };
+    static std::mutex lock;
+    static std::vector<Remembered> remembered;
+    {
+        std::lock_guard guard(lock);
+        for (const Remembered& r : remembered)
+            if (r.text == &text && r.list == list) return r.key;
+    }
+    const color::LutKey key = lut_text_key(text);
+    std::lock_guard guard(lock);
+    if (remembered.size() >= lut_cache_capacity) remembered.clear();
+    remembered.push_back({list, &text, key});
+    return key;
+}
+
 void colour_file(const Row& r, Records& out) {
     const auto found = r.params.find("cube");
     if (found == r.params.end()) return;
     const auto* text = std::get_if<std::string>(&found->second.value);
     if (!text) return;
-    if (const auto table = cached_lut(*text)) lut_record(r, *table, out);
+    if (const auto table = cached_lut(remembered_key(r.list, *text), *text))
+        lut_record(r, *table, out);
 }
 
 void oval_mask(const Row& r, Records& out) {
@@ -416,7 +442,7 @@ void build_layer_effects(const document::EffectList& effects, base::Time t, doub
         if (!def) continue;
         const Builder build = builder_of(def->id);
         if (!build) continue;
-        build(Row{def->params, effect.params, t, t.seconds(), W, H, S, m}, out);
+        build(Row{effects, def->params, effect.params, t, t.seconds(), W, H, S, m}, out);
     }
     if (out.left_out && first_report(effects))
         base::log_record(spdlog::level::warn, "vantor_app::render",

@@ -31,11 +31,13 @@ std::atomic<std::uint64_t> parses{0};
 
 }  // namespace
 
-std::optional<color::CubeLut> cached_lut(std::string_view text) {
+color::LutKey lut_text_key(std::string_view text) {
     base::Blake3 hasher;
     hasher.update(text);
-    const color::LutKey key = hasher.finalize();
+    return hasher.finalize();
+}
 
+std::optional<color::CubeLut> cached_lut(const color::LutKey& key, std::string_view text) {
     Cache& c = cache();
     std::shared_ptr<Slot> slot;
     {

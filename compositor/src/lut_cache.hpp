@@ -15,8 +15,15 @@ namespace compositor {
 
 inline constexpr std::size_t lut_cache_capacity = 33;
 
-// The table of `text`, parsed or from the cache; nothing when the text does not parse.
-std::optional<color::CubeLut> cached_lut(std::string_view text);
+// The BLAKE3 digest of the text, its key.
+color::LutKey lut_text_key(std::string_view text);
+
+// The table of `text`, whose key is `key`, parsed or from the cache; nothing when the text does
+// not parse.
+std::optional<color::CubeLut> cached_lut(const color::LutKey& key, std::string_view text);
+inline std::optional<color::CubeLut> cached_lut(std::string_view text) {
+    return cached_lut(lut_text_key(text), text);
+}
 
 // Tables (and parses under way) in the cache.
 std::size_t lut_cache_size();

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "base/blake3.hpp"
 #include "base/testing/command_run.hpp"
@@ -263,6 +264,43 @@ TEST(ClipEffects, TheColourFileCacheHoldsAtMost33Tables) {
     const std::uint64_t before = lut_cache_parses();
     build({colour_file(cube_text(100))});
     EXPECT_EQ(lut_cache_parses() - before, 1u);
+    clear_lut_cache();
+}
+
+TEST(ClipEffects, AnEditedColourFileGivesItsNewTable) {
+    clear_lut_cache();
+    document::EffectList list = document::share(std::vector{colour_file(cube_text(300))});
+    const document::EffectList before = list;
+    const auto table_of = [](const document::EffectList& effects) {
+        Built b;
+        build_layer_effects(effects, {0, 1}, 64, 36, 1, b.effects, b.masks);
+        EXPECT_EQ(b.effects.size(), 1u);
+        return std::get<animated::Lut>(b.effects.at(0).params).id;
+    };
+    const auto first = table_of(list);
+    EXPECT_EQ(table_of(list), first);
+    std::get<std::string>(document::make_mut(list)[0].params["cube"].value) = cube_text(301);
+    EXPECT_EQ(table_of(list), lut_text_key(cube_text(301)));
+    EXPECT_EQ(table_of(before), first);
+    clear_lut_cache();
+}
+
+TEST(ClipEffects, AskersOfOneNewColourFileWaitForOneParse) {
+    clear_lut_cache();
+    const std::string shared = cube_text(400);
+    const std::uint64_t before = lut_cache_parses();
+    std::vector<std::thread> threads;
+    std::vector<std::optional<color::CubeLut>> got(8);
+    for (std::size_t i = 0; i < got.size(); ++i)
+        threads.emplace_back(
+            [&, i] { got[i] = cached_lut(i % 2 ? shared : cube_text(500 + static_cast<int>(i))); });
+    for (auto& t : threads) t.join();
+    // One parse for the shared text and one for each of the four others.
+    EXPECT_EQ(lut_cache_parses() - before, 5u);
+    for (std::size_t i = 1; i < got.size(); i += 2) {
+        ASSERT_TRUE(got[i].has_value());
+        EXPECT_EQ(got[i]->data, got[1]->data);
+    }
     clear_lut_cache();
 }
 
