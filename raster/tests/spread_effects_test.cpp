@@ -123,8 +123,12 @@ TEST(DropShadow, ShiftedBlurredAlphaUnderTheLayer) {
             want[4 * i + c] =
                 p.samples[4 * i + c] + e.color[c] * 0.5f * m[i] * (1 - p.samples[4 * i + 3]);
     EXPECT_LT(test::max_difference(out.samples, want), 1e-5);
-    // moved wholly out of the picture the shadow adds nothing
-    EXPECT_TRUE(test::same_bits(applied(DropShadowEffect{{1, 1, 1, 1}, 1, 0, 100, 0}, p), p));
+    // moved wholly out of the picture the shadow adds nothing, however far: sample columns at
+    // the 64-bit limit have no neighbour past it
+    for (const DropShadowEffect far : {DropShadowEffect{{1, 1, 1, 1}, 1, 0, 100, 0},
+                                       DropShadowEffect{{1, 1, 1, 1}, 1, 270, 1e30f, 0},
+                                       DropShadowEffect{{1, 1, 1, 1}, 1, 0, 1e30f, 0}})
+        EXPECT_TRUE(test::same_bits(applied(far, p), p)) << far.direction << " " << far.distance;
 }
 
 TEST(DropShadow, WithoutSoftnessTheShapeIsOnlyShifted) {
