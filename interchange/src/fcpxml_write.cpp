@@ -4,6 +4,7 @@
 #include <array>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "interchange/fcpxml.hpp"
@@ -142,11 +143,14 @@ class FcpxmlWriter {
     std::string write_assets() {
         std::vector<std::uint64_t> order;
         std::unordered_map<std::uint64_t, Time> furthest;
+        // Media that an audio track plays has sound, whatever its item says of its channels.
+        std::unordered_set<std::uint64_t> heard;
         for (const auto* list : {&sequence_.video_tracks, &sequence_.audio_tracks})
             for (const auto& track : **list)
                 for (const ClipRef clip : track->clips) {
                     const auto* source = std::get_if<document::MediaSource>(&clip->source);
                     if (!source) continue;
+                    if (list == &sequence_.audio_tracks) heard.insert(source->media);
                     const Time end = clip->source_in + clip->scaled_duration();
                     const auto [at, added] = furthest.try_emplace(source->media, end);
                     if (added)
@@ -159,7 +163,8 @@ class FcpxmlWriter {
             const document::MediaItem* item = item_of(order[n]);
             if (!item) continue;
             Asset asset{"r" + std::to_string(33 + n),
-                        item->kind == document::MediaKind::Audio || item->audio_channels != 0};
+                        item->kind == document::MediaKind::Audio || item->audio_channels != 0 ||
+                            heard.contains(order[n])};
             const std::size_t format = format_position(*item);
             const Time duration = std::max(item->duration, furthest[order[n]]);
             XmlTag tag("asset");
