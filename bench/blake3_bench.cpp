@@ -1,109 +1,126 @@
-// Throughput of our BLAKE3 beside the b3sum program, on the same 1 GiB file.
-//
-// LUMORA_BENCH_BLAKE3_FILE names the file to hash; by default it is made on the first run as
-// lumora-blake3-bench.bin in the temporary folder, and kept for later runs.
+// Our BLAKE3 beside b3sum, paired in one run on the same files of random bytes (64 MiB and
+// 1 GiB): on one thread (`update`, against `b3sum --num-threads 1`) and on all threads
+// (`update_parallel`, against b3sum's default of one thread per core). Our side maps the file,
+// as b3sum does, and each iteration times both; "ratio_to_b3sum" is our time over b3sum's.
+// BLAKE3/Path/... measures every compression path of the processor on a buffer in memory.
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <stdio.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
+#include <chrono>
 #include <fstream>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "base/blake3.hpp"
+#include "scratch_folder.hpp"
 
 namespace {
 
 constexpr std::size_t mib = std::size_t(1) << 20;
-constexpr std::uintmax_t made_file_size = std::uintmax_t(1) << 30;
 
-// Writes pseudo-random bytes under a temporary name first, so that an interrupted run leaves no
-// short file behind to be taken for a finished one.
-bool make_file(const std::filesystem::path& path) {
-    const auto partial = std::filesystem::path(path.native() + ".partial");
-    std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-    std::mt19937_64 generator(1);
+bench::ScratchFolder& folder() {
+    static bench::ScratchFolder f;
+    return f;
+}
+
+// A file of `size` pseudo-random bytes in the scratch folder, made once per run.
+const std::string& file_of(std::size_t size) {
+    static std::map<std::size_t, std::string> made;
+    if (auto it = made.find(size); it != made.end()) return it->second;
+    const std::string path = folder() / ("input-" + std::to_string(size));
+    std::ofstream out(path, std::ios::binary);
+    std::mt19937_64 generator(size);
     std::vector<uint64_t> words(mib / sizeof(uint64_t));
-    for (std::uintmax_t written = 0; written < made_file_size && out; written += mib) {
+    for (std::size_t written = 0; written < size; written += mib) {
         for (auto& w : words) w = generator();
         out.write(reinterpret_cast<const char*>(words.data()), std::streamsize(mib));
     }
-    out.close();
-    std::error_code error;
-    if (out) std::filesystem::rename(partial, path, error);
-    return out && !error;
+    return made.emplace(size, path).first->second;
 }
 
-// The file to hash, or an empty path when it cannot be made.
-const std::filesystem::path& bench_file() {
-    static const std::filesystem::path path = []() -> std::filesystem::path {
-        if (const char* named = std::getenv("LUMORA_BENCH_BLAKE3_FILE"); named && *named) {
-            std::error_code error;
-            if (std::filesystem::is_regular_file(named, error)) return named;
-            return make_file(named) ? std::filesystem::path(named) : std::filesystem::path();
-        }
-        const auto made = std::filesystem::temp_directory_path() / "lumora-blake3-bench.bin";
-        std::error_code error;
-        if (std::filesystem::file_size(made, error) == made_file_size) return made;
-        return make_file(made) ? made : std::filesystem::path();
-    }();
-    return path;
+double seconds_since(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-int64_t bench_file_size() { return int64_t(std::filesystem::file_size(bench_file())); }
+// Maps the file and hashes it; false when it cannot be read.
+bool hash_file(const std::string& path, bool parallel) {
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    if (fd < 0) return false;
+    struct stat status {};
+    ::fstat(fd, &status);
+    const auto size = std::size_t(status.st_size);
+    void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_SHARED, fd, 0);
+    ::close(fd);
+    if (mapped == MAP_FAILED) return false;
+    const std::span bytes(static_cast<const std::byte*>(mapped), size);
+    base::Blake3 hasher;
+    if (parallel)
+        hasher.update_parallel(bytes);
+    else
+        hasher.update(bytes);
+    benchmark::DoNotOptimize(hasher.finalize());
+    ::munmap(mapped, size);
+    return true;
+}
 
-void BM_Blake3File(benchmark::State& state) {
-    if (bench_file().empty()) return state.SkipWithError("the benchmark file cannot be made");
-    std::vector<char> buffer(mib);
-    for (auto _ : state) {
-        std::ifstream in(bench_file(), std::ios::binary);
-        base::Blake3 hasher;
-        while (in.read(buffer.data(), std::streamsize(buffer.size())) || in.gcount() > 0) {
-            hasher.update(std::as_bytes(std::span(buffer.data(), std::size_t(in.gcount()))));
-        }
-        benchmark::DoNotOptimize(hasher.finalize());
+bool b3sum(const std::string& path, bool parallel) {
+    const std::string command =
+        std::string("b3sum --no-names") + (parallel ? "" : " --num-threads 1") + " '" + path + "'";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr) return false;
+    char hash[128];
+    while (fread(hash, 1, sizeof hash, pipe) > 0) {
     }
-    state.SetBytesProcessed(state.iterations() * bench_file_size());
+    const int status = ::pclose(pipe);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
-BENCHMARK(BM_Blake3File)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The hash alone, on a buffer in memory.
-void BM_Blake3Memory(benchmark::State& state) {
-    const std::vector<std::byte> input(std::size_t(state.range(0)), std::byte(0x5a));
-    for (auto _ : state) benchmark::DoNotOptimize(base::blake3(input));
-    state.SetBytesProcessed(state.iterations() * state.range(0));
-}
-BENCHMARK(BM_Blake3Memory)->Arg(1 << 10)->Arg(64 << 10)->Arg(64 << 20)->UseRealTime();
-
-// b3sum on the same file; 0 threads is its default of one per logical core.
-void BM_B3sum(benchmark::State& state) {
-    if (bench_file().empty()) return state.SkipWithError("the benchmark file cannot be made");
-    std::string command = "b3sum --no-names";
-    if (state.range(0) > 0) command += " --num-threads " + std::to_string(state.range(0));
-    command += " '" + bench_file().native() + "'";
+void BM_BesideB3sum(benchmark::State& state) {
+    const auto size = std::size_t(state.range(0)) * mib;
+    const bool parallel = state.range(1) != 0;
+    const std::string& path = file_of(size);
+    double ours = 0, theirs = 0;
     for (auto _ : state) {
-        FILE* pipe = ::popen(command.c_str(), "r");
-        if (pipe == nullptr) return state.SkipWithError("b3sum cannot be started");
-        char hash[128];
-        while (fread(hash, 1, sizeof hash, pipe) > 0) {
-        }
-        const int status = ::pclose(pipe);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-            return state.SkipWithError("b3sum failed");
-        }
+        auto start = std::chrono::steady_clock::now();
+        if (!hash_file(path, parallel)) return state.SkipWithError("the file cannot be read");
+        const double took = seconds_since(start);
+        state.SetIterationTime(took);
+        ours += took;
+        start = std::chrono::steady_clock::now();
+        if (!b3sum(path, parallel)) return state.SkipWithError("b3sum failed");
+        theirs += seconds_since(start);
     }
-    state.SetBytesProcessed(state.iterations() * bench_file_size());
+    state.SetBytesProcessed(int64_t(state.iterations() * size));
+    state.counters["b3sum_GB_per_s"] = double(state.iterations() * size) / theirs / 1e9;
+    state.counters["ratio_to_b3sum"] = ours / theirs;
 }
-BENCHMARK(BM_B3sum)
-    ->ArgName("threads")
-    ->Arg(1)
-    ->Arg(0)
+BENCHMARK(BM_BesideB3sum)
+    ->ArgNames({"MiB", "all_threads"})
+    ->ArgsProduct({{64, 1024}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+    ->UseManualTime();
+
+void BM_Path(benchmark::State& state) {
+    const auto path = base::Blake3Path(state.range(0));
+    const std::vector<std::byte> input(std::size_t(state.range(1)), std::byte(0x5a));
+    const base::Blake3Path chosen = base::blake3_path();
+    if (!base::set_blake3_path(path)) return state.SkipWithError("not on this processor");
+    for (auto _ : state) benchmark::DoNotOptimize(base::blake3(input));
+    base::set_blake3_path(chosen);
+    state.SetBytesProcessed(state.iterations() * state.range(1));
+}
+BENCHMARK(BM_Path)
+    ->Name("BLAKE3/Path")
+    ->ArgNames({"path", "bytes"})
+    ->ArgsProduct({{0, 1, 2, 3}, {1 << 10, 64 << 10, 64 << 20}});
 
 }  // namespace
 

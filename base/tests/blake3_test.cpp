@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -36,7 +37,21 @@ Blake3::Hash hash_of(std::string_view input) {
     return blake3(std::as_bytes(std::span(input)));
 }
 
-std::string hash_hex(const Blake3& hasher) { return to_hex(hasher.finalize()); }
+// Runs `check` once on every compression path that this processor has, each forced in turn,
+// then gives the chosen path back.
+void on_every_path(const std::function<void(Blake3Path)>& check) {
+    const Blake3Path chosen = blake3_path();
+    for (const Blake3Path path : blake3_paths()) {
+        ASSERT_TRUE(set_blake3_path(path));
+        SCOPED_TRACE("path " + std::to_string(int(path)));
+        check(path);
+    }
+    set_blake3_path(chosen);
+}
+
+std::string hash_hex(const Blake3& hasher) {
+    return to_hex(hasher.finalize());
+}
 
 std::string xof_hex(const Blake3& hasher, std::size_t length) {
     std::vector<uint8_t> out(length);
@@ -87,15 +102,69 @@ TEST(Blake3, TestVectorsOfEveryModeMatchB3sum) {
         options.insert(options.end(), {"--length", std::to_string(vector_output_length)});
         const auto expected = b3sum(options, files, mode.input);
         ASSERT_EQ(expected.size(), files.size()) << mode.name;
-        for (std::size_t i = 0; i < files.size(); ++i) {
-            SCOPED_TRACE(std::string(mode.name) + " of length " +
-                         std::to_string(vector_lengths[i]));
-            Blake3 hasher = mode.make();
-            hasher.update(vector_input(vector_lengths[i]));
-            EXPECT_EQ(xof_hex(hasher, vector_output_length), expected[i]);
-            EXPECT_EQ(hash_hex(hasher), expected[i].substr(0, 2 * Blake3::hash_size));
-        }
+        on_every_path([&](Blake3Path) {
+            for (std::size_t i = 0; i < files.size(); ++i) {
+                SCOPED_TRACE(std::string(mode.name) + " of length " +
+                             std::to_string(vector_lengths[i]));
+                Blake3 hasher = mode.make();
+                hasher.update(vector_input(vector_lengths[i]));
+                EXPECT_EQ(xof_hex(hasher, vector_output_length), expected[i]);
+                EXPECT_EQ(hash_hex(hasher), expected[i].substr(0, 2 * Blake3::hash_size));
+            }
+        });
     }
+}
+
+// Random inputs of the lengths around every chunk and subtree boundary up to 2^20, and longer
+// ones that the pool splits into tasks, on every path, with and without the pool, in one piece
+// and in pieces that start off the subtree boundaries.
+TEST(Blake3, EveryPathMatchesB3sumAroundTheTreeBoundaries) {
+    std::mt19937_64 random(25);
+    std::vector<std::size_t> lengths = {0, 1, 64, 65};
+    for (std::size_t k = 10; k <= 20; ++k)
+        for (const std::size_t length : {(1u << k) - 1, 1u << k, (1u << k) + 1})
+            lengths.push_back(length);
+    for (int i = 0; i < 4; ++i) lengths.push_back((1u << 20) + random() % (3u << 20));
+    std::string input(*std::max_element(lengths.begin(), lengths.end()), '\0');
+    for (char& c : input) c = char(random());
+
+    ScratchDir dir;
+    std::vector<std::filesystem::path> files;
+    for (const std::size_t length : lengths) {
+        files.push_back(dir / ("input-" + std::to_string(length)));
+        write_file(files.back(), std::string_view(input).substr(0, length));
+    }
+    const auto expected = b3sum({}, files);
+    ASSERT_EQ(expected.size(), files.size());
+    on_every_path([&](Blake3Path) {
+        for (std::size_t i = 0; i < lengths.size(); ++i) {
+            const auto bytes = std::as_bytes(std::span(input.data(), lengths[i]));
+            SCOPED_TRACE("length " + std::to_string(lengths[i]));
+            Blake3 whole, pooled, pieces;
+            whole.update(bytes);
+            pooled.update_parallel(bytes);
+            // a first piece of 3 chunks and a byte leaves every later subtree unaligned
+            const std::size_t first = std::min(bytes.size(), std::size_t(3 * 1024 + 1));
+            pieces.update_parallel(bytes.first(first));
+            pieces.update_parallel(bytes.subspan(first));
+            EXPECT_EQ(hash_hex(whole), expected[i]);
+            EXPECT_EQ(hash_hex(pooled), expected[i]);
+            EXPECT_EQ(hash_hex(pieces), expected[i]);
+        }
+    });
+}
+
+TEST(Blake3, PathsOfTheProcessorOnly) {
+    const std::vector<Blake3Path> paths = blake3_paths();
+    ASSERT_FALSE(paths.empty());
+    EXPECT_EQ(paths.front(), Blake3Path::portable);
+    EXPECT_EQ(blake3_path(), paths.back());
+    for (const Blake3Path path :
+         {Blake3Path::portable, Blake3Path::sse41, Blake3Path::avx2, Blake3Path::avx512}) {
+        const bool runs = std::find(paths.begin(), paths.end(), path) != paths.end();
+        EXPECT_EQ(set_blake3_path(path), runs) << int(path);
+    }
+    ASSERT_TRUE(set_blake3_path(paths.back()));
 }
 
 TEST(Blake3, ExtendedOutputOfAnyLengthIsAPrefixOfTheLongest) {

@@ -1,16 +1,31 @@
 #pragma once
-// BLAKE3 hashing: the default, keyed and key-derivation modes, with extendable output.
+// BLAKE3 hashing: the default, keyed and key-derivation modes, with extendable output. Whole
+// chunks are compressed several at once on the widest SIMD path that the processor runs, and
+// update_parallel hashes large inputs by subtrees on the oneTBB pool; every path and every
+// split of the input gives the same hash.
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <vector>
 
 namespace base {
 
+// The compression paths: the portable one, and 4, 8 and 16 nodes at once in SSE4.1, AVX2 and
+// AVX-512 registers.
+enum class Blake3Path : uint8_t { portable, sse41, avx2, avx512 };
+
+// The paths this processor runs, narrowest first; the last is the one chosen at start.
+std::vector<Blake3Path> blake3_paths();
+// The path every later hash of the process takes, for tests and benchmarks; a path that the
+// processor does not run is refused (false).
+bool set_blake3_path(Blake3Path path);
+Blake3Path blake3_path();
+
 class Blake3 {
-public:
+  public:
     static constexpr std::size_t key_size = 32;
     static constexpr std::size_t hash_size = 32;
     using Key = std::array<uint8_t, key_size>;
@@ -26,21 +41,27 @@ public:
 
     void update(std::span<const std::byte> input);
     void update(std::string_view input);
+    // The same as update, with the whole chunks of a large input hashed by subtrees on the
+    // oneTBB pool.
+    void update_parallel(std::span<const std::byte> input);
 
     // The hash of everything fed so far; the hasher can take more input afterwards.
     Hash finalize() const;
     // Fills `out` with the extendable output; its first 32 bytes are those of finalize().
     void finalize_xof(std::span<uint8_t> out) const;
 
-private:
+  private:
     using Words = std::array<uint32_t, 8>;
     struct Output;
 
     Blake3(const Words& key, uint32_t flags);
 
     std::size_t chunk_length() const;
+    void absorb(const uint8_t* p, std::size_t n, bool parallel);
     void finish_chunk();
-    void push_chunk_cv(Words cv);
+    // Adds the chaining value of the next `chunks` chunks (a power of two that divides the
+    // chunks before them), merging every pair of subtrees it completes.
+    void push_subtree_cv(Words cv, uint64_t chunks);
     Output root_output() const;
 
     Words key_;

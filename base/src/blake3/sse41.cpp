@@ -1,0 +1,69 @@
+// The path of four nodes at once in SSE4.1 registers.
+
+#include <immintrin.h>
+
+#include "batch.hpp"
+
+#pragma GCC push_options
+#pragma GCC target("sse4.1")
+
+#include "simd_rounds.hpp"
+
+namespace base::blake3_batch {
+namespace {
+
+// Rows a .. d become the columns.
+inline void transpose(__m128i& a, __m128i& b, __m128i& c, __m128i& d) {
+    const __m128i ab_low = _mm_unpacklo_epi32(a, b), ab_high = _mm_unpackhi_epi32(a, b);
+    const __m128i cd_low = _mm_unpacklo_epi32(c, d), cd_high = _mm_unpackhi_epi32(c, d);
+    a = _mm_unpacklo_epi64(ab_low, cd_low);
+    b = _mm_unpackhi_epi64(ab_low, cd_low);
+    c = _mm_unpacklo_epi64(ab_high, cd_high);
+    d = _mm_unpackhi_epi64(ab_high, cd_high);
+}
+
+struct Sse41 {
+    using V = __m128i;
+    static constexpr std::size_t lanes = 4;
+    static V add(V a, V b) { return _mm_add_epi32(a, b); }
+    static V xor_(V a, V b) { return _mm_xor_si128(a, b); }
+    static V set1(uint32_t x) { return _mm_set1_epi32(int(x)); }
+    static V load_words(const uint32_t* p) { return _mm_loadu_si128((const __m128i*)p); }
+    static V rot16(V x) {
+        return _mm_shuffle_epi8(
+            x, _mm_setr_epi8(2, 3, 0, 1, 6, 7, 4, 5, 10, 11, 8, 9, 14, 15, 12, 13));
+    }
+    static V rot12(V x) { return _mm_or_si128(_mm_srli_epi32(x, 12), _mm_slli_epi32(x, 20)); }
+    static V rot8(V x) {
+        return _mm_shuffle_epi8(
+            x, _mm_setr_epi8(1, 2, 3, 0, 5, 6, 7, 4, 9, 10, 11, 8, 13, 14, 15, 12));
+    }
+    static V rot7(V x) { return _mm_or_si128(_mm_srli_epi32(x, 7), _mm_slli_epi32(x, 25)); }
+    // Word w of the block at p + l * stride to lane l of m[w].
+    static void load_message(const uint8_t* p, std::size_t stride, V* m) {
+        for (int q = 0; q < 4; ++q) {
+            for (int l = 0; l < 4; ++l)
+                m[4 * q + l] = _mm_loadu_si128((const __m128i*)(p + l * stride + 16 * q));
+            transpose(m[4 * q], m[4 * q + 1], m[4 * q + 2], m[4 * q + 3]);
+        }
+    }
+    static void store_cvs(const V* cv, uint8_t* out) {
+        V t[8] = {cv[0], cv[1], cv[2], cv[3], cv[4], cv[5], cv[6], cv[7]};
+        transpose(t[0], t[1], t[2], t[3]);
+        transpose(t[4], t[5], t[6], t[7]);
+        for (int l = 0; l < 4; ++l) {
+            _mm_storeu_si128((__m128i*)(out + cv_size * l), t[l]);
+            _mm_storeu_si128((__m128i*)(out + cv_size * l + 16), t[4 + l]);
+        }
+    }
+};
+
+}  // namespace
+
+void hash_sse41(const Batch& batch) {
+    hash_groups<Sse41>(batch, hash_portable);
+}
+
+}  // namespace base::blake3_batch
+
+#pragma GCC pop_options
