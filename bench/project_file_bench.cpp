@@ -1,5 +1,6 @@
-// Saving and opening project files: containers of 1, 20 and 200 MB of document, and the save
-// job's cost against the number of media items whose files it fingerprints.
+// Saving and opening project files at each clip count of --clips (by default 1,000, 20,000 and
+// 200,000), and the save job's cost against the number of media items whose files it
+// fingerprints.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "base/json_write.hpp"
+#include "clip_counts.hpp"
 #include "document/container/project_file_form.hpp"
 #include "document/container/project_jobs.hpp"
 #include "document/container/project_read.hpp"
@@ -21,19 +23,15 @@
 #include "document/project_json.hpp"
 #include "document/shared.hpp"
 #include "sample_project.hpp"
+#include "scratch_folder.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 // A scratch folder for the whole run, removed at exit.
-const fs::path& scratch() {
-    static const fs::path folder = [] {
-        std::string pattern = (fs::temp_directory_path() / "lumora-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-        std::atexit([] { fs::remove_all(scratch()); });
-        return fs::path(pattern);
-    }();
+const bench::ScratchFolder& scratch() {
+    static const bench::ScratchFolder folder;
     return folder;
 }
 
@@ -52,35 +50,28 @@ document::Project project_with_clips(std::size_t clips, std::size_t name_length)
     }
     document::Sequence& s = document::make_mut(document::make_mut(p.timeline.sequences)[0]);
     for (std::size_t t = 0; t < 4; ++t) {
-        auto& list = t < 2 ? document::make_mut(s.video_tracks) : document::make_mut(s.audio_tracks);
+        auto& list =
+            t < 2 ? document::make_mut(s.video_tracks) : document::make_mut(s.audio_tracks);
         document::make_mut(list[t % 2]).clips = document::ClipList(std::move(per_track[t]));
     }
     return p;
 }
 
-// A project whose document is about `megabytes` long: up to 200,000 clips, with longer names
-// for the larger sizes.
-const document::container::ProjectFileData& file_of_size(std::size_t megabytes) {
+// The file data of a project of `clips` clips, made once per count.
+const document::container::ProjectFileData& file_of(std::size_t clips) {
     static std::map<std::size_t, document::container::ProjectFileData> made;
-    auto found = made.find(megabytes);
+    auto found = made.find(clips);
     if (found != made.end()) return found->second;
-    const std::size_t target = megabytes * 1'000'000;
-    const std::size_t name_length = megabytes >= 100 ? 600 : 40;
-    const std::size_t sample = 1000;
-    const std::size_t per_clip =
-        base::write_json(*document::write_project_value(project_with_clips(sample, name_length)))
-            .size() /
-        sample;
-    const std::size_t clips = std::min<std::size_t>(200'000, target / per_clip);
-    auto data = document::write_project_value(project_with_clips(clips, name_length), {});
-    return made.emplace(megabytes, std::move(*data)).first->second;
+    auto data = document::write_project_value(project_with_clips(clips, 40), {});
+    return made.emplace(clips, std::move(*data)).first->second;
 }
 
 void BM_SaveProject(benchmark::State& state) {
-    const auto& data = file_of_size(std::size_t(state.range(0)));
+    const auto& data = file_of(std::size_t(state.range(0)));
     const fs::path path = scratch() / ("save-" + std::to_string(state.range(0)) + ".vproj");
     for (auto _ : state)
-        if (!document::container::write_project_file(path, data, false)) state.SkipWithError("save");
+        if (!document::container::write_project_file(path, data, false))
+            state.SkipWithError("save");
     const auto document = int64_t(document::container::write_part_json(data.document).size());
     state.SetBytesProcessed(int64_t(state.iterations()) * document);
     state.counters["document_MB"] = double(document) / 1e6;
@@ -88,7 +79,7 @@ void BM_SaveProject(benchmark::State& state) {
 }
 
 void BM_OpenProject(benchmark::State& state) {
-    const auto& data = file_of_size(std::size_t(state.range(0)));
+    const auto& data = file_of(std::size_t(state.range(0)));
     const fs::path path = scratch() / ("open-" + std::to_string(state.range(0)) + ".vproj");
     if (!document::container::write_project_file(path, data, false)) state.SkipWithError("save");
     for (auto _ : state) {
@@ -119,7 +110,8 @@ void BM_SaveJobMedia(benchmark::State& state) {
         media.push_back(document::share(std::move(item)));
     }
     for (auto _ : state) {
-        auto saved = document::container::save_project_job({project, {}, folder / "film.vproj", false});
+        auto saved =
+            document::container::save_project_job({project, {}, folder / "film.vproj", false});
         if (!saved) state.SkipWithError(saved.error().c_str());
     }
     state.SetItemsProcessed(int64_t(state.iterations() * items));
@@ -127,8 +119,17 @@ void BM_SaveJobMedia(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_SaveProject)->Arg(1)->Arg(20)->Arg(200)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OpenProject)->Arg(1)->Arg(20)->Arg(200)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SaveJobMedia)->Arg(1)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
-
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    const std::vector<int64_t> counts = bench::clip_counts(argc, argv, {1000, 20000, 200000});
+    bench::register_per_count("BM_SaveProject", BM_SaveProject, counts, benchmark::kMillisecond);
+    bench::register_per_count("BM_OpenProject", BM_OpenProject, counts, benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_SaveJobMedia", BM_SaveJobMedia)
+        ->Arg(1)
+        ->Arg(10)
+        ->Arg(100)
+        ->Arg(1000)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+}

@@ -1,5 +1,6 @@
 // Frames per second of the video track reader on a 1080p H.264 file, sequentially and when
-// scrubbing at random, beside `ffmpeg -i f -f null -` on the same file (the practical limit).
+// scrubbing at random, beside `ffmpeg -i f -f null -` decoding the same frames of the same file
+// (the practical limit): the first 300 frames, or fewer when the file holds fewer.
 //
 // LUMORA_BENCH_VIDEO_FILE names the file; by default a 10-second testsrc2 clip is made on the
 // first run as lumora-video-bench.mp4 in the temporary folder, and kept for later runs.
@@ -12,8 +13,8 @@
 #include <random>
 #include <string>
 
-#include "media/video_reader.hpp"
 #include "generated_movie.hpp"
+#include "media/video_reader.hpp"
 
 namespace {
 
@@ -35,15 +36,29 @@ media::VideoReader open_reader(benchmark::State& state, media::PlaneLayout layou
     return std::move(*reader);
 }
 
+// The frames the sequential walk delivers, counted once.
+std::int64_t walk_frames(benchmark::State& state) {
+    static const std::int64_t frames = [&] {
+        media::VideoReader reader = open_reader(state, media::PlaneLayout::Packed);
+        std::int64_t delivered = 0;
+        for (std::int64_t k = 0; k < clip_frames; ++k) {
+            const auto frame = reader.frame_at(base::Time{k, 30});
+            if (frame && *frame) ++delivered;
+        }
+        return delivered;
+    }();
+    return frames;
+}
+
 void BM_SequentialDecode(benchmark::State& state) {
     const auto layout = static_cast<media::PlaneLayout>(state.range(0));
-    bench_file();
+    const std::int64_t frames = walk_frames(state);
     for (auto _ : state) {
         media::VideoReader reader = open_reader(state, layout);
         for (std::int64_t k = 0; k < clip_frames; ++k)
             benchmark::DoNotOptimize(reader.frame_at(base::Time{k, 30}));
     }
-    state.SetItemsProcessed(state.iterations() * clip_frames);
+    state.SetItemsProcessed(state.iterations() * frames);
 }
 BENCHMARK(BM_SequentialDecode)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -56,14 +71,15 @@ void BM_RandomScrub(benchmark::State& state) {
 }
 BENCHMARK(BM_RandomScrub)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The ffmpeg program decoding every frame and throwing it away.
+// The ffmpeg program decoding the frames of the sequential walk and throwing them away.
 void BM_FfmpegNull(benchmark::State& state) {
-    const std::string command =
-        "ffmpeg -nostdin -v error -i '" + bench_file().string() + "' -f null -";
+    const std::int64_t frames = walk_frames(state);
+    const std::string command = "ffmpeg -nostdin -v error -i '" + bench_file().string() +
+                                "' -frames:v " + std::to_string(frames) + " -f null -";
     for (auto _ : state) {
         if (std::system(command.c_str()) != 0) state.SkipWithError("ffmpeg failed");
     }
-    state.SetItemsProcessed(state.iterations() * clip_frames);
+    state.SetItemsProcessed(state.iterations() * frames);
 }
 BENCHMARK(BM_FfmpegNull)->Unit(benchmark::kMillisecond)->UseRealTime();
 
