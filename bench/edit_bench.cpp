@@ -1,7 +1,9 @@
-// Edit operations on a project whose sequence holds 100,000 clips on each of V1 and A1 (200,000
-// in all). Each run edits a cheap copy of the project, as an edit of the undo history's current
-// step does, then makes the checks of a commit (the comparison with the step before and the
-// project check of what differs from it), and reports how many clip records the edit made anew
+// Edit operations on a project whose sequence holds its clips in halves on V1 and A1, at each
+// clip count of --clips (by default 200,000 and 1,000,000; the larger is beyond what a project
+// may hold, so its commit check refuses it after doing its work). Each run edits a cheap copy of
+// the project, as an edit of the undo history's current step does, then makes the checks of a
+// commit (the comparison with the step before and the project check of what differs from it), and
+// reports how many clip records the edit made anew
 // ("clips_made"): only the clips the edit changes, never the untouched ones, whose records are
 // shared, nor the ones it only moves in time, which keep theirs. "edit_us" is the share of the
 // time spent in the edit itself, without the commit checks.
@@ -10,8 +12,10 @@
 
 #include <chrono>
 #include <functional>
+#include <map>
 #include <unordered_set>
 
+#include "clip_counts.hpp"
 #include "document/edit/clipboard.hpp"
 #include "document/edit/deleting.hpp"
 #include "document/edit/moving.hpp"
@@ -29,47 +33,63 @@ using base::Time;
 using namespace document;
 using namespace document::edit;
 
-constexpr uint64_t clips_per_track = 100000;
-
 Time sec(int64_t n) {
     return Time{n, 1};
 }
 
-// Clip k of a track lasts 1 s from 2k s; V1 clips are 1.., A1 clips 200001.., linked in pairs.
-// A1 holds a few clips fewer, so that the edits that add clips stay within the project limit.
-const Project& large_project() {
-    static const Project project = [] {
-        Project p;
-        p.active = 2;
-        ProjectTimeline& t = p.timeline;
-        MediaItem item;
-        item.id = 1;
-        item.duration = sec(3600);
-        item.audio_channels = 2;
-        t.media = share_list<MediaItem>({share(item)});
-        Sequence s = Sequence::create(2, "Large", VideoFormat{1920, 1080, FrameRate{30, 1}});
-        const auto track = [](uint64_t id, TrackKind kind, uint64_t first, uint64_t count) {
-            Track tr;
-            tr.id = id;
-            tr.kind = kind;
-            std::vector<Shared<Clip>> clips;
-            clips.reserve(count);
-            for (uint64_t k = 0; k < count; ++k) {
-                Clip c = Clip::create(first + k, MediaSource{1}, sec(int64_t(2 * k)), sec(1));
-                c.link = 400001 + k;
-                clips.push_back(share(std::move(c)));
-            }
-            tr.clips = ClipList(std::move(clips));
-            return share(std::move(tr));
-        };
-        s.video_tracks = share_list<Track>({track(3, TrackKind::Video, 1, clips_per_track)});
-        s.audio_tracks =
-            share_list<Track>({track(4, TrackKind::Audio, 200001, clips_per_track - 10)});
-        t.sequences = share_list<Sequence>({share(std::move(s))});
-        t.next_id = 600000;
-        return p;
-    }();
-    return project;
+// The project of one clip count and the places the edits aim at.
+struct Sample {
+    Project project;
+    // Clip k of a track starts at 2k s, so the middle clip of V1 starts here.
+    Time middle;
+    ClipId middle_clip;
+    // The A1 clip linked with the middle clip.
+    ClipId partner;
+};
+
+// Clip k of a track lasts 1 s from 2k s; V1 clips are 1 .. n, A1 clips n + 1 .., linked in
+// pairs, for n clips a track. A1 holds a few clips fewer, so that the edits that add clips stay
+// within the project limit.
+Sample make_sample(uint64_t clips_per_track) {
+    Project p;
+    p.active = 2;
+    ProjectTimeline& t = p.timeline;
+    MediaItem item;
+    item.id = 1;
+    item.duration = sec(3600);
+    item.audio_channels = 2;
+    t.media = share_list<MediaItem>({share(item)});
+    Sequence s = Sequence::create(2, "Large", VideoFormat{1920, 1080, FrameRate{30, 1}});
+    const auto track = [&](uint64_t id, TrackKind kind, uint64_t first, uint64_t count) {
+        Track tr;
+        tr.id = id;
+        tr.kind = kind;
+        std::vector<Shared<Clip>> clips;
+        clips.reserve(count);
+        for (uint64_t k = 0; k < count; ++k) {
+            Clip c = Clip::create(first + k, MediaSource{1}, sec(int64_t(2 * k)), sec(1));
+            c.link = 2 * clips_per_track + 1 + k;
+            clips.push_back(share(std::move(c)));
+        }
+        tr.clips = ClipList(std::move(clips));
+        return share(std::move(tr));
+    };
+    s.video_tracks = share_list<Track>({track(3, TrackKind::Video, 1, clips_per_track)});
+    s.audio_tracks =
+        share_list<Track>({track(4, TrackKind::Audio, clips_per_track + 1, clips_per_track - 10)});
+    t.sequences = share_list<Sequence>({share(std::move(s))});
+    t.next_id = 3 * clips_per_track;
+    const ClipId middle_clip = clips_per_track / 2 + 1;
+    return {std::move(p), Time{int64_t(clips_per_track), 1}, middle_clip,
+            middle_clip + clips_per_track};
+}
+
+const Sample& sample(const benchmark::State& state) {
+    static std::map<int64_t, Sample> made;
+    auto it = made.find(state.range(0));
+    if (it == made.end())
+        it = made.emplace(state.range(0), make_sample(uint64_t(state.range(0)) / 2)).first;
+    return it->second;
 }
 
 std::size_t clips_made(const Project& before, const Project& after) {
@@ -89,7 +109,8 @@ std::size_t clips_made(const Project& before, const Project& after) {
 // Runs `edit` on a fresh copy of the project each iteration; making the copy, counting the
 // records made and releasing the copy are not timed.
 void run(benchmark::State& state, const std::function<bool(Project&)>& edit) {
-    const Project& base = large_project();
+    const Project& base = sample(state).project;
+    const bool within_limit = state.range(0) <= 200000;
     std::size_t made = 0;
     bool first = true;
     double edit_us = 0;
@@ -102,11 +123,12 @@ void run(benchmark::State& state, const std::function<bool(Project&)>& edit) {
         edit_us +=
             std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - started)
                 .count();
-        const char* fault = !edited         ? "the edit failed"
-                            : *copy == base ? "the edit changed nothing"
-                            : !validate_project_change(*copy, base)
-                                ? "the edited project is not valid"
-                                : nullptr;
+        // above the project limit of 200,000 clips the check refuses every project
+        const bool valid = bool(validate_project_change(*copy, base));
+        const char* fault = !edited                  ? "the edit failed"
+                            : *copy == base          ? "the edit changed nothing"
+                            : !valid && within_limit ? "the edited project is not valid"
+                                                     : nullptr;
         if (fault) {
             state.SkipWithError(fault);
             break;
@@ -129,41 +151,43 @@ std::function<bool(Project&)> on_sequence(std::function<bool(Sequence&, IdCounte
     };
 }
 
-const Time middle = Time{int64_t(clips_per_track), 1};  // clip 50,000 starts here
-constexpr ClipId middle_clip = clips_per_track / 2 + 1;
-
 void BM_SplitLinked(benchmark::State& state) {
-    run(state, on_sequence([](Sequence& s, IdCounter& c) {
-            return bool(split_clip(s, c, middle_clip, middle + Time{1, 2}, true));
+    const Sample& x = sample(state);
+    run(state, on_sequence([&x](Sequence& s, IdCounter& c) {
+            return bool(split_clip(s, c, x.middle_clip, x.middle + Time{1, 2}, true));
         }));
 }
 
 void BM_SplitAllTracks(benchmark::State& state) {
-    run(state, on_sequence([](Sequence& s, IdCounter& c) {
-            return bool(split_tracks_at(s, c, middle + Time{1, 2}, {}));
+    const Sample& x = sample(state);
+    run(state, on_sequence([&x](Sequence& s, IdCounter& c) {
+            return bool(split_tracks_at(s, c, x.middle + Time{1, 2}, {}));
         }));
 }
 
 void BM_Overwrite(benchmark::State& state) {
-    run(state, on_sequence([](Sequence& s, IdCounter& c) {
-            const Placement p{Clip::create(++c, MediaSource{1}, middle + Time{1, 2}, sec(3)), 3};
+    const Sample& x = sample(state);
+    run(state, on_sequence([&x](Sequence& s, IdCounter& c) {
+            const Placement p{Clip::create(++c, MediaSource{1}, x.middle + Time{1, 2}, sec(3)), 3};
             return bool(overwrite_clips(s, c, {&p, 1}));
         }));
 }
 
 void BM_Insert(benchmark::State& state) {
-    run(state, on_sequence([](Sequence& s, IdCounter& c) {
-            const Placement p{Clip::create(++c, MediaSource{1}, middle + Time{1, 2}, sec(3)), 3};
-            return bool(insert_clips(s, c, middle + Time{1, 2}, {&p, 1}));
+    const Sample& x = sample(state);
+    run(state, on_sequence([&x](Sequence& s, IdCounter& c) {
+            const Placement p{Clip::create(++c, MediaSource{1}, x.middle + Time{1, 2}, sec(3)), 3};
+            return bool(insert_clips(s, c, x.middle + Time{1, 2}, {&p, 1}));
         }));
 }
 
 void BM_PlaceMedia(benchmark::State& state) {
-    run(state, [](Project& t) {
+    const Sample& x = sample(state);
+    run(state, [&x](Project& t) {
         MediaPlacement r;
         r.media = 1;
         r.source_out = sec(4);
-        r.at = middle;
+        r.at = x.middle;
         r.video_track = 3;
         r.audio_track = 4;
         return bool(place_media(t, r));
@@ -171,97 +195,168 @@ void BM_PlaceMedia(benchmark::State& state) {
 }
 
 void BM_Move(benchmark::State& state) {
-    run(state, on_sequence([](Sequence& s, IdCounter& c) {
-            const std::vector<ClipId> ids{middle_clip, middle_clip + 200000};
+    const Sample& x = sample(state);
+    run(state, on_sequence([&x](Sequence& s, IdCounter& c) {
+            const std::vector<ClipId> ids{x.middle_clip, x.partner};
             return bool(move_clips(s, c, ids, Time{1, 2}, 0, 0));
         }));
 }
 
 void BM_Delete(benchmark::State& state) {
-    run(state, on_sequence([](Sequence& s, IdCounter&) {
-            const std::vector<ClipId> ids{middle_clip, middle_clip + 200000};
+    const Sample& x = sample(state);
+    run(state, on_sequence([&x](Sequence& s, IdCounter&) {
+            const std::vector<ClipId> ids{x.middle_clip, x.partner};
             return bool(delete_clips(s, ids));
         }));
 }
 
 void BM_RippleDelete(benchmark::State& state) {
-    run(state, on_sequence([](Sequence& s, IdCounter&) {
-            const std::vector<ClipId> ids{middle_clip, middle_clip + 200000};
+    const Sample& x = sample(state);
+    run(state, on_sequence([&x](Sequence& s, IdCounter&) {
+            const std::vector<ClipId> ids{x.middle_clip, x.partner};
             return bool(ripple_delete_clips(s, ids));
         }));
 }
 
 void BM_Lift(benchmark::State& state) {
-    run(state, on_sequence([](Sequence& s, IdCounter& c) {
-            return bool(lift_range(s, c, {middle + Time{1, 2}, sec(10)}));
+    const Sample& x = sample(state);
+    run(state, on_sequence([&x](Sequence& s, IdCounter& c) {
+            return bool(lift_range(s, c, {x.middle + Time{1, 2}, sec(10)}));
         }));
 }
 
 void BM_Extract(benchmark::State& state) {
-    run(state, on_sequence([](Sequence& s, IdCounter& c) {
-            return bool(extract_range(s, c, {middle + Time{1, 2}, sec(10)}));
+    const Sample& x = sample(state);
+    run(state, on_sequence([&x](Sequence& s, IdCounter& c) {
+            return bool(extract_range(s, c, {x.middle + Time{1, 2}, sec(10)}));
         }));
 }
 
 void BM_Trim(benchmark::State& state) {
-    const auto mode = TrimMode(state.range(0));
-    run(state, [mode](Project& t) {
-        return bool(trim_clip(t, middle_clip, TrimEdge::End, middle + Time{3, 2}, mode));
+    const Sample& x = sample(state);
+    const auto mode = TrimMode(state.range(1));
+    run(state, [&x, mode](Project& t) {
+        return bool(trim_clip(t, x.middle_clip, TrimEdge::End, x.middle + Time{3, 2}, mode));
     });
 }
 
 void BM_RippleTrimToPlayhead(benchmark::State& state) {
-    run(state, [](Project& t) {
-        return bool(ripple_trim_to_playhead(t, middle + Time{1, 2}, true));
+    const Sample& x = sample(state);
+    run(state, [&x](Project& t) {
+        return bool(ripple_trim_to_playhead(t, x.middle + Time{1, 2}, true));
     });
 }
 
 void BM_Slip(benchmark::State& state) {
-    run(state, [](Project& t) { return bool(slip_clip(t, middle_clip, Time{1, 2})); });
+    const Sample& x = sample(state);
+    run(state, [&x](Project& t) { return bool(slip_clip(t, x.middle_clip, Time{1, 2})); });
 }
 
 void BM_Slide(benchmark::State& state) {
-    run(state, [](Project& t) { return bool(slide_clip(t, middle_clip, Time{1, 4})); });
+    const Sample& x = sample(state);
+    run(state, [&x](Project& t) { return bool(slide_clip(t, x.middle_clip, Time{1, 4})); });
 }
 
 void BM_SetSpeed(benchmark::State& state) {
-    const bool ripple = state.range(0) != 0;
-    run(state, [ripple](Project& t) {
-        return bool(set_clip_speed(t, middle_clip, SpeedChange{0.5, false, true, ripple}));
+    const Sample& x = sample(state);
+    const bool ripple = state.range(1) != 0;
+    run(state, [&x, ripple](Project& t) {
+        return bool(set_clip_speed(t, x.middle_clip, SpeedChange{0.5, false, true, ripple}));
     });
 }
 
 void BM_Paste(benchmark::State& state) {
-    const auto& s = *large_project().timeline.sequences->front();
-    const std::vector<ClipId> ids{middle_clip, middle_clip + 200000};
+    const Sample& x = sample(state);
+    const auto& s = *x.project.timeline.sequences->front();
+    const std::vector<ClipId> ids{x.middle_clip, x.partner};
     const auto entries = copy_clips(s.video_tracks, s.audio_tracks, ids);
-    run(state, [&](Project& t) { return bool(paste_clips(t, entries, middle + Time{1, 4})); });
+    run(state, [&](Project& t) { return bool(paste_clips(t, entries, x.middle + Time{1, 4})); });
 }
 
 void BM_AddTransition(benchmark::State& state) {
-    run(state, [](Project& t) {
-        return bool(add_transition(t, 3, middle + Time{1, 1}, TransitionKind{}, Time{1, 2}));
+    const Sample& x = sample(state);
+    run(state, [&x](Project& t) {
+        return bool(add_transition(t, 3, x.middle + Time{1, 1}, TransitionKind{}, Time{1, 2}));
     });
 }
 
-BENCHMARK(BM_SplitLinked)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_SplitAllTracks)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Overwrite)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Insert)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PlaceMedia)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Move)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Delete)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_RippleDelete)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Lift)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Extract)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Trim)->Arg(0)->Arg(1)->Arg(2)->ArgName("mode")->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_RippleTrimToPlayhead)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Slip)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Slide)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_SetSpeed)->Arg(0)->Arg(1)->ArgName("ripple")->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Paste)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_AddTransition)->Unit(benchmark::kMicrosecond);
-
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    const std::vector<int64_t> counts = bench::clip_counts(argc, argv, {200000, 1000000});
+    for (const int64_t n : counts) {
+        benchmark::RegisterBenchmark("BM_SplitLinked", BM_SplitLinked)
+            ->Arg(n)
+            ->ArgName("clips")
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark("BM_SplitAllTracks", BM_SplitAllTracks)
+            ->Arg(n)
+            ->ArgName("clips")
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark("BM_Overwrite", BM_Overwrite)
+            ->Arg(n)
+            ->ArgName("clips")
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark("BM_Insert", BM_Insert)
+            ->Arg(n)
+            ->ArgName("clips")
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark("BM_PlaceMedia", BM_PlaceMedia)
+            ->Arg(n)
+            ->ArgName("clips")
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark("BM_Move", BM_Move)
+            ->Arg(n)
+            ->ArgName("clips")
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark("BM_Delete", BM_Delete)
+            ->Arg(n)
+            ->ArgName("clips")
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark("BM_RippleDelete", BM_RippleDelete)
+            ->Arg(n)
+            ->ArgName("clips")
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark("BM_Lift", BM_Lift)
+            ->Arg(n)
+            ->ArgName("clips")
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark("BM_Extract", BM_Extract)
+            ->Arg(n)
+            ->ArgName("clips")
+            ->Unit(benchmark::kMicrosecond);
+        for (const int64_t a : {0, 1, 2})
+            benchmark::RegisterBenchmark("BM_Trim", BM_Trim)
+                ->Args({n, a})
+                ->ArgNames({"clips", "mode"})
+                ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark("BM_RippleTrimToPlayhead", BM_RippleTrimToPlayhead)
+            ->Arg(n)
+            ->ArgName("clips")
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark("BM_Slip", BM_Slip)
+            ->Arg(n)
+            ->ArgName("clips")
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark("BM_Slide", BM_Slide)
+            ->Arg(n)
+            ->ArgName("clips")
+            ->Unit(benchmark::kMicrosecond);
+        for (const int64_t a : {0, 1})
+            benchmark::RegisterBenchmark("BM_SetSpeed", BM_SetSpeed)
+                ->Args({n, a})
+                ->ArgNames({"clips", "ripple"})
+                ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark("BM_Paste", BM_Paste)
+            ->Arg(n)
+            ->ArgName("clips")
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark("BM_AddTransition", BM_AddTransition)
+            ->Arg(n)
+            ->ArgName("clips")
+            ->Unit(benchmark::kMicrosecond);
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+}

@@ -48,8 +48,10 @@ struct ClipList::Run {
     Time offset;
     Shared<std::vector<Shared<Clip>>> whole;
     bool fresh = false;
+    // The key ranges of `whole`.
+    KeyRanges whole_keys = {};
 
-    static Run of_chunk(const Chunk& c) { return {{}, c.offset, c.records}; }
+    static Run of_chunk(const Chunk& c) { return {{}, c.offset, c.records, false, c.keys}; }
     static Run part_of(const Chunk& c, std::size_t from, std::size_t to) {
         const auto& r = *c.records;
         return {{r.begin() + std::ptrdiff_t(from), r.begin() + std::ptrdiff_t(to)}, c.offset, {}};
@@ -169,7 +171,12 @@ std::vector<Shared<Clip>> ClipList::placed_clips() const {
 }
 
 ClipList::Layout& ClipList::layout_mut() {
-    return make_mut(layout_);
+    Layout& layout = make_mut(layout_);
+    if (layout.unsettled) {
+        Chunk& c = layout.chunks[*std::exchange(layout.unsettled, std::nullopt)];
+        c.keys = measure(*c.records);
+    }
+    return layout;
 }
 
 void ClipList::replace(std::size_t first, std::size_t count, std::vector<Shared<Clip>> clips) {
@@ -196,6 +203,7 @@ ClipBody& ClipList::edit_body(std::size_t i) {
     const std::size_t k = chunk_of(i);
     Layout& layout = layout_mut();
     auto& records = make_mut(layout.chunks[k].records);
+    layout.unsettled = k;
     return make_mut(records[i - layout.firsts[k]]);
 }
 
@@ -217,6 +225,29 @@ void ClipList::shift_from_index(std::size_t first, Time delta) {
     runs.push_back(Run::part_of(split, local, split.records->size()));
     runs.back().offset = runs.back().offset + delta;
     rebuild(k, k + 1, std::move(runs));
+}
+
+std::vector<std::size_t> ClipList::indices_of(Key key, std::span<const uint64_t> values) const {
+    std::vector<std::size_t> indices;
+    if (values.empty()) return indices;
+    for (std::size_t k = 0; k < layout_->chunks.size(); ++k) {
+        const Chunk& c = layout_->chunks[k];
+        auto first = values.begin(), last = values.end();
+        if (layout_->unsettled != k) {
+            const KeyRange& range = key == Key::id ? c.keys.id : c.keys.link;
+            first = std::lower_bound(values.begin(), values.end(), range.low);
+            if (first == values.end() || *first > range.high) continue;
+            last = std::upper_bound(first, values.end(), range.high);
+        }
+        for (std::size_t i = 0; i < c.records->size(); ++i) {
+            const Clip& clip = *(*c.records)[i];
+            const std::optional<uint64_t> value =
+                key == Key::id ? std::optional(clip.id) : clip.link;
+            if (value && std::binary_search(first, last, *value))
+                indices.push_back(layout_->firsts[k] + i);
+        }
+    }
+    return indices;
 }
 
 void ClipList::remove_at(const std::vector<std::size_t>& indices) {
@@ -293,22 +324,40 @@ std::vector<ClipList::Chunk> ClipList::pack(std::vector<Run> runs) {
         joined.push_back(std::move(run));
     }
     std::vector<Chunk> out;
+    const auto made = [&](std::vector<Shared<Clip>> records, Time offset) {
+        const KeyRanges keys = measure(records);
+        out.push_back({share(std::move(records)), offset, keys});
+    };
     for (Run& run : joined) {
-        if (run.whole || run.size() <= chunk_size) {
-            out.push_back({run.whole ? run.whole : share(std::move(run.records)), run.offset});
-            continue;
-        }
-        const std::size_t pieces = (run.size() + chunk_size - 1) / chunk_size;
-        for (std::size_t p = 0; p < pieces; ++p) {
-            const auto from = std::ptrdiff_t(run.size() * p / pieces);
-            const auto to = std::ptrdiff_t(run.size() * (p + 1) / pieces);
-            out.push_back({share(std::vector<Shared<Clip>>(
-                               std::make_move_iterator(run.records.begin() + from),
-                               std::make_move_iterator(run.records.begin() + to))),
-                           run.offset});
+        if (run.whole) {
+            out.push_back({run.whole, run.offset, run.whole_keys});
+        } else if (run.size() <= chunk_size) {
+            made(std::move(run.records), run.offset);
+        } else {
+            const std::size_t pieces = (run.size() + chunk_size - 1) / chunk_size;
+            for (std::size_t p = 0; p < pieces; ++p) {
+                const auto from = std::ptrdiff_t(run.size() * p / pieces);
+                const auto to = std::ptrdiff_t(run.size() * (p + 1) / pieces);
+                made({std::make_move_iterator(run.records.begin() + from),
+                      std::make_move_iterator(run.records.begin() + to)},
+                     run.offset);
+            }
         }
     }
     return out;
+}
+
+ClipList::KeyRanges ClipList::measure(const std::vector<Shared<Clip>>& records) {
+    KeyRanges keys;
+    const auto widen = [](KeyRange& range, uint64_t value) {
+        range.low = std::min(range.low, value);
+        range.high = std::max(range.high, value);
+    };
+    for (const Shared<Clip>& r : records) {
+        widen(keys.id, r->id);
+        if (r->link) widen(keys.link, *r->link);
+    }
+    return keys;
 }
 
 void ClipList::renumber(Layout& layout, std::size_t from_chunk) {

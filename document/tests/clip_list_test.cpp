@@ -13,9 +13,29 @@
 namespace document {
 namespace {
 
+// The indices that indices_of gives for the key values `pick` selects, checked against a scan
+// of every clip; `absent` are values to look for besides.
+std::vector<std::size_t> indices_of(const ClipList& list, ClipList::Key key,
+                                    const std::function<bool(uint64_t)>& pick,
+                                    std::vector<uint64_t> absent = {}) {
+    std::vector<uint64_t> values = std::move(absent);
+    std::vector<std::size_t> scanned;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const auto value = key == ClipList::Key::id ? std::optional(list[i]->id) : list[i]->link;
+        if (value && pick(*value)) {
+            values.push_back(*value);
+            scanned.push_back(i);
+        }
+    }
+    std::sort(values.begin(), values.end());
+    const std::vector<std::size_t> indices = list.indices_of(key, values);
+    EXPECT_EQ(indices, scanned) << (key == ClipList::Key::id ? "by id" : "by link");
+    return indices;
+}
+
 // Removes the clips whose id `remove` picks, as the edits do; whether any went.
 bool remove_ids(ClipList& list, const std::function<bool(uint64_t)>& remove) {
-    const auto indices = list.indices_where([&](const ClipBody& c) { return remove(c.id); });
+    const auto indices = indices_of(list, ClipList::Key::id, remove);
     if (!indices.empty()) list.remove_at(indices);
     return !indices.empty();
 }
@@ -212,9 +232,14 @@ TEST(ClipList, RandomChangesMatchAPlainVector) {
             for (std::size_t i = first; i < model.size(); ++i) model[i].start_ms += delta;
             what = "shift from " + std::to_string(first) + " by " + std::to_string(delta);
         } else if (op == 6 && !model.empty()) {
+            // edits of the keys too, which the next searches and changes must see
             const std::size_t i = pick(rng, list, false);
             model[i].name = "edit " + std::to_string(step);
-            list.edit_body(i).name = model[i].name;
+            ClipBody& body = list.edit_body(i);
+            body.name = model[i].name;
+            if (rng() % 3 == 0) body.id = model[i].id = next_id++;
+            if (rng() % 2 == 0)
+                body.link = rng() % 4 == 0 ? std::nullopt : std::optional(rng() % 64);
             what = "edit " + std::to_string(i);
         } else if (op == 7 && rng() % 8 == 0) {
             const uint64_t m = 2 + rng() % 9;
@@ -228,6 +253,13 @@ TEST(ClipList, RandomChangesMatchAPlainVector) {
             continue;
         }
         ASSERT_TRUE(holds(list, model)) << "step " << step << ": " << what;
+        // a few identifiers and link groups present, between and beyond those of the list
+        const uint64_t a = rng() % next_id, b = rng() % next_id;
+        indices_of(list, ClipList::Key::id,
+                   [&](uint64_t id) { return id == a || id == b || id % 97 == 0; },
+                   {0, next_id, UINT64_MAX});
+        indices_of(list, ClipList::Key::link, [&](uint64_t link) { return link % 7 == a % 7; },
+                   {64, UINT64_MAX});
         if (step % 100 == 0) {
             ASSERT_TRUE(holds(snapshot, snapshot_model)) << "snapshot at step " << step;
             snapshot = list;

@@ -5,8 +5,10 @@
 // list shares its chunks; a change copies the chunks it touches and the small table of chunks.
 
 #include <cstddef>
+#include <cstdint>
 #include <iterator>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "base/time.hpp"
@@ -49,14 +51,28 @@ class ClipRef {
 };
 
 class ClipList {
+    // The smallest and largest value of a key over a chunk's records; none when low > high.
+    struct KeyRange {
+        uint64_t low = UINT64_MAX;
+        uint64_t high = 0;
+    };
+    // The ranges of a chunk's identifiers and of its link groups.
+    struct KeyRanges {
+        KeyRange id;
+        KeyRange link;
+    };
     struct Chunk {
         Shared<std::vector<Shared<Clip>>> records;
         base::Time offset;
+        KeyRanges keys;
     };
     struct Layout {
         std::vector<Chunk> chunks;
         // The index of the first clip of each chunk, and the clip count at the end.
         std::vector<std::size_t> firsts{0};
+        // The chunk whose record edit_body last handed out, whose key ranges may no longer hold
+        // (searches read it whole); the next change of the list measures them again.
+        std::optional<std::size_t> unsettled;
     };
 
   public:
@@ -162,9 +178,11 @@ class ClipList {
     ClipBody& edit_body(std::size_t i);
     // Moves the clips from index `first` on by `delta`. The caller keeps the start order.
     void shift_from_index(std::size_t first, base::Time delta);
-    // The ascending indices of the clips for which `pred(const ClipBody&)` holds.
-    template <class Pred>
-    std::vector<std::size_t> indices_where(Pred pred) const;
+    // The key of a clip that indices_of looks for: its identifier or its link group.
+    enum class Key { id, link };
+    // The ascending indices of the clips whose key is among `values` (ascending), read only
+    // from the chunks whose range of that key holds one of them.
+    std::vector<std::size_t> indices_of(Key key, std::span<const uint64_t> values) const;
     // Removes the clips at these ascending indices.
     void remove_at(const std::vector<std::size_t>& indices);
 
@@ -180,26 +198,16 @@ class ClipList {
 
   private:
     struct Run;
+    // The layout held alone, its unsettled chunk measured again.
     Layout& layout_mut();
     // Replaces chunks [from, to) by `runs` packed into chunks together with the chunks on
     // either side, then renumbers.
     void rebuild(std::size_t from, std::size_t to, std::vector<Run> runs);
     static std::optional<base::Time> joined_offset(const Run& left, const Run& right);
     static std::vector<Chunk> pack(std::vector<Run> runs);
+    static KeyRanges measure(const std::vector<Shared<Clip>>& records);
     static void renumber(Layout& layout, std::size_t from_chunk);
     Shared<Layout> layout_;
 };
-
-template <class Pred>
-std::vector<std::size_t> ClipList::indices_where(Pred pred) const {
-    std::vector<std::size_t> indices;
-    for (std::size_t k = 0; k < layout_->chunks.size(); ++k) {
-        const auto& records = *layout_->chunks[k].records;
-        for (std::size_t i = 0; i < records.size(); ++i)
-            if (pred(static_cast<const ClipBody&>(*records[i])))
-                indices.push_back(layout_->firsts[k] + i);
-    }
-    return indices;
-}
 
 }  // namespace document

@@ -9,11 +9,9 @@
 
 namespace document::edit {
 
-IdSet::IdSet(std::span<const uint64_t> ids) {
-    if (ids.size() <= 8)
-        small_.assign(ids.begin(), ids.end());
-    else
-        hashed_.insert(ids.begin(), ids.end());
+IdSet::IdSet(std::span<const uint64_t> ids) : sorted_(ids.begin(), ids.end()) {
+    std::sort(sorted_.begin(), sorted_.end());
+    sorted_.erase(std::unique(sorted_.begin(), sorted_.end()), sorted_.end());
 }
 
 Track& track_mut(Sequence& s, TrackPos p) {
@@ -41,13 +39,13 @@ void relink_pieces_at(Sequence& s, IdCounter& counter,
 }
 
 std::vector<bool> remove_listed_clips(Sequence& s, const IdSet& set) {
-    const auto listed = [&](const ClipBody& c) { return set.contains(c.id); };
     const auto positions = track_positions(s);
     std::vector<bool> changed(positions.size());
     for (std::size_t i = 0; i < positions.size(); ++i) {
         const Track& track = track_at(s, positions[i]);
         if (track.locked) continue;
-        const std::vector<std::size_t> indices = track.clips.indices_where(listed);
+        const std::vector<std::size_t> indices =
+            track.clips.indices_of(ClipList::Key::id, set.sorted());
         if (indices.empty()) continue;
         track_mut(s, positions[i]).clips.remove_at(indices);
         changed[i] = true;
@@ -77,17 +75,16 @@ std::vector<std::optional<ClipPos>> find_clip_positions(const TrackList& video,
                                                         const TrackList& audio,
                                                         std::span<const ClipId> ids) {
     const IdSet wanted(ids);
+    std::vector<ClipId> missing(wanted.sorted().begin(), wanted.sorted().end());
     std::unordered_map<ClipId, ClipPos> found;
-    const std::size_t distinct = std::unordered_set<ClipId>(ids.begin(), ids.end()).size();
     for (const TrackKind kind : {TrackKind::Video, TrackKind::Audio}) {
         const auto& tracks = *tracks_of(video, audio, kind);
-        for (std::size_t t = 0; t < tracks.size() && found.size() < distinct; ++t) {
-            std::size_t c = 0;
-            for (const ClipRef clip : tracks[t]->clips) {
-                if (found.size() == distinct) break;
-                if (wanted.contains(clip->id)) found.try_emplace(clip->id, ClipPos{{kind, t}, c});
-                ++c;
-            }
+        for (std::size_t t = 0; t < tracks.size() && !missing.empty(); ++t) {
+            const ClipList& clips = tracks[t]->clips;
+            const std::vector<std::size_t> held = clips.indices_of(ClipList::Key::id, missing);
+            if (held.empty()) continue;
+            for (const std::size_t c : held) found.try_emplace(clips[c]->id, ClipPos{{kind, t}, c});
+            std::erase_if(missing, [&](ClipId id) { return found.contains(id); });
         }
     }
     std::vector<std::optional<ClipPos>> out(ids.size());

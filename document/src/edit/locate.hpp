@@ -16,18 +16,18 @@
 
 namespace document::edit {
 
-// A set of identifiers that answers membership by a plain scan while it is small.
+// A set of identifiers, held in ascending order.
 class IdSet {
   public:
     explicit IdSet(std::span<const uint64_t> ids);
     bool contains(uint64_t id) const {
-        if (hashed_.empty()) return std::find(small_.begin(), small_.end(), id) != small_.end();
-        return hashed_.contains(id);
+        return std::binary_search(sorted_.begin(), sorted_.end(), id);
     }
+    std::span<const uint64_t> sorted() const { return sorted_; }
+    std::size_t size() const { return sorted_.size(); }
 
   private:
-    std::vector<uint64_t> small_;
-    std::unordered_set<uint64_t> hashed_;
+    std::vector<uint64_t> sorted_;
 };
 
 struct TrackPos {
@@ -84,7 +84,8 @@ struct ClipInView {
 // clip, Locked when its track is locked.
 std::expected<ClipInView, EditError> find_unlocked_clip_in_view(const Project& project, ClipId id);
 
-// The first position of each identifier, in one scan of every clip.
+// The first position of each identifier: tracks in order, each read only in the chunks whose
+// identifier range holds one of the identifiers not yet found.
 std::vector<std::optional<ClipPos>> find_clip_positions(const TrackList& video,
                                                         const TrackList& audio,
                                                         std::span<const ClipId> ids);

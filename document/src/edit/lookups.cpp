@@ -37,9 +37,9 @@ std::vector<ClipId> with_linked_clips(const TrackList& video, const TrackList& a
     std::unordered_set<ClipId> taken(ids.begin(), ids.end());
     for (const TrackList* list : {&video, &audio})
         for (const auto& track : **list)
-            for (const ClipRef c : track->clips)
-                if (c->link && links.contains(*c->link) && taken.insert(c->id).second)
-                    out.push_back(c->id);
+            for (const std::size_t i : track->clips.indices_of(ClipList::Key::link, links.sorted()))
+                if (const ClipId id = track->clips[i]->id; taken.insert(id).second)
+                    out.push_back(id);
     return out;
 }
 
