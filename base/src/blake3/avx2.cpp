@@ -56,8 +56,11 @@ struct Avx2 {
     }
     static void load_message(const uint8_t* p, std::size_t stride, V* m) {
         for (int h = 0; h < 2; ++h) {
-            for (int l = 0; l < 8; ++l)
+            for (int l = 0; l < 8; ++l) {
+                if (h == 0)
+                    _mm_prefetch(reinterpret_cast<const char*>(p + l * stride + 256), _MM_HINT_T0);
                 m[8 * h + l] = _mm256_loadu_si256((const __m256i*)(p + l * stride + 32 * h));
+            }
             transpose(m + 8 * h);
         }
     }

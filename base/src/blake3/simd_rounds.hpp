@@ -3,7 +3,8 @@
 // Each SIMD path includes this inside its target region, in an unnamed namespace, and passes
 // its operations O: the vector type V, lanes, add, xor_, set1, load_words (lanes words from
 // memory), rot16, rot12, rot8 and rot7 (rotations right), and load_message and store_cvs, the
-// transposes between nodes in memory and words in lanes.
+// transposes between nodes in memory and words in lanes. load_message also asks for the input a
+// few blocks ahead: the lanes read as many streams, more than the processor follows by itself.
 
 #include "batch.hpp"
 
