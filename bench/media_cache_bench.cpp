@@ -1,7 +1,8 @@
 // The media cache under the monitor's access: playback at 60 display ticks a second over a
 // 25 frames-a-second clip, and scrubbing back and forth across it, each a 1000-frame walk at the
 // monitor's 640-pixel width under the editor's frame budget. Reports the hit rate, the peak
-// bytes the frame store held and the process's peak resident memory so far.
+// bytes the frame store held and the process's peak resident memory so far. The playback walk
+// is set beside ffmpeg decoding and scaling the same frames.
 //
 // LUMORA_BENCH_CACHE_FILE names the clip; by default a 40-second 720p testsrc2 clip is made on
 // the first run as lumora-cache-bench.mp4 in the temporary folder, and kept for later runs.
@@ -16,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "media/cache/media_cache.hpp"
 #include "generated_movie.hpp"
+#include "media/cache/media_cache.hpp"
 
 namespace {
 
@@ -91,9 +92,22 @@ void BM_MonitorScrub(benchmark::State& state) {
     run_walk(state, scrub_walk());
 }
 
+// The peer of the playback walk: ffmpeg decoding the clip's frames and scaling them to the
+// monitor's width, on all threads.
+void BM_FfmpegPlaybackPeer(benchmark::State& state) {
+    const std::string command = "ffmpeg -nostdin -v error -i '" + bench_file().string() +
+                                "' -frames:v " + std::to_string(walk_frames) +
+                                " -vf scale=640:-2 -f null -";
+    for (auto _ : state) {
+        if (std::system(command.c_str()) != 0) state.SkipWithError("ffmpeg failed");
+    }
+    state.SetItemsProcessed(state.iterations() * walk_frames);
+}
+
 }  // namespace
 
 BENCHMARK(BM_MonitorPlayback)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_MonitorScrub)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_FfmpegPlaybackPeer)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 BENCHMARK_MAIN();

@@ -1,6 +1,7 @@
 // Frames per second of the video track reader on a 1080p H.264 file, sequentially and when
 // scrubbing at random, beside `ffmpeg -i f -f null -` decoding the same frames of the same file
-// (the practical limit): the first 300 frames, or fewer when the file holds fewer.
+// (the practical limit), and beside ffmpeg scaling them to full-range two-plane 4:2:0 for the
+// two-plane walk: the first 300 frames, or fewer when the file holds fewer.
 //
 // LUMORA_BENCH_VIDEO_FILE names the file; by default a 10-second testsrc2 clip is made on the
 // first run as lumora-video-bench.mp4 in the temporary folder, and kept for later runs.
@@ -82,6 +83,19 @@ void BM_FfmpegNull(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * frames);
 }
 BENCHMARK(BM_FfmpegNull)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// ffmpeg decoding the same frames into full-range two-plane 4:2:0, as the two-plane walk does.
+void BM_FfmpegTwoPlane(benchmark::State& state) {
+    const std::int64_t frames = walk_frames(state);
+    const std::string command = "ffmpeg -nostdin -v error -i '" + bench_file().string() +
+                                "' -frames:v " + std::to_string(frames) +
+                                " -vf scale=in_range=tv:out_range=full,format=nv12 -f null -";
+    for (auto _ : state) {
+        if (std::system(command.c_str()) != 0) state.SkipWithError("ffmpeg failed");
+    }
+    state.SetItemsProcessed(state.iterations() * frames);
+}
+BENCHMARK(BM_FfmpegTwoPlane)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

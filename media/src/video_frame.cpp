@@ -1,5 +1,7 @@
 #include "media/video_frame.hpp"
 
+#include <tbb/parallel_for.h>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -18,6 +20,15 @@ std::int32_t fixed_factor(double v) {
 
 std::uint8_t clamp_byte(std::int32_t v) {
     return static_cast<std::uint8_t>(std::clamp(v, 0, 255));
+}
+
+// `row(y)` for every y below `rows`, rows side by side on the oneTBB pool.
+template <class Row>
+void for_each_row(std::uint64_t rows, const Row& row) {
+    tbb::parallel_for(tbb::blocked_range<std::uint64_t>(0, rows),
+                      [&](const tbb::blocked_range<std::uint64_t>& range) {
+                          for (std::uint64_t y = range.begin(); y < range.end(); ++y) row(y);
+                      });
 }
 
 std::expected<VideoFrame, MediaError> nv12_to_bgra8(const VideoFrame& f, const ColourInfo& colour) {
@@ -50,7 +61,7 @@ std::expected<VideoFrame, MediaError> nv12_to_bgra8(const VideoFrame& f, const C
     std::vector<std::uint8_t> out(w * 4 * h);
     const std::uint8_t* y_plane = luma.bytes->data();
     const std::uint8_t* c_plane = chroma.bytes->data();
-    for (std::uint64_t y = 0; y < h; ++y) {
+    for_each_row(h, [&](std::uint64_t y) {
         const std::uint8_t* yr = y_plane + y * luma.stride;
         const std::uint8_t* cr_row = c_plane + (y / 2) * chroma.stride;
         std::uint8_t* o = out.data() + y * w * 4;
@@ -63,7 +74,7 @@ std::expected<VideoFrame, MediaError> nv12_to_bgra8(const VideoFrame& f, const C
             o[4 * x + 2] = clamp_byte((yt + cr * r_cr + 32768) >> 16);
             o[4 * x + 3] = 255;
         }
-    }
+    });
     return VideoFrame::from_bgra8(f.width, f.height, std::move(out));
 }
 
@@ -119,7 +130,7 @@ std::expected<VideoFrame, MediaError> VideoFrame::to_bgra8_fitted(std::uint32_t 
     const std::uint8_t* src = f.planes[0].bytes->data();
     const std::uint64_t stride = f.planes[0].stride;
     std::vector<std::uint8_t> out(std::uint64_t{nw} * nh * 4);
-    for (std::uint64_t y = 0; y < nh; ++y) {
+    for_each_row(nh, [&](std::uint64_t y) {
         const std::uint64_t r0 = h * y / nh;
         const std::uint64_t r1 = std::max(r0 + 1, h * (y + 1) / nh);
         for (std::uint64_t x = 0; x < nw; ++x) {
@@ -134,7 +145,7 @@ std::expected<VideoFrame, MediaError> VideoFrame::to_bgra8_fitted(std::uint32_t 
             for (int i = 0; i < 4; ++i)
                 out[(y * nw + x) * 4 + i] = static_cast<std::uint8_t>((sum[i] + n / 2) / n);
         }
-    }
+    });
     return from_bgra8(nw, nh, std::move(out));
 }
 

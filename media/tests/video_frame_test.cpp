@@ -1,6 +1,7 @@
 #include "media/video_frame.hpp"
 
 #include <gtest/gtest.h>
+#include <tbb/task_arena.h>
 
 #include <cmath>
 #include <random>
@@ -171,6 +172,28 @@ TEST(VideoFrame, FittedTwoPlaneFrameConvertsFirst) {
     ASSERT_TRUE(out.has_value());
     EXPECT_EQ(out->width, 2u);
     EXPECT_EQ(pixel(*out, 1, 1), (Bytes{255, 255, 255, 255}));
+}
+
+// Rows converted and shrunk side by side on the pool give the bytes of one thread.
+TEST(VideoFrame, ConversionOnThePoolEqualsOneThread) {
+    std::mt19937 random(9);
+    const auto bytes = [&](std::size_t n) {
+        Bytes b(n);
+        for (auto& v : b) v = std::uint8_t(random());
+        return b;
+    };
+    const VideoFrame frame = nv12(1281, 721, bytes(1312 * 721), 1312, bytes(1312 * 361), 1312);
+    const auto both = [&](auto convert) {
+        std::expected<VideoFrame, base::MediaError> alone, pooled = convert();
+        tbb::task_arena(1).execute([&] { alone = convert(); });
+        ASSERT_TRUE(alone && pooled);
+        EXPECT_EQ(alone->width, pooled->width);
+        EXPECT_EQ(alone->height, pooled->height);
+        EXPECT_TRUE(*alone->planes[0].bytes == *pooled->planes[0].bytes);
+    };
+    both([&] { return frame.to_bgra8(range(false)); });
+    both([&] { return frame.to_bgra8_fitted(640, 640, range(true, YCbCrMatrix::Bt601)); });
+    both([&] { return frame.to_bgra8_fitted(97, 31, range(false)); });
 }
 
 }  // namespace

@@ -36,6 +36,11 @@ struct EncoderPass {
     int stream = -1;
 };
 
+// The scaler from packed B, G, R, A pictures into the encoder's pixel format with the BT.709
+// matrix, to limited or full range, its slices on `threads` threads of its own (0: one per
+// core); null when it cannot convert.
+SwsContext* make_picture_scaler(int width, int height, int format, bool full_range, int threads);
+
 // Whether the encoder of these settings can make two passes: H.264 and HEVC at a bit rate.
 bool can_encode_in_two_passes(const MovieWriterSettings& settings);
 

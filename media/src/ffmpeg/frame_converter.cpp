@@ -1,5 +1,7 @@
 #include "ffmpeg/frame_converter.hpp"
 
+#include "ffmpeg/borrowed_frame.hpp"
+
 extern "C" {
 #include <libavutil/frame.h>
 #include <libavutil/opt.h>
@@ -44,7 +46,7 @@ int sws_space_of(AVColorSpace space, YCbCrMatrix fallback) {
 // A scaler of one size whose ranges are set before it is initialised: set afterwards, a
 // range change between two Y'CbCr formats is not applied.
 SwsContext* make_context(int w, int h, AVPixelFormat in, bool full_range, int space,
-                         PlaneLayout layout) {
+                         PlaneLayout layout, int threads) {
     SwsContext* c = sws_alloc_context();
     if (c == nullptr) return nullptr;
     const bool two_plane = layout == PlaneLayout::BiPlanar420;
@@ -57,6 +59,7 @@ SwsContext* make_context(int w, int h, AVPixelFormat in, bool full_range, int sp
     av_opt_set_int(c, "sws_flags", SWS_BICUBIC, 0);
     av_opt_set_int(c, "src_range", full_range, 0);
     av_opt_set_int(c, "dst_range", 1, 0);
+    av_opt_set_int(c, "threads", threads, 0);
     if (sws_init_context(c, nullptr, nullptr) < 0) {
         sws_freeContext(c);
         return nullptr;
@@ -104,7 +107,7 @@ std::expected<VideoFrame, base::MediaError> FrameConverter::convert(const AVFram
     if (context_ == nullptr || !(key == key_)) {
         sws_freeContext(context_);
         context_ = make_context(w, h, static_cast<AVPixelFormat>(frame.format), key.full_range != 0,
-                                key.space, layout);
+                                key.space, layout, threads_);
         key_ = key;
     }
     if (context_ == nullptr) {
@@ -121,15 +124,18 @@ std::expected<VideoFrame, base::MediaError> FrameConverter::convert(const AVFram
         const std::size_t stride = (static_cast<std::size_t>(w) + 31) & ~std::size_t{31};
         auto luma = std::make_shared<std::vector<std::uint8_t>>(stride * h);
         auto chroma = std::make_shared<std::vector<std::uint8_t>>(stride * ((h + 1) / 2));
-        std::uint8_t* planes[4] = {luma->data(), chroma->data(), nullptr, nullptr};
-        const int strides[4] = {int(stride), int(stride), 0, 0};
-        sws_scale(context_, frame.data, frame.linesize, 0, h, planes, strides);
+        const FramePtr target = borrowed_frame(w, h, AV_PIX_FMT_NV12,
+                                               {{luma->data(), int(stride), luma->size()},
+                                                {chroma->data(), int(stride), chroma->size()}});
+        if (!target || sws_scale_frame(context_, target.get(), &frame) < 0)
+            return std::unexpected(base::MediaError::decode("the frame could not be converted"));
         out.planes = {{std::move(luma), stride}, {std::move(chroma), stride}};
     } else {
         auto bytes = std::make_shared<std::vector<std::uint8_t>>(std::size_t(w) * h * 4);
-        std::uint8_t* planes[4] = {bytes->data(), nullptr, nullptr, nullptr};
-        const int strides[4] = {w * 4, 0, 0, 0};
-        sws_scale(context_, frame.data, frame.linesize, 0, h, planes, strides);
+        const FramePtr target =
+            borrowed_frame(w, h, AV_PIX_FMT_BGRA, {{bytes->data(), w * 4, bytes->size()}});
+        if (!target || sws_scale_frame(context_, target.get(), &frame) < 0)
+            return std::unexpected(base::MediaError::decode("the frame could not be converted"));
         // the scaler keeps alpha straight; decoded frames go out premultiplied
         if (has_alpha(frame.format)) premultiply_bgra8(*bytes);
         out.planes = {{std::move(bytes), std::uint64_t(w) * 4}};

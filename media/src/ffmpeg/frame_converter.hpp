@@ -1,6 +1,7 @@
 #pragma once
 // Decoded FFmpeg frames into our video frames: packed BGRA with premultiplied alpha, or
-// two-plane 4:2:0 at full range.
+// two-plane 4:2:0 at full range. The scaler cuts each frame into slices that threads of its own
+// convert side by side, which gives the same bytes as one slice.
 
 #include <expected>
 #include <memory>
@@ -16,7 +17,8 @@ namespace media::ffmpeg {
 
 class FrameConverter {
   public:
-    FrameConverter() = default;
+    // `threads` is the scaler's thread count; 0 is one per processor core.
+    explicit FrameConverter(int threads = 0) : threads_(threads) {}
     FrameConverter(const FrameConverter&) = delete;
     FrameConverter& operator=(const FrameConverter&) = delete;
     ~FrameConverter();
@@ -33,6 +35,7 @@ class FrameConverter {
         friend bool operator==(const Key&, const Key&) = default;
     };
 
+    int threads_;
     SwsContext* context_ = nullptr;
     Key key_;
 };

@@ -9,6 +9,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include "ffmpeg/borrowed_frame.hpp"
 #include "ffmpeg/encoder_choice.hpp"
 #include "ffmpeg/encoders.hpp"
 #include "ffmpeg/input.hpp"
@@ -34,6 +35,26 @@ bool set_x265_params(AVCodecContext* c, const EncoderPass& pass) {
 }
 
 }  // namespace
+
+SwsContext* make_picture_scaler(int width, int height, int format, bool full_range, int threads) {
+    SwsContext* scaler = sws_alloc_context();
+    if (scaler == nullptr) return nullptr;
+    av_opt_set_int(scaler, "srcw", width, 0);
+    av_opt_set_int(scaler, "srch", height, 0);
+    av_opt_set_int(scaler, "src_format", AV_PIX_FMT_BGRA, 0);
+    av_opt_set_int(scaler, "dstw", width, 0);
+    av_opt_set_int(scaler, "dsth", height, 0);
+    av_opt_set_int(scaler, "dst_format", format, 0);
+    av_opt_set_int(scaler, "sws_flags", SWS_BICUBIC | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INP, 0);
+    av_opt_set_int(scaler, "threads", threads, 0);
+    if (sws_init_context(scaler, nullptr, nullptr) < 0) {
+        sws_freeContext(scaler);
+        return nullptr;
+    }
+    const int* bt709 = sws_getCoefficients(SWS_CS_ITU709);
+    sws_setColorspaceDetails(scaler, bt709, 1, bt709, full_range ? 1 : 0, 0, 1 << 16, 1 << 16);
+    return scaler;
+}
 
 std::expected<void, MediaError> drain_packets(AVCodecContext* encoder, AVPacket* packet,
                                               Output* output, int stream) {
@@ -143,12 +164,8 @@ std::expected<std::unique_ptr<VideoEncoder>, MediaError> VideoEncoder::open(
     e->frame_->color_range = c->color_range;
     if (av_frame_get_buffer(e->frame_.get(), 0) < 0)
         return std::unexpected(MediaError::encode("out of memory"));
-    e->scaler_ = sws_getContext(c->width, c->height, AV_PIX_FMT_BGRA, c->width, c->height,
-                                c->pix_fmt, SWS_BICUBIC | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INP,
-                                nullptr, nullptr, nullptr);
+    e->scaler_ = make_picture_scaler(c->width, c->height, c->pix_fmt, full_range, 0);
     if (e->scaler_ == nullptr) return std::unexpected(refused);
-    const int* bt709 = sws_getCoefficients(SWS_CS_ITU709);
-    sws_setColorspaceDetails(e->scaler_, bt709, 1, bt709, full_range ? 1 : 0, 0, 1 << 16, 1 << 16);
     return e;
 }
 
@@ -160,9 +177,11 @@ std::expected<void, MediaError> VideoEncoder::encode(const std::uint8_t* bgra, s
                                                      std::int64_t index) {
     if (av_frame_make_writable(frame_.get()) < 0)
         return std::unexpected(MediaError::encode("the picture buffer could not be written"));
-    const std::uint8_t* planes[1] = {bgra};
-    const int strides[1] = {int(stride)};
-    sws_scale(scaler_, planes, strides, 0, codec_->height, frame_->data, frame_->linesize);
+    const FramePtr picture =
+        borrowed_frame(codec_->width, codec_->height, AV_PIX_FMT_BGRA,
+                       {{bgra, int(stride), std::size_t(stride) * std::size_t(codec_->height)}});
+    if (!picture || sws_scale_frame(scaler_, frame_.get(), picture.get()) < 0)
+        return std::unexpected(MediaError::encode("the picture could not be converted"));
     frame_->pts = index;
     const int sent = avcodec_send_frame(codec_.get(), frame_.get());
     if (sent < 0) return std::unexpected(MediaError::encode(error_text(sent)));
