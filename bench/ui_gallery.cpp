@@ -4,6 +4,7 @@
 //                                 and again with the shortened fit label's tooltip, a full
 //                                 tooltip card and an error toast showing, as PNG files in the
 //                                 folder, then the widgets page in its states
+//   ui_gallery --show-widgets     opens the widgets page in a window of the desktop
 //   ui_gallery [benchmark flags]  times a frame of the gallery (render, layout, paint, raster)
 //                                 and the widgets' inspector page
 
@@ -309,6 +310,7 @@ BENCHMARK(widget_gallery::BM_SliderDragStep)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc >= 2 && std::strcmp(argv[1], "--show-widgets") == 0) return widget_gallery::show_widgets(argc, argv);
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     if (argc == 3 && std::strcmp(argv[1], "--shots") == 0) {
         if (const int failed = shots(argv[2])) return failed;

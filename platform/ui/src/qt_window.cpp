@@ -1,5 +1,7 @@
 #include "qt_window.hpp"
 
+#include <QAccessible>
+
 #include <QCursor>
 #include <QEvent>
 #include <QGuiApplication>
@@ -134,6 +136,11 @@ class RasterWindow final : public QRasterWindow, public AccessibleTreeSource {
 public:
     std::shared_ptr<const AccessibilityTree> tree;
     std::shared_ptr<const AccessibilityTree> accessibility_tree() const override { return tree; }
+    // A plain window has no accessible root, so the application's accessible would not list it
+    // and a screen reader would never reach the window's tree.
+    QAccessibleInterface* accessibleRoot() const override {
+        return QAccessible::queryAccessibleInterface(const_cast<RasterWindow*>(this));
+    }
     Fn<void(const InputEvent&)> on_input;
     Fn<void()> on_frame;
     Fn<void()> on_close;
