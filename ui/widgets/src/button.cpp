@@ -13,9 +13,12 @@ namespace pui = platform::ui;
 
 ButtonMetrics button_metrics(ButtonSize size) {
     switch (size) {
-        case ButtonSize::Medium: return {32, 12, 13, 18};
-        case ButtonSize::Large: return {40, 16, 13, 18};
-        default: return {28, 10, 12, 16};
+        case ButtonSize::Medium:
+            return {32, 12, 13, 18};
+        case ButtonSize::Large:
+            return {40, 16, 13, 18};
+        default:
+            return {28, 10, 12, 16};
     }
 }
 
@@ -23,19 +26,23 @@ ButtonColours button_colours(ButtonVariant variant, const ThemeColours& c) {
     using widgets::detail::over;
     switch (variant) {
         case ButtonVariant::Secondary:
-            return {c.surface, c.text, over(c.hover_fill, c.surface), over(c.pressed_fill, c.surface)};
+            return {c.surface, c.text, over(c.hover_fill, c.surface),
+                    over(c.pressed_fill, c.surface)};
         case ButtonVariant::Ghost:
             return {pui::transparent_black(), c.text, c.hover_fill, c.pressed_fill};
         case ButtonVariant::Danger:
             return {c.danger, c.text_on_fill, c.danger.with_alpha(c.danger.a * 0.9f),
                     c.danger.with_alpha(c.danger.a * 0.8f)};
-        default: return {c.accent, c.on_accent, c.accent_hover, c.accent_active};
+        default:
+            return {c.accent, c.on_accent, c.accent_hover, c.accent_active};
     }
 }
 
 namespace {
 
-bool known(ButtonVariant v) { return std::uint8_t(v) <= std::uint8_t(ButtonVariant::Danger); }
+bool known(ButtonVariant v) {
+    return std::uint8_t(v) <= std::uint8_t(ButtonVariant::Danger);
+}
 
 std::vector<pui::BoxShadow> secondary_shadows(const ThemeColours& c) {
     if (c.dark) return {{pui::hsla(0, 0, 1, 0.06f), {0, 0}, 0, 1}};
@@ -92,7 +99,8 @@ pui::AnyElement Button::render(pui::Window& window, pui::App& app) && {
     }
     if (shortcut_) {
         std::optional<pui::Hsla> tint;
-        if (variant == ButtonVariant::Primary || variant == ButtonVariant::Danger) tint = colours.text;
+        if (variant == ButtonVariant::Primary || variant == ButtonVariant::Danger)
+            tint = colours.text;
         root = std::move(root).child(
             pui::div().flex_shrink_0().child(kbd::Kbd{keystroke_text(*shortcut_), tint}));
     }

@@ -27,7 +27,8 @@ pui::AnyElement Checklist::render(pui::Window& window, pui::App& app) && {
     const ThemeColours& c = theme_colours(app);
 
     pui::Div header = pui::div().flex_row().items_center().gap(8).child(
-        apply_type_style(pui::div().flex_1().flex_basis(pui::relative(0)).min_w(pui::px(0)), BODY_STRONG)
+        apply_type_style(pui::div().flex_1().flex_basis(pui::relative(0)).min_w(pui::px(0)),
+                         BODY_STRONG)
             .text_color(c.text)
             .child(title_));
     if (on_close_) {
@@ -49,9 +50,8 @@ pui::AnyElement Checklist::render(pui::Window& window, pui::App& app) && {
                 .cursor(pui::Cursor::PointingHand)
                 .hover(d::fill_and_text(c.hover_fill, c.text))
                 .tooltip(tooltip::tip({close, {}, "escape", {}}))
-                .on_click([handler = on_close_](const pui::ClickEvent&, pui::Window& w, pui::App& a) {
-                    (*handler)(w, a);
-                })
+                .on_click([handler = on_close_](const pui::ClickEvent&, pui::Window& w,
+                                                pui::App& a) { (*handler)(w, a); })
                 .child(pui::svg().path("icons/x.svg").size(pui::px(16))));
     }
 
@@ -99,7 +99,8 @@ pui::AnyElement Checklist::render(pui::Window& window, pui::App& app) && {
                                        .text_color(item.done ? c.text_secondary : c.text)
                                        .child(item.label));
         if (is_current && hint_) {
-            text = std::move(text).child(apply_type_style(pui::div(), CAPTION).text_color(c.text_secondary).child(*hint_));
+            text = std::move(text).child(
+                apply_type_style(pui::div(), CAPTION).text_color(c.text_secondary).child(*hint_));
         }
         card = std::move(card).child(pui::div()
                                          .id(pui::ElementId("step", std::int64_t(k)))

@@ -14,13 +14,16 @@ using platform::kit::ThemeKey;
 
 pui::AnyElement IconButton::render(pui::Window& window, pui::App& app) && {
     const pui::Entity<IconButtonTooltip> state = window.use_keyed_state<IconButtonTooltip>(
-        id_, app, [](pui::Window&, pui::Context<IconButtonTooltip>&) { return IconButtonTooltip{}; });
+        id_, app,
+        [](pui::Window&, pui::Context<IconButtonTooltip>&) { return IconButtonTooltip{}; });
     window.record_view(state.entity_id());  // a change of the flag draws the window again
     const bool suppressed = app.read(state).suppressed;
     const Theme& theme = Theme::global(app);
     const pui::Hsla fg = theme.colour(ThemeKey::Foreground);
     const pui::Hsla muted = theme.colour(ThemeKey::MutedForeground);
-    const pui::Hsla icon_colour = disabled_ ? muted.with_alpha(muted.a * 0.45f) : selected_ ? fg : muted;
+    const pui::Hsla icon_colour = disabled_   ? muted.with_alpha(muted.a * 0.45f)
+                                  : selected_ ? fg
+                                              : muted;
 
     pui::Div root = pui::div()
                         .id(id_)
@@ -48,7 +51,8 @@ pui::AnyElement IconButton::render(pui::Window& window, pui::App& app) && {
                .on_mouse_down(pui::MouseButton::left(),
                               [state](const pui::MouseDownEvent&, pui::Window& w, pui::App& a) {
                                   w.prevent_default();
-                                  a.update(state, [](IconButtonTooltip& s, pui::Context<IconButtonTooltip>& cx) {
+                                  a.update(state, [](IconButtonTooltip& s,
+                                                     pui::Context<IconButtonTooltip>& cx) {
                                       s.suppressed = true;
                                       cx.notify();
                                   });
@@ -63,8 +67,8 @@ pui::AnyElement IconButton::render(pui::Window& window, pui::App& app) && {
                .child(pui::svg().path("icons/" + icon_ + ".svg").size(pui::px(16)));
     if (!suppressed) {
         if (tooltip_) {
-            root = std::move(root).tooltip(platform::kit::tooltip(
-                *tooltip_, action_ ? action_->boxed_clone() : nullptr));
+            root = std::move(root).tooltip(
+                platform::kit::tooltip(*tooltip_, action_ ? action_->boxed_clone() : nullptr));
         } else if (tip_) {
             root = std::move(root).tooltip(components::tooltip::tip(std::move(*tip_)));
         }

@@ -58,8 +58,12 @@ pui::AnyElement render_item(MenuItem item, const ThemeColours& c) {
     // menu up to its limit before it is shortened.
     row = std::move(row)
               .child(std::move(icon))
-              .child(pui::div().flex_grow(1).flex_shrink(1).min_w(pui::px(0)).flex().child(
-                  fit::FitLabel("label", std::move(item.label))));
+              .child(pui::div()
+                         .flex_grow(1)
+                         .flex_shrink(1)
+                         .min_w(pui::px(0))
+                         .flex()
+                         .child(fit::FitLabel("label", std::move(item.label))));
     if (item.shortcut) {
         row = std::move(row).child(pui::div().flex_shrink_0().child(
             kbd::Kbd{keystroke_text(*item.shortcut), std::nullopt}));

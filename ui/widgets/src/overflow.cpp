@@ -32,7 +32,8 @@ bool Measure::record_available_width(float available_width) {
     return true;
 }
 
-float overflow_total_width(std::span<const std::optional<float>> widths, const std::vector<bool>& hidden, float gap) {
+float overflow_total_width(std::span<const std::optional<float>> widths,
+                           const std::vector<bool>& hidden, float gap) {
     float total = 0;
     std::size_t shown = 0;
     const std::size_t n = std::min(widths.size(), hidden.size());
@@ -46,7 +47,8 @@ float overflow_total_width(std::span<const std::optional<float>> widths, const s
     return total;
 }
 
-OverflowPlan plan_overflow(const Measure& m, const std::vector<bool>& hideable, float gap, bool from_end) {
+OverflowPlan plan_overflow(const Measure& m, const std::vector<bool>& hideable, float gap,
+                           bool from_end) {
     OverflowPlan plan{std::vector<bool>(hideable.size(), false), false};
     if (!m.measured) return plan;
     const float limit = m.available + 0.5f;
@@ -63,14 +65,16 @@ OverflowPlan plan_overflow(const Measure& m, const std::vector<bool>& hideable, 
 pui::AnyElement OverflowRow::render(pui::Window& window, pui::App& app) && {
     const std::string key = id_.to_string();
     using Cell = std::shared_ptr<Measure>;
-    const Cell measure = window.with_element_state<Cell>(id_, [](std::optional<Cell> previous, pui::Window&) {
-        Cell cell = previous ? *previous : std::make_shared<Measure>();
-        return std::pair{cell, cell};
-    });
+    const Cell measure =
+        window.with_element_state<Cell>(id_, [](std::optional<Cell> previous, pui::Window&) {
+            Cell cell = previous ? *previous : std::make_shared<Measure>();
+            return std::pair{cell, cell};
+        });
     measure->widths.resize(items_.size());
     std::vector<bool> hideable(items_.size());
     for (std::size_t i = 0; i < items_.size(); ++i) hideable[i] = panel_builder_ || items_[i].entry;
-    const OverflowPlan plan = plan_overflow(*measure, hideable, gap_, panel_builder_ || align_start_);
+    const OverflowPlan plan =
+        plan_overflow(*measure, hideable, gap_, panel_builder_ || align_start_);
     const bool any_hidden = std::ranges::find(plan.hidden, true) != plan.hidden.end();
 
     std::vector<pui::AnyElement> hidden_wrappers;
@@ -103,8 +107,10 @@ pui::AnyElement OverflowRow::render(pui::Window& window, pui::App& app) && {
     if (more) {
         const ThemeColours& c = theme_colours(app);
         auto content = [entries, builder = panel_builder_, hidden = plan.hidden, c](
-                           pui::Window& w, pui::Context<platform::kit::PopoverState>& cx) -> pui::AnyElement {
-            pui::Div panel = pui::div().bg(c.surface).rounded(8).p(4).shadow(widgets::detail::raised_shadows(c));
+                           pui::Window& w,
+                           pui::Context<platform::kit::PopoverState>& cx) -> pui::AnyElement {
+            pui::Div panel =
+                pui::div().bg(c.surface).rounded(8).p(4).shadow(widgets::detail::raised_shadows(c));
             if (builder) {
                 std::vector<pui::AnyElement> elements = (*builder)(w, cx);
                 pui::Div wrap = pui::div()
@@ -123,10 +129,11 @@ pui::AnyElement OverflowRow::render(pui::Window& window, pui::App& app) && {
             const pui::WeakEntity<platform::kit::PopoverState> popover = cx.weak_entity();
             for (const menu::MenuItem& entry : *entries) {
                 menu::MenuItem item = entry;
-                item.handler = menu::menu_handler([popover, handler = entry.handler](pui::Window& w, pui::App& a) {
-                    platform::kit::dismiss_popover(popover, w, a);
-                    if (handler) (*handler)(w, a);
-                });
+                item.handler = menu::menu_handler(
+                    [popover, handler = entry.handler](pui::Window& w, pui::App& a) {
+                        platform::kit::dismiss_popover(popover, w, a);
+                        if (handler) (*handler)(w, a);
+                    });
                 list = std::move(list).item(std::move(item));
             }
             return std::move(panel).child(std::move(list));
@@ -151,20 +158,25 @@ pui::AnyElement OverflowRow::render(pui::Window& window, pui::App& app) && {
                          .items_center();
     if (!limit_x_) outer = std::move(outer).min_w(pui::px(any_hidden ? more_button_width : 0));
     outer = align_start_ ? std::move(outer).justify_start() : std::move(outer).justify_end();
-    outer = std::move(outer).child(
-        pui::canvas(
-            [measure, limit = limit_x_, reserve = reserve_](pui::Bounds b, pui::Window& w, pui::App&) {
-                const float room = (limit ? *limit - b.left() : b.size.width) - reserve;
-                if (measure->record_available_width(room)) w.refresh();
-            },
-            nullptr)
-            .absolute()
-            .size_full());
+    outer = std::move(outer).child(pui::canvas(
+                                       [measure, limit = limit_x_, reserve = reserve_](
+                                           pui::Bounds b, pui::Window& w, pui::App&) {
+                                           const float room =
+                                               (limit ? *limit - b.left() : b.size.width) - reserve;
+                                           if (measure->record_available_width(room)) w.refresh();
+                                       },
+                                       nullptr)
+                                       .absolute()
+                                       .size_full());
     outer = std::move(outer).children(std::move(hidden_wrappers)).child(std::move(group));
     if (trailing_) {
-        outer = std::move(outer).child(
-            pui::div().flex_1().flex_basis(pui::relative(0)).min_w(pui::px(0)).flex().items_center().child(
-                std::move(*trailing_)));
+        outer = std::move(outer).child(pui::div()
+                                           .flex_1()
+                                           .flex_basis(pui::relative(0))
+                                           .min_w(pui::px(0))
+                                           .flex()
+                                           .items_center()
+                                           .child(std::move(*trailing_)));
     }
     return outer;
 }

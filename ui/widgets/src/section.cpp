@@ -38,46 +38,49 @@ pui::AnyElement Section::render(pui::Window& window, pui::App& app) && {
     const ThemeColours& c = theme_colours(app);
     const std::string group = "section-" + key;
 
-    pui::Div header = pui::div()
-                          .id("header")
-                          .role(pui::Role::Button)
-                          .accessible_label(title_)
-                          .expanded(open)
-                          .group(group)
-                          .track_focus(focus)
-                          .focus_visible(d::focus_ring(c))
-                          .h(pui::px(36))
-                          .px(16)
-                          .flex_row()
-                          .items_center()
-                          .gap(6)
-                          .cursor(pui::Cursor::PointingHand)
-                          .on_mouse_down(pui::MouseButton::left(),
-                                         [](const pui::MouseDownEvent&, pui::Window& w, pui::App&) {
-                                             w.prevent_default();
-                                         })
-                          .on_click([toggle, open](const pui::ClickEvent&, pui::Window& w, pui::App& a) {
-                              (*toggle)(!open, w, a);
-                          });
+    pui::Div header =
+        pui::div()
+            .id("header")
+            .role(pui::Role::Button)
+            .accessible_label(title_)
+            .expanded(open)
+            .group(group)
+            .track_focus(focus)
+            .focus_visible(d::focus_ring(c))
+            .h(pui::px(36))
+            .px(16)
+            .flex_row()
+            .items_center()
+            .gap(6)
+            .cursor(pui::Cursor::PointingHand)
+            .on_mouse_down(pui::MouseButton::left(), [](const pui::MouseDownEvent&, pui::Window& w,
+                                                        pui::App&) { w.prevent_default(); })
+            .on_click([toggle, open](const pui::ClickEvent&, pui::Window& w, pui::App& a) {
+                (*toggle)(!open, w, a);
+            });
     if (description_) {
         header = std::move(header)
                      .accessible_description(*description_)
                      .tooltip(tooltip::tip({title_, *description_, {}, {}}));
     }
-    pui::Div title = apply_type_style(pui::div().flex_1().flex_basis(pui::relative(0)).min_w(pui::px(0)).flex(),
-                                      BODY_STRONG)
-                         .text_color(c.text);
+    pui::Div title =
+        apply_type_style(pui::div().flex_1().flex_basis(pui::relative(0)).min_w(pui::px(0)).flex(),
+                         BODY_STRONG)
+            .text_color(c.text);
     if (description_) {
         title = std::move(title).child(pui::div().min_w(pui::px(0)).truncate().child(title_));
     } else {
         title = std::move(title).child(fit::FitLabel("title", title_));
     }
-    header = std::move(header)
-                 .child(pui::div().flex_shrink_0().text_color(c.text_muted).child(
-                     pui::svg()
-                         .path(open ? "icons/chevron-down.svg" : "icons/chevron-right.svg")
-                         .size(pui::px(14))))
-                 .child(std::move(title));
+    header =
+        std::move(header)
+            .child(pui::div()
+                       .flex_shrink_0()
+                       .text_color(c.text_muted)
+                       .child(pui::svg()
+                                  .path(open ? "icons/chevron-down.svg" : "icons/chevron-right.svg")
+                                  .size(pui::px(14))))
+            .child(std::move(title));
     if (on_reset_) {
         const std::string reset(ui_texts(UiText::reset));
         header = std::move(header).child(
@@ -100,10 +103,11 @@ pui::AnyElement Section::render(pui::Window& window, pui::App& app) && {
                 .cursor(pui::Cursor::PointingHand)
                 .hover(d::fill_and_text(c.hover_fill, c.text))
                 .tooltip(tooltip::tip({reset, {}, {}, {}}))
-                .on_click([handler = on_reset_](const pui::ClickEvent&, pui::Window& w, pui::App& a) {
-                    w.stop_propagation();
-                    (*handler)(w, a);
-                })
+                .on_click(
+                    [handler = on_reset_](const pui::ClickEvent&, pui::Window& w, pui::App& a) {
+                        w.stop_propagation();
+                        (*handler)(w, a);
+                    })
                 .child(reset));
     }
 
@@ -116,10 +120,11 @@ pui::AnyElement Section::render(pui::Window& window, pui::App& app) && {
                         .border_color(c.border)
                         .child(std::move(header));
     if (open) {
-        pui::Div body = apply_type_style(pui::div().min_w(pui::px(0)).pt(2).pr(16).pb(14).pl(16).flex_col().gap(8),
-                                         BODY)
-                            .text_color(c.text)
-                            .children(std::move(children_));
+        pui::Div body =
+            apply_type_style(
+                pui::div().min_w(pui::px(0)).pt(2).pr(16).pb(14).pl(16).flex_col().gap(8), BODY)
+                .text_color(c.text)
+                .children(std::move(children_));
         if (guides) body = std::move(body).children(std::move(guides_));
         root = std::move(root).child(std::move(body));
     }

@@ -16,7 +16,8 @@ namespace pui = platform::ui;
 
 float segment_estimate(const Segment& s, bool compact) {
     const float padding = compact ? 9 : 12;
-    return 2 * padding + (s.icon ? 16.f : 0.f) + (s.icon && s.label ? 6.f : 0.f) + (s.label ? 24.f : 0.f);
+    return 2 * padding + (s.icon ? 16.f : 0.f) + (s.icon && s.label ? 6.f : 0.f) +
+           (s.label ? 24.f : 0.f);
 }
 
 float track_min_width(const std::vector<Segment>& segments, bool compact, bool wrap) {
@@ -36,11 +37,14 @@ struct Look {
     std::size_t selected;
 };
 
-pui::AnyElement render_segment(Segment segment, std::size_t i, const Look& look, pui::FocusHandle focus,
-                               const ChangeHandler& on_change, const ThemeColours& c) {
+pui::AnyElement render_segment(Segment segment, std::size_t i, const Look& look,
+                               pui::FocusHandle focus, const ChangeHandler& on_change,
+                               const ThemeColours& c) {
     namespace d = widgets::detail;
     const bool selected = i == look.selected;
-    std::string name = segment.label ? *segment.label : segment.tooltip ? segment.tooltip->title : std::string();
+    std::string name = segment.label     ? *segment.label
+                       : segment.tooltip ? segment.tooltip->title
+                                         : std::string();
     pui::Div root = apply_type_style(pui::div()
                                          .id(std::int64_t(i))
                                          .role(pui::Role::RadioButton)
@@ -54,7 +58,8 @@ pui::AnyElement render_segment(Segment segment, std::size_t i, const Look& look,
                                          .justify_center()
                                          .gap(6)
                                          .rounded(6),
-                                     look.compact ? TypeStyle{12, 16, 400, false} : TypeStyle{13, 18, 400, false})
+                                     look.compact ? TypeStyle{12, 16, 400, false}
+                                                  : TypeStyle{13, 18, 400, false})
                         .font_weight(500)
                         .whitespace_nowrap()
                         .cursor(pui::Cursor::PointingHand)
@@ -67,8 +72,8 @@ pui::AnyElement render_segment(Segment segment, std::size_t i, const Look& look,
     if (selected) {
         root = std::move(root).text_color(c.text).bg(c.glass_fill);
         if (!c.dark) {
-            root = std::move(root).shadow(
-                {{pui::hsla(0, 0, 0, 0.06f), {0, 1}, 2, 0}, {pui::hsla(0, 0, 0, 0.05f), {0, 0}, 0, 1}});
+            root = std::move(root).shadow({{pui::hsla(0, 0, 0, 0.06f), {0, 1}, 2, 0},
+                                           {pui::hsla(0, 0, 0, 0.05f), {0, 0}, 0, 1}});
         }
     } else {
         root = std::move(root).text_color(c.text_secondary);
@@ -80,9 +85,11 @@ pui::AnyElement render_segment(Segment segment, std::size_t i, const Look& look,
     if (segment.label) {
         pui::Div holder = pui::div().flex().items_center().min_w(pui::px(0));
         if (segment.tooltip) {
-            holder = std::move(holder).child(pui::div().min_w(pui::px(0)).truncate().child(*segment.label));
+            holder = std::move(holder).child(
+                pui::div().min_w(pui::px(0)).truncate().child(*segment.label));
         } else {
-            holder = std::move(holder).child(fit::FitLabel(pui::ElementId("segment-label", std::int64_t(i)), *segment.label));
+            holder = std::move(holder).child(
+                fit::FitLabel(pui::ElementId("segment-label", std::int64_t(i)), *segment.label));
         }
         root = std::move(root).child(std::move(holder));
     }
@@ -103,29 +110,32 @@ pui::AnyElement SegmentedControl::render(pui::Window& window, pui::App& app) && 
     const pui::FocusHandle focus = window.keyed_focus_handle(id_).tab_stop(true);
     const ThemeColours& c = theme_colours(app);
     const Look look{compact_, full_width_, wrap_, selected_};
-    pui::Div root = pui::div()
-                        .id(id_)
-                        .role(pui::Role::RadioGroup)
-                        .track_focus(focus)
-                        .flex_row()
-                        .min_w(pui::px(track_min_width(segments_, compact_, wrap_)))
-                        .p(2)
-                        .gap(2)
-                        .rounded(8)
-                        .bg(c.sunken_fill)
-                        .focus_visible(d::focus_ring(c))
-                        .on_key_down([selected = selected_, count = segments_.size(), handler = on_change_](
-                                         const pui::KeyDownEvent& e, pui::Window& w, pui::App& a) {
-                            if (e.keystroke.modifiers != pui::Modifiers{}) return;
-                            const auto [changed, index] = tabs::step_selection(e.keystroke.key, selected, count);
-                            if (!changed || !handler) return;
-                            w.stop_propagation();
-                            (*handler)(index, w, a);
-                        });
+    pui::Div root =
+        pui::div()
+            .id(id_)
+            .role(pui::Role::RadioGroup)
+            .track_focus(focus)
+            .flex_row()
+            .min_w(pui::px(track_min_width(segments_, compact_, wrap_)))
+            .p(2)
+            .gap(2)
+            .rounded(8)
+            .bg(c.sunken_fill)
+            .focus_visible(d::focus_ring(c))
+            .on_key_down([selected = selected_, count = segments_.size(), handler = on_change_](
+                             const pui::KeyDownEvent& e, pui::Window& w, pui::App& a) {
+                if (e.keystroke.modifiers != pui::Modifiers{}) return;
+                const auto [changed, index] =
+                    tabs::step_selection(e.keystroke.key, selected, count);
+                if (!changed || !handler) return;
+                w.stop_propagation();
+                (*handler)(index, w, a);
+            });
     if (full_width_) root = std::move(root).w_full();
     if (wrap_) root = std::move(root).flex_wrap();
     for (std::size_t i = 0; i < segments_.size(); ++i) {
-        root = std::move(root).child(render_segment(std::move(segments_[i]), i, look, focus, on_change_, c));
+        root = std::move(root).child(
+            render_segment(std::move(segments_[i]), i, look, focus, on_change_, c));
     }
     return root;
 }

@@ -51,16 +51,20 @@ void commit_typed(const std::string& text, const std::optional<std::string>& uni
                   const Commit& commit, pui::Window& window, pui::App& app) {
     std::optional<std::string_view> unit_view;
     if (unit) unit_view = *unit;
-    if (auto typed = parse_typed_number(text, unit_view, commit.range.value)) commit(*typed, window, app);
+    if (auto typed = parse_typed_number(text, unit_view, commit.range.value))
+        commit(*typed, window, app);
 }
 
 pui::Background rail_background(TrackKind kind, const ThemeColours& c) {
     switch (kind) {
         case TrackKind::Temperature:
-            return pui::linear_gradient(90, pui::hsla(0.58f, 0.75f, 0.55f, 1), pui::hsla(0.14f, 0.90f, 0.55f, 1));
+            return pui::linear_gradient(90, pui::hsla(0.58f, 0.75f, 0.55f, 1),
+                                        pui::hsla(0.14f, 0.90f, 0.55f, 1));
         case TrackKind::Tint:
-            return pui::linear_gradient(90, pui::hsla(0.33f, 0.65f, 0.45f, 1), pui::hsla(0.86f, 0.70f, 0.55f, 1));
-        default: return pui::Background{c.sunken_fill, {}};
+            return pui::linear_gradient(90, pui::hsla(0.33f, 0.65f, 0.45f, 1),
+                                        pui::hsla(0.86f, 0.70f, 0.55f, 1));
+        default:
+            return pui::Background{c.sunken_fill, {}};
     }
 }
 
@@ -72,14 +76,16 @@ float track_fraction(double x, double min, double max) {
 }
 
 std::optional<double> commit_value(const SliderRange& r, double x) {
-    if (std::isnan(r.min) || std::isnan(r.max) || r.min > r.max || std::isnan(x)) return std::nullopt;
+    if (std::isnan(r.min) || std::isnan(r.max) || r.min > r.max || std::isnan(x))
+        return std::nullopt;
     if (r.step > 0) x = r.min + r.step * std::round((x - r.min) / r.step);
     x = std::min(r.max, std::max(r.min, x));
     if (!(std::abs(x - r.value) > epsilon)) return std::nullopt;
     return x;
 }
 
-std::string value_text(double value, std::uint16_t decimals, const std::optional<std::string>& unit) {
+std::string value_text(double value, std::uint16_t decimals,
+                       const std::optional<std::string>& unit) {
     std::string text = format_number(value, decimals);
     if (unit) text += " " + *unit;
     return text;
@@ -111,7 +117,8 @@ pui::AnyElement Slider::render(pui::Window& window, pui::App& app) && {
             TrackCell cell = previous ? *previous : std::make_shared<std::optional<pui::Bounds>>();
             return std::pair{cell, cell};
         });
-    const auto commit = std::make_shared<const Commit>(Commit{{min_, max_, step_, value_}, on_change_});
+    const auto commit =
+        std::make_shared<const Commit>(Commit{{min_, max_, step_, value_}, on_change_});
     const ThemeColours& c = theme_colours(app);
 
     // An entry that lost the focus commits what it holds and closes in this rendering.
@@ -157,9 +164,8 @@ pui::AnyElement Slider::render(pui::Window& window, pui::App& app) && {
                 .cursor(pui::Cursor::PointingHand)
                 .hover(d::fill_and_text(c.hover_fill, c.text))
                 .tooltip(tooltip::tip({reset, {}, {}, {}}))
-                .on_click([commit, v = default_](const pui::ClickEvent&, pui::Window& w, pui::App& a) {
-                    (*commit)(v, w, a);
-                })
+                .on_click([commit, v = default_](const pui::ClickEvent&, pui::Window& w,
+                                                 pui::App& a) { (*commit)(v, w, a); })
                 .child(pui::svg().path("icons/rotate-ccw.svg").size(pui::px(14))));
     }
 
@@ -183,7 +189,8 @@ pui::AnyElement Slider::render(pui::Window& window, pui::App& app) && {
                     if (k != "enter" && k != "escape") return;
                     w.stop_propagation();
                     const auto editing = a.read(state).editing;
-                    if (k == "enter" && editing) commit_typed(a.read(*editing).text(), unit, *commit, w, a);
+                    if (k == "enter" && editing)
+                        commit_typed(a.read(*editing).text(), unit, *commit, w, a);
                     close_entry(state, a);
                 })
                 .child(platform::kit::text_input(*now.editing)));
@@ -224,7 +231,8 @@ pui::AnyElement Slider::render(pui::Window& window, pui::App& app) && {
     }
 
     const TrackGeometry g = track_geometry(value_, default_, min_, max_);
-    const TrackKind kind = std::uint8_t(kind_) <= std::uint8_t(TrackKind::Plain) ? kind_ : TrackKind::Plain;
+    const TrackKind kind =
+        std::uint8_t(kind_) <= std::uint8_t(TrackKind::Plain) ? kind_ : TrackKind::Plain;
     pui::Div track =
         pui::div()
             .id("track")
@@ -240,8 +248,8 @@ pui::AnyElement Slider::render(pui::Window& window, pui::App& app) && {
             .rounded(4)
             .cursor(pui::Cursor::PointingHand)
             .on_mouse_down(pui::MouseButton::left(),
-                           [focus, state, commit, track_cell, v = default_](const pui::MouseDownEvent& e,
-                                                                            pui::Window& w, pui::App& a) {
+                           [focus, state, commit, track_cell, v = default_](
+                               const pui::MouseDownEvent& e, pui::Window& w, pui::App& a) {
                                w.prevent_default();
                                w.focus(focus);
                                if (e.click_count > 1) {
@@ -250,34 +258,38 @@ pui::AnyElement Slider::render(pui::Window& window, pui::App& app) && {
                                }
                                if (*track_cell) {
                                    const auto& r = commit->range;
-                                   (*commit)(r.min + (r.max - r.min) * pointer_share(e.position.x, **track_cell), w, a);
+                                   (*commit)(r.min + (r.max - r.min) *
+                                                         pointer_share(e.position.x, **track_cell),
+                                             w, a);
                                }
                                a.update(state, [](State& s, pui::Context<State>& cx) {
                                    s.dragging = true;
                                    cx.notify();
                                });
                            })
-            .on_key_down([commit, step = step_](const pui::KeyDownEvent& e, pui::Window& w, pui::App& a) {
-                const std::string& k = e.keystroke.key;
-                const double by = e.keystroke.modifiers.shift ? step * 10 : step;
-                const SliderRange& r = commit->range;
-                double proposal;
-                if (k == "up" || k == "right") {
-                    proposal = r.value + by;
-                } else if (k == "left" || k == "down") {
-                    proposal = r.value - by;
-                } else if (k == "home") {
-                    proposal = r.min;
-                } else if (k == "end") {
-                    proposal = r.max;
-                } else {
-                    return;
-                }
-                w.stop_propagation();
-                (*commit)(proposal, w, a);
-            })
-            .child(pui::canvas([track_cell](pui::Bounds b, pui::Window&, pui::App&) { *track_cell = b; },
-                               nullptr)
+            .on_key_down(
+                [commit, step = step_](const pui::KeyDownEvent& e, pui::Window& w, pui::App& a) {
+                    const std::string& k = e.keystroke.key;
+                    const double by = e.keystroke.modifiers.shift ? step * 10 : step;
+                    const SliderRange& r = commit->range;
+                    double proposal;
+                    if (k == "up" || k == "right") {
+                        proposal = r.value + by;
+                    } else if (k == "left" || k == "down") {
+                        proposal = r.value - by;
+                    } else if (k == "home") {
+                        proposal = r.min;
+                    } else if (k == "end") {
+                        proposal = r.max;
+                    } else {
+                        return;
+                    }
+                    w.stop_propagation();
+                    (*commit)(proposal, w, a);
+                })
+            .child(pui::canvas(
+                       [track_cell](pui::Bounds b, pui::Window&, pui::App&) { *track_cell = b; },
+                       nullptr)
                        .absolute()
                        .size_full())
             .child(pui::div()
@@ -307,42 +319,47 @@ pui::AnyElement Slider::render(pui::Window& window, pui::App& app) && {
                                            .w(pui::relative(g.fill_to - g.fill_from))
                                            .bg(c.text_secondary));
     }
-    track = std::move(track)
-                .child(pui::div()
-                           .id("thumb")
-                           .absolute()
-                           .left(pui::relative(g.thumb))
-                           .top(pui::px(1))
-                           .ml(-8)
-                           .size(pui::px(16))
-                           .rounded(9999)
-                           .bg(c.knob)
-                           .shadow({{c.knob_outline, {0, 0}, 0, 1}, {c.knob_shadow, {0, 1}, 3, 0}}))
-                .child(pui::canvas([](pui::Bounds, pui::Window&, pui::App&) {},
-                                   [dragging = now.dragging, state, commit, track_cell](
-                                       pui::Bounds, bool&, pui::Window& w, pui::App&) {
-                                       if (!dragging) return;
-                                       w.on_mouse_event<pui::MouseMoveEvent>(
-                                           [commit, track_cell](const pui::MouseMoveEvent& e, pui::Phase phase,
-                                                                pui::Window& w, pui::App& a) {
-                                               if (phase != pui::Phase::Capture || !*track_cell) return;
-                                               if (e.pressed_button != pui::MouseButton::left()) return;
-                                               const auto& r = commit->range;
-                                               (*commit)(r.min + (r.max - r.min) * pointer_share(e.position.x, **track_cell), w, a);
-                                           });
-                                       w.on_mouse_event<pui::MouseUpEvent>(
-                                           [state](const pui::MouseUpEvent& e, pui::Phase phase, pui::Window&,
-                                                   pui::App& a) {
-                                               if (phase != pui::Phase::Capture || e.button != pui::MouseButton::left())
-                                                   return;
-                                               a.update(state, [](State& s, pui::Context<State>& cx) {
-                                                   s.dragging = false;
-                                                   cx.notify();
-                                               });
-                                           });
-                                   })
-                           .absolute()
-                           .size_full());
+    track =
+        std::move(track)
+            .child(pui::div()
+                       .id("thumb")
+                       .absolute()
+                       .left(pui::relative(g.thumb))
+                       .top(pui::px(1))
+                       .ml(-8)
+                       .size(pui::px(16))
+                       .rounded(9999)
+                       .bg(c.knob)
+                       .shadow({{c.knob_outline, {0, 0}, 0, 1}, {c.knob_shadow, {0, 1}, 3, 0}}))
+            .child(pui::canvas(
+                       [](pui::Bounds, pui::Window&, pui::App&) {},
+                       [dragging = now.dragging, state, commit, track_cell](
+                           pui::Bounds, bool&, pui::Window& w, pui::App&) {
+                           if (!dragging) return;
+                           w.on_mouse_event<pui::MouseMoveEvent>(
+                               [commit, track_cell](const pui::MouseMoveEvent& e, pui::Phase phase,
+                                                    pui::Window& w, pui::App& a) {
+                                   if (phase != pui::Phase::Capture || !*track_cell) return;
+                                   if (e.pressed_button != pui::MouseButton::left()) return;
+                                   const auto& r = commit->range;
+                                   (*commit)(r.min + (r.max - r.min) *
+                                                         pointer_share(e.position.x, **track_cell),
+                                             w, a);
+                               });
+                           w.on_mouse_event<pui::MouseUpEvent>([state](const pui::MouseUpEvent& e,
+                                                                       pui::Phase phase,
+                                                                       pui::Window&, pui::App& a) {
+                               if (phase != pui::Phase::Capture ||
+                                   e.button != pui::MouseButton::left())
+                                   return;
+                               a.update(state, [](State& s, pui::Context<State>& cx) {
+                                   s.dragging = false;
+                                   cx.notify();
+                               });
+                           });
+                       })
+                       .absolute()
+                       .size_full());
 
     return pui::div()
         .id(id_)

@@ -29,28 +29,33 @@ pui::AnyElement close_slot(const Tab& tab, std::size_t i, bool selected, const s
     const std::string close(ui_texts(UiText::close_tab));
     std::optional<std::string> unsaved;
     if (tab.modified) unsaved = std::string(ui_texts(UiText::not_saved));
-    pui::Div slot = pui::div()
-                        .id("close")
-                        .role(pui::Role::Button)
-                        .accessible_label(close + ": " + tab.label)
-                        .size(pui::px(22))
-                        .flex_shrink_0()
-                        .flex()
-                        .items_center()
-                        .justify_center()
-                        .rounded(4)
-                        .text_color(c.text_secondary)
-                        .relative_position()
-                        .hover(d::fill_and_text(c.pressed_fill, c.text))
-                        .cursor(pui::Cursor::PointingHand)
-                        .tooltip(tooltip::tip({close, unsaved, "secondary-w", {}}))
-                        .on_click([i, on_close](const pui::ClickEvent&, pui::Window& w, pui::App& a) {
-                            w.stop_propagation();
-                            if (on_close) (*on_close)(i, w, a);
-                        });
+    pui::Div slot =
+        pui::div()
+            .id("close")
+            .role(pui::Role::Button)
+            .accessible_label(close + ": " + tab.label)
+            .size(pui::px(22))
+            .flex_shrink_0()
+            .flex()
+            .items_center()
+            .justify_center()
+            .rounded(4)
+            .text_color(c.text_secondary)
+            .relative_position()
+            .hover(d::fill_and_text(c.pressed_fill, c.text))
+            .cursor(pui::Cursor::PointingHand)
+            .tooltip(tooltip::tip({close, unsaved, "secondary-w", {}}))
+            .on_click([i, on_close](const pui::ClickEvent&, pui::Window& w, pui::App& a) {
+                w.stop_propagation();
+                if (on_close) (*on_close)(i, w, a);
+            });
     if (tab.modified) {
-        slot = std::move(slot).child(
-            pui::div().id("dot").size(pui::px(8)).rounded(9999).bg(c.text_secondary).group_hover(group, hide()));
+        slot = std::move(slot).child(pui::div()
+                                         .id("dot")
+                                         .size(pui::px(8))
+                                         .rounded(9999)
+                                         .bg(c.text_secondary)
+                                         .group_hover(group, hide()));
     }
     pui::Div icon = pui::div()
                         .id("x")
@@ -72,29 +77,30 @@ pui::AnyElement TabStrip::render(pui::Window& window, pui::App& app) && {
     const std::string key = id_.to_string();
     const pui::FocusHandle focus = window.keyed_focus_handle(id_).tab_stop(true);
     const ThemeColours& c = theme_colours(app);
-    pui::Div root = pui::div()
-                        .id(id_)
-                        .role(pui::Role::TabList)
-                        .track_focus(focus)
-                        .h(pui::px(36))
-                        .w_full()
-                        .min_w(pui::px(0))
-                        .overflow_hidden()
-                        .flex_row()
-                        .items_end()
-                        .gap(2)
-                        .px(8)
-                        .bg(c.sunken)
-                        .border_b(1)
-                        .border_color(c.border)
-                        .focus_visible(d::focus_ring(c))
-                        .on_key_down([select = on_select_, selected = selected_, count = tabs_.size()](
-                                         const pui::KeyDownEvent& e, pui::Window& w, pui::App& a) {
-                            const auto [changed, index] = step_selection(e.keystroke.key, selected, count);
-                            if (!changed || !select) return;
-                            w.stop_propagation();
-                            (*select)(index, w, a);
-                        });
+    pui::Div root =
+        pui::div()
+            .id(id_)
+            .role(pui::Role::TabList)
+            .track_focus(focus)
+            .h(pui::px(36))
+            .w_full()
+            .min_w(pui::px(0))
+            .overflow_hidden()
+            .flex_row()
+            .items_end()
+            .gap(2)
+            .px(8)
+            .bg(c.sunken)
+            .border_b(1)
+            .border_color(c.border)
+            .focus_visible(d::focus_ring(c))
+            .on_key_down([select = on_select_, selected = selected_, count = tabs_.size()](
+                             const pui::KeyDownEvent& e, pui::Window& w, pui::App& a) {
+                const auto [changed, index] = step_selection(e.keystroke.key, selected, count);
+                if (!changed || !select) return;
+                w.stop_propagation();
+                (*select)(index, w, a);
+            });
     for (std::size_t i = 0; i < tabs_.size(); ++i) {
         const Tab& tab = tabs_[i];
         const bool selected = i == selected_;
@@ -128,9 +134,10 @@ pui::AnyElement TabStrip::render(pui::Window& window, pui::App& app) && {
             t = std::move(t).hover(d::fill_and_text(c.hover_fill, c.text));
         }
         if (on_select_) {
-            t = std::move(t).on_click([i, select = on_select_](const pui::ClickEvent&, pui::Window& w, pui::App& a) {
-                (*select)(i, w, a);
-            });
+            t = std::move(t).on_click(
+                [i, select = on_select_](const pui::ClickEvent&, pui::Window& w, pui::App& a) {
+                    (*select)(i, w, a);
+                });
         }
         t = std::move(t)
                 .child(fit::FitLabel("label", tab.label))

@@ -33,7 +33,8 @@ constexpr float hole = 4;
 // The application global: one shared map, so that registering and clearing notify nobody.
 struct TourAnchors {
     using Key = std::pair<pui::WindowId, std::string>;
-    std::shared_ptr<std::map<Key, pui::Bounds>> anchors = std::make_shared<std::map<Key, pui::Bounds>>();
+    std::shared_ptr<std::map<Key, pui::Bounds>> anchors =
+        std::make_shared<std::map<Key, pui::Bounds>>();
 };
 
 std::map<TourAnchors::Key, pui::Bounds>* anchors(pui::App& app, bool create) {
@@ -51,7 +52,9 @@ void clear_window_anchors(pui::WindowId window, pui::App& app) {
 }
 
 std::vector<pui::BoxShadow> card_shadows(const ThemeColours& c) {
-    if (c.dark) return {{pui::hsla(0, 0, 0, 0.6f), {0, 20}, 60, 0}, {pui::hsla(0, 0, 1, 0.08f), {0, 0}, 0, 1}};
+    if (c.dark)
+        return {{pui::hsla(0, 0, 0, 0.6f), {0, 20}, 60, 0},
+                {pui::hsla(0, 0, 1, 0.08f), {0, 0}, 0, 1}};
     return {{pui::hsla(0, 0, 0, 0.18f), {0, 16}, 48, 0}, {pui::hsla(0, 0, 0, 0.06f), {0, 0}, 0, 1}};
 }
 
@@ -91,15 +94,18 @@ std::array<pui::Bounds, 4> tour_scrims(pui::Bounds a, pui::Size window) {
     auto box = [](float l, float t, float bw, float bh) {
         return pui::Bounds{{l, t}, {std::max(bw, 0.f), std::max(bh, 0.f)}};
     };
-    return {box(0, 0, W, y - hole), box(0, y + h + hole, W, H - y - h - hole), box(0, y - hole, x - hole, h + 2 * hole),
+    return {box(0, 0, W, y - hole), box(0, y + h + hole, W, H - y - h - hole),
+            box(0, y - hole, x - hole, h + 2 * hole),
             box(x + w + hole, y - hole, W - x - w - hole, h + 2 * hole)};
 }
 
-void register_tour_anchor(const std::string& name, pui::Bounds bounds, pui::Window& window, pui::App& app) {
+void register_tour_anchor(const std::string& name, pui::Bounds bounds, pui::Window& window,
+                          pui::App& app) {
     (*anchors(app, true))[{window.id(), name}] = bounds;
 }
 
-std::optional<pui::Bounds> find_tour_anchor(const std::string& name, pui::WindowId window, pui::App& app) {
+std::optional<pui::Bounds> find_tour_anchor(const std::string& name, pui::WindowId window,
+                                            pui::App& app) {
     auto* map = anchors(app, false);
     if (!map) return std::nullopt;
     auto found = map->find({window, name});
@@ -108,9 +114,11 @@ std::optional<pui::Bounds> find_tour_anchor(const std::string& name, pui::Window
 }
 
 pui::AnyElement tour_anchor(std::string name) {
-    return pui::canvas([name = std::move(name)](pui::Bounds b, pui::Window& w,
-                                                pui::App& a) { register_tour_anchor(name, b, w, a); },
-                       nullptr)
+    return pui::canvas(
+               [name = std::move(name)](pui::Bounds b, pui::Window& w, pui::App& a) {
+                   register_tour_anchor(name, b, w, a);
+               },
+               nullptr)
         .absolute()
         .left(pui::px(0))
         .top(pui::px(0))
@@ -194,30 +202,33 @@ pui::AnyElement Tour::render(pui::Window& window, pui::Context<Tour>& cx) {
             (void)self.update(a, [&](Tour& t, pui::Context<Tour>& cx) { f(t, w, cx); });
         };
     };
-    pui::Div buttons = pui::div()
-                           .mt(14)
-                           .flex_row()
-                           .items_center()
-                           .gap(8)
-                           .child(Button("tour-skip", std::string(ui_texts(UiText::skip_tour)))
-                                      .variant(ButtonVariant::Ghost)
-                                      .size(ButtonSize::Small)
-                                      .on_click(run([](Tour& t, pui::Window& w, pui::Context<Tour>& cx) {
-                                          t.finish(true, w, cx);
-                                      })))
-                           .child(pui::div().flex_1().flex_basis(pui::relative(0)));
+    pui::Div buttons =
+        pui::div()
+            .mt(14)
+            .flex_row()
+            .items_center()
+            .gap(8)
+            .child(Button("tour-skip", std::string(ui_texts(UiText::skip_tour)))
+                       .variant(ButtonVariant::Ghost)
+                       .size(ButtonSize::Small)
+                       .on_click(run([](Tour& t, pui::Window& w, pui::Context<Tour>& cx) {
+                           t.finish(true, w, cx);
+                       })))
+            .child(pui::div().flex_1().flex_basis(pui::relative(0)));
     if (step > 0) {
         buttons = std::move(buttons).child(
             Button("tour-back", std::string(ui_texts(UiText::tour_back)))
                 .variant(ButtonVariant::Ghost)
                 .size(ButtonSize::Small)
-                .on_click(run([](Tour& t, pui::Window& w, pui::Context<Tour>& cx) { t.back(w, cx); })));
+                .on_click(
+                    run([](Tour& t, pui::Window& w, pui::Context<Tour>& cx) { t.back(w, cx); })));
     }
     buttons = std::move(buttons).child(
         Button("tour-next", std::string(ui_texts(last ? UiText::done : UiText::tour_next)))
             .variant(ButtonVariant::Primary)
             .size(ButtonSize::Small)
-            .on_click(run([](Tour& t, pui::Window& w, pui::Context<Tour>& cx) { t.advance(w, cx); })));
+            .on_click(
+                run([](Tour& t, pui::Window& w, pui::Context<Tour>& cx) { t.advance(w, cx); })));
 
     pui::Div card =
         pui::div()
@@ -237,49 +248,58 @@ pui::AnyElement Tour::render(pui::Window& window, pui::Context<Tour>& cx) {
                        .text_color(c.text_muted)
                        .child(fill_placeholders(ui_texts(UiText::tour_step_counter),
                                                 {{"current", number}, {"total", total}})))
-            .child(apply_type_style(pui::div().mt(4), SUBHEADING).text_color(c.text).child(shown.title))
-            .child(apply_type_style(pui::div().mt(6), BODY).text_color(c.text_secondary).child(shown.body))
+            .child(apply_type_style(pui::div().mt(4), SUBHEADING)
+                       .text_color(c.text)
+                       .child(shown.title))
+            .child(apply_type_style(pui::div().mt(6), BODY)
+                       .text_color(c.text_secondary)
+                       .child(shown.body))
             .child(std::move(buttons));
     const bool reduced = platform::kit::reduce_motion(cx);
-    pui::AnyElement animated = pui::with_animation(
-        pui::ElementId("coach", std::int64_t(step)), pui::Animation{reduced ? 80ms : 160ms, true, emphasized_ease},
-        std::move(card), [reduced](pui::Div d, float p) {
-            pui::Div shown = std::move(d).opacity(p);
-            if (reduced) return shown;
-            return std::move(shown).mt((1 - p) * 8);
-        });
+    pui::AnyElement animated =
+        pui::with_animation(pui::ElementId("coach", std::int64_t(step)),
+                            pui::Animation{reduced ? 80ms : 160ms, true, emphasized_ease},
+                            std::move(card), [reduced](pui::Div d, float p) {
+                                pui::Div shown = std::move(d).opacity(p);
+                                if (reduced) return shown;
+                                return std::move(shown).mt((1 - p) * 8);
+                            });
 
     const pui::Bounds seen = *anchor;
-    auto watcher = pui::canvas([](pui::Bounds, pui::Window&, pui::App&) {},
-                               [self, name = shown.anchor, seen](pui::Bounds, bool&, pui::Window& w, pui::App& a) {
-                                   const auto now = find_tour_anchor(name, w.id(), a);
-                                   if (now && *now == seen) return;
-                                   w.on_next_frame([self](pui::Window&, pui::App& app) {
-                                       (void)self.update(app, [](Tour&, pui::Context<Tour>& cx) { cx.notify(); });
-                                   });
-                               })
-                       .absolute();
+    auto watcher =
+        pui::canvas(
+            [](pui::Bounds, pui::Window&, pui::App&) {},
+            [self, name = shown.anchor, seen](pui::Bounds, bool&, pui::Window& w, pui::App& a) {
+                const auto now = find_tour_anchor(name, w.id(), a);
+                if (now && *now == seen) return;
+                w.on_next_frame([self](pui::Window&, pui::App& app) {
+                    (void)self.update(app, [](Tour&, pui::Context<Tour>& cx) { cx.notify(); });
+                });
+            })
+            .absolute();
 
-    pui::Div root = pui::div()
-                        .id("tour")
-                        .track_focus(focus)
-                        .on_key_down(listener<pui::KeyDownEvent>(
-                            self, [](Tour& t, const pui::KeyDownEvent& e, pui::Window& w, pui::Context<Tour>& cx) {
-                                const std::string& k = e.keystroke.key;
-                                if (k == "left") {
-                                    t.back(w, cx);
-                                } else if (k == "right" || k == "enter") {
-                                    t.advance(w, cx);
-                                } else if (k == "escape") {
-                                    t.finish(true, w, cx);
-                                } else {
-                                    return;
-                                }
-                                w.stop_propagation();
-                            }))
-                        .w(pui::px(viewport.width))
-                        .h(pui::px(viewport.height))
-                        .child(std::move(watcher));
+    pui::Div root =
+        pui::div()
+            .id("tour")
+            .track_focus(focus)
+            .on_key_down(listener<pui::KeyDownEvent>(
+                self,
+                [](Tour& t, const pui::KeyDownEvent& e, pui::Window& w, pui::Context<Tour>& cx) {
+                    const std::string& k = e.keystroke.key;
+                    if (k == "left") {
+                        t.back(w, cx);
+                    } else if (k == "right" || k == "enter") {
+                        t.advance(w, cx);
+                    } else if (k == "escape") {
+                        t.finish(true, w, cx);
+                    } else {
+                        return;
+                    }
+                    w.stop_propagation();
+                }))
+            .w(pui::px(viewport.width))
+            .h(pui::px(viewport.height))
+            .child(std::move(watcher));
     for (const pui::Bounds& part : tour_scrims(*anchor, viewport))
         root = std::move(root).child(placed(part).bg(c.scrim).occlude());
     root = std::move(root)

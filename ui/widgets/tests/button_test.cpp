@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ui/theme/colours.hpp"
+#include "ui/widgets/slider.hpp"
 #include "widget_style.hpp"
 #include "widget_window.hpp"
 
@@ -16,7 +17,10 @@ TEST(Button, SizesGiveHeightPaddingAndTypeAndUnknownBytesDrawSmall) {
     const struct {
         std::uint8_t size;
         float height, padding, font, line;
-    } cases[] = {{0, 28, 10, 12, 16}, {1, 32, 12, 13, 18}, {2, 40, 16, 13, 18}, {3, 28, 10, 12, 16},
+    } cases[] = {{0, 28, 10, 12, 16},
+                 {1, 32, 12, 13, 18},
+                 {2, 40, 16, 13, 18},
+                 {3, 28, 10, 12, 16},
                  {255, 28, 10, 12, 16}};
     for (const auto& c : cases) {
         const ButtonMetrics m = button_metrics(ButtonSize(c.size));
@@ -36,10 +40,12 @@ TEST(Button, VariantColoursCompositeTheOverlaysAndUnknownBytesArePrimary) {
             ButtonColours want;
         } cases[] = {
             {0, {c.accent, c.on_accent, c.accent_hover, c.accent_active}},
-            {1, {c.surface, c.text, over(c.hover_fill, c.surface), over(c.pressed_fill, c.surface)}},
+            {1,
+             {c.surface, c.text, over(c.hover_fill, c.surface), over(c.pressed_fill, c.surface)}},
             {2, {pui::transparent_black(), c.text, c.hover_fill, c.pressed_fill}},
-            {3, {c.danger, c.text_on_fill, c.danger.with_alpha(c.danger.a * 0.9f),
-                 c.danger.with_alpha(c.danger.a * 0.8f)}},
+            {3,
+             {c.danger, c.text_on_fill, c.danger.with_alpha(c.danger.a * 0.9f),
+              c.danger.with_alpha(c.danger.a * 0.8f)}},
         };
         for (const auto& v : cases) {
             const ButtonColours got = button_colours(ButtonVariant(v.variant), c);
@@ -90,7 +96,8 @@ TEST(Button, EnterAndSpaceClickWithoutModifiersAndDisabledRunsNothingButFocuses)
         EXPECT_EQ(clicks.count, disabled ? 0 : 3);
         const base::JsonObject* node = find_node(window.dump(), "ok");
         ASSERT_NE(node, nullptr);
-        EXPECT_NEAR(*node->find("style")->as_object()->find("opacity")->as_double(), disabled ? 0.4 : 1.0, 1e-6);
+        EXPECT_NEAR(*node->find("style")->as_object()->find("opacity")->as_double(),
+                    disabled ? 0.4 : 1.0, 1e-6);
     }
 }
 
@@ -134,7 +141,10 @@ TEST(Button, SecondaryHasTwoLightShadowsOneDarkAndTheRingReplacesThem) {
 TEST(Button, APrimaryShortcutCapIsOnAccentAtAFifthOfItsAlpha) {
     WidgetApp w;
     pui::TestWindow window = open_tree(w, {400, 100}, [](pui::Window&, pui::App&) {
-        return pui::div().p(20).flex_row().gap(8)
+        return pui::div()
+            .p(20)
+            .flex_row()
+            .gap(8)
             .child(Button("p", "Export").variant(ButtonVariant::Primary).shortcut("secondary-e"))
             .child(Button("g", "Close").variant(ButtonVariant::Ghost).shortcut("escape"));
     });
@@ -148,6 +158,32 @@ TEST(Button, APrimaryShortcutCapIsOnAccentAtAFifthOfItsAlpha) {
     EXPECT_TRUE(plain_cap);
     const auto texts = drawn_texts(window);
     EXPECT_NE(std::ranges::find(texts, "Ctrl+E"), texts.end());
+}
+
+TEST(WidgetBytes, UnknownVariantAndTrackKindBytesDrawPrimaryAndPlain) {
+    WidgetApp w;
+    pui::TestWindow window = open_tree(w, {400, 140}, [](pui::Window&, pui::App&) {
+        return pui::div()
+            .p(20)
+            .flex_col()
+            .gap(8)
+            .child(Button("odd", "Export").variant(ButtonVariant(9)))
+            .child(slider::Slider("odd-slider", "Amount")
+                       .range(0, 10)
+                       .value(5)
+                       .track_kind(slider::TrackKind(200)));
+    });
+    const ThemeColours& c = theme_colours(w.app());
+    bool primary = false, plain_rail = false, fill_bar = false;
+    for (const pui::Quad* q : window.scene().all<pui::Quad>()) {
+        primary |= q->background.solid == c.accent;
+        plain_rail |= q->background.solid == c.sunken_fill && q->bounds.size.height == 4;
+        fill_bar |= q->background.solid == c.text_secondary && q->bounds.size.height == 4;
+        EXPECT_FALSE(q->background.gradient.has_value());
+    }
+    EXPECT_TRUE(primary);
+    EXPECT_TRUE(plain_rail);
+    EXPECT_TRUE(fill_bar);
 }
 
 }  // namespace

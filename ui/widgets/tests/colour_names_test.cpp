@@ -20,7 +20,8 @@ std::string hex(platform::ui::Hsla colour) {
     if (byte(c.a) == 255) {
         std::snprintf(text, sizeof text, "#%02x%02x%02x", byte(c.r), byte(c.g), byte(c.b));
     } else {
-        std::snprintf(text, sizeof text, "#%02x%02x%02x%02x", byte(c.r), byte(c.g), byte(c.b), byte(c.a));
+        std::snprintf(text, sizeof text, "#%02x%02x%02x%02x", byte(c.r), byte(c.g), byte(c.b),
+                      byte(c.a));
     }
     return text;
 }

@@ -26,11 +26,11 @@ struct Hit {
     int actions = 0;
 };
 
-
 TEST(IconButton, SelectedAndDisabledShowsTheFillAndTheDimmedIcon) {
     WidgetApp w;
     pui::TestWindow window = open_tree(w, {200, 80}, [](pui::Window&, pui::App&) {
-        return pui::div().p(20).child(IconButton("lock", "lock").selected().disabled().tooltip("Lock"));
+        return pui::div().p(20).child(
+            IconButton("lock", "lock").selected().disabled().tooltip("Lock"));
     });
     const Theme& theme = Theme::global(w.app());
     const pui::Hsla fg = theme.colour(ThemeKey::Foreground);
@@ -64,7 +64,9 @@ TEST(IconButton, OnClickBeatsTheActionAndAnActionAloneIsDispatched) {
             .on_action<Ping>([hit](const Ping&, pui::Window&, pui::App&) { ++hit->actions; })
             .child(IconButton("both", "play")
                        .action(std::make_unique<Ping>())
-                       .on_click([hit](const pui::ClickEvent&, pui::Window&, pui::App&) { ++hit->clicks; }))
+                       .on_click([hit](const pui::ClickEvent&, pui::Window&, pui::App&) {
+                           ++hit->clicks;
+                       }))
             .child(IconButton("action", "pause").action(std::make_unique<Ping>()));
     });
     window.window().focus(*host);  // the action goes along the focus path
@@ -131,9 +133,9 @@ TEST(Menu, AnEmptyMenuIs200WideAndALongLabelStopsAt360WithTheCapWhole) {
             .items_start()
             .gap(20)
             .child(pui::div().id("empty").child(Menu{}))
-            .child(pui::div().id("long").child(
-                Menu{}.item({"export", "Export the selected range of the active sequence as a movie file",
-                             "secondary-shift-e", nullptr, std::nullopt, false, false})));
+            .child(pui::div().id("long").child(Menu{}.item(
+                {"export", "Export the selected range of the active sequence as a movie file",
+                 "secondary-shift-e", nullptr, std::nullopt, false, false})));
     });
     EXPECT_EQ(bounds_of(window, "empty")[2], 200);
     EXPECT_EQ(bounds_of(window, "long")[2], 360);
@@ -153,12 +155,13 @@ TEST(Menu, LabelsAlignWithAndWithoutIconsAndDisabledRowsIgnoreClicks) {
         auto pick = [chosen](std::string id) {
             return menu_handler([chosen, id](pui::Window&, pui::App&) { chosen->push_back(id); });
         };
-        return pui::div().p(20).child(Menu{}
-                                          .item({"cut", "Cut", "secondary-x", pick("cut"), "scissors", false, false})
-                                          .item({"copy", "Copy", std::nullopt, pick("copy"), std::nullopt, false, false})
-                                          .separator()
-                                          .separator()
-                                          .item({"delete", "Delete", std::nullopt, pick("delete"), "trash", true, true}));
+        return pui::div().p(20).child(
+            Menu{}
+                .item({"cut", "Cut", "secondary-x", pick("cut"), "scissors", false, false})
+                .item({"copy", "Copy", std::nullopt, pick("copy"), std::nullopt, false, false})
+                .separator()
+                .separator()
+                .item({"delete", "Delete", std::nullopt, pick("delete"), "trash", true, true}));
     });
     EXPECT_EQ(bounds_of(window, "cut/label")[0], bounds_of(window, "copy/label")[0]);
     EXPECT_EQ(bounds_of(window, "copy")[1] + 32 + 9 + 9, bounds_of(window, "delete")[1]);
@@ -169,7 +172,8 @@ TEST(Menu, LabelsAlignWithAndWithoutIconsAndDisabledRowsIgnoreClicks) {
     EXPECT_EQ(*chosen, std::vector<std::string>{"copy"});
     const base::JsonObject* disabled = find_node(window.dump(), "delete");
     EXPECT_EQ(disabled->find("style")->as_object()->find("cursor"), nullptr);
-    EXPECT_EQ(*disabled->find("accessibility")->as_object()->find("role")->as_string(), "menu item");
+    EXPECT_EQ(*disabled->find("accessibility")->as_object()->find("role")->as_string(),
+              "menu item");
 }
 
 }  // namespace

@@ -31,7 +31,12 @@ TEST(OverflowPlan, HidesUntilTheRowFitsFromTheEndThatPacksAway) {
     } cases[] = {
         {{100, 100, 100}, {true, true, true}, 250, false, {true, false, false}, false},  // 244 fits
         {{100, 100, 100}, {true, true, true}, 250, true, {false, false, true}, false},
-        {{100, 100, 100}, {true, true, true}, 315.5f, false, {false, false, false}, false},  // 316 = +0.5
+        {{100, 100, 100},
+         {true, true, true},
+         315.5f,
+         false,
+         {false, false, false},
+         false},  // 316 = +0.5
         {{100, 100, 100}, {true, true, true}, 315.4f, false, {true, false, false}, false},
         {{100, 100, 100}, {false, true, false}, 250, false, {false, true, false}, false},
         {{100, 100, 100}, {false, true, false}, 200, false, {false, true, false}, true},
@@ -41,14 +46,18 @@ TEST(OverflowPlan, HidesUntilTheRowFitsFromTheEndThatPacksAway) {
         {{}, {}, 0, false, {}, false},
     };
     for (const auto& c : cases) {
-        const OverflowPlan plan = plan_overflow(measured(c.widths, c.available), c.hideable, 8, c.from_end);
+        const OverflowPlan plan =
+            plan_overflow(measured(c.widths, c.available), c.hideable, 8, c.from_end);
         EXPECT_EQ(plan.hidden, c.hidden) << c.available;
         EXPECT_EQ(plan.too_wide, c.too_wide) << c.available;
     }
     Measure fresh;
     fresh.widths = {100, 100, 100};
-    EXPECT_EQ(plan_overflow(fresh, {true, true, true}, 8, false).hidden, (std::vector<bool>{false, false, false}));
-    EXPECT_EQ(overflow_total_width(std::vector<std::optional<float>>{100, 100, 100}, {true, false, false}, 8), 244);
+    EXPECT_EQ(plan_overflow(fresh, {true, true, true}, 8, false).hidden,
+              (std::vector<bool>{false, false, false}));
+    EXPECT_EQ(overflow_total_width(std::vector<std::optional<float>>{100, 100, 100},
+                                   {true, false, false}, 8),
+              244);
 }
 
 TEST(OverflowMeasure, ShrunkWidthsAreNotRecordedAndHalfPixelsAreNoChange) {
@@ -80,35 +89,54 @@ struct Row {
 };
 
 pui::AnyElement button_item(std::size_t i) {
-    return pui::div().id(pui::ElementId("item", std::int64_t(i))).w(pui::px(100)).h(pui::px(28)).bg(pui::rgb(0x808080));
+    return pui::div()
+        .id(pui::ElementId("item", std::int64_t(i)))
+        .w(pui::px(100))
+        .h(pui::px(28))
+        .bg(pui::rgb(0x808080));
 }
 
 pui::TestWindow row_window(WidgetApp& w, std::shared_ptr<Row> row, bool settle = true) {
     return open_tree(
-        w, {600, 300}, [row](pui::Window&, pui::App&) {
-        OverflowRow r("tools", 8, 0);
-        for (std::size_t i = 0; i < row->items; ++i) {
-            std::optional<menu::MenuItem> entry;
-            if (row->entries || i == 1) {
-                const std::string id = "entry-" + std::to_string(i);
-                entry = menu::MenuItem{id, "Tool " + std::to_string(i), std::nullopt,
+        w, {600, 300},
+        [row](pui::Window&, pui::App&) {
+            OverflowRow r("tools", 8, 0);
+            for (std::size_t i = 0; i < row->items; ++i) {
+                std::optional<menu::MenuItem> entry;
+                if (row->entries || i == 1) {
+                    const std::string id = "entry-" + std::to_string(i);
+                    entry =
+                        menu::MenuItem{id,
+                                       "Tool " + std::to_string(i),
+                                       std::nullopt,
                                        menu::menu_handler([row, id](pui::Window&, pui::App&) { row->chosen.push_back(id); }),
-                                       std::nullopt, false, false};
+                                       std::nullopt,
+                                       false,
+                                       false};
+                }
+                r = std::move(r).item(button_item(i), std::move(entry));
             }
-            r = std::move(r).item(button_item(i), std::move(entry));
-        }
-        if (row->panel) {
-            r = std::move(r).panel_builder(pui::make_shared_fn<std::vector<pui::AnyElement>(pui::Window&, pui::App&)>(
-                [n = row->items](pui::Window&, pui::App&) {
-                    std::vector<pui::AnyElement> v;
-                    for (std::size_t i = 0; i < n; ++i)
-                        v.push_back(pui::div().id(pui::ElementId("panel", std::int64_t(i))).w(pui::px(40)).h(pui::px(20)));
-                    return v;
-                }));
-        }
-        if (row->align_start) r = std::move(r).align_start();
-        if (row->limit_x) r = std::move(r).limit_x(*row->limit_x);
-        return pui::div().p(10).w(pui::px(row->width + 20)).h(pui::px(48)).flex_row().child(std::move(r));
+            if (row->panel) {
+                r = std::move(r).panel_builder(
+                    pui::make_shared_fn<std::vector<pui::AnyElement>(pui::Window&, pui::App&)>(
+                        [n = row->items](pui::Window&, pui::App&) {
+                            std::vector<pui::AnyElement> v;
+                            for (std::size_t i = 0; i < n; ++i)
+                                v.push_back(pui::div()
+                                                .id(pui::ElementId("panel", std::int64_t(i)))
+                                                .w(pui::px(40))
+                                                .h(pui::px(20)));
+                            return v;
+                        }));
+            }
+            if (row->align_start) r = std::move(r).align_start();
+            if (row->limit_x) r = std::move(r).limit_x(*row->limit_x);
+            return pui::div()
+                .p(10)
+                .w(pui::px(row->width + 20))
+                .h(pui::px(48))
+                .flex_row()
+                .child(std::move(r));
         },
         settle);
 }

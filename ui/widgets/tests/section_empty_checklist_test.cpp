@@ -30,7 +30,10 @@ std::size_t child_count(const pui::TestWindow& window, std::string_view id) {
 TEST(Section, AFreshSectionIsOpenAndTogglesByClickEnterAndSpace) {
     WidgetApp w;
     pui::TestWindow window = open_tree(w, {400, 300}, [](pui::Window&, pui::App&) {
-        return pui::div().w(pui::px(300)).child(section::Section("look", "Look").child(pui::div().id("body-row").h(pui::px(20))));
+        return pui::div()
+            .w(pui::px(300))
+            .child(
+                section::Section("look", "Look").child(pui::div().id("body-row").h(pui::px(20))));
     });
     EXPECT_TRUE(has_node(window, "body-row"));
     click(window, "header");
@@ -56,12 +59,15 @@ TEST(Section, AControlledClosedSectionAsksToOpenAndResetDoesNotToggle) {
     WidgetApp w;
     auto calls = std::make_shared<Calls>();
     pui::TestWindow window = open_tree(w, {400, 300}, [calls](pui::Window&, pui::App&) {
-        return pui::div().w(pui::px(300)).child(
-            section::Section("look", "Look")
-                .open(false)
-                .on_toggle([calls](bool on, pui::Window&, pui::App&) { calls->toggles.push_back(on); })
-                .on_reset([calls](pui::Window&, pui::App&) { ++calls->resets; })
-                .child(pui::div().id("body-row").h(pui::px(20))));
+        return pui::div()
+            .w(pui::px(300))
+            .child(section::Section("look", "Look")
+                       .open(false)
+                       .on_toggle([calls](bool on, pui::Window&, pui::App&) {
+                           calls->toggles.push_back(on);
+                       })
+                       .on_reset([calls](pui::Window&, pui::App&) { ++calls->resets; })
+                       .child(pui::div().id("body-row").h(pui::px(20))));
     });
     EXPECT_FALSE(has_node(window, "body-row"));
     auto drawn = [&](const char* text) {
@@ -91,18 +97,20 @@ TEST(Section, ADescriptionGivesTheTooltipAndGuidesShowOnlyWithTheFlag) {
         WidgetApp w;
         set_show_guides(guides, w.app());
         pui::TestWindow window = open_tree(w, {400, 300}, [](pui::Window&, pui::App&) {
-            return pui::div().w(pui::px(120)).child(
-                section::Section("look", "Colour look and lookup table")
-                    .description("Applies a look to the clip")
-                    .child(pui::div().id("body-row").h(pui::px(20)))
-                    .guide(pui::div().id("guide-row").h(pui::px(20))));
+            return pui::div()
+                .w(pui::px(120))
+                .child(section::Section("look", "Colour look and lookup table")
+                           .description("Applies a look to the clip")
+                           .child(pui::div().id("body-row").h(pui::px(20)))
+                           .guide(pui::div().id("guide-row").h(pui::px(20))));
         });
         EXPECT_EQ(has_node(window, "guide-row"), guides);
         EXPECT_FALSE(has_node(window, "title"));  // no fit label with a description
         bool shortened = false;
         for (const std::string& t : drawn_texts(window)) shortened |= t.ends_with("…");
         EXPECT_TRUE(shortened);
-        const base::JsonObject* a11y = find_node(window.dump(), "header")->find("accessibility")->as_object();
+        const base::JsonObject* a11y =
+            find_node(window.dump(), "header")->find("accessibility")->as_object();
         EXPECT_EQ(*a11y->find("description")->as_string(), "Applies a look to the clip");
     }
 }
@@ -115,11 +123,12 @@ TEST(EmptyState, ThreeChildrenOrFourWithTheActionButtonThatWrapsAt320) {
             .w(pui::px(700))
             .flex_col()
             .child(pui::div().id("a").child(empty::EmptyState("no-effects", "blend", "No effects",
-                                                                "Drag an effect onto a clip.")))
+                                                              "Drag an effect onto a clip.")))
             .child(pui::div().id("b").child(
-                empty::EmptyState("media-empty", "film", "No media yet",
-                                  "Import video, sound and pictures from your computer, or drag files from "
-                                  "another program into this panel to add them to the project.")
+                empty::EmptyState(
+                    "media-empty", "film", "No media yet",
+                    "Import video, sound and pictures from your computer, or drag files from "
+                    "another program into this panel to add them to the project.")
                     .action("Import", [calls](pui::Window&, pui::App&) { ++calls->actions; })));
     });
     EXPECT_EQ(child_count(window, "no-effects"), 3u);
@@ -132,7 +141,8 @@ TEST(EmptyState, ThreeChildrenOrFourWithTheActionButtonThatWrapsAt320) {
     std::size_t lines = 0;
     for (const pui::GlyphRun* run : window.scene().all<pui::GlyphRun>()) {
         if (run->origin.y < root[1] + 80) continue;
-        if (run->line.text.starts_with("Import") && run->line.text.size() < 8) continue;  // the button
+        if (run->line.text.starts_with("Import") && run->line.text.size() < 8)
+            continue;  // the button
         ++lines;
         EXPECT_LE(run->line.width, 320.5f);
         // Each line stays centred in the 700 px root.
@@ -161,8 +171,12 @@ TEST(Checklist, CompletenessTheCurrentRowAndTheCloseButton) {
         WidgetApp w;
         auto calls = std::make_shared<Calls>();
         pui::TestWindow window = open_tree(w, {400, 400}, [&c, calls](pui::Window&, pui::App&) {
-            Checklist card = Checklist("guide", "Get started").items(c.items).hint("Drag a clip to the timeline");
-            if (c.closable) card = std::move(card).on_close([calls](pui::Window&, pui::App&) { ++calls->closes; });
+            Checklist card = Checklist("guide", "Get started")
+                                 .items(c.items)
+                                 .hint("Drag a clip to the timeline");
+            if (c.closable)
+                card =
+                    std::move(card).on_close([calls](pui::Window&, pui::App&) { ++calls->closes; });
             return pui::div().p(20).child(std::move(card));
         });
         EXPECT_EQ(has_node(window, "guide-done"), c.done_button);
@@ -183,7 +197,8 @@ TEST(Checklist, TenFitsTheMarkerAndModifiedKeysPassTheCloseButton) {
     auto calls = std::make_shared<Calls>();
     pui::TestWindow window = open_tree(w, {400, 700}, [calls](pui::Window&, pui::App&) {
         checklist::Checklist card("guide", "Get started");
-        for (int i = 0; i < 10; ++i) card = std::move(card).item("Step " + std::to_string(i + 1), false);
+        for (int i = 0; i < 10; ++i)
+            card = std::move(card).item("Step " + std::to_string(i + 1), false);
         return pui::div().p(20).child(
             std::move(card).on_close([calls](pui::Window&, pui::App&) { ++calls->closes; }));
     });

@@ -17,9 +17,15 @@ namespace pui = platform::ui;
 using segmented::Segment;
 using segmented::SegmentedControl;
 
-Segment label(const char* text) { return {text, std::nullopt, std::nullopt}; }
-Segment icon_label(const char* text) { return {text, std::nullopt, "film"}; }
-Segment icon_only(const char* tip) { return {std::nullopt, tooltip::Tip{tip, {}, {}, {}}, "film"}; }
+Segment label(const char* text) {
+    return {text, std::nullopt, std::nullopt};
+}
+Segment icon_label(const char* text) {
+    return {text, std::nullopt, "film"};
+}
+Segment icon_only(const char* tip) {
+    return {std::nullopt, tooltip::Tip{tip, {}, {}, {}}, "film"};
+}
 
 TEST(Segmented, EstimatesAndTrackMinimums) {
     const std::vector<Segment> three = {label("A"), label("B"), label("C")};
@@ -31,7 +37,9 @@ TEST(Segmented, EstimatesAndTrackMinimums) {
     EXPECT_EQ(segmented::segment_estimate(icon_label("A"), true), 64);
     EXPECT_EQ(segmented::segment_estimate(icon_only("Film"), false), 40);
     EXPECT_EQ(segmented::segment_estimate(icon_only("Film"), true), 34);
-    EXPECT_EQ(segmented::track_min_width({label("A"), label("B"), icon_label("C"), icon_only("D")}, false, true), 74);
+    EXPECT_EQ(segmented::track_min_width({label("A"), label("B"), icon_label("C"), icon_only("D")},
+                                         false, true),
+              74);
     EXPECT_EQ(segmented::track_min_width({}, false, false), 4);
 }
 
@@ -39,10 +47,14 @@ struct Picks {
     std::vector<std::size_t> changes;
 };
 
-pui::TestWindow segmented_window(WidgetApp& w, std::shared_ptr<Picks> picks, std::size_t selected, bool handler = true) {
+pui::TestWindow segmented_window(WidgetApp& w, std::shared_ptr<Picks> picks, std::size_t selected,
+                                 bool handler = true) {
     return open_tree(w, {400, 100}, [picks, selected, handler](pui::Window&, pui::App&) {
-        SegmentedControl control = SegmentedControl("speed").selected(selected).segment(label("Fast")).segment(
-            label("Balanced")).segment(icon_only("Accurate"));
+        SegmentedControl control = SegmentedControl("speed")
+                                       .selected(selected)
+                                       .segment(label("Fast"))
+                                       .segment(label("Balanced"))
+                                       .segment(icon_only("Accurate"));
         if (handler) {
             control = std::move(control).on_change(
                 [picks](std::size_t i, pui::Window&, pui::App&) { picks->changes.push_back(i); });
@@ -57,7 +69,7 @@ TEST(Segmented, KeysAtTheEndsAndWithShiftPassAndRightStepsOnce) {
         const char* keys;
         std::vector<std::size_t> changes;
     } cases[] = {
-        {0, "right", {1}}, {2, "right", {}}, {0, "left", {}}, {1, "shift-right", {}},
+        {0, "right", {1}}, {2, "right", {}}, {0, "left", {}},  {1, "shift-right", {}},
         {1, "home", {0}},  {0, "end", {2}},  {9, "left", {2}}, {1, "tab", {}},
     };
     for (const auto& c : cases) {
@@ -84,10 +96,15 @@ TEST(Segmented, PressingTheSelectedSegmentOnlyFocusesAndIconsAreNamedByTooltips)
     click(window, "speed/2");
     window.settle();
     EXPECT_EQ(picks->changes, std::vector<std::size_t>{2});
-    const base::JsonObject* a11y = find_node(window.dump(), "speed/2")->find("accessibility")->as_object();
+    const base::JsonObject* a11y =
+        find_node(window.dump(), "speed/2")->find("accessibility")->as_object();
     EXPECT_EQ(*a11y->find("role")->as_string(), "radio button");
     EXPECT_EQ(*a11y->find("label")->as_string(), "Accurate");
-    EXPECT_EQ(*find_node(window.dump(), "speed")->find("accessibility")->as_object()->find("role")->as_string(),
+    EXPECT_EQ(*find_node(window.dump(), "speed")
+                   ->find("accessibility")
+                   ->as_object()
+                   ->find("role")
+                   ->as_string(),
               "radio group");
 }
 
@@ -110,20 +127,22 @@ struct TabCalls {
     std::vector<std::size_t> selects, closes;
 };
 
-pui::TestWindow strip_window(WidgetApp& w, std::shared_ptr<TabCalls> calls, std::size_t count, std::size_t selected,
-                             bool handlers = true, float width = 800) {
+pui::TestWindow strip_window(WidgetApp& w, std::shared_ptr<TabCalls> calls, std::size_t count,
+                             std::size_t selected, bool handlers = true, float width = 800) {
     return open_tree(w, {width, 100}, [=](pui::Window&, pui::App&) {
         tabs::TabStrip strip = tabs::TabStrip("doc-tabs").selected(selected);
         for (std::size_t i = 0; i < count; ++i)
-            strip = std::move(strip).tab({"p" + std::to_string(i), "Project " + std::to_string(i + 1), i == 1});
+            strip = std::move(strip).tab(
+                {"p" + std::to_string(i), "Project " + std::to_string(i + 1), i == 1});
         if (handlers) {
-            strip = std::move(strip)
-                        .on_select(tabs::tab_handler([calls](std::size_t i, pui::Window&, pui::App&) {
-                            calls->selects.push_back(i);
-                        }))
-                        .on_close(tabs::tab_handler([calls](std::size_t i, pui::Window&, pui::App&) {
-                            calls->closes.push_back(i);
-                        }));
+            strip =
+                std::move(strip)
+                    .on_select(tabs::tab_handler([calls](std::size_t i, pui::Window&, pui::App&) {
+                        calls->selects.push_back(i);
+                    }))
+                    .on_close(tabs::tab_handler([calls](std::size_t i, pui::Window&, pui::App&) {
+                        calls->closes.push_back(i);
+                    }));
         }
         return pui::div().w_full().child(std::move(strip));
     });
@@ -168,7 +187,8 @@ TEST(TabStrip, TheCloseSlotIsNamedAndItsClickDoesNotSelect) {
     WidgetApp w;
     auto calls = std::make_shared<TabCalls>();
     pui::TestWindow window = strip_window(w, calls, 3, 0);
-    const base::JsonObject* a11y = find_node(window.dump(), "doc-tabs-p1/close")->find("accessibility")->as_object();
+    const base::JsonObject* a11y =
+        find_node(window.dump(), "doc-tabs-p1/close")->find("accessibility")->as_object();
     EXPECT_EQ(*a11y->find("label")->as_string(), "Close tab: Project 2");
     click(window, "doc-tabs-p1/close");
     window.settle();
@@ -211,6 +231,25 @@ TEST(TabStrip, KeysSelectOnlyWithAHandlerAndManyTabsShrinkTo64) {
             EXPECT_TRUE(p.content_mask->empty() || p.content_mask->right() <= strip[0] + strip[2]);
         }
     }
+}
+
+TEST(TabStripKeys, WithoutOnSelectTheKeysPassOn) {
+    WidgetApp w;
+    auto passed = std::make_shared<int>(0);
+    pui::TestWindow window = open_tree(w, {500, 100}, [passed](pui::Window&, pui::App&) {
+        return pui::div()
+            .w_full()
+            .on_key_down([passed](const pui::KeyDownEvent&, pui::Window&, pui::App&) { ++*passed; })
+            .child(tabs::TabStrip("doc-tabs")
+                       .selected(0)
+                       .tab({"a", "One", false})
+                       .tab({"b", "Two", false}));
+    });
+    ASSERT_TRUE(window.simulate_keystrokes("tab"));
+    window.settle();
+    ASSERT_TRUE(window.simulate_keystrokes("right end"));
+    window.settle();
+    EXPECT_EQ(*passed, 2);
 }
 
 }  // namespace

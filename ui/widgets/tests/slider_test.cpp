@@ -38,7 +38,8 @@ TEST(Slider, CommitSnapsToStepsClampsAndDropsWhatChangesNothing) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(commit_value(c.range, c.proposal), c.committed)
-            << c.range.min << ".." << c.range.max << " step " << c.range.step << " at " << c.proposal;
+            << c.range.min << ".." << c.range.max << " step " << c.range.step << " at "
+            << c.proposal;
     }
 }
 
@@ -84,7 +85,12 @@ struct SliderWindow {
                  bool reports = true) {
         model->value = value;
         window.emplace(open_tree(w, {400, 120}, [=, m = model](pui::Window&, pui::App&) {
-            Slider s = Slider("size", "Size").value(m->value).range(min, max).default_value(def).step(step).decimals(decimals);
+            Slider s = Slider("size", "Size")
+                           .value(m->value)
+                           .range(min, max)
+                           .default_value(def)
+                           .step(step)
+                           .decimals(decimals);
             if (unit) s = std::move(s).unit(*unit);
             if (reports) {
                 s = std::move(s).on_change([m](double v, pui::Window& win, pui::App&) {
@@ -167,10 +173,8 @@ TEST(Slider, TypedSumsCommitAndEscapeDoesNot) {
         const char* typed;
         std::vector<double> changes;
     } cases[] = {
-        {"ctrl-a 5 0 % enter", {10}},
-        {"ctrl-a 1 2 + 4 enter", {16}},
-        {"ctrl-a 1 2 space p x enter", {12}},
-        {"ctrl-a 1 2 escape", {}},
+        {"ctrl-a 5 0 % enter", {10}},         {"ctrl-a 1 2 + 4 enter", {16}},
+        {"ctrl-a 1 2 space p x enter", {12}}, {"ctrl-a 1 2 escape", {}},
         {"ctrl-a a b c enter", {}},
     };
     for (const auto& c : cases) {

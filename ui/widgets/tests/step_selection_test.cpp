@@ -12,13 +12,25 @@ TEST(StepSelection, MovesWithoutWrappingAndNeverLeavesTheList) {
         bool changed;
         std::size_t index;
     } cases[] = {
-        {"left", 2, 4, true, 1},   {"up", 0, 4, false, 0},     {"right", 1, 4, true, 2},
-        {"down", 3, 4, false, 3},  {"home", 3, 4, true, 0},    {"end", 0, 4, true, 3},
-        {"home", 0, 4, false, 0},  {"end", 3, 4, false, 3},    {"tab", 1, 4, false, 1},
-        {"pageup", 1, 4, false, 1}, {"right", 0, 0, false, 0}, {"left", 0, 0, false, 0},
+        {"left", 2, 4, true, 1},
+        {"up", 0, 4, false, 0},
+        {"right", 1, 4, true, 2},
+        {"down", 3, 4, false, 3},
+        {"home", 3, 4, true, 0},
+        {"end", 0, 4, true, 3},
+        {"home", 0, 4, false, 0},
+        {"end", 3, 4, false, 3},
+        {"tab", 1, 4, false, 1},
+        {"pageup", 1, 4, false, 1},
+        {"right", 0, 0, false, 0},
+        {"left", 0, 0, false, 0},
         // A selection beyond the list lands on the last entry, never on an index past it.
-        {"left", 9, 3, true, 2},   {"up", 3, 3, true, 2},      {"right", 7, 3, true, 2},
-        {"home", 7, 3, true, 0},   {"end", 5, 3, true, 2},     {"space", 7, 3, false, 7},
+        {"left", 9, 3, true, 2},
+        {"up", 3, 3, true, 2},
+        {"right", 7, 3, true, 2},
+        {"home", 7, 3, true, 0},
+        {"end", 5, 3, true, 2},
+        {"space", 7, 3, false, 7},
         {"Left", 2, 4, false, 2},
     };
     for (const auto& c : cases) {

@@ -22,11 +22,11 @@ TEST(TourPlacement, BesideUnderOrOverTheAnchorAndKeptInside) {
         pui::Point card;
     } cases[] = {
         {{{100, 100}, {40, 20}}, {1200, 800}, {156, 100}},
-        {{{1000, 100}, {40, 20}}, {1200, 800}, {684, 100}},             // left: x − 316
-        {{{100, 100}, {1000, 20}}, {1200, 800}, {450, 136}},            // under
-        {{{100, 700}, {1000, 20}}, {1200, 800}, {450, 494}},            // over: y − 206
-        {{{100, 10}, {1000, 20}}, {1200, 150}, {450, 8}},               // over, clamped 8 inside
-        {{{10, 10}, {20, 20}}, {300, 600}, {8, 46}},                    // narrower than 316
+        {{{1000, 100}, {40, 20}}, {1200, 800}, {684, 100}},   // left: x − 316
+        {{{100, 100}, {1000, 20}}, {1200, 800}, {450, 136}},  // under
+        {{{100, 700}, {1000, 20}}, {1200, 800}, {450, 494}},  // over: y − 206
+        {{{100, 10}, {1000, 20}}, {1200, 150}, {450, 8}},     // over, clamped 8 inside
+        {{{10, 10}, {20, 20}}, {300, 600}, {8, 46}},          // narrower than 316
         {{{0, 0}, {10, 10}}, {1200, 800}, {26, 8}},
     };
     for (const auto& c : cases) {
@@ -50,11 +50,18 @@ struct Host {
     std::optional<pui::Subscription> subscription;
     pui::AnyElement render(pui::Window& window, pui::Context<Host>& cx) {
         if (!subscription) {
-            subscription = cx.subscribe<TourFinished>(tour, [](Host& h, pui::Entity<Tour>, const TourFinished& e,
-                                                              pui::Context<Host>&) { h.finished.push_back(e.skipped); });
+            subscription = cx.subscribe<TourFinished>(
+                tour, [](Host& h, pui::Entity<Tour>, const TourFinished& e, pui::Context<Host>&) {
+                    h.finished.push_back(e.skipped);
+                });
         }
-        pui::Div root = pui::div().size_full().relative_position().child(
-            pui::div().id("before").track_focus(before).absolute().left(pui::px(10)).top(pui::px(10)).size(pui::px(20)));
+        pui::Div root = pui::div().size_full().relative_position().child(pui::div()
+                                                                             .id("before")
+                                                                             .track_focus(before)
+                                                                             .absolute()
+                                                                             .left(pui::px(10))
+                                                                             .top(pui::px(10))
+                                                                             .size(pui::px(20)));
         for (const std::string& name : *anchors) {
             root = std::move(root).child(pui::div()
                                              .id(name)
@@ -74,14 +81,19 @@ struct TourWindow {
     WidgetApp w;
     std::optional<pui::TestWindow> window;
     std::optional<pui::Entity<Host>> host;
-    std::shared_ptr<std::vector<std::string>> anchors = std::make_shared<std::vector<std::string>>();
+    std::shared_ptr<std::vector<std::string>> anchors =
+        std::make_shared<std::vector<std::string>>();
     TourWindow() {
         pui::WindowOptions options;
         options.size = {1200, 800};
         window.emplace(pui::open_test_window<Host>(w.test, options, [&](pui::Window&, pui::App& a) {
             host = a.new_entity<Host>([&](pui::Context<Host>& cx) {
-                return Host{cx.new_entity<Tour>([](pui::Context<Tour>& t) { return Tour::create(t); }), anchors,
-                            cx.new_focus_handle(), {}, {}};
+                return Host{
+                    cx.new_entity<Tour>([](pui::Context<Tour>& t) { return Tour::create(t); }),
+                    anchors,
+                    cx.new_focus_handle(),
+                    {},
+                    {}};
             });
             return *host;
         }));
@@ -92,8 +104,10 @@ struct TourWindow {
     const Tour& state() { return app().read(tour()); }
     void start(std::size_t steps) {
         std::vector<TourStep> list;
-        for (std::size_t i = 0; i < steps; ++i) list.push_back({"a" + std::to_string(i), "Title " + std::to_string(i), "Body"});
-        app().update(tour(), [&](Tour& t, pui::Context<Tour>& cx) { t.start(list, window->window(), cx); });
+        for (std::size_t i = 0; i < steps; ++i)
+            list.push_back({"a" + std::to_string(i), "Title " + std::to_string(i), "Body"});
+        app().update(tour(),
+                     [&](Tour& t, pui::Context<Tour>& cx) { t.start(list, window->window(), cx); });
         window->settle();
     }
     void draw() {
@@ -135,7 +149,8 @@ TEST(Tour, KeysStepBackSwallowLeftOnTheFirstAndEscapeSkips) {
     EXPECT_EQ(t.state().current, 0u);
     t.keys("right");
     EXPECT_EQ(t.state().current, 1u);
-    for (const char* id : {"tour-back", "tour-skip", "tour-next"}) EXPECT_TRUE(has_node(*t.window, id)) << id;
+    for (const char* id : {"tour-back", "tour-skip", "tour-next"})
+        EXPECT_TRUE(has_node(*t.window, id)) << id;
     t.keys("shift-left");
     EXPECT_EQ(t.state().current, 0u);
     t.keys("enter");
@@ -163,12 +178,15 @@ TEST(Tour, AMissingAnchorIsSkippedOnTheFourthRenderAndLateAnchorsKeepTheirMisses
     {
         TourWindow t;
         std::vector<TourStep> list{{"late", "Late", "Body"}};
-        t.app().update(t.tour(), [&](Tour& tour, pui::Context<Tour>& cx) { tour.start(list, t.window->window(), cx); });
+        t.app().update(t.tour(), [&](Tour& tour, pui::Context<Tour>& cx) {
+            tour.start(list, t.window->window(), cx);
+        });
         t.draw();
         t.draw();
         EXPECT_EQ(t.state().misses, 2);
         t.anchors->push_back("late");
-        t.draw();  // the anchor registers during this frame's layout; the tour looks it up next frame
+        t.draw();  // the anchor registers during this frame's layout; the tour looks it up next
+                   // frame
         t.window->settle();
         EXPECT_TRUE(has_node(*t.window, "coach"));
         EXPECT_GE(t.state().misses, 2);

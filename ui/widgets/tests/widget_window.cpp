@@ -15,8 +15,8 @@ bool ends_with_id(const std::string& global, std::string_view id) {
 const base::JsonObject* find_node(const base::JsonValue& dump, std::string_view id) {
     const base::JsonObject* object = dump.as_object();
     if (!object) return nullptr;
-    if (const base::JsonValue* own = object->find("id"); own && own->as_string() &&
-                                                         ends_with_id(*own->as_string(), id))
+    if (const base::JsonValue* own = object->find("id");
+        own && own->as_string() && ends_with_id(*own->as_string(), id))
         return object;
     const base::JsonValue* children = object->find("children");
     if (!children || !children->as_array()) return nullptr;
@@ -48,7 +48,8 @@ bool has_node(const pui::TestWindow& window, std::string_view id) {
 
 std::vector<std::string> drawn_texts(const pui::TestWindow& window) {
     std::vector<std::string> texts;
-    for (const pui::GlyphRun* run : window.scene().all<pui::GlyphRun>()) texts.push_back(run->line.text);
+    for (const pui::GlyphRun* run : window.scene().all<pui::GlyphRun>())
+        texts.push_back(run->line.text);
     return texts;
 }
 

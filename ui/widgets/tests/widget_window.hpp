@@ -49,8 +49,8 @@ inline pui::TestWindow open_tree(WidgetApp& widgets, pui::Size size,
     pui::WindowOptions options;
     options.size = size;
     options.transparent_title_bar = false;  // the desktop's decorations: no window controls
-    pui::TestWindow window =
-        pui::open_test_window<platform::kit::Root>(widgets.test, options, [&](pui::Window&, pui::App& a) {
+    pui::TestWindow window = pui::open_test_window<platform::kit::Root>(
+        widgets.test, options, [&](pui::Window&, pui::App& a) {
             auto content = a.new_entity<TreeView>(
                 [&](pui::Context<TreeView>&) { return TreeView{std::move(build)}; });
             return platform::kit::Root::create(pui::AnyView(content), a);
@@ -67,7 +67,9 @@ std::array<float, 4> bounds_of(const pui::TestWindow& window, std::string_view i
 // The centre of that element; aborts the test when it is absent.
 pui::Point centre_of(const pui::TestWindow& window, std::string_view id);
 // A left click at the centre of that element.
-inline void click(pui::TestWindow& window, std::string_view id) { window.simulate_click(centre_of(window, id)); }
+inline void click(pui::TestWindow& window, std::string_view id) {
+    window.simulate_click(centre_of(window, id));
+}
 bool has_node(const pui::TestWindow& window, std::string_view id);
 // The texts drawn in the last frame, in paint order.
 std::vector<std::string> drawn_texts(const pui::TestWindow& window);

@@ -26,7 +26,8 @@ std::optional<std::size_t> current_item(const std::vector<ChecklistItem>& items)
 
 class Checklist {
   public:
-    Checklist(platform::ui::ElementId id, std::string title) : id_(std::move(id)), title_(std::move(title)) {}
+    Checklist(platform::ui::ElementId id, std::string title)
+        : id_(std::move(id)), title_(std::move(title)) {}
 
     Checklist item(std::string label, bool done) && {
         items_.push_back({std::move(label), done});
@@ -47,7 +48,8 @@ class Checklist {
     template <class F>
     Checklist on_close(F&& f) && {
         return std::move(*this).on_close(
-            platform::ui::make_shared_fn<void(platform::ui::Window&, platform::ui::App&)>(std::forward<F>(f)));
+            platform::ui::make_shared_fn<void(platform::ui::Window&, platform::ui::App&)>(
+                std::forward<F>(f)));
     }
 
     platform::ui::AnyElement render(platform::ui::Window& window, platform::ui::App& app) &&;

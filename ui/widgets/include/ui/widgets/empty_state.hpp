@@ -20,8 +20,12 @@ struct EmptyAction {
 class EmptyState {
   public:
     // icon: a kit icon name.
-    EmptyState(platform::ui::ElementId id, std::string icon, std::string title, std::string description)
-        : id_(std::move(id)), icon_(std::move(icon)), title_(std::move(title)), description_(std::move(description)) {}
+    EmptyState(platform::ui::ElementId id, std::string icon, std::string title,
+               std::string description)
+        : id_(std::move(id)),
+          icon_(std::move(icon)),
+          title_(std::move(title)),
+          description_(std::move(description)) {}
 
     EmptyState action(std::string label, button::ClickHandler handler) && {
         action_ = EmptyAction{std::move(label), std::move(handler)};
@@ -31,7 +35,8 @@ class EmptyState {
     EmptyState action(std::string label, F&& f) && {
         return std::move(*this).action(
             std::move(label),
-            platform::ui::make_shared_fn<void(platform::ui::Window&, platform::ui::App&)>(std::forward<F>(f)));
+            platform::ui::make_shared_fn<void(platform::ui::Window&, platform::ui::App&)>(
+                std::forward<F>(f)));
     }
 
     platform::ui::AnyElement render(platform::ui::Window& window, platform::ui::App& app) &&;

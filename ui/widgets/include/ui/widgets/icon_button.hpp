@@ -18,8 +18,8 @@
 
 namespace ui::widgets {
 
-using IconClick =
-    platform::ui::Shared<void(const platform::ui::ClickEvent&, platform::ui::Window&, platform::ui::App&)>;
+using IconClick = platform::ui::Shared<void(const platform::ui::ClickEvent&, platform::ui::Window&,
+                                            platform::ui::App&)>;
 
 // Whether a press has hidden the button's tooltip; kept per button id.
 struct IconButtonTooltip {
@@ -40,9 +40,10 @@ class IconButton {
     IconButton on_click(IconClick handler) && { return set(on_click_, std::move(handler)); }
     template <class F>
     IconButton on_click(F&& f) && {
-        return std::move(*this).on_click(platform::ui::make_shared_fn<void(
-            const platform::ui::ClickEvent&, platform::ui::Window&, platform::ui::App&)>(
-            std::forward<F>(f)));
+        return std::move(*this).on_click(
+            platform::ui::make_shared_fn<void(const platform::ui::ClickEvent&,
+                                              platform::ui::Window&, platform::ui::App&)>(
+                std::forward<F>(f)));
     }
     IconButton selected(bool on = true) && { return set(selected_, on); }
     IconButton disabled(bool on = true) && { return set(disabled_, on); }

@@ -26,8 +26,8 @@ struct OverflowItem {
     std::optional<menu::MenuItem> entry;  // what the item becomes in the more menu
 };
 
-using PanelBuilder =
-    platform::ui::Shared<std::vector<platform::ui::AnyElement>(platform::ui::Window&, platform::ui::App&)>;
+using PanelBuilder = platform::ui::Shared<std::vector<platform::ui::AnyElement>(
+    platform::ui::Window&, platform::ui::App&)>;
 
 // What the row measured, kept per row id between frames.
 struct Measure {
@@ -46,7 +46,8 @@ struct Measure {
 
 // The widths of the visible items with the gaps between them, plus a gap and the more button
 // when anything is hidden.
-float overflow_total_width(std::span<const std::optional<float>> widths, const std::vector<bool>& hidden, float gap);
+float overflow_total_width(std::span<const std::optional<float>> widths,
+                           const std::vector<bool>& hidden, float gap);
 
 struct OverflowPlan {
     std::vector<bool> hidden;
@@ -55,19 +56,26 @@ struct OverflowPlan {
 
 // The hidden set for the measurements: visiting items from the end when from_end, else from
 // the start, hiding each hideable one until the row fits in the room plus half a pixel.
-OverflowPlan plan_overflow(const Measure& measure, const std::vector<bool>& hideable, float gap, bool from_end);
+OverflowPlan plan_overflow(const Measure& measure, const std::vector<bool>& hideable, float gap,
+                           bool from_end);
 
 class OverflowRow {
   public:
-    OverflowRow(platform::ui::ElementId id, float gap, float reserve) : id_(std::move(id)), gap_(gap), reserve_(reserve) {}
+    OverflowRow(platform::ui::ElementId id, float gap, float reserve)
+        : id_(std::move(id)), gap_(gap), reserve_(reserve) {}
 
-    OverflowRow item(platform::ui::AnyElement element, std::optional<menu::MenuItem> entry = std::nullopt) && {
+    OverflowRow item(platform::ui::AnyElement element,
+                     std::optional<menu::MenuItem> entry = std::nullopt) && {
         items_.push_back({std::move(element), std::move(entry)});
         return std::move(*this);
     }
     OverflowRow limit_x(float x) && { return set(limit_x_, x); }
-    OverflowRow trailing(platform::ui::AnyElement element) && { return set(trailing_, std::move(element)); }
-    OverflowRow panel_builder(PanelBuilder builder) && { return set(panel_builder_, std::move(builder)); }
+    OverflowRow trailing(platform::ui::AnyElement element) && {
+        return set(trailing_, std::move(element));
+    }
+    OverflowRow panel_builder(PanelBuilder builder) && {
+        return set(panel_builder_, std::move(builder));
+    }
     OverflowRow occlude(bool on = true) && { return set(occlude_, on); }
     OverflowRow align_start(bool on = true) && { return set(align_start_, on); }
 

@@ -20,7 +20,8 @@ using ResetHandler = platform::ui::Shared<void(platform::ui::Window&, platform::
 
 class Section {
   public:
-    Section(platform::ui::ElementId id, std::string title) : id_(std::move(id)), title_(std::move(title)) {}
+    Section(platform::ui::ElementId id, std::string title)
+        : id_(std::move(id)), title_(std::move(title)) {}
 
     Section child(platform::ui::AnyElement element) && {
         children_.push_back(std::move(element));

@@ -22,7 +22,8 @@ struct Segment {
     std::optional<std::string> icon;  // a kit icon name, drawn before the label
 };
 
-using ChangeHandler = platform::ui::Shared<void(std::size_t, platform::ui::Window&, platform::ui::App&)>;
+using ChangeHandler =
+    platform::ui::Shared<void(std::size_t, platform::ui::Window&, platform::ui::App&)>;
 
 // A segment's estimated width: twice the side padding (12, compact 9), 16 for an icon, 6
 // between icon and label, and a fixed 24 for a label.
@@ -41,12 +42,14 @@ class SegmentedControl {
     }
     SegmentedControl segments(std::vector<Segment> s) && { return set(segments_, std::move(s)); }
     SegmentedControl selected(std::size_t index) && { return set(selected_, index); }
-    SegmentedControl on_change(ChangeHandler handler) && { return set(on_change_, std::move(handler)); }
+    SegmentedControl on_change(ChangeHandler handler) && {
+        return set(on_change_, std::move(handler));
+    }
     template <class F>
     SegmentedControl on_change(F&& f) && {
         return std::move(*this).on_change(
-            platform::ui::make_shared_fn<void(std::size_t, platform::ui::Window&, platform::ui::App&)>(
-                std::forward<F>(f)));
+            platform::ui::make_shared_fn<void(std::size_t, platform::ui::Window&,
+                                              platform::ui::App&)>(std::forward<F>(f)));
     }
     SegmentedControl compact(bool on = true) && { return set(compact_, on); }
     SegmentedControl full_width(bool on = true) && { return set(full_width_, on); }

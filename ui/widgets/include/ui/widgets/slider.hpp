@@ -39,7 +39,8 @@ float track_fraction(double x, double min, double max);
 std::optional<double> commit_value(const SliderRange& range, double proposal);
 
 // The value's text: format_number with the decimals, then one space and the unit.
-std::string value_text(double value, std::uint16_t decimals, const std::optional<std::string>& unit);
+std::string value_text(double value, std::uint16_t decimals,
+                       const std::optional<std::string>& unit);
 
 // What the track draws, as fractions of its width.
 struct TrackGeometry {
@@ -57,7 +58,8 @@ struct State {
 
 class Slider {
   public:
-    Slider(platform::ui::ElementId id, std::string label) : id_(std::move(id)), label_(std::move(label)) {}
+    Slider(platform::ui::ElementId id, std::string label)
+        : id_(std::move(id)), label_(std::move(label)) {}
 
     Slider unit(std::string unit) && { return set(unit_, std::move(unit)); }
     Slider tooltip(tooltip::Tip tip) && { return set(tooltip_, std::move(tip)); }

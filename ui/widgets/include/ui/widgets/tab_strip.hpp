@@ -20,12 +20,13 @@ struct Tab {
     bool modified = false;
 };
 
-using TabHandler = platform::ui::Shared<void(std::size_t, platform::ui::Window&, platform::ui::App&)>;
+using TabHandler =
+    platform::ui::Shared<void(std::size_t, platform::ui::Window&, platform::ui::App&)>;
 
 template <class F>
 TabHandler tab_handler(F&& f) {
-    return platform::ui::make_shared_fn<void(std::size_t, platform::ui::Window&, platform::ui::App&)>(
-        std::forward<F>(f));
+    return platform::ui::make_shared_fn<void(std::size_t, platform::ui::Window&,
+                                             platform::ui::App&)>(std::forward<F>(f));
 }
 
 class TabStrip {

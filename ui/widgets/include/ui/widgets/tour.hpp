@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "platform/ui/element.hpp"
-#include "platform/ui/focus.hpp"
 #include "platform/ui/fn.hpp"
+#include "platform/ui/focus.hpp"
 #include "platform/ui/geometry.hpp"
 #include "platform/ui/window.hpp"
 
@@ -39,13 +39,15 @@ inline constexpr float card_height = 190;
 // right of the anchor, else left of it, else centred under or over it, kept 8 px inside.
 platform::ui::Point place_tour_card(platform::ui::Bounds anchor, platform::ui::Size window);
 // The four dimmed parts around the anchor's hole (top, bottom, left, right), none negative.
-std::array<platform::ui::Bounds, 4> tour_scrims(platform::ui::Bounds anchor, platform::ui::Size window);
+std::array<platform::ui::Bounds, 4> tour_scrims(platform::ui::Bounds anchor,
+                                                platform::ui::Size window);
 
 // Anchors: bounds in window coordinates by (window, name), registered during prepaint and
 // cleared by each render of a tour in that window. Neither notifies anyone.
-void register_tour_anchor(const std::string& name, platform::ui::Bounds bounds, platform::ui::Window& window,
-                          platform::ui::App& app);
-std::optional<platform::ui::Bounds> find_tour_anchor(const std::string& name, platform::ui::WindowId window,
+void register_tour_anchor(const std::string& name, platform::ui::Bounds bounds,
+                          platform::ui::Window& window, platform::ui::App& app);
+std::optional<platform::ui::Bounds> find_tour_anchor(const std::string& name,
+                                                     platform::ui::WindowId window,
                                                      platform::ui::App& app);
 // An invisible element covering its parent that registers the parent's bounds under name.
 platform::ui::AnyElement tour_anchor(std::string name);
@@ -57,7 +59,8 @@ class Tour {
 
     // Starts at the first step, keeping what had the focus and taking it; an empty list
     // changes nothing.
-    void start(std::vector<TourStep> steps, platform::ui::Window& window, platform::ui::Context<Tour>& cx);
+    void start(std::vector<TourStep> steps, platform::ui::Window& window,
+               platform::ui::Context<Tour>& cx);
     // Ends a running tour: the focus goes back and TourFinished is emitted. Nothing when idle.
     void finish(bool skipped, platform::ui::Window& window, platform::ui::Context<Tour>& cx);
     // The next step, or the end (not skipped) after the last.
@@ -71,7 +74,8 @@ class Tour {
     template <class E, class F>
     static platform::ui::Fn<void(const E&, platform::ui::Window&, platform::ui::App&)> listener(
         platform::ui::WeakEntity<Tour> tour, F f) {
-        return [tour = std::move(tour), f = std::move(f)](const E& e, platform::ui::Window& w, platform::ui::App& a) {
+        return [tour = std::move(tour), f = std::move(f)](const E& e, platform::ui::Window& w,
+                                                          platform::ui::App& a) {
             (void)tour.update(a, [&](Tour& t, platform::ui::Context<Tour>& cx) { f(t, e, w, cx); });
         };
     }
