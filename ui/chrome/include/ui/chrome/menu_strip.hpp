@@ -1,0 +1,18 @@
+#pragma once
+// The application's menus inside a window, first in a title bar's leading group: one button per
+// menu, or in the compact form one "Menu" button opening every menu as a submenu. The menus are
+// read from the application at every render; choosing an entry dispatches a clone of its action
+// from the element that had the focus when the menu was built.
+
+#include "platform/ui/element.hpp"
+#include "platform/ui/window.hpp"
+
+namespace ui::chrome {
+
+struct MenuStrip {
+    bool compact = false;
+
+    platform::ui::AnyElement render(platform::ui::Window& window, platform::ui::App& app) &&;
+};
+
+}  // namespace ui::chrome
