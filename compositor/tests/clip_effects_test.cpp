@@ -247,6 +247,31 @@ TEST(ClipEffects, ColourFilesAreParsedOnceAndKeyedByTheirDigest) {
     EXPECT_EQ(run.output.substr(0, 64), hex);
 }
 
+std::uint64_t fnv1a_64(std::string_view bytes) {
+    std::uint64_t h = 0xcbf29ce484222325u;
+    for (const char c : bytes) h = (h ^ static_cast<std::uint8_t>(c)) * 0x100000001b3u;
+    return h;
+}
+
+// Two colour files of one length and one 64-bit FNV-1a hash, whose first entries differ: a cache
+// keyed by length and FNV would draw the second through the first one's table.
+TEST(ClipEffects, ColourFilesWithOneFnvHashKeepTheirOwnTables) {
+    clear_lut_cache();
+    const std::string rest = " 0 0\n1 0 0\n0 1 0\n1 1 0\n0 0 1\n1 0 1\n0 1 1\n1 1 1\n";
+    const std::string a = "LUT_3D_SIZE 2\n0.17386151121336468519" + rest;
+    const std::string b = "LUT_3D_SIZE 2\n0.01418621936607559493" + rest;
+    ASSERT_EQ(a.size(), b.size());
+    ASSERT_EQ(fnv1a_64(a), fnv1a_64(b));
+    const Built built = build({colour_file(a), colour_file(b)});
+    ASSERT_EQ(built.effects.size(), 2u);
+    const auto& first = std::get<animated::Lut>(built.effects[0].params);
+    const auto& second = std::get<animated::Lut>(built.effects[1].params);
+    EXPECT_NE(first.id, second.id);
+    EXPECT_FLOAT_EQ(first.table->cube()[0], 0.17386151121336468519f);
+    EXPECT_FLOAT_EQ(second.table->cube()[0], 0.01418621936607559493f);
+    clear_lut_cache();
+}
+
 TEST(ClipEffects, TheColourFileCacheHoldsAtMost33Tables) {
     clear_lut_cache();
     std::vector<Effect> effects;
