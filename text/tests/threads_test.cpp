@@ -11,6 +11,7 @@
 #include "text/cluster_face.hpp"
 #include "text/line_items.hpp"
 #include "text/shaping.hpp"
+#include "text/text_layout.hpp"
 #include "text/unicode_script.hpp"
 
 namespace text {
@@ -115,6 +116,51 @@ TEST(TextThreads, ParagraphsOnManyThreadsAgreeWithOneThread) {
     for (auto& thread : threads) thread.join();
     TextContext main_context(collection);
     const std::vector<std::string> expected = paragraph_lines(main_context);
+    EXPECT_GT(expected.size(), 3u);
+    for (const auto& result : results) EXPECT_EQ(result, expected);
+}
+
+// Whole layouts, one context per thread: the same glyphs at the same places.
+std::vector<std::string> block_lines(TextContext& context) {
+    std::vector<TextParagraph> ps;
+    for (const std::string& text : paragraphs) {
+        TextParagraph p;
+        p.alignment = 0;
+        RunStyle style;
+        style.family = "DejaVu Sans";
+        style.size = 14;
+        push_run_text(p.text, p.runs, text + " " + text, style);
+        ps.push_back(std::move(p));
+    }
+    TextArea area;
+    area.shape = AreaRectangle{0, 0, 300, 400};
+    area.columns = 2;
+    area.column_gap = 10;
+    std::vector<std::string> out;
+    for (const TextLine& line : layout_text_block(ps, area, context, {}).lines) {
+        std::string text = std::to_string(line.baseline);
+        for (const GlyphRun& run : line.glyph_runs) {
+            for (const PositionedGlyph& g : run.glyphs)
+                text += " " + std::to_string(g.glyph) + "@" + std::to_string(g.x);
+        }
+        out.push_back(text);
+    }
+    return out;
+}
+
+TEST(TextThreads, LayoutsOnManyThreadsAgreeWithOneThread) {
+    const auto& collection = test::system_collection();
+    std::vector<std::vector<std::string>> results(8);
+    std::vector<std::thread> threads;
+    for (auto& result : results) {
+        threads.emplace_back([&collection, &result] {
+            TextContext context(collection);
+            result = block_lines(context);
+        });
+    }
+    for (auto& thread : threads) thread.join();
+    TextContext main_context(collection);
+    const std::vector<std::string> expected = block_lines(main_context);
     EXPECT_GT(expected.size(), 3u);
     for (const auto& result : results) EXPECT_EQ(result, expected);
 }
