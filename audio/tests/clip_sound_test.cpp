@@ -149,6 +149,19 @@ TEST(ClipSound, TooShortToStretchLeavesThatClipOut) {
     EXPECT_EQ(records[0].text, "clip 41 left out: invalid request: audio too short to stretch");
 }
 
+TEST(ClipSound, KeysCompareStretchAndPitchBitForBit) {
+    SourceTable table{.sounds = {{7, music(4 * 48000, 48000)}}};
+    const FrameRates rates = FrameRates::of(48000, 48000);
+    const SessionClip a{.media = 7, .source_offset = 48000, .length = 48000, .stretch = 1.5};
+    SessionClip b = a;
+    b.stretch = std::nextafter(1.5, 2.0);
+    SessionClip c = a;
+    c.pitch = -0.0f;  // equal to 0 as a number, not as bits
+    for (const SessionClip* clip : std::vector<const SessionClip*>{&a, &b, &c, &a})
+        ASSERT_TRUE(prepare_clip_sound(*clip, table, rates));
+    EXPECT_EQ(table.prepared.size(), 3u);
+}
+
 TEST(ClipSound, NoSoundOrAWindowPastTheEnd) {
     SourceTable table{.sounds = {{7, music(48000, 48000)}}};
     const FrameRates rates = FrameRates::of(48000, 48000);
