@@ -16,20 +16,15 @@ std::size_t after(std::string_view text, std::size_t from, std::string_view end)
     return at == std::string_view::npos ? at : at + end.size();
 }
 
-// The position after the ">" that closes a tag or declaration begun at `from`, skipping quoted
-// values and, for a declaration, its bracketed internal subset.
+// The position after the ">" that closes a start or end tag begun at `from`, skipping quoted
+// attribute values, which may hold ">".
 std::size_t after_tag(std::string_view text, std::size_t from) {
-    int brackets = 0;
     for (std::size_t i = from; i < text.size(); ++i) {
         const char c = text[i];
         if (c == '"' || c == '\'') {
             i = text.find(c, i + 1);
             if (i == std::string_view::npos) return i;
-        } else if (c == '[') {
-            ++brackets;
-        } else if (c == ']') {
-            --brackets;
-        } else if (c == '>' && brackets <= 0) {
+        } else if (c == '>') {
             return i + 1;
         }
     }
@@ -68,7 +63,9 @@ std::expected<void, base::MediaError> check_xml_shape(std::string_view text,
             next = after(text, pos + 9, "]]>");
             if (auto counted = count(); !counted) return counted;
         } else if (rest.starts_with("<!")) {
-            next = after_tag(text, pos + 2);
+            // A declaration is read through: its internal subset, comments and quoted values
+            // included, is scanned like the rest, so nothing in it can hide what follows.
+            next = pos + 2;
         } else if (rest.starts_with("<?")) {
             const bool declaration = rest.starts_with("<?xml") && rest.size() > 5 &&
                                      (is_blank(rest[5]) || rest[5] == '?');

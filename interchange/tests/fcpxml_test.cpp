@@ -346,6 +346,9 @@ TEST(Fcpxml, HostileDocuments) {
     EXPECT_EQ(read(p, nodes + "</fcpxml>"), std::unexpected(base::MediaError::parse("the file has no project")));
     EXPECT_EQ(read(p, nodes + "x</fcpxml>"),
               std::unexpected(base::MediaError::parse("the XML holds more than 2000000 nodes")));
+    // Nothing in a document type declaration hides the nodes after it from the count.
+    EXPECT_EQ(read(p, "<!DOCTYPE fcpxml [<!-- don't --><!ENTITY e \"'\">]>" + nodes + "x</fcpxml>"),
+              std::unexpected(base::MediaError::parse("the XML holds more than 2000000 nodes")));
 }
 
 TEST(Fcpxml, EntitiesAreNeitherExpandedNorFetched) {
