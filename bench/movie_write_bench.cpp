@@ -1,6 +1,7 @@
 // Frames per second of the movie writer exporting 10 s of 1080p frames with H.264 at the export's
 // settings (CRF 21, key frames every 2 s, High profile, AAC sound), beside the ffmpeg program
-// encoding testsrc2 with the same settings: the encoder's own speed is the limit.
+// converting and encoding the same raw frames with the same settings: the encoder's own speed is
+// the limit.
 //
 // The writer's frames are 30 testsrc2 pictures made once and shown in a loop.
 
@@ -10,10 +11,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "media/export_preset.hpp"
 #include "media/movie_writer.hpp"
+#include "scratch_folder.hpp"
 
 namespace {
 
@@ -90,13 +93,29 @@ void BM_WriteMovie(benchmark::State& state) {
 }
 BENCHMARK(BM_WriteMovie)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
-// The ffmpeg program with the writer's settings.
+// The ffmpeg program with the writer's settings on the same raw frames, shown in the same loop:
+// it converts them to Y'CbCr and encodes them as the writer does.
 void BM_FfmpegX264(benchmark::State& state) {
+    const std::vector<media::VideoFrame> frames = make_frames();
+    if (frames.size() != std::size_t(distinct_frames)) {
+        state.SkipWithError("ffmpeg made no frames");
+        return;
+    }
+    const bench::ScratchFolder folder;
+    const std::string raw = folder / "frames.bgra";
+    {
+        std::ofstream out(raw, std::ios::binary);
+        for (const media::VideoFrame& f : frames)
+            out.write(reinterpret_cast<const char*>(f.planes[0].bytes->data()),
+                      std::streamsize(f.planes[0].bytes->size()));
+    }
     const std::string command =
-        "ffmpeg -nostdin -v error -y -f lavfi -i testsrc2=size=1920x1080:rate=30 -f lavfi -i "
-        "sine=r=48000 -t 10 -c:v libx264 -profile:v high -crf 21 -g 60 -pix_fmt yuv420p "
-        "-color_primaries bt709 -color_trc bt709 -colorspace bt709 -c:a aac -b:a 256k -ac 2 "
-        "-movflags +faststart '" +
+        "ffmpeg -nostdin -v error -y -stream_loop " +
+        std::to_string(clip_frames / distinct_frames - 1) +
+        " -f rawvideo -pix_fmt bgra -s 1920x1080 -r 30 -i '" + raw +
+        "' -f lavfi -i sine=r=48000 -t 10 -c:v libx264 -profile:v high -crf 21 -g 60 "
+        "-pix_fmt yuv420p -color_primaries bt709 -color_trc bt709 -colorspace bt709 -c:a aac "
+        "-b:a 256k -ac 2 -movflags +faststart '" +
         target.string() + "'";
     for (auto _ : state) {
         if (std::system(command.c_str()) != 0) state.SkipWithError("ffmpeg failed");
