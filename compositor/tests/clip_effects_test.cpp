@@ -18,6 +18,7 @@
 #include "base/testing/scratch_dir.hpp"
 #include "color/color_look.hpp"
 #include "composition_fixtures.hpp"
+#include "compositor/frame_renderer.hpp"
 #include "compositor/frame_text.hpp"
 #include "compositor/layer_evaluation.hpp"
 #include "document/effect_catalog.hpp"
@@ -349,6 +350,8 @@ TEST(ClipEffects, ALayerGetsAtMost64EffectRecords) {
     const auto frame = test::resolve(*test::shared(test::settings(), {std::move(layer)}));
     ASSERT_TRUE(frame.has_value()) << frame.error().text();
     EXPECT_EQ(frame->layers.at(0).samples.at(0).effects.size(), 64u);
+    FrameRenderer renderer;
+    EXPECT_TRUE(render_comp_cpu(renderer, *frame, 0).has_value());
     int reports = 0;
     for (const auto& r : log.records())
         if (r.target == "vantor_app::render" && r.level == spdlog::level::warn) ++reports;
