@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "chrome_gallery.hpp"
 #include "platform/kit/assets.hpp"
 #include "platform/kit/init.hpp"
 #include "platform/ui/renderer.hpp"
@@ -314,7 +315,8 @@ int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     if (argc == 3 && std::strcmp(argv[1], "--shots") == 0) {
         if (const int failed = shots(argv[2])) return failed;
-        return widget_gallery::widget_shots(argv[2]);
+        if (const int failed = widget_gallery::widget_shots(argv[2])) return failed;
+        return chrome_gallery::chrome_shots(argv[2]);
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

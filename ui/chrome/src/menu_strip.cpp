@@ -43,6 +43,8 @@ pui::AnyElement MenuStrip::render(pui::Window&, pui::App& app) && {
                                      .id(id)
                                      .h(pui::px(28))
                                      .px(10)
+                                     .flex_shrink_0()
+                                     .whitespace_nowrap()
                                      .flex()
                                      .items_center()
                                      .cursor(pui::Cursor::PointingHand)
