@@ -17,14 +17,18 @@ inline std::filesystem::path fixture_clip() {
     const std::filesystem::path clip = folder / "clip.mp4";
     if (std::filesystem::exists(clip)) return clip;
     std::filesystem::create_directories(folder);
-    // Made under a name of this process's own and renamed, so a test never sees half a file.
+    // Made under a name of this process's own and linked into place, so a test never sees half
+    // a file, and a clip another test already uses (a sandbox rule holds its inode) is never
+    // replaced: the first link wins.
     const std::filesystem::path making = folder / ("clip-" + std::to_string(::getpid()) + ".mp4");
     const auto made = base::test::run_command(
         "ffmpeg -v error -nostdin -y -f lavfi -i testsrc2=duration=2:size=320x240:rate=30 "
         "-c:v libx264 -pix_fmt yuv420p '" +
         making.string() + "' 2>&1");
     EXPECT_EQ(made.status, 0) << made.output;
-    std::filesystem::rename(making, clip);
+    std::error_code ignored;
+    std::filesystem::create_hard_link(making, clip, ignored);
+    std::filesystem::remove(making, ignored);
     return clip;
 }
 

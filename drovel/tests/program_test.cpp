@@ -174,10 +174,11 @@ TEST(Program, AnythingButItsTwoFormsGetsTheUsage) {
 
 TEST(Program, AMissingFileFailsBeforeAnyInputIsRead) {
     base::test::ScratchDir scratch;
-    ChildProcess child(DROVEL_PROGRAM, {"--file", (scratch / "missing.mp4").string()});
-    ASSERT_TRUE(child.started());
     const std::string input = wire::hello(1);
-    ASSERT_TRUE(child.write_input(input));
+    SpawnOptions options;
+    options.input = input;
+    ChildProcess child(DROVEL_PROGRAM, {"--file", (scratch / "missing.mp4").string()}, options);
+    ASSERT_TRUE(child.started());
     const Ending ending = child.finish({}, true);
     EXPECT_EQ(ending.error,
               "the sandbox could not be applied: No such file or directory (os error 2)\n");

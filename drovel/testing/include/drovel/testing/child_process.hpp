@@ -26,6 +26,9 @@ struct SpawnOptions {
     std::vector<int> closed_streams;
     // A seccomp filter the child loads (after setting no_new_privs) before it runs the program.
     const sock_fprog* filter = nullptr;
+    // Bytes waiting in the program's input before it starts (at most a pipe's capacity), so a
+    // program that ends at once cannot have ended before they were written.
+    std::string input{};
 };
 
 struct Ending {
@@ -63,6 +66,15 @@ class ChildProcess {
             int fds[2];
             if (::pipe2(fds, O_CLOEXEC) != 0) return;
             pipes[stream] = stream == 0 ? std::array{fds[0], fds[1]} : std::array{fds[1], fds[0]};
+        }
+        if (!options.input.empty() && pipes[0][1] >= 0) {
+            std::string_view waiting = options.input;
+            while (!waiting.empty()) {
+                const ssize_t put = ::write(pipes[0][1], waiting.data(), waiting.size());
+                if (put < 0 && errno == EINTR) continue;
+                if (put <= 0) return;
+                waiting.remove_prefix(static_cast<std::size_t>(put));
+            }
         }
         pid_ = ::fork();
         if (pid_ == 0) {
