@@ -124,6 +124,7 @@ std::expected<raster::PictureHandle, FrameReadbackFailure> download_frame_capped
                         picture->samples.data() + (std::size_t(r0) + i) * request.width * request.channels);
         staging.unmap();
     }
+    take_gpu_errors(compositor);
     return picture;
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "device_creation.hpp"
 
 namespace gpu {
@@ -9,27 +11,90 @@ namespace {
 
 namespace pg = platform::gpu;
 
-TEST(FinishGpuEncoder, SubmitsWhatIsPendingAndAlwaysResetsThePassCount) {
+GpuDevice validated_device() {
+    setenv("LUMORA_GPU_VALIDATION", "1", 1);
     auto device = create_gpu_device(std::nullopt);
-    ASSERT_TRUE(device);
-    GpuCompositor compositor(*device);
+    EXPECT_TRUE(device);
+    return *device;
+}
+
+TEST(FinishGpuEncoder, SubmitsWhatIsPendingAndAlwaysResetsThePassCount) {
+    GpuDevice device = validated_device();
+    GpuCompositor compositor(device);
     compositor.pass_count = 7;
-    finish_gpu_encoder(compositor);  // nothing pending
+    EXPECT_FALSE(finish_gpu_encoder(compositor));  // nothing pending
     EXPECT_EQ(compositor.pass_count, 0u);
 
-    pg::Texture target = device->device.create_texture(
+    pg::Texture target = device.device.create_texture(
         {"target", 4, 4, pg::TextureFormat::Rgba16Float, pg::TextureUsage::RenderAttachment});
     pg::CommandEncoder& encoder = compositor.encoder();
     EXPECT_EQ(&compositor.encoder(), &encoder);  // one pending encoder until submission
     encoder.render_pass({"blank", target, pg::Color{}, {}});
     compositor.pass_count = 1;
     bool done = false;
-    finish_gpu_encoder(compositor);
-    device->queue.on_submitted_work_done([&] { done = true; });
+    EXPECT_FALSE(finish_gpu_encoder(compositor));
+    device.queue.on_submitted_work_done([&] { done = true; });
     EXPECT_FALSE(compositor.pending_encoder);
     EXPECT_EQ(compositor.pass_count, 0u);
-    wait_device(device->device);
+    EXPECT_FALSE(compositor.first_error);
+    wait_device(device.device);
     EXPECT_TRUE(done);
+}
+
+// A copy from a texture that lacks copy-source usage: a device error on the recording thread.
+void record_bad_copy(GpuCompositor& compositor) {
+    const pg::Device& d = compositor.device.device;
+    pg::Texture source = d.create_texture({"no copy source", 4, 4, pg::TextureFormat::Rgba16Float,
+                                           pg::TextureUsage::RenderAttachment});
+    pg::Buffer buffer = d.create_buffer({"copy target", 1024, pg::BufferUsage::CopyDst});
+    compositor.encoder().copy_texture_to_buffer({source}, {buffer, 0, 256, 4}, {4, 4});
+}
+
+void record_good_pass(GpuCompositor& compositor) {
+    pg::Texture target = compositor.device.device.create_texture(
+        {"target", 4, 4, pg::TextureFormat::Rgba16Float, pg::TextureUsage::RenderAttachment});
+    compositor.encoder().render_pass({"blank", target, pg::Color{}, {}});
+}
+
+TEST(FinishGpuEncoder, ADeviceErrorBelongsToTheCompositorWhoseThreadCausedIt) {
+    GpuDevice device = validated_device();
+    bool a_reported = false, b_reported = true;
+    std::optional<std::string> a_text, b_text;
+    bool a_later = true;
+    std::thread a([&] {
+        GpuCompositor compositor(device);
+        record_bad_copy(compositor);
+        a_reported = finish_gpu_encoder(compositor);
+        a_text = compositor.first_error;
+        // The scope was opened afresh: a clean frame after it reports nothing new.
+        compositor.first_error.reset();
+        record_good_pass(compositor);
+        a_later = finish_gpu_encoder(compositor);
+    });
+    std::thread b([&] {
+        GpuCompositor compositor(device);
+        for (int i = 0; i < 20; ++i) record_good_pass(compositor);
+        b_reported = finish_gpu_encoder(compositor);
+        b_text = compositor.first_error;
+    });
+    a.join();
+    b.join();
+    EXPECT_TRUE(a_reported);
+    ASSERT_TRUE(a_text);
+    EXPECT_TRUE(a_text->starts_with("the graphics card reported an error: ")) << *a_text;
+    EXPECT_FALSE(a_later);
+    EXPECT_FALSE(b_reported);
+    EXPECT_FALSE(b_text) << *b_text;
+    wait_device(device.device);
+}
+
+TEST(FinishGpuEncoder, KeepsTheFirstFailureWaiting) {
+    GpuDevice device = validated_device();
+    GpuCompositor compositor(device);
+    compositor.first_error = "earlier";
+    record_bad_copy(compositor);
+    EXPECT_TRUE(finish_gpu_encoder(compositor));
+    EXPECT_EQ(compositor.first_error, "earlier");
 }
 
 }  // namespace
