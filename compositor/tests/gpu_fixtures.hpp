@@ -27,6 +27,14 @@ inline const gpu::GpuDevice& validated_device() {
     return device;
 }
 
+// Waits, after the last test, for the work still on the device: a process that ends while the
+// software driver runs it crashes in the driver.
+class SettleDevice : public ::testing::Environment {
+public:
+    void TearDown() override { gpu::wait_device(validated_device().device); }
+};
+inline ::testing::Environment* const settle_device = ::testing::AddGlobalTestEnvironment(new SettleDevice);
+
 // The picture read back, with its channels.
 inline raster::PictureData read_back(GpuCompositor& c, const GpuPicture& picture) {
     auto frame = gpu::download_frame(

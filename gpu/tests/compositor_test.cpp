@@ -95,6 +95,7 @@ TEST(FinishGpuEncoder, KeepsTheFirstFailureWaiting) {
     record_bad_copy(compositor);
     EXPECT_TRUE(finish_gpu_encoder(compositor));
     EXPECT_EQ(compositor.first_error, "earlier");
+    wait_device(device.device);
 }
 
 }  // namespace

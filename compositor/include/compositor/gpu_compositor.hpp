@@ -17,6 +17,8 @@
 #include <string_view>
 #include <vector>
 
+#include "compositor/frame_renderer.hpp"
+#include "compositor/picture_cache.hpp"
 #include "gpu/compositor.hpp"
 #include "platform/gpu/pipeline_cache.hpp"
 #include "platform/gpu/uniform_ring.hpp"
@@ -38,6 +40,14 @@ struct GpuPicture {
     std::uint64_t width = 0;
     std::uint64_t height = 0;
     std::uint64_t channels = 4;
+};
+
+// A layer's content on the GPU before placement: where its top-left pixel corner lies in layer
+// units, and its pixels per layer unit.
+struct PlacedGpuPicture {
+    GpuPicture picture;
+    raster::Point2d origin{};
+    double scale = 1;
 };
 
 using ParamRow = std::array<float, 4>;
@@ -76,6 +86,12 @@ class GpuCompositor {
     platform::gpu::Buffer empty_table;
     std::vector<SharedTexture> pool;  // oldest first
     std::uint64_t idle_budget = idle_pool_budget;
+    // Whole descriptions, transitions, uploaded pixel sources and rasterised shapes and text.
+    PictureCache<PlacedGpuPicture> layer_cache{PictureCache<PlacedGpuPicture>::renderer_budget};
+    // Without one, shapes and text sources draw nothing.
+    std::unique_ptr<VectorRasteriser> vectors;
+    // The kernel of each layer effect.
+    raster::CpuEffect (*effect_kernel)(const raster::LayerEffect&) = &raster::as_cpu_effect;
     GpuCounters counters;
     // Every pass recorded while engaged.
     std::optional<std::vector<PassRecord>> pass_log;

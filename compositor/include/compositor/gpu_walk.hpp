@@ -1,0 +1,25 @@
+#pragma once
+// The GPU twin of the processor walk: a frame description drawn into a GPU picture pass for
+// pass in the processor walk's order, with the same depth limit, cache keys, effect margins,
+// pad limit and placement rules. Layer contents are drawn in their own pixel grid, masked,
+// given their effects, placed through their matrix and blended, bottom layer first.
+//
+// Mask coverages are rasterised on the processor and uploaded; effects and transitions run
+// their processor kernels on the picture read back and the result is uploaded again, so both
+// renderers give the same values. Passes stay recorded in the compositor's pending encoder for
+// the caller to submit.
+
+#include <cstdint>
+
+#include "compositor/frame_description.hpp"
+#include "compositor/gpu_compositor.hpp"
+
+namespace compositor {
+
+// The picture of a description at nesting `depth` (0 for a frame's own description); a
+// description nested deeper than 16 is transparent and not cached. Never fails: a clamped
+// texture or a failed read-back leaves the compositor's failure text set.
+GpuPicture render_comp_gpu(GpuCompositor& compositor, const FrameDescription& description,
+                           std::uint32_t depth);
+
+}  // namespace compositor
