@@ -1,0 +1,58 @@
+#pragma once
+// A bounded channel between threads: any number of senders and receivers, closed once by
+// either side.
+
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <mutex>
+#include <optional>
+
+namespace base {
+
+template <class T>
+class BoundedChannel {
+  public:
+    // Holds at most `capacity` values (at least one).
+    explicit BoundedChannel(std::size_t capacity) : capacity_(capacity ? capacity : 1) {}
+
+    // Waits while the channel is full; false, with the value dropped, once it is closed.
+    bool send(T value) {
+        std::unique_lock lock(mutex_);
+        space_.wait(lock, [&] { return closed_ || queue_.size() < capacity_; });
+        if (closed_) return false;
+        queue_.push_back(std::move(value));
+        ready_.notify_one();
+        return true;
+    }
+
+    // The oldest value, waiting while the channel is empty and open; nothing once it is closed
+    // and every value sent before has been taken.
+    std::optional<T> receive() {
+        std::unique_lock lock(mutex_);
+        ready_.wait(lock, [&] { return closed_ || !queue_.empty(); });
+        if (queue_.empty()) return std::nullopt;
+        T value = std::move(queue_.front());
+        queue_.pop_front();
+        space_.notify_one();
+        return value;
+    }
+
+    // Later sends fail; receivers take what is queued, then get nothing.
+    void close() {
+        std::lock_guard lock(mutex_);
+        closed_ = true;
+        ready_.notify_all();
+        space_.notify_all();
+    }
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable ready_;
+    std::condition_variable space_;
+    std::deque<T> queue_;
+    std::size_t capacity_;
+    bool closed_ = false;
+};
+
+}  // namespace base

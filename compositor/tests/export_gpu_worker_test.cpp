@@ -1,0 +1,181 @@
+#include "compositor/export_gpu_worker.hpp"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <mutex>
+#include <thread>
+
+#include "compositor/gpu_walk.hpp"
+#include "gpu_fixtures.hpp"
+
+namespace compositor {
+namespace {
+
+const raster::Picture& source_picture() {
+    static const raster::Picture picture = [] {
+        raster::PictureData p = testing::random_picture(256, 144, 11);
+        return *raster::Picture::from_rgba_f32(std::move(p.samples), 256, 144, 4);
+    }();
+    return picture;
+}
+
+// A 640 x 360 frame whose picture moves with the frame number, laid in two blend modes.
+std::shared_ptr<const Composition> moving_frame(std::uint64_t frame) {
+    CompositionSettings settings;
+    settings.width = 640;
+    settings.height = 360;
+    settings.background = std::array<double, 4>{0.2, 0.3, 0.4, 1};
+    settings.frame_rate = 30;
+    settings.duration = 10;
+    std::vector<CompositionLayer> layers;
+    for (const auto& [blend, dx] :
+         {std::pair{raster::BlendMode::Normal, 0.0}, {raster::BlendMode::Multiply, 50.0}}) {
+        CompositionLayer l;
+        l.id = layers.size() + 1;
+        l.end = 10;
+        l.blend = blend;
+        l.source = CompositionPicture{source_picture()};
+        l.position = PointKind::Value{40 + dx + 2.5 * double(frame), 30 + 0.75 * double(frame)};
+        l.opacity = 0.8;
+        layers.push_back(std::move(l));
+    }
+    return std::make_shared<const Composition>(settings, std::move(layers));
+}
+
+// The draw of one frame until the export's own lands: the GPU walk read back, else the
+// processor.
+struct MinimalDraw {
+    std::mutex mutex;
+    std::map<const GpuCompositor*, std::uint64_t> uploads;
+
+    std::optional<Bgra8Frame> operator()(ExportRenderer& r, const ExportDrawRequest& q, double t) {
+        if (r.gpu) {
+            std::uint64_t counter = 0;
+            auto description = Composition::resolve_at(*q.composition, t, 0, counter);
+            if (!description) return std::nullopt;
+            const GpuPicture picture = render_comp_gpu(*r.gpu, *description, 0);
+            auto frame = gpu::download_frame(
+                r.gpu->core,
+                {picture.texture->texture, description->width, description->height, 4});
+            {
+                std::lock_guard lock(mutex);
+                uploads[r.gpu.get()] = r.gpu->counters.uploads;
+            }
+            if (frame && !r.gpu->core.first_error)
+                return Bgra8Frame{raster::Picture::to_bgra8_frame(**frame), description->width,
+                                  description->height};
+            r.gpu->core.first_error.reset();
+            if (!r.cpu) r.cpu = std::make_unique<FrameRenderer>();
+        }
+        return render_composition_checked(*r.cpu, *q.composition, t);
+    }
+};
+
+void expect_close(const Bgra8Frame& got, const Composition& composition, double t,
+                  std::uint64_t frame) {
+    FrameRenderer renderer;
+    const std::optional<Bgra8Frame> cpu = render_composition_checked(renderer, composition, t);
+    ASSERT_TRUE(cpu);
+    ASSERT_EQ(got.bytes.size(), cpu->bytes.size());
+    std::size_t over2 = 0, over4 = 0;
+    for (std::size_t i = 0; i < got.bytes.size(); ++i) {
+        const int d = std::abs(int(got.bytes[i]) - int(cpu->bytes[i]));
+        over2 += d > 2;
+        over4 += d > 4;
+    }
+    EXPECT_LE(double(over2) / got.bytes.size(), 0.001) << frame;
+    EXPECT_EQ(over4, 0u) << frame;
+}
+
+struct WorkerRun {
+    std::map<std::uint64_t, int> answered;
+    std::map<std::uint64_t, Bgra8Frame> frames;
+};
+
+WorkerRun run_two_workers(bool gpu_allowed, std::uint64_t frames, MinimalDraw& draw) {
+    (void)testing::validated_device();
+    base::BoundedChannel<ExportDrawRequest> requests(4);
+    base::BoundedChannel<ExportDrawReply> replies(8);
+    DrawExportFrame body = [&](ExportRenderer& r, const ExportDrawRequest& q, double t) {
+        return draw(r, q, t);
+    };
+    std::thread a(export_gpu_worker, std::ref(replies), std::ref(requests), gpu_allowed,
+                  std::cref(body));
+    std::thread b(export_gpu_worker, std::ref(replies), std::ref(requests), gpu_allowed,
+                  std::cref(body));
+    std::thread feeder([&] {
+        for (std::uint64_t f = 0; f < frames; ++f)
+            requests.send({moving_frame(f), f, double(f) / 30});
+        requests.close();
+    });
+    WorkerRun run;
+    for (std::uint64_t i = 0; i < frames; ++i) {
+        std::optional<ExportDrawReply> reply = replies.receive();
+        if (!reply) break;
+        ++run.answered[reply->frame];
+        if (auto* frame = std::get_if<Bgra8Frame>(&reply->result))
+            run.frames[reply->frame] = std::move(*frame);
+    }
+    feeder.join();
+    a.join();  // the request channel is closed and drained: both end
+    b.join();
+    return run;
+}
+
+TEST(ExportGpuWorker, TwoWorkersAnswerEveryFrameOnceLikeTheProcessor) {
+    MinimalDraw draw;
+    const WorkerRun run = run_two_workers(true, 120, draw);
+    ASSERT_EQ(run.answered.size(), 120u);
+    for (const auto& [frame, times] : run.answered) EXPECT_EQ(times, 1) << frame;
+    ASSERT_EQ(run.frames.size(), 120u);
+    for (std::uint64_t f = 0; f < 120; f += 7)
+        expect_close(run.frames.at(f), *moving_frame(f), double(f) / 30, f);
+    EXPECT_EQ(draw.uploads.size(), 2u);  // one compositor per worker
+    for (const auto& [compositor, uploads] : draw.uploads)
+        EXPECT_EQ(uploads, 1u);  // the source, once
+}
+
+TEST(ExportGpuWorker, WithoutTheGpuBothUseTheProcessor) {
+    MinimalDraw draw;
+    const WorkerRun run = run_two_workers(false, 12, draw);
+    EXPECT_EQ(run.frames.size(), 12u);
+    EXPECT_TRUE(draw.uploads.empty());
+}
+
+TEST(ExportGpuWorker, AClosedReplyChannelEndsTheWorkerAfterItsFrame) {
+    base::BoundedChannel<ExportDrawRequest> requests(8);
+    base::BoundedChannel<ExportDrawReply> replies(1);
+    replies.close();
+    for (std::uint64_t f = 0; f < 3; ++f) requests.send({moving_frame(f), f, 0});
+    int drawn = 0;
+    DrawExportFrame body = [&](ExportRenderer&, const ExportDrawRequest&,
+                               double) -> std::optional<Bgra8Frame> {
+        ++drawn;
+        return std::nullopt;
+    };
+    std::thread worker(export_gpu_worker, std::ref(replies), std::ref(requests), false,
+                       std::cref(body));
+    worker.join();
+    EXPECT_EQ(drawn, 1);
+    EXPECT_TRUE(requests.receive().has_value());  // the other requests stay queued
+}
+
+TEST(ExportGpuWorker, AFrameThatCannotBeDrawnIsAnsweredWithTheText) {
+    base::BoundedChannel<ExportDrawRequest> requests(2);
+    base::BoundedChannel<ExportDrawReply> replies(2);
+    requests.send({moving_frame(0), 41, 0});
+    requests.close();
+    DrawExportFrame body = [](ExportRenderer&, const ExportDrawRequest&,
+                              double) -> std::optional<Bgra8Frame> { return std::nullopt; };
+    std::thread worker(export_gpu_worker, std::ref(replies), std::ref(requests), false,
+                       std::cref(body));
+    worker.join();
+    std::optional<ExportDrawReply> reply = replies.receive();
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->frame, 41u);
+    EXPECT_EQ(std::get<std::string>(reply->result), "a frame could not be drawn");
+}
+
+}  // namespace
+}  // namespace compositor
