@@ -116,10 +116,13 @@ std::optional<PlacedGpuPicture> content_of(GpuCompositor& c, const LayerSource& 
             if (std::optional<PlacedGpuPicture> hit = cached(key)) return hit;
             const GpuPicture from = comp(c, *s.from, depth + 1);
             const GpuPicture to = comp(c, *s.to, depth + 1);
-            std::optional<PictureHandle> a = read_back(c, from), b = read_back(c, to);
-            if (!a || !b) return PlacedGpuPicture{from};
-            return cached_upload(
-                c, key, {raster::render_transition(s.transition, **a, **b, s.progress), {0, 0}, 1});
+            if (!fits(from, to)) return PlacedGpuPicture{from};
+            const auto rows = raster::transition_rows(s.transition, s.progress, float(from.width),
+                                                      float(from.height));
+            PlacedGpuPicture placed{
+                run_pass(c, "fs_transition", from.width, from.height, std::array{from, to}, rows)};
+            c.layer_cache.put(key, placed, cost(placed.picture));
+            return placed;
         }
     };
     return std::visit(Visitor{c, source, depth}, source);

@@ -76,6 +76,12 @@ FrameDescription nested(int levels) {
     return d;
 }
 
+// A wipe or iris without feather cuts along an edge.
+bool hard_edged(const raster::Transition& t) {
+    if (const auto* wipe = std::get_if<raster::WipeTransition>(&t)) return wipe->feather == 0;
+    return std::holds_alternative<raster::IrisTransition>(t);
+}
+
 std::vector<WalkCase> walk_cases() {
     std::vector<WalkCase> cases;
     for (std::uint8_t m = 0; m < 28; ++m) {
@@ -141,7 +147,7 @@ std::vector<WalkCase> walk_cases() {
                      std::to_string(progress),
                  frame(320, 180,
                        {layer_with({placed_at(TransitionSource{t, progress, from, to}, 0, 0)})}),
-                 true});
+                 hard_edged(t)});
     {
         LayerSample s = pixels_at(0, 0);
         const double k = 0.1, r = 30 * std::numbers::pi / 180;

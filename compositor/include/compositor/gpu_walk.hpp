@@ -4,9 +4,9 @@
 // pad limit and placement rules. Layer contents are drawn in their own pixel grid, masked,
 // given their effects, placed through their matrix and blended, bottom layer first.
 //
-// Mask coverages are rasterised on the processor and uploaded; effects and transitions run
-// their processor kernels on the picture read back and the result is uploaded again, so both
-// renderers give the same values. Passes stay recorded in the compositor's pending encoder for
+// Mask coverages are rasterised on the processor and uploaded; effects run their processor
+// kernels on the picture read back and the result is uploaded again, so both renderers give
+// the same values. Passes stay recorded in the compositor's pending encoder for
 // the caller to submit.
 
 #include <cstdint>
