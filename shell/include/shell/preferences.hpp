@@ -16,6 +16,10 @@
 #include "ui/i18n/language.hpp"
 #include "ui/theme/appearance.hpp"
 
+namespace platform::ui {
+class App;
+}
+
 namespace shell {
 
 // What the first window shows after start-up.
@@ -43,6 +47,9 @@ class PreferencesRecord {
     virtual bool same_as(const PreferencesRecord& other) const = 0;
     // The file text of this record in its form.
     virtual std::string file_text() const = 0;
+
+    // Starts the background save of file_text() and returns at once (preference_updates.hpp).
+    void save(platform::ui::App& app) const;
 
     // The record as `T`, or null when it is of another type.
     template <typename T>
@@ -102,6 +109,9 @@ class Preferences final : public PreferencesRecord {
     bool backup_on_save = false;
     std::uint8_t speech_language = 0;
     std::uint8_t speech_quality = 0;
+
+    // A copy of the installed record when it is a `Preferences`, else the defaults.
+    static Preferences global_or_default(platform::ui::App& app);
 
     ShellPreferences base() const override;
     // This record's application fields with `common`'s ten.

@@ -17,4 +17,7 @@ bool wanted_reduce_motion(std::optional<bool> preference, bool system);
 // window again, an unchanged value does nothing. Main thread.
 void reduce_motion_enabled(platform::ui::App& app, std::optional<bool> preference);
 
+// The same with the installed preferences' reduce_motion (none before a record is installed).
+void reduce_motion_enabled(platform::ui::App& app);
+
 }  // namespace shell
