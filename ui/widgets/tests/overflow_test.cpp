@@ -167,6 +167,19 @@ TEST(OverflowRow, FoldsIntoTheMoreMenuInIndexOrderAndAChoiceClosesFirst) {
     EXPECT_FALSE(has_node(window, "entry-0"));  // closed
 }
 
+TEST(OverflowRow, WithALimitTheRoomEndsAtThatWindowX) {
+    WidgetApp w;
+    auto row = std::make_shared<Row>();
+    row->width = 400;
+    row->limit_x = 150;  // the row starts at x 10: 140 px of room
+    pui::TestWindow window = row_window(w, row);
+    EXPECT_FALSE(shown_in_group(window, 0));
+    EXPECT_FALSE(shown_in_group(window, 1));
+    EXPECT_TRUE(shown_in_group(window, 2));
+    EXPECT_TRUE(has_node(window, "tools-more-button"));
+    EXPECT_FALSE(window.frame_requested());
+}
+
 TEST(OverflowRow, AllFittingShowsNoMoreButtonAndStartPackingHidesTheLast) {
     {
         WidgetApp w;
