@@ -1,18 +1,20 @@
 """Reads the widgets page of the UI gallery through the desktop's accessibility bus, as a screen
 reader would, and checks what it finds: the buttons' names, the slider's value, the tab list
 with its selected tab, the radio group's buttons, the menu items and the icon buttons named by
-their tooltips. Run under a display and a session bus with the accessibility bus on it:
+their tooltips. The reader starts its own virtual display (numbered by the server), runtime
+folder and session bus, which carries the accessibility bus, so that readers running at once
+share nothing:
 
-    xvfb-run -a dbus-run-session -- python3 read_accessibility.py GALLERY
+    python3 read_accessibility.py GALLERY XVFB DBUS_RUN_SESSION
 
 Prints what is missing and exits 1, or prints "ok".
 """
 import os
+import shutil
 import subprocess
 import sys
+import tempfile
 import time
-
-import pyatspi
 
 
 def nodes(node, depth=0):
@@ -24,6 +26,8 @@ def nodes(node, depth=0):
 
 
 def find_application(name, seconds):
+    import pyatspi
+
     end = time.monotonic() + seconds
     while time.monotonic() < end:
         desktop = pyatspi.Registry.getDesktop(0)
@@ -36,14 +40,30 @@ def find_application(name, seconds):
     return None
 
 
+def start_display(program):
+    """Starts Xvfb on a display number it picks itself; returns the server and the number."""
+    read, write = os.pipe()
+    server = subprocess.Popen([program, "-displayfd", str(write), "-nolisten", "tcp", "-screen", "0",
+                               "1280x1024x24"], pass_fds=(write,))
+    os.close(write)
+    with os.fdopen(read) as answer:
+        number = answer.readline().strip()
+    return server, number
+
+
 def main():
+    if sys.argv[1] != "--inner":
+        return outer(*sys.argv[1:4])
+    gallery_path = sys.argv[2]
     env = dict(os.environ, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
-    gallery = subprocess.Popen([sys.argv[1], "--show-widgets"], env=env)
+    gallery = subprocess.Popen([gallery_path, "--show-widgets"], env=env)
     try:
-        app = find_application(os.path.basename(sys.argv[1]), 30)
+        app = find_application(os.path.basename(gallery_path), 60)
         if app is None:
             print("the gallery never showed its widgets on the accessibility bus")
             return 1
+        import pyatspi
+
         found = {}
         for n in nodes(app):
             found.setdefault((n.getRoleName(), n.name), []).append(n)
@@ -84,6 +104,23 @@ def main():
     finally:
         gallery.terminate()
         gallery.wait(10)
+
+
+def outer(gallery, xvfb, dbus_run_session):
+    """Runs the reader on a display, runtime folder and session bus of its own."""
+    display, number = start_display(xvfb)
+    runtime = tempfile.mkdtemp(prefix="lumora-a11y-")
+    try:
+        if not number:
+            print("the virtual display did not start")
+            return 1
+        env = dict(os.environ, DISPLAY=":" + number, XDG_RUNTIME_DIR=runtime)
+        return subprocess.run([dbus_run_session, "--", sys.executable, os.path.abspath(__file__),
+                               "--inner", gallery], env=env).returncode
+    finally:
+        display.terminate()
+        display.wait(10)
+        shutil.rmtree(runtime, ignore_errors=True)
 
 
 sys.exit(main())
