@@ -85,6 +85,10 @@ enum class ClipBlend : uint8_t {
     Luminosity,
 };
 
+// The range a clip's volume is held to wherever it applies: edits, the inspector and the mix.
+inline constexpr double clip_volume_min_db = -60.0;
+inline constexpr double clip_volume_max_db = 24.0;
+
 struct ClipAudio {
     Param volume_db = Param::number(0);
     Param pan = Param::number(0);

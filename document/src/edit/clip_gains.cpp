@@ -10,7 +10,7 @@ namespace document::edit {
 namespace {
 
 double held_gain(double db) {
-    return std::min(std::max(db, -60.0), 24.0);
+    return std::min(std::max(db, clip_volume_min_db), clip_volume_max_db);
 }
 
 // A number as it is, a yes/no as 1 or 0, anything else as 0.

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/siphash.hpp"
+
 namespace text {
 
 struct HashKey {
@@ -17,21 +19,10 @@ struct HashKey {
     static HashKey random();
 };
 
-// SipHash-1-3 over the bytes written to it.
-class KeyedHasher {
+// SipHash-1-3 under a map's key.
+class KeyedHasher : public base::SipHasher13 {
   public:
-    explicit KeyedHasher(const HashKey& key);
-
-    void write(std::string_view bytes);
-    void write_u64(std::uint64_t value);
-    std::uint64_t finish() const;
-
-  private:
-    void absorb(std::uint64_t word);
-
-    std::array<std::uint64_t, 4> v_;
-    std::uint64_t tail_ = 0;  // bytes not yet forming a whole word, little-endian
-    std::size_t length_ = 0;
+    explicit KeyedHasher(const HashKey& key) : SipHasher13(key.k0, key.k1) {}
 };
 
 inline void hash_append(KeyedHasher& hasher, std::string_view bytes) {
