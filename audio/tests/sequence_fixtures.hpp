@@ -1,0 +1,33 @@
+#pragma once
+// Small projects for the sound collection and mixdown tests: media items, tracks, clips,
+// transitions and nested sequences.
+
+#include <filesystem>
+#include <unordered_map>
+#include <vector>
+
+#include "document/project.hpp"
+
+namespace audio::testing {
+
+struct ProjectBuilder {
+    document::Project project;
+
+    void media(std::uint64_t id, const std::filesystem::path& path,
+               document::MediaKind kind = document::MediaKind::Audio);
+    document::Track track(std::uint64_t id) const;
+    document::Clip media_clip(std::uint64_t id, std::uint64_t media, base::Time start,
+                              base::Time duration) const;
+    document::Clip sequence_clip(std::uint64_t id, std::uint64_t sequence, base::Time start,
+                                 base::Time duration) const;
+    // Puts the clip on the track, which must have room for it.
+    void place(document::Track& track, document::Clip clip) const;
+    void transition(document::Track& track, base::Time at, base::Time duration,
+                    document::TransitionType type) const;
+    void sequence(std::uint64_t id, const std::vector<document::Track>& audio_tracks);
+    document::TrackList tracks(const std::vector<document::Track>& audio_tracks) const;
+    // Each media item's path by its id, for the media cache.
+    std::unordered_map<std::uint64_t, std::filesystem::path> sources() const;
+};
+
+}  // namespace audio::testing
