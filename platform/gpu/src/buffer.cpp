@@ -54,6 +54,7 @@ Buffer Device::create_buffer(const BufferDescriptor& descriptor) const {
     if (!core_->check(vkCreateBuffer(core_->device, &info, nullptr, &state->buffer),
                       "creating a buffer"))
         return {};
+    core_->name_object(VK_OBJECT_TYPE_BUFFER, std::uint64_t(state->buffer), d.label);
     VkMemoryRequirements needs;
     vkGetBufferMemoryRequirements(core_->device, state->buffer, &needs);
     const VkMemoryPropertyFlags host =

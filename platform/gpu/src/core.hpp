@@ -79,6 +79,8 @@ struct DeviceCore : std::enable_shared_from_this<DeviceCore> {
     std::optional<std::pair<LostReason, std::string>> lost_pending;
     std::function<bool()> map_fault;
     std::atomic<bool> lost{false};
+    // Present under validation, so that messages name the objects by their labels.
+    PFN_vkSetDebugUtilsObjectNameEXT set_object_name = nullptr;
 
     ~DeviceCore();
 
@@ -87,6 +89,8 @@ struct DeviceCore : std::enable_shared_from_this<DeviceCore> {
     void raise(std::string error);
     // Marks the device lost once; the handler runs in the next poll or wait.
     void mark_lost(LostReason reason, std::string message);
+    // Gives a Vulkan object its label for validation messages; nothing without validation.
+    void name_object(VkObjectType type, std::uint64_t handle, const std::string& label) const;
     // Notes a failed Vulkan result; true when the call succeeded.
     bool check(VkResult result, const char* what);
 

@@ -49,6 +49,16 @@ void DeviceCore::mark_lost(LostReason reason, std::string message) {
     lost_pending.emplace(reason, std::move(message));
 }
 
+void DeviceCore::name_object(VkObjectType type, std::uint64_t handle,
+                             const std::string& label) const {
+    if (!set_object_name || handle == 0 || label.empty()) return;
+    VkDebugUtilsObjectNameInfoEXT info{VK_STRUCTURE_TYPE_DEBUG_UTILS_OBJECT_NAME_INFO_EXT};
+    info.objectType = type;
+    info.objectHandle = handle;
+    info.pObjectName = label.c_str();
+    set_object_name(device, &info);
+}
+
 bool DeviceCore::check(VkResult result, const char* what) {
     if (result == VK_SUCCESS) return true;
     if (result == VK_ERROR_DEVICE_LOST)

@@ -211,6 +211,9 @@ std::expected<Device, std::string> Adapter::request_device(const DeviceDescripto
         return std::unexpected("the Vulkan device could not be created (" +
                                std::string(detail::result_name(result)) + ")");
     vkGetDeviceQueue(core->device, core->queue_family, 0, &core->queue);
+    if (core->instance->messenger != VK_NULL_HANDLE)
+        core->set_object_name = reinterpret_cast<PFN_vkSetDebugUtilsObjectNameEXT>(
+            vkGetDeviceProcAddr(core->device, "vkSetDebugUtilsObjectNameEXT"));
 
     VkCommandPoolCreateInfo pool{VK_STRUCTURE_TYPE_COMMAND_POOL_CREATE_INFO};
     pool.flags = VK_COMMAND_POOL_CREATE_TRANSIENT_BIT;

@@ -114,6 +114,8 @@ BindGroupLayout Device::create_bind_group_layout(std::string label,
     if (!core_->check(vkCreateDescriptorSetLayout(core_->device, &info, nullptr, &state->layout),
                       "creating a bind group layout"))
         return {};
+    core_->name_object(VK_OBJECT_TYPE_DESCRIPTOR_SET_LAYOUT, std::uint64_t(state->layout),
+                       state->label);
     return BindGroupLayout(std::move(state));
 }
 
@@ -137,6 +139,7 @@ PipelineLayout Device::create_pipeline_layout(std::string label,
     if (!core_->check(vkCreatePipelineLayout(core_->device, &info, nullptr, &state->layout),
                       "creating a pipeline layout"))
         return {};
+    core_->name_object(VK_OBJECT_TYPE_PIPELINE_LAYOUT, std::uint64_t(state->layout), state->label);
     return PipelineLayout(std::move(state));
 }
 
@@ -218,6 +221,7 @@ RenderPipeline Device::create_render_pipeline(const RenderPipelineDescriptor& d)
                                                 &state->pipeline),
                       "creating a render pipeline"))
         return {};
+    core_->name_object(VK_OBJECT_TYPE_PIPELINE, std::uint64_t(state->pipeline), d.label);
     return RenderPipeline(std::move(state));
 }
 
@@ -243,6 +247,7 @@ ComputePipeline Device::create_compute_pipeline(const ComputePipelineDescriptor&
                                                &state->pipeline),
                       "creating a compute pipeline"))
         return {};
+    core_->name_object(VK_OBJECT_TYPE_PIPELINE, std::uint64_t(state->pipeline), d.label);
     return ComputePipeline(std::move(state));
 }
 

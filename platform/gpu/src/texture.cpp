@@ -67,6 +67,7 @@ Texture Device::create_texture(const TextureDescriptor& descriptor) const {
     if (!core_->check(vkCreateImage(core_->device, &info, nullptr, &state->image),
                       "creating a texture"))
         return {};
+    core_->name_object(VK_OBJECT_TYPE_IMAGE, std::uint64_t(state->image), descriptor.label);
 
     VkMemoryRequirements needs;
     vkGetImageMemoryRequirements(core_->device, state->image, &needs);
