@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "base/testing/scratch_dir.hpp"
+
 namespace shell::testing {
 
 struct Outcome {
@@ -24,17 +26,8 @@ struct ChildOptions {
 
 Outcome run_child(const std::vector<std::string>& args, const ChildOptions& options);
 
-class ScratchFolder {
-  public:
-    ScratchFolder();
-    ~ScratchFolder();
-    const std::filesystem::path& path() const { return path_; }
-
-  private:
-    std::filesystem::path path_;
-};
-
-std::string read_file(const std::filesystem::path& path);
-void write_file(const std::filesystem::path& path, const std::string& bytes);
+// Scratch folders and whole-file reads and writes are the foundation's test helpers.
+using base::test::read_file;
+using base::test::write_file;
 
 }  // namespace shell::testing

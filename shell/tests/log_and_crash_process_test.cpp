@@ -16,7 +16,6 @@ namespace {
 namespace fs = std::filesystem;
 using testing::ChildOptions;
 using testing::Outcome;
-using testing::ScratchFolder;
 
 class HelperProcess : public ::testing::Test {
   protected:
@@ -43,7 +42,7 @@ class HelperProcess : public ::testing::Test {
         return outcome.out;
     }
 
-    ScratchFolder scratch_;
+    base::test::ScratchDir scratch_;
 };
 
 std::vector<std::string> lines_of(const std::string& text) {
@@ -121,7 +120,7 @@ TEST_F(HelperProcess, StandardErrorLinesAreExactAndFileLinesAddTheLocalTime) {
             "[ERROR vantor_app::editor] two",
             "lines"};
         EXPECT_EQ(lines_of(outcome.err), bodies) << tz;
-        const auto file_lines = lines_of(testing::read_file(logs() / "app.log"));
+        const auto file_lines = lines_of(base::test::read_file(logs() / "app.log"));
         ASSERT_EQ(file_lines.size(), bodies.size()) << tz;
         for (std::size_t i = 0; i < bodies.size(); ++i) {
             if (i == bodies.size() - 1) {
@@ -146,12 +145,12 @@ TEST_F(HelperProcess, StartUpRotatesALogLargerThanOneMebibyte) {
     for (const auto& row : rows) {
         std::string old(row.size, 'a');
         old.back() = '\n';
-        testing::write_file(logs() / "app.log", old);
-        testing::write_file(logs() / "app.1.log", "an older generation\n");
+        base::test::write_file(logs() / "app.log", old);
+        base::test::write_file(logs() / "app.1.log", "an older generation\n");
         const auto outcome = helper({"log", "warn", "t", "new"});
         EXPECT_EQ(outcome.exit_code, 0);
-        const std::string current = testing::read_file(logs() / "app.log");
-        const std::string previous = testing::read_file(logs() / "app.1.log");
+        const std::string current = base::test::read_file(logs() / "app.log");
+        const std::string previous = base::test::read_file(logs() / "app.1.log");
         if (row.rotates) {
             EXPECT_TRUE(previous == old) << "app.1.log holds " << previous.size() << " bytes";
             EXPECT_TRUE(current.ends_with(" [WARN t] new\n"));
@@ -168,8 +167,8 @@ TEST_F(HelperProcess, ALogPastOneMebibyteRotatesWhileTheProgramRuns) {
     const int count = 15'000;  // about 1.7 MB of lines
     const auto outcome = helper({"fill", std::to_string(count)}, "info");
     ASSERT_EQ(outcome.exit_code, 0);
-    const std::string first = testing::read_file(logs() / "app.1.log");
-    const std::string second = testing::read_file(logs() / "app.log");
+    const std::string first = base::test::read_file(logs() / "app.1.log");
+    const std::string second = base::test::read_file(logs() / "app.log");
     EXPECT_GT(first.size(), 1'048'576u);
     EXPECT_LT(first.size(), 1'048'576u + 200);
     EXPECT_EQ(lines_of(first).size() + lines_of(second).size(), static_cast<std::size_t>(count));
@@ -187,11 +186,11 @@ TEST_F(HelperProcess, FoldersAreMadePrivate) {
 
 TEST_F(HelperProcess, AFileWhereTheLogsFolderBelongsLeavesStandardErrorOnly) {
     fs::create_directories(data());
-    testing::write_file(logs(), "not a folder");
+    base::test::write_file(logs(), "not a folder");
     const auto outcome = helper({"log", "warn", "t", "still here"});
     EXPECT_EQ(outcome.exit_code, 0);
     EXPECT_EQ(outcome.err, "[WARN t] still here\n");
-    EXPECT_EQ(testing::read_file(logs()), "not a folder");
+    EXPECT_EQ(base::test::read_file(logs()), "not a folder");
 }
 
 struct Report {
@@ -228,7 +227,7 @@ TEST_F(CrashReport, APanicWritesThreePartsAndPrintsNothing) {
         const auto outcome = helper({row.mode});
         EXPECT_EQ(outcome.signal, SIGABRT) << row.mode;
         EXPECT_EQ(outcome.err, "") << row.mode;
-        const std::string raw = testing::read_file(data() / "last-panic.txt");
+        const std::string raw = base::test::read_file(data() / "last-panic.txt");
         const Report report = decoded_report();
         EXPECT_TRUE(report.version_and_pid.starts_with("1.2.1 ")) << row.mode;
         EXPECT_GT(std::stoi(report.version_and_pid.substr(6)), 0);

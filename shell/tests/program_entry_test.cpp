@@ -37,11 +37,11 @@ TEST(ChooseMode, Rows) {
 }
 
 TEST(ExistingFileArgs, KeepsRegularFilesInOrderWithDuplicates) {
-    testing::ScratchFolder scratch;
+    base::test::ScratchDir scratch;
     const fs::path file = scratch.path() / "a.vproj";
     const fs::path other = scratch.path() / "b.mov";
-    testing::write_file(file, "x");
-    testing::write_file(other, "y");
+    base::test::write_file(file, "x");
+    base::test::write_file(other, "y");
     fs::create_symlink(file, scratch.path() / "link");
     fs::create_symlink(scratch.path() / "gone", scratch.path() / "dangling");
     fs::create_directory(scratch.path() / "folder");

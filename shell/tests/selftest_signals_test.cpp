@@ -56,12 +56,12 @@ with open(sys.argv[1], "wb") as fh:
 class SelftestSignals : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        testing::ScratchFolder scratch;
+        base::test::ScratchDir scratch;
         const auto path = scratch.path() / "reference.f32";
         const auto outcome =
             testing::run_child({LUMORA_PYTHON, "-c", kReference, path.string()}, {});
         ASSERT_EQ(outcome.exit_code, 0) << outcome.err;
-        const std::string bytes = testing::read_file(path);
+        const std::string bytes = base::test::read_file(path);
         ASSERT_EQ(bytes.size(), (960'000u + 1'152'000u) * 4);
         reference_ = new std::vector<float>(bytes.size() / 4);
         std::memcpy(reference_->data(), bytes.data(), bytes.size());

@@ -28,10 +28,10 @@ namespace pui = platform::ui;
 using namespace std::chrono_literals;
 
 TEST(UpdateStamp, WritesWhatItReadsAndJqAgrees) {
-    testing::ScratchFolder scratch;
+    base::test::ScratchDir scratch;
     const fs::path stamp = scratch.path() / "new" / "update-check.json";
     ASSERT_TRUE(write_update_stamp(stamp, 1'767'225'600));
-    EXPECT_EQ(testing::read_file(stamp), "{\n  \"last_check\": 1767225600\n}");
+    EXPECT_EQ(base::test::read_file(stamp), "{\n  \"last_check\": 1767225600\n}");
     const auto jq = testing::run_child({"/usr/bin/jq", "-e", ".last_check", stamp.string()}, {});
     EXPECT_EQ(jq.exit_code, 0);
     EXPECT_EQ(jq.out, "1767225600\n");
@@ -48,7 +48,7 @@ TEST(UpdateStamp, WritesWhatItReadsAndJqAgrees) {
 }
 
 TEST(UpdateStamp, UnreadableStampsAreNone) {
-    testing::ScratchFolder scratch;
+    base::test::ScratchDir scratch;
     const fs::path stamp = scratch.path() / "update-check.json";
     const struct {
         const char* text;
@@ -70,7 +70,7 @@ TEST(UpdateStamp, UnreadableStampsAreNone) {
         {"{\"last_check\": 5, \"n\": \"\xff\"}", std::nullopt},
     };
     for (const auto& row : rows) {
-        testing::write_file(stamp, row.text);
+        base::test::write_file(stamp, row.text);
         EXPECT_EQ(read_update_stamp(stamp), row.value) << row.text;
     }
     fs::remove(stamp);
@@ -107,9 +107,9 @@ void set_modified(const fs::path& path, std::chrono::system_clock::time_point wh
 }
 
 TEST(StaleUpdateFolders, OnlyOldRealFoldersOfOursGo) {
-    testing::ScratchFolder scratch;
-    testing::ScratchFolder outside;
-    testing::write_file(outside.path() / "keep.txt", "keep");
+    base::test::ScratchDir scratch;
+    base::test::ScratchDir outside;
+    base::test::write_file(outside.path() / "keep.txt", "keep");
     const fs::path tmp = scratch.path();
     const auto now = std::chrono::system_clock::now();
     const std::string p = "corvale-vantor-update-";
@@ -137,7 +137,7 @@ TEST(StaleUpdateFolders, OnlyOldRealFoldersOfOursGo) {
             case decltype(rows[0].kind)::Folder:
             case decltype(rows[0].kind)::Foreign:
                 fs::create_directory(path);
-                testing::write_file(path / "part", "x");
+                base::test::write_file(path / "part", "x");
                 // A link inside points outside: removing the folder must not follow it.
                 fs::create_directory_symlink(outside.path(), path / "escape");
                 if (row.kind == decltype(rows[0].kind)::Foreign) {
@@ -145,7 +145,7 @@ TEST(StaleUpdateFolders, OnlyOldRealFoldersOfOursGo) {
                 }
                 break;
             case decltype(rows[0].kind)::File:
-                testing::write_file(path, "x");
+                base::test::write_file(path, "x");
                 break;
             case decltype(rows[0].kind)::Link:
                 fs::create_directory_symlink(outside.path(), path);
@@ -156,7 +156,7 @@ TEST(StaleUpdateFolders, OnlyOldRealFoldersOfOursGo) {
     remove_stale_update_folders(tmp, "corvale-vantor", now, getuid());
     for (const auto& row : rows)
         EXPECT_EQ(!fs::exists(fs::symlink_status(tmp / row.name)), row.removed) << row.name;
-    EXPECT_EQ(testing::read_file(outside.path() / "keep.txt"), "keep");
+    EXPECT_EQ(base::test::read_file(outside.path() / "keep.txt"), "keep");
 }
 
 TEST(UpdateTexts, EveryMessageInEveryLanguage) {
@@ -214,7 +214,7 @@ class Checker : public ::testing::Test {
 
     static constexpr std::int64_t kStart = 1'800'000'000;
     pui::TestApp test;
-    testing::ScratchFolder scratch;
+    base::test::ScratchDir scratch;
     int fetches = 0;
     CheckResult answer = std::optional<updater::AvailableUpdate>();
     bool checks_enabled = true;
@@ -268,7 +268,7 @@ TEST_F(Checker, TheStampDecidesTheFirstCheck) {
         {"{\"last_check\": " + std::to_string(kStart + 86'401) + "}", 1},
     };
     for (const auto& row : rows) {
-        testing::write_file(stamp(), row.stamp);
+        base::test::write_file(stamp(), row.stamp);
         fetches = 0;
         wall_clock_at(8s, kStart);
         install();

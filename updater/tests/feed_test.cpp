@@ -12,7 +12,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::OpensslKey;
-using testing::ScratchFolder;
 
 constexpr const char* kSha = "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef";
 
@@ -67,7 +66,7 @@ class Feed : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
         testing::publish_test_identity();
-        scratch_ = new ScratchFolder;
+        scratch_ = new base::test::ScratchDir;
         const fs::path root = scratch_->path();
         fs::create_directories(root / "feeds");
         main_ = new OpensslKey(root, "main");
@@ -93,7 +92,7 @@ class Feed : public ::testing::Test {
     }
 
     static std::string publish(const std::string& name, const std::string& body) {
-        testing::write_bytes(scratch_->path() / "feeds" / name, body);
+        base::test::write_file(scratch_->path() / "feeds" / name, body);
         return https_->base() + "/feed/" + name;
     }
     // An envelope of `text` signed by `signer`, under the key id "main".
@@ -106,7 +105,7 @@ class Feed : public ::testing::Test {
         return fetch_update_manifest(source, options_);
     }
 
-    static inline ScratchFolder* scratch_ = nullptr;
+    static inline base::test::ScratchDir* scratch_ = nullptr;
     static inline OpensslKey* main_ = nullptr;
     static inline OpensslKey* stranger_ = nullptr;
     static inline testing::FeedServer* https_ = nullptr;

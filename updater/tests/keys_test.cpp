@@ -8,12 +8,11 @@ namespace updater {
 namespace {
 
 using testing::OpensslKey;
-using testing::ScratchFolder;
 
 class UpdateKeys : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        folder_ = new ScratchFolder;
+        folder_ = new base::test::ScratchDir;
         first_ = new OpensslKey(folder_->path(), "first");
         second_ = new OpensslKey(folder_->path(), "second");
     }
@@ -22,7 +21,7 @@ class UpdateKeys : public ::testing::Test {
         delete second_;
         delete folder_;
     }
-    static inline ScratchFolder* folder_ = nullptr;
+    static inline base::test::ScratchDir* folder_ = nullptr;
     static inline OpensslKey* first_ = nullptr;
     static inline OpensslKey* second_ = nullptr;
 };

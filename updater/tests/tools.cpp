@@ -49,29 +49,6 @@ ToolResult run_tool(const std::vector<std::string>& args) {
     return result;
 }
 
-ScratchFolder::ScratchFolder() {
-    std::string pattern = (fs::temp_directory_path() / "updater-test-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp");
-    path_ = pattern;
-}
-
-ScratchFolder::~ScratchFolder() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-}
-
-std::string read_bytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void write_bytes(const fs::path& path, std::string_view bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
 std::string base64(std::string_view bytes) {
     static constexpr char alphabet[] =
         "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -110,7 +87,7 @@ OpensslKey::OpensslKey(const fs::path& folder, std::string name)
                   "-out", der.string()})
             .status != 0)
         throw std::runtime_error("openssl pkey");
-    const std::string bytes = read_bytes(der);
+    const std::string bytes = base::test::read_file(der);
     if (bytes.size() < 32) throw std::runtime_error("public key");
     std::copy(bytes.end() - 32, bytes.end(), public_.begin());
 }
@@ -129,12 +106,12 @@ std::string OpensslKey::sign_manifest(std::string_view manifest) const {
     message += manifest;
     const fs::path in = folder_ / "message.bin";
     const fs::path sig = folder_ / "signature.bin";
-    write_bytes(in, message);
+    base::test::write_file(in, message);
     if (run_tool({"openssl", "pkeyutl", "-sign", "-inkey", private_pem_.string(), "-rawin", "-in",
                   in.string(), "-out", sig.string()})
             .status != 0)
         throw std::runtime_error("openssl pkeyutl");
-    return read_bytes(sig);
+    return base::test::read_file(sig);
 }
 
 FeedServer::FeedServer(const fs::path& folder, const fs::path& cert, const fs::path& key)

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/testing/scratch_dir.hpp"
 #include "updater/update_keys.hpp"
 
 namespace updater::testing {
@@ -21,18 +22,6 @@ struct ToolResult {
 // Runs `args` (args[0] looked up on PATH) and waits for it.
 ToolResult run_tool(const std::vector<std::string>& args);
 
-class ScratchFolder {
-  public:
-    ScratchFolder();
-    ~ScratchFolder();
-    const std::filesystem::path& path() const { return path_; }
-
-  private:
-    std::filesystem::path path_;
-};
-
-std::string read_bytes(const std::filesystem::path& path);
-void write_bytes(const std::filesystem::path& path, std::string_view bytes);
 
 // An Ed25519 key pair made by `openssl genpkey`; signatures by `openssl pkeyutl -rawin`.
 class OpensslKey {
