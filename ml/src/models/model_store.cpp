@@ -1,0 +1,155 @@
+#include "ml/models/model_store.hpp"
+
+#include <fcntl.h>
+#include <sodium.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <utility>
+
+#include "base/hex.hpp"
+#include "base/unique_fd.hpp"
+#include "platform/sys/remove_tree.hpp"
+
+namespace ml::models {
+namespace {
+
+constexpr std::size_t kHashBuffer = 1'048'576;
+
+struct VerifiedFiles {
+    std::mutex lock;
+    std::set<std::pair<std::filesystem::path, std::string>> pairs;
+};
+
+VerifiedFiles& verified_files() {
+    static VerifiedFiles files;
+    return files;
+}
+
+bool is_verified(const std::filesystem::path& path, const std::string& sha256) {
+    VerifiedFiles& v = verified_files();
+    const std::lock_guard guard(v.lock);
+    return v.pairs.contains({path, sha256});
+}
+
+// Whether `path` lies inside `folder`, comparing whole components.
+bool lies_inside(const std::filesystem::path& path, const std::filesystem::path& folder) {
+    auto p = path.begin();
+    for (auto f = folder.begin(); f != folder.end(); ++f, ++p) {
+        if (f->empty() && std::next(f) == folder.end()) return true;  // a final "/"
+        if (p == path.end() || *p != *f) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::vector<const ModelFile*> model_files_here(const Model& model) {
+    std::vector<const ModelFile*> out;
+    for (const ModelFile& file : model.file) {
+        if (!file.platform || *file.platform == kThisPlatform) out.push_back(&file);
+    }
+    return out;
+}
+
+std::filesystem::path model_file_path(const std::filesystem::path& folder, const Model& model,
+                                      const ModelFile& file) {
+    return folder / model.name / model.version / file.name;
+}
+
+bool model_file_present(const std::filesystem::path& folder, const Model& model,
+                        const ModelFile& file) {
+    struct stat info {};
+    if (::lstat(model_file_path(folder, model, file).c_str(), &info) != 0) return false;
+    return S_ISREG(info.st_mode) && static_cast<std::uint64_t>(info.st_size) == file.size;
+}
+
+std::expected<std::string, base::IoError> file_sha256(const std::filesystem::path& path) {
+    base::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+    if (!fd) return std::unexpected(base::IoError::last());
+    static const bool sodium_ready = sodium_init() >= 0;
+    if (!sodium_ready)
+        return std::unexpected(base::IoError::custom(EIO, "libsodium did not start"));
+    crypto_hash_sha256_state state;
+    crypto_hash_sha256_init(&state);
+    const auto buffer = std::make_unique_for_overwrite<unsigned char[]>(kHashBuffer);
+    for (;;) {
+        const ssize_t got = ::read(fd.get(), buffer.get(), kHashBuffer);
+        if (got < 0) return std::unexpected(base::IoError::last());
+        if (got == 0) break;
+        crypto_hash_sha256_update(&state, buffer.get(), static_cast<unsigned long long>(got));
+    }
+    std::uint8_t digest[crypto_hash_sha256_BYTES];
+    crypto_hash_sha256_final(&state, digest);
+    return base::to_hex(digest);
+}
+
+std::expected<std::vector<std::filesystem::path>, ModelError> resolve_model_files(
+    const std::filesystem::path& folder, const Model& model) {
+    const auto files = model_files_here(model);
+    if (files.empty())
+        return std::unexpected(ModelError(ModelError::Kind::NotForThisComputer, model.id));
+    std::vector<std::filesystem::path> paths;
+    for (const ModelFile* file : files) {
+        std::filesystem::path path = model_file_path(folder, model, *file);
+        if (!model_file_present(folder, model, *file)) {
+            return std::unexpected(ModelError(ModelError::Kind::NotInstalled, model.id));
+        }
+        if (!is_verified(path, file->sha256)) {
+            auto digest = file_sha256(path);
+            if (!digest) return std::unexpected(ModelError::io(digest.error()));
+            if (*digest != file->sha256) {
+                return std::unexpected(ModelError(ModelError::Kind::Damaged, file->name));
+            }
+            remember_verified_file(path, file->sha256);
+        }
+        paths.push_back(std::move(path));
+    }
+    return paths;
+}
+
+void remember_verified_file(const std::filesystem::path& path, std::string_view sha256) {
+    VerifiedFiles& v = verified_files();
+    const std::lock_guard guard(v.lock);
+    v.pairs.emplace(path, std::string(sha256));
+}
+
+bool model_is_available_here(const Model& model, std::span<const Model> models) {
+    if (model_files_here(model).empty()) return false;
+    if (!model.needs) return true;
+    const Model* needed = find_model(models, *model.needs);
+    return needed != nullptr && !model_files_here(*needed).empty();
+}
+
+std::uint64_t model_download_size(const Model& model, std::span<const Model> models) {
+    const auto sum = [](const Model& m) {
+        std::uint64_t total = 0;
+        for (const ModelFile* file : model_files_here(m)) total += file->size;
+        return total;
+    };
+    std::uint64_t total = sum(model);
+    if (model.needs) {
+        if (const Model* needed = find_model(models, *model.needs)) total += sum(*needed);
+    }
+    return total;
+}
+
+std::expected<void, ModelError> delete_model_folder(const std::filesystem::path& folder,
+                                                    std::string_view name) {
+    const std::filesystem::path removed = folder / name;
+    if (auto done = platform::sys::remove_tree(removed); !done && done.error().kind() != ENOENT) {
+        return std::unexpected(ModelError::io(done.error()));
+    }
+    VerifiedFiles& v = verified_files();
+    const std::lock_guard guard(v.lock);
+    std::erase_if(v.pairs, [&](const auto& pair) { return lies_inside(pair.first, removed); });
+    return {};
+}
+
+}  // namespace ml::models
