@@ -1,0 +1,42 @@
+#pragma once
+// The texts of local models, in the seven interface languages.
+
+#include <cstdint>
+
+#include "ui/i18n/catalog.hpp"
+
+namespace ml::models {
+
+enum class ModelsText : std::uint16_t {
+    use_gpu,
+    use_gpu_description,
+    translation_name,  // "{from}", "{to}"
+    translation_description,
+    speech_base_name,
+    speech_base_description,
+    speech_small_name,
+    speech_small_description,
+    speech_best_name,
+    speech_best_description,
+    subject_name,
+    subject_description,
+    people_name,
+    people_description,
+    assistant_name,
+    assistant_description,
+    runtime_name,
+    runtime_description,
+    hungarian,
+    romanian,
+    german,
+    french,
+    spanish,
+    english,
+    size_mb,  // "{n}"
+    size_gb,  // "{n}"
+    last_key = size_gb,
+};
+
+extern const ui::TextCatalog<ModelsText> models_texts;
+
+}  // namespace ml::models

@@ -1,0 +1,104 @@
+#include "ml/models/model_labels.hpp"
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <mutex>
+#include <set>
+#include <utility>
+
+#include "ml/models/models_texts.hpp"
+
+namespace ml::models {
+namespace {
+
+using T = ModelsText;
+
+struct KnownModel {
+    std::string_view id;
+    T name;
+    T description;
+};
+
+constexpr std::array<KnownModel, 6> kKnown{{
+    {"speech-base", T::speech_base_name, T::speech_base_description},
+    {"speech-small", T::speech_small_name, T::speech_small_description},
+    {"speech-best", T::speech_best_name, T::speech_best_description},
+    {"subject", T::subject_name, T::subject_description},
+    {"people", T::people_name, T::people_description},
+    {"assistant", T::assistant_name, T::assistant_description},
+}};
+
+std::string replaced(std::string text, std::string_view field, std::string_view value) {
+    if (const std::size_t at = text.find(field); at != std::string::npos) {
+        text.replace(at, field.size(), value);
+    }
+    return text;
+}
+
+// The translation names made so far; their texts never move or go away.
+std::string_view kept_name(std::string name) {
+    static std::mutex lock;
+    static std::set<std::string, std::less<>> names;
+    const std::lock_guard guard(lock);
+    return *names.insert(std::move(name)).first;
+}
+
+}  // namespace
+
+std::string_view translation_language_name(std::string_view code, ui::UiLanguage language) {
+    constexpr std::array<std::pair<std::string_view, T>, 5> kNames{{
+        {"hu", T::hungarian},
+        {"ro", T::romanian},
+        {"de", T::german},
+        {"fr", T::french},
+        {"es", T::spanish},
+    }};
+    for (const auto& [known, key] : kNames) {
+        if (code == known) return models_texts.text(key, language);
+    }
+    return models_texts.text(T::english, language);
+}
+
+ModelLabel model_display_name(std::string_view id, ui::UiLanguage language) {
+    constexpr std::string_view kTranslate = "translate-";
+    if (id.size() > kTranslate.size() && id.starts_with(kTranslate)) {
+        const std::string_view rest = id.substr(kTranslate.size());
+        if (const std::size_t dash = rest.find('-'); dash != std::string_view::npos) {
+            std::string name(models_texts.text(T::translation_name, language));
+            name = replaced(std::move(name), "{from}",
+                            translation_language_name(rest.substr(0, dash), language));
+            name = replaced(std::move(name), "{to}",
+                            translation_language_name(rest.substr(dash + 1), language));
+            return {kept_name(std::move(name)),
+                    models_texts.text(T::translation_description, language)};
+        }
+    }
+    for (const KnownModel& known : kKnown) {
+        if (id == known.id) {
+            return {models_texts.text(known.name, language),
+                    models_texts.text(known.description, language)};
+        }
+    }
+    return {models_texts.text(T::runtime_name, language),
+            models_texts.text(T::runtime_description, language)};
+}
+
+std::string format_model_size(std::uint64_t bytes, ui::UiLanguage language) {
+    std::string number;
+    T message = T::size_mb;
+    if (bytes < 1'000'000'000) {
+        const double mb = std::round(static_cast<double>(bytes) / 1e6);
+        number = std::to_string(std::max<long long>(1, static_cast<long long>(mb)));
+    } else {
+        // printf rounds the exact binary value to one decimal, a tie to even.
+        char text[32];
+        std::snprintf(text, sizeof text, "%.1f", static_cast<double>(bytes) / 1e9);
+        number = text;
+        if (language != ui::UiLanguage::en) number[number.find('.')] = ',';
+        message = T::size_gb;
+    }
+    return replaced(std::string(models_texts.text(message, language)), "{n}", number);
+}
+
+}  // namespace ml::models
