@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "chrome_gallery.hpp"
+#include "settings_gallery.hpp"
 #include "platform/kit/assets.hpp"
 #include "platform/kit/init.hpp"
 #include "platform/ui/renderer.hpp"
@@ -316,7 +317,8 @@ int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "--shots") == 0) {
         if (const int failed = shots(argv[2])) return failed;
         if (const int failed = widget_gallery::widget_shots(argv[2])) return failed;
-        return chrome_gallery::chrome_shots(argv[2]);
+        if (const int failed = chrome_gallery::chrome_shots(argv[2])) return failed;
+        return settings_gallery::settings_shots(argv[2]);
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

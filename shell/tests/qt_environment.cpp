@@ -5,5 +5,6 @@
 namespace {
 
 const int offscreen = setenv("QT_QPA_PLATFORM", "offscreen", 0);
+const int golden_fonts = setenv("FONTCONFIG_FILE", LUMORA_GOLDEN_FONTS, 0);
 
 }  // namespace

@@ -24,6 +24,8 @@ namespace shell {
 class DocumentApp {
   public:
     virtual ~DocumentApp() = default;
+    // Whether it offers the welcome with the mode choice, the guides and the tour.
+    virtual bool offers_welcome() const { return false; }
 };
 
 // One extra page of the settings window.

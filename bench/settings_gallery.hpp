@@ -1,0 +1,98 @@
+#pragma once
+// The UI gallery's Settings pages: every page, wide and narrow, light and dark, at 1x and 2x.
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/kit/assets.hpp"
+#include "platform/kit/init.hpp"
+#include "platform/ui/test_app.hpp"
+#include "platform/ui/test_window.hpp"
+#include "shell/app.hpp"
+#include "shell/app_hooks.hpp"
+#include "shell/lumora_identity.hpp"
+#include "shell/preference_updates.hpp"
+#include "shell/settings/settings_window.hpp"
+#include "ui/theme/app_assets.hpp"
+#include "ui/theme/appearance.hpp"
+#include "ui/theme/overrides.hpp"
+
+namespace settings_gallery {
+
+namespace pui = platform::ui;
+namespace settings = shell::settings;
+
+// An application that keeps recent documents and offers the welcome, so every row shows.
+struct GalleryDocuments final : shell::DocumentApp {
+    bool offers_welcome() const override { return true; }
+};
+struct GalleryHooks final : shell::AppHooks {
+    void quit(pui::App&) override {}
+    void with_editor(pui::Fn<void(pui::App&)> step, pui::App& app) override { step(app); }
+    bool keeps_recent_projects() const override { return true; }
+    bool has_recent_projects(pui::App&) const override { return true; }
+    void clear_recent_projects(pui::App&) override {}
+    std::vector<shell::AppSettingsPage> settings_pages() const override { return {}; }
+    std::shared_ptr<shell::DocumentApp> document_opener() const override {
+        return std::make_shared<GalleryDocuments>();
+    }
+    std::vector<pui::AnyElement> settings_page_view(const shell::AppSettingsPageState&,
+                                                    pui::Window&, pui::App&) override {
+        return {};
+    }
+};
+
+inline int settings_shots(const std::filesystem::path& folder) {
+    std::filesystem::create_directories(folder);
+    shell::set_app(shell::lumora_identity());
+    const std::pair<const char*, settings::SettingsPage> pages[] = {
+        {"general", settings::SettingsPage::general()},
+        {"appearance", settings::SettingsPage::appearance()},
+        {"about", settings::SettingsPage::about()},
+    };
+    for (ui::Appearance appearance : {ui::Appearance::Light, ui::Appearance::Dark}) {
+        const std::string theme = appearance == ui::Appearance::Dark ? "dark" : "light";
+        for (const auto& [name, page] : pages) {
+            for (float width : {760.f, 560.f}) {
+                pui::TestApp test{0,
+                                  std::make_unique<ui::AppAssets>(platform::kit::asset_source())};
+                platform::kit::init(test.app());
+                if (auto installed = ui::install_program_themes(test.app()); !installed)
+                    std::fprintf(stderr, "themes: %s\n", installed.error().c_str());
+                ui::set_appearance(appearance, test.app());
+                shell::install_app_hooks(test.app(), std::make_shared<GalleryHooks>());
+                shell::install_preference_saver(
+                    std::make_shared<shell::PreferenceSaver>([](const std::string&) {}),
+                    test.app());
+                shell::ShellPreferences p;
+                p.appearance = appearance;
+                shell::install_preferences(std::make_shared<const shell::ShellPreferences>(p),
+                                           test.app());
+                settings::open_settings_page(page, test.app());
+                pui::TestWindow w(test, test.app().global<settings::SettingsWindow>().handle);
+                w.resize({width, 540});
+                w.window().refresh();
+                w.settle();
+                test.run_until_parked();
+                const std::string size = width < settings::kNarrowWindow ? "narrow" : "wide";
+                for (float scale : {1.f, 2.f}) {
+                    w.set_scale(scale);
+                    w.window().refresh();
+                    w.settle();
+                    const auto path = folder / ("settings-" + std::string(name) + "-" + size + "-" +
+                                                theme + (scale == 2 ? "@2x" : "") + ".png");
+                    if (auto written = pui::render_png(w.window(), path, scale); !written) {
+                        std::fprintf(stderr, "%s: %s\n", path.c_str(), written.error().c_str());
+                        return 1;
+                    }
+                    std::printf("%s\n", path.c_str());
+                }
+            }
+        }
+    }
+    return 0;
+}
+
+}  // namespace settings_gallery
