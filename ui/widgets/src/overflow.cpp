@@ -10,6 +10,7 @@
 #include "ui/i18n/ui_texts.hpp"
 #include "ui/theme/colours.hpp"
 #include "ui/widgets/icon_button.hpp"
+#include "popover_menu.hpp"
 #include "widget_style.hpp"
 
 namespace ui::components::overflow {
@@ -109,8 +110,6 @@ pui::AnyElement OverflowRow::render(pui::Window& window, pui::App& app) && {
         auto content = [entries, builder = panel_builder_, hidden = plan.hidden, c](
                            pui::Window& w,
                            pui::Context<platform::kit::PopoverState>& cx) -> pui::AnyElement {
-            pui::Div panel =
-                pui::div().bg(c.surface).rounded(8).p(4).shadow(widgets::detail::raised_shadows(c));
             if (builder) {
                 std::vector<pui::AnyElement> elements = (*builder)(w, cx);
                 pui::Div wrap = pui::div()
@@ -123,20 +122,9 @@ pui::AnyElement OverflowRow::render(pui::Window& window, pui::App& app) && {
                                     .max_w(pui::px(std::min(w.viewport_size().width - 32, 560.f)));
                 for (std::size_t i = 0; i < elements.size() && i < hidden.size(); ++i)
                     if (hidden[i]) wrap = std::move(wrap).child(std::move(elements[i]));
-                return std::move(panel).child(std::move(wrap));
+                return widgets::detail::raised_panel(c).child(std::move(wrap));
             }
-            menu::Menu list;
-            const pui::WeakEntity<platform::kit::PopoverState> popover = cx.weak_entity();
-            for (const menu::MenuItem& entry : *entries) {
-                menu::MenuItem item = entry;
-                item.handler = menu::menu_handler(
-                    [popover, handler = entry.handler](pui::Window& w, pui::App& a) {
-                        platform::kit::dismiss_popover(popover, w, a);
-                        if (handler) (*handler)(w, a);
-                    });
-                list = std::move(list).item(std::move(item));
-            }
-            return std::move(panel).child(std::move(list));
+            return widgets::detail::popover_menu_panel(c, *entries, cx);
         };
         group = std::move(group).child(pui::div().flex_shrink_0().child(
             platform::kit::Popover(key + "-more")

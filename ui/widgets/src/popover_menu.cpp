@@ -8,6 +8,10 @@ namespace ui::widgets::detail {
 namespace pui = platform::ui;
 namespace menu = components::menu;
 
+pui::Div raised_panel(const ThemeColours& c) {
+    return pui::div().bg(c.surface).rounded(8).p(4).shadow(raised_shadows(c));
+}
+
 pui::AnyElement popover_menu_panel(const ThemeColours& c, const std::vector<menu::MenuItem>& entries,
                                    pui::Context<platform::kit::PopoverState>& cx) {
     menu::Menu list;
@@ -20,7 +24,7 @@ pui::AnyElement popover_menu_panel(const ThemeColours& c, const std::vector<menu
         });
         list = std::move(list).item(std::move(item));
     }
-    return pui::div().bg(c.surface).rounded(8).p(4).shadow(raised_shadows(c)).child(std::move(list));
+    return raised_panel(c).child(std::move(list));
 }
 
 }  // namespace ui::widgets::detail
