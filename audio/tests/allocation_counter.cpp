@@ -6,15 +6,18 @@
 
 namespace {
 std::atomic<std::uint64_t> count{0};
+thread_local std::uint64_t thread_count = 0;
 
 void* counted(std::size_t n) {
     count.fetch_add(1, std::memory_order_relaxed);
+    ++thread_count;
     if (void* p = std::malloc(n == 0 ? 1 : n)) return p;
     throw std::bad_alloc();
 }
 
 void* counted_aligned(std::size_t n, std::align_val_t a) {
     count.fetch_add(1, std::memory_order_relaxed);
+    ++thread_count;
     const std::size_t align = static_cast<std::size_t>(a);
     if (void* p = std::aligned_alloc(align, (n + align - 1) / align * align)) return p;
     throw std::bad_alloc();
@@ -23,6 +26,10 @@ void* counted_aligned(std::size_t n, std::align_val_t a) {
 
 std::uint64_t audio::testing::allocations() {
     return count.load(std::memory_order_relaxed);
+}
+
+std::uint64_t audio::testing::thread_allocations() {
+    return thread_count;
 }
 
 void* operator new(std::size_t n) {

@@ -7,5 +7,7 @@ namespace audio::testing {
 
 // Allocations so far on every thread.
 std::uint64_t allocations();
+// Allocations so far on the calling thread.
+std::uint64_t thread_allocations();
 
 }  // namespace audio::testing

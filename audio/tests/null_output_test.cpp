@@ -1,0 +1,184 @@
+// The null output driven by a test clock: what it plays equals the offline mix, a late wake
+// counts as an xrun, the latency is one buffer, and its thread allocates nothing while the main
+// thread keeps sending commands and graphs.
+
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
+#include "audio/output/null_output.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <condition_variable>
+#include <mutex>
+
+#include "allocation_counter.hpp"
+#include "audio/output/audio_output.hpp"
+#include "audio/session/build_audio_session.hpp"
+#include "audio/session/mix_render.hpp"
+
+namespace audio {
+namespace {
+
+constexpr std::uint32_t rate = 48000;
+
+// Virtual time: a sleep waits until the test allows another wake, then jumps to its deadline
+// (plus any lateness asked for that wake). It also counts the render thread's allocations
+// between one sleep and the next.
+class StepClock final : public OutputClock {
+  public:
+    std::chrono::nanoseconds now() override {
+        const std::lock_guard lock(mutex_);
+        return now_;
+    }
+    void sleep_until(std::chrono::nanoseconds deadline) override {
+        const std::uint64_t allocated = testing::thread_allocations();
+        std::unique_lock lock(mutex_);
+        if (entered_ > 1) render_allocations_ += allocated - last_allocations_;
+        ++entered_;
+        changed_.notify_all();
+        changed_.wait(lock, [&] { return interrupted_ || wakes_ < allowed_; });
+        if (interrupted_) return;
+        now_ = std::max(now_, deadline) +
+               (wakes_ == late_wake_ ? late_by_ : std::chrono::nanoseconds(0));
+        ++wakes_;
+        last_allocations_ = testing::thread_allocations();
+    }
+    void interrupt() override {
+        const std::lock_guard lock(mutex_);
+        interrupted_ = true;
+        changed_.notify_all();
+    }
+
+    // Lets n more buffers render and waits until they have.
+    void play(std::uint64_t n) {
+        std::unique_lock lock(mutex_);
+        allowed_ += n;
+        changed_.notify_all();
+        changed_.wait(lock, [&] { return entered_ == allowed_ + 1; });
+    }
+    void make_late(std::uint64_t wake, std::chrono::nanoseconds by) {
+        const std::lock_guard lock(mutex_);
+        late_wake_ = wake;
+        late_by_ = by;
+    }
+    std::uint64_t render_allocations() {
+        const std::lock_guard lock(mutex_);
+        return render_allocations_;
+    }
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::chrono::nanoseconds now_{1'000'000'000};
+    std::chrono::nanoseconds late_by_{0};
+    std::uint64_t late_wake_ = UINT64_MAX;
+    std::uint64_t allowed_ = 0;
+    std::uint64_t wakes_ = 0;
+    std::uint64_t entered_ = 0;
+    std::uint64_t last_allocations_ = 0;
+    std::uint64_t render_allocations_ = 0;
+    bool interrupted_ = false;
+};
+
+std::unique_ptr<MixGraph> tone_graph(std::vector<SessionEffect> effects = {}) {
+    std::vector<float> x(rate * 4);
+    for (std::size_t i = 0; i < x.size(); ++i)
+        x[i] = 0.3f * float(std::sin(2 * M_PI * 440 * double(i) / rate));
+    AudioSession s = AudioSession::make(rate);
+    s.add_media({.id = 1});
+    s.add_track({.id = 1, .channels = 2, .effects = std::move(effects)});
+    s.add_clip(0, {.id = 2, .media = 1, .length = x.size()});
+    SourceTable table{.sounds = {{1, std::make_shared<const media::AudioBuffer>(
+                                         *media::AudioBuffer::create({x, x}, rate))}}};
+    auto g = build_audio_session(s, table, rate, 1024);
+    EXPECT_TRUE(g);
+    return std::make_unique<MixGraph>(std::move(*g));
+}
+
+TEST(NullOutput, PlaysTheOfflineMixAndCountsLateWakes) {
+    auto [engine, core] = AudioEngine::create(rate, 256);
+    ASSERT_TRUE(engine.send(EngineCommand::set_graph(tone_graph()), false));
+    ASSERT_TRUE(engine.send(EngineCommand::play(), false));
+    auto clock = std::make_shared<StepClock>();
+    auto status = std::make_shared<OutputStatus>();
+    auto capture = std::make_shared<OutputCapture>(2 * 256 * 100);
+    clock->make_late(40, std::chrono::milliseconds(6));
+    {
+        NullOutput output(std::move(core), status, rate, 256, clock, capture);
+        clock->play(100);
+    }
+    ASSERT_EQ(capture->written.load(), 2u * 256 * 100);
+    EXPECT_EQ(status->xruns.load(), 1u);
+    EXPECT_EQ(status->latency_ns.load(), 256ull * 1'000'000'000 / rate);
+    EXPECT_EQ(engine.status().position.load(), 25600u);
+
+    auto reference = tone_graph();
+    std::vector<float> left(25600, 0.0f), right(25600, 0.0f);
+    float* out[2] = {left.data(), right.data()};
+    for (std::uint64_t a = 0; a < 25600; a += 1024) mix_render(*reference, a, 1024, out, a);
+    for (std::size_t i = 0; i < 25600; ++i) {
+        ASSERT_NEAR(capture->samples[2 * i], left[i], 1e-6) << i;
+        ASSERT_NEAR(capture->samples[2 * i + 1], right[i], 1e-6) << i;
+    }
+}
+
+TEST(NullOutput, TheRenderThreadAllocatesNothingUnderCommands) {
+    const std::vector<SessionEffect> heavy = {
+        {.settings = document::PitchShift{.semitones = -3}},
+        {.settings = document::Limiter{}},
+        {.settings = document::Reverb{}},
+        {.settings = document::Phaser{}},
+        {.settings = document::Echo{}},
+    };
+    auto [engine, core] = AudioEngine::create(rate, 256);
+    ASSERT_TRUE(engine.send(EngineCommand::set_graph(tone_graph(heavy)), false));
+    ASSERT_TRUE(engine.send(EngineCommand::play(), false));
+    auto clock = std::make_shared<StepClock>();
+    auto status = std::make_shared<OutputStatus>();
+    {
+        NullOutput output(std::move(core), status, rate, 256, clock);
+        // 10 s of 256-frame buffers; a new graph every 100 ms (about 19 buffers) and transport
+        // commands in between.
+        for (int step = 0; step < 100; ++step) {
+            ASSERT_TRUE(engine.send(EngineCommand::set_graph(tone_graph(heavy)), true));
+            ASSERT_TRUE(engine.send(EngineCommand::seek(std::uint64_t(step) * 1000), false));
+            ASSERT_TRUE(
+                engine.send(EngineCommand::set_loop(step % 2 == 0, std::pair{0, 60000}), false));
+            ASSERT_TRUE(engine.send(EngineCommand::play(), false));
+            clock->play(19);
+            engine.reclaim_returned_objects();
+            engine.tap().release(engine.tap().peek().size());
+        }
+    }
+    engine.reclaim_returned_objects();
+    EXPECT_EQ(engine.outstanding(), 0u);
+    EXPECT_EQ(clock->render_allocations(), 0u);
+    EXPECT_EQ(status->xruns.load(), 0u);
+}
+
+TEST(NullOutput, OpenedWithoutADevice) {
+    auto clock = std::make_shared<StepClock>();
+    auto capture = std::make_shared<OutputCapture>(2 * 512 * 3);
+    auto output = open_audio_output({.buffer_frames = 512}, clock, capture);
+    ASSERT_TRUE(output);
+    EXPECT_EQ(output->device, "null");
+    EXPECT_EQ(output->sample_rate, 48000u);
+    EXPECT_EQ(output->buffer_frames, 512u);
+    EXPECT_EQ(output->channels, 2);
+    ASSERT_TRUE(output->engine.send(EngineCommand::play(), false));
+    clock->play(3);
+    output->stream.reset();
+    EXPECT_EQ(output->engine.status().position.load(), 3u * 512);
+    EXPECT_EQ(capture->written.load(), 2u * 512 * 3);
+
+    const auto explicit_device = open_audio_output({.device = "PortAudio:ALSA/default"});
+    ASSERT_FALSE(explicit_device);
+    EXPECT_EQ(explicit_device.error().kind(), base::AudioErrorKind::NoDevice);
+    auto defaults = open_audio_output({}, std::make_shared<StepClock>());
+    ASSERT_TRUE(defaults);
+    EXPECT_EQ(defaults->buffer_frames, 1024u);
+}
+
+}  // namespace
+}  // namespace audio
