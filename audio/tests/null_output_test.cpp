@@ -14,6 +14,7 @@
 
 #include "allocation_counter.hpp"
 #include "audio/output/audio_output.hpp"
+#include "audio/playback/playback_tick.hpp"
 #include "audio/session/build_audio_session.hpp"
 #include "audio/session/mix_render.hpp"
 
@@ -178,6 +179,49 @@ TEST(NullOutput, OpenedWithoutADevice) {
     auto defaults = open_audio_output({}, std::make_shared<StepClock>());
     ASSERT_TRUE(defaults);
     EXPECT_EQ(defaults->buffer_frames, 1024u);
+}
+
+TEST(NullOutput, TheClockReadsWhatIsHeardBehindAPitchShift) {
+    // A click at 2.000 s on a track behind a pitch shift; a second track without a rack is
+    // delayed to line up with it.
+    std::vector<float> x(rate * 3, 0.0f);
+    x[2 * rate] = 1;
+    AudioSession s = AudioSession::make(rate);
+    s.add_media({.id = 1});
+    s.add_track(
+        {.id = 1, .channels = 2, .effects = {{.settings = document::PitchShift{.semitones = 2}}}});
+    s.add_track({.id = 2, .channels = 2});
+    s.add_clip(1, {.id = 2, .media = 1, .length = x.size()});
+    SourceTable table{.sounds = {{1, std::make_shared<const media::AudioBuffer>(
+                                         *media::AudioBuffer::create({x, x}, rate))}}};
+    auto g = build_audio_session(s, table, rate, 1024);
+    ASSERT_TRUE(g);
+    const std::uint64_t latency = g->latency_frames;
+    ASSERT_GT(latency, 1000u);  // tens of milliseconds
+
+    auto clock = std::make_shared<StepClock>();
+    auto capture = std::make_shared<OutputCapture>(2 * 256 * 500);
+    auto output = open_audio_output({.buffer_frames = 256}, clock, capture);
+    ASSERT_TRUE(output);
+    ASSERT_TRUE(output->engine.send(
+        EngineCommand::set_graph(std::make_unique<MixGraph>(std::move(*g))), false));
+    ASSERT_TRUE(output->engine.send(EngineCommand::play(), false));
+    clock->play(500);
+    output->stream.reset();
+    std::uint64_t click = 0;
+    for (std::uint64_t i = 0; i < 256 * 500; ++i)
+        if (capture->samples[2 * i] > 0.5f) {
+            click = i;
+            break;
+        }
+    ASSERT_EQ(click, 2 * rate + latency);
+    // At the play instant of the buffer holding the click the engine has published the end of
+    // that buffer.
+    const std::uint64_t published = (click / 256 + 1) * 256;
+    const base::Time heard =
+        heard_position(published, 0, latency, output->status->latency_ns.load(), rate);
+    EXPECT_LE(heard, base::Time{2});
+    EXPECT_GT(heard, base::Time{2} - base::Time::normalize(256, rate));
 }
 
 }  // namespace

@@ -77,7 +77,8 @@ Time heard_position(std::uint64_t position, std::uint64_t anchor_frame,
                     std::uint64_t latency_frames, std::uint64_t latency_ns,
                     std::uint32_t sample_rate) {
     const std::uint32_t rate = std::max<std::uint32_t>(sample_rate, 1);
-    const unsigned __int128 output = (unsigned __int128)latency_ns * rate / 1'000'000'000u;
+    const unsigned __int128 output =
+        ((unsigned __int128)latency_ns * rate + 500'000'000u) / 1'000'000'000u;
     const unsigned __int128 behind = (unsigned __int128)latency_frames + output;
     std::uint64_t heard = position > behind ? std::uint64_t(position - behind) : 0;
     heard = std::max(heard, std::min(anchor_frame, position));

@@ -76,7 +76,7 @@ struct AudioPlayback {
 };
 
 // The heard position from the engine's playhead: the installed graph's latency and the
-// output's taken off, never before `anchor_frame`.
+// output's (to the nearest frame) taken off, never before `anchor_frame`.
 base::Time heard_position(std::uint64_t position, std::uint64_t anchor_frame,
                           std::uint64_t latency_frames, std::uint64_t latency_ns,
                           std::uint32_t sample_rate);
