@@ -24,6 +24,7 @@ class LumoraProcess : public ::testing::Test {
         std::string pattern = (fs::temp_directory_path() / "lumora-process-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         scratch_ = pattern;
+        fs::create_directory(scratch_ / "tmp");
     }
     void TearDown() override { fs::remove_all(scratch_); }
 
@@ -35,7 +36,8 @@ class LumoraProcess : public ::testing::Test {
         std::vector<char*> argv, envp;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
-        std::string env[] = {home, data, "ARLOW_LOG=trace", "PATH=/usr/bin:/bin"};
+        const std::string tmp = "TMPDIR=" + (scratch_ / "tmp").string();
+        std::string env[] = {home, data, tmp, "ARLOW_LOG=trace", "PATH=/usr/bin:/bin"};
         for (auto& e : env) envp.push_back(e.data());
         envp.push_back(nullptr);
         const pid_t pid = fork();
@@ -74,8 +76,6 @@ TEST_F(LumoraProcess, ModesNotBuiltYetSayItInOneLineAndExitTwo) {
         {{"x", "--mcp"}, "lumora: the windowed mode is not built yet\n", true},
         {{"--mcp"}, "lumora: the MCP mode (AI Connect) is not built yet\n", false},
         {{"--mcp", "--selftest"}, "lumora: the MCP mode (AI Connect) is not built yet\n", false},
-        {{"--selftest"}, "lumora: the built-in self-test is not built yet\n", false},
-        {{"--selftest", "report.txt"}, "lumora: the built-in self-test is not built yet\n", false},
     };
     for (const auto& row : rows) {
         fs::remove_all(scratch_ / "data");
@@ -87,6 +87,48 @@ TEST_F(LumoraProcess, ModesNotBuiltYetSayItInOneLineAndExitTwo) {
         // Only the windowed mode makes the data folder.
         EXPECT_EQ(fs::exists(data_folder()), row.log_file) << row.line;
     }
+}
+
+TEST_F(LumoraProcess, SelfTestPrintsItsReportWritesTheSameFileAndTouchesNoHome) {
+    const fs::path report = scratch_ / "report.txt";
+    const Outcome outcome = run({"--selftest", report.string()});
+    // The checks whose stages are not built yet fail, each with that text.
+    const char* names[] = {"Cut and ripple delete", "Insert, overwrite, lift and extract",
+                           "Double speed", "Colour matte and cross dissolve", "Blur",
+                           "Frame as PNG, save and open, SRT and FCPXML",
+                           "Export a second of video"};
+    std::string expected = "Lumora 1.2.1 self-test on linux x86_64\n";
+    std::istringstream lines(outcome.out);
+    std::string line;
+    std::getline(lines, line);
+    for (const char* name : names) {
+        ASSERT_TRUE(std::getline(lines, line));
+        const std::string pass = std::string("PASS  ") + name + " (";
+        const std::string fail = std::string("FAIL  ") + name + " (";
+        EXPECT_TRUE(line.starts_with(pass) || line.starts_with(fail)) << line;
+        EXPECT_TRUE(line.ends_with(" ms)") || line.find(" ms): ") != std::string::npos) << line;
+    }
+    EXPECT_TRUE(outcome.out.starts_with(expected)) << outcome.out;
+    EXPECT_TRUE(outcome.out.ends_with(" of 7 checks passed\n")) << outcome.out;
+    EXPECT_EQ(outcome.exit_code, outcome.out.ends_with("7 of 7 checks passed\n") ? 0 : 1);
+    EXPECT_EQ(outcome.err, "");
+    EXPECT_EQ(read(report), outcome.out);
+    EXPECT_FALSE(fs::exists(data_folder()));
+    for (const auto& entry : fs::directory_iterator(scratch_)) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_TRUE(name == "stdout" || name == "stderr" || name == "report.txt" || name == "tmp")
+            << name;
+    }
+    EXPECT_TRUE(fs::is_empty(scratch_ / "tmp"));  // no check's folder is left behind
+}
+
+TEST_F(LumoraProcess, SelfTestWithAnEmptyReportPathWritesNoFile) {
+    const Outcome outcome = run({"--selftest", ""});
+    EXPECT_TRUE(outcome.out.ends_with(" of 7 checks passed\n")) << outcome.out;
+    EXPECT_EQ(outcome.err, "");
+    std::size_t entries = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(scratch_)) ++entries;
+    EXPECT_EQ(entries, 3u);  // stdout, stderr and the temporary folder
 }
 
 }  // namespace

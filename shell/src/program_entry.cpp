@@ -8,6 +8,7 @@
 #include "shell/log_setup.hpp"
 #include "shell/lumora_identity.hpp"
 #include "shell/panic_report.hpp"
+#include "shell/selftest/runner.hpp"
 
 namespace shell {
 namespace {
@@ -52,7 +53,7 @@ int program_main(std::span<const std::string> args) {
             return not_built_yet("the MCP mode (AI Connect)");
         case ProgramMode::SelfTest:
             silence_default_logger();
-            return not_built_yet("the built-in self-test");
+            return selftest::run_self_test(choice.report_path);
         case ProgramMode::Windowed: {
             set_up_logging();
             install_panic_report();

@@ -30,6 +30,7 @@ std::vector<std::filesystem::path> existing_file_args(std::span<const std::strin
 // Runs the program and returns its exit status. A mode that is not built yet prints one line
 // "lumora: the ... is not built yet" to standard error and returns 2; the windowed mode first
 // publishes the identity, sets up the log and the crash report and collects the files to open.
+// The self-test mode runs the built-in self-test and returns its status.
 int program_main(std::span<const std::string> args);
 
 }  // namespace shell
