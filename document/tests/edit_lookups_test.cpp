@@ -124,6 +124,8 @@ TEST(EditLookups, RoomAfterClip) {
         {sec(0), 2, std::nullopt},   // the last clip of its track
         {sec(2), 3, std::nullopt},   // the only clip of its track
         {sec(0), 4, sec(3)},         // a clip that touches it
+        {sec(3), 4, sec(0)},         // no gap, from the clip's end
+        {sec(10), 1, sec(-2)},       // from past the next clip's start
         {sec(0), 6, sec(20)},        // on a locked track too
         {sec(0), 99, std::nullopt},  // no such clip
     };

@@ -1,4 +1,5 @@
 #include "shell/selftest/runner.hpp"
+#include "shell/selftest/timeline_checks.hpp"
 
 namespace shell::selftest {
 namespace {
@@ -10,9 +11,9 @@ CheckResult not_built_yet() {
 }
 
 constexpr SelfTestCheck kChecks[] = {
-    {"Cut and ripple delete", not_built_yet},
-    {"Insert, overwrite, lift and extract", not_built_yet},
-    {"Double speed", not_built_yet},
+    {"Cut and ripple delete", check_cut_and_ripple},
+    {"Insert, overwrite, lift and extract", check_insert_overwrite_lift_extract},
+    {"Double speed", check_double_speed},
     {"Colour matte and cross dissolve", not_built_yet},
     {"Blur", not_built_yet},
     {"Frame as PNG, save and open, SRT and FCPXML", not_built_yet},
