@@ -1,7 +1,10 @@
 #include "shell/media_import.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -174,6 +177,30 @@ TEST_F(MediaImport, FilesWithoutPictureOrSoundFailWithTheirOwnText) {
     EXPECT_FALSE(import_media_item(psd, 1));  // probed like a movie, which it is not
     EXPECT_FALSE(import_media_item(dir_ / "missing.png", 1));
 }
+
+TEST_F(MediaImport, AHeicPictureIsMeasuredWithoutDecodingItsPixels) {
+    // 4000 x 3000 would take 48 MB decoded; the import runs in a child whose address space has
+    // room for far less.
+    const fs::path heic = dir_ / "Large.heic";
+    make("convert -size 4000x3000 xc:red '" + heic.string() + "'");
+    ASSERT_EQ(run_command("identify -format %w,%h '" + heic.string() + "'").output, "4000,3000");
+    const pid_t child = ::fork();
+    if (child == 0) {
+        std::string status = base::test::read_file("/proc/self/status");
+        const std::size_t at = status.find("VmSize:");
+        const std::uint64_t kib = at == std::string::npos ? 0 : std::stoull(status.substr(at + 7));
+        const rlim_t limit = (kib + 16 * 1024) * 1024;
+        const struct rlimit bound{limit, limit};
+        if (kib == 0 || ::setrlimit(RLIMIT_AS, &bound) != 0) ::_exit(3);
+        const auto item = import_media_item(heic, 1);
+        ::_exit(item && item->width == 4000 && item->height == 3000 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
 
 TEST(JoinMediaErrors, PutsTheProbeFirst) {
     EXPECT_EQ(join_media_errors(base::MediaError::damaged("x"),
