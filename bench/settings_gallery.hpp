@@ -14,6 +14,7 @@
 #include "shell/app_hooks.hpp"
 #include "shell/lumora_identity.hpp"
 #include "shell/preference_updates.hpp"
+#include "shell/settings/about_dialog.hpp"
 #include "shell/settings/settings_window.hpp"
 #include "ui/theme/app_assets.hpp"
 #include "ui/theme/appearance.hpp"
@@ -47,10 +48,12 @@ struct GalleryHooks final : shell::AppHooks {
 inline int settings_shots(const std::filesystem::path& folder) {
     std::filesystem::create_directories(folder);
     shell::set_app(shell::lumora_identity());
+    // The About page is shown also with the About dialog open over it.
     const std::pair<const char*, settings::SettingsPage> pages[] = {
         {"general", settings::SettingsPage::general()},
         {"appearance", settings::SettingsPage::appearance()},
         {"about", settings::SettingsPage::about()},
+        {"about-dialog", settings::SettingsPage::about()},
     };
     for (ui::Appearance appearance : {ui::Appearance::Light, ui::Appearance::Dark}) {
         const std::string theme = appearance == ui::Appearance::Dark ? "dark" : "light";
@@ -75,6 +78,10 @@ inline int settings_shots(const std::filesystem::path& folder) {
                 w.resize({width, 540});
                 w.window().refresh();
                 w.settle();
+                if (std::string(name) == "about-dialog") {
+                    settings::open_about_dialog(w.window(), test.app());
+                    w.settle();
+                }
                 test.run_until_parked();
                 const std::string size = width < settings::kNarrowWindow ? "narrow" : "wide";
                 for (float scale : {1.f, 2.f}) {
