@@ -16,13 +16,8 @@
 namespace raster {
 namespace {
 
-const EffectPlacement unit{};
-
-PictureData applied(const LayerEffect& effect, PictureData p,
-                    const EffectPlacement& placement = unit) {
-    as_cpu_effect(effect).apply(p, placement);
-    return p;
-}
+const EffectPlacement& unit = test::unit_placement;
+using test::applied;
 
 const float* pixel(const PictureData& p, std::uint64_t x, std::uint64_t y) {
     return p.samples.data() + 4 * (y * p.width + x);

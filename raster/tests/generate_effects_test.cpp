@@ -22,13 +22,8 @@ extern "C" {
 namespace raster {
 namespace {
 
-const EffectPlacement unit{};
-
-PictureData applied(const LayerEffect& effect, PictureData p,
-                    const EffectPlacement& placement = unit) {
-    as_cpu_effect(effect).apply(p, placement);
-    return p;
-}
+const EffectPlacement& unit = test::unit_placement;
+using test::applied;
 
 std::string samples_hash(const PictureData& p) {
     return base::to_hex(base::blake3(std::as_bytes(std::span(p.samples))));

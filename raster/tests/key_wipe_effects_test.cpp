@@ -14,13 +14,8 @@
 namespace raster {
 namespace {
 
-const EffectPlacement unit{};
-
-PictureData applied(const LayerEffect& effect, PictureData p,
-                    const EffectPlacement& placement = unit) {
-    as_cpu_effect(effect).apply(p, placement);
-    return p;
-}
+const EffectPlacement& unit = test::unit_placement;
+using test::applied;
 
 PictureData filled(std::uint64_t w, std::uint64_t h, Rgba c) {
     PictureData p{std::vector<float>(w * h * 4), w, h, 4};

@@ -15,13 +15,8 @@
 namespace raster {
 namespace {
 
-const EffectPlacement unit{};
-
-PictureData applied(const LayerEffect& effect, PictureData p,
-                    const EffectPlacement& placement = unit) {
-    as_cpu_effect(effect).apply(p, placement);
-    return p;
-}
+const EffectPlacement& unit = test::unit_placement;
+using test::applied;
 
 TEST(BoxBlur, EqualsTheBoxMeanOfTheEdgePaddedPicture) {
     const PictureData p = test::random_picture(41, 29, 13);

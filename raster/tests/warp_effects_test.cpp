@@ -21,13 +21,8 @@
 namespace raster {
 namespace {
 
-const EffectPlacement unit{};
-
-PictureData applied(const LayerEffect& effect, PictureData p,
-                    const EffectPlacement& placement = unit) {
-    as_cpu_effect(effect).apply(p, placement);
-    return p;
-}
+const EffectPlacement& unit = test::unit_placement;
+using test::applied;
 
 std::string samples_hash(const PictureData& p) {
     const auto digest = base::blake3(std::as_bytes(std::span(p.samples)));

@@ -18,6 +18,7 @@
 
 #include "base/testing/command_run.hpp"
 #include "raster/cpu_effect.hpp"
+#include "raster/cpu_effect_dispatch.hpp"
 #include "raster/effect_chain.hpp"
 #include "raster/picture.hpp"
 #include "raster/placement.hpp"
@@ -53,6 +54,16 @@ inline PictureData smooth_picture(std::uint64_t width, std::uint64_t height) {
             px[2] = static_cast<float>(0.5 + 0.4 * std::sin(6.0 * (u + v)));
             px[3] = 1.0f;
         }
+    return p;
+}
+
+// The placement of a layer drawn at its own size with no offset.
+inline const EffectPlacement unit_placement{};
+
+// The picture after one effect, applied through the kernel dispatch as the compositor walk does.
+inline PictureData applied(const LayerEffect& effect, PictureData p,
+                           const EffectPlacement& placement = unit_placement) {
+    as_cpu_effect(effect).apply(p, placement);
     return p;
 }
 
