@@ -28,8 +28,8 @@ class LumoraProcess : public ::testing::Test {
     }
     void TearDown() override { fs::remove_all(scratch_); }
 
-    Outcome run(std::vector<std::string> args) const {
-        args.insert(args.begin(), LUMORA_PROGRAM);
+    Outcome run(std::vector<std::string> args, const char* program = LUMORA_PROGRAM) const {
+        args.insert(args.begin(), program);
         const fs::path out_file = scratch_ / "stdout", err_file = scratch_ / "stderr";
         const std::string home = "HOME=" + scratch_.string();
         const std::string data = "XDG_DATA_HOME=" + (scratch_ / "data").string();
@@ -37,7 +37,8 @@ class LumoraProcess : public ::testing::Test {
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
         const std::string tmp = "TMPDIR=" + (scratch_ / "tmp").string();
-        std::string env[] = {home, data, tmp, "ARLOW_LOG=trace", "PATH=/usr/bin:/bin"};
+        const std::string runtime = "XDG_RUNTIME_DIR=" + scratch_.string();
+        std::string env[] = {home, data, tmp, runtime, "ARLOW_LOG=trace", "PATH=/usr/bin:/bin"};
         for (auto& e : env) envp.push_back(e.data());
         envp.push_back(nullptr);
         const pid_t pid = fork();
@@ -74,8 +75,6 @@ TEST_F(LumoraProcess, ModesNotBuiltYetSayItInOneLineAndExitTwo) {
     } rows[] = {
         {{}, "lumora: the windowed mode is not built yet\n", true},
         {{"x", "--mcp"}, "lumora: the windowed mode is not built yet\n", true},
-        {{"--mcp"}, "lumora: the MCP mode (AI Connect) is not built yet\n", false},
-        {{"--mcp", "--selftest"}, "lumora: the MCP mode (AI Connect) is not built yet\n", false},
     };
     for (const auto& row : rows) {
         fs::remove_all(scratch_ / "data");
@@ -129,6 +128,20 @@ TEST_F(LumoraProcess, SelfTestWithAnEmptyReportPathWritesNoFile) {
     std::size_t entries = 0;
     for ([[maybe_unused]] const auto& entry : fs::directory_iterator(scratch_)) ++entries;
     EXPECT_EQ(entries, 3u);  // stdout, stderr and the temporary folder
+}
+
+// An MCP client in Python drives `--mcp`: it answers from the program's own table with nobody
+// listening, starts nothing, and writes nothing but MCP.
+TEST_F(LumoraProcess, McpModeServesWithoutTheProgramRunning) {
+    for (const char* scenario : {"lumora", "closed"}) {
+        fs::remove_all(scratch_ / "data");
+        const Outcome outcome =
+            run({LUMORA_MCP_CLIENT, scenario, LUMORA_PROGRAM, "--mcp"}, LUMORA_PYTHON);
+        EXPECT_EQ(outcome.exit_code, 0) << scenario << outcome.out << outcome.err;
+        EXPECT_EQ(outcome.out, "ok\n") << scenario;
+        EXPECT_EQ(outcome.err, "") << scenario;
+        EXPECT_FALSE(fs::exists(data_folder())) << scenario;
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "shell/ai/mcp_server.hpp"
 #include "shell/app.hpp"
 #include "shell/log_setup.hpp"
 #include "shell/lumora_identity.hpp"
@@ -50,7 +51,8 @@ int program_main(std::span<const std::string> args) {
         case ProgramMode::Mcp:
             // Standard output is the MCP channel: no log record may reach it.
             silence_default_logger();
-            return not_built_yet("the MCP mode (AI Connect)");
+            // The editor's tool table joins here once the editor has one.
+            return ai::run_mcp_bridge(ai::bridge_identity(), std::nullopt, {});
         case ProgramMode::SelfTest:
             silence_default_logger();
             return selftest::run_self_test(choice.report_path);

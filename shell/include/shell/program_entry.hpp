@@ -27,7 +27,8 @@ ModeChoice choose_mode(std::span<const std::string> args);
 // in order, duplicates kept; the others are dropped.
 std::vector<std::filesystem::path> existing_file_args(std::span<const std::string> args);
 
-// Runs the program and returns its exit status. A mode that is not built yet prints one line
+// Runs the program and returns its exit status. The MCP mode is the AI Connect bridge, which
+// writes nothing but MCP to standard output. A mode that is not built yet prints one line
 // "lumora: the ... is not built yet" to standard error and returns 2; the windowed mode first
 // publishes the identity, sets up the log and the crash report and collects the files to open.
 // The self-test mode runs the built-in self-test and returns its status.
