@@ -6,21 +6,6 @@
 namespace raster {
 namespace {
 
-int point_count(PathVerb verb) {
-    switch (verb) {
-        case PathVerb::Move:
-        case PathVerb::Line:
-            return 1;
-        case PathVerb::Quad:
-            return 2;
-        case PathVerb::Cubic:
-            return 3;
-        case PathVerb::Close:
-            return 0;
-    }
-    return 0;
-}
-
 // Parameters in (0, 1) where a cubic coordinate has a zero derivative: roots of
 // a t^2 + b t + c with a = -p0 + 3 p1 - 3 p2 + p3, b = 2 (p0 - 2 p1 + p2), c = p1 - p0.
 void cubic_extremes(double p0, double p1, double p2, double p3, double& lo, double& hi) {
@@ -52,10 +37,25 @@ void cubic_extremes(double p0, double p1, double p2, double p3, double& lo, doub
 
 }  // namespace
 
+int path_point_count(PathVerb verb) {
+    switch (verb) {
+        case PathVerb::Move:
+        case PathVerb::Line:
+            return 1;
+        case PathVerb::Quad:
+            return 2;
+        case PathVerb::Cubic:
+            return 3;
+        case PathVerb::Close:
+            return 0;
+    }
+    return 0;
+}
+
 Path transform_path(const Path& path, const Affine& transform) {
     Path out = path;
     for (PathElement& e : out)
-        for (int i = 0; i < point_count(e.verb); ++i) e.points[i] = apply_affine(transform, e.points[i]);
+        for (int i = 0; i < path_point_count(e.verb); ++i) e.points[i] = apply_affine(transform, e.points[i]);
     return out;
 }
 
@@ -81,7 +81,7 @@ Path cubics_only(const Path& path) {
                 current = start;
                 break;
             default:
-                current = e.points[point_count(e.verb) - 1];
+                current = e.points[path_point_count(e.verb) - 1];
         }
     }
     return out;

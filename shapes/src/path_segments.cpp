@@ -8,21 +8,6 @@ namespace {
 using raster::PathElement;
 using raster::PathVerb;
 
-int point_count(PathVerb verb) {
-    switch (verb) {
-        case PathVerb::Move:
-        case PathVerb::Line:
-            return 1;
-        case PathVerb::Quad:
-            return 2;
-        case PathVerb::Cubic:
-            return 3;
-        case PathVerb::Close:
-            return 0;
-    }
-    return 0;
-}
-
 bool acceptable(Point2d p) {
     return std::isfinite(p[0]) && std::isfinite(p[1]) && std::abs(p[0]) <= 1e9 &&
            std::abs(p[1]) <= 1e9;
@@ -40,7 +25,7 @@ std::optional<Path> sanitize_path(const Path& path) {
     Point2d current{0, 0}, start{0, 0};
     bool open = false;
     for (const PathElement& e : path) {
-        const int n = point_count(e.verb);
+        const int n = raster::path_point_count(e.verb);
         for (int i = 0; i < n; ++i)
             if (!acceptable(e.points[i])) return std::nullopt;
         switch (e.verb) {

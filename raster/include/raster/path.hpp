@@ -24,6 +24,10 @@ struct PathElement {
 
 using Path = std::vector<PathElement>;
 
+// How many of an element's points its verb uses: 1 for a move or line, 2 for a quadratic, 3
+// for a cubic, 0 for a close.
+int path_point_count(PathVerb verb);
+
 // Every point mapped by the affine (which maps Bezier curves exactly).
 Path transform_path(const Path& path, const Affine& transform);
 

@@ -9,6 +9,7 @@
 #include "base/json_write.hpp"
 #include "base/overload.hpp"
 #include "base/utf8.hpp"
+#include "document/json_form.hpp"
 
 namespace shell::ai {
 namespace {
@@ -79,27 +80,8 @@ void append_result(std::string& out, const ReplyResult& result) {
 
 // ---- reading ----
 
-std::string unexpected_text(const JsonValue& v) {
-    switch (v.kind()) {
-        case JsonKind::Null:
-            return "null";
-        case JsonKind::Bool:
-            return *v.as_bool() ? "boolean `true`" : "boolean `false`";
-        case JsonKind::UInt:
-            return "integer `" + std::to_string(*v.as_uint()) + "`";
-        case JsonKind::Int:
-            return "integer `" + std::to_string(*v.as_int()) + "`";
-        case JsonKind::Float:
-            return "floating point `" + base::plain_double_text(*v.as_float()) + "`";
-        case JsonKind::String:
-            return "string " + base::quote_text(*v.as_string());
-        case JsonKind::Array:
-            return "sequence";
-        case JsonKind::Object:
-            return "map";
-    }
-    return "value";
-}
+// A value as the document readers name it, but null as "null".
+std::string unexpected_text(const JsonValue& v) { return v.is_null() ? "null" : document::found_text(v); }
 
 std::string invalid_type(const JsonValue& v, std::string_view expected) {
     return "invalid type: " + unexpected_text(v) + ", expected " + std::string(expected);
@@ -107,7 +89,7 @@ std::string invalid_type(const JsonValue& v, std::string_view expected) {
 
 std::expected<const JsonValue*, std::string> required(const JsonObject& o, std::string_view key) {
     if (const JsonValue* v = o.find(key)) return v;
-    return Fail("missing field `" + std::string(key) + "`");
+    return Fail(document::missing_field(key));
 }
 
 std::expected<std::string, std::string> text_of(const JsonValue& v) {
