@@ -32,12 +32,6 @@ using namespace interchange::test;
 
 const std::string dtd = std::string(INTERCHANGE_SAMPLES) + "/dtd/FCPXMLv1_10.dtd";
 
-std::vector<std::size_t> clips_per_track(const document::TrackList& tracks) {
-    std::vector<std::size_t> counts;
-    for (const auto& t : *tracks) counts.push_back(t->clips.size());
-    return counts;
-}
-
 std::expected<TimelineRead, base::MediaError> read(Project& p, std::string_view text) {
     auto r = read_fcpxml(p, text, {});
     if (r) p.active = r->sequence;

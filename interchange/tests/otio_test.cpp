@@ -26,12 +26,6 @@ std::size_t clip_count(const document::TrackList& tracks) {
     return n;
 }
 
-std::vector<std::size_t> clips_per_track(const document::TrackList& tracks) {
-    std::vector<std::size_t> counts;
-    for (const auto& t : *tracks) counts.push_back(t->clips.size());
-    return counts;
-}
-
 std::size_t transition_count(const document::Sequence& s) {
     std::size_t n = 0;
     for (const auto* list : {&s.video_tracks, &s.audio_tracks})

@@ -87,4 +87,11 @@ struct FactFilter {
 // The clips of the active sequence, track by track, in start order.
 std::vector<ClipFact> clip_facts(const document::Project& project, FactFilter filter = {});
 
+// The number of clips on each track, in track order.
+inline std::vector<std::size_t> clips_per_track(const document::TrackList& tracks) {
+    std::vector<std::size_t> counts;
+    for (const auto& t : *tracks) counts.push_back(t->clips.size());
+    return counts;
+}
+
 }  // namespace interchange::test

@@ -22,12 +22,6 @@ using document::Project;
 using document::TrackKind;
 using namespace interchange::test;
 
-std::vector<std::size_t> clips_per_track(const document::TrackList& tracks) {
-    std::vector<std::size_t> counts;
-    for (const auto& t : *tracks) counts.push_back(t->clips.size());
-    return counts;
-}
-
 std::expected<TimelineRead, base::MediaError> read(Project& p, std::string_view text) {
     auto r = read_xmeml(p, text, {});
     if (r) p.active = r->sequence;
