@@ -3,8 +3,10 @@
 // format turn into it.
 
 #include <cstdint>
+#include <expected>
 #include <optional>
 
+#include "base/media_error.hpp"
 #include "base/time.hpp"
 #include "media/colour_info.hpp"
 #include "media/export_preset.hpp"
@@ -53,5 +55,15 @@ struct SequencePicture {
 MovieWriterSettings resolve_movie_settings(const ExportPreset& preset,
                                            const ExportPresetAlias& choice,
                                            const SequencePicture& sequence, base::Time duration);
+
+// Refuses settings the writer cannot encode before anything is written, as Invalid with the
+// detail of the first rule broken: a length of at least one tick; for a picture an even size
+// from 16 to 8192, no picture in M4A, no ProRes in MPEG-4, quality in 0 ... 1 and a positive
+// key frame interval; a picture or sound at all; for sound 1 to 8 channels at 8 to 192 kHz and
+// PCM only in QuickTime; then a picture source exactly with a picture and a sound source exactly
+// with sound.
+std::expected<void, base::MediaError> check_movie_settings(const MovieWriterSettings& settings,
+                                                           bool has_picture_source,
+                                                           bool has_sound_source);
 
 }  // namespace media
