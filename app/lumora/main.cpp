@@ -2,8 +2,9 @@
 #include <vector>
 
 #include "shell/program_entry.hpp"
+#include "vantor_app/ai/tool_table.hpp"
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv, argv + argc);
-    return shell::program_main(args);
+    return shell::program_main(args, vantor_app::ai::TOOLS);
 }

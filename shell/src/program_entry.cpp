@@ -44,15 +44,14 @@ std::vector<std::filesystem::path> existing_file_args(std::span<const std::strin
     return files;
 }
 
-int program_main(std::span<const std::string> args) {
+int program_main(std::span<const std::string> args, std::span<const ai::ToolSpec> tools) {
     set_app(lumora_identity());
     const ModeChoice choice = choose_mode(args);
     switch (choice.mode) {
         case ProgramMode::Mcp:
             // Standard output is the MCP channel: no log record may reach it.
             silence_default_logger();
-            // The editor's tool table joins here once the editor has one.
-            return ai::run_mcp_bridge(ai::bridge_identity(), std::nullopt, {});
+            return ai::run_mcp_bridge(ai::bridge_identity(), std::nullopt, tools);
         case ProgramMode::SelfTest:
             silence_default_logger();
             return selftest::run_self_test(choice.report_path);

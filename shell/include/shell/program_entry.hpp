@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "shell/ai/tools.hpp"
+
 namespace shell {
 
 enum class ProgramMode { Mcp, SelfTest, Windowed };
@@ -31,7 +33,8 @@ std::vector<std::filesystem::path> existing_file_args(std::span<const std::strin
 // writes nothing but MCP to standard output. A mode that is not built yet prints one line
 // "lumora: the ... is not built yet" to standard error and returns 2; the windowed mode first
 // publishes the identity, sets up the log and the crash report and collects the files to open.
-// The self-test mode runs the built-in self-test and returns its status.
-int program_main(std::span<const std::string> args);
+// The self-test mode runs the built-in self-test and returns its status. `tools` is the
+// editor's AI tool table, which the MCP mode lists.
+int program_main(std::span<const std::string> args, std::span<const ai::ToolSpec> tools = {});
 
 }  // namespace shell

@@ -99,7 +99,15 @@ elif scenario == "nobody":
     finish(0)
 elif scenario == "lumora":
     check_initialize(initialize("2024-10-07"), "2026-07-28")
-    assert request(2, "tools/list")["result"] == {"tools": []}
+    tools = request(2, "tools/list")["result"]["tools"]
+    assert [(t["name"], t["annotations"]["readOnlyHint"]) for t in tools] == [
+        ("app_status", True), ("list_tracks", True), ("list_clips", True),
+        ("list_markers", True), ("add_marker", False), ("split_clip", False),
+        ("trim_clip", False), ("move_clip", False), ("delete_clips", False),
+        ("add_transition", False), ("set_clip_volume", False), ("add_title", False),
+        ("add_captions_from_srt", False), ("export_video", False)], tools
+    assert all(t["inputSchema"]["type"] == "object" and
+               t["inputSchema"]["additionalProperties"] is False for t in tools), tools
     assert request(3, "ping")["error"] == {"code": -32601, "message": "ping"}
     finish(0)
 elif scenario == "closed":
