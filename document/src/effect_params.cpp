@@ -41,6 +41,20 @@ std::optional<CurvePoint> curve_point(std::string_view piece) {
 
 }  // namespace
 
+std::optional<CurvePoint> next_curve_point(CurvePointText& text) {
+    while (!text.done && text.pieces < CurvePointText::max_pieces) {
+        ++text.pieces;
+        const std::size_t semicolon = text.rest.find(';');
+        const std::string_view piece = text.rest.substr(0, semicolon);
+        if (semicolon == std::string_view::npos)
+            text.done = true;
+        else
+            text.rest.remove_prefix(semicolon + 1);
+        if (auto point = curve_point(piece)) return point;
+    }
+    return std::nullopt;
+}
+
 ParamMap Effect::from_def(std::span<const ParamDef> defs) {
     ParamMap params;
     for (const ParamDef& def : defs)
@@ -61,15 +75,9 @@ std::vector<CurvePoint> Effect::param_values_at(const ParamMap& params, std::str
     const auto* text = std::get_if<std::string>(&found->second.value);
     if (!text) return identity_curve();
 
-    constexpr std::size_t max_pieces = 32;
     std::vector<CurvePoint> points;
-    std::string_view rest = *text;
-    for (std::size_t piece = 1;; ++piece) {
-        const std::size_t semicolon = piece < max_pieces ? rest.find(';') : std::string_view::npos;
-        if (auto point = curve_point(rest.substr(0, semicolon))) points.push_back(*point);
-        if (semicolon == std::string_view::npos) break;
-        rest.remove_prefix(semicolon + 1);
-    }
+    CurvePointText pieces{*text};
+    while (auto point = next_curve_point(pieces)) points.push_back(*point);
     std::stable_sort(points.begin(), points.end(),
                      [](const CurvePoint& a, const CurvePoint& b) { return a[0] < b[0]; });
     std::vector<CurvePoint> kept;

@@ -120,8 +120,9 @@ TEST(EffectParams, CurveTextsGiveSortedPointsOrTheIdentity) {
         std::optional<Value> stored;
         Curve expected;
     };
-    Curve first31;
-    for (int i = 0; i < 31; ++i) first31.push_back({i / 100.0, i / 50.0});
+    // Only the first 32 pieces are read; the 32nd is cut at its semicolon like the others.
+    Curve first32;
+    for (int i = 0; i < 32; ++i) first32.push_back({i / 100.0, i / 50.0});
     const Case cases[]{
         {Value(std::string("0,0; 0.5,0.6 ;1,1")), {{0, 0}, {0.5, 0.6}, {1, 1}}},
         {Value(std::string("0,0;\u00a00.5 , 0.6\u2003;1,1")), {{0, 0}, {0.5, 0.6}, {1, 1}}},
@@ -134,7 +135,8 @@ TEST(EffectParams, CurveTextsGiveSortedPointsOrTheIdentity) {
         {Value(std::string("0,nan;0,inf;0,0;1,1")), {{0, 0}, {1, 1}}},
         {Value(std::string("0.5,0.2;0.5,0.9;1,1")), {{0.5, 0.2}, {1, 1}}},
         {Value(std::string("")), identity},
-        {Value(pairs(40)), first31},
+        {Value(pairs(40)), first32},
+        {Value(pairs(32)), first32},
         {Value(3.0), identity},
         {std::nullopt, identity},
     };

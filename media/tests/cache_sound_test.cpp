@@ -8,6 +8,7 @@
 #include "base/testing/log_capture.hpp"
 #include "fixtures.hpp"
 #include "media/cache/media_cache.hpp"
+#include "media/cache/probe_paths.hpp"
 
 namespace media {
 namespace {
@@ -164,6 +165,51 @@ TEST(MediaCacheSound, EvictingForgetsTheSoundAndTheFailure) {
     EXPECT_EQ(s.decoder->calls, 2);
     EXPECT_EQ(s.cache->audio(9), std::nullopt);  // no source: not decoded
     EXPECT_EQ(s.decoder->calls, 2);
+}
+
+// Refuses the path "bad", decodes 10 frames of one channel from any other.
+class PickyDecoder final : public SoundDecoder {
+  public:
+    mutable std::atomic<int> calls{0};
+    std::expected<AudioBuffer, base::AudioError> decode(
+        const std::filesystem::path& path) const override {
+        ++calls;
+        if (path == "bad")
+            return std::unexpected(
+                base::AudioError::with_detail(base::AudioErrorKind::Unsupported, "test"));
+        return AudioBuffer{{std::vector<float>(10, 0.5f)}, 8000};
+    }
+};
+
+TEST(MediaCacheSound, EvictingAnItemWithoutSoundClearsOnlyItsFailure) {
+    const auto decoder = std::make_shared<PickyDecoder>();
+    const auto cache = MediaCache::create(
+        CacheBudgets{1 << 20, 1 << 30, 1 << 20},
+        CacheServices{std::make_shared<MemoryCeiling>(1ULL << 40), decoder, std::chrono::hours(1)});
+    cache->set_sources({{1, "bad"}, {2, "good"}});
+    ASSERT_TRUE(cache->audio(2));
+    EXPECT_FALSE(cache->audio(1));
+    EXPECT_FALSE(cache->audio(1));  // remembered: not tried again
+    EXPECT_EQ(decoder->calls, 2);
+    const std::uint64_t bytes = cache->sound_bytes();
+    EXPECT_EQ(bytes, 40u);
+    cache->evict_audio(1);
+    EXPECT_EQ(cache->sound_bytes(), bytes);
+    EXPECT_FALSE(cache->audio(1));  // the mark is gone: decoded again
+    EXPECT_EQ(decoder->calls, 3);
+    ASSERT_TRUE(cache->audio(2));  // the other item's sound stayed
+    EXPECT_EQ(decoder->calls, 3);
+}
+
+TEST(MediaPathsToProbe, SkipsListedItemsAndItemsWithoutASource) {
+    const auto cache = MediaCache::create(CacheBudgets{});
+    cache->set_sources({{1, "/m/one.mov"}, {2, "/m/two.mov"}, {3, "/m/three.wav"},
+                        {5, "/m/five.png"}});
+    const MediaIdSet ids{5, 1, 2, 3, 4}, skip_a{2}, skip_b{3};
+    const std::vector<std::pair<MediaId, std::filesystem::path>> expected{
+        {1, "/m/one.mov"}, {5, "/m/five.png"}};
+    EXPECT_EQ(media_paths_to_probe(ids, skip_a, skip_b, *cache), expected);
+    EXPECT_TRUE(media_paths_to_probe({}, {}, {}, *cache).empty());
 }
 
 TEST(DeinterleaveSamples, SplitsFramesIntoChannels) {

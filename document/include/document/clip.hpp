@@ -112,8 +112,8 @@ struct Effect {
     // or 0, a Point, Color or Text 0), clamped to the definition; a value that is not finite
     // gives the default.
     static double param_number_at(const ParamMap& params, const ParamDef& def, base::Time t);
-    // The control points of a curve kept as "x,y;x,y;..." in the text constant `name`: at most
-    // 31 readable pairs, each coordinate clamped to 0..1, sorted by x, a point within 1e-6 of
+    // The control points of a curve kept as "x,y;x,y;..." in the text constant `name`: the
+    // readable pairs of its first 32 pieces (next_curve_point), each coordinate clamped to 0..1, sorted by x, a point within 1e-6 of
     // the previous x dropped. The identity curve (0, 0), (1, 1) when the parameter is absent,
     // holds no text or gives fewer than two points.
     static std::vector<std::array<double, 2>> param_values_at(const ParamMap& params,

@@ -109,19 +109,14 @@ EditStatus ripple_trim_to_playhead(Project& project, Time playhead, bool end_sid
     const auto index = active_index(project);
     if (!index) return std::unexpected(EditError::Nothing);
     const Sequence& current = *(*project.timeline.sequences)[*index];
-    std::optional<TimeRange> span;
-    for (const TrackPos pos : track_positions(current)) {
-        const Track& track = track_at(current, pos);
-        if (track.locked) continue;
-        const auto clip = track.clip_at(playhead);
-        if (!clip || !(clip->start() < playhead)) continue;
-        span = end_side ? TimeRange::between(playhead, clip->end())
-                        : TimeRange::between(clip->start(), playhead);
-        break;
-    }
-    if (!span) return std::unexpected(EditError::NoClipAtPlayhead);
+    const auto candidates =
+        ripple_candidates(current.video_tracks, current.audio_tracks, std::nullopt, playhead);
+    if (candidates.empty()) return std::unexpected(EditError::NoClipAtPlayhead);
+    const RippleCandidate& first = candidates.front();
+    const TimeRange span = end_side ? TimeRange::between(playhead, first.end)
+                                    : TimeRange::between(first.start, playhead);
     IdCounter counter = project.timeline.next_id;
-    if (auto ok = extract_range(*active_sequence_mut(project), counter, *span); !ok) return ok;
+    if (auto ok = extract_range(*active_sequence_mut(project), counter, span); !ok) return ok;
     project.timeline.next_id = counter;
     return {};
 }
