@@ -47,6 +47,10 @@ std::expected<base::UniqueFd, base::IoError> listen_local_socket(
                 base::IoError::custom(EEXIST, "a file that is no socket is in the way")
                     .at_path(path));
         }
+        if (connect_local_socket(path)) {
+            return std::unexpected(
+                base::IoError::custom(EADDRINUSE, "another copy of the app is listening"));
+        }
         ::unlink(path.c_str());
     }
     base::UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));

@@ -204,13 +204,7 @@ class McpSession {
             writer_->write(error_response(id, -32602, "Invalid params"));
             return;
         }
-        const ToolSpec* spec = nullptr;
-        for (const ToolSpec& row : settings_.tools) {
-            if (row.name == *name) {
-                spec = &row;
-                break;
-            }
-        }
+        const ToolSpec* spec = find_tool(settings_.tools, *name);
         if (!spec) {
             writer_->write(
                 response(id, tool_result(std::unexpected(ToolError{

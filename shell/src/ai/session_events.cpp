@@ -81,6 +81,7 @@ bool SessionEventQueue::offer(SessionEvent event) {
     {
         std::lock_guard lock(mutex_);
         if (closed_) return false;
+        if (forward_) return forward_->send(std::move(event));
         events_.push_back(std::move(event));
     }
     ready_.notify_one();
@@ -102,6 +103,7 @@ void SessionEventQueue::close() {
         std::lock_guard lock(mutex_);
         closed_ = true;
         dropped.swap(events_);
+        forward_.reset();
     }
     ready_.notify_all();
 }

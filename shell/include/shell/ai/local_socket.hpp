@@ -14,7 +14,8 @@ std::expected<base::UniqueFd, base::IoError> connect_local_socket(
     const std::filesystem::path& path);
 
 // Replaces a stale socket file at `path`, binds, makes the socket file 0600 and only then
-// listens. The caller has made the folder private.
+// listens; "another copy of the app is listening" when a program answers there. The caller
+// has made the folder private.
 std::expected<base::UniqueFd, base::IoError> listen_local_socket(const std::filesystem::path& path);
 
 }  // namespace shell::ai

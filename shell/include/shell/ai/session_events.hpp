@@ -13,6 +13,7 @@
 
 #include "base/json_value.hpp"
 #include "base/unique_fd.hpp"
+#include "platform/ui/channel.hpp"
 #include "shell/ai/bridge_messages.hpp"
 
 namespace shell::ai {
@@ -83,6 +84,12 @@ void answer_call(SessionEvent::Call call, ReplyResult result);
 // Many producers, one consumer. Once closed, offers are refused (and their events dropped).
 class SessionEventQueue {
   public:
+    SessionEventQueue() = default;
+    // Offers go on to `forward` without waiting (refused once its receiver is gone), for a
+    // consumer on the main thread.
+    explicit SessionEventQueue(platform::ui::Sender<SessionEvent> forward)
+        : forward_(std::move(forward)) {}
+
     bool offer(SessionEvent event);
     // The next event; nothing once the queue is closed and empty.
     std::optional<SessionEvent> wait_next();
@@ -93,6 +100,7 @@ class SessionEventQueue {
     std::condition_variable ready_;
     std::deque<SessionEvent> events_;
     bool closed_ = false;
+    std::optional<platform::ui::Sender<SessionEvent>> forward_;
 };
 
 }  // namespace shell::ai
