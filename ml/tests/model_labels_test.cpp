@@ -20,6 +20,35 @@ TEST(ModelsTexts, CatalogIsComplete) {
     EXPECT_TRUE(ui::testing::catalog_is_complete(models_texts.data()));
 }
 
+TEST(ModelLabels, DownloadQuestionTitles) {
+    const struct {
+        const char* id;
+        UiLanguage language;
+        const char* title;
+    } rows[] = {
+        {"speech-base", UiLanguage::en, "Download the quick speech model?"},
+        {"speech-small", UiLanguage::en, "Download the better speech model?"},
+        {"speech-best", UiLanguage::en, "Download the best speech model?"},
+        {"subject", UiLanguage::en, "Download the subject finder?"},
+        {"people", UiLanguage::en, "Download the people finder?"},
+        {"assistant", UiLanguage::en, "Download the document assistant?"},
+        {"translate-hu-de", UiLanguage::en, "Download the Hungarian → German translation model?"},
+        {"translate-en-xx-y", UiLanguage::en, "Download the English → English translation model?"},
+        {"translate-hu", UiLanguage::en, "Download the picture model runtime?"},
+        {"translate-", UiLanguage::en, "Download the picture model runtime?"},
+        {"onnx-runtime", UiLanguage::en, "Download the picture model runtime?"},
+        {"translate-hu-de", UiLanguage::de,
+         "Das Übersetzungsmodell Ungarisch → Deutsch herunterladen?"},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(download_prompt_title(row.id, row.language), row.title) << row.id;
+    }
+    // Asking twice for one translation model gives the same stored title.
+    EXPECT_EQ(download_prompt_title("translate-ro-fr", UiLanguage::en).data(),
+              download_prompt_title("translate-ro-fr", UiLanguage::en).data());
+    EXPECT_FALSE(make_translation_label("translate-hu", "{from}{to}"));
+}
+
 TEST(ModelSize, TextsOfThePartsRows) {
     struct Case {
         std::uint64_t bytes;

@@ -16,17 +16,6 @@ bool is_id(std::string_view id) {
     return !id.empty() && id.size() <= 48 && std::ranges::all_of(id, is_lower_digit_dash);
 }
 
-// Folder and file names: letters, digits, ".", "_" and "-", not beginning with ".", so no name
-// can climb out of its folder or be hidden.
-bool is_name(std::string_view name) {
-    const auto allowed = [](char c) {
-        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-               c == '.' || c == '_' || c == '-';
-    };
-    return !name.empty() && name.size() <= 96 && name.front() != '.' &&
-           std::ranges::all_of(name, allowed);
-}
-
 bool is_sha256(std::string_view digest) {
     const auto hex = [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); };
     return digest.size() == 64 && std::ranges::all_of(digest, hex);
@@ -38,7 +27,7 @@ std::unexpected<ModelError> refuse(std::string text) {
 
 bool file_ok(const std::vector<ModelFile>& files, std::size_t index) {
     const ModelFile& file = files[index];
-    if (!is_name(file.name) || file.size < 1 || file.size > kMaxFileSize) return false;
+    if (!is_catalogue_name(file.name) || file.size < 1 || file.size > kMaxFileSize) return false;
     if (!is_sha256(file.sha256)) return false;
     if (file.archive_sha256 && !is_sha256(*file.archive_sha256)) return false;
     return std::none_of(files.begin(), files.begin() + static_cast<std::ptrdiff_t>(index),
@@ -54,7 +43,7 @@ std::expected<void, ModelError> check_model(const Catalogue& catalogue, std::siz
             earlier, [&](const Model& m) { return m.id == model.id || m.name == model.name; })) {
         return refuse(model.id + " twice");
     }
-    if (!is_id(model.id) || !is_name(model.name) || !is_name(model.version)) {
+    if (!is_id(model.id) || !is_catalogue_name(model.name) || !is_catalogue_name(model.version)) {
         return refuse("names of " + model.id);
     }
     if (model.needs) {
@@ -71,6 +60,17 @@ std::expected<void, ModelError> check_model(const Catalogue& catalogue, std::siz
 }
 
 }  // namespace
+
+// Folder and file names: letters, digits, ".", "_" and "-", not beginning with ".", so no name
+// can climb out of its folder or be hidden.
+bool is_catalogue_name(std::string_view name) {
+    const auto allowed = [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+               c == '.' || c == '_' || c == '-';
+    };
+    return !name.empty() && name.size() <= 96 && name.front() != '.' &&
+           std::ranges::all_of(name, allowed);
+}
 
 std::expected<void, ModelError> check_catalogue_rules(const Catalogue& catalogue) {
     if (catalogue.format != 1) return refuse("format " + std::to_string(catalogue.format));

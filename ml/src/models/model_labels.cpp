@@ -18,15 +18,16 @@ struct KnownModel {
     std::string_view id;
     T name;
     T description;
+    T ask;
 };
 
 constexpr std::array<KnownModel, 6> kKnown{{
-    {"speech-base", T::speech_base_name, T::speech_base_description},
-    {"speech-small", T::speech_small_name, T::speech_small_description},
-    {"speech-best", T::speech_best_name, T::speech_best_description},
-    {"subject", T::subject_name, T::subject_description},
-    {"people", T::people_name, T::people_description},
-    {"assistant", T::assistant_name, T::assistant_description},
+    {"speech-base", T::speech_base_name, T::speech_base_description, T::ask_speech_base},
+    {"speech-small", T::speech_small_name, T::speech_small_description, T::ask_speech_small},
+    {"speech-best", T::speech_best_name, T::speech_best_description, T::ask_speech_best},
+    {"subject", T::subject_name, T::subject_description, T::ask_subject},
+    {"people", T::people_name, T::people_description, T::ask_people},
+    {"assistant", T::assistant_name, T::assistant_description, T::ask_assistant},
 }};
 
 std::string replaced(std::string text, std::string_view field, std::string_view value) {
@@ -60,19 +61,26 @@ std::string_view translation_language_name(std::string_view code, ui::UiLanguage
     return models_texts.text(T::english, language);
 }
 
-ModelLabel model_display_name(std::string_view id, ui::UiLanguage language) {
+std::optional<std::string_view> make_translation_label(std::string_view id,
+                                                       std::string_view template_text,
+                                                       ui::UiLanguage language) {
     constexpr std::string_view kTranslate = "translate-";
-    if (id.size() > kTranslate.size() && id.starts_with(kTranslate)) {
-        const std::string_view rest = id.substr(kTranslate.size());
-        if (const std::size_t dash = rest.find('-'); dash != std::string_view::npos) {
-            std::string name(models_texts.text(T::translation_name, language));
-            name = replaced(std::move(name), "{from}",
-                            translation_language_name(rest.substr(0, dash), language));
-            name = replaced(std::move(name), "{to}",
-                            translation_language_name(rest.substr(dash + 1), language));
-            return {kept_name(std::move(name)),
-                    models_texts.text(T::translation_description, language)};
-        }
+    if (!id.starts_with(kTranslate)) return std::nullopt;
+    const std::string_view rest = id.substr(kTranslate.size());
+    const std::size_t dash = rest.find('-');
+    if (dash == std::string_view::npos) return std::nullopt;
+    std::string label(template_text);
+    label = replaced(std::move(label), "{from}",
+                     translation_language_name(rest.substr(0, dash), language));
+    label = replaced(std::move(label), "{to}",
+                     translation_language_name(rest.substr(dash + 1), language));
+    return kept_name(std::move(label));
+}
+
+ModelLabel model_display_name(std::string_view id, ui::UiLanguage language) {
+    if (const auto name = make_translation_label(
+            id, models_texts.text(T::translation_name, language), language)) {
+        return {*name, models_texts.text(T::translation_description, language)};
     }
     for (const KnownModel& known : kKnown) {
         if (id == known.id) {
@@ -82,6 +90,17 @@ ModelLabel model_display_name(std::string_view id, ui::UiLanguage language) {
     }
     return {models_texts.text(T::runtime_name, language),
             models_texts.text(T::runtime_description, language)};
+}
+
+std::string_view download_prompt_title(std::string_view id, ui::UiLanguage language) {
+    if (const auto title =
+            make_translation_label(id, models_texts.text(T::ask_translation, language), language)) {
+        return *title;
+    }
+    for (const KnownModel& known : kKnown) {
+        if (id == known.id) return models_texts.text(known.ask, language);
+    }
+    return models_texts.text(T::ask_runtime, language);
 }
 
 std::string format_model_size(std::uint64_t bytes, ui::UiLanguage language) {

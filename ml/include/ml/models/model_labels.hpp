@@ -3,6 +3,7 @@
 // Any thread.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,18 @@ struct ModelLabel {
 // for the program's life); the table's texts for the known ids; the picture model runtime's
 // for any other id.
 ModelLabel model_display_name(std::string_view id, ui::UiLanguage language = ui::ui_language());
+
+// The template with "{from}" and "{to}" filled with the language names of a translation id
+// ("translate-" then a source code, "-", a target code that may hold more "-"); each text is
+// made once and kept for the program's life. None for other ids.
+std::optional<std::string_view> make_translation_label(std::string_view id,
+                                                       std::string_view template_text,
+                                                       ui::UiLanguage language = ui::ui_language());
+
+// The title of the download question: "Download the quick speech model?" for "speech-base",
+// the translation title for translation ids, the picture model runtime's for any other id.
+std::string_view download_prompt_title(std::string_view id,
+                                       ui::UiLanguage language = ui::ui_language());
 
 // The name of a translation language code; "English" for any code not known.
 std::string_view translation_language_name(std::string_view code,

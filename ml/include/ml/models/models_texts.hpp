@@ -32,9 +32,24 @@ enum class ModelsText : std::uint16_t {
     french,
     spanish,
     english,
-    size_mb,  // "{n}"
-    size_gb,  // "{n}"
-    last_key = size_gb,
+    size_mb,              // "{n}"
+    size_gb,              // "{n}"
+    model_ready,          // "{name}"
+    download_unfinished,  // "{reason}"
+    download_damaged,
+    ask_speech_base,
+    ask_speech_small,
+    ask_speech_best,
+    ask_subject,
+    ask_people,
+    ask_assistant,
+    ask_translation,  // "{from}", "{to}"
+    ask_runtime,
+    download_detail,  // "{size}"
+    download_answer,
+    cancel_answer,
+    damaged_notice,
+    last_key = damaged_notice,
 };
 
 extern const ui::TextCatalog<ModelsText> models_texts;
