@@ -1,0 +1,154 @@
+#include "canvas/exporting/export_pipeline.hpp"
+
+#include <pthread.h>
+
+#include <cmath>
+#include <limits>
+
+namespace canvas::exporting {
+
+using compositor::Composition;
+using compositor::ExportDrawReply;
+using compositor::ExportDrawRequest;
+
+std::thread start_named_thread(const std::string& name, std::function<void()> body) {
+    return std::thread([name, body = std::move(body)] {
+        pthread_setname_np(pthread_self(), name.substr(0, 15).c_str());
+        body();
+    });
+}
+
+std::uint64_t export_frame_limit(media::FrameRate rate, base::Time duration) {
+    constexpr std::uint64_t largest = std::numeric_limits<std::uint64_t>::max();
+    const double fps = double(rate.num) / double(rate.den);
+    const double frames = std::max(1.0, std::ceil(fps * duration.seconds()));
+    // NaN (a zero rate over a zero denominator) counts as one frame.
+    const std::uint64_t count = std::isnan(frames)       ? 1
+                                : frames >= 0x1p64       ? largest
+                                                         : std::uint64_t(frames);
+    return count > largest - 16 ? largest : count + 16;
+}
+
+base::Time export_frame_time(base::Time start, media::FrameRate rate, std::uint64_t n) {
+    const std::int64_t frames =
+        n > std::uint64_t(std::numeric_limits<std::int64_t>::max()) ? std::numeric_limits<std::int64_t>::max()
+                                                                      : std::int64_t(n);
+    return start + base::frames_to_time(rate.num, rate.den, frames);
+}
+
+std::shared_ptr<const Composition> fit_to_export_size(std::shared_ptr<const Composition> inner,
+                                                      std::uint32_t width, std::uint32_t height) {
+    const compositor::CompositionSettings& in = inner->settings();
+    if (in.width == width && in.height == height) return inner;
+    compositor::CompositionSettings settings;
+    settings.width = width;
+    settings.height = height;
+    settings.background = std::array<double, 4>{0, 0, 0, 1};
+    settings.frame_rate = in.frame_rate;
+    settings.duration = 1'000'000;
+    settings.shutter_angle = 180;
+    settings.shutter_phase = -90;
+    settings.motion_blur_samples = 16;
+    compositor::CompositionLayer layer;
+    layer.id = 1;
+    layer.start = -std::numeric_limits<double>::infinity();
+    layer.end = std::numeric_limits<double>::infinity();
+    layer.anchor = compositor::PointKind::Value{in.width / 2.0, in.height / 2.0};
+    layer.position = compositor::PointKind::Value{width / 2.0, height / 2.0};
+    layer.source = compositor::CompositionNested{std::move(inner)};
+    std::vector<compositor::CompositionLayer> layers;
+    layers.push_back(std::move(layer));
+    return std::make_shared<const Composition>(settings, std::move(layers));
+}
+
+ExportPipeline::ExportPipeline(PipelineSettings settings, BuildFrame build,
+                               compositor::DrawExportFrame draw, const StartThread& start_thread)
+    : settings_(std::move(settings)),
+      build_(std::move(build)),
+      draw_(std::move(draw)),
+      requests_(std::max<std::uint32_t>(settings_.draw_workers, 1)),
+      replies_(2 * std::size_t(std::max<std::uint32_t>(settings_.draw_workers, 1))) {
+    // Counted before any starts, so that an early end cannot close the channels for the rest.
+    live_draw_workers_ = settings_.draw_workers;
+    for (std::uint32_t j = 0; j < settings_.draw_workers; ++j) {
+        try {
+            threads_.push_back(start_thread("export: draw " + std::to_string(j), [this] {
+                compositor::export_gpu_worker(replies_, requests_, settings_.gpu, draw_);
+                draw_worker_ended();
+            }));
+            ++draw_threads_;
+        } catch (...) {
+            draw_worker_ended();
+        }
+    }
+    try {
+        threads_.push_back(start_thread("export: frames", [this] {
+            frame_worker();
+            requests_.close();
+        }));
+    } catch (...) {
+        requests_.close();
+    }
+}
+
+void ExportPipeline::draw_worker_ended() {
+    // The last one out leaves nobody to take requests or give replies.
+    if (live_draw_workers_.fetch_sub(1) == 1) {
+        requests_.close();
+        replies_.close();
+    }
+}
+
+void ExportPipeline::frame_worker() {
+    const document::Sequence& sequence = settings_.sequence;
+    const double w = settings_.width, h = settings_.height;
+    const double scale = std::fmin(w / std::max<std::uint32_t>(sequence.video.width, 1),
+                                   h / std::max<std::uint32_t>(sequence.video.height, 1));
+    for (std::uint64_t n = 0; n < settings_.frame_limit; ++n) {
+        if (stop_.load()) return;
+        const base::Time t = export_frame_time(settings_.start, settings_.rate, n);
+        std::shared_ptr<const Composition> frame = build_(sequence, t, scale);
+        if (!frame) return;
+        frame = fit_to_export_size(std::move(frame), settings_.width, settings_.height);
+        if (!requests_.send(ExportDrawRequest{std::move(frame), n, t.seconds()})) return;
+    }
+}
+
+ExportPipeline::~ExportPipeline() {
+    stop_ = true;
+    requests_.close();
+    replies_.close();
+    // Frames queued but not taken are dropped here rather than drawn for nobody.
+    while (requests_.receive()) {
+    }
+    while (replies_.receive()) {
+    }
+    for (std::thread& thread : threads_) thread.join();
+}
+
+std::expected<media::VideoFrame, base::MediaError> ExportFrameSource::frame(std::int64_t n) {
+    const auto stopped = [] { return std::unexpected(base::MediaError::invalid("the frames stopped coming")); };
+    if (n < 0) return stopped();
+    const std::uint64_t wanted = std::uint64_t(n);
+    std::variant<compositor::Bgra8Frame, std::string> result;
+    if (auto held = waiting_.find(wanted); held != waiting_.end()) {
+        result = std::move(held->second);
+        waiting_.erase(held);
+    } else {
+        while (true) {
+            std::optional<ExportDrawReply> reply = pipeline_->next_reply();
+            if (!reply) return stopped();
+            if (reply->frame == wanted) {
+                result = std::move(reply->result);
+                break;
+            }
+            waiting_.insert_or_assign(reply->frame, std::move(reply->result));
+        }
+    }
+    if (std::string* text = std::get_if<std::string>(&result))
+        return std::unexpected(base::MediaError::invalid(std::move(*text)));
+    compositor::Bgra8Frame& drawn = std::get<compositor::Bgra8Frame>(result);
+    return media::VideoFrame::from_bgra8(drawn.width, drawn.height, std::move(drawn.bytes));
+}
+
+}  // namespace canvas::exporting

@@ -1,0 +1,120 @@
+#include "canvas/exporting/export_sequence.hpp"
+
+#include <algorithm>
+
+#include "active_sequence.hpp"
+#include "audio/mixdown/mixdown_sequence.hpp"
+#include "canvas/exporting/scaled_progress.hpp"
+#include "media/export_sound_source.hpp"
+#include "media/movie_writer.hpp"
+#include "ui/i18n/app_texts.hpp"
+
+namespace canvas::exporting {
+namespace {
+
+std::unexpected<ExportFailure> fail(std::string text) {
+    return std::unexpected(ExportFailure{false, std::move(text)});
+}
+
+std::unexpected<ExportFailure> fail(const base::MediaError& error) {
+    return std::unexpected(ExportFailure{error.kind() == base::MediaErrorKind::Cancelled, error.text()});
+}
+
+std::unexpected<ExportFailure> fail(const base::AudioError& error) {
+    return std::unexpected(ExportFailure{error.kind() == base::AudioErrorKind::Cancelled, error.text()});
+}
+
+compositor::DrawExportFrame default_draw() {
+    return [](compositor::ExportRenderer& renderer, const compositor::ExportDrawRequest& request,
+              double t) { return draw_export_frame(renderer, *request.composition, t); };
+}
+
+}  // namespace
+
+DrawPlan plan_draw_workers(DrawPath path, bool full_gpu_device, std::optional<long> processors) {
+    const bool gpu = path == DrawPath::Gpu || (path == DrawPath::Automatic && full_gpu_device);
+    return {draw_worker_count(gpu, processors), gpu};
+}
+
+std::expected<std::filesystem::path, ExportFailure> export_sequence(
+    const std::shared_ptr<const document::Project>& project,
+    const std::shared_ptr<media::MediaCache>& cache, std::optional<base::TimeRange> range,
+    const std::filesystem::path& target, const media::ExportPresetAlias& choice, bool burn_in,
+    document::jobs::ProgressSink& progress, const ExportOptions& options) {
+    const document::Sequence* found = active_sequence(*project);
+    if (!found) return fail("no sequence");
+    const document::Sequence sequence = *found;
+
+    base::Time start{0, 1};
+    base::Time duration;
+    if (range && range->duration > base::Time{0, 1}) {
+        start = range->start;
+        duration = range->duration;
+    } else {
+        duration = document::Sequence::duration(sequence.video_tracks, sequence.audio_tracks);
+        if (!(duration > base::Time{0, 1}))
+            return fail(std::string(ui::app_texts(ui::AppText::export_nothing)));
+    }
+
+    const media::ExportPreset* preset = media::ExportPreset::by_id(choice.preset_id);
+    if (!preset) return fail("no such preset");
+    const media::MovieWriterSettings settings = media::resolve_movie_settings(
+        *preset, choice,
+        {sequence.video.width, sequence.video.height,
+         {sequence.video.rate.num, sequence.video.rate.den}},
+        duration);
+    const bool picture = settings.video != media::VideoMode::None;
+    const bool sound = settings.sound.has_value();
+
+    // Started first, so that frames are built and drawn while the sound is mixed.
+    std::unique_ptr<ExportFrameSource> frames;
+    if (picture) {
+        const DrawPlan plan =
+            plan_draw_workers(options.path, gpu_draws_exports(gpu::gpu_device()), options.online_processors);
+        PipelineSettings pipeline{sequence,
+                                  start,
+                                  settings.frame_rate,
+                                  settings.width,
+                                  settings.height,
+                                  export_frame_limit(settings.frame_rate, duration),
+                                  plan.gpu,
+                                  plan.workers};
+        BuildFrame build = [project, cache, burn_in, builder = options.build_frame](
+                               const document::Sequence& s, base::Time t, double scale) {
+            return builder(project, cache, s, t, scale, burn_in);
+        };
+        frames = std::make_unique<ExportFrameSource>(std::make_unique<ExportPipeline>(
+            std::move(pipeline), std::move(build), options.draw ? options.draw : default_draw(),
+            options.start_thread));
+    }
+
+    std::optional<media::AudioBuffer> mixed;
+    std::optional<media::ExportSoundSource> sound_source;
+    if (sound) {
+        auto mixdown = audio::mixdown_sequence(
+            *project, sequence.video_tracks, sequence.audio_tracks, *cache, 48000,
+            std::pair{start, start + duration}, [&](float fraction) {
+                progress.report(0.1f * fraction);
+                return !progress.is_cancelled();
+            });
+        if (!mixdown) return fail(mixdown.error());
+        mixed = std::move(*mixdown);
+        sound_source.emplace(*mixed, settings.channels);
+    }
+
+    if (auto checked = media::check_movie_settings(settings, frames != nullptr, sound_source.has_value());
+        !checked)
+        return fail(checked.error());
+
+    ScaledProgress writer_progress(progress);
+    std::optional<media::MovieWriterResult> written;
+    auto done = media::write_movie(target, settings, writer_progress, written, frames.get(),
+                                   sound_source ? &*sound_source : nullptr);
+    // The pipeline ends (its threads joined) before the outcome is given.
+    frames.reset();
+    if (!done) return fail(done.error());
+    if (!written) return fail(base::MediaError::encode("the encoder produced nothing"));
+    return written->path;
+}
+
+}  // namespace canvas::exporting
