@@ -19,8 +19,8 @@ std::shared_ptr<const compositor::Composition> solid_composition(std::uint32_t w
 // The names of this process's threads that begin with "export: ".
 std::multiset<std::string> export_thread_names();
 
-// True once exactly these export threads run (threads name themselves as they start); false
-// after a minute without.
+// True once exactly these export threads run; false after a minute without. Threads name
+// themselves as they start, and a joined thread leaves the task list a moment after its join.
 bool wait_for_export_threads(const std::multiset<std::string>& names);
 
 }  // namespace canvas::exporting::testing

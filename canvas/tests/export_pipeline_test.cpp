@@ -37,11 +37,15 @@ Bgra8Frame numbered_frame(std::uint64_t n, std::uint32_t w, std::uint32_t h) {
 
 // Draws a request as its numbered frame after a short random pause, so that replies come back
 // out of order; frames in `failing` are not drawn.
-compositor::DrawExportFrame numbering_draw(std::set<std::uint64_t> failing = {}) {
-    return [failing](ExportRenderer&, const ExportDrawRequest& request,
-                     double) -> std::optional<Bgra8Frame> {
+// `drawing`, when given, counts the draws under way.
+compositor::DrawExportFrame numbering_draw(std::set<std::uint64_t> failing = {},
+                                           std::atomic<int>* drawing = nullptr) {
+    return [failing, drawing](ExportRenderer&, const ExportDrawRequest& request,
+                              double) -> std::optional<Bgra8Frame> {
+        if (drawing) ++*drawing;
         thread_local std::mt19937 rng(std::hash<std::thread::id>{}(std::this_thread::get_id()));
         std::this_thread::sleep_for(std::chrono::microseconds(rng() % 400));
+        if (drawing) --*drawing;
         if (failing.contains(request.frame)) return std::nullopt;
         const auto& s = request.composition->settings();
         return numbered_frame(request.frame, s.width, s.height);
@@ -135,18 +139,28 @@ TEST(ExportPipeline, ThreadsThatDoNotStartAreSkipped) {
 TEST(ExportPipeline, DroppingJoinsEveryThread) {
     for (const std::int64_t taken : {0, 1, 40}) {
         std::atomic<int> built{0};
+        std::atomic<int> building{0};
+        std::atomic<int> drawing{0};
         BuildFrame build = [&](const document::Sequence& s, Time t, double scale) {
+            ++building;
+            auto frame = plain_frames()(s, t, scale);
             ++built;
-            return plain_frames()(s, t, scale);
+            --building;
+            return frame;
         };
         {
-            ExportFrameSource source(std::make_unique<ExportPipeline>(settings_for(100000), build,
-                                                                      numbering_draw()));
+            ExportFrameSource source(std::make_unique<ExportPipeline>(
+                settings_for(100000), build, numbering_draw({}, &drawing)));
             for (std::int64_t n = 0; n < taken; ++n) ASSERT_TRUE(source.frame(n));
             EXPECT_TRUE(testing::wait_for_export_threads(
                 {"export: draw 0", "export: draw 1", "export: draw 2", "export: frames"}));
         }
-        EXPECT_TRUE(testing::export_thread_names().empty()) << taken;
+        // joined: nothing is built or drawn any more
+        EXPECT_EQ(building.load(), 0);
+        EXPECT_EQ(drawing.load(), 0);
+        const int built_at_drop = built.load();
+        EXPECT_TRUE(testing::wait_for_export_threads({})) << taken;
+        EXPECT_EQ(built.load(), built_at_drop);
         // Untaken, at most V requests queued, one held by each draw worker, 2V replies and one
         // waiting in the frame worker.
         if (taken == 0) {
