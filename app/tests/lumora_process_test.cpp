@@ -67,24 +67,18 @@ class LumoraProcess : public ::testing::Test {
     fs::path scratch_;
 };
 
-TEST_F(LumoraProcess, ModesNotBuiltYetSayItInOneLineAndExitTwo) {
-    const struct {
-        std::vector<std::string> args;
-        const char* line;
-        bool log_file;
-    } rows[] = {
-        {{}, "lumora: the windowed mode is not built yet\n", true},
-        {{"x", "--mcp"}, "lumora: the windowed mode is not built yet\n", true},
-    };
-    for (const auto& row : rows) {
-        fs::remove_all(scratch_ / "data");
-        const Outcome outcome = run(row.args);
-        EXPECT_EQ(outcome.exit_code, 2) << row.line;
-        EXPECT_EQ(outcome.out, "") << row.line;
-        EXPECT_EQ(outcome.err, row.line);
-        EXPECT_EQ(fs::exists(data_folder() / "logs" / "app.log"), row.log_file) << row.line;
-        // Only the windowed mode makes the data folder.
-        EXPECT_EQ(fs::exists(data_folder()), row.log_file) << row.line;
+// Without a display the windowed mode says so in one line, before anything else: no log, no
+// data folder, no crash report.
+TEST_F(LumoraProcess, WithoutADisplayTheWindowedModeSaysSoAndExitsOne) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{}, std::vector<std::string>{"x", "--mcp"}}) {
+        const Outcome outcome = run(args);
+        EXPECT_EQ(outcome.exit_code, 1);
+        EXPECT_EQ(outcome.out, "");
+        EXPECT_EQ(outcome.err,
+                  "lumora: no display to open a window on (DISPLAY and WAYLAND_DISPLAY are "
+                  "unset)\n");
+        EXPECT_FALSE(fs::exists(data_folder()));
     }
 }
 

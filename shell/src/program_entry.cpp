@@ -2,25 +2,14 @@
 
 #include <sys/stat.h>
 
-#include <cstdio>
-
 #include "shell/ai/mcp_server.hpp"
 #include "shell/app.hpp"
 #include "shell/log_setup.hpp"
 #include "shell/lumora_identity.hpp"
-#include "shell/panic_report.hpp"
 #include "shell/selftest/runner.hpp"
+#include "shell/windowed/windowed_entry.hpp"
 
 namespace shell {
-namespace {
-
-int not_built_yet(const char* what) {
-    std::fprintf(stderr, "lumora: %s is not built yet\n", what);
-    std::fflush(stderr);
-    return 2;
-}
-
-}  // namespace
 
 ModeChoice choose_mode(std::span<const std::string> args) {
     if (args.size() > 1 && args[1] == "--mcp") return {ProgramMode::Mcp, std::nullopt};
@@ -44,7 +33,8 @@ std::vector<std::filesystem::path> existing_file_args(std::span<const std::strin
     return files;
 }
 
-int program_main(std::span<const std::string> args, std::span<const ai::ToolSpec> tools) {
+int program_main(std::span<const std::string> args, std::shared_ptr<EditorApplication> editor,
+                 std::span<const ai::ToolSpec> tools) {
     set_app(lumora_identity());
     const ModeChoice choice = choose_mode(args);
     switch (choice.mode) {
@@ -55,13 +45,8 @@ int program_main(std::span<const std::string> args, std::span<const ai::ToolSpec
         case ProgramMode::SelfTest:
             silence_default_logger();
             return selftest::run_self_test(choice.report_path);
-        case ProgramMode::Windowed: {
-            set_up_logging();
-            install_panic_report();
-            const auto files = existing_file_args(args);
-            (void)files;
-            return not_built_yet("the windowed mode");
-        }
+        case ProgramMode::Windowed:
+            return run_windowed(args, std::move(editor));
     }
     return 2;
 }

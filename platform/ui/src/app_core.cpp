@@ -23,6 +23,9 @@ AppCore::AppCore(std::unique_ptr<Platform> platform, std::unique_ptr<AssetSource
       foreground_(std::make_shared<ForegroundExecutor>(dispatcher_)) {
     set_main_thread();
     platform_->set_terminate_handler([this] { return quit(); });
+    platform_->set_session_end_handler([this] {
+        if (session_end_hook) app_->update([&](App& app) { session_end_hook(app); });
+    });
     last_reduce_motion = platform_->reduce_motion();
     platform_->set_reduce_motion_handler([this] {
         const bool now = platform_->reduce_motion();

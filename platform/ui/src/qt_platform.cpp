@@ -80,6 +80,7 @@ struct QtPlatform::Impl {
     std::unique_ptr<DesktopSettings> settings;
     std::unique_ptr<TerminateSignals> terminate;
     Fn<void(std::vector<std::string>)> open_urls;
+    Fn<void()> session_end;
     std::unique_ptr<InstanceServer> instances;
     QString app_id;
 };
@@ -171,8 +172,13 @@ std::filesystem::path QtPlatform::standard_folder(StandardFolder folder) const {
 
 void QtPlatform::set_terminate_handler(Fn<bool()> handler) {
     impl_->terminate.reset();
-    if (handler) impl_->terminate = std::make_unique<TerminateSignals>(std::move(handler));
+    if (!handler) return;
+    impl_->terminate = std::make_unique<TerminateSignals>(std::move(handler), [impl = impl_.get()] {
+        if (impl->session_end) impl->session_end();
+    });
 }
+
+void QtPlatform::set_session_end_handler(Fn<void()> handler) { impl_->session_end = std::move(handler); }
 
 void QtPlatform::set_open_urls_handler(Fn<void(std::vector<std::string>)> handler) {
     impl_->open_urls = std::move(handler);

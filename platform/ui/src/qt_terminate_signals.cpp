@@ -26,7 +26,8 @@ void on_signal(int) {
 
 }  // namespace
 
-TerminateSignals::TerminateSignals(Fn<bool()> handler) : handler_(std::move(handler)) {
+TerminateSignals::TerminateSignals(Fn<bool()> handler, Fn<void()> session_end)
+    : handler_(std::move(handler)), session_end_(std::move(session_end)) {
     if (::pipe2(pipe_fds, O_CLOEXEC | O_NONBLOCK) == 0) {
         struct sigaction action {};
         action.sa_handler = on_signal;
@@ -63,8 +64,11 @@ void TerminateSignals::signal_arrived() {
 
 void TerminateSignals::commit_data(QSessionManager& manager) {
     // Without interaction the session ends regardless; the handler is asked only when it can
-    // still cancel.
-    if (!manager.allowsInteraction()) return;
+    // still cancel, and otherwise the application keeps what it must before it is ended.
+    if (!manager.allowsInteraction()) {
+        if (session_end_) session_end_();
+        return;
+    }
     const bool quits = handler_();
     manager.release();
     if (!quits) manager.cancel();

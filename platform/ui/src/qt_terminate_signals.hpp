@@ -1,7 +1,7 @@
 #pragma once
 // Requests to quit from outside the process: SIGTERM and SIGINT, turned by a self-pipe into a
 // main-thread call, and the session manager's commit-data request, cancelled when the
-// handler declines. While one of these exists the two signals are caught; the old
+// handler declines; a commit without interaction only tells the session-end callback. While one of these exists the two signals are caught; the old
 // dispositions come back when it goes.
 
 #include <QObject>
@@ -16,8 +16,9 @@ namespace platform::ui {
 
 class TerminateSignals final : public QObject {
   public:
-    // handler() answers whether the application quits.
-    explicit TerminateSignals(Fn<bool()> handler);
+    // handler() answers whether the application quits; session_end() runs when the session
+    // ends without interaction, so nothing can be asked.
+    TerminateSignals(Fn<bool()> handler, Fn<void()> session_end);
     ~TerminateSignals() override;
 
   private:
@@ -25,6 +26,7 @@ class TerminateSignals final : public QObject {
     void commit_data(QSessionManager& manager);
 
     Fn<bool()> handler_;
+    Fn<void()> session_end_;
     std::unique_ptr<QSocketNotifier> notifier_;
 };
 

@@ -26,6 +26,8 @@ class DocumentApp {
     virtual ~DocumentApp() = default;
     // Whether it offers the welcome with the mode choice, the guides and the tour.
     virtual bool offers_welcome() const { return false; }
+    // Whether it offers the reduce-motion setting, which the start-up then applies.
+    virtual bool offers_reduce_motion() const { return false; }
 };
 
 // One extra page of the settings window.

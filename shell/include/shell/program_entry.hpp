@@ -2,12 +2,14 @@
 // The program's entry: which mode the command line asks for, and the modes themselves.
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "shell/ai/tools.hpp"
+#include "shell/editor_application.hpp"
 
 namespace shell {
 
@@ -30,11 +32,10 @@ ModeChoice choose_mode(std::span<const std::string> args);
 std::vector<std::filesystem::path> existing_file_args(std::span<const std::string> args);
 
 // Runs the program and returns its exit status. The MCP mode is the AI Connect bridge, which
-// writes nothing but MCP to standard output. A mode that is not built yet prints one line
-// "lumora: the ... is not built yet" to standard error and returns 2; the windowed mode first
-// publishes the identity, sets up the log and the crash report and collects the files to open.
-// The self-test mode runs the built-in self-test and returns its status. `tools` is the
-// editor's AI tool table, which the MCP mode lists.
-int program_main(std::span<const std::string> args, std::span<const ai::ToolSpec> tools = {});
+// writes nothing but MCP to standard output and lists `tools`, the editor's AI tool table; the
+// self-test mode runs the built-in self-test and returns its status; the windowed mode runs
+// `editor` in the first window (run_windowed).
+int program_main(std::span<const std::string> args, std::shared_ptr<EditorApplication> editor,
+                 std::span<const ai::ToolSpec> tools = {});
 
 }  // namespace shell

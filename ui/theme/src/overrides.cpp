@@ -15,13 +15,14 @@ ThemeOverrides append_accent_overrides(std::span<const ColourPair> base,
     return list;
 }
 
-std::expected<void, std::string> install_program_themes(platform::ui::App& app) {
+std::expected<void, std::string> install_program_themes(platform::ui::App& app,
+                                                        std::string_view name) {
     using platform::kit::ThemeConfig;
     auto light = ThemeConfig::default_light().with_overrides(
-        append_accent_overrides(LIGHT_THEME_OVERRIDES, LIGHT_ACCENT_OVERRIDES), "Lumora Light");
+        append_accent_overrides(LIGHT_THEME_OVERRIDES, LIGHT_ACCENT_OVERRIDES), std::string(name));
     if (!light) return std::unexpected(light.error());
     auto dark = ThemeConfig::default_dark().with_overrides(
-        append_accent_overrides(DARK_THEME_OVERRIDES, DARK_ACCENT_OVERRIDES), "Lumora Dark");
+        append_accent_overrides(DARK_THEME_OVERRIDES, DARK_ACCENT_OVERRIDES), std::string(name));
     if (!dark) return std::unexpected(dark.error());
     platform::kit::Theme::set_configs(std::move(*light), std::move(*dark), app);
     return {};

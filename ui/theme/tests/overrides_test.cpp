@@ -41,10 +41,10 @@ TEST(ThemeOverrides, TheProgramsListsEndInTheCaretOfThePrimaryColour) {
 
 TEST(ThemeOverrides, InstalledThemesCarryEveryPairOfTheirList) {
     platform::ui::TestApp test;
-    ASSERT_TRUE(install_program_themes(test.app()));
+    ASSERT_TRUE(install_program_themes(test.app(), "Lumora"));
     const Theme& theme = Theme::global(test.app());
-    EXPECT_EQ(theme.light().name(), "Lumora Light");
-    EXPECT_EQ(theme.dark().name(), "Lumora Dark");
+    EXPECT_EQ(theme.light().name(), "Lumora");
+    EXPECT_EQ(theme.dark().name(), "Lumora");
     const struct {
         const ThemeConfig* config;
         ThemeOverrides list;

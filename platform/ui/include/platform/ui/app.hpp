@@ -98,6 +98,10 @@ public:
     void on_terminate_request(Fn<TerminateAnswer(App&)> hook) { core_->terminate_hook = std::move(hook); }
     // Receives the lists of "file://" URLs the desktop asks the application to open, on the
     // main thread, inside an update. A later handler replaces it.
+    // Runs when the desktop session ends without letting the application ask (a logout
+    // without interaction), before the process is ended; the quit duties may not run. A later
+    // hook replaces it.
+    void on_session_end(Fn<void(App&)> hook) { core_->session_end_hook = std::move(hook); }
     void on_open_urls(Fn<void(std::vector<std::string>, App&)> handler) {
         core_->open_urls_handler = std::move(handler);
     }

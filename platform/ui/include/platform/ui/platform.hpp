@@ -100,6 +100,10 @@ public:
     // Requests to quit from outside the application (signals, the session manager) ask the
     // handler, which answers whether the application quits.
     virtual void set_terminate_handler(Fn<bool()> handler) = 0;
+    // The desktop session ends without letting the application ask anything (a logout without
+    // interaction): the handler runs once, before the process is ended. Desktops without such a
+    // notice never call it.
+    virtual void set_session_end_handler(Fn<void()> handler) { (void)handler; }
     // Lists of "file://" URLs that the desktop asks the application to open, delivered on the
     // main thread.
     virtual void set_open_urls_handler(Fn<void(std::vector<std::string>)> handler) = 0;

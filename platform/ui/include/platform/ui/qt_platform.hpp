@@ -49,6 +49,8 @@ public:
     // The XDG user folders, falling back to ~/Videos, ~/Pictures and ~/Documents.
     std::filesystem::path standard_folder(StandardFolder folder) const override;
     void set_terminate_handler(Fn<bool()> handler) override;
+    // The session manager's commit-data request when it allows no interaction.
+    void set_session_end_handler(Fn<void()> handler) override;
     void set_open_urls_handler(Fn<void(std::vector<std::string>)> handler) override;
 
     // Single instance per application id (the bundle id) and user. When another instance

@@ -173,6 +173,7 @@ public:
     // Folders under /tmp/lumora-test-folders unless set.
     std::filesystem::path standard_folder(StandardFolder folder) const override;
     void set_terminate_handler(Fn<bool()> handler) override { terminate_handler_ = std::move(handler); }
+    void set_session_end_handler(Fn<void()> handler) override { session_end_handler_ = std::move(handler); }
     void set_open_urls_handler(Fn<void(std::vector<std::string>)> handler) override {
         open_urls_handler_ = std::move(handler);
     }
@@ -213,6 +214,10 @@ public:
     // The desktop's side.
     // A request to quit from outside, as SIGTERM makes it; true when the application quits.
     bool request_terminate() { return terminate_handler_ && terminate_handler_(); }
+    // The session ends without interaction, as a logout without questions does.
+    void end_session() {
+        if (session_end_handler_) session_end_handler_();
+    }
     // Files the desktop asks the application to open.
     void open_urls(std::vector<std::string> urls) {
         if (open_urls_handler_) open_urls_handler_(std::move(urls));
@@ -247,6 +252,7 @@ private:
     int quit_calls_ = 0;
     std::map<StandardFolder, std::filesystem::path> folders_;
     Fn<bool()> terminate_handler_;
+    Fn<void()> session_end_handler_;
     Fn<void(std::vector<std::string>)> open_urls_handler_;
     Fn<void()> reduce_motion_changed_;
     Fn<void()> buttons_changed_;

@@ -70,8 +70,10 @@ inline constexpr std::array<ColourPair, 21> DARK_THEME_OVERRIDES = {{
 ThemeOverrides append_accent_overrides(std::span<const ColourPair> base,
                                        std::span<const ColourPair> accent_table);
 
-// Lays the program's light and dark lists over the kit's default sets and installs the results
-// as the kit theme's two sets. The shell runs it once at start-up, before set_appearance.
-std::expected<void, std::string> install_program_themes(platform::ui::App& app);
+// Lays the program's light and dark lists over the kit's default sets and installs the results,
+// both named `name`, as the kit theme's two sets. The shell runs it once at start-up, before
+// set_appearance.
+std::expected<void, std::string> install_program_themes(platform::ui::App& app,
+                                                        std::string_view name = "Lumora");
 
 }  // namespace ui

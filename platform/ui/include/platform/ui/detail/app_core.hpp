@@ -117,6 +117,7 @@ public:
     bool quit();
     bool quitting() const { return quitting_; }
     Fn<TerminateAnswer(App&)> terminate_hook;
+    Fn<void(App&)> session_end_hook;
     Fn<void(std::vector<std::string>, App&)> open_urls_handler;
     void window_closed();
 
