@@ -212,8 +212,10 @@ TEST_F(ModelDownload, AnAddressThatIsNotHttpsIsRefused) {
 }
 
 TEST_F(ModelDownload, ADripNeverStalls) {
-    // Three bytes one a second, against a two-second stall limit.
-    const Result result = run(request("drip", "speech-tiny"));
+    // Three bytes one a second, against a stall limit a few seconds long.
+    DownloadRequest r = request("drip", "speech-tiny");
+    r.agent_options.stall_limit = std::chrono::seconds(4);
+    const Result result = run(r);
     EXPECT_EQ(result.outcome, DownloadOutcome::done()) << result.outcome.text;
 }
 

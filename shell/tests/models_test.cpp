@@ -323,6 +323,30 @@ TEST_F(ModelsOnTheUiThread, DeletionRemovesEveryVersion) {
     delete_model("no-such-model", test.app());
 }
 
+TEST_F(ModelsOnTheUiThread, TheSettingsListFollowsRegistrationWithNeededModels) {
+    struct Case {
+        std::vector<std::string> registered;
+        std::vector<std::string> listed;
+    };
+    const Case cases[] = {
+        {{"speech-base", "speech-best", "people"},
+         {"speech-base", "speech-best", "people", "onnx-runtime"}},
+        {{"speech-base", "speech-base", "no-such-model"}, {"speech-base"}},
+        {{"onnx-runtime", "people"}, {"onnx-runtime", "people"}},
+        {{"people", "onnx-runtime", "people"}, {"people", "onnx-runtime"}},
+    };
+    for (const Case& c : cases) {
+        models_global(test.app()).registered.clear();
+        for (const std::string& id : c.registered) register_model(test.app(), id);
+        std::vector<std::string> listed;
+        for (const mm::Model* model : settings_model_list(test.app())) listed.push_back(model->id);
+        EXPECT_EQ(listed, c.listed);
+    }
+    pui::TestApp bare;
+    EXPECT_TRUE(settings_model_list(bare.app()).empty());
+    EXPECT_FALSE(model_download_running(bare.app(), "people"));
+}
+
 TEST_F(ModelsOnTheUiThread, TheGpuSettingIsKeptAndWritten) {
     EXPECT_TRUE(models_settings(test.app()));
     set_models_gpu(test.app(), false);

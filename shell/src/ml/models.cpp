@@ -160,6 +160,27 @@ Models& models_global(pui::App& app) {
     return install_models(app, ModelServices::program());
 }
 
+void register_model(pui::App& app, std::string_view id) {
+    models_global(app).registered.emplace_back(id);
+}
+
+std::vector<const mm::Model*> settings_model_list(pui::App& app) {
+    std::vector<const mm::Model*> list;
+    const Models* models = existing_models(app);
+    if (models == nullptr) return list;
+    const mm::Catalogue& catalogue = models->services.catalogue();
+    const auto add = [&](const mm::Model* model) {
+        if (model != nullptr && std::ranges::find(list, model) == list.end()) list.push_back(model);
+    };
+    for (const std::string& id : models->registered) {
+        const mm::Model* model = mm::find_model(catalogue.model, id);
+        if (model == nullptr || std::ranges::find(list, model) != list.end()) continue;
+        list.push_back(model);
+        if (model->needs) add(mm::find_model(catalogue.model, *model->needs));
+    }
+    return list;
+}
+
 bool models_settings(pui::App& app) {
     Models& models = models_global(app);
     if (models.gpu) return *models.gpu;

@@ -74,6 +74,13 @@ Models& models_global(platform::ui::App& app);
 // Makes the global with these services (tests), replacing none that exists.
 Models& install_models(platform::ui::App& app, ModelServices services);
 
+// Adds a model id to the ids the settings page lists (start-up; an id added twice is listed
+// once).
+void register_model(platform::ui::App& app, std::string_view id);
+// The catalogue models of the registered ids in order, each followed by the model it needs
+// unless that is listed already; ids the catalogue lacks are skipped. Empty without the global.
+std::vector<const ::ml::models::Model*> settings_model_list(platform::ui::App& app);
+
 // Whether speech may use the graphics card: the value set in this run, else the models
 // folder's settings file (true without one).
 bool models_settings(platform::ui::App& app);
