@@ -157,11 +157,12 @@ TEST(BackgroundRemoval, WithoutAMaskThePictureStaysAsItCame) {
     const raster::Picture picture = half_red();
     const Removed removed = remove(clip_with({removal(100)}), picture, failing);
     EXPECT_EQ(alphas(*removed.picture).first, 1);
-    EXPECT_EQ(removed.picture->key(), picture.key());
+    // the very same picture: nothing copied or keyed again
+    EXPECT_EQ(removed.picture->data(), picture.data());
     EXPECT_EQ(failing->keys.size(), 1u);
 
     const Removed unprovided = remove(clip_with({removal(100)}), picture, nullptr);
-    EXPECT_EQ(alphas(*unprovided.picture).first, 1);
+    EXPECT_EQ(unprovided.picture->data(), picture.data());
 }
 
 TEST(BackgroundRemoval, AShortMaskChangesOnlyThePixelsItCovers) {

@@ -57,21 +57,22 @@ std::optional<raster::Picture> remove_background(BuildContext& context, const do
                                                  double source_seconds,
                                                  const raster::Picture& picture) {
     const std::vector<float> amounts = background_removal_amounts(clip.effects, local);
-    if (amounts.empty()) return picture;
+    if (amounts.empty() || !context.people) return picture;
 
     const raster::PictureData& data = *picture.data();
-    raster::PictureData copy = data;
-    const bool usable = data.width > 0 && data.height > 0 && data.channels == 4;
-    if (usable && context.people) {
-        const MaskCacheKey key{item.id, mask_frame_index(item, source_seconds), data.width,
-                               data.height, picture.key()};
-        for (const float amount : amounts) {
-            const auto mask = context.people->person_mask(key, picture);
-            if (mask) multiply_by_mask(copy, mask->bytes, amount);
-        }
+    const MaskCacheKey key{item.id, mask_frame_index(item, source_seconds), data.width, data.height,
+                           picture.key()};
+    // Copied once the first mask is found: without one the picture stays as it came, unhashed.
+    std::optional<raster::PictureData> copy;
+    for (const float amount : amounts) {
+        const auto mask = context.people->person_mask(key, picture);
+        if (!mask) continue;
+        if (!copy) copy = data;
+        multiply_by_mask(*copy, mask->bytes, amount);
     }
-    auto remade = raster::Picture::from_rgba_f32(std::move(copy.samples), copy.width, copy.height,
-                                                 copy.channels);
+    if (!copy) return picture;
+    auto remade = raster::Picture::from_rgba_f32(std::move(copy->samples), copy->width,
+                                                 copy->height, copy->channels);
     if (!remade) return std::nullopt;
     return std::move(*remade);
 }

@@ -30,9 +30,10 @@ std::uint64_t mask_frame_index(const document::MediaItem& item, double source_se
 void multiply_by_mask(raster::PictureData& picture, std::span<const std::uint8_t> mask,
                       float amount);
 
-// The picture to draw for the media clip: `picture` itself when the clip removes no
-// background, else a new picture with each amount's mask multiplied in (an amount without a
-// mask changes nothing). None when the changed samples cannot be made a picture again.
+// The picture to draw for the media clip: a new picture with each amount's mask multiplied in,
+// or `picture` itself when the clip removes no background or no amount finds a mask (the
+// context has no provider, or the provider has no mask). None when the changed samples cannot
+// be made a picture again.
 std::optional<raster::Picture> remove_background(BuildContext& context, const document::Clip& clip,
                                                  base::Time local, const document::MediaItem& item,
                                                  double source_seconds,
