@@ -1,6 +1,6 @@
 # make test: set up, configure, build and run every test.
-# make run: set up, build, then show the component gallery (no mode of lumora does anything yet);
-#   without a display it draws the gallery to $(BUILD_DIR)/gallery instead and says so.
+# make run: set up, build, then start lumora; without a display it draws the first window and its
+#   menus offscreen to $(BUILD_DIR)/first-window instead and says so.
 # make sanitize: the same with sanitizers, in a build folder of its own:
 #   SANITIZE=address,undefined (the default) or SANITIZE=thread;
 #   SANITIZE_TARGETS: what to build (default everything); SANITIZE_TESTS and SANITIZE_EXCLUDE:
@@ -32,11 +32,11 @@ test: build
 
 run: build
 	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
-	    $(BUILD_DIR)/bench/kit_gallery --show; \
+	    $(BUILD_DIR)/app/lumora; \
 	else \
-	    echo "run: no display, so the component gallery is drawn to $(BUILD_DIR)/gallery instead"; \
-	    QT_QPA_PLATFORM=offscreen $(BUILD_DIR)/bench/kit_gallery --shots $(BUILD_DIR)/gallery && \
-	    ls $(BUILD_DIR)/gallery | wc -l | xargs -I{} echo "run: {} pictures in $(BUILD_DIR)/gallery"; \
+	    echo "run: no display, so lumora's first window and menus are drawn to $(BUILD_DIR)/first-window instead"; \
+	    QT_QPA_PLATFORM=offscreen $(BUILD_DIR)/bench/first_window_gallery $(BUILD_DIR)/first-window && \
+	    ls $(BUILD_DIR)/first-window | wc -l | xargs -I{} echo "run: {} pictures in $(BUILD_DIR)/first-window"; \
 	fi
 
 sanitize: setup

@@ -1,12 +1,21 @@
 // The lumora program as a real process, in a scratch home and data folder.
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/wait.h>
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
+#include <thread>
+
+#include "document/recovery/recovery_slots.hpp"
 
 namespace {
 
@@ -139,3 +148,185 @@ TEST_F(LumoraProcess, McpModeServesWithoutTheProgramRunning) {
 }
 
 }  // namespace
+
+// The windowed program on Qt's offscreen platform, in the scratch home; it logs at info.
+class WindowedLumora : public LumoraProcess {
+  protected:
+    void TearDown() override {
+        for (pid_t pid : running_) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+        LumoraProcess::TearDown();
+    }
+
+    std::vector<std::string> environment() const {
+        return {"HOME=" + scratch_.string(),
+                "XDG_DATA_HOME=" + (scratch_ / "data").string(),
+                "TMPDIR=" + (scratch_ / "tmp").string(),
+                "XDG_RUNTIME_DIR=" + scratch_.string(),
+                "QT_QPA_PLATFORM=offscreen",
+                "ARLOW_LOG=info",
+                "PATH=/usr/bin:/bin"};
+    }
+
+    // Starts lumora with the arguments; its output goes to "<n>.out" and "<n>.err".
+    pid_t spawn(std::vector<std::string> args) {
+        args.insert(args.begin(), LUMORA_PROGRAM);
+        std::vector<std::string> env = environment();
+        std::vector<char*> argv, envp;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        for (auto& e : env) envp.push_back(e.data());
+        envp.push_back(nullptr);
+        const std::string n = std::to_string(spawned_++);
+        const fs::path out = scratch_ / (n + ".out"), err = scratch_ / (n + ".err");
+        const pid_t pid = fork();
+        if (pid == 0) {
+            if (!freopen(out.c_str(), "w", stdout) || !freopen(err.c_str(), "w", stderr)) _exit(126);
+            execve(argv[0], argv.data(), envp.data());
+            _exit(127);
+        }
+        running_.push_back(pid);
+        return pid;
+    }
+
+    // The exit status, or -1 for a signal; waits as long as the process runs.
+    int wait_for(pid_t pid) {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        std::erase(running_, pid);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    fs::path log_file() const { return data_folder() / "logs" / "app.log"; }
+    fs::path recovery() const { return data_folder() / "recovery"; }
+
+    // Waits until the log holds `count` lines containing `text` (a generous bound for a loaded
+    // machine); false when it never did or the process ended first.
+    bool wait_for_log(pid_t pid, std::string_view text, std::size_t count = 1) {
+        for (int i = 0; i < 1200; ++i) {
+            const std::string log = read(log_file());
+            std::size_t found = 0;
+            for (std::size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
+                ++found;
+            if (found >= count) return true;
+            if (::waitpid(pid, nullptr, WNOHANG) == pid) {
+                std::erase(running_, pid);
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+
+    // The session folders in "recovery" (real folders only).
+    std::vector<fs::path> sessions() const {
+        std::vector<fs::path> out;
+        std::error_code ec;
+        for (const auto& entry : fs::directory_iterator(recovery(), ec))
+            if (entry.is_directory() && !entry.is_symlink()) out.push_back(entry.path());
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+
+    std::vector<pid_t> running_;
+    int spawned_ = 0;
+};
+
+TEST_F(WindowedLumora, TermAndIntEndTheProgramAndItsSession) {
+    for (int signal : {SIGTERM, SIGINT}) {
+        fs::remove_all(scratch_ / "data");
+        const pid_t pid = spawn({});
+        ASSERT_TRUE(wait_for_log(pid, "[INFO shell::run] started in ")) << read(scratch_ / "0.err");
+        const auto own = sessions();
+        ASSERT_EQ(own.size(), 1u);
+        EXPECT_TRUE(fs::exists(own[0] / "session.lock"));
+        ::kill(pid, signal);
+        EXPECT_EQ(wait_for(pid), 0) << signal;
+        EXPECT_FALSE(fs::exists(own[0])) << signal;
+    }
+}
+
+TEST_F(WindowedLumora, AKilledRunLeavesItsSessionForTheNextStartToRemove) {
+    const pid_t first = spawn({});
+    ASSERT_TRUE(wait_for_log(first, "started in "));
+    const auto left = sessions();
+    ASSERT_EQ(left.size(), 1u);
+    ::kill(first, SIGKILL);
+    EXPECT_EQ(wait_for(first), -1);
+    EXPECT_TRUE(fs::exists(left[0]));
+
+    const pid_t second = spawn({});
+    ASSERT_TRUE(wait_for_log(second, "started in ", 2));
+    const auto now = sessions();
+    ASSERT_EQ(now.size(), 1u);
+    EXPECT_NE(now[0], left[0]);
+    EXPECT_FALSE(fs::exists(left[0]));
+    ::kill(second, SIGTERM);
+    EXPECT_EQ(wait_for(second), 0);
+}
+
+// A dead session with work in it is offered (here: reported) and stays; a session a live
+// process holds and the target of a link in "recovery" are left alone.
+TEST_F(WindowedLumora, WorkOfEndedRunsStaysAndOtherSessionsAreLeftAlone) {
+    const fs::path dead = recovery() / "00000000000000aa";
+    document::write_recovery_info(dead, 7, {"Holiday", std::nullopt, 1'700'000'000});
+    fs::create_directories(dead / "7.journal");
+    std::ofstream(dead / "session.lock").close();
+
+    const fs::path held = recovery() / "00000000000000bb";
+    fs::create_directories(held);
+    const int lock = ::open((held / "session.lock").c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0600);
+    ASSERT_GE(lock, 0);
+    ASSERT_EQ(::flock(lock, LOCK_EX | LOCK_NB), 0);  // a live process holds it: this test
+
+    const fs::path elsewhere = scratch_ / "elsewhere";
+    fs::create_directories(elsewhere);
+    std::ofstream(elsewhere / "keep.txt") << "mine";
+    fs::create_directory_symlink(elsewhere, recovery() / "00000000000000cc");
+
+    const pid_t pid = spawn({});
+    ASSERT_TRUE(wait_for_log(pid, "started in "));
+    EXPECT_NE(read(log_file()).find("[INFO shell::run] 1 recoverable documents wait for the editor"),
+              std::string::npos)
+        << read(log_file());
+    ::kill(pid, SIGTERM);
+    EXPECT_EQ(wait_for(pid), 0);
+    ::close(lock);
+
+    EXPECT_TRUE(fs::exists(dead / "7.json"));
+    EXPECT_TRUE(fs::is_directory(dead / "7.journal"));
+    EXPECT_TRUE(fs::exists(held / "session.lock"));
+    EXPECT_TRUE(fs::is_symlink(recovery() / "00000000000000cc"));
+    EXPECT_EQ(read(elsewhere / "keep.txt"), "mine");
+}
+
+// A second launch hands its files to the first and ends at once without writing the log; the
+// first logs them in order.
+TEST_F(WindowedLumora, ASecondLaunchHandsItsFilesToTheFirst) {
+    const pid_t first = spawn({});
+    ASSERT_TRUE(wait_for_log(first, "started in "));
+    const std::string log_before = read(log_file());
+    const fs::path a = scratch_ / "a.mov", b = scratch_ / "b c.vproj";
+    std::ofstream(a) << "a";
+    std::ofstream(b) << "b";
+
+    const pid_t second = spawn({a.string(), b.string()});
+    EXPECT_EQ(wait_for(second), 0);
+    EXPECT_EQ(read(scratch_ / "1.err"), "");
+    ASSERT_TRUE(wait_for_log(first, "asked to open " + b.string()));
+    const std::string log_after = read(log_file());
+    ASSERT_TRUE(log_after.starts_with(log_before));
+    const std::string added = log_after.substr(log_before.size());
+    const auto at_a = added.find("[INFO shell::run] asked to open " + a.string() + "\n");
+    const auto at_b = added.find("[INFO shell::run] asked to open " + b.string() + "\n");
+    ASSERT_NE(at_a, std::string::npos) << added;
+    EXPECT_LT(at_a, at_b);
+    EXPECT_EQ(std::count(added.begin(), added.end(), '\n'), 2) << added;
+    EXPECT_FALSE(fs::exists(data_folder() / "logs" / "app.1.log"));
+    EXPECT_EQ(sessions().size(), 1u);
+
+    ::kill(first, SIGTERM);
+    EXPECT_EQ(wait_for(first), 0);
+}

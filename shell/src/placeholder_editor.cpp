@@ -11,7 +11,7 @@
 #include "platform/ui/div.hpp"
 #include "platform/ui/window.hpp"
 #include "shell/actions.hpp"
-#include "shell/ai_connect_switch.hpp"
+#include "shell/ai/session.hpp"
 #include "shell/app.hpp"
 #include "shell/menus/app_menus.hpp"
 #include "shell/preference_updates.hpp"
@@ -97,6 +97,10 @@ pui::AnyElement PlaceholderView::render(pui::Window& window, pui::Context<Placeh
 
 std::shared_ptr<AppHooks> PlaceholderEditor::hooks() const { return std::make_shared<NoAppHooks>(); }
 
+std::shared_ptr<ai::ToolHost> PlaceholderEditor::tool_host() const {
+    return std::make_shared<ai::EmptyToolHost>();
+}
+
 pui::AnyView PlaceholderEditor::open_root(pui::Window& window, pui::App& app, RecentFiles) {
     auto view = app.new_entity<PlaceholderView>([&](pui::Context<PlaceholderView>& cx) {
         PlaceholderView v;
@@ -105,7 +109,12 @@ pui::AnyView PlaceholderEditor::open_root(pui::Window& window, pui::App& app, Re
         auto rebuild = [weak](pui::App& a) { (void)weak.update(a, rebuild_menus); };
         v.subscriptions.push_back(cx.observe_global<PreferencesGlobal>(rebuild));
         v.subscriptions.push_back(cx.observe_global<ui::AppearanceSetting>(rebuild));
-        v.subscriptions.push_back(cx.observe_global<AiConnectSession>(rebuild));
+        if (const auto* ai = cx.try_global<ai::SessionGlobal>()) {
+            v.subscriptions.push_back(cx.observe(
+                ai->session, [](PlaceholderView& view, auto, pui::Context<PlaceholderView>& vcx) {
+                    rebuild_menus(view, vcx);
+                }));
+        }
         v.subscriptions.push_back(window.observe_appearance(
             [](pui::Window& w, pui::App& a) { ui::follow_system_appearance(w.appearance(), a); }));
         return v;

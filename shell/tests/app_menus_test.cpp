@@ -2,10 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "base/testing/scratch_dir.hpp"
 #include "platform/kit/shortcut_text.hpp"
 #include "platform/ui/test_app.hpp"
 #include "shell/actions.hpp"
-#include "shell/ai_connect_switch.hpp"
+#include "shell/ai/session.hpp"
 #include "shell/app.hpp"
 #include "shell/lumora_identity.hpp"
 #include "shell/menus/menu_texts.hpp"
@@ -30,6 +31,7 @@ LUMORA_ACTIONS(vantor, ZoomOut, ZoomFit, ToggleSafeAreas, FullScreen)
 namespace shell {
 namespace {
 
+namespace fs = std::filesystem;
 namespace kit = platform::kit;
 namespace pui = platform::ui;
 
@@ -150,13 +152,20 @@ TEST(AppMenus, EveryEditorActionHasOneItemWithItsLabel) {
 TEST(AppMenus, TheViewMenuShowsTheAiConnectSubmenuOnlyWithASession) {
     MenuApp m;
     EXPECT_EQ(menu_titled(m.menus(), "View").items.size(), 12u);
-    m.app().set_global(AiConnectSession{switch_only_ai_connect()});
+    base::test::ScratchDir scratch;
+    ai::SessionSettings settings;
+    const fs::path folder = scratch / "ai";
+    settings.paths = [folder] {
+        return std::optional(ai::AiConnectPaths{folder, folder / "secret", folder / "ai.sock"});
+    };
+    ai::Session::create(m.app(), std::make_shared<ai::EmptyToolHost>(), std::move(settings));
     const struct {
         bool on;
         const char* first;
     } rows[] = {{false, "Turn On for This Session"}, {true, "Turn Off AI Connect"}};
     for (const auto& row : rows) {
-        set_ai_connect_on(m.app(), row.on);
+        ai::set_ai_connect_on(m.app(), row.on);
+        ASSERT_EQ(ai::ai_connect_is_on(m.app()), row.on);
         const auto menus = m.menus();
         const kit::Menu& view = menu_titled(menus, "View");
         ASSERT_EQ(view.items.size(), 14u);

@@ -185,6 +185,9 @@ struct AnsweringEditor final : EditorApplication {
     int asked = 0;
     std::shared_ptr<AppHooks> hooks() const override { return std::make_shared<NoAppHooks>(); }
     std::vector<pui::KeyBinding> key_bindings() const override { return {}; }
+    std::shared_ptr<ai::ToolHost> tool_host() const override {
+        return std::make_shared<ai::EmptyToolHost>();
+    }
     pui::AnyView open_root(pui::Window&, pui::App& app, RecentFiles) override {
         return pui::AnyView(app.new_entity<Blank>([](pui::Context<Blank>&) { return Blank{}; }));
     }

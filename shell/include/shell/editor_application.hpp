@@ -10,6 +10,7 @@
 #include "document/recovery/recovery_slots.hpp"
 #include "platform/ui/element.hpp"
 #include "platform/ui/keymap.hpp"
+#include "shell/ai/tools.hpp"
 #include "shell/app_hooks.hpp"
 #include "shell/recent_files.hpp"
 
@@ -28,6 +29,8 @@ class EditorApplication {
     virtual std::shared_ptr<AppHooks> hooks() const = 0;
     // The editor's key bindings, added after the shell's in this order.
     virtual std::vector<platform::ui::KeyBinding> key_bindings() const = 0;
+    // The AI tools that AI Connect offers assistants.
+    virtual std::shared_ptr<ai::ToolHost> tool_host() const = 0;
     // The root view of the first window, inside the kit's window root.
     virtual platform::ui::AnyView open_root(platform::ui::Window& window, platform::ui::App& app,
                                             RecentFiles recent) = 0;

@@ -3,7 +3,7 @@
 // compact menu strip, the logo and the display name. It answers the five window actions
 // (Minimize, ZoomWindow, About, ContactSupport, SetAppearance) and rebuilds the menus when the
 // preferences, the appearance or the AI Connect session change. It has no hooks, no key
-// bindings, keeps no document and leaves recoverable work on disk.
+// bindings, no AI tools, keeps no document and leaves recoverable work on disk.
 
 #include <vector>
 
@@ -27,6 +27,8 @@ class PlaceholderEditor final : public EditorApplication {
   public:
     std::shared_ptr<AppHooks> hooks() const override;
     std::vector<platform::ui::KeyBinding> key_bindings() const override { return {}; }
+    // No tools: every call is unknown.
+    std::shared_ptr<ai::ToolHost> tool_host() const override;
     platform::ui::AnyView open_root(platform::ui::Window& window, platform::ui::App& app,
                                     RecentFiles recent) override;
     // Logs "{n} recoverable documents wait for the editor" at info; the slots stay on disk.

@@ -5,7 +5,8 @@
 #include <string>
 
 #include "shell/actions.hpp"
-#include "shell/ai_connect_switch.hpp"
+#include "shell/ai/ai_texts.hpp"
+#include "shell/ai/session.hpp"
 #include "shell/app.hpp"
 #include "shell/menus/menu_texts.hpp"
 #include "shell/preferences.hpp"
@@ -238,13 +239,17 @@ kit::Menu view_menu(pui::App& app, const Preferences& preferences) {
     items.emplace_back(kit::MenuSeparator{});
     const ui::AppearanceSetting* setting = app.try_global<ui::AppearanceSetting>();
     items.push_back(appearance_submenu(setting ? setting->appearance : ui::Appearance::System));
-    if (has_ai_session(app)) {
+    if (ai::has_ai_session(app)) {
+        using ai::AiText;
         items.emplace_back(kit::MenuSeparator{});
-        std::vector<kit::MenuItem> ai;
-        ai.push_back(shell_item<ToggleAiConnect>(ai_connect_is_on(app) ? MenuText::ai_turn_off
-                                                                       : MenuText::ai_turn_on));
-        ai.push_back(shell_item<AiConnectSettings>(MenuText::ai_settings));
-        items.push_back(kit::Submenu{std::string(menu_texts(MenuText::ai_connect)), std::move(ai)});
+        std::vector<kit::MenuItem> entries;
+        const AiText first = ai::ai_connect_is_on(app) ? AiText::turn_off : AiText::turn_on;
+        entries.push_back(action_item(std::string(ai::ai_texts(first)),
+                                      std::make_unique<ToggleAiConnect>()));
+        entries.push_back(action_item(std::string(ai::ai_texts(AiText::settings)),
+                                      std::make_unique<AiConnectSettings>()));
+        items.push_back(
+            kit::Submenu{std::string(ai::ai_texts(AiText::title)), std::move(entries)});
     }
     return {std::string(menu_texts(MenuText::view)), std::move(items)};
 }

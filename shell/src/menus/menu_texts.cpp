@@ -50,23 +50,8 @@ constexpr ui::Message menu_rows[]{
      {"Minimize", "Minimieren", "Réduire", "Minimizar", "Kis méret", "Minimalizovať",
       "Minimizare"}},
     {zoom, {"Zoom", "Zoomen", "Zoom", "Zoom", "Méretezés", "Zväčšiť okno", "Zoom"}},
-    {ai_connect,
-     {"AI Connect", "AI Connect", "AI Connect", "AI Connect", "AI Connect", "AI Connect",
-      "AI Connect"}},
-    {ai_turn_on,
-     {"Turn On for This Session", "Für diese Sitzung einschalten", "Activer pour cette session",
-      "Activar para esta sesión", "Bekapcsolás erre a munkamenetre", "Zapnúť pre túto reláciu",
-      "Activează pentru această sesiune"}},
-    {ai_turn_off,
-     {"Turn Off AI Connect", "AI Connect ausschalten", "Désactiver AI Connect",
-      "Desactivar AI Connect", "AI Connect kikapcsolása", "Vypnúť AI Connect",
-      "Dezactivează AI Connect"}},
-    {ai_settings,
-     {"AI Connect Settings…", "AI Connect-Einstellungen…", "Réglages d’AI Connect…",
-      "Ajustes de AI Connect…", "AI Connect beállításai…", "Nastavenia AI Connect…",
-      "Setări AI Connect…"}},
 };
-static_assert(ui::rows_in_key_order(menu_rows, ai_settings));
+static_assert(ui::rows_in_key_order(menu_rows, zoom));
 
 }  // namespace
 

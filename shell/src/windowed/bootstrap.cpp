@@ -11,7 +11,7 @@
 #include "platform/ui/desktop.hpp"
 #include "platform/ui/window.hpp"
 #include "shell/actions.hpp"
-#include "shell/ai_connect_switch.hpp"
+#include "shell/ai/session.hpp"
 #include "shell/app.hpp"
 #include "shell/data_folder.hpp"
 #include "shell/main_window.hpp"
@@ -27,16 +27,15 @@ namespace kit = platform::kit;
 
 constexpr std::string_view kLogTarget = "shell::run";
 
-void install_ai_connect(pui::App& app) {
-    app.set_global(AiConnectSession{switch_only_ai_connect()});
+// The session (off) also registers the first quit duty: stopping AI Connect.
+void install_ai_connect(const EditorApplication& editor, pui::App& app) {
+    ai::Session::create(app, editor.tool_host());
     app.on_action<ToggleAiConnect>([](const ToggleAiConnect&, pui::App& a) {
-           set_ai_connect_on(a, !ai_connect_is_on(a));
-           build_app_menus(a);
+           ai::set_ai_connect_on(a, !ai::ai_connect_is_on(a));
        }).detach();
     app.on_action<AiConnectSettings>([](const AiConnectSettings&, pui::App& a) {
            settings::open_settings_page(settings::SettingsPage::ai_connect(), a);
        }).detach();
-    app.on_app_quit([](pui::App& a) { stop_ai_connect(a); }).detach();
 }
 
 void add_model_ids(pui::App& app) {
@@ -73,10 +72,17 @@ pui::WindowOptions first_window_options() {
     return options;
 }
 
+void first_window_failed(pui::UiError error, int& exit_status, pui::App& app) {
+    base::log_record(spdlog::level::err, kLogTarget,
+                     "the first window could not be opened: " + std::string(pui::error_text(error)));
+    exit_status = 1;
+    app.quit();
+}
+
 void bootstrap_app(BootstrapInput input, pui::App& app) {
     const std::shared_ptr<EditorApplication> editor = input.editor;
     app.bind_keys(editor->key_bindings());
-    install_ai_connect(app);
+    install_ai_connect(*editor, app);
     add_model_ids(app);
     start_models_cleanup(app);
     build_app_menus(app);
@@ -90,11 +96,7 @@ void bootstrap_app(BootstrapInput input, pui::App& app) {
             return kit::Root::create(editor->open_root(window, a, std::move(input.recent)), a);
         });
     if (!handle) {
-        base::log_record(spdlog::level::err, kLogTarget,
-                         "the first window could not be opened: " +
-                             std::string(pui::error_text(handle.error())));
-        *input.exit_status = 1;
-        app.quit();
+        first_window_failed(handle.error(), *input.exit_status, app);
         return;  // the opened-files receiver goes with the input: later forwards are dropped
     }
     app.set_global(MainWindow{*handle});

@@ -1,5 +1,5 @@
 #pragma once
-// The texts of the shell's menus and of the AI Connect submenu.
+// The texts of the shell's menus (the AI Connect submenu's are AI Connect's).
 
 #include <cstdint>
 
@@ -27,10 +27,6 @@ enum class MenuText : std::uint16_t {
     window,
     minimize,
     zoom,
-    ai_connect,
-    ai_turn_on,
-    ai_turn_off,
-    ai_settings,
 };
 
 // Catalog "menus".

@@ -11,6 +11,7 @@
 
 #include "platform/ui/app.hpp"
 #include "platform/ui/channel.hpp"
+#include "platform/ui/error.hpp"
 #include "platform/ui/window_options.hpp"
 #include "shell/editor_application.hpp"
 #include "shell/opened_files.hpp"
@@ -39,8 +40,12 @@ void append_app_model_ids(std::vector<std::string>& ids);
 // bar with the window buttons at (18, 17), the bundle id as application id.
 platform::ui::WindowOptions first_window_options();
 
-// A first window that cannot open is logged ("the first window could not be opened: {error}"
-// under "shell::run"), sets the exit status to 1 and quits; the opened-files channel closes.
+// A first window that cannot open ends the start-up with first_window_failed; the opened-files
+// channel closes with the input, so later forwards are dropped.
 void bootstrap_app(BootstrapInput input, platform::ui::App& app);
+
+// Logs "the first window could not be opened: {error}" at error under "shell::run", sets the
+// exit status to 1 and quits.
+void first_window_failed(platform::ui::UiError error, int& exit_status, platform::ui::App& app);
 
 }  // namespace shell
