@@ -1,5 +1,5 @@
 // The windowed program's cold start, from exec to its first window mapped and visible on a
-// virtual display (found by `xdotool search --sync --onlyvisible --pid`), beside Shotcut's when
+// virtual display (found by `xdotool search --onlyvisible --pid`), beside Shotcut's when
 // Debian's shotcut is installed; and the time from SIGTERM to the program's exit.
 //   startup_bench [--benchmark_...]
 // Each run uses a fresh data folder; Xvfb is started for the benchmark on a free display.
@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -99,10 +100,13 @@ double start_to_window(const std::string& program, const fs::path& scratch, pid_
     const auto env = environment(scratch);
     const auto started = Clock::now();
     pid = spawn({program}, env);
-    const pid_t search = spawn({"xdotool", "search", "--sync", "--onlyvisible", "--pid",
-                                std::to_string(pid)},
-                               env);
-    wait_exit(search);
+    // xdotool's own --sync looks only every half second; asking every 10 ms keeps the
+    // measurement's grain below the times measured.
+    while (wait_exit(spawn({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(pid)},
+                           env)) != 0) {
+        if (waitpid(pid, nullptr, WNOHANG) == pid) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     return std::chrono::duration<double>(Clock::now() - started).count();
 }
 
@@ -140,6 +144,8 @@ void BM_LumoraTermToExit(benchmark::State& state) {
         const fs::path scratch = scratch_folder();
         pid_t pid = -1;
         start_to_window(LUMORA_PROGRAM, scratch, pid);
+        // Once the start-up has settled (its background clean-ups ended).
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
         const auto sent = Clock::now();
         kill(pid, SIGTERM);
         wait_exit(pid);

@@ -21,6 +21,7 @@
 #include "shell/app.hpp"
 #include "shell/lumora_identity.hpp"
 #include "shell/main_window.hpp"
+#include "shell/ml/models.hpp"
 #include "shell/preference_updates.hpp"
 #include "shell/settings/settings_window.hpp"
 #include "shell/update/updates.hpp"
@@ -306,14 +307,12 @@ TEST_F(WindowedStart, CheckForUpdatesRunsOncePerDispatch) {
 }
 
 TEST_F(WindowedStart, ModelIdsAreAddedOnce) {
-    app().set_global(AppModelIds{{"people"}});
+    ml::register_model(app(), "people");
     start(StartupSettings{});
-    EXPECT_EQ(app().global<AppModelIds>().ids,
+    EXPECT_EQ(ml::models_global(app()).registered,
               (std::vector<std::string>{"people", "speech-base", "speech-small", "speech-best"}));
-    std::vector<std::string> twice;
-    append_app_model_ids(twice);
-    append_app_model_ids(twice);
-    EXPECT_EQ(twice, (std::vector<std::string>{"speech-base", "speech-small", "speech-best", "people"}));
+    register_app_models(app());
+    EXPECT_EQ(ml::models_global(app()).registered.size(), 4u);
 }
 
 TEST_F(WindowedStart, ToggleAiConnectTwiceLeavesItOffAndItsSettingsOpenTheirPage) {

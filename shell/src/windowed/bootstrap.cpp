@@ -16,6 +16,7 @@
 #include "shell/data_folder.hpp"
 #include "shell/main_window.hpp"
 #include "shell/menus/app_menus.hpp"
+#include "shell/ml/models.hpp"
 #include "shell/settings/settings_window.hpp"
 #include "shell/window_close_request.hpp"
 
@@ -38,26 +39,23 @@ void install_ai_connect(const EditorApplication& editor, pui::App& app) {
        }).detach();
 }
 
-void add_model_ids(pui::App& app) {
-    if (!app.has_global<AppModelIds>()) app.set_global(AppModelIds{});
-    app.update_global<AppModelIds>([](AppModelIds& models, pui::App&) { append_app_model_ids(models.ids); });
-}
-
 void start_models_cleanup(pui::App& app) {
-    const auto folder = ml::models::models_folder();
+    const auto folder = ::ml::models::models_folder();
     if (!folder) return;
     app.background_executor()
         .spawn([folder = *folder, bundle = std::string(app_identity().bundle_id)] {
-            ml::models::clean_models_folder(folder, bundle);
+            ::ml::models::clean_models_folder(folder, bundle);
         })
         .detach();
 }
 
 }  // namespace
 
-void append_app_model_ids(std::vector<std::string>& ids) {
+void register_app_models(pui::App& app) {
     for (std::string_view id : {"speech-base", "speech-small", "speech-best", "people"}) {
-        if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.emplace_back(id);
+        const auto& registered = ml::models_global(app).registered;
+        if (std::find(registered.begin(), registered.end(), id) == registered.end())
+            ml::register_model(app, id);
     }
 }
 
@@ -83,7 +81,7 @@ void bootstrap_app(BootstrapInput input, pui::App& app) {
     const std::shared_ptr<EditorApplication> editor = input.editor;
     app.bind_keys(editor->key_bindings());
     install_ai_connect(*editor, app);
-    add_model_ids(app);
+    register_app_models(app);
     start_models_cleanup(app);
     build_app_menus(app);
     std::vector<document::RecoverySlot> slots = document::open_recovery_session(data_folder());

@@ -28,13 +28,9 @@ struct BootstrapInput {
     std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
 };
 
-// The model ids the application uses, until the models' own list holds them.
-struct AppModelIds {
-    std::vector<std::string> ids;
-};
-
-// Appends "speech-base", "speech-small", "speech-best" and "people", each only when missing.
-void append_app_model_ids(std::vector<std::string>& ids);
+// Registers the application's models "speech-base", "speech-small", "speech-best" and
+// "people", in this order, with the models global (each listed once).
+void register_app_models(platform::ui::App& app);
 
 // 1440 × 900 centred, at least 1100 × 700, titled with the display name, a transparent title
 // bar with the window buttons at (18, 17), the bundle id as application id.
