@@ -211,6 +211,30 @@ TEST_F(ModelDownload, AnAddressThatIsNotHttpsIsRefused) {
     EXPECT_EQ(run(r).outcome.text, "download: an update file is not offered over HTTPS");
 }
 
+TEST_F(ModelDownload, LinksInsideTheModelsFolderAreNotFollowed) {
+    const fs::path outside = scratch_->path() / "outside";
+    fs::create_directories(outside);
+    for (const char* linked : {"whisper-base", ".partial"}) {
+        const DownloadRequest r = request("ok", "speech-base");
+        fs::create_directories(folder_);
+        fs::create_directory_symlink(outside, folder_ / linked);
+        const Result result = run(r);
+        EXPECT_EQ(result.outcome.text, "file: Not a directory (os error 20) at path \"" +
+                                           (folder_ / linked).string() + "\"")
+            << linked;
+        EXPECT_TRUE(fs::is_empty(outside)) << linked;  // nothing made through the link
+        EXPECT_TRUE(fs::is_symlink(folder_ / linked));
+    }
+    // A link in place of the file is replaced, and what it pointed to stays as it was.
+    const DownloadRequest r = request("ok", "speech-base");
+    base::test::write_file(outside / "kept", "kept");
+    fs::create_directories(installed("speech-base").parent_path());
+    fs::create_symlink(outside / "kept", installed("speech-base"));
+    EXPECT_EQ(run(r).outcome, DownloadOutcome::done());
+    EXPECT_FALSE(fs::is_symlink(installed("speech-base")));
+    EXPECT_EQ(base::test::read_file(outside / "kept"), "kept");
+}
+
 TEST_F(ModelDownload, ADripNeverStalls) {
     // Three bytes one a second, against a stall limit a few seconds long.
     DownloadRequest r = request("drip", "speech-tiny");

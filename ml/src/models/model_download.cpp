@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <pthread.h>
 #include <sodium.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -46,10 +47,22 @@ std::expected<void, base::IoError> sync_folder(const fs::path& folder) {
     return {};
 }
 
-std::expected<void, base::IoError> create_folders(const fs::path& folder) {
+// Creates `root`/`inside` with any missing parents, one folder at a time: every folder below
+// `root` must be a real folder, never a link to somewhere else.
+std::expected<void, base::IoError> create_folders(const fs::path& root, const fs::path& inside) {
     std::error_code error;
-    fs::create_directories(folder, error);
+    fs::create_directories(root, error);
     if (error) return std::unexpected(base::IoError::from_errno(error.value()));
+    fs::path path = root;
+    for (const fs::path& part : inside) {
+        path /= part;
+        if (::mkdir(path.c_str(), 0777) != 0 && errno != EEXIST)
+            return std::unexpected(base::IoError::last());
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) != 0) return std::unexpected(base::IoError::last());
+        if (!S_ISDIR(info.st_mode))
+            return std::unexpected(base::IoError::from_errno(ENOTDIR).at_path(path));
+    }
     return {};
 }
 
@@ -99,8 +112,7 @@ std::expected<void, ModelError> fetch_all(const DownloadRequest& request, const 
     std::uint64_t total = 0;
     for (const Fetch& fetch : *fetches) total += fetch.file->size;
     if (total == 0) total = 1;
-    const fs::path partial_folder = request.folder / ".partial";
-    if (auto made = create_folders(partial_folder); !made)
+    if (auto made = create_folders(request.folder, ".partial"); !made)
         return std::unexpected(ModelError::io(made.error()));
 
     const updater::HttpAgent agent(request.user_agent, false, request.agent_options);
@@ -140,7 +152,9 @@ std::expected<void, ModelError> fetch_all(const DownloadRequest& request, const 
         // A failure from here on leaves the partial file to the start-up clean-up.
         const fs::path installed = model_file_path(request.folder, *fetch.model, *fetch.file);
         const fs::path version_folder = installed.parent_path();
-        if (auto made = create_folders(version_folder); !made)
+        if (auto made =
+                create_folders(request.folder, fs::path(fetch.model->name) / fetch.model->version);
+            !made)
             return std::unexpected(ModelError::io(made.error()));
         // rename replaces whatever lies at the installed path (a link itself, never its
         // target) in one step.

@@ -4,7 +4,8 @@
 // Each missing file is streamed from the catalogue's address into a new partial file in
 // ".partial" while its size and SHA-256 are checked; only a file that matched both, and was
 // flushed to disk, is renamed into place. A failure, a cancellation or a damaged body removes
-// the partial file; files moved into place earlier stay.
+// the partial file; files moved into place earlier stay. No link inside the models folder is
+// followed: a folder that is a link fails the download, a link in place of a file is replaced.
 
 #include <cstdint>
 #include <expected>
