@@ -1,0 +1,59 @@
+#pragma once
+// The validated device the canvas's GPU tests share, a frame view over a fixed frame, and a
+// stand-in for the window's frame requests.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "canvas/surface/gpu_canvas.hpp"
+
+namespace canvas::surface::testing {
+
+inline const gpu::GpuDevice& validated_device() {
+    static const gpu::GpuDevice device = [] {
+        setenv("LUMORA_GPU_VALIDATION", "1", 1);
+        const auto& made = gpu::gpu_device();
+        if (!made) ADD_FAILURE() << made.error().text();
+        return *made;
+    }();
+    return device;
+}
+
+// Waits, after the last test, for the work still on the device: the software driver crashes
+// when the process ends under running work.
+class SettleDevice : public ::testing::Environment {
+  public:
+    void TearDown() override { gpu::wait_device(validated_device().device); }
+};
+inline ::testing::Environment* const settle_device =
+    ::testing::AddGlobalTestEnvironment(new SettleDevice);
+
+// A view whose latest frame the test sets.
+struct TestView {
+    std::shared_ptr<std::optional<CanvasFrame>> frame =
+        std::make_shared<std::optional<CanvasFrame>>();
+    std::optional<CanvasFrame> latest_frame() const { return *frame; }
+};
+
+// Counts the window's frame requests.
+struct FrameRequests {
+    int count = 0;
+    std::function<void()> callback() {
+        return [this] { ++count; };
+    }
+};
+
+inline CanvasFrame frame_of(std::uint32_t w, std::uint32_t h, std::uint64_t identity,
+                            const std::function<std::array<std::uint8_t, 4>(std::uint32_t,
+                                                                            std::uint32_t)>& bgra) {
+    auto bytes = std::make_shared<std::vector<std::uint8_t>>(std::size_t(w) * h * 4);
+    for (std::uint32_t y = 0; y < h; ++y)
+        for (std::uint32_t x = 0; x < w; ++x) {
+            const auto p = bgra(x, y);
+            std::copy(p.begin(), p.end(), bytes->begin() + (std::size_t(y) * w + x) * 4);
+        }
+    return {bytes, w, h, identity};
+}
+
+}  // namespace canvas::surface::testing
