@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 
+#include "base/testing/log_capture.hpp"
 #include "canvas/surface/gpu_canvas.hpp"
 
 namespace canvas::surface::testing {
@@ -43,6 +44,14 @@ struct FrameRequests {
         return [this] { ++count; };
     }
 };
+
+// The canvas's own records (the device logs its making on first use).
+inline std::vector<base::test::LogRecord> canvas_records(const base::test::LogCapture& log) {
+    std::vector<base::test::LogRecord> out;
+    for (auto& record : log.records())
+        if (record.target == "canvas::surface") out.push_back(std::move(record));
+    return out;
+}
 
 inline CanvasFrame frame_of(std::uint32_t w, std::uint32_t h, std::uint64_t identity,
                             const std::function<std::array<std::uint8_t, 4>(std::uint32_t,

@@ -117,6 +117,20 @@ TEST(GpuCanvasReadBack, WithoutAFrameTheTargetIsBackground) {
             ASSERT_EQ(at(*out.image, x, y), (std::array<std::uint8_t, 4>{0, 128, 255, 255}))
                 << x << ", " << y;
     EXPECT_EQ(canvas.core().uploads(), 0u);
+
+    // A frame whose bytes fall short of its size shows as no frame, never as the last one.
+    *canvas.view().frame = frame_of(16, 16, 1, [](auto, auto) {
+        return std::array<std::uint8_t, 4>{255, 255, 255, 255};
+    });
+    canvas.core().mark_dirty();
+    const CanvasOutput white = settle(canvas, 320, 200, 1, requests, out.image);
+    EXPECT_EQ(at(*white.image, 160, 100), (std::array<std::uint8_t, 4>{255, 255, 255, 255}));
+    auto short_bytes = std::make_shared<std::vector<std::uint8_t>>(16 * 16 * 4 - 1, 255);
+    *canvas.view().frame = CanvasFrame{short_bytes, 16, 16, 2};
+    canvas.core().mark_dirty();
+    const CanvasOutput shown = settle(canvas, 320, 200, 1, requests, white.image);
+    EXPECT_EQ(at(*shown.image, 160, 100), (std::array<std::uint8_t, 4>{0, 128, 255, 255}));
+    EXPECT_EQ(canvas.core().uploads(), 1u);
 }
 
 TEST(GpuCanvasReadBack, AHalfTransparentFrameShowsHalfTheBackground) {
@@ -197,7 +211,7 @@ TEST(GpuCanvasReadBack, TheFirstDrawWarnsOnceAndStartsAReadBack) {
     const CanvasOutput image = settle(canvas, 64, 64, 1, requests);
     canvas.core().mark_dirty();
     settle(canvas, 64, 64, 1, requests, image.image);
-    const auto records = log.records();
+    const auto records = canvas_records(log);
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].level, spdlog::level::warn);
     EXPECT_EQ(records[0].target, "canvas::surface");

@@ -140,7 +140,7 @@ TEST(GpuCanvasShared, AFailingFactoryWarnsOnceThenReadsBack) {
         out = c.draw(320, 200);
     }
     EXPECT_EQ(out.kind, CanvasOutput::Kind::Image);
-    const auto records = log.records();
+    const auto records = canvas_records(log);
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].level, spdlog::level::warn);
     EXPECT_EQ(records[0].text,
