@@ -14,6 +14,7 @@
 #include "canvas/render/frame_layers.hpp"
 #include "compositor/frame_renderer.hpp"
 #include "compositor/layer_vectors.hpp"
+#include "document/caption_style.hpp"
 #include "document/title_spec.hpp"
 #include "frame_fixtures.hpp"
 #include "text/font_collection.hpp"
@@ -249,6 +250,41 @@ TEST(FrameRender, TitlesAtHalfScaleMatchTheFullFrameShrunk) {
     EXPECT_GT(lit, 500);
     base::test::ScratchDir dir;
     EXPECT_GE(psnr(dir, full, half), 30);
+}
+
+TEST(FrameRender, BurnedInCaptionsDrawNearTheBottom) {
+    // the captions' family is resolved by fontconfig to an installed sans face
+    const auto match = base::test::run_command("fc-match 'Helvetica Neue' 2>&1");
+    ASSERT_EQ(match.status, 0) << match.output;
+    EXPECT_FALSE(match.output.empty());
+
+    document::Sequence sequence = test::make_sequence(1, 640, 360);
+    sequence.captions =
+        document::captions_to_shared_list({{seconds(0), seconds(2), "Caption", std::nullopt}});
+    document::CaptionStyle style;
+    style.boxed = false;
+    document::write_caption_style(style, sequence);
+    auto project = std::make_shared<const document::Project>(test::project_of({sequence}));
+    const auto& stored = *(*project->timeline.sequences)[0];
+    compositor::FrameRenderer renderer;
+    renderer.vectors =
+        compositor::make_layer_vectors(text::FontCollection::scan(text::system_font_sources()));
+    for (const bool burn_in : {true, false}) {
+        const auto frame = build_frame_with_captions(project, stored, seconds(1),
+                                                     media::MediaCache::create({}), 1, burn_in);
+        const auto drawn = compositor::render_composition_checked(renderer, frame, 1);
+        ASSERT_TRUE(drawn);
+        // white text lit in the lowest quarter, nothing in the upper half
+        std::size_t lit_low = 0, lit_high = 0;
+        for (std::uint32_t y = 0; y < 360; ++y)
+            for (std::uint32_t x = 0; x < 640; ++x)
+                if (rgb_at(*drawn, x, y)[0] > 200) {
+                    if (y >= 270) ++lit_low;
+                    if (y < 180) ++lit_high;
+                }
+        EXPECT_EQ(lit_low > 100, burn_in);
+        EXPECT_EQ(lit_high, 0u);
+    }
 }
 
 }  // namespace
