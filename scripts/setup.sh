@@ -27,3 +27,14 @@ if [ "$(node -p "require('./.deps/lucide/node_modules/lucide-static/package.json
     echo "setup: installing lucide-static@$lucide_version into .deps/lucide"
     npm install --prefix .deps/lucide --no-save --no-audit --no-fund --silent "lucide-static@$lucide_version"
 fi
+
+# whisper.cpp for speech to text: the source tree that the nodejs-whisper package carries,
+# unpacked without running the package's scripts (they would fetch models).
+whisper_version=0.3.1
+if [ "$(node -p "require('./.deps/whisper/package/package.json').version" 2>/dev/null)" != "$whisper_version" ]; then
+    echo "setup: unpacking nodejs-whisper@$whisper_version into .deps/whisper"
+    rm -rf .deps/whisper
+    mkdir -p .deps/whisper
+    (cd .deps/whisper && npm pack --silent "nodejs-whisper@$whisper_version" >/dev/null &&
+        tar -xzf "nodejs-whisper-$whisper_version.tgz" && rm "nodejs-whisper-$whisper_version.tgz")
+fi

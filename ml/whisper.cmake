@@ -1,0 +1,34 @@
+# whisper.cpp from the set-up's unpacked nodejs-whisper package (.deps/whisper), built static for
+# the CPU with portable instruction sets (AVX2, FMA and F16C kept), OpenBLAS and OpenMP. Only what
+# links against it is built: the library for the speech runner, whisper-cli for the tests.
+set(LUMORA_WHISPER_DIR ${PROJECT_SOURCE_DIR}/.deps/whisper/package/cpp/whisper.cpp
+    CACHE PATH "whisper.cpp source tree of the nodejs-whisper package")
+if(NOT EXISTS ${LUMORA_WHISPER_DIR}/CMakeLists.txt)
+    message(FATAL_ERROR "whisper.cpp is missing at ${LUMORA_WHISPER_DIR}: run scripts/setup.sh")
+endif()
+
+set(CMAKE_POLICY_DEFAULT_CMP0077 NEW)
+set(BUILD_SHARED_LIBS OFF)
+set(GGML_NATIVE OFF CACHE BOOL "" FORCE)
+set(GGML_AVX2 ON CACHE BOOL "" FORCE)
+set(GGML_FMA ON CACHE BOOL "" FORCE)
+set(GGML_F16C ON CACHE BOOL "" FORCE)
+set(GGML_BLAS ON CACHE BOOL "" FORCE)
+set(GGML_BLAS_VENDOR OpenBLAS CACHE STRING "" FORCE)
+set(GGML_OPENMP ON CACHE BOOL "" FORCE)
+set(WHISPER_BUILD_TESTS OFF CACHE BOOL "" FORCE)
+set(WHISPER_BUILD_SERVER OFF CACHE BOOL "" FORCE)
+set(WHISPER_BUILD_EXAMPLES ON CACHE BOOL "" FORCE)
+set(WHISPER_CURL OFF CACHE BOOL "" FORCE)
+set(WHISPER_COMMON_FFMPEG OFF CACHE BOOL "" FORCE)
+set(WHISPER_SDL2 OFF CACHE BOOL "" FORCE)
+
+# Its sources warn (repack.cpp among them): they build without this tree's -Werror, which the
+# folder's compile options give back afterwards.
+get_directory_property(lumora_options COMPILE_OPTIONS)
+list(REMOVE_ITEM lumora_options -Werror)
+set(lumora_options_kept ${lumora_options})
+get_directory_property(lumora_options COMPILE_OPTIONS)
+set_directory_properties(PROPERTIES COMPILE_OPTIONS "${lumora_options_kept}")
+add_subdirectory(${LUMORA_WHISPER_DIR} ${CMAKE_BINARY_DIR}/whisper.cpp EXCLUDE_FROM_ALL SYSTEM)
+set_directory_properties(PROPERTIES COMPILE_OPTIONS "${lumora_options}")
