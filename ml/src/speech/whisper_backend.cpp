@@ -1,5 +1,7 @@
 #include <whisper.h>
 
+#include <algorithm>
+
 #include "ml/speech/speech_logs.hpp"
 #include "ml/speech/whisper_engine.hpp"
 
@@ -11,8 +13,10 @@ struct StateFree {
     void operator()(whisper_state* state) const { whisper_free_state(state); }
 };
 
+// whisper.cpp's figure runs past 100 when a window's seek lands beyond the end of the sound.
 void store_percent(whisper_context*, whisper_state*, int progress, void* cell) {
-    static_cast<std::atomic<int>*>(cell)->store(progress, std::memory_order_relaxed);
+    static_cast<std::atomic<int>*>(cell)->store(std::clamp(progress, 0, 100),
+                                                std::memory_order_relaxed);
 }
 
 whisper_full_params chunk_params(const ChunkParams& chunk, std::atomic<int>& percent) {
@@ -123,12 +127,43 @@ class WhisperState final : public SpeechState {
     std::unique_ptr<whisper_state, StateFree> state_;
 };
 
+// The text layers and heads a preset's alignment heads reach (its largest indexes plus one).
+struct HeadsReach {
+    int layers = 0;
+    int heads = 0;
+};
+
+HeadsReach reach_of(AlignmentHeads heads) {
+    switch (heads) {
+        case AlignmentHeads::None:
+            return {};
+        case AlignmentHeads::BaseEn:
+            return {6, 8};
+        case AlignmentHeads::Base:
+            return {6, 8};
+        case AlignmentHeads::SmallEn:
+            return {12, 12};
+        case AlignmentHeads::Small:
+            return {11, 10};
+        case AlignmentHeads::LargeV3Turbo:
+            return {4, 15};
+    }
+    return {};
+}
+
 class WhisperBackend final : public SpeechBackend {
   public:
-    explicit WhisperBackend(std::shared_ptr<whisper_context> context)
-        : context_(std::move(context)) {}
+    WhisperBackend(std::shared_ptr<whisper_context> context, AlignmentHeads heads)
+        : context_(std::move(context)), heads_(heads) {}
 
     std::expected<std::unique_ptr<SpeechState>, std::string> create_state() const override {
+        // whisper.cpp cannot free the half-made state of alignment heads that the model lacks,
+        // so such a state is refused before it is made.
+        HeadsReach reach = reach_of(heads_);
+        if (whisper_model_n_text_layer(context_.get()) < reach.layers ||
+            whisper_model_n_text_head(context_.get()) < reach.heads) {
+            return std::unexpected(std::string("Failed to create a new whisper context."));
+        }
         whisper_state* state = whisper_init_state(context_.get());
         if (!state) return std::unexpected(std::string("Failed to create a new whisper context."));
         return std::make_unique<WhisperState>(context_, state);
@@ -136,6 +171,7 @@ class WhisperBackend final : public SpeechBackend {
 
   private:
     std::shared_ptr<whisper_context> context_;
+    AlignmentHeads heads_;
 };
 
 whisper_alignment_heads_preset preset_of(AlignmentHeads heads) {
@@ -158,8 +194,9 @@ whisper_alignment_heads_preset preset_of(AlignmentHeads heads) {
 
 }  // namespace
 
-std::shared_ptr<const SpeechBackend> whisper_backend(std::shared_ptr<whisper_context> context) {
-    return std::make_shared<WhisperBackend>(std::move(context));
+std::shared_ptr<const SpeechBackend> whisper_backend(std::shared_ptr<whisper_context> context,
+                                                     AlignmentHeads heads) {
+    return std::make_shared<WhisperBackend>(std::move(context), heads);
 }
 
 std::expected<std::shared_ptr<SpeechEngine>, std::string> load_whisper_engine(
@@ -184,7 +221,7 @@ std::expected<std::shared_ptr<SpeechEngine>, std::string> load_whisper_engine(
     if (!context)
         return std::unexpected(std::string("whisper: Failed to create a new whisper context."));
     return std::make_shared<SpeechEngine>(
-        whisper_backend(std::shared_ptr<whisper_context>(context, whisper_free)));
+        whisper_backend(std::shared_ptr<whisper_context>(context, whisper_free), settings.heads));
 }
 
 }  // namespace ml::speech

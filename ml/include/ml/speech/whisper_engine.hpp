@@ -23,8 +23,9 @@ struct WhisperContextSettings {
     AlignmentHeads heads = AlignmentHeads::None;
 };
 
-// The backend of a loaded context.
-std::shared_ptr<const SpeechBackend> whisper_backend(std::shared_ptr<whisper_context> context);
+// The backend of a loaded context whose alignment heads are `heads`.
+std::shared_ptr<const SpeechBackend> whisper_backend(std::shared_ptr<whisper_context> context,
+                                                     AlignmentHeads heads);
 
 // Loads `model` with flash attention off, device 0, 128 MiB for the alignment and token times
 // from it when `heads` names a preset. Fails with "whisper: A null byte was detected in a
