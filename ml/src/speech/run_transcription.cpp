@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "chunk_worker.hpp"
 #include "ml/speech/speech_engine.hpp"
 #include "speech_steps.hpp"
@@ -31,6 +33,12 @@ std::expected<void, std::string> run_full_transcription(SpeechState& state,
 std::expected<SpeechResult, models::ModelError> run_whisper_transcription(
     const SpeechEngine& engine, std::span<const float> samples,
     std::optional<std::string_view> language, SpeechProgress& progress) {
+    return run_whisper_transcription(engine, samples, language, progress, speech_thread_count());
+}
+
+std::expected<SpeechResult, models::ModelError> run_whisper_transcription(
+    const SpeechEngine& engine, std::span<const float> samples,
+    std::optional<std::string_view> language, SpeechProgress& progress, int threads) {
     if (auto error = check_speech_input(samples, language)) return std::unexpected(*error);
 
     auto state = engine.backend().create_state();
@@ -39,7 +47,7 @@ std::expected<SpeechResult, models::ModelError> run_whisper_transcription(
             models::ModelError(models::ModelError::Kind::Model, "whisper state: " + state.error()));
     }
     const int end_of_text = (*state)->end_of_text();
-    ChunkParams params{.threads = speech_thread_count(),
+    ChunkParams params{.threads = std::clamp(threads, 1, 8),
                        .language = language ? std::optional<std::string>(*language) : std::nullopt};
 
     SpeechResult result;

@@ -46,6 +46,11 @@ class SpeechEngine {
 std::expected<SpeechResult, models::ModelError> run_whisper_transcription(
     const SpeechEngine& engine, std::span<const float> samples,
     std::optional<std::string_view> language, SpeechProgress& progress);
+// The same with the engine's thread count given (held to 1..8) rather than taken from the
+// processors online, for measuring.
+std::expected<SpeechResult, models::ModelError> run_whisper_transcription(
+    const SpeechEngine& engine, std::span<const float> samples,
+    std::optional<std::string_view> language, SpeechProgress& progress, int threads);
 
 // One chunk's full run on `state`: "Input sample buffer was empty." without running for no
 // samples; otherwise the engine's text of a result other than 0.
