@@ -62,12 +62,13 @@ struct Fixture {
         }
         // Eight times the 11 s sample and a spoken sentence: about 90 s.
         const std::string d = dir.string();
-        std::string made = run(
-            "ffmpeg -v error -y -stream_loop 7 -i " + std::string(LUMORA_WHISPER_SAMPLES) +
-            "/jfk.mp3 -ar 16000 -ac 1 " + "-c:a pcm_f32le " + d + "/loop.wav && espeak-ng -w " + d +
-            "/said.wav 'Speech to text turns spoken words into captions.' && " + "sox " + d +
-            "/loop.wav " + d + "/said.wav -r 16000 -c 1 -e " + "floating-point -b 32 " +
-            wav.string() + " trim 0 90 && sox " + wav.string() + " -t f32 " + d + "/speech90.f32");
+        std::string made =
+            run("ffmpeg -v error -y -stream_loop 7 -i " + std::string(LUMORA_WHISPER_SAMPLES) +
+                "/jfk.mp3 -ar 16000 -ac 1 -c:a pcm_f32le " + d + "/loop.wav && espeak-ng -w " + d +
+                "/said.wav 'Speech to text turns spoken words into captions.' && sox " + d +
+                "/said.wav -r 16000 -c 1 -e floating-point -b 32 " + d + "/said16.wav && sox " + d +
+                "/loop.wav " + d + "/said16.wav " + wav.string() + " trim 0 90 && sox " +
+                wav.string() + " -t f32 " + d + "/speech90.f32");
         if (made.starts_with("FAILED")) error += made;
         std::ifstream raw(dir / "speech90.f32", std::ios::binary);
         std::string bytes{std::istreambuf_iterator<char>(raw), {}};
