@@ -25,10 +25,9 @@ set(WHISPER_SDL2 OFF CACHE BOOL "" FORCE)
 
 # Its sources warn (repack.cpp among them): they build without this tree's -Werror, which the
 # folder's compile options give back afterwards.
-get_directory_property(lumora_options COMPILE_OPTIONS)
-list(REMOVE_ITEM lumora_options -Werror)
-set(lumora_options_kept ${lumora_options})
-get_directory_property(lumora_options COMPILE_OPTIONS)
-set_directory_properties(PROPERTIES COMPILE_OPTIONS "${lumora_options_kept}")
+get_directory_property(ml_options COMPILE_OPTIONS)
+set(whisper_options ${ml_options})
+list(REMOVE_ITEM whisper_options -Werror)
+set_directory_properties(PROPERTIES COMPILE_OPTIONS "${whisper_options}")
 add_subdirectory(${LUMORA_WHISPER_DIR} ${CMAKE_BINARY_DIR}/whisper.cpp EXCLUDE_FROM_ALL SYSTEM)
-set_directory_properties(PROPERTIES COMPILE_OPTIONS "${lumora_options}")
+set_directory_properties(PROPERTIES COMPILE_OPTIONS "${ml_options}")
