@@ -98,7 +98,7 @@ void BM_RealTimeFactor(benchmark::State& state) {
     const int threads = int(state.range(0));
     const std::string cli = std::string(LUMORA_WHISPER_CLI) + " -m " + f.model.string() + " -f " +
                             f.wav.string() + " -t " + std::to_string(threads) +
-                            " -bs 5 -bo -1 -nfa -ojf -l auto -dtw base -np -of " +
+                            " -bs 5 -bo -1 -nfa -ojf -l auto -dtw base -of " +
                             (f.dir / "cli").string();
     double ours_s = 0, cli_s = 0, words = 0, cli_runs = 0;
     for (auto _ : state) {
