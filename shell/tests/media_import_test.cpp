@@ -157,6 +157,39 @@ TEST_F(MediaImport, MoviesAndSoundsTakeTheirFactsFromTheProbeAsFfprobeSeesThem) 
     EXPECT_EQ(import_media_item(plain, 3)->rate, (document::FrameRate{25, 1}));
 }
 
+TEST_F(MediaImport, AWavDeclaringMoreThanTheProbeAllowsIsDecodedInstead) {
+    // One second of IMA ADPCM whose "fact" chunk declares 1,450,000,000 samples: about 50 hours
+    // at 8 kHz, past the probe's 48 yet within what the decoder may hold.
+    const fs::path wav = dir_ / "Endless.wav";
+    make(ffmpeg(wav, "-f lavfi -i sine=r=8000 -t 1 -c:a adpcm_ima_wav -bitexact"));
+    std::string bytes = base::test::read_file(wav);
+    const std::size_t fact = bytes.find("fact");
+    ASSERT_NE(fact, std::string::npos);
+    const std::uint32_t declared = 1'450'000'000;
+    for (int i = 0; i < 4; ++i) bytes[fact + 8 + i] = char((declared >> (8 * i)) & 0xFF);
+    base::test::write_file(wav, bytes);
+
+    // What ffprobe believes of the header, and what ffmpeg finds when it decodes.
+    EXPECT_GT(std::stod(ffprobe(wav, "a:0", "duration")), base::MediaLimits{}.max_duration_seconds);
+    const std::string decoded_bytes =
+        run_command("ffmpeg -nostdin -v error -i '" + wav.string() + "' -f s16le -ac 1 - | wc -c")
+            .output;
+    const std::int64_t frames = std::stoll(decoded_bytes) / 2;
+    ASSERT_GT(frames, 8000);
+    const auto probe = media::spawn_probe_worker(wav.string(), base::MediaLimits{});
+    ASSERT_FALSE(probe);
+    EXPECT_EQ(probe.error().text(),
+              base::MediaError::limit("the media is longer than allowed").text());
+
+    const auto item = import_media_item(wav, 4);
+    ASSERT_TRUE(item) << item.error();
+    EXPECT_EQ(item->kind, MediaKind::Audio);
+    EXPECT_EQ(item->audio_channels, 1u);
+    EXPECT_EQ(item->duration, base::Time::normalize(frames, 8000));
+    EXPECT_FALSE(item->rate);
+    EXPECT_EQ(item->width, 0u);
+}
+
 TEST_F(MediaImport, FilesWithoutPictureOrSoundFailWithTheirOwnText) {
     const fs::path subtitles = dir_ / "words.srt", subtitle_only = dir_ / "subtitles.mp4",
                    broken = dir_ / "broken.mov", psd = dir_ / "Holiday.psd";

@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <expected>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -16,12 +18,30 @@ namespace shell::selftest {
 CheckResult check_files(const FrameStages& stages);
 CheckResult check_export(const FrameStages& stages);
 
+// The sequence counts before and after the timeline file was read back.
+struct TimelineReopen {
+    std::size_t sequences_before = 0;
+    std::size_t sequences_after = 0;
+};
+
+// The four stages of check_files in `folder`, each judged before the next, the first failure's
+// text given: the frame at 3 s as "frame.png"; the project saved as "again.vproj" and opened
+// equal; the active sequence's captions as "captions.srt", read back; the active sequence as
+// "timeline.fcpxml", read back into `project`. The files stay in the folder.
+std::expected<TimelineReopen, std::string> write_and_reopen_files(
+    const FrameStages& stages, document::Project& project, const std::filesystem::path& folder);
+
 // At least four bytes beginning 0x89 'P' 'N' 'G', else "the frame is not a PNG".
 CheckResult judge_frame_file(const std::vector<std::uint8_t>& bytes);
 // As many cues read as written, at least one, the first texts equal, else "the captions did not
 // come back".
 CheckResult judge_captions(const std::vector<std::string>& written,
                            const std::vector<std::string>& read);
+// The project saved and opened again equals the one saved, else "the saved project came back
+// different".
+CheckResult judge_reopened_project(bool equal);
+// One sequence more than before, else "the timeline file did not open as a sequence".
+CheckResult judge_timeline(const TimelineReopen& counts);
 // At least one video track and 0.8 s <= d < 1.3 s, else "the film has {n} pictures and lasts
 // {d} s".
 CheckResult judge_film(std::size_t video_tracks, double seconds);
