@@ -158,10 +158,10 @@ TEST(NullOutput, TheRenderThreadAllocatesNothingUnderCommands) {
     EXPECT_EQ(status->xruns.load(), 0u);
 }
 
-TEST(NullOutput, OpenedWithoutADevice) {
+TEST(NullOutput, OpenedForTheNullDevice) {
     auto clock = std::make_shared<StepClock>();
     auto capture = std::make_shared<OutputCapture>(2 * 512 * 3);
-    auto output = open_audio_output({.buffer_frames = 512}, clock, capture);
+    auto output = open_audio_output({.device = "null", .buffer_frames = 512}, clock, capture);
     ASSERT_TRUE(output);
     EXPECT_EQ(output->device, "null");
     EXPECT_EQ(output->sample_rate, 48000u);
@@ -173,10 +173,7 @@ TEST(NullOutput, OpenedWithoutADevice) {
     EXPECT_EQ(output->engine.status().position.load(), 3u * 512);
     EXPECT_EQ(capture->written.load(), 2u * 512 * 3);
 
-    const auto explicit_device = open_audio_output({.device = "PortAudio:ALSA/default"});
-    ASSERT_FALSE(explicit_device);
-    EXPECT_EQ(explicit_device.error().kind(), base::AudioErrorKind::NoDevice);
-    auto defaults = open_audio_output({}, std::make_shared<StepClock>());
+    auto defaults = open_audio_output({.device = "null"}, std::make_shared<StepClock>());
     ASSERT_TRUE(defaults);
     EXPECT_EQ(defaults->buffer_frames, 1024u);
 }
@@ -201,7 +198,7 @@ TEST(NullOutput, TheClockReadsWhatIsHeardBehindAPitchShift) {
 
     auto clock = std::make_shared<StepClock>();
     auto capture = std::make_shared<OutputCapture>(2 * 256 * 500);
-    auto output = open_audio_output({.buffer_frames = 256}, clock, capture);
+    auto output = open_audio_output({.device = "null", .buffer_frames = 256}, clock, capture);
     ASSERT_TRUE(output);
     ASSERT_TRUE(output->engine.send(
         EngineCommand::set_graph(std::make_unique<MixGraph>(std::move(*g))), false));

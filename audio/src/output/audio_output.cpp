@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cctype>
 
 #include "base/log.hpp"
+#include "portaudio_output.hpp"
 
 namespace audio {
 
@@ -26,14 +26,8 @@ void say_null_output_once() {
                          "no audio device; playing to the null output");
 }
 
-}  // namespace
-
-std::expected<AudioOutput, base::AudioError> open_audio_output(
-    const OutputRequest& request, std::shared_ptr<OutputClock> clock,
-    std::shared_ptr<OutputCapture> capture) {
-    // This build plays through no sound card: an explicit device cannot be opened.
-    if (request.device && names_portaudio(*request.device))
-        return std::unexpected(base::AudioError::no_device());
+AudioOutput open_null_output(const OutputRequest& request, std::shared_ptr<OutputClock> clock,
+                             std::shared_ptr<OutputCapture> capture) {
     say_null_output_once();
     const std::uint32_t rate = std::max<std::uint32_t>(request.sample_rate.value_or(null_rate), 1);
     const std::uint32_t buffer =
@@ -51,6 +45,20 @@ std::expected<AudioOutput, base::AudioError> open_audio_output(
                        .status = std::move(status),
                        .engine = std::move(engine),
                        .stream = std::move(stream)};
+}
+
+}  // namespace
+
+std::expected<AudioOutput, base::AudioError> open_audio_output(
+    const OutputRequest& request, std::shared_ptr<OutputClock> clock,
+    std::shared_ptr<OutputCapture> capture) {
+    if (request.device != "null") {
+        auto opened = open_portaudio_output(request);
+        const bool explicit_request = request.device && names_portaudio(*request.device);
+        if (opened || explicit_request || opened.error().kind() != base::AudioErrorKind::NoDevice)
+            return opened;
+    }
+    return open_null_output(request, std::move(clock), std::move(capture));
 }
 
 }  // namespace audio

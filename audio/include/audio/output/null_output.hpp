@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "audio/engine/audio_engine.hpp"
+#include "audio/output/output_stream.hpp"
 
 namespace audio {
 
@@ -42,13 +43,13 @@ struct OutputCapture {
     std::atomic<std::uint64_t> written{0};  // samples filled so far
 };
 
-class NullOutput {
+class NullOutput final : public OutputStream {
   public:
     // Starts the thread; it owns the core until the output is dropped, which stops and joins it.
     NullOutput(EngineCore core, std::shared_ptr<OutputStatus> status, std::uint32_t sample_rate,
                std::uint32_t buffer_frames, std::shared_ptr<OutputClock> clock,
                std::shared_ptr<OutputCapture> capture = nullptr);
-    ~NullOutput();
+    ~NullOutput() override;
     NullOutput(const NullOutput&) = delete;
     NullOutput& operator=(const NullOutput&) = delete;
 
