@@ -124,7 +124,9 @@ PaStreamParameters output_parameters(PaDeviceIndex device, int channels,
     return {.device = device,
             .channelCount = channels,
             .sampleFormat = portaudio_format(format),
-            .suggestedLatency = Pa_GetDeviceInfo(device)->defaultLowOutputLatency,
+            // Playback, not live monitoring: the high latency rides out a busy machine, and the
+            // clock takes whatever latency the stream reports off what is heard.
+            .suggestedLatency = Pa_GetDeviceInfo(device)->defaultHighOutputLatency,
             .hostApiSpecificStreamInfo = nullptr};
 }
 
