@@ -1,7 +1,8 @@
 #version 450
 // The monitor pass: the latest frame fitted into the target over the background colour.
 // The frame is read with texel fetches and filtered here: bilinear between texel centres,
-// edges held.
+// edges held. Its bytes are straight colour: each texel is premultiplied before filtering, so
+// see-through edges neither brighten nor bleed their hidden colour.
 #extension GL_EXT_samplerless_texture_functions : require
 
 #if defined(LUMORA_ENTRY_vs)
@@ -31,6 +32,11 @@ vec3 to_linear(vec3 c) {
     return mix(high, low, lessThanEqual(c, vec3(0.04045)));
 }
 
+vec4 premultiplied_at(ivec2 p) {
+    vec4 t = texelFetch(picture, p, 0);
+    return vec4(t.rgb * t.a, t.a);
+}
+
 vec4 smooth_sample(vec2 uv) {
     ivec2 size = textureSize(picture, 0);
     vec2 q = uv * vec2(size) - 0.5;
@@ -39,8 +45,8 @@ vec4 smooth_sample(vec2 uv) {
     ivec2 last = size - 1;
     ivec2 a = clamp(ivec2(q0), ivec2(0), last);
     ivec2 b = clamp(ivec2(q0) + 1, ivec2(0), last);
-    vec4 top = mix(texelFetch(picture, a, 0), texelFetch(picture, ivec2(b.x, a.y), 0), f.x);
-    vec4 bottom = mix(texelFetch(picture, ivec2(a.x, b.y), 0), texelFetch(picture, b, 0), f.x);
+    vec4 top = mix(premultiplied_at(a), premultiplied_at(ivec2(b.x, a.y)), f.x);
+    vec4 bottom = mix(premultiplied_at(ivec2(a.x, b.y)), premultiplied_at(b), f.x);
     return mix(top, bottom, f.y);
 }
 

@@ -24,12 +24,27 @@ TEST(MonitorRect, TheFrameFitsInsideTheMarginCentred) {
         MonitorRect rect;
     };
     const Case cases[] = {
-        {"1080p in 1000 x 600 at 2", std::array{1920u, 1080u}, 1000, 600, 2, {24, 32.25f, 952, 535.5f}},
+        {"1080p in 1000 x 600 at 2",
+         std::array{1920u, 1080u},
+         1000,
+         600,
+         2,
+         {24, 32.25f, 952, 535.5f}},
         {"scaled up", std::array{100u, 100u}, 1000, 600, 1, {212, 12, 576, 576}},
         {"tall frame", std::array{100u, 400u}, 1000, 600, 1, {428, 12, 144, 576}},
-        {"read back at half size", std::array{2560u, 1440u}, 1280, 720, 0.5 * 2.0, {(1280 - 3712 / 3.0f) / 2, 12, 3712 / 3.0f, 696}},
+        {"read back at half size",
+         std::array{2560u, 1440u},
+         1280,
+         720,
+         0.5 * 2.0,
+         {(1280 - 3712 / 3.0f) / 2, 12, 3712 / 3.0f, 696}},
         {"no frame", std::nullopt, 1000, 600, 2, {0, 0, 1, 1}},
-        {"margin larger than the target", std::array{16u, 9u}, 20, 20, 2, {10 - 0.5f, 10 - 0.28125f, 1, 1}},
+        {"margin larger than the target",
+         std::array{16u, 9u},
+         20,
+         20,
+         2,
+         {10 - 0.5f, 10 - 0.28125f, 1, 1}},
         {"empty frame counts as 1 x 1", std::array{0u, 0u}, 100, 50, 1, {37, 12, 26, 26}},
     };
     for (const Case& c : cases) {
@@ -145,6 +160,16 @@ TEST(GpuCanvasReadBack, AHalfTransparentFrameShowsHalfTheBackground) {
     // 255 x (1 - 128 / 255) = 127
     EXPECT_EQ(at(*out.image, 100, 100), (std::array<std::uint8_t, 4>{127, 127, 127, 255}));
     EXPECT_EQ(at(*out.image, 5, 5), (std::array<std::uint8_t, 4>{255, 255, 255, 255}));
+
+    // Frame bytes are straight colour: white at half alpha over black shows half white.
+    *canvas.view().frame = frame_of(64, 64, 2, [](auto, auto) {
+        return std::array<std::uint8_t, 4>{255, 255, 255, 128};
+    });
+    canvas.core().set_background(0.0f, 0.0f, 0.0f);
+    canvas.core().mark_dirty();
+    const CanvasOutput grey = settle(canvas, 200, 200, 1, requests, out.image);
+    ASSERT_TRUE(grey.image);
+    EXPECT_EQ(at(*grey.image, 100, 100), (std::array<std::uint8_t, 4>{128, 128, 128, 255}));
 }
 
 TEST(GpuCanvasReadBack, WideCanvasesReadBackAtMost1280PixelsWide) {
@@ -231,10 +256,12 @@ TEST(GpuCanvasReadBack, AFailedMappingIsLoggedAndTheNextDrawTriesAgain) {
     canvas.draw(device, 64, 64, 1, requests.callback());
     gpu::wait_device(device.device);
     device.device.set_map_fault(nullptr);
-    EXPECT_EQ(canvas.draw(device, 64, 64, 1, requests.callback()).kind, CanvasOutput::Kind::Nothing);
+    EXPECT_EQ(canvas.draw(device, 64, 64, 1, requests.callback()).kind,
+              CanvasOutput::Kind::Nothing);
     bool logged = false;
     for (const auto& r : log.records())
-        logged |= r.level == spdlog::level::err && r.text == "canvas: the buffer could not be mapped";
+        logged |=
+            r.level == spdlog::level::err && r.text == "canvas: the buffer could not be mapped";
     EXPECT_TRUE(logged);
     canvas.core().mark_dirty();
     EXPECT_EQ(settle(canvas, 64, 64, 1, requests).kind, CanvasOutput::Kind::Image);

@@ -18,8 +18,9 @@
 
 namespace canvas::surface {
 
-// A presented frame: B, G, R, A bytes, rows of width x 4 from the top. The identity changes
-// whenever the pixels do.
+// A presented frame: B, G, R, A bytes of straight (not premultiplied) sRGB colour, as
+// `raster::Picture::to_bgra8_frame` gives them, rows of width x 4 from the top. The identity
+// changes whenever the pixels do.
 struct CanvasFrame {
     std::shared_ptr<const std::vector<std::uint8_t>> bytes;
     std::uint32_t width = 0;
