@@ -1,11 +1,15 @@
 #pragma once
 // The UI gallery's Settings pages: every page, wide and narrow, light and dark, at 1x and 2x.
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
 
+#include "ml/models/catalogue.hpp"
+#include "ml/models/model_store.hpp"
 #include "platform/kit/assets.hpp"
 #include "platform/kit/init.hpp"
 #include "platform/ui/test_app.hpp"
@@ -13,6 +17,7 @@
 #include "shell/app.hpp"
 #include "shell/app_hooks.hpp"
 #include "shell/lumora_identity.hpp"
+#include "shell/ml/models.hpp"
 #include "shell/preference_updates.hpp"
 #include "shell/settings/about_dialog.hpp"
 #include "shell/settings/settings_window.hpp"
@@ -45,13 +50,45 @@ struct GalleryHooks final : shell::AppHooks {
     }
 };
 
+// The program's models in a models folder of sparse files: the quick speech model, the people
+// finder and its runtime downloaded (so the runtime cannot be deleted), the small speech model
+// downloading, the best one not downloaded.
+inline std::filesystem::path gallery_models_folder() {
+    const auto folder = std::filesystem::temp_directory_path() /
+                        ("lumora-gallery-models-" + std::to_string(::getpid()));
+    const auto& catalogue = ml::models::model_catalogue();
+    for (const char* id : {"speech-base", "people", "onnx-runtime"}) {
+        const ml::models::Model& model = *ml::models::find_model(catalogue.model, id);
+        for (const ml::models::ModelFile* file : ml::models::model_files_here(model)) {
+            const auto path = ml::models::model_file_path(folder, model, *file);
+            std::filesystem::create_directories(path.parent_path());
+            std::FILE* made = std::fopen(path.c_str(), "wb");
+            if (made) std::fclose(made);
+            std::filesystem::resize_file(path, file->size);
+        }
+    }
+    return folder;
+}
+
+inline void install_gallery_models(const std::filesystem::path& folder, pui::App& app) {
+    shell::ml::ModelServices services = shell::ml::ModelServices::program();
+    services.folder = [folder] { return std::optional(folder); };
+    shell::ml::install_models(app, std::move(services));
+    for (const char* id : {"speech-base", "speech-small", "speech-best", "people"})
+        shell::ml::register_model(app, id);
+    shell::ml::models_global(app).downloads["speech-small"] = {
+        shell::ml::DownloadState::Kind::Running, 0.42f, {}};
+}
+
 inline int settings_shots(const std::filesystem::path& folder) {
+    const std::filesystem::path models = gallery_models_folder();
     std::filesystem::create_directories(folder);
     shell::set_app(shell::lumora_identity());
     // The About page is shown also with the About dialog open over it.
     const std::pair<const char*, settings::SettingsPage> pages[] = {
         {"general", settings::SettingsPage::general()},
         {"appearance", settings::SettingsPage::appearance()},
+        {"models", settings::SettingsPage::models()},
         {"about", settings::SettingsPage::about()},
         {"about-dialog", settings::SettingsPage::about()},
     };
@@ -66,6 +103,7 @@ inline int settings_shots(const std::filesystem::path& folder) {
                     std::fprintf(stderr, "themes: %s\n", installed.error().c_str());
                 ui::set_appearance(appearance, test.app());
                 shell::install_app_hooks(test.app(), std::make_shared<GalleryHooks>());
+                install_gallery_models(models, test.app());
                 shell::install_preference_saver(
                     std::make_shared<shell::PreferenceSaver>([](const std::string&) {}),
                     test.app());
@@ -92,6 +130,7 @@ inline int settings_shots(const std::filesystem::path& folder) {
                                                 theme + (scale == 2 ? "@2x" : "") + ".png");
                     if (auto written = pui::render_png(w.window(), path, scale); !written) {
                         std::fprintf(stderr, "%s: %s\n", path.c_str(), written.error().c_str());
+                        std::filesystem::remove_all(models);
                         return 1;
                     }
                     std::printf("%s\n", path.c_str());
@@ -99,6 +138,7 @@ inline int settings_shots(const std::filesystem::path& folder) {
             }
         }
     }
+    std::filesystem::remove_all(models);
     return 0;
 }
 

@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <random>
 #include <thread>
 
 #include "base/testing/command_run.hpp"
@@ -17,6 +16,7 @@
 #include "platform/ui/test_app.hpp"
 #include "platform/ui/test_platform.hpp"
 #include "platform/ui/ui.hpp"
+#include "served_models.hpp"
 #include "shell/app.hpp"
 #include "shell/lumora_identity.hpp"
 #include "ui/theme/toast.hpp"
@@ -33,25 +33,7 @@ struct Blank {
     pui::AnyElement render(pui::Window&, pui::Context<Blank>&) { return pui::div().size_full(); }
 };
 
-mm::Model served_model(const fs::path& served, std::string id, std::string name, std::size_t size) {
-    mm::Model model;
-    model.id = std::move(id);
-    model.name = std::move(name);
-    model.version = "1";
-    model.licence = model.weights_licence = "MIT";
-    model.project = "https://example.org";
-    model.source = "s";
-    model.file.push_back({model.name + ".bin", std::nullopt, size, {}, {}, {}, {}, {}});
-    const fs::path path = served / model.name / "1" / model.file[0].name;
-    fs::create_directories(path.parent_path());
-    std::mt19937_64 random(size);
-    std::string bytes(size, '\0');
-    for (char& c : bytes) c = static_cast<char>(random());
-    base::test::write_file(path, bytes);
-    model.file[0].sha256 =
-        base::test::run_command("sha256sum '" + path.string() + "'").output.substr(0, 64);
-    return model;
-}
+using shell::testing::served_model;
 
 class ModelsOnTheUiThread : public ::testing::Test {
   protected:

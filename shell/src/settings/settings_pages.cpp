@@ -12,6 +12,7 @@
 #include "shell/actions.hpp"
 #include "shell/data_folder.hpp"
 #include "shell/preference_updates.hpp"
+#include "shell/settings/models_page.hpp"
 #include "shell/settings/settings_rows.hpp"
 #include "shell/settings/shell_texts.hpp"
 #include "shell/update/updates.hpp"
@@ -45,37 +46,6 @@ std::string fill(std::string_view pattern, std::string_view key, std::string_vie
 constexpr std::array<std::string_view, 7> kLanguageNames{
     "English", "Deutsch", "Français", "Español", "Magyar", "Slovenčina", "Română"};
 constexpr std::uint8_t kSystemLanguage = 255;
-
-// A text button in the accent colour; disabled, it is muted and has the arrow cursor.
-pui::AnyElement text_button(pui::ElementId id, std::string label, std::optional<std::string> icon,
-                            bool enabled, pui::Fn<void(pui::Window&, pui::App&)> click,
-                            pui::App& app) {
-    const ui::ThemeColours& c = ui::theme_colours(app);
-    pui::Div button = ui::apply_type_style(pui::div(), ui::BODY_MEDIUM)
-                          .id(std::move(id))
-                          .role(pui::Role::Button)
-                          .accessible_label(label)
-                          .flex_row()
-                          .items_center()
-                          .gap(6)
-                          .h(pui::px(28))
-                          .px(8)
-                          .rounded(6)
-                          .whitespace_nowrap()
-                          .text_color(enabled ? c.accent_text : c.text_faint);
-    if (enabled) {
-        button = std::move(button)
-                     .cursor(pui::Cursor::PointingHand)
-                     .hover([fill = c.hover_fill](pui::Style s) {
-                         s.background = pui::Background{fill, {}};
-                         return s;
-                     })
-                     .on_click([click = std::move(click)](const pui::ClickEvent&, pui::Window& w,
-                                                          pui::App& a) { click(w, a); });
-    }
-    if (icon) button = std::move(button).child(pui::svg().path(std::move(*icon)).size(pui::px(14)));
-    return std::move(button).child(std::move(label));
-}
 
 bool offers_welcome(pui::App& app) {
     const auto opener = app_hooks(app)->document_opener();
@@ -127,7 +97,7 @@ std::vector<pui::AnyElement> general_groups(const ShellPreferences& p,
             "recent-limit", std::move(limits), p.recent_limit, [](pui::App& a, std::uint64_t v) {
                 change_shell_preferences(a, [&](ShellPreferences& s) { s.recent_limit = v; });
             });
-        pui::AnyElement clear = text_button(
+        pui::AnyElement clear = build_text_button(
             "clear-recent-list", text(ShellText::clear), std::nullopt,
             hooks->has_recent_projects(app),
             [](pui::Window&, pui::App& a) { app_hooks(a)->clear_recent_projects(a); }, app);
@@ -258,7 +228,7 @@ std::vector<pui::AnyElement> about_groups(const ShellPreferences& p, pui::Window
     std::vector<pui::AnyElement> rows;
     pui::AnyElement support = build_settings_row(
         text(ShellText::support), std::string(support_address()),
-        text_button(
+        build_text_button(
             "write-support", text(ShellText::write_to_us), "icons/mail.svg", true,
             [](pui::Window&, pui::App& a) {
                 a.platform().open_url("mailto:" + std::string(support_address()));
@@ -268,7 +238,7 @@ std::vector<pui::AnyElement> about_groups(const ShellPreferences& p, pui::Window
     if (update_source_available(app)) {
         rows.push_back(std::move(support));
         const bool checking = update_check_running(app);
-        pui::AnyElement check = text_button(
+        pui::AnyElement check = build_text_button(
             "check-updates", text(checking ? ShellText::checking : ShellText::check_now),
             std::nullopt, !checking,
             [](pui::Window& w, pui::App&) { w.dispatch_action(CheckForUpdates{}); }, app);
@@ -291,17 +261,20 @@ std::vector<pui::AnyElement> about_groups(const ShellPreferences& p, pui::Window
     }
     rows.push_back(
         build_settings_row(text(ShellText::log_files), text(ShellText::log_files_hint),
-                           text_button(
+                           build_text_button(
                                "open-logs", text(ShellText::open_folder), "icons/folder-open.svg",
                                true, [](pui::Window&, pui::App& a) { open_logs_folder(a); }, app),
                            app));
 
+    pui::Div stack = pui::div()
+                         .flex_col()
+                         .gap(16)
+                         .child(std::move(header))
+                         .child(settings_group(app, std::move(rows)));
+    if (auto thanks = acknowledgements_section(app))
+        stack = std::move(stack).child(std::move(*thanks));
     std::vector<pui::AnyElement> parts;
-    parts.push_back(pui::div()
-                        .flex_col()
-                        .gap(16)
-                        .child(std::move(header))
-                        .child(settings_group(app, std::move(rows))));
+    parts.push_back(std::move(stack));
     return parts;
 }
 
@@ -334,9 +307,11 @@ pui::AnyElement render_settings_page(const SettingsPage& page, bool compact,
         case Kind::About:
             groups = about_groups(p, window, app);
             break;
-        // Built with the parts of the program they show.
-        case Kind::AiConnect:
         case Kind::Models:
+            groups = models_page_groups(app);
+            break;
+        // Built with the part of the program it shows.
+        case Kind::AiConnect:
             break;
     }
 

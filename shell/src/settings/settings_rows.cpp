@@ -52,6 +52,20 @@ pui::Div control_holder(pui::AnyElement control) {
     return pui::div().flex_shrink_0().max_w(pui::relative(1)).child(std::move(control));
 }
 
+// The pointing hand, the hover fill and the click of an enabled button.
+pui::Div with_press(pui::Div button, const ui::ThemeColours& c,
+                    pui::Fn<void(pui::Window&, pui::App&)> click) {
+    return std::move(button)
+        .cursor(pui::Cursor::PointingHand)
+        .hover([fill = c.hover_fill](pui::Style s) {
+            s.background = pui::Background{fill, {}};
+            return s;
+        })
+        .on_click([click = std::move(click)](const pui::ClickEvent&, pui::Window& w, pui::App& a) {
+            click(w, a);
+        });
+}
+
 }  // namespace
 
 pui::AnyElement build_settings_row(std::string label, std::optional<std::string> description,
@@ -95,6 +109,44 @@ pui::AnyElement settings_group(pui::App& app, std::vector<pui::AnyElement> rows)
         group = std::move(group).child(std::move(holder));
     }
     return group;
+}
+
+pui::AnyElement build_text_button(pui::ElementId id, std::string label,
+                                  std::optional<std::string> icon, bool enabled,
+                                  pui::Fn<void(pui::Window&, pui::App&)> click, pui::App& app) {
+    const ui::ThemeColours& c = ui::theme_colours(app);
+    pui::Div button = ui::apply_type_style(pui::div(), ui::BODY_MEDIUM)
+                          .id(std::move(id))
+                          .role(pui::Role::Button)
+                          .accessible_label(label)
+                          .flex_row()
+                          .items_center()
+                          .gap(6)
+                          .h(pui::px(28))
+                          .px(8)
+                          .rounded(6)
+                          .whitespace_nowrap()
+                          .text_color(enabled ? c.accent_text : c.text_faint);
+    if (enabled) button = with_press(std::move(button), c, std::move(click));
+    if (icon) button = std::move(button).child(pui::svg().path(std::move(*icon)).size(pui::px(14)));
+    return std::move(button).child(std::move(label));
+}
+
+pui::AnyElement build_icon_button(pui::ElementId id, std::string icon, std::string label,
+                                  pui::Fn<void(pui::Window&, pui::App&)> click, pui::App& app) {
+    const ui::ThemeColours& c = ui::theme_colours(app);
+    pui::Div button = pui::div()
+                          .id(std::move(id))
+                          .role(pui::Role::Button)
+                          .accessible_label(std::move(label))
+                          .flex_row()
+                          .items_center()
+                          .justify_center()
+                          .size(pui::px(28))
+                          .rounded(6)
+                          .text_color(c.text_muted);
+    return with_press(std::move(button), c, std::move(click))
+        .child(pui::svg().path(std::move(icon)).size(pui::px(14)));
 }
 
 pui::AnyElement build_preference_switch(pui::ElementId id, bool checked, BoolSetter setter) {

@@ -7,6 +7,7 @@
 #include "platform/ui/window.hpp"
 #include "shell/actions.hpp"
 #include "shell/preference_updates.hpp"
+#include "shell/settings/models_page.hpp"
 #include "shell/settings/settings_pages.hpp"
 #include "shell/settings/shell_texts.hpp"
 #include "shell/update/updates.hpp"
@@ -24,7 +25,9 @@ namespace kit = platform::kit;
 
 OptionalPages optional_pages(pui::App& app) {
     const OptionalPagesGlobal* global = app.try_global<OptionalPagesGlobal>();
-    return global ? global->pages : OptionalPages{};
+    OptionalPages pages = global ? global->pages : OptionalPages{};
+    pages.models = pages.models || model_store_has_models(app);
+    return pages;
 }
 
 pui::AnyElement sidebar_entry(const SettingsPage& page, const Settings& view, bool narrow,

@@ -154,8 +154,27 @@ constexpr ui::Message shell_rows[]{
     {translation_models,
      {"Translation models", "Übersetzungsmodelle", "Modèles de traduction", "Modelos de traducción",
       "Fordítási modellek", "Prekladové modely", "Modele de traducere"}},
+    {model_downloading,
+     {"Downloading {n}%", "Wird geladen: {n} %", "Téléchargement : {n} %", "Descargando: {n} %",
+      "Letöltés: {n}%", "Sťahuje sa: {n} %", "Se descarcă: {n}%"}},
+    {model_not_available,
+     {"Not available on this computer", "Auf diesem Computer nicht verfügbar",
+      "Non disponible sur cet ordinateur", "No disponible en este ordenador",
+      "Ezen a számítógépen nem érhető el", "Na tomto počítači nie je k dispozícii",
+      "Indisponibil pe acest computer"}},
+    {model_downloaded,
+     {"Downloaded, {size}", "Geladen, {size}", "Téléchargé, {size}", "Descargado, {size}",
+      "Letöltve, {size}", "Stiahnuté, {size}", "Descărcat, {size}"}},
+    {model_not_downloaded,
+     {"Not downloaded, {size}", "Nicht geladen, {size}", "Non téléchargé, {size}",
+      "Sin descargar, {size}", "Nincs letöltve, {size}", "Nestiahnuté, {size}",
+      "Nedescărcat, {size}"}},
+    {model_download,
+     {"Download", "Laden", "Télécharger", "Descargar", "Letöltés", "Stiahnuť", "Descarcă"}},
+    {model_cancel, {"Cancel", "Abbrechen", "Annuler", "Cancelar", "Mégse", "Zrušiť", "Anulează"}},
+    {model_delete, {"Delete", "Löschen", "Supprimer", "Eliminar", "Törlés", "Odstrániť", "Șterge"}},
 };
-static_assert(ui::rows_in_key_order(shell_rows, translation_models));
+static_assert(ui::rows_in_key_order(shell_rows, model_delete));
 
 }  // namespace
 

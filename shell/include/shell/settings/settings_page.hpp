@@ -41,7 +41,8 @@ std::string settings_page_label(const SettingsPage& page,
 std::string settings_page_icon(const SettingsPage& page, const std::vector<AppSettingsPage>& pages);
 
 // What the pages of other parts of the program need to be listed: AI Connect while a session
-// exists, Models while the model store knows a model. Until those parts exist both are off.
+// exists, Models while the model store knows a model. The window lists Models also whenever the
+// models global lists a model.
 struct OptionalPages {
     bool ai_connect = false;
     bool models = false;

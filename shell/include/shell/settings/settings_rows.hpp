@@ -39,6 +39,15 @@ pui::AnyElement build_settings_note(std::string text, pui::App& app);
 // The rows stacked in a rounded bordered box, a line between rows.
 pui::AnyElement settings_group(pui::App& app, std::vector<pui::AnyElement> rows);
 
+// A text button in the accent colour with an optional icon before the label; disabled, it is
+// muted, has the arrow cursor and no hover or click.
+pui::AnyElement build_text_button(pui::ElementId id, std::string label,
+                                  std::optional<std::string> icon, bool enabled,
+                                  pui::Fn<void(pui::Window&, pui::App&)> click, pui::App& app);
+// A square button showing only an icon, labelled for assistive technology.
+pui::AnyElement build_icon_button(pui::ElementId id, std::string icon, std::string label,
+                                  pui::Fn<void(pui::Window&, pui::App&)> click, pui::App& app);
+
 using BoolSetter = void (*)(ShellPreferences&, bool);
 using AppBoolSetter = void (*)(Preferences&, bool);
 

@@ -1,6 +1,6 @@
 #pragma once
 // The shell's texts of the Settings window: its title, the names of its own pages and the rows
-// of the General, Appearance and About pages.
+// of the General, Appearance, Models and About pages.
 
 #include <cstdint>
 
@@ -52,6 +52,13 @@ enum class ShellText : std::uint16_t {
     acknowledgements,
     acknowledgement,  // {project}, {licence}
     translation_models,
+    model_downloading,  // {n}
+    model_not_available,
+    model_downloaded,      // {size}
+    model_not_downloaded,  // {size}
+    model_download,
+    model_cancel,
+    model_delete,
 };
 
 // Catalog "shell".
