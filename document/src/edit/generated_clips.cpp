@@ -2,6 +2,7 @@
 
 #include "document/edit/placing.hpp"
 #include "document/edit/project_access.hpp"
+#include "document/edit/tracks.hpp"
 #include "document/text_length.hpp"
 #include "locate.hpp"
 
@@ -37,6 +38,15 @@ std::string title_clip_name(std::string_view text) {
     std::string_view line = text.substr(0, text.find('\n'));
     if (line.size() < text.size() && line.ends_with('\r')) line.remove_suffix(1);
     return std::string(first_chars(line, 60));
+}
+
+IdResult free_title_track(Project& project, base::TimeRange range) {
+    const auto index = active_index(project);
+    if (!index) return std::unexpected(EditError::Nothing);
+    const auto& tracks = *(*project.timeline.sequences)[*index]->video_tracks;
+    for (std::size_t i = 1; i < tracks.size(); ++i)
+        if (!tracks[i]->locked && tracks[i]->is_free(range)) return tracks[i]->id;
+    return add_track(project, TrackKind::Video, "V");
 }
 
 IdResult add_title_clip(Project& project, TrackId track, Time start, Time duration,

@@ -96,16 +96,6 @@ auto on_sequence(Project& project, Step step) {
     return result;
 }
 
-// The first video track after the first one that is unlocked and free over the range, else a
-// new video track "V".
-std::expected<TrackId, EditError> title_track(Project& project, base::TimeRange range) {
-    const Sequence& sequence = *(*project.timeline.sequences)[*active_index(project)];
-    const auto& tracks = *sequence.video_tracks;
-    for (std::size_t i = 1; i < tracks.size(); ++i)
-        if (!tracks[i]->locked && tracks[i]->is_free(range)) return tracks[i]->id;
-    return add_track(project, TrackKind::Video, "V");
-}
-
 }  // namespace
 
 void apply_trim_drag(EditorAccess& editor, ui::AppText label, const TrimDrag& drag) {
@@ -153,7 +143,7 @@ bool split_clip_at_pointer(EditorAccess& editor, ui::AppText label, ClipId clip,
 void add_title_at_pointer(EditorAccess& editor, ui::AppText label, Time start, Time duration) {
     run_click(
         editor, label, [&](Project& p, const Selection&) -> std::expected<Selection, EditError> {
-            const auto track = title_track(p, {start, duration});
+            const auto track = free_title_track(p, {start, duration});
             if (!track) return std::unexpected(track.error());
             const auto title = add_title_clip(p, *track, start, duration,
                                               TitleSpec::default_with_text(std::string(

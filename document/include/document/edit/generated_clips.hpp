@@ -21,6 +21,10 @@ IdResult add_generator_clip(Project& project, TrackId track, base::Time start, u
 // feed left off), at most 60 characters.
 std::string title_clip_name(std::string_view text);
 
+// Where a new title goes over the range: the first video track after the first one that is
+// unlocked and free there, else a new video track "V" appended. Nothing for no sequence in view.
+IdResult free_title_track(Project& project, base::TimeRange range);
+
 // Places a new title clip holding the title look as written, unsanitised, on the track over `start`
 // to `start + duration` with overwrite, named after the text or else the template; advances the
 // project's `next_id`. Nothing for no sequence in view or no such track, Locked for a locked
