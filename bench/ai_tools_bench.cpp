@@ -43,8 +43,8 @@ const Project& big_project() {
         ProjectBuilder builder({25, 1}, 3, 2);
         for (uint64_t i = 0; i < kPairs; ++i) {
             const Time start{static_cast<int64_t>(i), 1};
-            builder.clip(2, 1000 + 2 * i, start, Time{1, 1}, "Shot", 1000000 + i);
-            builder.clip(5, 1001 + 2 * i, start, Time{1, 1}, "Sound", 1000000 + i);
+            builder.add(2, 1000 + 2 * i, start, Time{1, 1}, "Shot", 1000000 + i);
+            builder.add(5, 1001 + 2 * i, start, Time{1, 1}, "Sound", 1000000 + i);
         }
         return builder.build();
     }();

@@ -52,14 +52,21 @@ class ProjectBuilder {
         throw std::logic_error("no track " + std::to_string(id));
     }
 
-    // The placed clip's body, for changing anything but its start.
-    document::ClipBody& clip(uint64_t track_id, uint64_t id, base::Time start, base::Time duration,
-                             std::string name = "Clip", std::optional<uint64_t> link = {}) {
+    // Places a clip of the media item on the track.
+    document::Track& add(uint64_t track_id, uint64_t id, base::Time start, base::Time duration,
+                         std::string name = "Clip", std::optional<uint64_t> link = {}) {
         document::Clip c = document::Clip::create(id, document::MediaSource{100}, start, duration);
         c.name = std::move(name);
         c.link = link;
         document::Track& t = track(track_id);
         EXPECT_TRUE(t.insert_clip(c).has_value()) << "clip " << id;
+        return t;
+    }
+
+    // The same, giving the placed clip's body for changing anything but its start.
+    document::ClipBody& clip(uint64_t track_id, uint64_t id, base::Time start, base::Time duration,
+                             std::string name = "Clip", std::optional<uint64_t> link = {}) {
+        document::Track& t = add(track_id, id, start, duration, std::move(name), link);
         for (std::size_t i = 0; i < t.clips.size(); ++i)
             if (t.clips[i]->id == id) return t.clips.edit_body(i);
         throw std::logic_error("clip not placed");
