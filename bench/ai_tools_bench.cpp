@@ -1,4 +1,5 @@
-// The AI tools at 200,000 clips (V1 and A1, 100,000 linked pairs of one second each): each
+// The AI tools at 200,000 clips (V1 and A1, linked pairs of one second each, a few short of the
+// most a project may hold, so that each edit's new clips still fit): each
 // changing tool's allowed change as it runs in the editor against the same edit of the engine
 // committed by hand (ratio near 1: the assistant's edit costs what the user's does), and
 // list_clips's answer against writing the same value as JSON.
@@ -33,7 +34,7 @@ using base::Time;
 using document::Project;
 using document::history::DocumentEdits;
 
-constexpr uint64_t kPairs = 100000;
+constexpr uint64_t kPairs = 99990;
 
 const int offscreen = setenv("QT_QPA_PLATFORM", "offscreen", 0);
 
@@ -54,8 +55,9 @@ const Project& big_project() {
 struct ToolCase {
     const char* tool;
     const char* args;
-    // The same edit through the engine.
-    std::function<document::edit::EditStatus(Project&)> edit;
+    // The same edit through the engine, and the selection it stores: the assistant's change
+    // selects what the user's would.
+    std::function<document::edit::EditStatus(Project&, document::history::Selection&)> edit;
     ui::AppText step;
 };
 
@@ -63,18 +65,18 @@ document::Sequence& sequence_of(Project& p) {
     return *document::edit::active_sequence_mut(p);
 }
 
-const uint64_t kMiddle = 1000 + kPairs;  // a clip near 50,000 s
+const uint64_t kMiddle = 101000;  // the video clip at 50,000 s
 
 const ToolCase kCases[] = {
     {"add_marker", R"({"name":"Beat","at":50000.5})",
-     [](Project& p) -> document::edit::EditStatus {
+     [](Project& p, document::history::Selection&) -> document::edit::EditStatus {
          if (auto r = document::edit::add_marker(p, Time{100001, 2}, "Beat"); !r)
              return std::unexpected(r.error());
          return {};
      },
      ui::AppText::step_marker},
     {"split_clip", R"({"at":50000.5,"clip":101000})",
-     [](Project& p) -> document::edit::EditStatus {
+     [](Project& p, document::history::Selection&) -> document::edit::EditStatus {
          uint64_t counter = p.timeline.next_id;
          auto r = document::edit::split_clip(sequence_of(p), counter, kMiddle, Time{100001, 2}, true);
          p.timeline.next_id = counter;
@@ -83,7 +85,7 @@ const ToolCase kCases[] = {
      },
      ui::AppText::step_split},
     {"trim_clip", R"({"clip":101000,"end":50000.5})",
-     [](Project& p) -> document::edit::EditStatus {
+     [](Project& p, document::history::Selection&) -> document::edit::EditStatus {
          auto r = document::edit::trim_clip(p, kMiddle, document::edit::TrimEdge::End,
                                             Time{100001, 2}, document::edit::TrimMode::Plain);
          if (!r) return std::unexpected(r.error());
@@ -91,47 +93,49 @@ const ToolCase kCases[] = {
      },
      ui::AppText::step_trim},
     {"move_clip", R"({"clip":101000,"start":50000,"tracks":1})",
-     [](Project& p) -> document::edit::EditStatus {
+     [](Project& p, document::history::Selection& chosen) -> document::edit::EditStatus {
          auto& s = sequence_of(p);
          uint64_t counter = p.timeline.next_id;
-         const auto ids = document::edit::with_linked_clips(s.video_tracks, s.audio_tracks, {&kMiddle, 1});
-         return document::edit::move_clips(s, counter, ids, Time{0, 1}, 1, -1);
+         chosen.clips = document::edit::with_linked_clips(s.video_tracks, s.audio_tracks, {&kMiddle, 1});
+         return document::edit::move_clips(s, counter, chosen.clips, Time{0, 1}, 1, -1);
      },
      ui::AppText::step_move_clips},
     {"delete_clips", R"({"clips":[101000]})",
-     [](Project& p) -> document::edit::EditStatus {
+     [](Project& p, document::history::Selection&) -> document::edit::EditStatus {
          auto& s = sequence_of(p);
          const auto ids = document::edit::with_linked_clips(s.video_tracks, s.audio_tracks, {&kMiddle, 1});
          return document::edit::ripple_delete_clips(s, ids);
      },
      ui::AppText::step_delete_close_gap},
     {"add_transition", R"({"at":50000})",
-     [](Project& p) -> document::edit::EditStatus {
+     [](Project& p, document::history::Selection& chosen) -> document::edit::EditStatus {
          auto r = document::edit::add_transition(p, 2, Time{50000, 1}, document::TransitionKind{},
                                                  Time{1, 1});
          if (!r) return std::unexpected(r.error());
+         chosen = {*r, std::nullopt, {}};
          return {};
      },
      ui::AppText::step_transition},
     {"set_clip_volume", R"({"clip":101001,"db":-6})",
-     [](Project& p) {
+     [](Project& p, document::history::Selection&) {
          const document::edit::GainChange change{kMiddle + 1, -6.0};
          return document::edit::adjust_clip_gains(p, {&change, 1});
      },
      ui::AppText::step_clip_setting},
     {"add_title", R"({"text":"Hello","at":50000,"duration":2})",
-     [](Project& p) -> document::edit::EditStatus {
+     [](Project& p, document::history::Selection& chosen) -> document::edit::EditStatus {
          const auto track = document::edit::free_title_track(p, {Time{50000, 1}, Time{2, 1}});
          if (!track) return std::unexpected(track.error());
          auto title = vantor_app::editor::title_layer_for_style("headline");
          title.text = "Hello";
          auto r = document::edit::add_title_clip(p, *track, Time{50000, 1}, Time{2, 1}, title);
          if (!r) return std::unexpected(r.error());
+         chosen = {std::nullopt, std::nullopt, {*r}};
          return {};
      },
      ui::AppText::step_title},
     {"add_captions_from_srt", R"({"srt":"1\n13:53:20,000 --> 13:53:21,000\nHello\n"})",
-     [](Project& p) {
+     [](Project& p, document::history::Selection&) {
          std::vector<document::Caption> captions{{Time{50000, 1}, Time{50001, 1}, "Hello", {}}};
          return document::edit::set_active_sequence_captions(p, std::move(captions));
      },
@@ -162,10 +166,11 @@ void BM_AssistantsChange(benchmark::State& state) {
         auto [request, receiver] = shell::ai::make_pending_ai_request();
         state.ResumeTiming();
         change->action(std::move(request), linked.app());
-        state.PauseTiming();
         const auto reply = receiver.try_recv();
-        if (!reply || !*reply) state.SkipWithError("the change did not go through");
-        state.ResumeTiming();
+        if (!reply || !*reply) {
+            state.SkipWithError("the change did not go through");
+            break;
+        }
     }
 }
 
@@ -177,10 +182,17 @@ void BM_SameEditByHand(benchmark::State& state) {
         auto edits = opened();
         state.ResumeTiming();
         Project working = document::clone_project(edits->history.current_document());
-        if (!c.edit(working)) state.SkipWithError("the edit failed");
+        document::history::Selection chosen = edits->selection;
+        if (!c.edit(working, chosen)) {
+            state.SkipWithError("the edit failed");
+            break;
+        }
         const auto result = document::history::commit_history_step(
-            *edits, c.step, std::move(working), edits->selection, {1, 0});
-        benchmark::DoNotOptimize(result);
+            *edits, c.step, std::move(working), std::move(chosen), {1, 0});
+        if (!std::holds_alternative<document::history::Committed>(result)) {
+            state.SkipWithError("the commit was refused");
+            break;
+        }
         state.PauseTiming();
         edits.reset();
         state.ResumeTiming();
