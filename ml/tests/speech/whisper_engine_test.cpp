@@ -140,7 +140,8 @@ TEST_F(WhisperEngine, TokensAndWordsMatchWhisperCli) {
         {"ggml-base-gen.bin", AlignmentHeads::Base, "said16"},
         {"ggml-base-gen.bin", AlignmentHeads::Base, "jfk16"},
     };
-    const int threads = speech_thread_count();
+    // Few threads: the tests run beside each other, and whisper.cpp's OpenMP threads spin.
+    const int threads = 2;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.model) + " " + c.input);
         const std::string input = path(c.input).string();
@@ -170,11 +171,11 @@ TEST_F(WhisperEngine, TokensAndWordsMatchWhisperCli) {
 }
 
 TEST_F(WhisperEngine, TheRunnerOnTheRealEngine) {
-    auto engine = load_whisper_engine(path("ggml-base-gen.bin"), {.heads = AlignmentHeads::Base});
+    auto engine = load_whisper_engine(path("ggml-tiny-gen.bin"), {});
     ASSERT_TRUE(engine) << engine.error();
     std::vector<float> samples = read_samples(path("jfk16.f32"));
     test::RecordingProgress progress;
-    auto result = (*engine)->transcribe(samples, "de", progress);
+    auto result = run_whisper_transcription(**engine, samples, "de", progress, 2);
     ASSERT_TRUE(result) << result.error().display();
     EXPECT_EQ(result->language, "de");
     EXPECT_EQ(progress.reports().back(), 1.0f);

@@ -47,7 +47,7 @@ TEST(TranscriptionEngine, ModelFilesOnWhisper) {
     file = tiny;
     engine = get_speech_engine(cache, source, "speech-base", false);
     ASSERT_TRUE(engine) << engine.error();
-    auto heard = (*engine)->transcribe(samples, "en", progress);
+    auto heard = ml::speech::run_whisper_transcription(**engine, samples, "en", progress, 2);
     ASSERT_FALSE(heard);
     EXPECT_EQ(heard.error().display(),
               "the model could not run: whisper state: Failed to create a new whisper context.");
@@ -56,7 +56,7 @@ TEST(TranscriptionEngine, ModelFilesOnWhisper) {
     file = dir / "ggml-tiny-gen.bin";
     engine = get_speech_engine(cache, source, "speech-small", false);
     ASSERT_TRUE(engine) << engine.error();
-    heard = (*engine)->transcribe(samples, "en", progress);
+    heard = ml::speech::run_whisper_transcription(**engine, samples, "en", progress, 2);
     ASSERT_TRUE(heard) << heard.error().display();
     EXPECT_EQ(heard->language, "en");
 }
