@@ -126,33 +126,8 @@ TEST(AuroraPicture, MatchesASinglePrecisionNumpyReferenceAndItsStars) {
     base::test::ScratchDir dir;
     const fs::path raw = dir / "shot1.rgb";
     base::test::write_file(raw, std::string(pixels.begin(), pixels.end()));
-    const std::string script = R"(
-import sys, numpy as np
-f = np.float32
-y = np.arange(720, dtype=np.int64)[:, None]; x = np.arange(1280, dtype=np.int64)[None, :]
-v = (y.astype(f) / f(720)); u = (x.astype(f) / f(1280)); s = f(5); a = f(0); b = f(0)
-gR, gG, gB = f(0.1) + f(0.6) * a, f(0.9) - f(0.4) * a, f(0.4) + f(0.5) * a
-tR = f(0.25) * b * v + f(0.02); tG = f(0.15) * b * v + f(0.03); tB = f(0.2) * (f(1) - v) + f(0.08)
-c = np.sin(f(9) * u + f(0.7) * s) * f(0.08) + f(0.35) + np.sin(f(21) * u) * f(0.05)
-d = (v - c) / f(0.09); band = np.exp(-(d * d))
-g = (np.abs(np.sin(f(40) * u)) * f(0.4) + f(0.6)) * band
-aR, aG, aB = gR * g, gG * g, gB * g
-star = np.where((5 + 104729 * y + 7919 * x) % 997 == 0, f(0.8), f(0))
-h = np.sin(f(7) * u + s) * f(0.06) + f(0.62) + np.sin(f(23) * u) * f(0.03)
-sky, land = v <= h, v <= f(0.8)
-out = []
-for A, T in ((aR, tR), (aG, tG), (aB, tB)):
-    colour = np.where(sky, A + T + np.where(v < f(0.5), star, f(0)),
-                      np.where(land, f(0.015), (f(0.5) * A + T) * f(0.3)))
-    out.append(np.clip(np.clip(colour, 0, 1) * f(255), 0, 255).astype(np.uint8))
-ref = np.stack(out, axis=-1).astype(np.int32)
-got = np.fromfile(sys.argv[1], dtype=np.uint8).reshape(720, 1280, 3).astype(np.int32)
-stars = int(((5 + 104729 * y[:360] + 7919 * x) % 997 == 0).sum())
-print(int(np.abs(ref - got).max()), stars)
-)";
-    base::test::write_file(dir / "ref.py", script);
-    const auto run = base::test::run_command(std::string(LUMORA_PYTHON) + " '" +
-                                             (dir / "ref.py").string() + "' '" + raw.string() + "'");
+    const auto run = base::test::run_command(std::string(LUMORA_PYTHON) + " " + LUMORA_TEST_DATA +
+                                             "/aurora_reference.py compare '" + raw.string() + "'");
     ASSERT_EQ(run.status, 0);
     int largest = -1, stars = -1;
     ASSERT_EQ(std::sscanf(run.output.c_str(), "%d %d", &largest, &stars), 2) << run.output;
