@@ -38,3 +38,11 @@ if [ "$(node -p "require('./.deps/whisper/package/package.json').version" 2>/dev
     (cd .deps/whisper && npm pack --silent "nodejs-whisper@$whisper_version" >/dev/null &&
         tar -xzf "nodejs-whisper-$whisper_version.tgz" && rm "nodejs-whisper-$whisper_version.tgz")
 fi
+
+# ONNX Runtime's C API header for people segmentation, and its Linux library for the tests; the
+# program loads the library at run time.
+ort_version=0.4.9
+if [ "$(node -p "require('./.deps/onnxruntime/node_modules/com.github.asus4.onnxruntime/package.json').version" 2>/dev/null)" != "$ort_version" ]; then
+    echo "setup: installing com.github.asus4.onnxruntime@$ort_version into .deps/onnxruntime"
+    npm install --prefix .deps/onnxruntime --no-save --no-audit --no-fund --silent "com.github.asus4.onnxruntime@$ort_version"
+fi

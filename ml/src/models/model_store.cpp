@@ -71,19 +71,25 @@ bool model_file_present(const std::filesystem::path& folder, const Model& model,
 }
 
 std::expected<std::string, base::IoError> file_sha256(const std::filesystem::path& path) {
-    base::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+    const base::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
     if (!fd) return std::unexpected(base::IoError::last());
+    return descriptor_sha256(fd.get());
+}
+
+std::expected<std::string, base::IoError> descriptor_sha256(int fd) {
     static const bool sodium_ready = sodium_init() >= 0;
     if (!sodium_ready)
         return std::unexpected(base::IoError::custom(EIO, "libsodium did not start"));
     crypto_hash_sha256_state state;
     crypto_hash_sha256_init(&state);
     const auto buffer = std::make_unique_for_overwrite<unsigned char[]>(kHashBuffer);
+    off_t offset = 0;
     for (;;) {
-        const ssize_t got = ::read(fd.get(), buffer.get(), kHashBuffer);
+        const ssize_t got = ::pread(fd, buffer.get(), kHashBuffer, offset);
         if (got < 0) return std::unexpected(base::IoError::last());
         if (got == 0) break;
         crypto_hash_sha256_update(&state, buffer.get(), static_cast<unsigned long long>(got));
+        offset += got;
     }
     std::uint8_t digest[crypto_hash_sha256_BYTES];
     crypto_hash_sha256_final(&state, digest);

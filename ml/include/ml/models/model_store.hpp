@@ -52,5 +52,7 @@ void remember_verified_file(const std::filesystem::path& path, std::string_view 
 
 // The SHA-256 of a file as 64 lower-case hex digits, read 1 MiB at a time.
 std::expected<std::string, base::IoError> file_sha256(const std::filesystem::path& path);
+// The same of an open descriptor, read from its start.
+std::expected<std::string, base::IoError> descriptor_sha256(int fd);
 
 }  // namespace ml::models
