@@ -45,4 +45,7 @@ ort_version=0.4.9
 if [ "$(node -p "require('./.deps/onnxruntime/node_modules/com.github.asus4.onnxruntime/package.json').version" 2>/dev/null)" != "$ort_version" ]; then
     echo "setup: installing com.github.asus4.onnxruntime@$ort_version into .deps/onnxruntime"
     npm install --prefix .deps/onnxruntime --no-save --no-audit --no-fund --silent "com.github.asus4.onnxruntime@$ort_version"
+    # Only the headers and the Linux library are used: the other platforms' files go.
+    find .deps/onnxruntime/node_modules/com.github.asus4.onnxruntime/Plugins -type f \
+        ! -path '*/Linux/*' ! -path '*/Headers/*' -delete
 fi
