@@ -98,29 +98,40 @@ std::unique_ptr<MixGraph> tone_graph(std::vector<SessionEffect> effects = {}) {
 }
 
 TEST(NullOutput, PlaysTheOfflineMixAndCountsLateWakes) {
-    auto [engine, core] = AudioEngine::create(rate, 256);
-    ASSERT_TRUE(engine.send(EngineCommand::set_graph(tone_graph()), false));
-    ASSERT_TRUE(engine.send(EngineCommand::play(), false));
-    auto clock = std::make_shared<StepClock>();
-    auto status = std::make_shared<OutputStatus>();
-    auto capture = std::make_shared<OutputCapture>(2 * 256 * 100);
-    clock->make_late(40, std::chrono::milliseconds(6));
-    {
-        NullOutput output(std::move(core), status, rate, 256, clock, capture);
-        clock->play(100);
-    }
-    ASSERT_EQ(capture->written.load(), 2u * 256 * 100);
-    EXPECT_EQ(status->xruns.load(), 1u);
-    EXPECT_EQ(status->latency_ns.load(), 256ull * 1'000'000'000 / rate);
-    EXPECT_EQ(engine.status().position.load(), 25600u);
+    // Without a rack and behind a rack of limiter, reverb and echo, rendered in the output's
+    // 256-frame buffers: what it plays is the offline render of the graph in 1024-frame blocks.
+    const std::vector<std::vector<SessionEffect>> racks = {
+        {},
+        {{.settings = document::Limiter{}},
+         {.settings = document::Reverb{}},
+         {.settings = document::Echo{}}},
+    };
+    for (const auto& rack : racks) {
+        SCOPED_TRACE(rack.size());
+        auto [engine, core] = AudioEngine::create(rate, 256);
+        ASSERT_TRUE(engine.send(EngineCommand::set_graph(tone_graph(rack)), false));
+        ASSERT_TRUE(engine.send(EngineCommand::play(), false));
+        auto clock = std::make_shared<StepClock>();
+        auto status = std::make_shared<OutputStatus>();
+        auto capture = std::make_shared<OutputCapture>(2 * 256 * 100);
+        clock->make_late(40, std::chrono::milliseconds(6));
+        {
+            NullOutput output(std::move(core), status, rate, 256, clock, capture);
+            clock->play(100);
+        }
+        ASSERT_EQ(capture->written.load(), 2u * 256 * 100);
+        EXPECT_EQ(status->xruns.load(), 1u);
+        EXPECT_EQ(status->latency_ns.load(), 256ull * 1'000'000'000 / rate);
+        EXPECT_EQ(engine.status().position.load(), 25600u);
 
-    auto reference = tone_graph();
-    std::vector<float> left(25600, 0.0f), right(25600, 0.0f);
-    float* out[2] = {left.data(), right.data()};
-    for (std::uint64_t a = 0; a < 25600; a += 1024) mix_render(*reference, a, 1024, out, a);
-    for (std::size_t i = 0; i < 25600; ++i) {
-        ASSERT_NEAR(capture->samples[2 * i], left[i], 1e-6) << i;
-        ASSERT_NEAR(capture->samples[2 * i + 1], right[i], 1e-6) << i;
+        auto reference = tone_graph(rack);
+        std::vector<float> left(25600, 0.0f), right(25600, 0.0f);
+        float* out[2] = {left.data(), right.data()};
+        for (std::uint64_t a = 0; a < 25600; a += 1024) mix_render(*reference, a, 1024, out, a);
+        for (std::size_t i = 0; i < 25600; ++i) {
+            ASSERT_NEAR(capture->samples[2 * i], left[i], 1e-6) << i;
+            ASSERT_NEAR(capture->samples[2 * i + 1], right[i], 1e-6) << i;
+        }
     }
 }
 
