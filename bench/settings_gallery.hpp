@@ -20,6 +20,7 @@
 #include "shell/ml/models.hpp"
 #include "shell/preference_updates.hpp"
 #include "shell/settings/about_dialog.hpp"
+#include "shell/settings/editing_page.hpp"
 #include "shell/settings/settings_window.hpp"
 #include "ui/theme/app_assets.hpp"
 #include "ui/theme/appearance.hpp"
@@ -30,7 +31,8 @@ namespace settings_gallery {
 namespace pui = platform::ui;
 namespace settings = shell::settings;
 
-// An application that keeps recent documents and offers the welcome, so every row shows.
+// An application that keeps recent documents, offers the welcome and adds the editor's rows and
+// page, so every row shows.
 struct GalleryDocuments final : shell::DocumentApp {
     bool offers_welcome() const override { return true; }
 };
@@ -40,13 +42,15 @@ struct GalleryHooks final : shell::AppHooks {
     bool keeps_recent_projects() const override { return true; }
     bool has_recent_projects(pui::App&) const override { return true; }
     void clear_recent_projects(pui::App&) override {}
-    std::vector<shell::AppSettingsPage> settings_pages() const override { return {}; }
+    std::vector<shell::AppSettingsPage> settings_pages() const override {
+        return {settings::editing_settings_page()};
+    }
     std::shared_ptr<shell::DocumentApp> document_opener() const override {
         return std::make_shared<GalleryDocuments>();
     }
-    std::vector<pui::AnyElement> settings_page_view(const shell::AppSettingsPageState&,
-                                                    pui::Window&, pui::App&) override {
-        return {};
+    std::vector<pui::AnyElement> settings_page_view(const shell::AppSettingsPageState& page,
+                                                    pui::Window&, pui::App& app) override {
+        return settings::render_editing_page(page, app);
     }
 };
 
@@ -88,6 +92,7 @@ inline int settings_shots(const std::filesystem::path& folder) {
     const std::pair<const char*, settings::SettingsPage> pages[] = {
         {"general", settings::SettingsPage::general()},
         {"appearance", settings::SettingsPage::appearance()},
+        {"editing", settings::SettingsPage::application(settings::kEditingPage)},
         {"models", settings::SettingsPage::models()},
         {"about", settings::SettingsPage::about()},
         {"about-dialog", settings::SettingsPage::about()},
