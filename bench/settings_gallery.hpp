@@ -14,6 +14,8 @@
 #include "platform/kit/init.hpp"
 #include "platform/ui/test_app.hpp"
 #include "platform/ui/test_window.hpp"
+#include "shell/ai/approval.hpp"
+#include "shell/ai/session.hpp"
 #include "shell/app.hpp"
 #include "shell/app_hooks.hpp"
 #include "shell/lumora_identity.hpp"
@@ -96,6 +98,8 @@ inline int settings_shots(const std::filesystem::path& folder) {
         {"models", settings::SettingsPage::models()},
         {"about", settings::SettingsPage::about()},
         {"about-dialog", settings::SettingsPage::about()},
+        {"ai-connect", settings::SettingsPage::ai_connect()},
+        {"ai-approval", settings::SettingsPage::ai_connect()},
     };
     for (ui::Appearance appearance : {ui::Appearance::Light, ui::Appearance::Dark}) {
         const std::string theme = appearance == ui::Appearance::Dark ? "dark" : "light";
@@ -116,6 +120,14 @@ inline int settings_shots(const std::filesystem::path& folder) {
                 p.appearance = appearance;
                 shell::install_preferences(std::make_shared<const shell::ShellPreferences>(p),
                                            test.app());
+                shell::ai::SessionSettings ai;
+                ai.assistant_folders = [folder = folder] {
+                    return std::optional(shell::ai::AssistantFolders{folder / "no-config", folder / "no-codex"});
+                };
+                ai.server = [] {
+                    return std::optional(shell::ai::AssistantServerEntry{"corvale-vantor", "/usr/bin/lumora"});
+                };
+                shell::ai::Session::create(test.app(), nullptr, std::move(ai));
                 settings::open_settings_page(page, test.app());
                 pui::TestWindow w(test, test.app().global<settings::SettingsWindow>().handle);
                 w.resize({width, 540});
@@ -123,6 +135,21 @@ inline int settings_shots(const std::filesystem::path& folder) {
                 w.settle();
                 if (std::string(name) == "about-dialog") {
                     settings::open_about_dialog(w.window(), test.app());
+                    w.settle();
+                }
+                if (std::string(name) == "ai-approval") {
+                    shell::ai::approval::ApprovalContent content;
+                    content.summary = "Add the marker “Intro” at 0:04";
+                    content.details = {"On the sequence “Trip”", "Between the first two clips"};
+                    for (int i = 1; i <= 13; ++i)
+                        content.preview.push_back("Marker " + std::to_string(i) + " at 0:" +
+                                                  std::to_string(10 + i));
+                    content.document = "Trip";
+                    content.undoable = true;
+                    content.client = "Claude";
+                    auto [answer, answers] = pui::bounded<shell::ai::ApprovalAnswer>(1);
+                    shell::ai::approval::open_approval_dialog(w.window(), test.app(),
+                                                              std::move(content), answer);
                     w.settle();
                 }
                 test.run_until_parked();

@@ -10,6 +10,7 @@
 #include "shell/ai/mcp_server.hpp"
 #include "shell/app.hpp"
 #include "shell/main_window.hpp"
+#include "shell/settings/settings_page.hpp"
 
 namespace shell::ai {
 namespace {
@@ -315,6 +316,10 @@ pui::Entity<Session> Session::create(pui::App& app, std::shared_ptr<ToolHost> ho
             });
     }));
     app.set_global(SessionGlobal{entity, std::move(quit)});
+    settings::OptionalPages pages;
+    if (const auto* listed = app.try_global<settings::OptionalPagesGlobal>()) pages = listed->pages;
+    pages.ai_connect = true;
+    app.set_global(settings::OptionalPagesGlobal{pages});
     return entity;
 }
 

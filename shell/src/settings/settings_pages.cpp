@@ -1,5 +1,7 @@
 #include "shell/settings/settings_pages.hpp"
 
+#include "shell/settings/ai_connect_page.hpp"
+
 #include <array>
 #include <filesystem>
 #include <system_error>
@@ -12,6 +14,7 @@
 #include "shell/actions.hpp"
 #include "shell/data_folder.hpp"
 #include "shell/preference_updates.hpp"
+#include "shell/settings/ai_connect_page.hpp"
 #include "shell/settings/models_page.hpp"
 #include "shell/settings/settings_rows.hpp"
 #include "shell/settings/shell_texts.hpp"
@@ -310,8 +313,8 @@ pui::AnyElement render_settings_page(const SettingsPage& page, bool compact,
         case Kind::Models:
             groups = models_page_groups(app);
             break;
-        // Built with the part of the program it shows.
         case Kind::AiConnect:
+            groups = ai_connect_groups(window, app);
             break;
     }
 

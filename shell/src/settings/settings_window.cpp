@@ -6,6 +6,7 @@
 #include "platform/ui/media_elements.hpp"
 #include "platform/ui/window.hpp"
 #include "shell/actions.hpp"
+#include "shell/ai/session.hpp"
 #include "shell/preference_updates.hpp"
 #include "shell/settings/models_page.hpp"
 #include "shell/settings/settings_pages.hpp"
@@ -161,6 +162,11 @@ pui::Entity<Settings> create_settings_view(pui::Window& window, pui::App& app) {
         }));
         s.subscriptions.push_back(window.observe_appearance(
             [](pui::Window& w, pui::App& a) { ui::follow_system_appearance(w.appearance(), a); }));
+        if (const auto* session = cx.try_global<ai::SessionGlobal>()) {
+            s.subscriptions.push_back(
+                cx.observe(session->session,
+                           [](Settings&, auto, pui::Context<Settings>& vcx) { vcx.notify(); }));
+        }
         if (const auto* updates = cx.try_global<update::UpdatesGlobal>()) {
             s.subscriptions.push_back(
                 cx.observe(updates->entity,

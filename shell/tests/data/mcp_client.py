@@ -5,6 +5,8 @@ import json
 import subprocess
 import sys
 
+from jsonschema import Draft202012Validator
+
 scenario, command = sys.argv[1], sys.argv[2:]
 child = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                          stderr=subprocess.PIPE)
@@ -70,6 +72,8 @@ if scenario == "relay":
     assert [(t["name"], t["annotations"]["readOnlyHint"]) for t in tools] == \
         [("look", True), ("change", False), ("export", False)], tools
     assert all(t["inputSchema"]["type"] == "object" for t in tools)
+    for t in tools:
+        Draft202012Validator.check_schema(t["inputSchema"])
     look = request(3, "tools/call", {"name": "look", "arguments": {"a": [1, 2]}})["result"]
     assert look == {"content": [{"type": "text", "text": "looked"}],
                     "structuredContent": {"client": "Py Client", "args": {"a": [1, 2]}},
@@ -108,6 +112,8 @@ elif scenario == "lumora":
         ("add_captions_from_srt", False), ("export_video", False)], tools
     assert all(t["inputSchema"]["type"] == "object" and
                t["inputSchema"]["additionalProperties"] is False for t in tools), tools
+    for t in tools:
+        Draft202012Validator.check_schema(t["inputSchema"])
     assert request(3, "ping")["error"] == {"code": -32601, "message": "ping"}
     finish(0)
 elif scenario == "closed":

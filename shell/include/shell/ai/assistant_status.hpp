@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,16 @@ struct AssistantStatus {
     // OtherFolder: the command as the file writes it; Unreadable: "{path}: {error}".
     std::string detail;
     friend bool operator==(const AssistantStatus&, const AssistantStatus&) = default;
+};
+
+struct AssistantRow {
+    Assistant assistant = Assistant::ClaudeDesktop;
+    AssistantStatus status;
+    friend bool operator==(const AssistantRow&, const AssistantRow&) = default;
+};
+
+struct TemporaryPlaces {
+    std::optional<std::string> tmpdir;  // TMPDIR
 };
 
 // NotFound when no settings folder of the assistant exists; else the first file whose entry

@@ -24,6 +24,7 @@
 #include "platform/ui/task.hpp"
 #include "platform/ui/window_options.hpp"
 #include "shell/ai/ai_connect_paths.hpp"
+#include "shell/ai/assistant_status.hpp"
 #include "shell/ai/call_checks.hpp"
 #include "shell/ai/listener.hpp"
 #include "shell/ai/session_events.hpp"
@@ -74,6 +75,11 @@ struct SessionSettings {
     std::function<std::optional<AiConnectPaths>()> paths;
     // The program peers must be; by default this executable.
     std::function<std::expected<platform::sys::ProgramIdentity, base::IoError>()> identity;
+    // The setup page's assistant folders, server entry and temporary places; by default from
+    // the environment and this executable.
+    std::function<std::optional<AssistantFolders>()> assistant_folders;
+    std::function<std::optional<AssistantServerEntry>()> server;
+    std::function<TemporaryPlaces()> temporary_places;
 };
 
 inline constexpr std::string_view kOffMessage =
@@ -92,6 +98,9 @@ class Session {
     std::optional<std::string> working_client;
     // The message the setup page keeps.
     std::optional<std::string> setup_note;
+    // The assistants' statuses as the setup page last checked them, and when.
+    std::optional<std::vector<AssistantRow>> assistant_statuses;
+    std::optional<platform::ui::Instant> statuses_checked_at;
     std::shared_ptr<ToolHost> tool_host;
     std::shared_ptr<AiConnectListener> listener;
     std::optional<ApprovalPrompt> prompt;
