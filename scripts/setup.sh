@@ -49,3 +49,13 @@ if [ "$(node -p "require('./.deps/onnxruntime/node_modules/com.github.asus4.onnx
     find .deps/onnxruntime/node_modules/com.github.asus4.onnxruntime/Plugins -type f \
         ! -path '*/Linux/*' ! -path '*/Headers/*' -delete
 fi
+
+# The official MCP SDK and inspector, the real assistants that AI Connect's tests drive.
+mcp_sdk_version=1.32.2
+mcp_inspector_version=2.12.0
+if [ "$(node -p "require('./.deps/mcp/node_modules/@modelcontextprotocol/sdk/package.json').version" 2>/dev/null)" != "$mcp_sdk_version" ] ||
+   [ "$(node -p "require('./.deps/mcp/node_modules/@modelcontextprotocol/inspector/package.json').version" 2>/dev/null)" != "$mcp_inspector_version" ]; then
+    echo "setup: installing the MCP SDK $mcp_sdk_version and inspector $mcp_inspector_version into .deps/mcp"
+    npm install --prefix .deps/mcp --no-save --no-audit --no-fund --silent \
+        "@modelcontextprotocol/sdk@$mcp_sdk_version" "@modelcontextprotocol/inspector@$mcp_inspector_version"
+fi
