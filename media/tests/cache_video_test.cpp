@@ -69,6 +69,24 @@ TEST(MediaCacheVideo, RequestsWithinOneFramePeriodShareAnEntry) {
     }
 }
 
+// n / 30 s rounds to whole microseconds just below frame n for every third n; each is still
+// frame n, the frame of its middle, and no other.
+TEST(MediaCacheVideo, FrameStartsAtThirtyFramesASecondAreTheirOwnFrames) {
+    Cached c;
+    const auto thirty = ffmpeg_fixture("cache-counter-30.mp4",
+                                       "-f lavfi -i testsrc=size=160x120:rate=30:duration=1 "
+                                       "-pix_fmt yuv444p -c:v libx264 -crf 0");
+    c.cache->set_sources({{7, thirty}});
+    constexpr std::optional<FrameRate> ntsc_free = FrameRate{30, 1};
+    for (int n = 0; n < 30; ++n) {
+        const auto start = c.cache->video_frame(7, ntsc_free, 160, n / 30.0);
+        const auto middle = c.cache->video_frame(7, ntsc_free, 160, (n + 0.5) / 30.0);
+        ASSERT_TRUE(start && middle) << n;
+        EXPECT_EQ(first_sample(*start), first_sample(*middle)) << n;
+        EXPECT_EQ(c.cache->frames().size(), std::size_t(n + 1)) << n;
+    }
+}
+
 TEST(MediaCacheVideo, AnItemWithoutARateIsKeyedAtThirtyFramesASecond) {
     Cached c;
     const auto a = c.cache->video_frame(7, std::nullopt, 320, 0.5);     // frame 15 at 30/1

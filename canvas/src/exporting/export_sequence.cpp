@@ -5,6 +5,7 @@
 #include "active_sequence.hpp"
 #include "audio/mixdown/mixdown_sequence.hpp"
 #include "canvas/exporting/scaled_progress.hpp"
+#include "canvas/render/frame_layers.hpp"
 #include "media/export_sound_source.hpp"
 #include "media/movie_writer.hpp"
 #include "ui/i18n/app_texts.hpp"
@@ -30,6 +31,15 @@ compositor::DrawExportFrame default_draw() {
 }
 
 }  // namespace
+
+BuildExportFrame sequence_frames() {
+    return [](const std::shared_ptr<const document::Project>& project,
+              const std::shared_ptr<media::MediaCache>& cache, const document::Sequence& sequence,
+              base::Time t, double scale, bool burn_in) {
+        return std::make_shared<const compositor::Composition>(
+            render::build_frame_with_captions(project, sequence, t, cache, scale, burn_in));
+    };
+}
 
 DrawPlan plan_draw_workers(DrawPath path, bool full_gpu_device, std::optional<long> processors) {
     const bool gpu = path == DrawPath::Gpu || (path == DrawPath::Automatic && full_gpu_device);

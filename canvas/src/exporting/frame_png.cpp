@@ -2,6 +2,7 @@
 
 #include "active_sequence.hpp"
 #include "base/atomic_write.hpp"
+#include "canvas/render/frame_layers.hpp"
 #include "compositor/frame_renderer.hpp"
 #include "media/still/png_writer.hpp"
 #include "media/video_frame.hpp"
@@ -33,13 +34,12 @@ std::vector<std::uint8_t> bgra_to_rgba(std::span<const std::uint8_t> bgra) {
 std::expected<void, std::string> write_frame_png(
     const std::shared_ptr<const document::Project>& project,
     const std::shared_ptr<media::MediaCache>& cache, base::Time t,
-    const std::filesystem::path& target, const BuildFrameLayers& build_layers) {
+    const std::filesystem::path& target) {
     const document::Sequence* sequence = active_sequence(*project);
     if (!sequence) return std::unexpected("no sequence");
-    const std::shared_ptr<const compositor::Composition> layers =
-        build_layers(project, cache, *sequence, t);
-    if (!layers) return std::unexpected("the frame could not be drawn");
-    const compositor::Composition frame = over_black(*layers);
+    render::BuildContext context{project, cache, 1, 0, nullptr};
+    const compositor::Composition frame =
+        over_black(render::build_frame_layers(context, *sequence, t, 0));
 
     std::optional<compositor::Bgra8Frame> drawn;
     {

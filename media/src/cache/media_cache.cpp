@@ -18,6 +18,16 @@ std::int64_t frame_index(Time t, const std::optional<FrameRate>& rate) {
     return base::time_to_frames(r.num, r.den, t, false);
 }
 
+// Times come here rounded to whole microseconds, which can put a frame's own start (n / 30 s,
+// say) just before it: a time within a microsecond before a frame's start is that start.
+Time snap_to_frame_start(Time t, const std::optional<FrameRate>& rate) {
+    const FrameRate r = rate.value_or(fallback_rate);
+    if (r.num == 0 || r.den == 0) return t;
+    const std::int64_t index = base::time_to_frames(r.num, r.den, t + Time{1, 1000000}, false);
+    const Time start = base::frames_to_time(r.num, r.den, index);
+    return t < start ? start : t;
+}
+
 // Times at or past a positive duration read one frame period before it, or 0.
 Time clamp_to_end(Time t, Time duration, const std::optional<FrameRate>& rate) {
     if (!(Time{} < duration) || t < duration) return t;
@@ -132,7 +142,7 @@ std::optional<raster::Picture> MediaCache::video_frame(MediaId id, std::optional
                                                        std::uint32_t width, double seconds) {
     if (!std::isfinite(seconds)) return std::nullopt;
     const std::uint64_t relinks = relinks_.load();
-    Time t = base::time_from_seconds(1000000, std::max(seconds, 0.0));
+    Time t = snap_to_frame_start(base::time_from_seconds(1000000, std::max(seconds, 0.0)), rate);
     const std::shared_ptr<ReaderSlot> slot = reader_slot(id);
     // Past the end every request names the last frame, so it is decoded and kept once.
     if (slot->opened.load(std::memory_order_acquire)) t = clamp_to_end(t, slot->duration, rate);

@@ -37,9 +37,12 @@ using BuildExportFrame = std::function<std::shared_ptr<const compositor::Composi
     const std::shared_ptr<media::MediaCache>& cache, const document::Sequence& sequence,
     base::Time t, double scale, bool burn_in)>;
 
+// The sequence's own frames: canvas::render::build_frame_with_captions.
+BuildExportFrame sequence_frames();
+
 struct ExportOptions {
     DrawPath path = DrawPath::Automatic;
-    BuildExportFrame build_frame;
+    BuildExportFrame build_frame = sequence_frames();
     // The pieces below are replaced only by tests.
     compositor::DrawExportFrame draw;  // empty: draw_export_frame
     StartThread start_thread = start_named_thread;

@@ -1,12 +1,11 @@
 #pragma once
-// One frame of the active sequence saved as a PNG file: drawn on the processor at the
-// sequence's size over opaque black, written so that an existing file is replaced whole or left
+// One frame of the active sequence saved as a PNG file: its layers drawn on the processor at
+// the sequence's size (even, at least 16) over opaque black, written so that an existing file is replaced whole or left
 // as it was.
 
 #include <cstdint>
 #include <expected>
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -18,12 +17,6 @@
 #include "media/cache/media_cache.hpp"
 
 namespace canvas::exporting {
-
-// The layers of `sequence` at `t`, at scale 1 and nesting depth 0, without a background.
-using BuildFrameLayers = std::function<std::shared_ptr<const compositor::Composition>(
-    const std::shared_ptr<const document::Project>& project,
-    const std::shared_ptr<media::MediaCache>& cache, const document::Sequence& sequence,
-    base::Time t)>;
 
 // Pixels B, G, R, A reordered to R, G, B, A; a trailing partial pixel is left out. Colour is
 // not divided by alpha: the frames are straight already.
@@ -37,6 +30,6 @@ std::vector<std::uint8_t> bgra_to_rgba(std::span<const std::uint8_t> bgra);
 std::expected<void, std::string> write_frame_png(
     const std::shared_ptr<const document::Project>& project,
     const std::shared_ptr<media::MediaCache>& cache, base::Time t,
-    const std::filesystem::path& target, const BuildFrameLayers& build_layers);
+    const std::filesystem::path& target);
 
 }  // namespace canvas::exporting

@@ -34,7 +34,8 @@ struct FrameStages {
                                                       const std::filesystem::path&) = nullptr;
 };
 
-// The stages of this build: none of them yet.
+// The stages of this build: the frame builder drawn on the processor, the PNG frame writer and
+// the movie export.
 const FrameStages& built_frame_stages();
 
 // "{stage} is not available in this build".

@@ -1,0 +1,169 @@
+// Wall time of a 60 s movie export of three 1080p films with two 1 s cross dissolves, beside the
+// ffmpeg program making the same cut (xfade at 19.5 s and 39.5 s, the sound concatenated) with
+// the writer's settings. The counter "vs_ffmpeg" is the export's time over ffmpeg's: the goal
+// is at most 1. Run once each, for the processor's draw workers and for the GPU's.
+//
+// The films are made by ffmpeg from its test patterns with tones, 21 s each, so that the
+// dissolves have source frames on both sides.
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "audio/decode/file_sound_decoder.hpp"
+#include "canvas/exporting/export_sequence.hpp"
+#include "scratch_folder.hpp"
+
+namespace {
+
+using base::Time;
+
+class Quiet final : public document::jobs::ProgressSink {
+  public:
+    void report(float) override {}
+    bool is_cancelled() const override { return false; }
+};
+
+struct Cut {
+    bench::ScratchFolder folder;
+    std::shared_ptr<const document::Project> project;
+    std::shared_ptr<media::MediaCache> cache;
+    std::optional<double> ffmpeg_seconds;
+    bool made = false;
+
+    std::string film(int i) const { return folder / ("film" + std::to_string(i) + ".mp4"); }
+};
+
+double seconds_of(const std::function<bool()>& work, bool& ok) {
+    const auto start = std::chrono::steady_clock::now();
+    ok = work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+Cut& cut() {
+    static Cut c = [] {
+        Cut made;
+        const char* patterns[] = {"testsrc2", "smptehdbars", "mandelbrot"};
+        document::Sequence sequence =
+            document::Sequence::create(1, "cut", {1920, 1080, {30, 1}});
+        document::Track v1 = document::Track::create(2, document::TrackKind::Video, "V1");
+        media::SourceMap sources;
+        document::Project project;
+        for (int i = 0; i < 3; ++i) {
+            const std::string command =
+                "ffmpeg -nostdin -v error -y -f lavfi -i " + std::string(patterns[i]) +
+                "=size=1920x1080:rate=30 -f lavfi -i sine=frequency=" + std::to_string(300 + 200 * i) +
+                ":sample_rate=48000 -t 21 -ac 2 -c:v libx264 -preset veryfast -crf 18 "
+                "-pix_fmt yuv420p -colorspace bt709 -color_primaries bt709 -color_trc bt709 "
+                "-c:a aac '" + made.film(i) + "'";
+            if (std::system(command.c_str()) != 0) return made;
+            document::MediaItem item;
+            item.id = 10 + i;
+            item.name = "film" + std::to_string(i);
+            item.path = made.film(i);
+            item.kind = document::MediaKind::Video;
+            item.duration = Time{21, 1};
+            item.rate = document::FrameRate{30, 1};
+            item.width = 1920;
+            item.height = 1080;
+            item.audio_channels = 2;
+            sources.emplace(item.id, item.path);
+            document::make_mut(project.timeline.media).push_back(document::share(std::move(item)));
+            document::Clip clip = document::Clip::create(20 + i, document::MediaSource{10u + i},
+                                                         Time{20 * i, 1}, Time{20, 1});
+            clip.source_in = i == 0 ? Time{0, 1} : Time{1, 2};
+            if (!v1.insert_clip(std::move(clip))) return made;
+        }
+        for (int at : {20, 40}) {
+            document::Transition t;
+            t.id = 30 + at;
+            t.at = Time{at, 1};
+            t.duration = Time{1, 1};
+            document::make_mut(v1.transitions).push_back(document::share(std::move(t)));
+        }
+        document::make_mut(sequence.video_tracks).push_back(document::share(std::move(v1)));
+        document::make_mut(project.timeline.sequences).push_back(document::share(std::move(sequence)));
+        project.active = 1;
+        made.project = std::make_shared<const document::Project>(std::move(project));
+        made.cache = media::MediaCache::create(
+            media::CacheBudgets{}, media::CacheServices{media::MemoryCeiling::process(),
+                                                        std::make_shared<audio::FileSoundDecoder>()});
+        made.cache->set_sources(std::move(sources));
+        made.made = true;
+        return made;
+    }();
+    return c;
+}
+
+double ffmpeg_seconds(Cut& c, bool& ok) {
+    if (c.ffmpeg_seconds) {
+        ok = true;
+        return *c.ffmpeg_seconds;
+    }
+    const std::string graph =
+        "[0:v]trim=0:20.5,setpts=PTS-STARTPTS[a];[1:v]trim=0:21,setpts=PTS-STARTPTS[b];"
+        "[2:v]trim=0:20.5,setpts=PTS-STARTPTS[c];"
+        "[a][b]xfade=transition=fade:duration=1:offset=19.5[ab];"
+        "[ab][c]xfade=transition=fade:duration=1:offset=39.5[v];"
+        "[0:a]atrim=0:20,asetpts=PTS-STARTPTS[x];[1:a]atrim=0.5:20.5,asetpts=PTS-STARTPTS[y];"
+        "[2:a]atrim=0.5:20.5,asetpts=PTS-STARTPTS[z];[x][y][z]concat=n=3:v=0:a=1[s]";
+    const std::string command = "ffmpeg -nostdin -v error -y -i '" + c.film(0) + "' -i '" +
+                                c.film(1) + "' -i '" + c.film(2) + "' -filter_complex '" + graph +
+                                "' -map '[v]' -map '[s]' -c:v libx264 -crf 21 -g 60 -pix_fmt "
+                                "yuv420p -c:a aac -b:a 256k -movflags +faststart '" +
+                                (c.folder / "ffmpeg.mp4") + "'";
+    const double s = seconds_of([&] { return std::system(command.c_str()) == 0; }, ok);
+    if (ok) c.ffmpeg_seconds = s;
+    return s;
+}
+
+void BM_ExportCut(benchmark::State& state, canvas::exporting::DrawPath path) {
+    Cut& c = cut();
+    if (!c.made) {
+        state.SkipWithError("ffmpeg could not make the films");
+        return;
+    }
+    bool ok = false;
+    const double reference = ffmpeg_seconds(c, ok);
+    if (!ok) {
+        state.SkipWithError("ffmpeg could not make the cut");
+        return;
+    }
+    double ours = 0;
+    for (auto _ : state) {
+        canvas::exporting::ExportOptions options;
+        options.path = path;
+        Quiet sink;
+        std::string failure;
+        ours = seconds_of(
+            [&] {
+                auto done = canvas::exporting::export_sequence(
+                    c.project, c.cache, std::nullopt, c.folder / "lumora.mp4",
+                    {"same_as_sequence", {}, {}, {}}, false, sink, options);
+                if (!done) failure = done.error().text;
+                return done.has_value();
+            },
+            ok);
+        if (!ok) state.SkipWithError(failure.c_str());
+    }
+    state.counters["ffmpeg_s"] = reference;
+    state.counters["export_s"] = ours;
+    state.counters["vs_ffmpeg"] = ours / reference;
+}
+
+BENCHMARK_CAPTURE(BM_ExportCut, processor, canvas::exporting::DrawPath::Processor)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime()
+    ->Iterations(1);
+BENCHMARK_CAPTURE(BM_ExportCut, gpu, canvas::exporting::DrawPath::Gpu)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime()
+    ->Iterations(1);
+
+}  // namespace
+
+BENCHMARK_MAIN();
