@@ -18,14 +18,10 @@ TEST(BuiltFrameStages, TheFrameAndExportChecksPass) {
     ASSERT_TRUE(stages.render_frame && stages.write_frame_png && stages.export_second);
     for (const auto& [name, check] :
          {std::pair{"matte and dissolve", &check_matte_and_dissolve}, {"blur", &check_blur},
-          {"export", &check_export}}) {
+          {"files", &check_files}, {"export", &check_export}}) {
         const CheckResult result = check(stages);
         EXPECT_TRUE(result) << name << ": " << (result ? "" : result.error());
     }
-    // the frame stage passes; saving and the caption and timeline files are still to come
-    const CheckResult files = check_files(stages);
-    ASSERT_FALSE(files);
-    EXPECT_EQ(files.error(), "saving, captions and timeline files is not available in this build");
 }
 
 TEST(BuiltFrameStages, AFrameOfTheDemoAsPngAndAtAQuarterOfItsSize) {
