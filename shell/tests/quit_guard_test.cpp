@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "counting_hooks.hpp"
 #include "platform/ui/div.hpp"
 #include "platform/ui/test_app.hpp"
 #include "platform/ui/window.hpp"
@@ -25,21 +26,7 @@ pui::WindowHandle<Blank> open_blank(pui::App& app) {
     });
 }
 
-// Counts its quit requests and quits only when told to.
-struct CountingHooks final : AppHooks {
-    int quits = 0;
-    void quit(pui::App&) override { ++quits; }
-    void with_editor(pui::Fn<void(pui::App&)> step, pui::App& app) override { step(app); }
-    bool keeps_recent_projects() const override { return false; }
-    bool has_recent_projects(pui::App&) const override { return false; }
-    void clear_recent_projects(pui::App&) override {}
-    std::vector<AppSettingsPage> settings_pages() const override { return {}; }
-    std::shared_ptr<DocumentApp> document_opener() const override { return nullptr; }
-    std::vector<pui::AnyElement> settings_page_view(const AppSettingsPageState&, pui::Window&,
-                                                    pui::App&) override {
-        return {};
-    }
-};
+using testing::CountingHooks;
 
 std::size_t queued(QuitRequestReceiver& receiver) {
     std::size_t n = 0;
@@ -102,9 +89,11 @@ TEST(QuitGuard, EveryRequestWithUnsavedWorkAsksTheEditor) {
     auto [sender, receiver] = pui::unbounded<QuitRequest>();
     ASSERT_TRUE(cell.fill(sender));
     install_quit_guard(test.app(), cell);
-    test.app().spawn([rx = std::move(receiver)](pui::AsyncApp app) mutable {
-        return quit_request_task(std::move(app), std::move(rx));
-    }).detach();
+    test.app()
+        .spawn([rx = std::move(receiver)](pui::AsyncApp app) mutable {
+            return quit_request_task(std::move(app), std::move(rx));
+        })
+        .detach();
 
     set_unsaved_work(true);
     EXPECT_FALSE(test.platform().request_terminate());
@@ -147,11 +136,8 @@ TEST(QuitWhenMainWindowGone, QuitsOnlyWhenTheMainWindowOrEveryWindowIsGone) {
         bool other_window_left;
         bool quits;
     } rows[] = {
-        {Main::Unset, true, false},
-        {Main::Unset, false, true},
-        {Main::Open, true, false},
-        {Main::Closed, true, true},
-        {Main::Closed, false, true},
+        {Main::Unset, true, false}, {Main::Unset, false, true},  {Main::Open, true, false},
+        {Main::Closed, true, true}, {Main::Closed, false, true},
     };
     for (const auto& row : rows) {
         pui::TestApp test;
@@ -210,10 +196,8 @@ TEST(WindowCloseRequest, AsksTheEditorOnlyWhileEverythingIsThere) {
         bool closes;
         int asked;
     } rows[] = {
-        {false, false, true, false, true, 0},
-        {true, true, true, false, true, 0},
-        {true, false, false, false, true, 0},
-        {true, false, true, false, false, 1},
+        {false, false, true, false, true, 0}, {true, true, true, false, true, 0},
+        {true, false, false, false, true, 0}, {true, false, true, false, false, 1},
         {true, false, true, true, true, 1},
     };
     for (const auto& row : rows) {
@@ -223,7 +207,8 @@ TEST(WindowCloseRequest, AsksTheEditorOnlyWhileEverythingIsThere) {
         AnsweringEditor editor;
         editor.answer = row.editor_answer;
         pui::Window* window = row.window ? test.app().find_window(handle.id()) : nullptr;
-        EXPECT_EQ(window_close_request(row.app ? &test.app() : nullptr, window, editor), row.closes);
+        EXPECT_EQ(window_close_request(row.app ? &test.app() : nullptr, window, editor),
+                  row.closes);
         EXPECT_EQ(editor.asked, row.asked);
     }
 }

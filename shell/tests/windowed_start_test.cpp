@@ -8,6 +8,7 @@
 
 #include "base/testing/log_capture.hpp"
 #include "base/testing/scratch_dir.hpp"
+#include "counting_hooks.hpp"
 #include "platform/kit/assets.hpp"
 #include "platform/kit/components/root.hpp"
 #include "platform/kit/init.hpp"
@@ -38,20 +39,7 @@ namespace fs = std::filesystem;
 namespace kit = platform::kit;
 namespace pui = platform::ui;
 
-struct CountingHooks final : AppHooks {
-    int quits = 0;
-    void quit(pui::App&) override { ++quits; }
-    void with_editor(pui::Fn<void(pui::App&)> step, pui::App& app) override { step(app); }
-    bool keeps_recent_projects() const override { return false; }
-    bool has_recent_projects(pui::App&) const override { return false; }
-    void clear_recent_projects(pui::App&) override {}
-    std::vector<AppSettingsPage> settings_pages() const override { return {}; }
-    std::shared_ptr<DocumentApp> document_opener() const override { return nullptr; }
-    std::vector<pui::AnyElement> settings_page_view(const AppSettingsPageState&, pui::Window&,
-                                                    pui::App&) override {
-        return {};
-    }
-};
+using testing::CountingHooks;
 
 // The root claims shell::Quit when told to, as a view that handles it would.
 struct RecordedRoot {
@@ -128,8 +116,10 @@ class WindowedStart : public ::testing::Test {
     // Runs the run step with a loader that gives `settings`, or throws without them.
     void start(std::optional<StartupSettings> settings, std::vector<fs::path> paths = {}) {
         std::promise<StartupSettings> loader;
-        if (settings) loader.set_value(std::move(*settings));
-        else loader.set_exception(std::make_exception_ptr(std::runtime_error("loader panicked")));
+        if (settings)
+            loader.set_value(std::move(*settings));
+        else
+            loader.set_exception(std::make_exception_ptr(std::runtime_error("loader panicked")));
         auto [quit_tx, quit_rx] = pui::unbounded<QuitRequest>();
         auto [files_tx, files_rx] = pui::unbounded<OpenedFiles>();
         files_ = files_tx;
@@ -271,10 +261,10 @@ TEST_F(WindowedStart, KeyBindingsComeInOrderAfterTheKits) {
     for (std::size_t i = kit_count; i < bindings.size(); ++i)
         shown.push_back(std::string(bindings[i].action().name()) + " " +
                         kit::shortcut_text(bindings[i].keystroke()));
-    EXPECT_EQ(shown, (std::vector<std::string>{
-                         "shell::OpenSettings Ctrl+,", "shell::CloseDocument Ctrl+W",
-                         "shell::Quit Ctrl+Q", "shell::Minimize Ctrl+M", "shell::Hide Ctrl+H",
-                         "shell::ShowAll Ctrl+1", "shell::ShowAll Ctrl+2"}));
+    EXPECT_EQ(shown, (std::vector<std::string>{"shell::OpenSettings Ctrl+,",
+                                               "shell::CloseDocument Ctrl+W", "shell::Quit Ctrl+Q",
+                                               "shell::Minimize Ctrl+M", "shell::Hide Ctrl+H",
+                                               "shell::ShowAll Ctrl+1", "shell::ShowAll Ctrl+2"}));
     for (std::size_t i = kit_count; i < bindings.size(); ++i)
         EXPECT_FALSE(bindings[i].predicate()) << i;
 }
@@ -300,7 +290,8 @@ TEST_F(WindowedStart, QuitRunsTheHooksOnlyWhenNoViewHandledIt) {
 
 TEST_F(WindowedStart, CheckForUpdatesRunsOncePerDispatch) {
     start(StartupSettings{});
-    test_.platform().set_prompt_responder([](const pui::PromptRequest&) { return std::optional<std::size_t>(0); });
+    test_.platform().set_prompt_responder(
+        [](const pui::PromptRequest&) { return std::optional<std::size_t>(0); });
     EXPECT_TRUE(app().dispatch_app_action(CheckForUpdates{}));
     test_.run_until_parked();
     EXPECT_EQ(test_.platform().native_prompts().size(), 1u);
@@ -367,8 +358,10 @@ TEST_F(WindowedStart, StartUpPathsGoToTheStartUpStepAndLaterFilesToTheEditor) {
     start(StartupSettings{}, {a});
     EXPECT_EQ(editor_->start_paths, (std::vector<fs::path>{a}));
     ASSERT_TRUE(files_);
-    forward_opened_file_urls(std::vector<std::string>{"file://" + (scratch_.path() / "b%20c.vproj").string(), "file://" + a.string()},
-                             *files_);
+    forward_opened_file_urls(
+        std::vector<std::string>{"file://" + (scratch_.path() / "b%20c.vproj").string(),
+                                 "file://" + a.string()},
+        *files_);
     test_.run_until_parked();
     EXPECT_EQ(editor_->opened, (std::vector<fs::path>{b, a}));
 }

@@ -38,8 +38,8 @@ struct IsOptional<std::optional<T>> : std::true_type {};
 
 // Fields with a value when absent: every optional, a flag (false) and the track offset (0).
 template <class T>
-constexpr bool kHasDefault = IsOptional<T>::value || std::is_same_v<T, bool> ||
-                             std::is_same_v<T, int32_t>;
+constexpr bool kHasDefault =
+    IsOptional<T>::value || std::is_same_v<T, bool> || std::is_same_v<T, int32_t>;
 
 // ---- field tables -----------------------------------------------------------------------------
 
@@ -179,9 +179,12 @@ void add_type_keys(JsonObject& out) {
 
 template <class T>
 JsonValue default_value() {
-    if constexpr (std::is_same_v<T, bool>) return false;
-    else if constexpr (std::is_same_v<T, int32_t>) return JsonValue::unsigned_integer(0);
-    else return nullptr;
+    if constexpr (std::is_same_v<T, bool>)
+        return false;
+    else if constexpr (std::is_same_v<T, int32_t>)
+        return JsonValue::unsigned_integer(0);
+    else
+        return nullptr;
 }
 
 template <class R>
@@ -198,8 +201,10 @@ JsonValue schema_of(std::span<const Field<R>> fields) {
                 using T = MemberValueT<P>;
                 add_type_keys<T>(schema);
                 schema.insert("description", field.description);
-                if constexpr (kHasDefault<T>) schema.insert("default", default_value<T>());
-                else required.emplace_back(field.key);
+                if constexpr (kHasDefault<T>)
+                    schema.insert("default", default_value<T>());
+                else
+                    required.emplace_back(field.key);
             },
             field.member);
         properties.insert(std::string(field.key), std::move(schema));
@@ -358,21 +363,11 @@ std::expected<Args, shell::ai::ToolError> read_tool_arguments(const base::JsonVa
     return std::move(*record);
 }
 
-#define VANTOR_APP_AI_ARGUMENT_RECORD(Args)                                                     \
-    template base::JsonValue input_schema<Args>();                                             \
-    template std::expected<Args, shell::ai::ToolError> read_tool_arguments<Args>(              \
+#define VANTOR_APP_AI_DEFINE_RECORD(Args)                                         \
+    template base::JsonValue input_schema<Args>();                                \
+    template std::expected<Args, shell::ai::ToolError> read_tool_arguments<Args>( \
         const base::JsonValue&);
-VANTOR_APP_AI_ARGUMENT_RECORD(NoArgs)
-VANTOR_APP_AI_ARGUMENT_RECORD(MarkerArgs)
-VANTOR_APP_AI_ARGUMENT_RECORD(SplitArgs)
-VANTOR_APP_AI_ARGUMENT_RECORD(TrimArgs)
-VANTOR_APP_AI_ARGUMENT_RECORD(MoveArgs)
-VANTOR_APP_AI_ARGUMENT_RECORD(DeleteArgs)
-VANTOR_APP_AI_ARGUMENT_RECORD(TransitionArgs)
-VANTOR_APP_AI_ARGUMENT_RECORD(VolumeArgs)
-VANTOR_APP_AI_ARGUMENT_RECORD(TitleArgs)
-VANTOR_APP_AI_ARGUMENT_RECORD(CaptionsArgs)
-VANTOR_APP_AI_ARGUMENT_RECORD(ExportArgs)
-#undef VANTOR_APP_AI_ARGUMENT_RECORD
+VANTOR_APP_AI_ARGUMENT_RECORDS(VANTOR_APP_AI_DEFINE_RECORD)
+#undef VANTOR_APP_AI_DEFINE_RECORD
 
 }  // namespace vantor_app::ai

@@ -98,21 +98,26 @@ base::JsonValue input_schema();
 template <class Args>
 std::expected<Args, shell::ai::ToolError> read_tool_arguments(const base::JsonValue& args);
 
-#define VANTOR_APP_AI_ARGUMENT_RECORD(Args)                                                     \
-    extern template base::JsonValue input_schema<Args>();                                      \
-    extern template std::expected<Args, shell::ai::ToolError> read_tool_arguments<Args>(       \
+// Calls X with every argument record: the records whose schema and reader are instantiated once,
+// in tool_arguments.cpp.
+#define VANTOR_APP_AI_ARGUMENT_RECORDS(X) \
+    X(NoArgs)                             \
+    X(MarkerArgs)                         \
+    X(SplitArgs)                          \
+    X(TrimArgs)                           \
+    X(MoveArgs)                           \
+    X(DeleteArgs)                         \
+    X(TransitionArgs)                     \
+    X(VolumeArgs)                         \
+    X(TitleArgs)                          \
+    X(CaptionsArgs)                       \
+    X(ExportArgs)
+
+#define VANTOR_APP_AI_DECLARE_RECORD(Args)                                               \
+    extern template base::JsonValue input_schema<Args>();                                \
+    extern template std::expected<Args, shell::ai::ToolError> read_tool_arguments<Args>( \
         const base::JsonValue&);
-VANTOR_APP_AI_ARGUMENT_RECORD(NoArgs)
-VANTOR_APP_AI_ARGUMENT_RECORD(MarkerArgs)
-VANTOR_APP_AI_ARGUMENT_RECORD(SplitArgs)
-VANTOR_APP_AI_ARGUMENT_RECORD(TrimArgs)
-VANTOR_APP_AI_ARGUMENT_RECORD(MoveArgs)
-VANTOR_APP_AI_ARGUMENT_RECORD(DeleteArgs)
-VANTOR_APP_AI_ARGUMENT_RECORD(TransitionArgs)
-VANTOR_APP_AI_ARGUMENT_RECORD(VolumeArgs)
-VANTOR_APP_AI_ARGUMENT_RECORD(TitleArgs)
-VANTOR_APP_AI_ARGUMENT_RECORD(CaptionsArgs)
-VANTOR_APP_AI_ARGUMENT_RECORD(ExportArgs)
-#undef VANTOR_APP_AI_ARGUMENT_RECORD
+VANTOR_APP_AI_ARGUMENT_RECORDS(VANTOR_APP_AI_DECLARE_RECORD)
+#undef VANTOR_APP_AI_DECLARE_RECORD
 
 }  // namespace vantor_app::ai
