@@ -8,27 +8,11 @@
 
 #include "base/testing/log_capture.hpp"
 #include "canvas/surface/gpu_canvas.hpp"
+#include "gpu/testing/validated_device.hpp"
 
 namespace canvas::surface::testing {
 
-inline const gpu::GpuDevice& validated_device() {
-    static const gpu::GpuDevice device = [] {
-        setenv("LUMORA_GPU_VALIDATION", "1", 1);
-        const auto& made = gpu::gpu_device();
-        if (!made) ADD_FAILURE() << made.error().text();
-        return *made;
-    }();
-    return device;
-}
-
-// Waits, after the last test, for the work still on the device: the software driver crashes
-// when the process ends under running work.
-class SettleDevice : public ::testing::Environment {
-  public:
-    void TearDown() override { gpu::wait_device(validated_device().device); }
-};
-inline ::testing::Environment* const settle_device =
-    ::testing::AddGlobalTestEnvironment(new SettleDevice);
+using gpu::testing::validated_device;
 
 // A view whose latest frame the test sets.
 struct TestView {

@@ -1,6 +1,5 @@
 #pragma once
-// The validated device the compositor's GPU tests share, and helpers that move pictures
-// through it.
+// Helpers that move pictures through the validated device the compositor's GPU tests share.
 
 #include <gtest/gtest.h>
 
@@ -11,29 +10,13 @@
 #include "compositor/gpu_compositor.hpp"
 #include "compositor/gpu_upload.hpp"
 #include "gpu/readback.hpp"
+#include "gpu/testing/validated_device.hpp"
 #include "platform/gpu/half.hpp"
 #include "raster/picture.hpp"
 
 namespace compositor::testing {
 
-// The process's device with the validation layers on.
-inline const gpu::GpuDevice& validated_device() {
-    static const gpu::GpuDevice device = [] {
-        setenv("LUMORA_GPU_VALIDATION", "1", 1);
-        const auto& made = gpu::gpu_device();
-        if (!made) ADD_FAILURE() << made.error().text();
-        return *made;
-    }();
-    return device;
-}
-
-// Waits, after the last test, for the work still on the device: a process that ends while the
-// software driver runs it crashes in the driver.
-class SettleDevice : public ::testing::Environment {
-public:
-    void TearDown() override { gpu::wait_device(validated_device().device); }
-};
-inline ::testing::Environment* const settle_device = ::testing::AddGlobalTestEnvironment(new SettleDevice);
+using gpu::testing::validated_device;
 
 // The picture read back, with its channels.
 inline raster::PictureData read_back(GpuCompositor& c, const GpuPicture& picture) {
