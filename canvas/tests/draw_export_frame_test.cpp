@@ -5,12 +5,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <random>
 
 #include "base/testing/log_capture.hpp"
 #include "compositor/frame_renderer.hpp"
 #include "compositor/gpu_compositor.hpp"
+#include "gpu/testing/validated_device.hpp"
 
 namespace canvas::exporting {
 namespace {
@@ -20,24 +20,8 @@ using compositor::Composition;
 using compositor::ExportRenderer;
 
 const gpu::GpuDevice& device() {
-    static const gpu::GpuDevice made = [] {
-        setenv("LUMORA_GPU_VALIDATION", "1", 1);
-        const auto& d = gpu::gpu_device();
-        if (!d) ADD_FAILURE() << d.error().text();
-        return *d;
-    }();
-    return made;
+    return gpu::testing::validated_device();
 }
-
-// Waits for the device's work after the last test: the software driver crashes in a process
-// that ends while it runs.
-class SettleDevice : public ::testing::Environment {
-  public:
-    void TearDown() override {
-        if (gpu::gpu_device()) gpu::wait_device(gpu::gpu_device()->device);
-    }
-};
-::testing::Environment* const settle = ::testing::AddGlobalTestEnvironment(new SettleDevice);
 
 // A noisy picture placed and faded over a coloured background, moving with `n`.
 std::shared_ptr<const Composition> moving_frame(std::uint64_t n) {
