@@ -106,11 +106,8 @@ class ModelsPage : public ::testing::Test {
         folder = scratch_->path() / ("models-" + std::to_string(round++));
         catalogue.base_url = server_->base("slow");
         catalogue.model = served_;
-        shell::ml::ModelServices services;
-        services.folder = [this] { return folder; };
-        services.catalogue = [this]() -> const mm::Catalogue& { return catalogue; };
-        services.agent_options.ca_file = server_->cert().string();
-        services.agent_options.stall_limit = 5s;
+        shell::ml::ModelServices services = shell::testing::served_model_services(
+            *server_, [this] { return folder; }, catalogue);
         services.watch_every = 20ms;
         shell::ml::install_models(app(), std::move(services));
     }

@@ -70,12 +70,9 @@ class ModelsOnTheUiThread : public ::testing::Test {
         folder = scratch_->path() / ("models-" + std::to_string(round++));
         catalogue.base_url = server_->base("slow");
         catalogue.model = served_;
-        ModelServices services;
-        services.folder = [this] { return std::optional(folder); };
-        services.catalogue = [this]() -> const mm::Catalogue& { return catalogue; };
-        services.agent_options.ca_file = server_->cert().string();
-        services.agent_options.stall_limit = 5s;
-        install_models(test.app(), std::move(services));
+        install_models(test.app(), shell::testing::served_model_services(
+                                       *server_, [this] { return std::optional(folder); },
+                                       catalogue));
         test.platform().set_prompt_responder([this](const pui::PromptRequest& request) {
             prompts.push_back(request.message + " | " + request.detail.value_or(""));
             return answer;

@@ -1,13 +1,18 @@
 #pragma once
 // Catalogue models whose one file of random bytes lies in the model server's folder, with its
-// digest from sha256sum.
+// digest from sha256sum, and the models services that fetch them from that server.
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <random>
 #include <string>
 
 #include "base/testing/command_run.hpp"
 #include "ml/models/catalogue.hpp"
+#include "model_server.hpp"
+#include "shell/ml/models.hpp"
 
 namespace shell::testing {
 
@@ -30,6 +35,20 @@ inline ::ml::models::Model served_model(const std::filesystem::path& served, std
     model.file[0].sha256 =
         base::test::run_command("sha256sum '" + path.string() + "'").output.substr(0, 64);
     return model;
+}
+
+// Services over the test's models folder and catalogue, trusting the server's certificate and
+// giving up on a download that stalls for 5 s.
+inline shell::ml::ModelServices served_model_services(
+    const ::ml::models::testing::ModelServer& server,
+    std::function<std::optional<std::filesystem::path>()> folder,
+    const ::ml::models::Catalogue& catalogue) {
+    shell::ml::ModelServices services;
+    services.folder = std::move(folder);
+    services.catalogue = [&catalogue]() -> const ::ml::models::Catalogue& { return catalogue; };
+    services.agent_options.ca_file = server.cert().string();
+    services.agent_options.stall_limit = std::chrono::seconds(5);
+    return services;
 }
 
 }  // namespace shell::testing
