@@ -6,10 +6,15 @@
 #include <cmath>
 #include <limits>
 
+#include "box_shrink.hpp"
+
 namespace media {
 namespace {
 
 using base::MediaError;
+
+// Source bytes a shrinking task reads at least, so that small pictures take few tasks.
+constexpr std::uint64_t task_bytes = 256 * 1024;
 
 std::int32_t fixed_factor(double v) {
     const double r = std::round(v * 65536.0);
@@ -126,26 +131,14 @@ std::expected<VideoFrame, MediaError> VideoFrame::to_bgra8_fitted(std::uint32_t 
     const std::uint32_t nw = fitted_side(f.width, k), nh = fitted_side(f.height, k);
     if (nw == f.width && nh == f.height) return packed;
 
-    const std::uint64_t w = f.width, h = f.height;
-    const std::uint8_t* src = f.planes[0].bytes->data();
-    const std::uint64_t stride = f.planes[0].stride;
+    const BoxShrink shrink({f.planes[0].bytes->data(), f.planes[0].stride, f.width, f.height}, nw,
+                           nh);
     std::vector<std::uint8_t> out(std::uint64_t{nw} * nh * 4);
-    for_each_row(nh, [&](std::uint64_t y) {
-        const std::uint64_t r0 = h * y / nh;
-        const std::uint64_t r1 = std::max(r0 + 1, h * (y + 1) / nh);
-        for (std::uint64_t x = 0; x < nw; ++x) {
-            const std::uint64_t c0 = w * x / nw;
-            const std::uint64_t c1 = std::max(c0 + 1, w * (x + 1) / nw);
-            // 64-bit sums: a box of a large frame holds more than 2^24 pixels
-            std::uint64_t sum[4] = {0, 0, 0, 0};
-            for (std::uint64_t r = r0; r < r1; ++r)
-                for (std::uint64_t c = c0; c < c1; ++c)
-                    for (int i = 0; i < 4; ++i) sum[i] += src[r * stride + c * 4 + i];
-            const std::uint64_t n = (r1 - r0) * (c1 - c0);
-            for (int i = 0; i < 4; ++i)
-                out[(y * nw + x) * 4 + i] = static_cast<std::uint8_t>((sum[i] + n / 2) / n);
-        }
-    });
+    tbb::parallel_for(tbb::blocked_range<std::uint64_t>(0, nh, shrink.rows_per_task(task_bytes)),
+                      [&](const tbb::blocked_range<std::uint64_t>& range) {
+                          shrink.rows(range.begin(), range.end(),
+                                      out.data() + range.begin() * std::uint64_t{nw} * 4);
+                      });
     return from_bgra8(nw, nh, std::move(out));
 }
 

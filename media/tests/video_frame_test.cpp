@@ -174,6 +174,85 @@ TEST(VideoFrame, FittedTwoPlaneFrameConvertsFirst) {
     EXPECT_EQ(pixel(*out, 1, 1), (Bytes{255, 255, 255, 255}));
 }
 
+// The shrink by the plain rule: every box summed pixel by pixel, then (sum + n / 2) / n.
+Bytes plain_shrink(const VideoFrame& f, std::uint64_t nw, std::uint64_t nh) {
+    const std::uint64_t w = f.width, h = f.height, stride = f.planes[0].stride;
+    const std::uint8_t* src = f.planes[0].bytes->data();
+    Bytes out(nw * nh * 4);
+    for (std::uint64_t y = 0; y < nh; ++y) {
+        const std::uint64_t r0 = h * y / nh, r1 = std::max(r0 + 1, h * (y + 1) / nh);
+        for (std::uint64_t x = 0; x < nw; ++x) {
+            const std::uint64_t c0 = w * x / nw, c1 = std::max(c0 + 1, w * (x + 1) / nw);
+            std::uint64_t sum[4] = {0, 0, 0, 0};
+            for (std::uint64_t r = r0; r < r1; ++r)
+                for (std::uint64_t c = c0; c < c1; ++c)
+                    for (int i = 0; i < 4; ++i) sum[i] += src[r * stride + c * 4 + i];
+            const std::uint64_t n = (r1 - r0) * (c1 - c0);
+            for (int i = 0; i < 4; ++i) out[(y * nw + x) * 4 + i] = std::uint8_t((sum[i] + n / 2) / n);
+        }
+    }
+    return out;
+}
+
+// A packed frame whose rows lie `pad` bytes apart beyond their pixels, bytes from `fill`.
+template <class Fill>
+VideoFrame packed(std::uint32_t w, std::uint32_t h, std::uint64_t pad, Fill fill) {
+    VideoFrame f;
+    f.width = w;
+    f.height = h;
+    const std::uint64_t stride = std::uint64_t{w} * 4 + pad;
+    Bytes bytes(stride * h);
+    for (auto& b : bytes) b = fill();
+    f.planes = {{std::make_shared<const Bytes>(std::move(bytes)), stride}};
+    return f;
+}
+
+void expect_plain_shrink(const VideoFrame& f, std::uint32_t box_w, std::uint32_t box_h) {
+    auto out = f.to_bgra8_fitted(box_w, box_h, range(false));
+    ASSERT_TRUE(out.has_value());
+    ASSERT_LT(out->width, f.width + 1u);
+    const Bytes want = plain_shrink(f, out->width, out->height);
+    ASSERT_EQ(out->planes[0].bytes->size(), want.size());
+    EXPECT_TRUE(*out->planes[0].bytes == want)
+        << f.width << "x" << f.height << " into " << out->width << "x" << out->height;
+}
+
+TEST(VideoFrame, FittedEqualsThePlainBoxRule) {
+    std::mt19937 random(25);
+    const auto noise = [&] { return std::uint8_t(random()); };
+    struct Case {
+        std::uint32_t w, h, box_w, box_h;
+        std::uint64_t pad;
+    };
+    const Case cases[] = {
+        {1280, 720, 640, 360, 0},  // 2:1 both ways
+        {1920, 1080, 640, 360, 0},  // 3:1
+        {1281, 721, 640, 360, 12},  // just past 2:1, padded rows
+        {1279, 719, 641, 1000, 3},  // just below 2:1, rows not a whole number of pixels apart
+        {7, 5, 3, 3, 1},
+        {1001, 3, 1000, 3, 0},      // boxes of one and two columns
+        {17, 2000, 17, 7, 0},       // boxes of more than 257 rows
+        {4, 1, 1, 1, 0},
+        {300, 1, 2, 1, 5},
+    };
+    for (const Case& c : cases) expect_plain_shrink(packed(c.w, c.h, c.pad, noise), c.box_w, c.box_h);
+    for (int k = 0; k < 60; ++k) {
+        const auto w = std::uint32_t(1 + random() % 400), h = std::uint32_t(1 + random() % 300);
+        const auto box_w = std::uint32_t(random() % (w + 2)), box_h = std::uint32_t(random() % (h + 2));
+        expect_plain_shrink(packed(w, h, random() % 9, noise), box_w, box_h);
+    }
+}
+
+// Boxes near and past 2^24 pixels, where 32-bit sums of white would overflow.
+TEST(VideoFrame, FittedAveragesHugeBoxes) {
+    std::mt19937 random(7);
+    const auto white = [] { return std::uint8_t{255}; };
+    const auto noise = [&] { return std::uint8_t(random()); };
+    expect_plain_shrink(packed(4095, 4096, 0, white), 1, 1);
+    expect_plain_shrink(packed(4096, 4096, 0, white), 1, 1);
+    expect_plain_shrink(packed(4096, 4097, 4, noise), 1, 1);
+}
+
 // Rows converted and shrunk side by side on the pool give the bytes of one thread.
 TEST(VideoFrame, ConversionOnThePoolEqualsOneThread) {
     std::mt19937 random(9);
