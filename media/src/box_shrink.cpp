@@ -74,7 +74,8 @@ BoxShrink::BoxShrink(BgraView source, std::uint32_t width, std::uint32_t height)
     : source_(source), width_(width), height_(height), first_column_(width), columns_(width) {
     for (std::uint64_t x = 0; x < width; ++x) {
         first_column_[x] = box_start(source.width, width, x);
-        columns_[x] = static_cast<std::uint32_t>(box_end(source.width, width, x) - first_column_[x]);
+        columns_[x] =
+            static_cast<std::uint32_t>(box_end(source.width, width, x) - first_column_[x]);
     }
     const auto [fewest, most] = std::minmax_element(columns_.begin(), columns_.end());
     fewest_columns_ = *fewest;

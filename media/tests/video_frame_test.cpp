@@ -188,7 +188,8 @@ Bytes plain_shrink(const VideoFrame& f, std::uint64_t nw, std::uint64_t nh) {
                 for (std::uint64_t c = c0; c < c1; ++c)
                     for (int i = 0; i < 4; ++i) sum[i] += src[r * stride + c * 4 + i];
             const std::uint64_t n = (r1 - r0) * (c1 - c0);
-            for (int i = 0; i < 4; ++i) out[(y * nw + x) * 4 + i] = std::uint8_t((sum[i] + n / 2) / n);
+            for (int i = 0; i < 4; ++i)
+                out[(y * nw + x) * 4 + i] = std::uint8_t((sum[i] + n / 2) / n);
         }
     }
     return out;
@@ -225,20 +226,20 @@ TEST(VideoFrame, FittedEqualsThePlainBoxRule) {
         std::uint64_t pad;
     };
     const Case cases[] = {
-        {1280, 720, 640, 360, 0},  // 2:1 both ways
+        {1280, 720, 640, 360, 0},   // 2:1 both ways
         {1920, 1080, 640, 360, 0},  // 3:1
         {1281, 721, 640, 360, 12},  // just past 2:1, padded rows
         {1279, 719, 641, 1000, 3},  // just below 2:1, rows not a whole number of pixels apart
-        {7, 5, 3, 3, 1},
-        {1001, 3, 1000, 3, 0},      // boxes of one and two columns
-        {17, 2000, 17, 7, 0},       // boxes of more than 257 rows
-        {4, 1, 1, 1, 0},
-        {300, 1, 2, 1, 5},
+        {7, 5, 3, 3, 1},           {1001, 3, 1000, 3, 0},  // boxes of one and two columns
+        {17, 2000, 17, 7, 0},                              // boxes of more than 257 rows
+        {4, 1, 1, 1, 0},           {300, 1, 2, 1, 5},
     };
-    for (const Case& c : cases) expect_plain_shrink(packed(c.w, c.h, c.pad, noise), c.box_w, c.box_h);
+    for (const Case& c : cases)
+        expect_plain_shrink(packed(c.w, c.h, c.pad, noise), c.box_w, c.box_h);
     for (int k = 0; k < 60; ++k) {
         const auto w = std::uint32_t(1 + random() % 400), h = std::uint32_t(1 + random() % 300);
-        const auto box_w = std::uint32_t(random() % (w + 2)), box_h = std::uint32_t(random() % (h + 2));
+        const auto box_w = std::uint32_t(random() % (w + 2)),
+                   box_h = std::uint32_t(random() % (h + 2));
         expect_plain_shrink(packed(w, h, random() % 9, noise), box_w, box_h);
     }
 }
