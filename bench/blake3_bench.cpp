@@ -2,7 +2,8 @@
 // 1 GiB): on one thread (`update`, against `b3sum --num-threads 1`) and on all threads
 // (`update_parallel`, against b3sum's default of one thread per core). Our side maps the file,
 // as b3sum does, and each iteration times both; "ratio_to_b3sum" is our time over b3sum's.
-// BLAKE3/Path/... measures every compression path of the processor on a buffer in memory.
+// BLAKE3/Path/... measures every compression path of the processor on a buffer in memory (1 MiB
+// stays in the cache, 64 MiB streams from memory).
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -29,21 +30,6 @@ constexpr std::size_t mib = std::size_t(1) << 20;
 bench::ScratchFolder& folder() {
     static bench::ScratchFolder f;
     return f;
-}
-
-// A file of `size` pseudo-random bytes in the scratch folder, made once per run.
-const std::string& file_of(std::size_t size) {
-    static std::map<std::size_t, std::string> made;
-    if (auto it = made.find(size); it != made.end()) return it->second;
-    const std::string path = folder() / ("input-" + std::to_string(size));
-    std::ofstream out(path, std::ios::binary);
-    std::mt19937_64 generator(size);
-    std::vector<uint64_t> words(mib / sizeof(uint64_t));
-    for (std::size_t written = 0; written < size; written += mib) {
-        for (auto& w : words) w = generator();
-        out.write(reinterpret_cast<const char*>(words.data()), std::streamsize(mib));
-    }
-    return made.emplace(size, path).first->second;
 }
 
 double seconds_since(std::chrono::steady_clock::time_point start) {
@@ -83,6 +69,25 @@ bool b3sum(const std::string& path, bool parallel) {
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// A file of `size` pseudo-random bytes in the scratch folder, made once per run and read once by
+// each side before any timing, so that no side's first pass pays for the freshly written pages.
+const std::string& file_of(std::size_t size) {
+    static std::map<std::size_t, std::string> made;
+    if (auto it = made.find(size); it != made.end()) return it->second;
+    const std::string path = folder() / ("input-" + std::to_string(size));
+    std::ofstream out(path, std::ios::binary);
+    std::mt19937_64 generator(size);
+    std::vector<uint64_t> words(mib / sizeof(uint64_t));
+    for (std::size_t written = 0; written < size; written += mib) {
+        for (auto& w : words) w = generator();
+        out.write(reinterpret_cast<const char*>(words.data()), std::streamsize(mib));
+    }
+    out.close();
+    hash_file(path, false);
+    b3sum(path, false);
+    return made.emplace(size, path).first->second;
+}
+
 void BM_BesideB3sum(benchmark::State& state) {
     const auto size = std::size_t(state.range(0)) * mib;
     const bool parallel = state.range(1) != 0;
@@ -120,7 +125,7 @@ void BM_Path(benchmark::State& state) {
 BENCHMARK(BM_Path)
     ->Name("BLAKE3/Path")
     ->ArgNames({"path", "bytes"})
-    ->ArgsProduct({{0, 1, 2, 3}, {1 << 10, 64 << 10, 64 << 20}});
+    ->ArgsProduct({{0, 1, 2, 3}, {1 << 10, 64 << 10, 1 << 20, 64 << 20}});
 
 }  // namespace
 

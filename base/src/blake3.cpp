@@ -17,10 +17,12 @@ using namespace blake3_batch;
 
 using HashFn = void (*)(const Batch&);
 
-// Subtrees of at most this many chunks are hashed in one batch and reduced level by level.
-constexpr uint64_t leaf_chunks = 64;
+// Subtrees of at most this many chunks are hashed in one batch and reduced level by level: every
+// level down to 16 nodes fills whole groups of the widest path, so only a few parents per leaf
+// take a narrower path.
+constexpr uint64_t leaf_chunks = 512;
 // update_parallel hands subtrees larger than this to tasks of the pool.
-constexpr uint64_t task_chunks = 512;
+constexpr uint64_t task_chunks = leaf_chunks;
 
 bool processor_runs(Blake3Path path) {
     switch (path) {
