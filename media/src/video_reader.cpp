@@ -20,11 +20,12 @@ std::expected<std::optional<DecodedFrame>, base::MediaError> VideoReader::frame_
     }
     if (seek) {
         if (auto sought = decoder_->seek(t); !sought) return std::unexpected(sought.error());
+        ahead_.reset();
         current_.reset();
         reading_forward_ = true;
     }
     for (;;) {
-        auto next = decoder_->next_frame();
+        auto next = next_frame();
         if (!next) return std::unexpected(next.error());
         if (!*next) {
             reading_forward_ = false;
@@ -37,6 +38,23 @@ std::expected<std::optional<DecodedFrame>, base::MediaError> VideoReader::frame_
         current_ = std::move(**next);
         if (current_->covers(t) || t < current_->start) return current_;
     }
+}
+
+void VideoReader::read_ahead() {
+    if (ahead_ || !current_ || !reading_forward_) return;
+    ahead_ = decoder_->next_frame();
+}
+
+const DecodedFrame* VideoReader::frame_read_ahead() const {
+    if (!ahead_ || !*ahead_ || !**ahead_) return nullptr;
+    return &***ahead_;
+}
+
+VideoReader::Next VideoReader::next_frame() {
+    if (!ahead_) return decoder_->next_frame();
+    Next next = std::move(*ahead_);
+    ahead_.reset();
+    return next;
 }
 
 std::expected<VideoReader, base::MediaError> open_video_reader(const std::filesystem::path& path,

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -233,6 +234,78 @@ TEST(MediaCacheVideo, NewSourcesForgetOnlyTheItemsWhosePathChanged) {
     const auto now_red = c.cache->video_frame(7, pal, 64, 0.5);  // a new reader on the new file
     ASSERT_TRUE(now_red);
     EXPECT_EQ(now_red->width(), 64u);
+}
+
+// What a walk over item 7 gave: each answer's content key and width, and the frame store after.
+struct WalkResult {
+    std::vector<std::optional<std::pair<raster::PictureKey, std::uint64_t>>> answers;
+    std::uint64_t hits = 0, entries = 0, bytes = 0;
+    friend bool operator==(const WalkResult&, const WalkResult&) = default;
+};
+
+struct Request {
+    std::uint32_t width;
+    double seconds;
+};
+
+WalkResult walk(bool read_ahead, const std::vector<Request>& requests) {
+    CacheServices services{std::make_shared<MemoryCeiling>(1ULL << 40)};
+    services.read_ahead = read_ahead;
+    const auto cache = MediaCache::create(CacheBudgets{1ULL << 30, 1 << 20, 1 << 20}, services);
+    cache->set_sources({{7, pattern_clip()}});
+    WalkResult result;
+    for (const Request& r : requests) {
+        const auto picture = cache->video_frame(7, pal, r.width, r.seconds);
+        result.answers.push_back(
+            picture ? std::optional(std::pair(picture->key(), picture->width())) : std::nullopt);
+    }
+    result.hits = cache->frames().hits();
+    result.entries = cache->frames().size();
+    result.bytes = cache->frames().total();
+    return result;
+}
+
+TEST(MediaCacheVideo, ReadingAheadChangesNoAnswer) {
+    const auto ticks = [](std::uint32_t width, double from, double to, double step) {
+        std::vector<Request> out;
+        for (double s = from; s < to; s += step) out.push_back({width, s});
+        return out;
+    };
+    const auto join = [](std::vector<Request> a, const std::vector<Request>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    const std::vector<Request> walks[] = {
+        ticks(160, 0.0, 2.2, 1.0 / 60),                                // playback past the end
+        ticks(4000, 0.0, 1.0, 0.04),                                   // frames kept at their size
+        join(ticks(160, 0.0, 0.5, 0.04), ticks(96, 0.5, 1.0, 0.04)),   // the width changes
+        join(ticks(160, 1.0, 1.4, 0.04), ticks(160, 0.2, 0.6, 0.04)),  // back to an earlier time
+        join(ticks(160, 1.8, 2.1, 0.04), ticks(160, 1.9, 2.0, 0.04)),  // the end, then before it
+    };
+    for (const auto& requests : walks) {
+        const WalkResult plain = walk(false, requests);
+        ASSERT_EQ(plain.answers.size(), requests.size());
+        EXPECT_TRUE(
+            std::ranges::all_of(plain.answers, [](const auto& a) { return a.has_value(); }));
+        EXPECT_TRUE(walk(true, requests) == plain) << requests.size() << " requests";
+    }
+}
+
+// Sources changed, and caches dropped, while the next frame is being read ahead.
+TEST(MediaCacheVideo, RelinkingAndDroppingWhileReadingAhead) {
+    for (int round = 0; round < 20; ++round) {
+        Cached c;
+        ASSERT_TRUE(c.cache->video_frame(7, pal, 160, 0.0));
+        ASSERT_TRUE(c.cache->video_frame(7, pal, 160, 0.04));  // frame 2 is read ahead
+        if (round % 2 == 0) continue;                          // the cache goes meanwhile
+        c.cache->set_sources({{7, red_clip()}});
+        const auto red = c.cache->video_frame(7, pal, 160, 0.08);
+        ASSERT_TRUE(red);
+        EXPECT_EQ(red->width(), 64u) << "the new file's frame";
+        const auto again = c.cache->video_frame(7, pal, 160, 0.12);
+        ASSERT_TRUE(again);
+        EXPECT_EQ(again->width(), 64u);
+    }
 }
 
 TEST(MediaCacheVideo, ProjectsWithTheSameIdentifiersDoNotShareFrames) {

@@ -21,6 +21,7 @@ class TenthsDecoder final : public VideoDecoder {
     int reads = 0;
     bool fail_seek = false;
     std::int64_t frames = 30;
+    std::int64_t fail_read_at = -1;  // this frame fails to decode
 
     const VideoStreamInfo& info() const override { return info_; }
     std::expected<void, base::MediaError> seek(Time t) override {
@@ -32,6 +33,10 @@ class TenthsDecoder final : public VideoDecoder {
     std::expected<std::optional<DecodedFrame>, base::MediaError> next_frame() override {
         ++reads;
         if (next_ >= frames) return std::nullopt;
+        if (next_ == fail_read_at) {
+            ++next_;
+            return std::unexpected(base::MediaError::decode("a broken frame"));
+        }
         DecodedFrame d;
         d.frame =
             VideoFrame::from_bgra8(1, 1, std::vector<std::uint8_t>(4, std::uint8_t(next_))).value();
@@ -111,6 +116,65 @@ TEST(VideoReader, SeekFailureKeepsTheCurrentFrame) {
     const int reads = decoder->reads;
     EXPECT_EQ(index_of(reader.frame_at(Time{105, 100}).value()), 10);
     EXPECT_EQ(decoder->reads, reads);
+}
+
+TEST(VideoReader, ReadsOneFrameAheadAndHandsItOut) {
+    auto [decoder, reader] = tenths();
+    reader.read_ahead();
+    EXPECT_EQ(decoder->reads, 0) << "nothing is read ahead before the first frame";
+    ASSERT_EQ(index_of(reader.frame_at(Time{1, 2}).value()), 5);
+    const int reads = decoder->reads;
+    reader.read_ahead();
+    EXPECT_EQ(decoder->reads, reads + 1);
+    ASSERT_NE(reader.frame_read_ahead(), nullptr);
+    EXPECT_EQ((*reader.frame_read_ahead()->frame.planes[0].bytes)[0], 6);
+    reader.read_ahead();
+    EXPECT_EQ(decoder->reads, reads + 1) << "one frame is kept at a time";
+    EXPECT_EQ(index_of(reader.frame_at(Time{55, 100}).value()), 5) << "the current frame stays";
+    EXPECT_EQ(index_of(reader.frame_at(Time{6, 10}).value()), 6);
+    EXPECT_EQ(decoder->reads, reads + 1) << "the kept frame answers";
+    EXPECT_EQ(reader.frame_read_ahead(), nullptr);
+}
+
+// The same requests to a reader that reads ahead after each and to one that never does give the
+// same frames, ends and errors, and seek alike.
+TEST(VideoReader, ReadingAheadChangesNoAnswer) {
+    struct Step {
+        std::int64_t hundredths;
+        bool fail_seek = false;
+    };
+    struct Walk {
+        const char* what;
+        std::vector<Step> steps;
+        std::int64_t broken_frame = -1;
+    };
+    std::vector<Step> forward;
+    for (std::int64_t h = 0; h <= 310; h += 10) forward.push_back({h});
+    const Walk walks[] = {
+        {"frame by frame past the end", forward},
+        {"within frames", {{0}, {5}, {9}, {10}, {15}, {19}, {20}}},
+        {"forward jumps and back", {{0}, {10}, {200}, {10}, {11}, {250}, {290}, {0}}},
+        {"a failed seek", {{100}, {110}, {0, true}, {120}, {130}, {0}}},
+        {"a broken frame on the way", forward, 5},
+        {"at the end and back", {{280}, {290}, {300}, {290}, {295}, {299}, {300}}},
+    };
+    const auto answer = [](const auto& got) {
+        if (!got) return got.error().text();
+        return std::to_string(index_of(*got));
+    };
+    for (const Walk& walk : walks) {
+        auto plain = tenths();
+        auto ahead = tenths();
+        plain.decoder->fail_read_at = ahead.decoder->fail_read_at = walk.broken_frame;
+        for (const Step& step : walk.steps) {
+            plain.decoder->fail_seek = ahead.decoder->fail_seek = step.fail_seek;
+            const Time t{step.hundredths, 100};
+            EXPECT_EQ(answer(plain.reader.frame_at(t)), answer(ahead.reader.frame_at(t)))
+                << walk.what << " at " << step.hundredths;
+            ahead.reader.read_ahead();
+        }
+        EXPECT_EQ(plain.decoder->seeks, ahead.decoder->seeks) << walk.what;
+    }
 }
 
 TEST(DecodedFrame, CoversItsSpanAndAtLeastAMicrosecond) {

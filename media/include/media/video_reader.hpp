@@ -70,10 +70,23 @@ class VideoReader {
     // forward, others seek.
     std::expected<std::optional<DecodedFrame>, base::MediaError> frame_at(base::Time t);
 
+    // Decodes now the frame that the next forward read takes from the decoder first and keeps
+    // it, or the decoder's end or error, for that read: frame_at answers exactly as it would
+    // have without. Nothing unless reading forward from a current frame, or when one is kept
+    // already; a seek that succeeds drops what is kept.
+    void read_ahead();
+    // The frame kept by read_ahead; null when nothing, an end or an error is kept.
+    const DecodedFrame* frame_read_ahead() const;
+
     const VideoStreamInfo& info() const { return decoder_->info(); }
 
   private:
+    using Next = std::expected<std::optional<DecodedFrame>, base::MediaError>;
+    // What was read ahead, else the decoder's next frame.
+    Next next_frame();
+
     std::optional<DecodedFrame> current_;
+    std::optional<Next> ahead_;
     std::unique_ptr<VideoDecoder> decoder_;
     bool reading_forward_ = false;
 };

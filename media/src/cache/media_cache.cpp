@@ -1,10 +1,14 @@
 #include "media/cache/media_cache.hpp"
 
+#include <tbb/task_arena.h>
+
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "cache/cache_log.hpp"
 #include "cache/frame_picture.hpp"
+#include "cache/read_ahead_thread.hpp"
 
 namespace media {
 using base::Time;
@@ -66,7 +70,8 @@ MediaCache::MediaCache(const CacheBudgets& budgets, CacheServices services)
       budgets_(budgets),
       sound_limit_(budgets.sound),
       frames_(budgets.frames),
-      rendered_(budgets.rendered_clips) {}
+      rendered_(budgets.rendered_clips),
+      read_ahead_(std::make_unique<ReadAheadThread>()) {}
 
 std::shared_ptr<MediaCache> MediaCache::create(const CacheBudgets& budgets,
                                                CacheServices services) {
@@ -149,13 +154,18 @@ std::optional<raster::Picture> MediaCache::video_frame(MediaId id, std::optional
     VideoFrameKey key{id, frame_index(t, rate), width};
     if (auto hit = frames_.get(key)) return hit;
 
-    auto decoded = decode_video(*slot, id, rate, t);
+    auto decoded = decode_video(*slot, id, rate, t, width);
     if (!decoded) return std::nullopt;
+    if (decoded->follows_last && services_.read_ahead) read_ahead(slot, width);
     if (const std::int64_t index = frame_index(decoded->time, rate); index != key.index) {
         key.index = index;
         if (auto hit = frames_.get(key)) return hit;
     }
-    auto picture = frame_picture(decoded->frame, decoded->colour, width);
+    const auto packed =
+        decoded->fitted ? std::expected<VideoFrame, base::MediaError>(std::move(*decoded->fitted))
+                        : fitted_frame(decoded->frame, decoded->colour, width);
+    if (!packed) return std::nullopt;
+    auto picture = packed_frame_picture(*packed);
     if (!picture) return std::nullopt;
     const std::uint64_t cost = picture->data()->samples.size() * 4;
     frames_.insert(key, *picture, cost);
@@ -164,7 +174,8 @@ std::optional<raster::Picture> MediaCache::video_frame(MediaId id, std::optional
 }
 
 std::optional<MediaCache::DecodedVideo> MediaCache::decode_video(
-    ReaderSlot& slot, MediaId id, const std::optional<FrameRate>& rate, Time t) {
+    ReaderSlot& slot, MediaId id, const std::optional<FrameRate>& rate, Time t,
+    std::uint32_t width) {
     const std::lock_guard lock(slot.mutex);
     if (!slot.reader) {
         const auto path = source_path(id);
@@ -187,7 +198,36 @@ std::optional<MediaCache::DecodedVideo> MediaCache::decode_video(
         return std::nullopt;
     }
     if (!*frame) return std::nullopt;
-    return DecodedVideo{(*frame)->to_video_frame(), slot.colour, t};
+    DecodedVideo decoded{(*frame)->to_video_frame(), slot.colour, t, std::nullopt, false};
+    const std::int64_t index = frame_index(t, rate);
+    decoded.follows_last = slot.last_index && index == *slot.last_index + 1;
+    slot.last_index = index;
+    FittedAhead ahead = std::exchange(slot.ahead, {});
+    if (ahead.source && !decoded.frame.planes.empty() &&
+        ahead.source == decoded.frame.planes[0].bytes && ahead.width == width)
+        decoded.fitted = std::move(ahead.fitted);
+    return decoded;
+}
+
+void MediaCache::read_ahead(const std::shared_ptr<ReaderSlot>& slot, std::uint32_t width) {
+    read_ahead_->post(slot.get(), [weak = std::weak_ptr(slot), width] {
+        if (const auto held = weak.lock()) fit_ahead(*held, width);
+    });
+}
+
+void MediaCache::fit_ahead(ReaderSlot& slot, std::uint32_t width) {
+    const std::lock_guard lock(slot.mutex);
+    if (!slot.reader) return;
+    slot.reader->read_ahead();
+    const DecodedFrame* next = slot.reader->frame_read_ahead();
+    if (next == nullptr || next->frame.planes.empty()) return;
+    const auto& source = next->frame.planes[0].bytes;
+    if (slot.ahead.source == source && slot.ahead.width == width) return;
+    // While it waits for the shrink's rows, the pool may hand this thread other work; isolated,
+    // none of it is a request waiting for this slot's lock.
+    auto fitted = tbb::this_task_arena::isolate(
+        [&] { return fitted_frame(next->frame, slot.colour, width); });
+    if (fitted) slot.ahead = {source, width, std::move(*fitted)};
 }
 
 }  // namespace media

@@ -55,6 +55,10 @@ struct CacheServices {
     std::shared_ptr<const SoundDecoder> sound_decoder;
     // How long an item whose sound could not be read answers none before it is tried again.
     std::chrono::steady_clock::duration sound_retry;
+    // After a request for the frame following the one decoded before, a thread of the cache's
+    // own decodes and fits the next frame while the caller converts this one; the answers are
+    // the same either way.
+    bool read_ahead = true;
 };
 
 struct VideoFrameKey {
@@ -80,6 +84,8 @@ std::uint32_t still_bucket(std::uint32_t width);
 // each new pixel the plain average of its f x f source block (edges repeated), sides at least 1.
 // Pictures no wider than `a` come back unchanged.
 raster::Picture shrink_picture_by_factor(const raster::Picture& picture, std::uint32_t a);
+
+class ReadAheadThread;
 
 class MediaCache final : private BudgetHolder {
   public:
@@ -121,10 +127,18 @@ class MediaCache final : private BudgetHolder {
     const FrameLru& frames() const { return frames_; }
 
   private:
+    // The frame the reader read ahead, fitted for a width.
+    struct FittedAhead {
+        std::shared_ptr<const std::vector<std::uint8_t>> source;  // the frame's first plane
+        std::uint32_t width = 0;
+        VideoFrame fitted;
+    };
     struct ReaderSlot {
         std::mutex mutex;
-        std::optional<VideoReader> reader;  // under mutex
-        ColourInfo colour;                  // under mutex
+        std::optional<VideoReader> reader;       // under mutex
+        ColourInfo colour;                       // under mutex
+        std::optional<std::int64_t> last_index;  // under mutex: the frame decoded last
+        FittedAhead ahead;                       // under mutex
         // Set once the reader is open; `duration` is written before and never changes.
         std::atomic<bool> opened{false};
         base::Time duration;
@@ -132,7 +146,9 @@ class MediaCache final : private BudgetHolder {
     struct DecodedVideo {
         VideoFrame frame;
         ColourInfo colour;
-        base::Time time;  // the time decoded, after clamping to the end
+        base::Time time;                   // the time decoded, after clamping to the end
+        std::optional<VideoFrame> fitted;  // the frame fitted ahead for the requested width
+        bool follows_last = false;         // the frame after the one decoded before
     };
     struct StillKey {
         MediaId media = 0;
@@ -152,7 +168,10 @@ class MediaCache final : private BudgetHolder {
 
     std::shared_ptr<ReaderSlot> reader_slot(MediaId id);
     std::optional<DecodedVideo> decode_video(ReaderSlot& slot, MediaId id,
-                                             const std::optional<FrameRate>& rate, base::Time t);
+                                             const std::optional<FrameRate>& rate, base::Time t,
+                                             std::uint32_t width);
+    void read_ahead(const std::shared_ptr<ReaderSlot>& slot, std::uint32_t width);
+    static void fit_ahead(ReaderSlot& slot, std::uint32_t width);
     std::expected<AudioBuffer, base::MediaError> decode_sound(
         const std::filesystem::path& path) const;
     void evict_audio_locked(MediaId id);
@@ -184,6 +203,8 @@ class MediaCache final : private BudgetHolder {
 
     FrameLru frames_;
     RenderedClipCache rendered_;
+    // Last, so that its thread is joined before anything else of the cache goes.
+    std::unique_ptr<ReadAheadThread> read_ahead_;
 };
 
 }  // namespace media
