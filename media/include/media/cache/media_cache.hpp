@@ -8,7 +8,8 @@
 //
 // Any thread may call it. Each store has its own lock, held briefly; one item's reader lock is
 // held across opening, positioning and decoding (and encloses the sources lock), so one item
-// decodes at a time while others decode in parallel and hits never wait for a decode.
+// decodes at a time while others decode in parallel and hits never wait for a decode. Reading
+// ahead takes that lock too, on a thread of the cache's own that is joined when the cache goes.
 
 #include <atomic>
 #include <chrono>
