@@ -54,11 +54,11 @@ struct Avx2 {
     static V rot7(V x) {
         return _mm256_or_si256(_mm256_srli_epi32(x, 7), _mm256_slli_epi32(x, 25));
     }
-    static void load_message(const uint8_t* p, std::size_t stride, V* m) {
+    static void load_message(const uint8_t* p, std::size_t stride, std::size_t ahead, V* m) {
         for (int h = 0; h < 2; ++h) {
             for (int l = 0; l < 8; ++l) {
                 if (h == 0)
-                    _mm_prefetch(reinterpret_cast<const char*>(p + l * stride + 256), _MM_HINT_T0);
+                    _mm_prefetch(reinterpret_cast<const char*>(p + l * stride + ahead), _MM_HINT_T0);
                 m[8 * h + l] = _mm256_loadu_si256((const __m256i*)(p + l * stride + 32 * h));
             }
             transpose(m + 8 * h);

@@ -55,9 +55,9 @@ struct Avx512 {
     static V rot12(V x) { return _mm512_ror_epi32(x, 12); }
     static V rot8(V x) { return _mm512_ror_epi32(x, 8); }
     static V rot7(V x) { return _mm512_ror_epi32(x, 7); }
-    static void load_message(const uint8_t* p, std::size_t stride, V* m) {
+    static void load_message(const uint8_t* p, std::size_t stride, std::size_t ahead, V* m) {
         for (int l = 0; l < 16; ++l) {
-            _mm_prefetch(reinterpret_cast<const char*>(p + l * stride + 256), _MM_HINT_T0);
+            _mm_prefetch(reinterpret_cast<const char*>(p + l * stride + ahead), _MM_HINT_T0);
             m[l] = _mm512_loadu_si512(p + l * stride);
         }
         transpose(m);

@@ -3,13 +3,17 @@
 // Each SIMD path includes this inside its target region, in an unnamed namespace, and passes
 // its operations O: the vector type V, lanes, add, xor_, set1, load_words (lanes words from
 // memory), rot16, rot12, rot8 and rot7 (rotations right), and load_message and store_cvs, the
-// transposes between nodes in memory and words in lanes. load_message also asks for the input a
-// few blocks ahead: the lanes read as many streams, more than the processor follows by itself.
+// transposes between nodes in memory and words in lanes. load_message also asks for the input
+// `ahead` bytes past each lane's block: the lanes read as many streams, more than the processor
+// follows by itself.
 
 #include "batch.hpp"
 
 namespace base::blake3_batch {
 namespace {
+
+// How many blocks ahead load_message asks for the input.
+inline constexpr std::size_t prefetch_blocks = 4;
 
 template <class O>
 inline void mix(typename O::V& a, typename O::V& b, typename O::V& c, typename O::V& d,
@@ -52,7 +56,14 @@ void hash_group(const Batch& b) {
     const V counter_low = O::load_words(low), counter_high = O::load_words(high);
     for (std::size_t k = 0; k < b.blocks; ++k) {
         V m[16];
-        O::load_message(b.input + k * block_size, b.stride, m);
+        // Each node's stream is asked for a few blocks ahead; near its end, for the same place in
+        // the node that the next group gives this lane, as the blocks just past it are read by
+        // the lane beside.
+        const std::size_t ahead = k + prefetch_blocks < b.blocks
+                                      ? prefetch_blocks * block_size
+                                      : O::lanes * b.stride + prefetch_blocks * block_size -
+                                            b.blocks * block_size;
+        O::load_message(b.input + k * block_size, b.stride, ahead, m);
         uint32_t f = b.flags;
         if (k == 0) f |= b.first_flags;
         if (k + 1 == b.blocks) f |= b.last_flags;

@@ -40,11 +40,11 @@ struct Sse41 {
     }
     static V rot7(V x) { return _mm_or_si128(_mm_srli_epi32(x, 7), _mm_slli_epi32(x, 25)); }
     // Word w of the block at p + l * stride to lane l of m[w].
-    static void load_message(const uint8_t* p, std::size_t stride, V* m) {
+    static void load_message(const uint8_t* p, std::size_t stride, std::size_t ahead, V* m) {
         for (int q = 0; q < 4; ++q) {
             for (int l = 0; l < 4; ++l) {
                 if (q == 0)
-                    _mm_prefetch(reinterpret_cast<const char*>(p + l * stride + 256), _MM_HINT_T0);
+                    _mm_prefetch(reinterpret_cast<const char*>(p + l * stride + ahead), _MM_HINT_T0);
                 m[4 * q + l] = _mm_loadu_si128((const __m128i*)(p + l * stride + 16 * q));
             }
             transpose(m[4 * q], m[4 * q + 1], m[4 * q + 2], m[4 * q + 3]);
