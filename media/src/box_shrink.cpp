@@ -3,13 +3,16 @@
 #include <emmintrin.h>
 
 #include <algorithm>
-#include <type_traits>
 
 namespace media {
 namespace {
 
-// Boxes below this many pixels have sums, rounding half included, that fit in 32 bits.
-constexpr std::uint64_t small_box = std::uint64_t{1} << 24;
+// Column sums of this many rows fit in 16 bits.
+constexpr std::uint64_t most_rows_in_16_bits = 257;
+// Up to this many pixels a box's rounded sum, below 2^24, and its pixel count are exact as
+// floats, and the rounded quotient of the two lies at least 1 / n below the next whole number,
+// more than half a float step: truncating it gives the integer quotient.
+constexpr std::uint64_t most_pixels_for_floats = 65536;
 
 // First source index of box k when `source` items shrink to `boxes`.
 std::uint64_t box_start(std::uint64_t source, std::uint64_t boxes, std::uint64_t k) {
@@ -20,34 +23,10 @@ std::uint64_t box_end(std::uint64_t source, std::uint64_t boxes, std::uint64_t k
     return std::max(box_start(source, boxes, k) + 1, box_start(source, boxes, k + 1));
 }
 
-// Exact d / n for every 32-bit d: the high half of d times ceil(2^64 / n).
-class Divisor {
-  public:
-    explicit Divisor(std::uint64_t n) : one_(n == 1), reciprocal_(~std::uint64_t{0} / n + 1) {}
-    std::uint32_t divide(std::uint32_t d) const {
-        if (one_) return d;
-        return static_cast<std::uint32_t>((unsigned __int128){reciprocal_} * d >> 64);
-    }
-
-  private:
-    bool one_;
-    std::uint64_t reciprocal_;
-};
-
-// sums[j] = sum over `rows` rows from `first` of byte j, for j below `bytes`.
-template <class Sum>
-void add_rows(const std::uint8_t* first, std::uint64_t stride, std::uint64_t rows,
-              std::uint64_t bytes, Sum* sums) {
-    std::fill(sums, sums + bytes, Sum{0});
-    for (std::uint64_t r = 0; r < rows; ++r) {
-        const std::uint8_t* row = first + r * stride;
-        for (std::uint64_t j = 0; j < bytes; ++j) sums[j] += row[j];
-    }
-}
-
-// At most 257 rows, so that each sum fits in 16 bits; sixteen bytes a step.
-void add_rows(const std::uint8_t* first, std::uint64_t stride, std::uint64_t rows,
-              std::uint64_t bytes, std::uint16_t* sums) {
+// sums[j] = the sum over `rows` rows from `first` of byte j, for j below `bytes`; sixteen
+// bytes a step.
+void add_rows_16(const std::uint8_t* first, std::uint64_t stride, std::uint64_t rows,
+                 std::uint64_t bytes, std::uint16_t* sums) {
     const __m128i zero = _mm_setzero_si128();
     std::uint64_t j = 0;
     for (; j + 16 <= bytes; j += 16) {
@@ -68,6 +47,15 @@ void add_rows(const std::uint8_t* first, std::uint64_t stride, std::uint64_t row
     }
 }
 
+void add_rows_64(const std::uint8_t* first, std::uint64_t stride, std::uint64_t rows,
+                 std::uint64_t bytes, std::uint64_t* sums) {
+    std::fill(sums, sums + bytes, std::uint64_t{0});
+    for (std::uint64_t r = 0; r < rows; ++r) {
+        const std::uint8_t* row = first + r * stride;
+        for (std::uint64_t j = 0; j < bytes; ++j) sums[j] += row[j];
+    }
+}
+
 }  // namespace
 
 BoxShrink::BoxShrink(BgraView source, std::uint32_t width, std::uint32_t height)
@@ -77,9 +65,7 @@ BoxShrink::BoxShrink(BgraView source, std::uint32_t width, std::uint32_t height)
         columns_[x] =
             static_cast<std::uint32_t>(box_end(source.width, width, x) - first_column_[x]);
     }
-    const auto [fewest, most] = std::minmax_element(columns_.begin(), columns_.end());
-    fewest_columns_ = *fewest;
-    most_columns_ = *most;
+    most_columns_ = *std::max_element(columns_.begin(), columns_.end());
     // box heights are the floor or the ceiling of the source's height over the output's
     most_rows_ = (source.height + height - 1) / height;
 }
@@ -90,50 +76,59 @@ std::uint64_t BoxShrink::rows_per_task(std::uint64_t bytes) const {
 }
 
 void BoxShrink::rows(std::uint64_t begin, std::uint64_t end, std::uint8_t* out) const {
-    const std::uint64_t most_pixels = most_rows_ * most_columns_;
-    if (most_pixels >= small_box)
-        rows_with<std::uint64_t, std::uint64_t>(begin, end, out);
-    else if (most_rows_ <= 257)
-        rows_with<std::uint16_t, std::uint32_t>(begin, end, out);
+    if (most_rows_ <= most_rows_in_16_bits && most_rows_ * most_columns_ <= most_pixels_for_floats)
+        small_box_rows(begin, end, out);
     else
-        rows_with<std::uint32_t, std::uint32_t>(begin, end, out);
+        large_box_rows(begin, end, out);
 }
 
-template <class ColumnSum, class BoxSum>
-void BoxShrink::rows_with(std::uint64_t begin, std::uint64_t end, std::uint8_t* out) const {
+// A pixel's four channels side by side: 32-bit column sums added, half the count added, divided
+// as floats and truncated.
+void BoxShrink::small_box_rows(std::uint64_t begin, std::uint64_t end, std::uint8_t* out) const {
     const std::uint64_t row_bytes = source_.width * 4;
-    std::vector<ColumnSum> sums(row_bytes);
+    std::vector<std::uint16_t> sums(row_bytes);
+    const __m128i zero = _mm_setzero_si128();
     for (std::uint64_t y = begin; y < end; ++y) {
         const std::uint64_t r0 = box_start(source_.height, height_, y);
         const std::uint64_t rows = box_end(source_.height, height_, y) - r0;
-        add_rows(source_.data + r0 * source_.stride, source_.stride, rows, row_bytes, sums.data());
-        // box widths are fewest_columns_ or one more
-        const Divisor divisors[2] = {Divisor(rows * fewest_columns_),
-                                     Divisor(rows * (fewest_columns_ + 1))};
+        add_rows_16(source_.data + r0 * source_.stride, source_.stride, rows, row_bytes,
+                    sums.data());
         std::uint8_t* o = out + (y - begin) * std::uint64_t{width_} * 4;
         for (std::uint64_t x = 0; x < width_; ++x, o += 4) {
-            const ColumnSum* s = sums.data() + first_column_[x] * 4;
-            BoxSum b = 0, g = 0, r = 0, a = 0;
+            const std::uint16_t* s = sums.data() + first_column_[x] * 4;
+            __m128i sum = zero;
             for (std::uint32_t c = 0; c < columns_[x]; ++c, s += 4) {
-                b += s[0];
-                g += s[1];
-                r += s[2];
-                a += s[3];
+                const __m128i column = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(s));
+                sum = _mm_add_epi32(sum, _mm_unpacklo_epi16(column, zero));
             }
+            const auto n = static_cast<std::int32_t>(rows * columns_[x]);
+            sum = _mm_add_epi32(sum, _mm_set1_epi32(n / 2));
+            const __m128i q =
+                _mm_cvttps_epi32(_mm_div_ps(_mm_cvtepi32_ps(sum), _mm_set1_ps(float(n))));
+            const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(q, q), zero);
+            const int four = _mm_cvtsi128_si32(bytes);
+            std::copy_n(reinterpret_cast<const std::uint8_t*>(&four), 4, o);
+        }
+    }
+}
+
+// 64-bit sums: a box of a large frame holds more than 2^24 pixels.
+void BoxShrink::large_box_rows(std::uint64_t begin, std::uint64_t end, std::uint8_t* out) const {
+    const std::uint64_t row_bytes = source_.width * 4;
+    std::vector<std::uint64_t> sums(row_bytes);
+    for (std::uint64_t y = begin; y < end; ++y) {
+        const std::uint64_t r0 = box_start(source_.height, height_, y);
+        const std::uint64_t rows = box_end(source_.height, height_, y) - r0;
+        add_rows_64(source_.data + r0 * source_.stride, source_.stride, rows, row_bytes,
+                    sums.data());
+        std::uint8_t* o = out + (y - begin) * std::uint64_t{width_} * 4;
+        for (std::uint64_t x = 0; x < width_; ++x, o += 4) {
+            const std::uint64_t* s = sums.data() + first_column_[x] * 4;
+            std::uint64_t sum[4] = {0, 0, 0, 0};
+            for (std::uint32_t c = 0; c < columns_[x]; ++c, s += 4)
+                for (int i = 0; i < 4; ++i) sum[i] += s[i];
             const std::uint64_t n = rows * columns_[x];
-            if constexpr (std::is_same_v<BoxSum, std::uint32_t>) {
-                const Divisor& d = divisors[columns_[x] - fewest_columns_];
-                const auto half = static_cast<std::uint32_t>(n / 2);
-                o[0] = static_cast<std::uint8_t>(d.divide(b + half));
-                o[1] = static_cast<std::uint8_t>(d.divide(g + half));
-                o[2] = static_cast<std::uint8_t>(d.divide(r + half));
-                o[3] = static_cast<std::uint8_t>(d.divide(a + half));
-            } else {
-                o[0] = static_cast<std::uint8_t>((b + n / 2) / n);
-                o[1] = static_cast<std::uint8_t>((g + n / 2) / n);
-                o[2] = static_cast<std::uint8_t>((r + n / 2) / n);
-                o[3] = static_cast<std::uint8_t>((a + n / 2) / n);
-            }
+            for (int i = 0; i < 4; ++i) o[i] = static_cast<std::uint8_t>((sum[i] + n / 2) / n);
         }
     }
 }

@@ -2,8 +2,9 @@
 // Box-average shrinking of B, G, R, A pictures. Output pixel (x, y) of a W' x H' result averages
 // the source columns c0 = W x / W' up to max(c0 + 1, W (x + 1) / W') (exclusive) and the rows
 // chosen the same way; each channel is (sum + n / 2) / n over the box's n pixels. Column sums
-// over a row band are taken once and shared by the band's output pixels, and the division is a
-// multiply by a precomputed reciprocal, so the bytes are those of the plain per-pixel rule.
+// over a row band are taken once and shared by the band's output pixels, and boxes of up to
+// 65536 pixels divide in floating point where that is exact, so the bytes are those of the plain
+// per-pixel rule.
 
 #include <cstdint>
 #include <vector>
@@ -29,14 +30,14 @@ class BoxShrink {
     std::uint64_t rows_per_task(std::uint64_t bytes) const;
 
   private:
-    template <class ColumnSum, class BoxSum>
-    void rows_with(std::uint64_t begin, std::uint64_t end, std::uint8_t* out) const;
+    void small_box_rows(std::uint64_t begin, std::uint64_t end, std::uint8_t* out) const;
+    void large_box_rows(std::uint64_t begin, std::uint64_t end, std::uint8_t* out) const;
 
     BgraView source_;
     std::uint32_t width_, height_;
     std::vector<std::uint64_t> first_column_;  // per output column
     std::vector<std::uint32_t> columns_;       // per output column, the box's width
-    std::uint64_t fewest_columns_ = 0, most_columns_ = 0, most_rows_ = 0;
+    std::uint64_t most_columns_ = 0, most_rows_ = 0;
 };
 
 }  // namespace media

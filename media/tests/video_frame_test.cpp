@@ -233,6 +233,8 @@ TEST(VideoFrame, FittedEqualsThePlainBoxRule) {
         {7, 5, 3, 3, 1},           {1001, 3, 1000, 3, 0},  // boxes of one and two columns
         {17, 2000, 17, 7, 0},                              // boxes of more than 257 rows
         {4, 1, 1, 1, 0},           {300, 1, 2, 1, 5},
+        {255, 257, 1, 1, 0},   // 65535 pixels in one box
+        {4000, 100, 1, 1, 0},  // 400000 pixels in boxes of only 100 rows
     };
     for (const Case& c : cases)
         expect_plain_shrink(packed(c.w, c.h, c.pad, noise), c.box_w, c.box_h);
@@ -244,11 +246,15 @@ TEST(VideoFrame, FittedEqualsThePlainBoxRule) {
     }
 }
 
-// Boxes near and past 2^24 pixels, where 32-bit sums of white would overflow.
+// White and noise in boxes at the largest sizes of each way of summing, up to and past 2^24
+// pixels, where 32-bit sums of white would overflow.
 TEST(VideoFrame, FittedAveragesHugeBoxes) {
     std::mt19937 random(7);
     const auto white = [] { return std::uint8_t{255}; };
     const auto noise = [&] { return std::uint8_t(random()); };
+    expect_plain_shrink(packed(256, 256, 0, white), 1, 1);
+    expect_plain_shrink(packed(256, 256, 0, noise), 1, 1);
+    expect_plain_shrink(packed(1280, 720, 0, white), 640, 360);
     expect_plain_shrink(packed(4095, 4096, 0, white), 1, 1);
     expect_plain_shrink(packed(4096, 4096, 0, white), 1, 1);
     expect_plain_shrink(packed(4096, 4097, 4, noise), 1, 1);
