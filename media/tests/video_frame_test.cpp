@@ -260,6 +260,19 @@ TEST(VideoFrame, FittedAveragesHugeBoxes) {
     expect_plain_shrink(packed(4096, 4097, 4, noise), 1, 1);
 }
 
+// One box whose sum plus half its count is one short of a multiple of the count: the exact
+// quotient lies just below 200, closer to it the larger the box.
+TEST(VideoFrame, FittedRoundsSumsJustBelowAStep) {
+    const std::pair<std::uint32_t, std::uint32_t> sizes[] = {
+        {2, 2}, {3, 5}, {255, 257}, {256, 256}, {4000, 100}, {100, 4000}, {4100, 4100}};
+    for (const auto& [w, h] : sizes) {
+        const std::uint64_t brighter = (std::uint64_t{w} * h + 1) / 2 - 1;
+        std::uint64_t byte = 0;
+        const auto fill = [&] { return std::uint8_t(byte++ / 4 < brighter ? 200 : 199); };
+        expect_plain_shrink(packed(w, h, 0, fill), 1, 1);
+    }
+}
+
 // Rows converted and shrunk side by side on the pool give the bytes of one thread.
 TEST(VideoFrame, ConversionOnThePoolEqualsOneThread) {
     std::mt19937 random(9);
