@@ -31,11 +31,15 @@ inline void transpose(__m256i* r) {
     }
 }
 
+// The words of a vector as GCC's own vector type, whose plain operators GCC schedules better
+// than the shift intrinsics.
+typedef uint32_t Words8 __attribute__((vector_size(32)));
+
 struct Avx2 {
     using V = __m256i;
     static constexpr std::size_t lanes = 8;
-    static V add(V a, V b) { return _mm256_add_epi32(a, b); }
-    static V xor_(V a, V b) { return _mm256_xor_si256(a, b); }
+    static V add(V a, V b) { return V(Words8(a) + Words8(b)); }
+    static V xor_(V a, V b) { return V(Words8(a) ^ Words8(b)); }
     static V set1(uint32_t x) { return _mm256_set1_epi32(int(x)); }
     static V load_words(const uint32_t* p) { return _mm256_loadu_si256((const __m256i*)p); }
     static V rot16(V x) {
@@ -43,22 +47,19 @@ struct Avx2 {
             x, _mm256_setr_epi8(2, 3, 0, 1, 6, 7, 4, 5, 10, 11, 8, 9, 14, 15, 12, 13, 2, 3, 0, 1, 6,
                                 7, 4, 5, 10, 11, 8, 9, 14, 15, 12, 13));
     }
-    static V rot12(V x) {
-        return _mm256_or_si256(_mm256_srli_epi32(x, 12), _mm256_slli_epi32(x, 20));
-    }
+    static V rot12(V x) { return V(Words8(x) >> 12 | Words8(x) << 20); }
     static V rot8(V x) {
         return _mm256_shuffle_epi8(
             x, _mm256_setr_epi8(1, 2, 3, 0, 5, 6, 7, 4, 9, 10, 11, 8, 13, 14, 15, 12, 1, 2, 3, 0, 5,
                                 6, 7, 4, 9, 10, 11, 8, 13, 14, 15, 12));
     }
-    static V rot7(V x) {
-        return _mm256_or_si256(_mm256_srli_epi32(x, 7), _mm256_slli_epi32(x, 25));
-    }
+    static V rot7(V x) { return V(Words8(x) >> 7 | Words8(x) << 25); }
     static void load_message(const uint8_t* p, std::size_t stride, std::size_t ahead, V* m) {
         for (int h = 0; h < 2; ++h) {
             for (int l = 0; l < 8; ++l) {
                 if (h == 0)
-                    _mm_prefetch(reinterpret_cast<const char*>(p + l * stride + ahead), _MM_HINT_T0);
+                    _mm_prefetch(reinterpret_cast<const char*>(p + l * stride + ahead),
+                                 _MM_HINT_T0);
                 m[8 * h + l] = _mm256_loadu_si256((const __m256i*)(p + l * stride + 32 * h));
             }
             transpose(m + 8 * h);

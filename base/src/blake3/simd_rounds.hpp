@@ -59,10 +59,10 @@ void hash_group(const Batch& b) {
         // Each node's stream is asked for a few blocks ahead; near its end, for the same place in
         // the node that the next group gives this lane, as the blocks just past it are read by
         // the lane beside.
-        const std::size_t ahead = k + prefetch_blocks < b.blocks
-                                      ? prefetch_blocks * block_size
-                                      : O::lanes * b.stride + prefetch_blocks * block_size -
-                                            b.blocks * block_size;
+        const std::size_t ahead =
+            k + prefetch_blocks < b.blocks
+                ? prefetch_blocks * block_size
+                : O::lanes * b.stride + prefetch_blocks * block_size - b.blocks * block_size;
         O::load_message(b.input + k * block_size, b.stride, ahead, m);
         uint32_t f = b.flags;
         if (k == 0) f |= b.first_flags;

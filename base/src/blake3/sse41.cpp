@@ -22,29 +22,29 @@ inline void transpose(__m128i& a, __m128i& b, __m128i& c, __m128i& d) {
     d = _mm_unpackhi_epi64(ab_high, cd_high);
 }
 
+// The words of a vector as GCC's own vector type, whose plain operators GCC schedules better
+// than the shift intrinsics. Every rotation is two shifts: byte shuffles would hold their masks in
+// two of the sixteen registers, and measured slower.
+typedef uint32_t Words4 __attribute__((vector_size(16)));
+
 struct Sse41 {
     using V = __m128i;
     static constexpr std::size_t lanes = 4;
-    static V add(V a, V b) { return _mm_add_epi32(a, b); }
-    static V xor_(V a, V b) { return _mm_xor_si128(a, b); }
+    static V add(V a, V b) { return V(Words4(a) + Words4(b)); }
+    static V xor_(V a, V b) { return V(Words4(a) ^ Words4(b)); }
     static V set1(uint32_t x) { return _mm_set1_epi32(int(x)); }
     static V load_words(const uint32_t* p) { return _mm_loadu_si128((const __m128i*)p); }
-    static V rot16(V x) {
-        return _mm_shuffle_epi8(
-            x, _mm_setr_epi8(2, 3, 0, 1, 6, 7, 4, 5, 10, 11, 8, 9, 14, 15, 12, 13));
-    }
-    static V rot12(V x) { return _mm_or_si128(_mm_srli_epi32(x, 12), _mm_slli_epi32(x, 20)); }
-    static V rot8(V x) {
-        return _mm_shuffle_epi8(
-            x, _mm_setr_epi8(1, 2, 3, 0, 5, 6, 7, 4, 9, 10, 11, 8, 13, 14, 15, 12));
-    }
-    static V rot7(V x) { return _mm_or_si128(_mm_srli_epi32(x, 7), _mm_slli_epi32(x, 25)); }
+    static V rot16(V x) { return V(Words4(x) >> 16 | Words4(x) << 16); }
+    static V rot12(V x) { return V(Words4(x) >> 12 | Words4(x) << 20); }
+    static V rot8(V x) { return V(Words4(x) >> 8 | Words4(x) << 24); }
+    static V rot7(V x) { return V(Words4(x) >> 7 | Words4(x) << 25); }
     // Word w of the block at p + l * stride to lane l of m[w].
     static void load_message(const uint8_t* p, std::size_t stride, std::size_t ahead, V* m) {
         for (int q = 0; q < 4; ++q) {
             for (int l = 0; l < 4; ++l) {
                 if (q == 0)
-                    _mm_prefetch(reinterpret_cast<const char*>(p + l * stride + ahead), _MM_HINT_T0);
+                    _mm_prefetch(reinterpret_cast<const char*>(p + l * stride + ahead),
+                                 _MM_HINT_T0);
                 m[4 * q + l] = _mm_loadu_si128((const __m128i*)(p + l * stride + 16 * q));
             }
             transpose(m[4 * q], m[4 * q + 1], m[4 * q + 2], m[4 * q + 3]);
