@@ -76,10 +76,51 @@ std::uint64_t BoxShrink::rows_per_task(std::uint64_t bytes) const {
 }
 
 void BoxShrink::rows(std::uint64_t begin, std::uint64_t end, std::uint8_t* out) const {
-    if (most_rows_ <= most_rows_in_16_bits && most_rows_ * most_columns_ <= most_pixels_for_floats)
+    if (source_.width == std::uint64_t{width_} * 2 && source_.height == std::uint64_t{height_} * 2)
+        halved_rows(begin, end, out);
+    else if (most_rows_ <= most_rows_in_16_bits &&
+             most_rows_ * most_columns_ <= most_pixels_for_floats)
         small_box_rows(begin, end, out);
     else
         large_box_rows(begin, end, out);
+}
+
+// Every box two by two: (sum + 2) >> 2 in 16-bit lanes, four output pixels a step.
+void BoxShrink::halved_rows(std::uint64_t begin, std::uint64_t end, std::uint8_t* out) const {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i two = _mm_set1_epi16(2);
+    // a 16-bit vector holding pixels p and p + 1: their sums in the low half
+    const auto pair = [](__m128i v) { return _mm_add_epi16(v, _mm_srli_si128(v, 8)); };
+    for (std::uint64_t y = begin; y < end; ++y) {
+        const std::uint8_t* a = source_.data + 2 * y * source_.stride;
+        const std::uint8_t* b = a + source_.stride;
+        std::uint8_t* o = out + (y - begin) * std::uint64_t{width_} * 4;
+        std::uint64_t x = 0;
+        for (; x + 4 <= width_; x += 4) {
+            const auto* a16 = reinterpret_cast<const __m128i*>(a + 8 * x);
+            const auto* b16 = reinterpret_cast<const __m128i*>(b + 8 * x);
+            const __m128i a0 = _mm_loadu_si128(a16), a1 = _mm_loadu_si128(a16 + 1);
+            const __m128i b0 = _mm_loadu_si128(b16), b1 = _mm_loadu_si128(b16 + 1);
+            const __m128i p01 =
+                pair(_mm_add_epi16(_mm_unpacklo_epi8(a0, zero), _mm_unpacklo_epi8(b0, zero)));
+            const __m128i p23 =
+                pair(_mm_add_epi16(_mm_unpackhi_epi8(a0, zero), _mm_unpackhi_epi8(b0, zero)));
+            const __m128i p45 =
+                pair(_mm_add_epi16(_mm_unpacklo_epi8(a1, zero), _mm_unpacklo_epi8(b1, zero)));
+            const __m128i p67 =
+                pair(_mm_add_epi16(_mm_unpackhi_epi8(a1, zero), _mm_unpackhi_epi8(b1, zero)));
+            const __m128i low = _mm_srli_epi16(_mm_add_epi16(_mm_unpacklo_epi64(p01, p23), two), 2);
+            const __m128i high =
+                _mm_srli_epi16(_mm_add_epi16(_mm_unpacklo_epi64(p45, p67), two), 2);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 4 * x), _mm_packus_epi16(low, high));
+        }
+        for (; x < width_; ++x)
+            for (std::uint64_t i = 0; i < 4; ++i) {
+                const std::uint64_t j = 8 * x + i;
+                o[4 * x + i] =
+                    static_cast<std::uint8_t>((a[j] + a[j + 4] + b[j] + b[j + 4] + 2) >> 2);
+            }
+    }
 }
 
 // A pixel's four channels side by side: 32-bit column sums added, half the count added, divided

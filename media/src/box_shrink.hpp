@@ -30,6 +30,7 @@ class BoxShrink {
     std::uint64_t rows_per_task(std::uint64_t bytes) const;
 
   private:
+    void halved_rows(std::uint64_t begin, std::uint64_t end, std::uint8_t* out) const;
     void small_box_rows(std::uint64_t begin, std::uint64_t end, std::uint8_t* out) const;
     void large_box_rows(std::uint64_t begin, std::uint64_t end, std::uint8_t* out) const;
 

@@ -226,7 +226,9 @@ TEST(VideoFrame, FittedEqualsThePlainBoxRule) {
         std::uint64_t pad;
     };
     const Case cases[] = {
-        {1280, 720, 640, 360, 0},   // 2:1 both ways
+        {1280, 720, 640, 360, 0},  // 2:1 both ways
+        {1282, 722, 641, 361, 9},  // 2:1, a width that is no multiple of four
+        {14, 2, 7, 1, 0},          {2, 2, 1, 1, 3},
         {1920, 1080, 640, 360, 0},  // 3:1
         {1281, 721, 640, 360, 12},  // just past 2:1, padded rows
         {1279, 719, 641, 1000, 3},  // just below 2:1, rows not a whole number of pixels apart
