@@ -12,6 +12,7 @@
 #include "raster/placement.hpp"
 #include "raster/transition_render.hpp"
 #include "render_budget.hpp"
+#include "shown_unchanged.hpp"
 
 namespace compositor {
 namespace {
@@ -314,6 +315,13 @@ std::optional<Held> comp(Walk& walk, const FrameDescription& description, std::u
     return acc;
 }
 
+// The walk of a frame shown unchanged holds its canvas and the placed picture at once.
+bool canvas_and_layer_fit(std::uint64_t budget, std::uint64_t w, std::uint64_t h) {
+    RenderBudget held(budget);
+    const std::optional<RenderBudget::Charge> canvas = held.reserve(w, h);
+    return canvas && held.reserve(w, h);
+}
+
 raster::RasterError refusal(const Walk& walk) {
     const auto [w, h] = walk.budget.refused_sides();
     return {raster::RasterError::PictureTooLarge{w, h}};
@@ -339,6 +347,9 @@ std::optional<Bgra8Frame> render_composition_checked(FrameRenderer& renderer,
         const std::uint32_t w = description->width, h = description->height;
         if (w > Composition::max_side || h > Composition::max_side)
             return std::unexpected(raster::RasterError{raster::RasterError::PictureTooLarge{w, h}});
+        if (const Picture* shown = shown_unchanged(*description);
+            shown && canvas_and_layer_fit(renderer.picture_budget, w, h))
+            return Bgra8Frame{shown_bytes(*shown), w, h};
         std::expected<PictureHandle, raster::RasterError> picture =
             render_comp_cpu(renderer, *description, 0);
         if (!picture) return std::unexpected(std::move(picture.error()));

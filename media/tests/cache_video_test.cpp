@@ -175,6 +175,19 @@ TEST(MediaCacheVideo, SemiTransparentVideoMatchesTheSamePictureAsAStill) {
         const float* got = first_sample(*frame) + (24 * 64 + 32) * 4;
         // a code of opacity or grey lost on the way moves the linear value by about 0.004
         for (int k = 0; k < 4; ++k) EXPECT_NEAR(got[k], want[k], 0.01f) << "channel " << k;
+        EXPECT_EQ(frame->opaque_bytes(), nullptr) << "not opaque, so no bytes stand in";
+    }
+}
+
+// An opaque frame carries the bytes it was decoded from, which its samples encode back to.
+TEST(MediaCacheVideo, OpaqueFramesCarryTheBytesTheyWereDecodedFrom) {
+    Cached c;
+    for (const std::uint32_t width : {320u, 160u, 75u}) {
+        SCOPED_TRACE(width);
+        const auto p = c.cache->video_frame(7, pal, width, 0.7);
+        ASSERT_TRUE(p);
+        ASSERT_TRUE(p->opaque_bytes());
+        EXPECT_EQ(*p->opaque_bytes(), raster::Picture::to_bgra8_frame(*p->data()));
     }
 }
 
@@ -187,6 +200,45 @@ TEST(MediaCacheVideo, FramesAboveTheBudgetAreReturnedButNotKept) {
     EXPECT_EQ(c.cache->frames().size(), 0u);
     EXPECT_TRUE(c.cache->video_frame(7, pal, 160, 0.5));  // 160 x 120 fits
     EXPECT_EQ(c.cache->frames().total(), 160u * 120 * 16);
+}
+
+// A frame is named by where it came from, so equal names must mean equal samples: the same
+// frame decoded again (after a seek back, the cache keeping nothing) keeps its name, while
+// another frame, another width or the item's new file gets another.
+TEST(MediaCacheVideo, FramesAreNamedByTheirReaderFrameAndWidth) {
+    Cached c(0);
+    struct Case {
+        const char* what;
+        MediaId item;
+        std::uint32_t width;
+        double seconds;
+        bool same_name;  // as the first frame, 160 wide at 1.5 s of item 7
+    };
+    const Case cases[] = {
+        {"the same frame after a seek back", 7, 160, 1.5, true},
+        {"later in the same frame", 7, 160, 1.519, true},
+        {"the next frame", 7, 160, 1.52, false},
+        {"the first frame", 7, 160, 0.0, false},
+        {"another width", 7, 100, 1.5, false},
+        {"another item on the same file", 8, 160, 1.5, false},
+    };
+    const auto first = c.cache->video_frame(7, pal, 160, 1.5);
+    ASSERT_TRUE(first);
+    for (const Case& k : cases) {
+        ASSERT_TRUE(c.cache->video_frame(7, pal, 160, 0.2));  // the reader moves away
+        const auto p = c.cache->video_frame(k.item, pal, k.width, k.seconds);
+        ASSERT_TRUE(p) << k.what;
+        EXPECT_EQ(p->key() == first->key(), k.same_name) << k.what;
+        if (k.same_name) {
+            EXPECT_NE(first_sample(*p), first_sample(*first)) << k.what;  // decoded again
+            EXPECT_EQ(p->data()->samples, first->data()->samples) << k.what;
+        }
+    }
+    c.cache->set_sources({{7, red_clip()}});
+    c.cache->set_sources({{7, pattern_clip()}});
+    const auto reopened = c.cache->video_frame(7, pal, 160, 1.5);
+    ASSERT_TRUE(reopened);
+    EXPECT_NE(reopened->key(), first->key()) << "a relinked item's new reader";
 }
 
 TEST(MediaCacheVideo, TheBudgetEvictsTheOldestFrames) {

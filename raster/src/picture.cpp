@@ -29,22 +29,39 @@ PictureKey content_key(const PictureData& data) {
     return hasher.finalize();
 }
 
+std::expected<PictureHandle, RasterError> checked_block(std::vector<float> samples,
+                                                        std::uint64_t width, std::uint64_t height,
+                                                        std::uint64_t channels) {
+    if (channels != 4)
+        return std::unexpected(RasterError{RasterError::InvalidComposition{"frames have four channels"}});
+    if (width < 1 || width > Picture::max_side || height < 1 || height > Picture::max_side)
+        return std::unexpected(RasterError{RasterError::PictureTooLarge{width, height}});
+    if (samples.size() != width * height * 4)
+        return std::unexpected(
+            RasterError{RasterError::InvalidComposition{"the samples do not fill the picture"}});
+    return std::make_shared<PictureData>(PictureData{std::move(samples), width, height, 4});
+}
+
 }  // namespace
 
 std::expected<Picture, RasterError> Picture::from_rgba_f32(std::vector<float> samples,
                                                            std::uint64_t width,
                                                            std::uint64_t height,
                                                            std::uint64_t channels) {
-    if (channels != 4)
-        return std::unexpected(RasterError{RasterError::InvalidComposition{"frames have four channels"}});
-    if (width < 1 || width > max_side || height < 1 || height > max_side)
-        return std::unexpected(RasterError{RasterError::PictureTooLarge{width, height}});
-    if (samples.size() != width * height * 4)
-        return std::unexpected(
-            RasterError{RasterError::InvalidComposition{"the samples do not fill the picture"}});
-    auto data = std::make_shared<PictureData>(PictureData{std::move(samples), width, height, 4});
-    const PictureKey key = content_key(*data);
-    return Picture(std::move(data), key);
+    auto data = checked_block(std::move(samples), width, height, channels);
+    if (!data) return std::unexpected(std::move(data.error()));
+    const PictureKey key = content_key(**data);
+    return Picture(std::move(*data), key);
+}
+
+std::expected<Picture, RasterError> Picture::from_rgba_f32_named(std::vector<float> samples,
+                                                                 std::uint64_t width,
+                                                                 std::uint64_t height,
+                                                                 std::uint64_t channels,
+                                                                 const PictureKey& key) {
+    auto data = checked_block(std::move(samples), width, height, channels);
+    if (!data) return std::unexpected(std::move(data.error()));
+    return Picture(std::move(*data), key);
 }
 
 PictureHandle Picture::filled(std::uint64_t width, std::uint64_t height,

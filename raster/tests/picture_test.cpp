@@ -56,16 +56,27 @@ TEST(PictureFromRgbaF32, ChecksChannelsThenSidesThenSampleCount) {
         {2, 2, 4, 17, "the composition is invalid: the samples do not fill the picture"},
         {2, 2, 4, 0, "the composition is invalid: the samples do not fill the picture"},
     };
-    for (const Case& c : cases) {
-        auto p = Picture::from_rgba_f32(std::vector<float>(c.samples, 0.25f), c.w, c.h, c.channels);
-        if (c.error == nullptr) {
-            ASSERT_TRUE(p.has_value()) << c.w << "x" << c.h;
-            EXPECT_EQ(p->width(), c.w);
-            EXPECT_EQ(p->height(), c.h);
-            EXPECT_EQ(p->data()->samples.size(), c.samples);
-        } else {
-            ASSERT_FALSE(p.has_value()) << c.w << "x" << c.h;
-            EXPECT_EQ(p.error().text(), c.error);
+    // a named picture is checked the same way and carries the name it was given
+    const PictureKey name{7, 1, 2, 3};
+    for (const bool named : {false, true}) {
+        for (const Case& c : cases) {
+            std::vector<float> samples(c.samples, 0.25f);
+            auto p = named ? Picture::from_rgba_f32_named(std::move(samples), c.w, c.h, c.channels,
+                                                          name)
+                           : Picture::from_rgba_f32(std::move(samples), c.w, c.h, c.channels);
+            SCOPED_TRACE(named ? "named" : "hashed");
+            if (c.error == nullptr) {
+                ASSERT_TRUE(p.has_value()) << c.w << "x" << c.h;
+                EXPECT_EQ(p->width(), c.w);
+                EXPECT_EQ(p->height(), c.h);
+                EXPECT_EQ(p->data()->samples.size(), c.samples);
+                if (named) {
+                    EXPECT_EQ(p->key(), name);
+                }
+            } else {
+                ASSERT_FALSE(p.has_value()) << c.w << "x" << c.h;
+                EXPECT_EQ(p.error().text(), c.error);
+            }
         }
     }
 }

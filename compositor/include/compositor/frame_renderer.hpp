@@ -62,9 +62,10 @@ std::expected<raster::PictureHandle, raster::RasterError> render_comp_cpu(
     FrameRenderer& renderer, const FrameDescription& description, std::uint32_t depth);
 
 // The composition at `t` seconds: resolved (depth 0, a fresh sample counter), rendered and
-// converted to bytes. A failure (the resolution's, a side beyond 16384, the picture budget) is
-// logged at error level on "vantor_app::render" as "a frame could not be drawn: {error}" and
-// gives nothing.
+// converted to bytes; a frame that is one opaque picture shown as it is gives that picture's
+// bytes without drawing the frame (the same bytes, sooner). A failure (the resolution's, a side
+// beyond 16384, the picture budget) is logged at error level on "vantor_app::render" as "a
+// frame could not be drawn: {error}" and gives nothing.
 std::optional<Bgra8Frame> render_composition_checked(FrameRenderer& renderer,
                                                      const Composition& composition, double t);
 

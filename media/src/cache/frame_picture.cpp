@@ -1,13 +1,48 @@
 #include "cache/frame_picture.hpp"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <span>
 #include <vector>
 
+#include "base/blake3.hpp"
 #include "raster/bgra8.hpp"
 #include "raster/srgb.hpp"
 
 namespace media {
+namespace {
+
+bool every_alpha_255(const std::vector<std::uint8_t>& bgra) {
+    bool all = true;
+    for (std::size_t i = 3; i < bgra.size(); i += 4) all &= bgra[i] == 255;
+    return all;
+}
+
+}  // namespace
+
+std::uint64_t next_reader_number() {
+    static std::atomic<std::uint64_t> last{0};
+    return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+raster::PictureKey frame_picture_key(const FrameOrigin& origin, std::uint32_t width,
+                                     std::uint32_t frame_width, std::uint32_t frame_height) {
+    base::Blake3 hasher;
+    hasher.update(std::string_view("decoded video frame\0", 20));
+    const auto feed = [&hasher](std::uint64_t v) {
+        std::array<std::byte, 8> bytes{};
+        for (int i = 0; i < 8; ++i) bytes[i] = static_cast<std::byte>(v >> (8 * i));
+        hasher.update(bytes);
+    };
+    feed(origin.reader);
+    feed(static_cast<std::uint64_t>(origin.start.num));
+    feed(static_cast<std::uint64_t>(origin.start.den));
+    feed(width);
+    feed(frame_width);
+    feed(frame_height);
+    return hasher.finalize();
+}
 
 std::expected<VideoFrame, base::MediaError> fitted_frame(const VideoFrame& frame,
                                                          const ColourInfo& colour,
@@ -18,7 +53,8 @@ std::expected<VideoFrame, base::MediaError> fitted_frame(const VideoFrame& frame
     return frame.to_bgra8_fitted(width, static_cast<std::uint32_t>(box_height), colour);
 }
 
-std::optional<raster::Picture> packed_frame_picture(const VideoFrame& packed) {
+std::optional<raster::Picture> packed_frame_picture(const VideoFrame& packed,
+                                                    const raster::PictureKey& key) {
     if (packed.planes.empty() || !packed.planes[0].bytes || packed.height == 0) return std::nullopt;
     const std::uint64_t w = packed.width;
     const std::uint64_t h = packed.height;
@@ -32,8 +68,10 @@ std::optional<raster::Picture> packed_frame_picture(const VideoFrame& packed) {
         rows.emplace_back(plane.bytes->data() + y * plane.stride, w * 4);
     std::vector<float> samples(w * h * 4);
     raster::premul_bgra8_to_linear_par(rows, samples, w, raster::srgb8_to_linear());
-    auto picture = raster::Picture::from_rgba_f32(std::move(samples), w, h, 4);
+    auto picture = raster::Picture::from_rgba_f32_named(std::move(samples), w, h, 4, key);
     if (!picture) return std::nullopt;
+    if (plane.stride == w * 4 && plane.bytes->size() == w * h * 4 && every_alpha_255(*plane.bytes))
+        return std::move(*picture).with_opaque_bytes(plane.bytes);
     return std::move(*picture);
 }
 

@@ -165,7 +165,9 @@ std::optional<raster::Picture> MediaCache::video_frame(MediaId id, std::optional
         decoded->fitted ? std::expected<VideoFrame, base::MediaError>(std::move(*decoded->fitted))
                         : fitted_frame(decoded->frame, decoded->colour, width);
     if (!packed) return std::nullopt;
-    auto picture = packed_frame_picture(*packed);
+    auto picture = packed_frame_picture(
+        *packed, frame_picture_key({decoded->reader, decoded->start}, width,
+                                   decoded->frame.width, decoded->frame.height));
     if (!picture) return std::nullopt;
     const std::uint64_t cost = picture->data()->samples.size() * 4;
     frames_.insert(key, *picture, cost);
@@ -188,6 +190,7 @@ std::optional<MediaCache::DecodedVideo> MediaCache::decode_video(
         const VideoStreamInfo& info = reader->info();
         slot.colour = ColourInfo{false, info.matrix, info.primaries, info.transfer};
         slot.duration = info.duration;
+        slot.number = next_reader_number();
         slot.reader.emplace(std::move(*reader));
         slot.opened.store(true, std::memory_order_release);
     }
@@ -198,7 +201,8 @@ std::optional<MediaCache::DecodedVideo> MediaCache::decode_video(
         return std::nullopt;
     }
     if (!*frame) return std::nullopt;
-    DecodedVideo decoded{(*frame)->to_video_frame(), slot.colour, t, std::nullopt, false};
+    DecodedVideo decoded{(*frame)->to_video_frame(), slot.colour, t, std::nullopt, false,
+                         slot.number, (*frame)->start};
     const std::int64_t index = frame_index(t, rate);
     decoded.follows_last = slot.last_index && index == *slot.last_index + 1;
     slot.last_index = index;

@@ -25,8 +25,16 @@ struct PictureData {
 // A shared, read-only handle; writers go through Picture::make_mut.
 using PictureHandle = std::shared_ptr<const PictureData>;
 
-// BLAKE3 of the sides, the channel count and the sample bits: names a picture by its content.
+// Names a picture's samples: equal keys always come with equal samples. Usually the BLAKE3 of
+// the sides, the channel count and the sample bits (from_rgba_f32); a maker that can name its
+// samples by where they came from gives its own (from_rgba_f32_named).
 using PictureKey = std::array<std::uint8_t, 32>;
+
+// An opaque picture's 8-bit form: width x 4 bytes B, G, R, A a row, rows from the top, every
+// alpha 255, whose decoding through srgb8_to_linear is the picture's samples. Encoding those
+// samples gives these bytes back (the round trip is exact at full alpha), so they stand in for
+// the encoding.
+using OpaqueBytes = std::shared_ptr<const std::vector<std::uint8_t>>;
 
 class Picture {
 public:
@@ -40,6 +48,15 @@ public:
                                                              std::uint64_t width,
                                                              std::uint64_t height,
                                                              std::uint64_t channels);
+
+    // The same picture and checks as from_rgba_f32, named by `key` instead of its content hash.
+    // The caller vouches that the key is never given to other samples, e.g. a digest of the
+    // samples' provenance under a tag no content hash input begins with.
+    static std::expected<Picture, RasterError> from_rgba_f32_named(std::vector<float> samples,
+                                                                   std::uint64_t width,
+                                                                   std::uint64_t height,
+                                                                   std::uint64_t channels,
+                                                                   const PictureKey& key);
 
     // A new four-channel block whose every pixel is `colour` (premultiplied linear R, G, B, A).
     // Checks no limits and makes no key.
@@ -60,8 +77,17 @@ public:
     // curve), all others through to_bgra8.
     static std::vector<std::uint8_t> to_bgra8_frame(const PictureData& data);
 
+    // The same picture carrying the bytes its samples were decoded from; the caller vouches
+    // that they are its OpaqueBytes.
+    Picture with_opaque_bytes(OpaqueBytes bytes) && {
+        opaque_ = std::move(bytes);
+        return std::move(*this);
+    }
+
     const PictureHandle& data() const { return data_; }
     const PictureKey& key() const { return key_; }
+    // Null unless the maker gave them.
+    const OpaqueBytes& opaque_bytes() const { return opaque_; }
     std::uint64_t width() const { return data_->width; }
     std::uint64_t height() const { return data_->height; }
 
@@ -70,6 +96,7 @@ private:
 
     PictureHandle data_;
     PictureKey key_;
+    OpaqueBytes opaque_;
 };
 
 }  // namespace raster

@@ -138,6 +138,7 @@ class MediaCache final : private BudgetHolder {
         std::mutex mutex;
         std::optional<VideoReader> reader;       // under mutex
         ColourInfo colour;                       // under mutex
+        std::uint64_t number = 0;                // under mutex: the open reader's, never reused
         std::optional<std::int64_t> last_index;  // under mutex: the frame decoded last
         FittedAhead ahead;                       // under mutex
         // Set once the reader is open; `duration` is written before and never changes.
@@ -150,6 +151,8 @@ class MediaCache final : private BudgetHolder {
         base::Time time;                   // the time decoded, after clamping to the end
         std::optional<VideoFrame> fitted;  // the frame fitted ahead for the requested width
         bool follows_last = false;         // the frame after the one decoded before
+        std::uint64_t reader = 0;          // the number of the reader that decoded it
+        base::Time start;                  // the frame's presentation time
     };
     struct StillKey {
         MediaId media = 0;
