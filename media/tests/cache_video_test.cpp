@@ -288,7 +288,13 @@ TEST(MediaCacheVideo, NewSourcesForgetOnlyTheItemsWhosePathChanged) {
     EXPECT_EQ(now_red->width(), 64u);
 }
 
-// What a walk over item 7 gave: each answer's content key and width, and the frame store after.
+// The hash of a picture's samples, whatever name the cache gave it (each cache's reader names
+// its frames apart).
+raster::PictureKey samples_hash(const raster::Picture& p) {
+    return raster::Picture::from_rgba_f32(p.data()->samples, p.width(), p.height(), 4)->key();
+}
+
+// What a walk over item 7 gave: each answer's samples hash and width, and the frame store after.
 struct WalkResult {
     std::vector<std::optional<std::pair<raster::PictureKey, std::uint64_t>>> answers;
     std::uint64_t hits = 0, entries = 0, bytes = 0;
@@ -309,7 +315,8 @@ WalkResult walk(bool read_ahead, const std::vector<Request>& requests) {
     for (const Request& r : requests) {
         const auto picture = cache->video_frame(7, pal, r.width, r.seconds);
         result.answers.push_back(
-            picture ? std::optional(std::pair(picture->key(), picture->width())) : std::nullopt);
+            picture ? std::optional(std::pair(samples_hash(*picture), picture->width()))
+                    : std::nullopt);
     }
     result.hits = cache->frames().hits();
     result.entries = cache->frames().size();
