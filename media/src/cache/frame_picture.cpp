@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <bit>
+#include <cstring>
 #include <span>
 #include <vector>
 
@@ -13,10 +15,17 @@
 namespace media {
 namespace {
 
+static_assert(std::endian::native == std::endian::little, "alpha is a pixel word's top byte");
+
+// Every pixel word ANDed together keeps alpha 255 only when each has it.
 bool every_alpha_255(const std::vector<std::uint8_t>& bgra) {
-    bool all = true;
-    for (std::size_t i = 3; i < bgra.size(); i += 4) all &= bgra[i] == 255;
-    return all;
+    std::uint32_t all = ~std::uint32_t{0};
+    for (std::size_t i = 0; i + 4 <= bgra.size(); i += 4) {
+        std::uint32_t pixel;
+        std::memcpy(&pixel, bgra.data() + i, 4);
+        all &= pixel;
+    }
+    return all >> 24 == 255;
 }
 
 }  // namespace
