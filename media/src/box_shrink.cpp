@@ -123,55 +123,55 @@ void BoxShrink::halved_rows(std::uint64_t begin, std::uint64_t end, std::uint8_t
     }
 }
 
-// A pixel's four channels side by side: 32-bit column sums added, half the count added, divided
-// as floats and truncated.
-void BoxShrink::small_box_rows(std::uint64_t begin, std::uint64_t end, std::uint8_t* out) const {
+// Each output row of [begin, end): the column sums of its row band by `add_rows` into `Sum`s,
+// then each pixel's four bytes by `pixel` (the box's first column sum, its width and its count).
+template <class Sum, class AddRows, class Pixel>
+void BoxShrink::box_rows(std::uint64_t begin, std::uint64_t end, std::uint8_t* out,
+                         AddRows add_rows, Pixel pixel) const {
     const std::uint64_t row_bytes = source_.width * 4;
-    std::vector<std::uint16_t> sums(row_bytes);
-    const __m128i zero = _mm_setzero_si128();
+    std::vector<Sum> sums(row_bytes);
     for (std::uint64_t y = begin; y < end; ++y) {
         const std::uint64_t r0 = box_start(source_.height, height_, y);
         const std::uint64_t rows = box_end(source_.height, height_, y) - r0;
-        add_rows_16(source_.data + r0 * source_.stride, source_.stride, rows, row_bytes,
-                    sums.data());
+        add_rows(source_.data + r0 * source_.stride, source_.stride, rows, row_bytes, sums.data());
         std::uint8_t* o = out + (y - begin) * std::uint64_t{width_} * 4;
-        for (std::uint64_t x = 0; x < width_; ++x, o += 4) {
-            const std::uint16_t* s = sums.data() + first_column_[x] * 4;
+        for (std::uint64_t x = 0; x < width_; ++x, o += 4)
+            pixel(sums.data() + first_column_[x] * 4, columns_[x], rows * columns_[x], o);
+    }
+}
+
+// A pixel's four channels side by side: 32-bit column sums added, half the count added, divided
+// as floats and truncated.
+void BoxShrink::small_box_rows(std::uint64_t begin, std::uint64_t end, std::uint8_t* out) const {
+    box_rows<std::uint16_t>(
+        begin, end, out, add_rows_16,
+        [](const std::uint16_t* s, std::uint32_t columns, std::uint64_t count, std::uint8_t* o) {
+            const __m128i zero = _mm_setzero_si128();
             __m128i sum = zero;
-            for (std::uint32_t c = 0; c < columns_[x]; ++c, s += 4) {
+            for (std::uint32_t c = 0; c < columns; ++c, s += 4) {
                 const __m128i column = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(s));
                 sum = _mm_add_epi32(sum, _mm_unpacklo_epi16(column, zero));
             }
-            const auto n = static_cast<std::int32_t>(rows * columns_[x]);
+            const auto n = static_cast<std::int32_t>(count);
             sum = _mm_add_epi32(sum, _mm_set1_epi32(n / 2));
             const __m128i q =
                 _mm_cvttps_epi32(_mm_div_ps(_mm_cvtepi32_ps(sum), _mm_set1_ps(float(n))));
             const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(q, q), zero);
             const int four = _mm_cvtsi128_si32(bytes);
             std::copy_n(reinterpret_cast<const std::uint8_t*>(&four), 4, o);
-        }
-    }
+        });
 }
 
 // 64-bit sums: a box of a large frame holds more than 2^24 pixels.
 void BoxShrink::large_box_rows(std::uint64_t begin, std::uint64_t end, std::uint8_t* out) const {
-    const std::uint64_t row_bytes = source_.width * 4;
-    std::vector<std::uint64_t> sums(row_bytes);
-    for (std::uint64_t y = begin; y < end; ++y) {
-        const std::uint64_t r0 = box_start(source_.height, height_, y);
-        const std::uint64_t rows = box_end(source_.height, height_, y) - r0;
-        add_rows_64(source_.data + r0 * source_.stride, source_.stride, rows, row_bytes,
-                    sums.data());
-        std::uint8_t* o = out + (y - begin) * std::uint64_t{width_} * 4;
-        for (std::uint64_t x = 0; x < width_; ++x, o += 4) {
-            const std::uint64_t* s = sums.data() + first_column_[x] * 4;
+    box_rows<std::uint64_t>(
+        begin, end, out, add_rows_64,
+        [](const std::uint64_t* s, std::uint32_t columns, std::uint64_t n, std::uint8_t* o) {
             std::uint64_t sum[4] = {0, 0, 0, 0};
-            for (std::uint32_t c = 0; c < columns_[x]; ++c, s += 4)
+            for (std::uint32_t c = 0; c < columns; ++c, s += 4)
                 for (int i = 0; i < 4; ++i) sum[i] += s[i];
-            const std::uint64_t n = rows * columns_[x];
             for (int i = 0; i < 4; ++i) o[i] = static_cast<std::uint8_t>((sum[i] + n / 2) / n);
-        }
-    }
+        });
 }
 
 }  // namespace media

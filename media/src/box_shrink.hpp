@@ -33,6 +33,9 @@ class BoxShrink {
     void halved_rows(std::uint64_t begin, std::uint64_t end, std::uint8_t* out) const;
     void small_box_rows(std::uint64_t begin, std::uint64_t end, std::uint8_t* out) const;
     void large_box_rows(std::uint64_t begin, std::uint64_t end, std::uint8_t* out) const;
+    template <class Sum, class AddRows, class Pixel>
+    void box_rows(std::uint64_t begin, std::uint64_t end, std::uint8_t* out, AddRows add_rows,
+                  Pixel pixel) const;
 
     BgraView source_;
     std::uint32_t width_, height_;
