@@ -229,6 +229,12 @@ void Blake3::update(std::string_view input) {
     update(std::as_bytes(std::span(input)));
 }
 
+void Blake3::update_u64(uint64_t value) {
+    std::array<std::byte, 8> bytes;
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = std::byte(value >> (8 * i));
+    update(bytes);
+}
+
 void Blake3::update_parallel(std::span<const std::byte> input) {
     absorb(reinterpret_cast<const uint8_t*>(input.data()), input.size(), true);
 }

@@ -56,9 +56,7 @@ std::expected<Fingerprint, MediaError> fingerprint_file(const std::filesystem::p
         if (auto read = read_exact(fd, tail_bytes); !read) return std::unexpected(read.error());
         hasher.update(tail_bytes);
     }
-    std::array<std::byte, 8> length;
-    for (std::size_t i = 0; i < length.size(); ++i) length[i] = std::byte(size >> (8 * i));
-    hasher.update(length);
+    hasher.update_u64(size);
 
     return Fingerprint{size, nanoseconds_since_epoch(opened->status().st_mtim), hasher.finalize()};
 }

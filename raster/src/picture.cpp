@@ -14,17 +14,11 @@ namespace {
 static_assert(std::endian::native == std::endian::little,
               "the content key hashes samples in their little-endian storage form");
 
-void feed_u64(base::Blake3& hasher, std::uint64_t v) {
-    std::array<std::byte, 8> bytes{};
-    for (int i = 0; i < 8; ++i) bytes[i] = static_cast<std::byte>(v >> (8 * i));
-    hasher.update(bytes);
-}
-
 PictureKey content_key(const PictureData& data) {
     base::Blake3 hasher;
-    feed_u64(hasher, data.width);
-    feed_u64(hasher, data.height);
-    feed_u64(hasher, data.channels);
+    hasher.update_u64(data.width);
+    hasher.update_u64(data.height);
+    hasher.update_u64(data.channels);
     hasher.update_parallel(std::as_bytes(std::span(data.samples)));
     return hasher.finalize();
 }

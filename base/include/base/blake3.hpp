@@ -41,6 +41,8 @@ class Blake3 {
 
     void update(std::span<const std::byte> input);
     void update(std::string_view input);
+    // The number as eight little-endian bytes.
+    void update_u64(uint64_t value);
     // The same as update, with the whole chunks of a large input hashed by subtrees on the
     // oneTBB pool.
     void update_parallel(std::span<const std::byte> input);

@@ -1,7 +1,6 @@
 #include "cache/frame_picture.hpp"
 
 #include <algorithm>
-#include <array>
 #include <atomic>
 #include <bit>
 #include <cstring>
@@ -39,17 +38,12 @@ raster::PictureKey frame_picture_key(const FrameOrigin& origin, std::uint32_t wi
                                      std::uint32_t frame_width, std::uint32_t frame_height) {
     base::Blake3 hasher;
     hasher.update(std::string_view("decoded video frame\0", 20));
-    const auto feed = [&hasher](std::uint64_t v) {
-        std::array<std::byte, 8> bytes{};
-        for (int i = 0; i < 8; ++i) bytes[i] = static_cast<std::byte>(v >> (8 * i));
-        hasher.update(bytes);
-    };
-    feed(origin.reader);
-    feed(static_cast<std::uint64_t>(origin.start.num));
-    feed(static_cast<std::uint64_t>(origin.start.den));
-    feed(width);
-    feed(frame_width);
-    feed(frame_height);
+    hasher.update_u64(origin.reader);
+    hasher.update_u64(static_cast<std::uint64_t>(origin.start.num));
+    hasher.update_u64(static_cast<std::uint64_t>(origin.start.den));
+    hasher.update_u64(width);
+    hasher.update_u64(frame_width);
+    hasher.update_u64(frame_height);
     return hasher.finalize();
 }
 
