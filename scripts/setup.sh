@@ -21,6 +21,14 @@ if [ ${#missing[@]} -gt 0 ]; then
     as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
+# Desktop locales with a decimal comma, for the tests that check numbers under a comma locale.
+for locale in de_DE hu_HU; do
+    if ! locale -a | grep -qx "$locale.utf8"; then
+        echo "setup: generating the locale $locale.UTF-8"
+        as_root localedef -i "$locale" -c -f UTF-8 "$locale.UTF-8"
+    fi
+done
+
 # Lucide icon artwork for the component kit, embedded at build time.
 lucide_version=1.94.0
 if [ "$(node -p "require('./.deps/lucide/node_modules/lucide-static/package.json').version" 2>/dev/null)" != "$lucide_version" ]; then

@@ -1,7 +1,8 @@
 // Random projects holding what other writers may leave in a file (numbers at and past the float
 // limits, nesting up to the JSON reader's limit, carried entries and chunks from incompressible
-// to all zeros), saved, journalled and upgraded from the first format: every file the program
-// writes opens again and every journal recovers.
+// to all zeros), saved, journalled and upgraded from the first format, under the C locale and
+// desktop locales with a decimal comma: every file the program writes opens again and every
+// journal recovers.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include "base/blake3.hpp"
 #include "base/json_parse.hpp"
 #include "base/json_write.hpp"
+#include "base/testing/desktop_locale.hpp"
 #include "base/testing/log_capture.hpp"
 #include "base/testing/scratch_dir.hpp"
 #include "base/zip_writer.hpp"
@@ -291,7 +293,12 @@ TEST(SavedFilesReopen, RandomProjectsSavedJournalledAndUpgraded) {
     int opened_count = 0;
     int upgraded_count = 0;
     for (int round = 0; round < kRounds; ++round) {
-        SCOPED_TRACE("seed " + std::to_string(kSeed) + ", round " + std::to_string(round));
+        // Each round under a desktop locale, as Qt sets it: numbers keep their point.
+        const char* locale =
+            base::test::kDesktopLocales[round % std::size(base::test::kDesktopLocales)];
+        const base::test::DesktopLocale desktop(locale);
+        SCOPED_TRACE("seed " + std::to_string(kSeed) + ", round " + std::to_string(round) + ", " +
+                     locale);
         base::test::ScratchDir dir;
         const JsonValue document = any_document(random);
         const ProjectFileData data = any_file(random, document);

@@ -8,6 +8,7 @@
 #include <random>
 #include <sstream>
 
+#include "base/testing/desktop_locale.hpp"
 #include "ml/models/models_texts.hpp"
 #include "ui/testing/catalog_check.hpp"
 
@@ -67,7 +68,12 @@ TEST(ModelSize, TextsOfThePartsRows) {
         {28'497'752, UiLanguage::fr, "28 Mo"},
         {18'446'744'073'709'551'615u, UiLanguage::hu, "18446744073,7 GB"},
     };
-    for (const Case& c : cases) EXPECT_EQ(format_model_size(c.bytes, c.language), c.expected);
+    // Qt sets the C locale from the desktop: the texts stay the same under a comma locale.
+    for (const char* locale : base::test::kDesktopLocales) {
+        const base::test::DesktopLocale desktop(locale);
+        for (const Case& c : cases)
+            EXPECT_EQ(format_model_size(c.bytes, c.language), c.expected) << locale;
+    }
 }
 
 // Gigabyte texts agree with Python's '%.1f' % (n / 1e9).

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "base/testing/desktop_locale.hpp"
 #include "ui/number/format_number.hpp"
 #include "ui/number/typed_number.hpp"
 
@@ -78,10 +79,14 @@ TEST(ParseTypedNumber, ReadsEntries) {
         {"*10", none, 1e308, none},
         {"px", "px", 0, none},
     };
-    for (const EntryCase& c : cases) {
-        const auto value = parse_typed_number(c.text, c.unit, c.current);
-        EXPECT_EQ(value, c.expected)
-            << '"' << c.text << "\" unit " << c.unit.value_or("none") << " current " << c.current;
+    // Qt sets the C locale from the desktop: entries read the same under a comma locale.
+    for (const char* locale : base::test::kDesktopLocales) {
+        const base::test::DesktopLocale desktop(locale);
+        for (const EntryCase& c : cases) {
+            const auto value = parse_typed_number(c.text, c.unit, c.current);
+            EXPECT_EQ(value, c.expected) << '"' << c.text << "\" unit " << c.unit.value_or("none")
+                                         << " current " << c.current << " " << locale;
+        }
     }
 }
 
@@ -126,8 +131,12 @@ TEST(FormatNumber, RoundsAndTrims) {
         {0.1, 20, "0.10000000000000000555"},
         {std::numeric_limits<double>::infinity(), 2, "inf"},
     };
-    for (const auto& c : cases) {
-        EXPECT_EQ(format_number(c.value, c.decimals), c.text) << c.value << " " << c.decimals;
+    for (const char* locale : base::test::kDesktopLocales) {
+        const base::test::DesktopLocale desktop(locale);
+        for (const auto& c : cases) {
+            EXPECT_EQ(format_number(c.value, c.decimals), c.text)
+                << c.value << " " << c.decimals << " " << locale;
+        }
     }
 }
 

@@ -1,12 +1,13 @@
 #include "ml/models/model_labels.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdio>
 #include <mutex>
 #include <set>
 #include <utility>
 
+#include "base/fixed_text.hpp"
 #include "ml/models/models_texts.hpp"
 
 namespace ml::models {
@@ -110,11 +111,8 @@ std::string format_model_size(std::uint64_t bytes, ui::UiLanguage language) {
         const double mb = std::round(static_cast<double>(bytes) / 1e6);
         number = std::to_string(std::max<long long>(1, static_cast<long long>(mb)));
     } else {
-        // printf rounds the exact binary value to one decimal, a tie to even.
-        char text[32];
-        std::snprintf(text, sizeof text, "%.1f", static_cast<double>(bytes) / 1e9);
-        number = text;
-        if (language != ui::UiLanguage::en) number[number.find('.')] = ',';
+        number = base::fixed_text(static_cast<double>(bytes) / 1e9, 1);
+        if (language != ui::UiLanguage::en) std::ranges::replace(number, '.', ',');
         message = T::size_gb;
     }
     return replaced(std::string(models_texts.text(message, language)), "{n}", number);
