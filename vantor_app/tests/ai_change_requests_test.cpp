@@ -3,6 +3,7 @@
 #include "ai_test_editor.hpp"
 #include "ai_tool_calls.hpp"
 #include "base/json_write.hpp"
+#include "base/testing/desktop_locale.hpp"
 #include "document/text_length.hpp"
 #include "project_builder.hpp"
 #include "ui/i18n/language.hpp"
@@ -118,22 +119,27 @@ TEST_F(ChangeRequests, SummariesAndRefusals) {
         {"export_video", R"({"preset":"YouTube_1080p"})",
          "Unknown preset; see the list in the tool's description.", true},
     };
+    // Qt sets the C locale from the desktop: the summaries stay the same under a comma locale.
     for (const RequestCase& c : cases) {
-        auto outcome = call(linked.app(), c.tool, c.args);
-        if (c.refused) {
-            const auto* failure = failure_of(outcome);
-            ASSERT_NE(failure, nullptr) << c.tool << " " << c.args;
-            EXPECT_EQ(failure->code, shell::ai::ToolErrorCode::InvalidArguments);
-            EXPECT_EQ(failure->message, c.text) << c.tool << " " << c.args;
-        } else {
-            const auto* change = change_of(outcome);
-            ASSERT_NE(change, nullptr)
-                << c.tool << " " << c.args << " "
-                << (failure_of(outcome) ? failure_of(outcome)->message : "");
-            EXPECT_EQ(change->request.summary, c.text) << c.tool << " " << c.args;
-            EXPECT_EQ(change->request.document_name, "Trip");
-            EXPECT_EQ(change->request.undoable, c.tool != "export_video") << c.tool;
-            EXPECT_TRUE(change->request.lines.empty());
+        for (const char* locale : base::test::kDesktopLocales) {
+            const base::test::DesktopLocale desktop(locale);
+            auto outcome = call(linked.app(), c.tool, c.args);
+            if (c.refused) {
+                const auto* failure = failure_of(outcome);
+                ASSERT_NE(failure, nullptr) << c.tool << " " << c.args;
+                EXPECT_EQ(failure->code, shell::ai::ToolErrorCode::InvalidArguments);
+                EXPECT_EQ(failure->message, c.text) << c.tool << " " << c.args << " " << locale;
+            } else {
+                const auto* change = change_of(outcome);
+                ASSERT_NE(change, nullptr)
+                    << c.tool << " " << c.args << " "
+                    << (failure_of(outcome) ? failure_of(outcome)->message : "");
+                EXPECT_EQ(change->request.summary, c.text)
+                    << c.tool << " " << c.args << " " << locale;
+                EXPECT_EQ(change->request.document_name, "Trip");
+                EXPECT_EQ(change->request.undoable, c.tool != "export_video") << c.tool;
+                EXPECT_TRUE(change->request.lines.empty());
+            }
         }
     }
 }
@@ -152,8 +158,9 @@ TEST_F(ChangeRequests, SixtyThousandTwoByteCharactersPassTheLengthCheck) {
     ASSERT_NE(change_of(outcome), nullptr) << failure_of(outcome)->message;
     EXPECT_EQ(change_of(outcome)->request.summary, "Add 58 captions");
     args.insert("srt", srt + "é");
-    EXPECT_EQ(failure_of(call(linked.app(), "add_captions_from_srt", base::write_json(args)))->message,
-              "The SRT text is longer than 60 000 characters.");
+    EXPECT_EQ(
+        failure_of(call(linked.app(), "add_captions_from_srt", base::write_json(args)))->message,
+        "The SRT text is longer than 60 000 characters.");
 }
 
 TEST_F(ChangeRequests, TooManyIdsAndAnEncoderMissing) {

@@ -1,9 +1,9 @@
 #include "change_requests.hpp"
 
 #include <cmath>
-#include <cstdio>
 #include <string>
 
+#include "base/fixed_text.hpp"
 #include "base/utf8.hpp"
 #include "document/edit/ai_lookups.hpp"
 #include "document/edit/change_request.hpp"
@@ -72,9 +72,9 @@ std::vector<std::string> text_lines(std::string_view text) {
 
 // "+3.0", "-12.5", "+0.0".
 std::string signed_db(double db) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%+.1f", db);
-    return std::string_view(text) == "-0.0" ? "+0.0" : text;
+    const std::string text = base::fixed_text(db, 1);
+    if (text == "-0.0") return "+0.0";
+    return text.starts_with('-') ? text : "+" + text;
 }
 
 struct TransitionName {
