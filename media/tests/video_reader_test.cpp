@@ -6,6 +6,7 @@
 #include <fstream>
 #include <random>
 
+#include "base/testing/desktop_locale.hpp"
 #include "fixtures.hpp"
 
 namespace media {
@@ -271,9 +272,12 @@ TEST(VideoReader, AFailedSeekNamesTheTimeSought) {
     auto reader =
         open_video_reader(testing::without_samples(counted_clip(), "no-samples.mp4"), {}, {});
     ASSERT_TRUE(reader.has_value()) << reader.error().debug();
-    const auto frame = reader->frame_at(Time{3, 2});
-    ASSERT_FALSE(frame.has_value());
-    EXPECT_EQ(frame.error().text(), "decoder: could not seek to 1.500 s");
+    for (const char* locale : base::test::kDesktopLocales) {
+        const base::test::DesktopLocale desktop(locale);
+        const auto frame = reader->frame_at(Time{3, 2});
+        ASSERT_FALSE(frame.has_value());
+        EXPECT_EQ(frame.error().text(), "decoder: could not seek to 1.500 s") << locale;
+    }
 }
 
 TEST(VideoReader, FilesWithoutAPicture) {

@@ -6,9 +6,9 @@ extern "C" {
 }
 
 #include <algorithm>
-#include <cstdio>
 #include <limits>
 
+#include "base/fixed_text.hpp"
 #include "ffmpeg/frame_converter.hpp"
 #include "ffmpeg/handles.hpp"
 #include "ffmpeg/input.hpp"
@@ -24,9 +24,7 @@ using base::Time;
 // FFmpeg reports a failed seek mostly as a bare -1, whose text ("Operation not permitted")
 // says nothing: the failure names the time sought instead.
 MediaError seek_failed(Time wanted) {
-    char text[64];
-    std::snprintf(text, sizeof text, "could not seek to %.3f s", wanted.seconds());
-    return MediaError::decode(text);
+    return MediaError::decode("could not seek to " + base::fixed_text(wanted.seconds(), 3) + " s");
 }
 
 class FfmpegVideoDecoder final : public VideoDecoder {

@@ -121,10 +121,12 @@ std::expected<std::unique_ptr<VideoEncoder>, MediaError> VideoEncoder::open(
     switch (s.codec) {
         case ExportCodec::H264:
         case ExportCodec::Hevc:
+            // The quality goes in as a number: FFmpeg would read a text with strtod, which
+            // follows the C locale.
             if (s.video == VideoMode::BitRate)
                 c->bit_rate = std::int64_t(s.bit_rate) * 1000;
-            else
-                av_dict_set(&options, "crf", std::to_string(51.0 - 40.0 * quality).c_str(), 0);
+            else if (av_opt_set_double(c->priv_data, "crf", 51.0 - 40.0 * quality, 0) < 0)
+                return std::unexpected(refused);
             if (s.codec == ExportCodec::Hevc) {
                 if (!set_x265_params(c, pass)) return std::unexpected(refused);
             } else if (pass.kind != EncoderPass::Kind::Only) {
