@@ -4,6 +4,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/fixed_text.hpp"
 #include "base/timecode.hpp"
 #include "base/utf8.hpp"
 #include "document/text_length.hpp"
@@ -117,7 +118,8 @@ class EdlWriter {
 
     void write_event(const Entry& entry) {
         if (written_ == 999)
-            warnings_.add("The sequence has more than 999 events; numbering wraps as CMX3600 allows.");
+            warnings_.add(
+                "The sequence has more than 999 events; numbering wraps as CMX3600 allows.");
         const document::ClipBody& clip = *entry.clip;
         std::string source_text;
         std::optional<std::string> path;
@@ -179,8 +181,9 @@ class EdlWriter {
             speed = -fps;
         else
             return;
-        char value[64];
-        std::snprintf(value, sizeof value, "%05.1f", speed);
+        // Five characters at least, zeros after the sign: "025.0", "-05.0".
+        std::string value = base::fixed_text(speed, 1);
+        if (value.size() < 5) value.insert(value.starts_with('-') ? 1 : 0, 5 - value.size(), '0');
         text_ += "M2   " + padded(reel, 8) + " " + value + std::string(16, ' ') +
                  timecode(source_in) + "\n";
     }

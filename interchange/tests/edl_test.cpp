@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/testing/command_run.hpp"
+#include "base/testing/desktop_locale.hpp"
 #include "base/testing/scratch_dir.hpp"
 #include "base/text_file.hpp"
 #include "caption_testing.hpp"
@@ -80,6 +81,20 @@ TEST(Edl, WritesItsLinesByteForByte) {
     EXPECT_EQ(written->warnings,
               std::vector<std::string>{
                   "Only video track 1 fits in an EDL; the tracks above it were left out."});
+}
+
+// Qt sets the C locale from the desktop: the speed lines keep their point under a comma locale.
+TEST(Edl, WritesTheSameLinesUnderEveryDesktopLocale) {
+    const Project p = fixture_project();
+    const auto in_c = write_edl(p.timeline.media, p.timeline.sequences, p.active);
+    ASSERT_TRUE(in_c.has_value());
+    ASSERT_NE(in_c->text.find("\nM2 "), std::string::npos);
+    for (const char* locale : base::test::kDesktopLocales) {
+        const base::test::DesktopLocale desktop(locale);
+        const auto written = write_edl(p.timeline.media, p.timeline.sequences, p.active);
+        ASSERT_TRUE(written.has_value());
+        EXPECT_EQ(written->text, in_c->text) << locale;
+    }
 }
 
 TEST(Edl, ReadsBackWhatTheFixtureWrote) {
