@@ -9,10 +9,11 @@
 #include <QMimeData>
 #include <QStandardPaths>
 #include <QThread>
-#include <QWindow>
 #include <QTimer>
 #include <QUrl>
+#include <QWindow>
 #include <algorithm>
+#include <clocale>
 #include <string_view>
 
 #include "qt_desktop_queries.hpp"
@@ -87,6 +88,10 @@ struct QtPlatform::Impl {
 
 QtPlatform::QtPlatform(int& argc, char** argv, std::string_view app_id) : impl_(std::make_unique<Impl>()) {
     if (!QCoreApplication::instance()) impl_->application = std::make_unique<QApplication>(argc, argv);
+    // Qt sets the C locale from the desktop. Its numbers go back to the C form, so that what the
+    // libraries write and read through printf and strtod (FFmpeg's options among them) keeps its
+    // point; the desktop's other categories stay.
+    std::setlocale(LC_NUMERIC, "C");
     QGuiApplication::setQuitOnLastWindowClosed(false);
     impl_->app_id = to_qstring(app_id);
     if (!app_id.empty()) QGuiApplication::setDesktopFileName(impl_->app_id);
