@@ -116,6 +116,37 @@ TEST_F(ModelsCleanup, LinksAreRemovedNotFollowed) {
     EXPECT_TRUE(here("outside/kept"));
 }
 
+// A model's folder, ".partial" or ".catalogues" that links to a folder of the user's leaves the
+// user's files alone, however old they are and whatever the lists name; so does this program's
+// list when it links to a file of the user's.
+TEST_F(ModelsCleanup, FoldersThatAreLinksAreNeverEntered) {
+    const char* const linked[] = {"beta", ".partial", ".catalogues"};
+    for (const std::string link : linked) {
+        const std::string user = "home/" + link.substr(link.front() == '.' ? 1 : 0);
+        make(user + "/1/f.bin", "a file of the user's", 200 * kDay);
+        make(user + "/notes.txt", "a file of the user's", 200 * kDay);
+        fs::create_symlink(folder / user, folder / link);
+    }
+    make("home/own-list.txt", "the user's text");
+    clean();
+    for (const char* user : {"home/beta", "home/partial", "home/catalogues"}) {
+        EXPECT_TRUE(here(fs::path(user) / "1/f.bin")) << user;
+        EXPECT_TRUE(here(fs::path(user) / "notes.txt")) << user;
+    }
+    EXPECT_FALSE(here("home/catalogues/org.example.app.txt"));
+
+    fs::remove(folder / ".catalogues");
+    fs::create_directories(folder / ".catalogues");
+    fs::create_symlink(folder / "home/own-list.txt", folder / ".catalogues/org.example.app.txt");
+    clean();
+    std::ifstream mine(folder / "home/own-list.txt");
+    std::stringstream text;
+    text << mine.rdbuf();
+    EXPECT_EQ(text.str(), "the user's text");
+    EXPECT_TRUE(
+        fs::is_regular_file(fs::symlink_status(folder / ".catalogues/org.example.app.txt")));
+}
+
 TEST(ModelsCleanupNames, ListNameAndText) {
     EXPECT_EQ(catalogue_list_name("a.b c/d"), "a.b_c_d.txt");
     EXPECT_EQ(catalogue_list_name("Org.Ex-1.\xc3\xa9"), "Org.Ex-1.__.txt");

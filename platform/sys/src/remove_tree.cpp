@@ -74,19 +74,29 @@ std::expected<void, base::IoError> remove_entry(int parent, const char* name,
     return {};
 }
 
+bool is_entry_name(const std::filesystem::path& name) {
+    return !name.empty() && name != "." && name != ".." && !name.native().contains('/');
+}
+
 }  // namespace
 
 std::expected<void, base::IoError> remove_tree(const std::filesystem::path& path) {
     std::filesystem::path parent = path.parent_path();
     if (parent.empty()) parent = ".";
     const std::filesystem::path name = path.filename();
-    if (name.empty() || name == "." || name == "..")
+    if (!is_entry_name(name))
         return std::unexpected(base::IoError::from_errno(EINVAL).at_path(path));
     const int parent_fd = open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (parent_fd < 0) return failure(parent);
     auto removed = remove_entry(parent_fd, name.c_str(), path);
     close(parent_fd);
     return removed;
+}
+
+std::expected<void, base::IoError> remove_tree_at(int folder, const std::string& name) {
+    if (!is_entry_name(name))
+        return std::unexpected(base::IoError::from_errno(EINVAL).at_path(name));
+    return remove_entry(folder, name.c_str(), name);
 }
 
 }  // namespace platform::sys

@@ -3,6 +3,7 @@
 
 #include <expected>
 #include <filesystem>
+#include <string>
 
 #include "base/io_error.hpp"
 
@@ -14,5 +15,9 @@ namespace platform::sys {
 // the removal runs, is removed as a link and what it names is never touched. Stops at the first
 // failure, leaving what was not removed yet.
 std::expected<void, base::IoError> remove_tree(const std::filesystem::path& path);
+
+// The same for the entry `name` of the folder open as `folder`, so that no link on the way to
+// that folder is followed either. Errors name `name`.
+std::expected<void, base::IoError> remove_tree_at(int folder, const std::string& name);
 
 }  // namespace platform::sys
