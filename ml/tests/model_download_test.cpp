@@ -6,6 +6,7 @@
 
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <random>
 #include <set>
 #include <thread>
@@ -317,6 +318,70 @@ TEST_F(ModelDownload, TwoDownloadsAtOnceBothAdvance) {
     EXPECT_GT(announced[job1->id()], 10);
     EXPECT_GT(announced[job2->id()], 10);
     EXPECT_EQ(outcomes, (std::vector{DownloadOutcome::done(), DownloadOutcome::done()}));
+}
+
+// A download stalled half-way (and the agent would wait minutes for more) and one that drips a
+// byte a second both end as cancelled, each heard by its deliverer, once the threads return.
+TEST_F(ModelDownload, StoppingTheThreadsCancelsEveryDownload) {
+    DownloadRequest stalled = request("stall", "speech-base");
+    DownloadRequest dripping = request("drip", "speech-tiny");
+    for (DownloadRequest* r : {&stalled, &dripping})
+        r->agent_options.stall_limit = std::chrono::seconds(300);
+    auto created = JobRegistry::create();
+    auto stalled_job = created.registry->add("download speech-base");
+    auto dripping_job = created.registry->add("download speech-tiny");
+    std::mutex lock;
+    std::vector<DownloadOutcome> outcomes;
+    const auto deliver = [&](DownloadOutcome o) {
+        const std::lock_guard guard(lock);
+        outcomes.push_back(std::move(o));
+    };
+    ASSERT_TRUE(start_download_thread(stalled, stalled_job, created.events.sender, deliver));
+    ASSERT_TRUE(start_download_thread(dripping, dripping_job, created.events.sender, deliver));
+    while (stalled_job->progress() < 0.4f) ASSERT_TRUE(created.events.receiver.receive());
+    stop_download_threads();
+    const std::lock_guard guard(lock);
+    EXPECT_EQ(outcomes, (std::vector{DownloadOutcome::cancelled(), DownloadOutcome::cancelled()}));
+    EXPECT_EQ(stalled_job->state(), JobState::cancelled());
+    EXPECT_EQ(dripping_job->state(), JobState::cancelled());
+}
+
+using ModelDownloadDeathTest = ModelDownload;
+
+// The program ends while a download is half-way: its thread is stopped and joined before the
+// process is gone, so the deliverer hears the end.
+TEST_F(ModelDownloadDeathTest, TheProgramsEndStopsAndJoinsADownload) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto heard = [](pid_t test_process) {
+        return fs::path(::testing::TempDir()) /
+               ("lumora-download-end-" + std::to_string(test_process));
+    };
+    DownloadRequest r = request("stall", "speech-base");
+    r.agent_options.stall_limit = std::chrono::seconds(300);
+    EXPECT_EXIT(
+        {
+            // Registered before the download threads exist, so run after they were joined.
+            std::atexit([] {
+                delete server_;
+                delete scratch_;
+            });
+            auto created = JobRegistry::create();
+            auto job = created.registry->add("download speech-base");
+            const fs::path marker = heard(::getppid());
+            const bool started =
+                start_download_thread(r, job, created.events.sender, [marker](DownloadOutcome o) {
+                    std::ofstream(marker)
+                        << (o == DownloadOutcome::cancelled() ? "cancelled" : "other");
+                }).has_value();
+            while (started && job->progress() < 0.4f) (void)created.events.receiver.receive();
+            std::exit(started ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    std::ifstream in(heard(::getpid()));
+    std::string text;
+    in >> text;
+    EXPECT_EQ(text, "cancelled");
+    fs::remove(heard(::getpid()));
 }
 
 TEST(ModelDownloadNames, PartialFilesAndAddresses) {

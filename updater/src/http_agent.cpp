@@ -18,7 +18,8 @@ void ensure_curl() {
 
 struct Transfer {
     const std::function<bool(std::string_view)>* sink = nullptr;
-    bool stopped_by_sink = false;
+    const std::function<bool()>* stop_requested = nullptr;
+    bool stopped = false;  // by the sink or `stop_requested`
     bool stalled = false;
     std::chrono::steady_clock::time_point last_data;
     curl_off_t last_total = -1;
@@ -31,7 +32,7 @@ std::size_t on_data(char* data, std::size_t size, std::size_t count, void* user)
     const std::size_t n = size * count;
     if (transfer.redirect) return n;
     if (!(*transfer.sink)(std::string_view(data, n))) {
-        transfer.stopped_by_sink = true;
+        transfer.stopped = true;
         return 0;
     }
     return n;
@@ -39,6 +40,10 @@ std::size_t on_data(char* data, std::size_t size, std::size_t count, void* user)
 
 int on_progress(void* user, curl_off_t, curl_off_t now_down, curl_off_t, curl_off_t) {
     auto& transfer = *static_cast<Transfer*>(user);
+    if (*transfer.stop_requested && (*transfer.stop_requested)()) {
+        transfer.stopped = true;
+        return 1;
+    }
     const auto now = std::chrono::steady_clock::now();
     if (now_down != transfer.last_total) {
         transfer.last_total = now_down;
@@ -56,6 +61,10 @@ using Easy = std::unique_ptr<CURL, decltype(&curl_easy_cleanup)>;
 using Headers = std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)>;
 
 }  // namespace
+
+void start_http_library() {
+    ensure_curl();
+}
 
 HttpAgent::HttpAgent(std::string user_agent, bool allow_local, HttpAgentOptions options)
     : user_agent_(std::move(user_agent)), allow_local_(allow_local), options_(std::move(options)) {}
@@ -98,6 +107,7 @@ std::expected<HttpResponse, std::string> HttpAgent::get_streaming(
     char error_text[CURL_ERROR_SIZE] = {};
     Transfer transfer;
     transfer.sink = &sink;
+    transfer.stop_requested = &options_.stop_requested;
     transfer.stall_limit = options_.stall_limit;
     const char* protocols = allow_local_ ? "http,https" : "https";
     curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
@@ -147,8 +157,7 @@ std::expected<HttpResponse, std::string> HttpAgent::get_streaming(
         long code = 0;
         curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &code);
         if (result != CURLE_OK) {
-            if (transfer.stopped_by_sink)
-                return HttpResponse{static_cast<std::uint16_t>(code), {}, true};
+            if (transfer.stopped) return HttpResponse{static_cast<std::uint16_t>(code), {}, true};
             if (transfer.stalled)
                 return std::unexpected("no data arrived for " +
                                        std::to_string(options_.stall_limit.count()) + " s");

@@ -6,8 +6,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <memory>
+#include <mutex>
 #include <system_error>
 #include <thread>
 
@@ -115,7 +117,9 @@ std::expected<void, ModelError> fetch_all(const DownloadRequest& request, const 
     if (auto made = create_folders(request.folder, ".partial"); !made)
         return std::unexpected(ModelError::io(made.error()));
 
-    const updater::HttpAgent agent(request.user_agent, false, request.agent_options);
+    updater::HttpAgentOptions options = request.agent_options;
+    options.stop_requested = [&job] { return job.is_cancelled(); };
+    const updater::HttpAgent agent(request.user_agent, false, std::move(options));
     std::uint64_t done = 0;
     float reported = 0.0f;
     for (const Fetch& fetch : *fetches) {
@@ -166,6 +170,70 @@ std::expected<void, ModelError> fetch_all(const DownloadRequest& request, const 
         done += fetch.file->size;
     }
     return {};
+}
+
+// The download threads of the process, each with its job. They are stopped and joined when the
+// program ends, before the statics they use are torn down.
+class DownloadThreads {
+  public:
+    DownloadThreads() = default;
+    DownloadThreads(const DownloadThreads&) = delete;
+    DownloadThreads& operator=(const DownloadThreads&) = delete;
+    ~DownloadThreads() { stop_all(); }
+
+    std::expected<void, std::string> start(std::shared_ptr<Job> job, std::function<void()> body) {
+        const std::lock_guard guard(lock_);
+        join_ended();
+        auto ended = std::make_shared<std::atomic<bool>>(false);
+        try {
+            std::thread thread([body = std::move(body), ended] {
+                body();
+                ended->store(true);
+            });
+            running_.push_back({std::move(thread), std::move(job), std::move(ended)});
+        } catch (const std::system_error& error) {
+            return std::unexpected(std::string(error.what()));
+        }
+        return {};
+    }
+
+    void stop_all() {
+        std::vector<Running> stopping;
+        {
+            const std::lock_guard guard(lock_);
+            stopping.swap(running_);
+        }
+        for (Running& running : stopping) running.job->request_cancel();
+        for (Running& running : stopping) running.thread.join();
+    }
+
+  private:
+    struct Running {
+        std::thread thread;
+        std::shared_ptr<Job> job;
+        std::shared_ptr<std::atomic<bool>> ended;
+    };
+
+    // Joins the threads whose downloads are over; the lock is held.
+    void join_ended() {
+        std::erase_if(running_, [](Running& running) {
+            if (!running.ended->load()) return false;
+            running.thread.join();
+            return true;
+        });
+    }
+
+    std::mutex lock_;
+    std::vector<Running> running_;
+};
+
+DownloadThreads& download_threads() {
+    // The HTTP library registers its own clean-up at its start: started first, it is torn down
+    // after the threads were joined.
+    static const bool ready = (updater::start_http_library(), true);
+    (void)ready;
+    static DownloadThreads threads;
+    return threads;
 }
 
 }  // namespace
@@ -229,6 +297,9 @@ std::expected<void, UpdateError> fetch_model_file(
     };
     const auto response = agent.get_streaming(address, {}, sink);
     if (!response) return std::unexpected(UpdateError::network(response.error()));
+    // Cut short by the agent's own stop, not by the sink.
+    if (response->body_cut_short && !failure)
+        return std::unexpected(UpdateError::of(UpdateError::Kind::Cancelled));
     if (response->status != 200) return std::unexpected(UpdateError::http_status(response->status));
     if (failure) return std::unexpected(std::move(*failure));
     if (!fd && !open_partial()) return std::unexpected(std::move(*failure));
@@ -276,18 +347,16 @@ std::expected<void, std::string> start_download_thread(
     std::function<void(DownloadOutcome)> deliver) {
     // The system keeps 15 bytes of a thread's name.
     std::string name = ("job: " + job->label()).substr(0, 15);
-    try {
-        std::thread thread([request = std::move(request), job = std::move(job),
-                            sender = std::move(sender), deliver = std::move(deliver),
-                            name = std::move(name)] {
-            ::pthread_setname_np(::pthread_self(), name.c_str());
-            deliver(download_model(request, *job, sender));
-        });
-        thread.detach();
-    } catch (const std::system_error& error) {
-        return std::unexpected(std::string(error.what()));
-    }
-    return {};
+    return download_threads().start(job,
+                                    [request = std::move(request), job, sender = std::move(sender),
+                                     deliver = std::move(deliver), name = std::move(name)] {
+                                        ::pthread_setname_np(::pthread_self(), name.c_str());
+                                        deliver(download_model(request, *job, sender));
+                                    });
+}
+
+void stop_download_threads() {
+    download_threads().stop_all();
 }
 
 }  // namespace ml::models

@@ -27,8 +27,9 @@ struct VerifiedFiles {
     std::set<std::pair<std::filesystem::path, std::string>> pairs;
 };
 
+// Never torn down: a download thread may still record a file while the program ends.
 VerifiedFiles& verified_files() {
-    static VerifiedFiles files;
+    static VerifiedFiles& files = *new VerifiedFiles;
     return files;
 }
 

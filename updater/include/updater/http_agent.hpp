@@ -19,13 +19,16 @@ struct HttpAgentOptions {
     // The only limit once connected: the exchange ends when no data arrived for this long, so a
     // long download that keeps receiving survives.
     std::chrono::seconds stall_limit{60};
+    // Asked about once a second, also while nothing arrives; true ends the exchange as a sink's
+    // false does.
+    std::function<bool()> stop_requested;
 };
 
 struct HttpResponse {
     std::uint16_t status = 0;
     std::string body;             // get: at most the limit given
     bool body_cut_short = false;  // get: the body passed the limit; get_streaming: the sink
-                                  // stopped it. The rest was not read.
+                                  // or `stop_requested` stopped it. The rest was not read.
 };
 
 class HttpAgent {
@@ -53,6 +56,11 @@ class HttpAgent {
     bool allow_local_;
     HttpAgentOptions options_;
 };
+
+// Sets up the HTTP library for the process, once; an agent does it at its first exchange. Owners
+// of threads that exchange data call it before they make statics of their own, so that those
+// are torn down at the program's end while the library still works.
+void start_http_library();
 
 // An agent with the system's CA bundle and the standard limits: 15 s to connect, then 60 s
 // without data. HTTPS only unless `allow_local` (then also plain HTTP to the loopback address).

@@ -57,7 +57,8 @@ std::string model_file_address(std::string_view base_url, const Model& model,
 // Fetches `address` into a new file at `partial` (which must not exist), checking the body's
 // size and SHA-256 (lower-case hex) against the expected ones and flushing the file to disk.
 // `on_bytes` hears the bytes received so far after each written piece and returns false to
-// cancel. On failure the partial file may be left for the caller to remove.
+// cancel; so does the agent's `stop_requested`. On failure the partial file may be left for the
+// caller to remove.
 std::expected<void, updater::UpdateError> fetch_model_file(
     const updater::HttpAgent& agent, std::string_view address, const std::filesystem::path& partial,
     std::uint64_t size, std::string_view sha256,
@@ -71,9 +72,15 @@ DownloadOutcome download_model(const DownloadRequest& request, document::jobs::J
 
 // Runs download_model on a new thread named "job: " and the job's label (cut to the system's
 // 15 bytes), which hands the outcome to `deliver`. Fails with the system's text when no thread
-// can be started; `deliver` is then never called.
+// can be started; `deliver` is then never called. The program's end stops and joins the thread
+// as stop_download_threads does.
 std::expected<void, std::string> start_download_thread(
     DownloadRequest request, std::shared_ptr<document::jobs::Job> job,
     document::jobs::JobSender sender, std::function<void(DownloadOutcome)> deliver);
+
+// Cancels the job of every thread start_download_thread made and waits for each thread to end,
+// after its download ended as cancelled and `deliver` heard it. A transfer that receives
+// nothing stops too, within about a second.
+void stop_download_threads();
 
 }  // namespace ml::models
