@@ -114,10 +114,20 @@ TEST(RenderLogoSquare, CentresTheDocumentAndRefusesZeroAndHugeSizes) {
     EXPECT_EQ(alpha_at(*square, 100, 50, 30), 255);
     EXPECT_EQ(alpha_at(*square, 100, 50, 70), 255);
     EXPECT_EQ(alpha_at(*square, 100, 50, 90), 0);
-    for (std::uint32_t n : {0u, 536'870'912u, 4'294'967'295u}) {
-        const auto refused = render_logo_square(tree, n);
-        ASSERT_FALSE(refused.has_value()) << n;
-        EXPECT_EQ(refused.error(), "icon size must not be zero");
+    struct Refusal {
+        std::uint32_t n;
+        const char* text;
+    };
+    const Refusal refusals[] = {
+        {0, "icon size must not be zero"},
+        {16'385, "icon size 16385 is larger than 16384 px"},
+        {536'870'911, "icon size 536870911 is larger than 16384 px"},
+        {4'294'967'295u, "icon size 4294967295 is larger than 16384 px"},
+    };
+    for (const Refusal& r : refusals) {
+        const auto refused = render_logo_square(tree, r.n);
+        ASSERT_FALSE(refused.has_value()) << r.n;
+        EXPECT_EQ(refused.error(), r.text);
     }
 }
 

@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <string>
 
 namespace ui::logo {
 namespace {
 
-constexpr std::uint32_t kLargestSquare = 536'870'911;
+constexpr std::uint32_t kLargestSquare = 16'384;
 constexpr float kOpaqueAlpha = 128;
 constexpr float kFilledShare = 0.9f * kReferenceSide;
 
@@ -89,7 +90,10 @@ std::vector<std::uint8_t> to_premultiplied_bytes(std::span<const float> values) 
 
 std::expected<std::vector<std::uint8_t>, std::string> render_logo_square(
     const platform::ui::SvgDocument& tree, std::uint32_t n) {
-    if (n == 0 || n > kLargestSquare) return std::unexpected("icon size must not be zero");
+    if (n == 0) return std::unexpected("icon size must not be zero");
+    if (n > kLargestSquare)
+        return std::unexpected("icon size " + std::to_string(n) + " is larger than " +
+                               std::to_string(kLargestSquare) + " px");
     const double width = tree.width();
     const double height = tree.height();
     const double k = double(n) / std::max(width, height);

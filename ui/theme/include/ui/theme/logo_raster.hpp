@@ -39,7 +39,8 @@ struct Tap {
 };
 
 // The document scaled uniformly to fit an n × n square, centred: n × n × 4 premultiplied bytes.
-// Refuses 0 and sizes above 536,870,911.
+// Refuses 0 ("icon size must not be zero") and sizes above 16,384 ("icon size 16385 is larger
+// than 16384 px").
 std::expected<std::vector<std::uint8_t>, std::string> render_logo_square(
     const platform::ui::SvgDocument& tree, std::uint32_t n);
 
