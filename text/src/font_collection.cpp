@@ -56,6 +56,16 @@ std::string file_face_key(std::string_view file, int index) {
     return std::string(file) + '\0' + std::to_string(index);
 }
 
+// How many faces of the file to register: what its header claims, bounded.
+unsigned int faces_to_register(const MappedFontFile& file) {
+    const unsigned int claimed = hb_face_count(file.blob.get());
+    if (claimed <= max_faces_per_font_file) return claimed;
+    base::log_record(spdlog::level::warn, "text::fonts",
+                     file.path + ": only the first " + std::to_string(max_faces_per_font_file) +
+                         " of its " + std::to_string(claimed) + " faces are used");
+    return max_faces_per_font_file;
+}
+
 }  // namespace
 
 bool FamilyFace::maps(char32_t c) const {
@@ -87,7 +97,7 @@ std::shared_ptr<const FontCollection> FontCollection::scan(const FontSources& so
 
     std::unordered_map<std::string, FamilyId, KeyedHash<std::string>> by_primary;
     for (const MappedFontFile& file : map_font_files(*listed, folders)) {
-        const unsigned int count = hb_face_count(file.blob.get());
+        const unsigned int count = faces_to_register(file);
         for (unsigned int index = 0; index < count; ++index) {
             auto registered = register_face(file, index);
             if (!registered) continue;

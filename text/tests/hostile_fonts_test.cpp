@@ -6,6 +6,8 @@
 
 #include <random>
 
+#include "base/testing/log_capture.hpp"
+#include "base/testing/scratch_dir.hpp"
 #include "base/utf8.hpp"
 #include "face_registration.hpp"
 #include "fixture_fonts.hpp"
@@ -56,6 +58,35 @@ std::vector<std::uint8_t> table_bytes(const std::string& path, unsigned index, h
     HbFace face(hb_face_create(blob.get(), index));
     const FaceTable table = face_table(face.get(), tag);
     return {table.reader.bytes().begin(), table.reader.bytes().end()};
+}
+
+void put_u32(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<std::uint8_t>(v >> (24 - 8 * i));
+}
+
+std::uint32_t u32_at(const std::vector<std::uint8_t>& bytes, std::size_t at) {
+    return std::uint32_t{bytes[at]} << 24 | std::uint32_t{bytes[at + 1]} << 16 |
+           std::uint32_t{bytes[at + 2]} << 8 | bytes[at + 3];
+}
+
+// A collection header claiming `faces` faces, every one the single font that follows it (its
+// table offsets moved past the header).
+std::vector<std::uint8_t> collection_of_one_font(const std::vector<std::uint8_t>& font,
+                                                 std::uint32_t faces) {
+    const std::size_t header = 12 + 4 * std::size_t{faces};
+    std::vector<std::uint8_t> bytes(header);
+    bytes[0] = 't', bytes[1] = 't', bytes[2] = 'c', bytes[3] = 'f';
+    put_u32(bytes, 4, 0x00010000);
+    put_u32(bytes, 8, faces);
+    for (std::uint32_t i = 0; i < faces; ++i)
+        put_u32(bytes, 12 + 4 * std::size_t{i}, static_cast<std::uint32_t>(header));
+    bytes.insert(bytes.end(), font.begin(), font.end());
+    const unsigned tables = unsigned{font[4]} << 8 | font[5];
+    for (unsigned t = 0; t < tables; ++t) {
+        const std::size_t offset_at = header + 12 + 16 * std::size_t{t} + 8;
+        put_u32(bytes, offset_at, u32_at(bytes, offset_at) + static_cast<std::uint32_t>(header));
+    }
+    return bytes;
 }
 
 // A bitmap strike table header: version, flags and one strike offset.
@@ -143,6 +174,41 @@ TEST(HostileFonts, DamagedFontFilesGiveFacesOrNothing) {
                 probe_small_caps(*instance, probes);
             }
         }
+    }
+}
+
+TEST(HostileFonts, CollectionClaimingManyFacesGivesItsFirstOnes) {
+    const auto font = read_bytes(test::FixtureFonts::get().file("typo.ttf").string());
+    base::test::ScratchDir scratch;
+    const std::filesystem::path user = scratch / "user", empty = scratch / "empty";
+    std::filesystem::create_directories(user);
+    std::filesystem::create_directories(empty);
+    base::test::write_file(scratch / "fonts.conf", "<?xml version=\"1.0\"?>\n<fontconfig><dir>" +
+                                                       empty.string() + "</dir><cachedir>" +
+                                                       (scratch / "cache").string() +
+                                                       "</cachedir></fontconfig>\n");
+    struct Case {
+        std::uint32_t claimed;
+        std::size_t registered;
+        bool warned;
+    };
+    for (const Case c : {Case{3, 3, false}, Case{max_faces_per_font_file, 256, false},
+                         Case{max_faces_per_font_file + 1, 256, true}, Case{20'000, 256, true}}) {
+        const auto bytes = collection_of_one_font(font, c.claimed);
+        const std::filesystem::path file = user / "many.ttc";
+        base::test::write_file(
+            file, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+        base::test::LogCapture log;
+        const auto collection = FontCollection::scan({scratch / "fonts.conf", user});
+        std::size_t faces = 0;
+        for (const FontFamily& family : collection->families()) faces += family.faces.size();
+        EXPECT_EQ(faces, c.registered) << c.claimed;
+        const auto records = log.records();
+        const bool warned = std::ranges::any_of(records, [&](const base::test::LogRecord& r) {
+            return r.level == spdlog::level::warn && r.target == "text::fonts" &&
+                   r.text.find(file.string()) != std::string::npos;
+        });
+        EXPECT_EQ(warned, c.warned) << c.claimed;
     }
 }
 

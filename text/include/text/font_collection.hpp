@@ -94,14 +94,19 @@ struct FontSources {
     std::optional<std::filesystem::path> user_folder;
 };
 
+// The most faces registered from one font file: a collection whose header claims more (up to a
+// quarter of its length) gives its first faces only.
+inline constexpr unsigned int max_faces_per_font_file = 256;
+
 // The user's configuration, and the user's font folder "$XDG_DATA_HOME/fonts" (a relative
 // XDG_DATA_HOME ignored, else "~/.local/share/fonts").
 FontSources system_font_sources();
 
 class FontCollection {
   public:
-    // Enumerates, maps and registers the fonts of `sources`. Without a working fontconfig the
-    // collection is empty and one error is logged under "text::fonts".
+    // Enumerates, maps and registers the fonts of `sources`, at most `max_faces_per_font_file`
+    // faces of each file (a warning under "text::fonts" names a file cut short). Without a
+    // working fontconfig the collection is empty and one error is logged under "text::fonts".
     static std::shared_ptr<const FontCollection> scan(const FontSources& sources);
     ~FontCollection();
 
