@@ -29,8 +29,14 @@ std::uint64_t mixed_face_id(std::uint64_t id, std::span<const FontVariation> set
 SharedFontFace variation_instance(TextContext& context, const FontFace& face,
                                   std::span<const FontVariation> settings) {
     TextContext::State& state = context.state();
-    const VariationKey key{mixed_face_id(face.face_id, settings), face.face_index, face.embolden,
-                           face.has_skew, face.has_skew ? face.skew_angle : 0.0f};
+    VariationKey key{face.face_id,
+                     face.face_index,
+                     face.embolden,
+                     face.has_skew,
+                     face.has_skew ? face.skew_angle : 0.0f,
+                     {}};
+    for (const FontVariation& v : settings)
+        key.settings.push_back({v.tag, std::bit_cast<std::uint32_t>(v.value)});
     if (const SharedFontFace* cached = state.variations.find(key)) return *cached;
     hb_face_t* hb_face = hb_font_get_face(face.font.get());
     const unsigned int count = hb_ot_var_get_axis_count(hb_face);
@@ -49,10 +55,11 @@ SharedFontFace variation_instance(TextContext& context, const FontFace& face,
         hb_font_set_var_coords_normalized(font.get(), coordinates.data(),
                                           static_cast<unsigned int>(coordinates.size()));
     hb_font_make_immutable(font.get());
-    SharedFontFace instance = build_font_face(std::move(font), std::move(coordinates),
-                                              {key.face_id, face.face_index, face.family_name,
-                                               face.embolden, face.skew_angle, face.has_skew});
-    state.variations.map.emplace(key, instance);
+    SharedFontFace instance =
+        build_font_face(std::move(font), std::move(coordinates),
+                        {mixed_face_id(face.face_id, settings), face.face_index, face.family_name,
+                         face.embolden, face.skew_angle, face.has_skew});
+    state.variations.map.emplace(std::move(key), instance);
     return instance;
 }
 

@@ -23,7 +23,10 @@ void hash_append(KeyedHasher& hasher, const VariationKey& key) {
     hasher.write_u64(key.face_id);
     hasher.write_u64(std::uint64_t{key.face_index} << 16 | std::uint64_t{key.embolden} << 8 |
                      std::uint64_t{key.has_skew});
-    hasher.write_u64(std::bit_cast<std::uint32_t>(key.skew_angle));
+    hasher.write_u64(std::uint64_t{std::bit_cast<std::uint32_t>(key.skew_angle)} << 32 |
+                     key.settings.size());
+    for (const SettingBits& s : key.settings)
+        hasher.write_u64(std::uint64_t{s.tag} << 32 | s.value);
 }
 
 void hash_append(KeyedHasher& hasher, const FallbackCacheKey& key) {

@@ -41,14 +41,22 @@ struct FallbackCacheKey {
     friend bool operator==(const FallbackCacheKey&, const FallbackCacheKey&) = default;
 };
 
-// A variation instance of a run style's axis settings: the face id mixed with the settings,
-// and what else tells two instances apart.
+// An axis setting by its tag and the bit pattern of its value.
+struct SettingBits {
+    std::uint32_t tag = 0;
+    std::uint32_t value = 0;
+    friend bool operator==(const SettingBits&, const SettingBits&) = default;
+};
+
+// A variation instance of a run style's axis settings: the run face's own identity, every
+// setting in order, and what else tells two instances apart.
 struct VariationKey {
     std::uint64_t face_id = 0;
     std::uint32_t face_index = 0;
     bool embolden = false;
     bool has_skew = false;
     float skew_angle = 0;
+    std::vector<SettingBits> settings;
     friend bool operator==(const VariationKey&, const VariationKey&) = default;
 };
 

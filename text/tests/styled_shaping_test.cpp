@@ -4,6 +4,8 @@
 #include FT_FREETYPE_H
 #include <gtest/gtest.h>
 
+#include <bit>
+
 #include "fixture_fonts.hpp"
 #include "font_tools.hpp"
 #include "text/face_selection.hpp"
@@ -122,7 +124,7 @@ TEST(ShapeStyledRun, TrackingScalesWithTheRawSizeAndHorizontalScale) {
     EXPECT_EQ(shape(context, "ab", style).horizontal_scale, 10);
 }
 
-TEST(ShapeStyledRun, VariationInstancesAreCachedUnderTheMixedFaceId) {
+TEST(ShapeStyledRun, VariationInstancesAreCachedAndCarryAMixedFaceId) {
     TextContext context(test::FixtureFonts::get().collection());
     RunStyle style = fixture("Lumora Test Variable");
     style.variations = {{HB_TAG('w', 'g', 'h', 't'), 900}};
@@ -143,6 +145,30 @@ TEST(ShapeStyledRun, VariationInstancesAreCachedUnderTheMixedFaceId) {
     RunStyle plain = fixture("Lumora Test Typo");
     plain.variations = {{HB_TAG('w', 'g', 'h', 't'), 900}};
     EXPECT_TRUE(shape(context, "ab", plain).face->coordinates.empty());
+}
+
+TEST(ShapeStyledRun, SettingsWhoseFaceIdMixesAgreeMakeTheirOwnInstances) {
+    // The mix rotl(rotl(id, 13) ^ a, 13) ^ b stays the same when the first value flips bit 18
+    // (bit 50 of a) and the second its sign (bit 63 of b): 700 becomes 684 and 100 becomes -100.
+    const auto flipped = [](float v, unsigned bit) {
+        return std::bit_cast<float>(std::bit_cast<std::uint32_t>(v) ^ (1u << bit));
+    };
+    const std::vector<FontVariation> rows[] = {
+        {{HB_TAG('w', 'g', 'h', 't'), 700}, {HB_TAG('w', 'd', 't', 'h'), 100}},
+        {{HB_TAG('w', 'g', 'h', 't'), flipped(700, 18)},
+         {HB_TAG('w', 'd', 't', 'h'), flipped(100, 31)}},
+    };
+    ASSERT_EQ(flipped(700, 18), 684);
+    TextContext shared(test::FixtureFonts::get().collection());
+    for (const auto& settings : rows) {
+        RunStyle style = fixture("Lumora Test Variable");
+        style.variations = settings;
+        TextContext fresh(test::FixtureFonts::get().collection());
+        EXPECT_EQ(shape(shared, "ab", style).face->coordinates,
+                  shape(fresh, "ab", style).face->coordinates)
+            << settings[0].value << " " << settings[1].value;
+    }
+    EXPECT_EQ(shared.variation_cache().entries, 2u);
 }
 
 TEST(ShapeStyledRun, OpticalKerningMovesInkGapsTowardsASixthOfAnEm) {
