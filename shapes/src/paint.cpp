@@ -28,6 +28,18 @@ std::optional<cairo_matrix_t> pattern_matrix(const Affine& paint_transform) {
     return to_cairo(raster::invert_affine(paint_transform, det));
 }
 
+// A transparent surface of the size; nothing when the rasteriser cannot make it.
+SharedSurface blank_surface(std::uint32_t width, std::uint32_t height) {
+    cairo_surface_t* surface = cairo_image_surface_create(
+        CAIRO_FORMAT_ARGB32, static_cast<int>(width), static_cast<int>(height));
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface);
+        return nullptr;
+    }
+    cairo_surface_flush(surface);
+    return SharedSurface(surface, cairo_surface_destroy);
+}
+
 double layer_alpha(float opacity) {
     return opacity <= 1 ? opacity : 1.0;
 }
@@ -57,9 +69,10 @@ std::optional<PreparedPaint> gradient_paint(const GradientPaint& g, float opacit
     return PreparedPaint(pattern, 1.0);
 }
 
+// 0 for a component that is not above 0, NaN included.
 std::uint8_t to_byte(float c) {
-    const double v = std::max(static_cast<double>(c), 0.0) * 255;
-    return static_cast<std::uint8_t>(std::min(std::round(v), 255.0));
+    if (!(c > 0)) return 0;
+    return static_cast<std::uint8_t>(std::min(std::round(static_cast<double>(c) * 255), 255.0));
 }
 
 std::optional<PreparedPaint> freeform_paint(const FreeformGradientPaint& f, const Path& path,
@@ -74,7 +87,10 @@ std::optional<PreparedPaint> freeform_paint(const FreeformGradientPaint& f, cons
         return static_cast<std::uint32_t>(std::isnan(v) ? 2 : std::clamp(std::ceil(v), 2.0, 512.0));
     };
     const std::uint32_t W = side(bw * s), H = side(bh * s);
-    Pixmap picture{std::vector<std::uint8_t>(std::size_t{W} * H * 4), W, H};
+    const SharedSurface surface = blank_surface(W, H);
+    if (!surface) return std::nullopt;
+    std::uint8_t* data = cairo_image_surface_get_data(surface.get());
+    const auto stride = static_cast<std::size_t>(cairo_image_surface_get_stride(surface.get()));
     for (std::uint32_t y = 0; y < H; ++y)
         for (std::uint32_t x = 0; x < W; ++x) {
             const Point2d p{bounds->x0 + (x + 0.5) / W * bw, bounds->y0 + (y + 0.5) / H * bh};
@@ -98,14 +114,15 @@ std::optional<PreparedPaint> freeform_paint(const FreeformGradientPaint& f, cons
                 colour = *exact;
             else if (weights > 0)
                 for (int i = 0; i < 4; ++i) colour[i] = static_cast<float>(sum[i] / weights);
-            // straight bytes, premultiplied as the picture is made
-            std::uint8_t* px = &picture.rgba[(std::size_t{y} * W + x) * 4];
+            // straight bytes premultiplied, stored B, G, R, A
+            std::uint8_t* px = data + y * stride + std::size_t{x} * 4;
             const std::uint8_t a = to_byte(colour[3]);
             for (int i = 0; i < 3; ++i)
-                px[i] = static_cast<std::uint8_t>((to_byte(colour[i]) * a + 127) / 255);
+                px[2 - i] = static_cast<std::uint8_t>((to_byte(colour[i]) * a + 127) / 255);
             px[3] = a;
         }
-    return picture_paint(picture, {bw / W, 0, 0, bh / H, bounds->x0, bounds->y0}, false,
+    cairo_surface_mark_dirty(surface.get());
+    return picture_paint(surface, {bw / W, 0, 0, bh / H, bounds->x0, bounds->y0}, false,
                          layer_alpha(opacity));
 }
 
@@ -131,9 +148,9 @@ std::optional<PreparedPaint> pattern_paint(ShapeRenderContext& context, const Pa
 
     ShapeBudgets& budgets = context.budgets();
     const auto key = std::tuple{p.pattern_id, W, H};
-    SharedPixmap picture;
+    SharedSurface tile_surface;
     if (const auto hit = budgets.patterns.find(key); hit != budgets.patterns.end()) {
-        picture = hit->second;
+        tile_surface = hit->second;
     } else {
         if (add_saturating(budgets.instances, d.children.size()) > max_shape_instances)
             return std::nullopt;
@@ -145,10 +162,10 @@ std::optional<PreparedPaint> pattern_paint(ShapeRenderContext& context, const Pa
             if (child) render_shape_tree(*sub, *child, tile, 1);
         // tiles may nest: the cache is looked at again only now, replacing any entry stored
         // while this tile was drawn
-        picture = std::make_shared<const Pixmap>(std::move(*sub).finish());
-        budgets.patterns[key] = picture;
+        tile_surface = std::move(*sub).finish_surface();
+        budgets.patterns[key] = tile_surface;
     }
-    return picture_paint(*picture, back, true, layer_alpha(opacity));
+    return picture_paint(tile_surface, back, true, layer_alpha(opacity));
 }
 
 // Fills or strokes the current path with the paint: directly at full alpha, else through a
@@ -215,26 +232,27 @@ void set_geometry_transform(ShapeRenderContext& context, const Affine& transform
     cairo_set_matrix(context.cairo(), &m);
 }
 
-PreparedPaint picture_paint(const Pixmap& picture, const Affine& placement, bool repeat,
+SharedSurface picture_surface(const Pixmap& picture) {
+    SharedSurface surface = blank_surface(picture.width, picture.height);
+    if (!surface) return nullptr;
+    std::uint8_t* data = cairo_image_surface_get_data(surface.get());
+    const auto stride = static_cast<std::size_t>(cairo_image_surface_get_stride(surface.get()));
+    for (std::uint32_t y = 0; y < picture.height; ++y)
+        for (std::uint32_t x = 0; x < picture.width; ++x) {
+            const std::uint8_t* s = &picture.rgba[(std::size_t{y} * picture.width + x) * 4];
+            std::uint8_t* d = data + y * stride + std::size_t{x} * 4;
+            d[0] = s[2];
+            d[1] = s[1];
+            d[2] = s[0];
+            d[3] = s[3];
+        }
+    cairo_surface_mark_dirty(surface.get());
+    return surface;
+}
+
+PreparedPaint picture_paint(const SharedSurface& surface, const Affine& placement, bool repeat,
                             double alpha) {
-    cairo_surface_t* surface = cairo_image_surface_create(
-        CAIRO_FORMAT_ARGB32, static_cast<int>(picture.width), static_cast<int>(picture.height));
-    cairo_surface_flush(surface);
-    std::uint8_t* data = cairo_image_surface_get_data(surface);
-    const int stride = cairo_image_surface_get_stride(surface);
-    if (data)
-        for (std::uint32_t y = 0; y < picture.height; ++y)
-            for (std::uint32_t x = 0; x < picture.width; ++x) {
-                const std::uint8_t* s = &picture.rgba[(std::size_t{y} * picture.width + x) * 4];
-                std::uint8_t* d = data + std::size_t(y) * stride + x * 4;
-                d[0] = s[2];
-                d[1] = s[1];
-                d[2] = s[0];
-                d[3] = s[3];
-            }
-    cairo_surface_mark_dirty(surface);
-    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(surface);
-    cairo_surface_destroy(surface);
+    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(surface.get());
     cairo_pattern_set_extend(pattern, repeat ? CAIRO_EXTEND_REPEAT : CAIRO_EXTEND_PAD);
     cairo_pattern_set_filter(pattern, CAIRO_FILTER_BILINEAR);
     if (const auto m = pattern_matrix(placement))
