@@ -1,3 +1,5 @@
+// Two scenes, each beside a peer in the same run.
+//
 // A 10,000-path shape tree (solid and gradient fills, a tenth of the paths also stroked, one
 // pattern-filled backdrop) drawn at 3840 x 2160, beside rsvg-convert drawing the same scene
 // from SVG. rsvg-convert must write a PNG, so the time it takes on an empty SVG of the same
@@ -194,6 +196,52 @@ void BM_ShapeTreeBesideRsvg(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ShapeTreeBesideRsvg)->Iterations(3)->Unit(benchmark::kSecond);
+
+// Many image nodes of one 1024 x 1024 picture drawn 32 pixels wide, beside as many solid squares
+// in the same places, in the same run: "ratio" is the pictures' time over the squares' time.
+void BM_ImageNodesOfOnePictureBesideSquares(benchmark::State& state) {
+    constexpr int columns = 40, rows = 20, side = 32;
+    Folder folder;
+    const auto png = folder.path / "picture.png";
+    if (seconds_of(
+            fmt::format("convert -size 1024x1024 plasma:fractal -seed 5 '{}'", png.string())) < 0) {
+        state.SkipWithError("ImageMagick could not make the picture");
+        return;
+    }
+    std::ifstream in(png, std::ios::binary);
+    ShapeTree pictures, squares;
+    pictures.images["picture"] = std::make_shared<const std::vector<std::uint8_t>>(
+        std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    for (int y = 0; y < rows; ++y)
+        for (int x = 0; x < columns; ++x) {
+            const double x0 = x * side, y0 = y * side;
+            pictures.roots.push_back(std::make_shared<const ShapeNode>(
+                ShapeNode::of(ImageContent{NamedImage{"picture"}, x0, y0, x0 + side, y0 + side})));
+            Rectangle square;
+            square.rect = {Point2d{x0, y0}, Point2d{x0 + side, y0 + side}};
+            squares.roots.push_back(node(square, {FillLayer{SolidPaint{{0.2f, 0.4f, 0.6f, 1}}}}));
+        }
+    const auto draw = [](const ShapeTree& tree) {
+        const auto start = std::chrono::steady_clock::now();
+        auto context =
+            ShapeRenderContext::create(tree, columns * side, rows * side, raster::identity_affine);
+        for (const NodeHandle& root : tree.roots)
+            render_shape_tree(*context, *root, raster::identity_affine, 0);
+        const Pixmap picture = std::move(*context).finish();
+        benchmark::DoNotOptimize(picture.rgba.data());
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    double ours = 0, peer = 0;
+    for (auto _ : state) {
+        ours += draw(pictures);
+        peer += draw(squares);
+    }
+    const double n = double(state.iterations());
+    state.counters["pictures_ms"] = ours / n * 1e3;
+    state.counters["squares_ms"] = peer / n * 1e3;
+    state.counters["ratio"] = ours / peer;
+}
+BENCHMARK(BM_ImageNodesOfOnePictureBesideSquares)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

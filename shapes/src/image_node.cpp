@@ -93,17 +93,17 @@ void draw_placeholder(ShapeRenderContext& context, const ImageContent& image,
     draw_hairline(context, raster::transform_path(rect, transform));
 }
 
-// The decoded picture of the key, decoding it only the first time this render meets it.
-SharedPixmap cached_picture(ShapeRenderContext& context, const std::string& key) {
+// The decoded picture of the key as a surface, made only the first time this render meets it.
+SharedSurface cached_surface(ShapeRenderContext& context, const std::string& key) {
     auto& cache = context.budgets().images;
     if (const auto hit = cache.find(key); hit != cache.end()) return hit->second;
-    SharedPixmap picture;
+    SharedSurface surface;
     const auto& images = context.tree().images;
     if (const auto asset = images.find(key); asset != images.end() && asset->second)
-        if (auto decoded = decode_image_data(*asset->second))
-            picture = std::make_shared<const Pixmap>(std::move(*decoded));
-    cache.emplace(key, picture);
-    return picture;
+        if (const auto decoded = decode_image_data(*asset->second))
+            surface = picture_surface(*decoded);
+    cache.emplace(key, surface);
+    return surface;
 }
 
 }  // namespace
@@ -144,17 +144,18 @@ void draw_image_node(ShapeRenderContext& context, const ImageContent& image,
         key = &named->key;
     else if (const auto& embedded = std::get<EmbeddedImage>(image.source); embedded.key)
         key = &*embedded.key;
-    const SharedPixmap picture = key ? cached_picture(context, *key) : nullptr;
-    if (!picture) {
+    const SharedSurface surface = key ? cached_surface(context, *key) : nullptr;
+    if (!surface) {
         draw_placeholder(context, image, transform);
         return;
     }
-    const double W = picture->width, H = picture->height;
+    const double W = cairo_image_surface_get_width(surface.get()),
+                 H = cairo_image_surface_get_height(surface.get());
     const Affine geometry = compose_transform(
         transform,
         {(image.x1 - image.x0) / W, 0, 0, (image.y1 - image.y0) / H, image.x0, image.y0});
     set_geometry_transform(context, geometry);
-    const PreparedPaint paint = picture_paint(*picture, raster::identity_affine, false, 1.0);
+    const PreparedPaint paint = picture_paint(surface, raster::identity_affine, false, 1.0);
     cairo_t* cr = context.cairo();
     cairo_set_source(cr, paint.pattern());
     cairo_new_path(cr);

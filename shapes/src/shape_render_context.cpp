@@ -60,4 +60,10 @@ Pixmap ShapeRenderContext::finish() && {
     return out;
 }
 
+SharedSurface ShapeRenderContext::finish_surface() && {
+    cairo_surface_t* surface = cairo_surface_reference(cairo_get_target(canvas_.context()));
+    cairo_surface_flush(surface);
+    return SharedSurface(surface, cairo_surface_destroy);
+}
+
 }  // namespace shapes

@@ -1,7 +1,9 @@
 #include "shapes/image_node.hpp"
 
+#include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -34,7 +36,8 @@ ImageBytes wide_png() {
         " -c \"import struct,sys,zlib\n"
         "def chunk(t,d): return struct.pack('>I',len(d))+t+d+struct.pack('>I',zlib.crc32(t+d))\n"
         "raw=(b'\\0'+b'\\xff'*20000)*100\n"
-        "sys.stdout.buffer.write(b'\\x89PNG\\r\\n\\x1a\\n'+chunk(b'IHDR',struct.pack('>IIBBBBB',20000,100,8,0,0,0,0))"
+        "sys.stdout.buffer.write(b'\\x89PNG\\r\\n\\x1a\\n'+chunk(b'IHDR',struct.pack('>IIBBBBB',"
+        "20000,100,8,0,0,0,0))"
         "+chunk(b'IDAT',zlib.compress(raw))+chunk(b'IEND',b''))\"");
     EXPECT_EQ(run.status, 0);
     return std::make_shared<const std::vector<std::uint8_t>>(run.output.begin(), run.output.end());
@@ -101,6 +104,51 @@ TEST(ImageNode, EachKeyIsDecodedOncePerRender) {
     EXPECT_TRUE(r.budgets.images.at("pic"));
     EXPECT_FALSE(r.budgets.images.at("junk"));  // the failure is remembered too
     EXPECT_EQ(r.at(50, 50)[3], 255);
+}
+
+// Paints a surface of the render's caches over with one opaque colour.
+void paint_over(const SharedSurface& surface, double r, double g, double b) {
+    cairo_t* cr = cairo_create(surface.get());
+    cairo_set_source_rgba(cr, r, g, b, 1);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface.get());
+}
+
+TEST(ImageNode, EveryDrawOfAPictureOrTileIsOfTheRendersOneSurface) {
+    auto tile = std::make_shared<PatternDef>();
+    tile->id = 7;
+    tile->x1 = tile->y1 = 10;
+    tile->children = {image_node(NamedImage{"pic"}, 0, 0, 10, 10)};
+    ShapeTree tree;
+    tree.images["pic"] = halves();
+    tree.patterns = {tile};
+    const auto patterned = [](double x0) {
+        return share(ShapeNode::of(PathContent{
+            testing::rect(x0, 0, x0 + 10, 10), FillRule::NonZero, {FillLayer{PatternPaint{7}}}}));
+    };
+    auto context = ShapeRenderContext::create(tree, 40, 10, raster::identity_affine);
+    ASSERT_TRUE(context);
+    const auto draw = [&](const NodeHandle& node) {
+        render_shape_tree(*context, *node, raster::identity_affine, 0);
+    };
+    draw(image_node(NamedImage{"pic"}, 0, 0, 10, 10));
+    // what a later draw shows once the render's surfaces are painted over: the same surface
+    paint_over(context->budgets().images.at("pic"), 0, 1, 0);
+    draw(image_node(NamedImage{"pic"}, 10, 0, 20, 10));
+    draw(patterned(20));
+    ASSERT_EQ(context->budgets().patterns.size(), 1u);
+    paint_over(context->budgets().patterns.begin()->second, 0, 0, 1);
+    draw(patterned(30));
+    const Pixmap p = std::move(*context).finish();
+    const auto at = [&](std::uint32_t x) {
+        const std::uint8_t* px = &p.rgba[(std::size_t{5} * p.width + x) * 4];
+        return std::array<int, 4>{px[0], px[1], px[2], px[3]};
+    };
+    EXPECT_EQ(at(2), (std::array<int, 4>{255, 0, 0, 255}));
+    EXPECT_EQ(at(15), (std::array<int, 4>{0, 255, 0, 255})) << "a second node";
+    EXPECT_EQ(at(25), (std::array<int, 4>{0, 255, 0, 255})) << "a node in a pattern tile";
+    EXPECT_EQ(at(35), (std::array<int, 4>{0, 0, 255, 255})) << "a second use of the tile";
 }
 
 TEST(DecodeImageData, ConvertsToPremultipliedRgba) {

@@ -1,7 +1,8 @@
 #pragma once
 // Image nodes: their pictures decoded from the tree's image table under fixed limits, each key
-// once per render, drawn stretched over the placement rectangle, or a grey placeholder with a
-// one-pixel outline when there is no picture to draw.
+// once per render into one surface that every node drawing it shares, drawn stretched over the
+// placement rectangle, or a grey placeholder with a one-pixel outline when there is no picture
+// to draw.
 
 #include <expected>
 #include <span>

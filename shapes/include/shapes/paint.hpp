@@ -32,8 +32,13 @@ class PreparedPaint {
 std::optional<PreparedPaint> apply_paint(ShapeRenderContext& context, const Paint& paint,
                                          const Path& path, const Affine& transform, float opacity);
 
-// A picture as an image paint: `placement` maps its pixels into the node's coordinates.
-PreparedPaint picture_paint(const Pixmap& picture, const Affine& placement, bool repeat,
+// A picture's pixels copied into a surface of their own; nothing when the rasteriser cannot
+// make it.
+SharedSurface picture_surface(const Pixmap& picture);
+
+// A surface as an image paint drawing it as it is (no copy): `placement` maps its pixels into
+// the node's coordinates.
+PreparedPaint picture_paint(const SharedSurface& surface, const Affine& placement, bool repeat,
                             double alpha);
 
 // Fills and strokes in list order under `transform`, each with its blend; leaves the blend at

@@ -26,6 +26,10 @@ struct Pixmap {
 
 using SharedPixmap = std::shared_ptr<const Pixmap>;
 
+// A picture as the rasteriser's image surface (premultiplied B, G, R, A in a little-endian
+// 32-bit word), made once in a render and shared by every paint that draws it.
+using SharedSurface = std::shared_ptr<cairo_surface_t>;
+
 inline constexpr std::uint64_t max_shape_instances = 100'000;
 inline constexpr std::uint64_t max_pattern_pixels = 67'108'864;
 inline constexpr std::uint64_t max_mask_pixels = 268'435'456;
@@ -35,16 +39,16 @@ inline constexpr std::uint32_t max_nesting_level = 4;
 
 // Rendered pattern tiles by pattern id and tile size.
 using PatternCache =
-    std::map<std::tuple<std::uint64_t, std::uint16_t, std::uint16_t>, SharedPixmap>;
+    std::map<std::tuple<std::uint64_t, std::uint16_t, std::uint16_t>, SharedSurface>;
 
 // Saturating counters that only grow during a render, and the caches of one render: pattern
-// tiles, and every image key decoded once (failures too, as nothing).
+// tiles, and every image key decoded once (failures too, as nothing), each as one surface.
 struct ShapeBudgets {
     std::uint64_t instances = 0;
     std::uint64_t pattern_pixels = 0;
     std::uint64_t mask_pixels = 0;
     PatternCache patterns;
-    std::map<std::string, SharedPixmap> images;
+    std::map<std::string, SharedSurface> images;
 };
 
 // Adds to a saturating counter and gives the new value.
@@ -64,6 +68,8 @@ class ShapeRenderContext {
 
     // Everything drawn, as premultiplied R, G, B, A bytes.
     Pixmap finish() &&;
+    // Everything drawn, as the canvas's own surface (no copy).
+    SharedSurface finish_surface() &&;
 
     const ShapeTree& tree() const { return *tree_; }
     // The symbols, patterns and images of the tree drawn next (a shapes layer draws several
