@@ -1,17 +1,16 @@
 #include "compositor/text_layer.hpp"
 
 #include <cairo.h>
-#include <hb-ot.h>
-#include <hb.h>
 
 #include <algorithm>
 #include <cmath>
 
+#include "colour_glyphs.hpp"
 #include "compositor/shapes_layer.hpp"
+#include "glyph_outline.hpp"
 #include "raster/canvas.hpp"
 #include "raster/mask_path.hpp"
 #include "raster/path.hpp"
-#include "shapes/image_node.hpp"
 #include "text/text_layer_input.hpp"
 #include "text/text_layout.hpp"
 
@@ -19,63 +18,6 @@ namespace compositor {
 namespace {
 
 using raster::Path;
-using raster::PathVerb;
-using raster::Point2d;
-
-// Maps font units (y up) into layer units (y down) for one glyph.
-struct GlyphMap {
-    double k, h, t, gx, gy;
-    Point2d operator()(double X, double Y) const {
-        return {k * h * X - k * t * Y + gx, -k * Y + gy};
-    }
-};
-
-struct DrawTarget {
-    Path* path;
-    GlyphMap map;
-};
-
-void on_move(hb_draw_funcs_t*, void* data, hb_draw_state_t*, float x, float y, void*) {
-    auto* d = static_cast<DrawTarget*>(data);
-    d->path->push_back({PathVerb::Move, {d->map(x, y)}});
-}
-void on_line(hb_draw_funcs_t*, void* data, hb_draw_state_t*, float x, float y, void*) {
-    auto* d = static_cast<DrawTarget*>(data);
-    d->path->push_back({PathVerb::Line, {d->map(x, y)}});
-}
-void on_quad(hb_draw_funcs_t*, void* data, hb_draw_state_t*, float cx, float cy, float x, float y,
-             void*) {
-    auto* d = static_cast<DrawTarget*>(data);
-    d->path->push_back({PathVerb::Quad, {d->map(cx, cy), d->map(x, y)}});
-}
-void on_cubic(hb_draw_funcs_t*, void* data, hb_draw_state_t*, float c1x, float c1y, float c2x,
-              float c2y, float x, float y, void*) {
-    auto* d = static_cast<DrawTarget*>(data);
-    d->path->push_back({PathVerb::Cubic, {d->map(c1x, c1y), d->map(c2x, c2y), d->map(x, y)}});
-}
-void on_close(hb_draw_funcs_t*, void* data, hb_draw_state_t*, void*) {
-    static_cast<DrawTarget*>(data)->path->push_back({PathVerb::Close, {}});
-}
-
-hb_draw_funcs_t* draw_funcs() {
-    static hb_draw_funcs_t* funcs = [] {
-        hb_draw_funcs_t* f = hb_draw_funcs_create();
-        hb_draw_funcs_set_move_to_func(f, on_move, nullptr, nullptr);
-        hb_draw_funcs_set_line_to_func(f, on_line, nullptr, nullptr);
-        hb_draw_funcs_set_quadratic_to_func(f, on_quad, nullptr, nullptr);
-        hb_draw_funcs_set_cubic_to_func(f, on_cubic, nullptr, nullptr);
-        hb_draw_funcs_set_close_path_func(f, on_close, nullptr, nullptr);
-        hb_draw_funcs_make_immutable(f);
-        return f;
-    }();
-    return funcs;
-}
-
-// A colour glyph's picture over its box in layer units.
-struct ColourGlyph {
-    shapes::SharedPixmap picture;
-    double x0, y0, x1, y1;
-};
 
 std::size_t char_count(std::string_view s) {
     return static_cast<std::size_t>(std::ranges::count_if(
@@ -91,59 +33,11 @@ std::size_t chars_before(std::string_view paragraph, std::uint64_t cluster) {
     return char_count(paragraph.substr(0, at));
 }
 
-std::optional<ColourGlyph> colour_glyph(const text::FontFace& face, std::uint32_t glyph,
-                                        const GlyphMap& map) {
-    hb_font_t* font = face.font.get();
-    hb_blob_t* blob = hb_ot_color_glyph_reference_png(font, glyph);
-    unsigned length = 0;
-    const char* data = hb_blob_get_data(blob, &length);
-    std::optional<ColourGlyph> out;
-    hb_glyph_extents_t e{};
-    if (length > 0 && hb_font_get_glyph_extents(font, glyph, &e)) {
-        auto picture = shapes::decode_image_data(
-            std::span(reinterpret_cast<const std::uint8_t*>(data), length));
-        if (picture) {
-            const Point2d a = map(e.x_bearing, e.y_bearing);
-            const Point2d b = map(e.x_bearing + e.width, e.y_bearing + e.height);
-            out = ColourGlyph{std::make_shared<const shapes::Pixmap>(std::move(*picture)),
-                              std::min(a[0], b[0]), std::min(a[1], b[1]), std::max(a[0], b[0]),
-                              std::max(a[1], b[1])};
-        }
-    }
-    hb_blob_destroy(blob);
-    return out;
-}
-
-float linear(float v) {
-    return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f);
-}
-
 // src over pixel, src = coverage times the colour.
 void over(float* px, float coverage, const raster::Rgba& colour) {
     if (!(coverage > 0)) return;
     const float a = coverage * colour[3];
     for (int c = 0; c < 4; ++c) px[c] = coverage * colour[c] + (1 - a) * px[c];
-}
-
-// Bilinear premultiplied sample of a picture at (u, v) in its pixels, edges padded.
-std::array<float, 4> sample(const shapes::Pixmap& p, double u, double v) {
-    const double x = std::clamp(u - 0.5, 0.0, p.width - 1.0),
-                 y = std::clamp(v - 0.5, 0.0, p.height - 1.0);
-    const auto x0 = static_cast<std::uint32_t>(x), y0 = static_cast<std::uint32_t>(y);
-    const std::uint32_t x1 = std::min(x0 + 1, p.width - 1), y1 = std::min(y0 + 1, p.height - 1);
-    const double fx = x - x0, fy = y - y0;
-    std::array<float, 4> out{};
-    for (int c = 0; c < 4; ++c) {
-        const auto at = [&](std::uint32_t xx, std::uint32_t yy) {
-            return p.rgba[(std::size_t{yy} * p.width + xx) * 4 + c] / 255.0;
-        };
-        out[c] = static_cast<float>((at(x0, y0) * (1 - fx) + at(x1, y0) * fx) * (1 - fy) +
-                                    (at(x0, y1) * (1 - fx) + at(x1, y1) * fx) * fy);
-    }
-    // premultiplied sRGB to premultiplied linear
-    if (out[3] > 0)
-        for (int c = 0; c < 3; ++c) out[c] = linear(std::min(out[c] / out[3], 1.0f)) * out[3];
-    return out;
 }
 
 }  // namespace
@@ -186,7 +80,7 @@ std::optional<PlacedPicture> render_text_layer(std::unique_ptr<raster::LayerText
 
     // 4-6: the visible glyphs' outlines in layer units
     Path path;
-    std::vector<ColourGlyph> colour_glyphs;
+    ColourGlyphs colour_glyphs;
     for (const text::TextLine& line : layout.lines) {
         if (line.paragraph >= texts.size()) continue;
         double offset = 0;
@@ -214,22 +108,25 @@ std::optional<PlacedPicture> render_text_layer(std::unique_ptr<raster::LayerText
                 if (first_char[line.paragraph] + chars_before(paragraph, g.cluster) >=
                     t.visible_chars)
                     continue;
-                const GlyphMap map{k, run.horizontal_scale, slant, g.x + offset, g.y};
-                const std::size_t before = path.size();
-                DrawTarget target{&path, map};
-                hb_font_get_glyph_shape(face.font.get(), g.glyph, draw_funcs(), &target);
-                if (path.size() == before && face.colour_glyphs)
-                    if (auto c = colour_glyph(face, g.glyph, map))
-                        colour_glyphs.push_back(std::move(*c));
+                // font units (y up) to layer units (y down)
+                const raster::Affine to_layer{
+                    k * run.horizontal_scale, 0, -k * slant, -k, g.x + offset, g.y};
+                const Path outline = glyph_outline(face, g.glyph);
+                if (!outline.empty()) {
+                    const Path placed = raster::transform_path(outline, to_layer);
+                    path.insert(path.end(), placed.begin(), placed.end());
+                } else if (face.colour_glyphs) {
+                    colour_glyphs.place(face, g.glyph, to_layer);
+                }
             }
         }
     }
     // 7-8: bounds in whole layer units
     auto box = raster::path_bounds(path);
-    for (const ColourGlyph& c : colour_glyphs)
-        box = box ? raster::PathBounds{std::min(box->x0, c.x0), std::min(box->y0, c.y0),
-                                       std::max(box->x1, c.x1), std::max(box->y1, c.y1)}
-                  : raster::PathBounds{c.x0, c.y0, c.x1, c.y1};
+    if (const auto c = colour_glyphs.bounds())
+        box = box ? raster::PathBounds{std::min(box->x0, c->x0), std::min(box->y0, c->y0),
+                                       std::max(box->x1, c->x1), std::max(box->y1, c->y1)}
+                  : *c;
     if (!box) return std::nullopt;
     double grow = 0;
     if (t.outline && t.outline->width > 0) grow += t.outline->width / 2.0;
@@ -274,20 +171,7 @@ std::optional<PlacedPicture> render_text_layer(std::unique_ptr<raster::LayerText
         for (std::size_t i = 0; i < pixels && i < cov->samples.size(); ++i)
             over(px + 4 * i, cov->samples[i], t.fill);
     }
-    for (const ColourGlyph& c : colour_glyphs) {
-        const double X0 = (c.x0 - minx) * s, Y0 = (c.y0 - miny) * s;
-        const double X1 = (c.x1 - minx) * s, Y1 = (c.y1 - miny) * s;
-        for (std::uint32_t y = 0; y < H; ++y)
-            for (std::uint32_t x = 0; x < W; ++x) {
-                const double cx = x + 0.5, cy = y + 0.5;
-                if (cx < X0 || cx >= X1 || cy < Y0 || cy >= Y1) continue;
-                const auto src = sample(*c.picture, (cx - X0) / (X1 - X0) * c.picture->width,
-                                        (cy - Y0) / (Y1 - Y0) * c.picture->height);
-                float* p = px + (std::size_t{y} * W + x) * 4;
-                const float a = src[3] * t.fill[3];
-                for (int ch = 0; ch < 4; ++ch) p[ch] = src[ch] * t.fill[3] + (1 - a) * p[ch];
-            }
-    }
+    colour_glyphs.composite(*data, s, minx, miny, t.fill[3]);
     return PlacedPicture{std::move(data), {minx, miny}, s};
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/testing/command_run.hpp"
+#include "base/testing/scratch_dir.hpp"
 #include "shapes/image_node.hpp"
 #include "text/font_collection.hpp"
 
@@ -124,6 +125,73 @@ TEST(RenderTextLayer, FillCoverageMatchesHbView) {
             either += std::max(u, v);
         }
     EXPECT_GE(both / either, 0.98);
+}
+
+// The ink of a picture: its alpha summed, and the width of the columns holding any.
+struct Ink {
+    double total = 0;
+    int width = 0;
+};
+
+Ink ink_of(const std::vector<double>& alpha, int width) {
+    Ink ink;
+    int lo = width, hi = -1;
+    for (std::size_t i = 0; i < alpha.size(); ++i) {
+        ink.total += alpha[i];
+        const int x = int(i % std::size_t(width));
+        if (alpha[i] > 0.5) lo = std::min(lo, x), hi = std::max(hi, x);
+    }
+    ink.width = hi - lo + 1;
+    return ink;
+}
+
+Ink ink_of(const PlacedPicture& p) {
+    std::vector<double> alpha;
+    for (std::size_t i = 3; i < p.picture->samples.size(); i += 4)
+        alpha.push_back(p.picture->samples[i]);
+    return ink_of(alpha, int(p.picture->width));
+}
+
+// pango-view's drawing of the text at `pixels` per em, unhinted.
+Ink pango_view_ink(const std::string& font, const std::string& text, int pixels) {
+    base::test::ScratchDir scratch;
+    const std::string png = (scratch / "text.png").string();
+    const auto run = base::test::run_command(
+        "pango-view -q --dpi=72 --hinting=none --background=transparent --foreground=white "
+        "--font='" +
+        font + " " + std::to_string(pixels) + "' --text='" + text + "' -o '" + png + "'");
+    EXPECT_EQ(run.status, 0) << font;
+    const std::string bytes = base::test::read_file(png);
+    const auto picture = shapes::decode_image_data(
+        std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+    EXPECT_TRUE(picture) << font;
+    if (!picture) return {};
+    std::vector<double> alpha;
+    for (std::size_t i = 3; i < picture->rgba.size(); i += 4)
+        alpha.push_back(picture->rgba[i] / 255.0);
+    return ink_of(alpha, int(picture->width));
+}
+
+TEST(RenderTextLayer, SyntheticBoldWidensTheStrokesAsPangoViewDoes) {
+    // a family with a regular face only: weight 700 asks for synthetic bold
+    const std::string family = "DejaVu Math TeX Gyre";
+    raster::LayerText t = title("l");
+    t.family = family;
+    t.size = 96;
+    const auto regular = draw(t);
+    t.weight = 700;
+    const auto bold = draw(t);
+    ASSERT_TRUE(regular && bold);
+    const Ink ours_regular = ink_of(*regular), ours_bold = ink_of(*bold);
+    // wider by a 24th of the em: 4 pixels
+    EXPECT_NEAR(ours_bold.width - ours_regular.width, 4, 1);
+    const Ink theirs_regular = pango_view_ink(family, "l", 96);
+    const Ink theirs_bold = pango_view_ink(family + " Bold", "l", 96);
+    EXPECT_NEAR(ours_bold.width, theirs_bold.width, 1);
+    const double ours = ours_bold.total - ours_regular.total,
+                 theirs = theirs_bold.total - theirs_regular.total;
+    ASSERT_GT(theirs, 0);
+    EXPECT_NEAR(ours / theirs, 1, 0.1) << ours << " against pango-view's " << theirs;
 }
 
 TEST(RenderTextLayer, NothingToDraw) {
