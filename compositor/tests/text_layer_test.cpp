@@ -36,12 +36,6 @@ std::optional<PlacedPicture> draw(const raster::LayerText& t, double scale = 1) 
     return render_text_layer(clone_text_run(t), context(), scale);
 }
 
-double inked(const PlacedPicture& p) {
-    double sum = 0;
-    for (std::size_t i = 3; i < p.picture->samples.size(); i += 4) sum += p.picture->samples[i];
-    return sum;
-}
-
 // A coverage picture: one value in 0..1 per pixel.
 struct Coverage {
     int width = 0, height = 0;
@@ -67,6 +61,11 @@ struct Coverage {
             }
         return {sx / sum, sy / sum};
     }
+    double total() const {
+        double sum = 0;
+        for (double v : a) sum += v;
+        return sum;
+    }
     // the box of pixels at least half covered: x0, y0, x1, y1 (inclusive)
     std::array<int, 4> ink_box() const {
         std::array<int, 4> box{width, height, -1, -1};
@@ -77,7 +76,33 @@ struct Coverage {
                            std::max(box[3], y)};
         return box;
     }
+    int ink_width() const {
+        const auto box = ink_box();
+        return box[2] - box[0] + 1;
+    }
 };
+
+Coverage coverage_of(const PlacedPicture& p) {
+    Coverage c;
+    c.width = int(p.picture->width);
+    c.height = int(p.picture->height);
+    for (std::size_t i = 3; i < p.picture->samples.size(); i += 4)
+        c.a.push_back(p.picture->samples[i]);
+    return c;
+}
+
+// The alpha of a PNG.
+Coverage coverage_of_png(std::string_view bytes) {
+    const auto png = shapes::decode_image_data(
+        std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+    EXPECT_TRUE(png);
+    Coverage c;
+    if (!png) return c;
+    c.width = int(png->width);
+    c.height = int(png->height);
+    for (std::size_t i = 3; i < png->rgba.size(); i += 4) c.a.push_back(png->rgba[i] / 255.0);
+    return c;
+}
 
 // HarfBuzz's own shaping and outlines of the text at `pixels` per em, from hb-view's SVG drawn by
 // rsvg-convert (hb-view's PNG puts every glyph on a whole pixel).
@@ -88,15 +113,19 @@ Coverage hb_view_coverage(const std::string& text, int pixels) {
         " --margin=0 --background=00000000 --foreground=FFFFFFFF -O svg '" + font.output + "' '" +
         text + "' | rsvg-convert --dpi-x 72 --dpi-y 72 -f png");
     EXPECT_EQ(run.status, 0);
-    const auto png = shapes::decode_image_data(
-        std::span(reinterpret_cast<const std::uint8_t*>(run.output.data()), run.output.size()));
-    EXPECT_TRUE(png);
-    Coverage c;
-    if (!png) return c;
-    c.width = int(png->width);
-    c.height = int(png->height);
-    for (std::size_t i = 3; i < png->rgba.size(); i += 4) c.a.push_back(png->rgba[i] / 255.0);
-    return c;
+    return coverage_of_png(run.output);
+}
+
+// pango-view's drawing of the text at `pixels` per em, unhinted.
+Coverage pango_view_coverage(const std::string& font, const std::string& text, int pixels) {
+    base::test::ScratchDir scratch;
+    const std::string png = (scratch / "text.png").string();
+    const auto run = base::test::run_command(
+        "pango-view -q --dpi=72 --hinting=none --background=transparent --foreground=white "
+        "--font='" +
+        font + " " + std::to_string(pixels) + "' --text='" + text + "' -o '" + png + "'");
+    EXPECT_EQ(run.status, 0) << font;
+    return coverage_of_png(base::test::read_file(png));
 }
 
 TEST(RenderTextLayer, FillCoverageMatchesHbView) {
@@ -104,11 +133,7 @@ TEST(RenderTextLayer, FillCoverageMatchesHbView) {
     t.size = 96;
     const auto p = draw(t, 2);
     ASSERT_TRUE(p);
-    Coverage ours;
-    ours.width = int(p->picture->width);
-    ours.height = int(p->picture->height);
-    for (std::size_t i = 3; i < p->picture->samples.size(); i += 4)
-        ours.a.push_back(p->picture->samples[i]);
+    const Coverage ours = coverage_of(*p);
     const Coverage theirs = hb_view_coverage("Lumora", 192);
     ASSERT_GT(theirs.width, 0);
 
@@ -127,51 +152,6 @@ TEST(RenderTextLayer, FillCoverageMatchesHbView) {
     EXPECT_GE(both / either, 0.98);
 }
 
-// The ink of a picture: its alpha summed, and the width of the columns holding any.
-struct Ink {
-    double total = 0;
-    int width = 0;
-};
-
-Ink ink_of(const std::vector<double>& alpha, int width) {
-    Ink ink;
-    int lo = width, hi = -1;
-    for (std::size_t i = 0; i < alpha.size(); ++i) {
-        ink.total += alpha[i];
-        const int x = int(i % std::size_t(width));
-        if (alpha[i] > 0.5) lo = std::min(lo, x), hi = std::max(hi, x);
-    }
-    ink.width = hi - lo + 1;
-    return ink;
-}
-
-Ink ink_of(const PlacedPicture& p) {
-    std::vector<double> alpha;
-    for (std::size_t i = 3; i < p.picture->samples.size(); i += 4)
-        alpha.push_back(p.picture->samples[i]);
-    return ink_of(alpha, int(p.picture->width));
-}
-
-// pango-view's drawing of the text at `pixels` per em, unhinted.
-Ink pango_view_ink(const std::string& font, const std::string& text, int pixels) {
-    base::test::ScratchDir scratch;
-    const std::string png = (scratch / "text.png").string();
-    const auto run = base::test::run_command(
-        "pango-view -q --dpi=72 --hinting=none --background=transparent --foreground=white "
-        "--font='" +
-        font + " " + std::to_string(pixels) + "' --text='" + text + "' -o '" + png + "'");
-    EXPECT_EQ(run.status, 0) << font;
-    const std::string bytes = base::test::read_file(png);
-    const auto picture = shapes::decode_image_data(
-        std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
-    EXPECT_TRUE(picture) << font;
-    if (!picture) return {};
-    std::vector<double> alpha;
-    for (std::size_t i = 3; i < picture->rgba.size(); i += 4)
-        alpha.push_back(picture->rgba[i] / 255.0);
-    return ink_of(alpha, int(picture->width));
-}
-
 TEST(RenderTextLayer, SyntheticBoldWidensTheStrokesAsPangoViewDoes) {
     // a family with a regular face only: weight 700 asks for synthetic bold
     const std::string family = "DejaVu Math TeX Gyre";
@@ -182,16 +162,17 @@ TEST(RenderTextLayer, SyntheticBoldWidensTheStrokesAsPangoViewDoes) {
     t.weight = 700;
     const auto bold = draw(t);
     ASSERT_TRUE(regular && bold);
-    const Ink ours_regular = ink_of(*regular), ours_bold = ink_of(*bold);
+    const Coverage ours[] = {coverage_of(*regular), coverage_of(*bold)};
+    const Coverage theirs[] = {pango_view_coverage(family, "l", 96),
+                               pango_view_coverage(family + " Bold", "l", 96)};
     // wider by a 24th of the em: 4 pixels
-    EXPECT_NEAR(ours_bold.width - ours_regular.width, 4, 1);
-    const Ink theirs_regular = pango_view_ink(family, "l", 96);
-    const Ink theirs_bold = pango_view_ink(family + " Bold", "l", 96);
-    EXPECT_NEAR(ours_bold.width, theirs_bold.width, 1);
-    const double ours = ours_bold.total - ours_regular.total,
-                 theirs = theirs_bold.total - theirs_regular.total;
-    ASSERT_GT(theirs, 0);
-    EXPECT_NEAR(ours / theirs, 1, 0.1) << ours << " against pango-view's " << theirs;
+    EXPECT_NEAR(ours[1].ink_width() - ours[0].ink_width(), 4, 1);
+    EXPECT_NEAR(ours[1].ink_width(), theirs[1].ink_width(), 1);
+    const double gained = ours[1].total() - ours[0].total(),
+                 theirs_gained = theirs[1].total() - theirs[0].total();
+    ASSERT_GT(theirs_gained, 0);
+    EXPECT_NEAR(gained / theirs_gained, 1, 0.1)
+        << gained << " against pango-view's " << theirs_gained;
 }
 
 TEST(RenderTextLayer, NothingToDraw) {
@@ -235,7 +216,7 @@ TEST(RenderTextLayer, OutlineAndBackgroundWidenTheBounds) {
     ASSERT_TRUE(plain && o);
     EXPECT_GE(plain->origin[0] - o->origin[0], 1);
     EXPECT_LE(plain->origin[0] - o->origin[0], 2);
-    EXPECT_GT(inked(*o), inked(*plain));
+    EXPECT_GT(coverage_of(*o).total(), coverage_of(*plain).total());
     raster::LayerText boxed = title("Lumora");
     boxed.background = raster::TextBackground{{0, 0, 0.5f, 0.5f}, 4};
     const auto b = draw(boxed, 1);
