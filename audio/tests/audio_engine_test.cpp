@@ -8,10 +8,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "allocation_counter.hpp"
 #include "audio/session/build_audio_session.hpp"
+#include "audio_fixtures.hpp"
 
 namespace audio {
 namespace {
@@ -142,6 +144,37 @@ TEST(AudioEngine, TransportLoopAndChunks) {
     EXPECT_FALSE(engine.status().playing.load());
     EXPECT_EQ(engine.status().position.load(), 7090u);
     EXPECT_EQ(chunk[0], 0.0f);
+}
+
+// A device buffer longer than the graph's block plays every frame: sox's sine comes out whole
+// through 1024-frame graph blocks in 4096-frame callbacks of an engine whose block is 4096.
+TEST(AudioEngine, DeviceBuffersLongerThanTheGraphBlockPlayWhole) {
+    const std::string bytes =
+        testing::run("sox -n -t f32 -r 48000 -c 1 - synth 1 sine 440 vol 0.5");
+    std::vector<float> sine(bytes.size() / sizeof(float));
+    std::memcpy(sine.data(), bytes.data(), sine.size() * sizeof(float));
+    ASSERT_EQ(sine.size(), 48000u);
+    AudioSession s = AudioSession::make(rate);
+    s.add_media({.id = 1});
+    s.add_track({.id = 1, .channels = 2});
+    s.add_clip(0, {.id = 2, .media = 1, .length = sine.size()});
+    SourceTable table{.sounds = {{1, std::make_shared<const media::AudioBuffer>(
+                                         *media::AudioBuffer::create({sine, sine}, rate))}}};
+    auto graph = build_audio_session(s, table, rate, 1024);
+    ASSERT_TRUE(graph);
+    auto [engine, core] = AudioEngine::create(rate, 4096);
+    ASSERT_EQ(core.block_frames(), 4096u);
+    ASSERT_TRUE(engine.send(EngineCommand::set_graph(std::make_unique<MixGraph>(std::move(*graph))),
+                            false));
+    ASSERT_TRUE(engine.send(EngineCommand::play(), false));
+    std::vector<float> played;
+    std::vector<float> out(2 * 4096);
+    while (played.size() < sine.size()) {
+        audio_render_callback(core, out, 2);
+        for (std::size_t f = 0; f < 4096; ++f) played.push_back(out[2 * f]);
+    }
+    for (std::size_t i = 0; i < sine.size(); ++i)
+        ASSERT_NEAR(played[i], sine[i], 1e-6) << "frame " << i;
 }
 
 TEST(AudioEngine, DeviceLayoutsClampAndSilence) {

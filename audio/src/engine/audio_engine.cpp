@@ -20,6 +20,18 @@ void free_payload(EngineCommand& command) {
     command.graph = nullptr;
 }
 
+// `frames` of the graph from `position` into `out` at `offset`, in as many of its blocks as
+// they need.
+void render_graph(MixGraph& graph, std::uint64_t position, std::uint64_t frames, float* out[2],
+                  std::uint64_t offset) {
+    if (graph.block_frames == 0) return;
+    for (std::uint64_t done = 0; done < frames;) {
+        const std::uint64_t n = std::min(frames - done, graph.block_frames);
+        mix_render(graph, position + done, n, std::span<float* const>(out, 2), offset + done);
+        done += n;
+    }
+}
+
 }  // namespace
 
 EngineCommand EngineCommand::set_graph(std::unique_ptr<MixGraph> graph) {
@@ -117,7 +129,7 @@ std::pair<std::span<const float>, std::span<const float>> EngineCore::render_chu
                 if (playhead_ >= e) playhead_ = s;
                 if (playhead_ < e) f = std::min(f, e - playhead_);
             }
-            if (graph_) mix_render(*graph_, playhead_, f, out, done);
+            if (graph_) render_graph(*graph_, playhead_, f, out, done);
             playhead_ += f;
             done += f;
         }
