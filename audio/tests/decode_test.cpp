@@ -89,6 +89,10 @@ TEST(DecodeAudioFile, AgreesWithFfmpegAndFfprobe) {
         EXPECT_EQ(sound.channels.size(), decoded->channels);
         EXPECT_EQ(sound.frames(), decoded->frames);
         EXPECT_EQ(sound.sample_rate, decoded->sample_rate);
+        // Each channel holds exactly its samples, and a cache is charged for all it holds.
+        for (const std::vector<float>& channel : sound.channels)
+            EXPECT_EQ(channel.capacity(), channel.size());
+        EXPECT_EQ(sound.cost(), 4 * sound.channels.size() * sound.frames());
         const auto reference = testing::ffmpeg_samples(file, f.reference_decoder);
         ASSERT_EQ(reference.size(), sound.frames() * sound.channels.size());
         std::uint64_t differing = 0;
@@ -101,6 +105,15 @@ TEST(DecodeAudioFile, AgreesWithFfmpegAndFfprobe) {
         }
         EXPECT_EQ(differing, 0u) << "largest difference " << worst;
     }
+}
+
+TEST(DecodeAudioFile, CachesAreChargedForTheRoomChannelsHold) {
+    media::AudioBuffer sound{{}, 48000};
+    sound.channels.emplace_back(1000, 0.5f).reserve(5000);
+    sound.channels.emplace_back(1000, 0.5f);
+    EXPECT_EQ(sound.cost(), 4u * 6000);
+    const media::AudioBuffer copy = sound;  // copies hold only their samples
+    EXPECT_EQ(copy.cost(), 4u * 2000);
 }
 
 }  // namespace

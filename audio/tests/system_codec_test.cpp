@@ -36,6 +36,8 @@ TEST(SystemCodec, NamesAacAndCallsTheRestSystem) {
         EXPECT_EQ(decoded->sound.channels, platform->channels);
         EXPECT_EQ(decoded->frames, platform->frames());
         EXPECT_EQ(decoded->sample_rate, 44100u);
+        for (const std::vector<float>& channel : decoded->sound.channels)
+            EXPECT_EQ(channel.capacity(), channel.size());
     }
 }
 

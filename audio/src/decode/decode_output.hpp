@@ -1,10 +1,12 @@
 #pragma once
-// The working state of one decode: the channel lists, filled as decoded blocks arrive, the rate
-// fixed by the first block, the running total of samples and the damaged-packet counts.
+// The working state of one decode: the channels, filled in pieces as decoded blocks arrive and
+// joined once at the end so that each holds exactly its samples, the rate fixed by the first
+// block, the running total of samples and the damaged-packet counts.
 
 #include <cstdint>
 #include <expected>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "audio/audio_limits.hpp"
@@ -24,21 +26,23 @@ class DecodeOutput {
     std::expected<void, base::AudioError> accept_block(std::uint32_t sample_rate,
                                                        std::uint64_t channels,
                                                        std::uint64_t frames);
-    // The lists of an admitted format.
-    std::vector<std::vector<float>>& channels() { return channels_; }
+    // Room for `frames` more samples at the end of `channel` of an admitted block, to be
+    // written before the next call.
+    std::span<float> extend(std::size_t channel, std::size_t frames);
 
     // A packet that could not be decoded: Damaged "too many damaged packets" past either limit.
     std::expected<void, base::AudioError> count_damaged_packet();
     void count_good_packet() { damaged_in_row_ = 0; }
 
-    // Non-finite samples become 0. Damaged "no audio could be decoded" when no block came.
+    // Joins each channel's pieces; non-finite samples become 0. Damaged "no audio could be
+    // decoded" when no block came.
     std::expected<media::AudioBuffer, base::AudioError> finish() &&;
 
   private:
     AudioLimits limits_;
-    std::vector<std::vector<float>> channels_;
-    std::optional<std::uint32_t> sample_rate_;  // set by the first block
-    std::uint64_t total_samples_ = 0;           // saturating
+    std::vector<std::vector<std::vector<float>>> pieces_;  // per channel, each piece filled
+    std::optional<std::uint32_t> sample_rate_;             // set by the first block
+    std::uint64_t total_samples_ = 0;                      // saturating
     std::uint64_t damaged_in_row_ = 0;
     std::uint64_t damaged_total_ = 0;
 };

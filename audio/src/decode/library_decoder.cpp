@@ -32,7 +32,7 @@ float convert(const std::uint8_t* at) {
     if constexpr (std::is_same_v<T, double>) return float(v);
 }
 
-// Appends `frames` samples of type T, `step` bytes apart from `at`, to `out` from `from` on.
+// Writes `frames` samples of type T, `step` bytes apart from `at`, to `out`.
 template <class T>
 void append_samples(const std::uint8_t* at, std::size_t step, std::size_t frames, float* out) {
     if constexpr (std::is_same_v<T, float>) {
@@ -65,23 +65,19 @@ Appender appender_for(AVSampleFormat packed) {
     }
 }
 
-// Appends the frame's samples to the channel lists, which the frame's format was admitted to.
-void append_frame(const AVFrame& frame, Appender append,
-                  std::vector<std::vector<float>>& channels) {
+// Appends the frame's samples to the output, which the frame's format was admitted to.
+void append_frame(const AVFrame& frame, Appender append, DecodeOutput& out) {
     const auto format = AVSampleFormat(frame.format);
     const bool planar = av_sample_fmt_is_planar(format) != 0;
     const auto width = std::size_t(av_get_bytes_per_sample(format));
     const auto frames = std::size_t(frame.nb_samples);
-    const std::size_t count = channels.size();
+    const auto count = std::size_t(frame.ch_layout.nb_channels);
     for (std::size_t c = 0; c < count; ++c) {
-        std::vector<float>& channel = channels[c];
-        const std::size_t from = channel.size();
-        channel.resize(from + frames);
+        float* to = out.extend(c, frames).data();
         if (planar)
-            append(frame.extended_data[c], width, frames, channel.data() + from);
+            append(frame.extended_data[c], width, frames, to);
         else
-            append(frame.extended_data[0] + c * width, width * count, frames,
-                   channel.data() + from);
+            append(frame.extended_data[0] + c * width, width * count, frames, to);
     }
 }
 
@@ -142,7 +138,7 @@ class LibraryDecoder final : public PacketDecoder {
                                              std::uint64_t(f.nb_samples));
             !accepted)
             return accepted;
-        append_frame(f, append, out.channels());
+        append_frame(f, append, out);
         return {};
     }
 

@@ -51,13 +51,10 @@ class LibopusDecoder final : public PacketDecoder {
         if (end == first) return {};
         if (auto accepted = out.accept_block(opus_rate, width, end - first); !accepted)
             return accepted;
-        auto& channels = out.channels();
         for (std::size_t c = 0; c < width; ++c) {
-            std::vector<float>& channel = channels[c];
-            const std::size_t from = channel.size();
-            channel.resize(from + (end - first));
+            const std::span<float> channel = out.extend(c, end - first);
             for (std::uint64_t f = first; f < end; ++f)
-                channel[from + (f - first)] = scratch_[f * width + c];
+                channel[f - first] = scratch_[f * width + c];
         }
         return {};
     }

@@ -75,15 +75,10 @@ std::expected<DecodedAudio, AudioError> decode_with_system_codec(const std::file
         const std::uint64_t frames = sound.samples.size() / sound.channels;
         if (auto accepted = out.accept_block(sound.sample_rate, sound.channels, frames); !accepted)
             return std::unexpected(accepted.error());
-        auto& channels = out.channels();
         for (std::uint64_t c = 0; c < sound.channels; ++c) {
-            std::vector<float>& channel = channels[c];
-            const std::size_t from = channel.size();
-            channel.resize(from + frames);
-            for (std::uint64_t f = 0; f < frames; ++f) {
-                const float v = sound.samples[f * sound.channels + c];
-                channel[from + f] = std::isfinite(v) ? v : 0.0f;
-            }
+            const std::span<float> channel = out.extend(c, frames);
+            for (std::uint64_t f = 0; f < frames; ++f)
+                channel[f] = sound.samples[f * sound.channels + c];
         }
     }
     auto sound = std::move(out).finish();

@@ -27,8 +27,12 @@ struct AudioBuffer {
 
     // The length of the first channel; 0 without channels.
     std::uint64_t frames() const { return channels.empty() ? 0 : channels.front().size(); }
-    // What a cache charges for it: channels x frames x 4 bytes.
-    std::uint64_t cost() const { return channels.size() * frames() * 4; }
+    // What a cache charges for it: 4 bytes for every sample each channel has room for.
+    std::uint64_t cost() const {
+        std::uint64_t samples = 0;
+        for (const std::vector<float>& channel : channels) samples += channel.capacity();
+        return samples * 4;
+    }
 };
 
 using SharedAudio = std::shared_ptr<const AudioBuffer>;
