@@ -162,6 +162,26 @@ TEST(ClipSound, KeysCompareStretchAndPitchBitForBit) {
     EXPECT_EQ(table.prepared.size(), 3u);
 }
 
+TEST(ClipSound, AClipLongerThanItsSoundReadsToTheSoundsEnd) {
+    // What a huge clip plays at a stretch below 1 passes 2^64 source frames; the window ends at
+    // the end of the sound.
+    SourceTable table{.sounds = {{7, music(2 * 48000, 48000)}}};
+    struct Case {
+        std::uint64_t length;
+        double stretch;
+    };
+    for (const Case& c : {Case{std::uint64_t(1) << 63, 0.25}, Case{~std::uint64_t{0}, 0.1},
+                          Case{std::uint64_t(1) << 40, 0.5}}) {
+        table.prepared.clear();
+        const SessionClip clip{
+            .media = 7, .source_offset = 24000, .length = c.length, .stretch = c.stretch};
+        ASSERT_TRUE(prepare_clip_sound(clip, table, FrameRates::of(48000, 48000)));
+        ASSERT_EQ(table.prepared.size(), 1u) << c.stretch;
+        EXPECT_EQ(table.prepared.begin()->first.window_start, 12000u) << c.stretch;
+        EXPECT_EQ(table.prepared.begin()->first.window_end, 96000u) << c.stretch;
+    }
+}
+
 TEST(ClipSound, NoSoundOrAWindowPastTheEnd) {
     SourceTable table{.sounds = {{7, music(48000, 48000)}}};
     const FrameRates rates = FrameRates::of(48000, 48000);

@@ -229,7 +229,7 @@ TEST(NullOutput, ACalmRunPlaysTheMixdownAfterTheLatency) {
 
     const CollectedSound collected = collect_sequence_sound(b.project, b.tracks(tracks), rate);
     SourceTable table;
-    mix_sequence_audio(collected, *cache, table);
+    ASSERT_TRUE(mix_sequence_audio(collected, *cache, table));
     auto graph = build_audio_session(collected.session, table, rate, 1024);
     ASSERT_TRUE(graph) << graph.error().debug();
     const std::uint64_t latency = graph->latency_frames;

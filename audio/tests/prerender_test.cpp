@@ -79,22 +79,22 @@ TEST(Prerender, StretchedAndVarispeedRenders) {
     const auto cache = sound_cache(b);
     // Keep pitch at ratio 2: two seconds of source in one second, at 440 Hz.
     const auto kept =
-        render_clip(job(1, Time{1}, Time{1}, {.ratio = 2, .keep_pitch = true}), *cache, 48000);
+        *render_clip(job(1, Time{1}, Time{1}, {.ratio = 2, .keep_pitch = true}), *cache, 48000);
     ASSERT_EQ(kept.frames(), 48000u);
     EXPECT_NEAR(
         testing::dominant_hz(std::span(kept.channels[0]).subspan(8000, 32000), 48000, 100, 2000),
         440, 2);
     // Ratio 15 keeping pitch is beyond the stretcher: it plays varispeed, 15 times higher.
     const auto fast =
-        render_clip(job(1, Time{0}, Time{1, 4}, {.ratio = 15, .keep_pitch = true}), *cache, 48000);
+        *render_clip(job(1, Time{0}, Time{1, 4}, {.ratio = 15, .keep_pitch = true}), *cache, 48000);
     ASSERT_EQ(fast.frames(), 12000u);
     EXPECT_NEAR(testing::dominant_hz(fast.channels[1], 48000, 1000, 20000), 6600, 10);
     // Without keep pitch at ratio 0.5 the pitch falls an octave.
     const auto slow =
-        render_clip(job(1, Time{0}, Time{1}, {.ratio = 0.5, .keep_pitch = false}), *cache, 48000);
+        *render_clip(job(1, Time{0}, Time{1}, {.ratio = 0.5, .keep_pitch = false}), *cache, 48000);
     EXPECT_NEAR(testing::dominant_hz(slow.channels[0], 48000, 50, 2000), 220, 1);
     // A zero duration gives two empty channels.
-    const auto none = render_clip(job(1, Time{0}, Time{0}), *cache, 48000);
+    const auto none = *render_clip(job(1, Time{0}, Time{0}), *cache, 48000);
     ASSERT_EQ(none.channels.size(), 2u);
     EXPECT_EQ(none.frames(), 0u);
 }
@@ -106,7 +106,7 @@ TEST(Prerender, ReversedFromTheOutPointWithVolume) {
     const auto cache = sound_cache(b);
     PrerenderJob reversed = job(1, Time{1, 2}, Time{1, 2}, {.ratio = 1, .reverse = true});
     document::make_mut(reversed.clip.audio).volume_db = document::Param::number(-6);
-    const auto out = render_clip(reversed, *cache, 48000);
+    const auto out = *render_clip(reversed, *cache, 48000);
     ASSERT_EQ(out.frames(), 24000u);
     const double g = std::pow(10.0, -6.0 / 20);
     // The first sample is the one at the end of the span, in point plus duration.
@@ -115,7 +115,7 @@ TEST(Prerender, ReversedFromTheOutPointWithVolume) {
     EXPECT_NEAR(out.channels[1][23999], 24001 / 48000.0 * g, 1e-5);
     // -80 dB is held at -60 dB, as for clips played directly.
     document::make_mut(reversed.clip.audio).volume_db = document::Param::number(-80);
-    const auto quiet = render_clip(reversed, *cache, 48000);
+    const auto quiet = *render_clip(reversed, *cache, 48000);
     EXPECT_NEAR(quiet.channels[0][0], 1e-3, 1e-7);
 }
 
@@ -127,7 +127,7 @@ TEST(Prerender, KeyedPanMovesAcross) {
     auto& audio = document::make_mut(panned.clip.audio);
     audio.pan.set_key({.time = Time{0}, .value = -1.0});
     audio.pan.set_key({.time = Time{2}, .value = 1.0});
-    const auto out = render_clip(panned, *cache, 48000);
+    const auto out = *render_clip(panned, *cache, 48000);
     ASSERT_EQ(out.frames(), 96000u);
     const float loud = 0.25f * std::sqrt(2.0f);
     EXPECT_NEAR(out.channels[0][0], loud, 1e-5);
@@ -149,7 +149,7 @@ TEST(Prerender, SilenceWithoutSoundAndTheStore) {
     collected.prerender[0].clip.speed.reverse = true;
     collected.prerender[1].clip.speed.reverse = true;
     SourceTable table;
-    mix_sequence_audio(collected, *cache, table);
+    ASSERT_TRUE(mix_sequence_audio(collected, *cache, table));
     EXPECT_TRUE(table.sounds.contains(1));
     EXPECT_FALSE(table.sounds.contains(5));
     const auto silent = table.sounds.at(prerender_id_base);
@@ -162,8 +162,75 @@ TEST(Prerender, SilenceWithoutSoundAndTheStore) {
     EXPECT_FALSE(store.get(prerender_key(prerender_key_text(collected.prerender[1], 48000))));
     // The second time the kept render is the same buffer.
     SourceTable again;
-    mix_sequence_audio(collected, *cache, again);
+    ASSERT_TRUE(mix_sequence_audio(collected, *cache, again));
     EXPECT_EQ(again.sounds.at(prerender_id_base), silent);
+}
+
+TEST(Prerender, HugeClipsFailWithTheMixdownsLimit) {
+    // Each render would hold more than a mixdown may; before, its buffer was sized without
+    // bound and the allocation ended the program.
+    testing::ProjectBuilder b;
+    b.media(1, ffmpeg_fixture("dc.wav", "-f lavfi -i aevalsrc=0.25:s=48000:d=3 -c:a pcm_f32le"));
+    const auto cache = sound_cache(b);
+    const Time minutes_1e9{60'000'000'000};
+    struct Case {
+        const char* name;
+        Time duration;
+        document::Speed speed;
+        bool keyed;
+    };
+    const Case cases[] = {
+        {"reversed", minutes_1e9, {.ratio = 1, .reverse = true}, false},
+        {"keyed volume", minutes_1e9, {}, true},
+        {"beyond every double", Time{INT64_MAX}, {.ratio = 1, .reverse = true}, false},
+        // 40 minutes at ten times, keeping pitch: the read before the stretch passes the limit.
+        {"pitch-kept read", Time{2400}, {.ratio = 10, .keep_pitch = true}, false},
+    };
+    for (const Case& c : cases) {
+        PrerenderJob huge = job(1, Time{0}, c.duration, c.speed);
+        if (c.keyed) {
+            auto& audio = document::make_mut(huge.clip.audio);
+            audio.volume_db.set_key({.time = Time{0}, .value = 0.0});
+            audio.volume_db.set_key({.time = Time{1}, .value = -6.0});
+        }
+        const auto out = render_clip(huge, *cache, 48000);
+        ASSERT_FALSE(out) << c.name;
+        EXPECT_EQ(out.error().text(), "over a limit: too much audio to hold in memory") << c.name;
+
+        CollectedSound collected;
+        collected.session = AudioSession::make(48000);
+        collected.prerender = {huge};
+        SourceTable table;
+        const auto mixed = mix_sequence_audio(collected, *cache, table);
+        ASSERT_FALSE(mixed) << c.name;
+        EXPECT_EQ(mixed.error().kind(), base::AudioErrorKind::Limit) << c.name;
+    }
+}
+
+TEST(Prerender, RenderIdsStayApartFromMediaIds) {
+    // Media at the first pre-render ids, played directly, beside a reversed clip of other media.
+    testing::ProjectBuilder b;
+    const std::uint64_t base_id = prerender_id_base;
+    b.media(base_id,
+            ffmpeg_fixture("dc.wav", "-f lavfi -i aevalsrc=0.25:s=48000:d=3 -c:a pcm_f32le"));
+    b.media(base_id + 1, ffmpeg_fixture("dc.wav", ""));
+    b.media(5,
+            ffmpeg_fixture("ramp.wav", "-f lavfi -i aevalsrc=n/48000:s=48000:d=2 -c:a pcm_f32le"));
+    document::Track direct = b.track(10);
+    b.place(direct, b.media_clip(100, base_id, Time{0}, Time{1}));
+    document::Track reversed = b.track(11);
+    document::Clip back = b.media_clip(101, 5, Time{0}, Time{1});
+    back.speed.reverse = true;
+    b.place(reversed, std::move(back));
+    const CollectedSound collected =
+        collect_sequence_sound(b.project, b.tracks({direct, reversed}), 48000);
+    ASSERT_EQ(collected.prerender.size(), 1u);
+    EXPECT_EQ(collected.prerender[0].id, base_id + 2);
+    const auto cache = sound_cache(b);
+    SourceTable table;
+    ASSERT_TRUE(mix_sequence_audio(collected, *cache, table));
+    EXPECT_EQ(table.sounds.at(base_id)->channels[0][100], 0.25f);
+    EXPECT_NEAR(table.sounds.at(base_id + 2)->channels[0][0], 1.0, 1e-5);
 }
 
 }  // namespace

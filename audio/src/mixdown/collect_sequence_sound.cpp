@@ -33,11 +33,18 @@ struct Collector {
     std::unordered_map<std::uint64_t, const document::Sequence*> sequences;
     std::vector<std::uint64_t> entries;  // media entry ids, first use first
     std::uint64_t counter = 1;
+    std::uint64_t next_prerender = prerender_id_base;
 
     Collector(const document::Project& p, std::uint32_t r, CollectedSound& o)
         : project(p), rate(r), out(o) {}
 
     std::uint64_t fresh_id() { return ++counter; }
+
+    // Counts up from the base, passing over the project's media ids.
+    std::uint64_t fresh_prerender_id() {
+        while (media.contains(next_prerender)) ++next_prerender;
+        return next_prerender++;
+    }
 
     void add_entry(std::uint64_t id) {
         if (std::find(entries.begin(), entries.end(), id) == entries.end()) entries.push_back(id);
@@ -77,7 +84,7 @@ void Collector::collect_media_clip(const document::ClipRef& ref, const document:
 
     SessionClip s;
     if (prerendered) {
-        const std::uint64_t id = prerender_id_base + out.prerender.size();
+        const std::uint64_t id = fresh_prerender_id();
         out.prerender.push_back({.id = id, .clip = clip, .media = item.id});
         s.media = id;
         s.source_offset = 0;

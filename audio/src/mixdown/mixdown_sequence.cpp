@@ -39,7 +39,8 @@ std::expected<media::AudioBuffer, base::AudioError> mixdown_sequence(
     const std::function<bool(float)>& progress) {
     const CollectedSound collected = collect_sequence_sound(project, audio_tracks, rate);
     SourceTable table;
-    mix_sequence_audio(collected, cache, table);
+    if (auto loaded = mix_sequence_audio(collected, cache, table); !loaded)
+        return std::unexpected(loaded.error());
 
     double start = 0;
     double end = 0;

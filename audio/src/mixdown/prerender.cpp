@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <numbers>
+#include <optional>
+#include <span>
 
+#include "audio/mixdown/mixdown_sequence.hpp"
 #include "audio/session/resample.hpp"
 #include "audio/session/stretch_buffer.hpp"
 #include "base/json_write.hpp"
@@ -15,6 +19,11 @@ namespace audio {
 namespace {
 
 using base::Time;
+
+std::unexpected<base::AudioError> too_much_audio() {
+    return std::unexpected(base::AudioError::with_detail(base::AudioErrorKind::Limit,
+                                                         "too much audio to hold in memory"));
+}
 
 double clamp_speed(double ratio) {
     return std::isnan(ratio) ? 1.0 : std::clamp(ratio, 0.05, 20.0);
@@ -28,49 +37,81 @@ double number_at(const document::Param& param, Time t) {
     return 0.0;
 }
 
-// The part of the source the render reads, at `rate`; none without sound or when the part is
+// The part of the source the render reads, at `rate`: a view of the source itself at that
+// rate, else of a converted copy that `owner` holds; none without sound or when the part is
 // empty or cannot be converted. `first` is the part's first frame in the source's frames.
 struct Window {
-    media::AudioBuffer sound;
+    media::SharedAudio owner;
+    std::span<const float> left, right;
     std::uint64_t first = 0;
     double source_rate = 1;
 };
 
-std::optional<Window> load_window(const media::AudioBuffer& source, double in, double span,
-                                  double rc, std::uint64_t l, std::uint32_t rate) {
-    if (source.channels.empty()) return std::nullopt;
-    const double sr = std::max<double>(source.sample_rate, 1);
-    const std::uint64_t n = source.frames();
-    const std::uint64_t first =
-        std::min<std::uint64_t>(std::uint64_t(std::floor(std::max(in - 0.25, 0.0) * sr)), n);
-    const double reach = std::ceil((std::max(span, rc * double(l) / rate) + in + 0.25) * sr);
-    const std::uint64_t last =
-        reach >= double(n) ? n
-                           : std::max<std::uint64_t>(first, std::uint64_t(std::max(reach, 0.0)));
-    if (first >= last) return std::nullopt;
-    std::vector<std::vector<float>> channels;
-    for (std::size_t c = 0; c < std::min<std::size_t>(source.channels.size(), 2); ++c)
-        channels.emplace_back(source.channels[c].begin() + first,
-                              source.channels[c].begin() + last);
-    media::AudioBuffer part{std::move(channels), std::uint32_t(sr)};
-    if (part.sample_rate != rate) {
-        auto converted = resample_buffer(part, rate);
-        if (!converted) return std::nullopt;
-        part = std::move(*converted);
-    }
-    return Window{std::move(part), first, sr};
+// A frame position held to 0..n; not a number is 0.
+std::uint64_t frame_within(double x, std::uint64_t n) {
+    if (!(x > 0)) return 0;
+    return x >= double(n) ? n : std::uint64_t(x);
 }
 
-// The clip's volume and pan, frame by frame; constant parameters are read once.
-void apply_volume_and_pan(const document::ClipAudio& sound, media::AudioBuffer& out,
-                          std::uint32_t rate) {
-    const std::uint64_t l = out.frames();
+std::optional<Window> load_window(const media::SharedAudio& source, double in, double span,
+                                  double rc, std::uint64_t l, std::uint32_t rate) {
+    if (source->channels.empty()) return std::nullopt;
+    const double sr = std::max<double>(source->sample_rate, 1);
+    const std::uint64_t n = source->frames();
+    const std::uint64_t first = frame_within(std::floor(std::max(in - 0.25, 0.0) * sr), n);
+    const double reach = std::ceil((std::max(span, rc * double(l) / rate) + in + 0.25) * sr);
+    const std::uint64_t last = std::max(first, frame_within(reach, n));
+    if (first >= last) return std::nullopt;
+    const std::size_t kept = std::min<std::size_t>(source->channels.size(), 2);
+    const auto view = [&](const media::AudioBuffer& sound, std::size_t c, std::uint64_t from,
+                          std::uint64_t to) {
+        return std::span<const float>(sound.channels[std::min(c, kept - 1)])
+            .subspan(from, to - from);
+    };
+    if (source->sample_rate == rate)
+        return Window{source, view(*source, 0, first, last), view(*source, 1, first, last), first,
+                      sr};
+    std::vector<std::vector<float>> channels;
+    for (std::size_t c = 0; c < kept; ++c)
+        channels.emplace_back(source->channels[c].begin() + std::ptrdiff_t(first),
+                              source->channels[c].begin() + std::ptrdiff_t(last));
+    auto converted =
+        resample_buffer(media::AudioBuffer{std::move(channels), std::uint32_t(sr)}, rate);
+    if (!converted) return std::nullopt;
+    auto owner = std::make_shared<const media::AudioBuffer>(std::move(*converted));
+    const std::uint64_t frames = owner->frames();
+    return Window{owner, view(*owner, 0, 0, frames), view(*owner, 1, 0, frames), first, sr};
+}
+
+// Output frames [first, first + left.size()) read by nearest sample from the two channels.
+void read_varispeed(std::span<const float> from_left, std::span<const float> from_right,
+                    std::uint64_t first, bool reverse, double start, double span, double step,
+                    std::span<float> left, std::span<float> right) {
+    const double len = double(from_left.size());
+    for (std::size_t i = 0; i < left.size(); ++i) {
+        const double k = double(first + i);
+        double position = reverse ? (start + span) - k * step : start + k * step;
+        if (!(position > 0)) position = 0;
+        const double index = std::floor(position);
+        if (index >= len) {
+            left[i] = right[i] = 0;
+            continue;
+        }
+        left[i] = from_left[std::size_t(index)];
+        right[i] = from_right[std::size_t(index)];
+    }
+}
+
+// The clip's volume and pan on output frames [first, first + left.size()); constant
+// parameters are read once.
+void apply_volume_and_pan(const document::ClipAudio& sound, std::uint64_t first,
+                          std::span<float> left, std::span<float> right, std::uint32_t rate) {
     const std::int64_t den = std::max<std::int64_t>(rate, 1);
     const bool keyed = !sound.volume_db.keys.empty() || !sound.pan.keys.empty();
     float left_gain = 0, right_gain = 0;
-    for (std::uint64_t j = 0; j < l; ++j) {
-        if (j == 0 || keyed) {
-            const Time t = Time::normalize(j, den);
+    for (std::size_t i = 0; i < left.size(); ++i) {
+        if (i == 0 || keyed) {
+            const Time t = Time::normalize(std::int64_t(first + i), den);
             const double vol =
                 std::clamp(number_at(sound.volume_db, t), document::clip_volume_min_db,
                            document::clip_volume_max_db);
@@ -80,9 +121,154 @@ void apply_volume_and_pan(const document::ClipAudio& sound, media::AudioBuffer& 
             left_gain = std::cos(theta) * g * std::numbers::sqrt2_v<float>;
             right_gain = std::sin(theta) * g * std::numbers::sqrt2_v<float>;
         }
-        out.channels[0][j] *= left_gain;
-        out.channels[1][j] *= right_gain;
+        left[i] *= left_gain;
+        right[i] *= right_gain;
     }
+}
+
+// How one clip renders: its length, the window it reads (none: silence), where its reads go,
+// and whether it is stretched to keep its pitch, which only a whole render does.
+struct ClipRender {
+    document::Shared<document::ClipAudio> audio;
+    std::uint64_t frames = 0;
+    std::uint32_t rate = 0;
+    std::optional<Window> window;
+    double offset = 0;
+    double span_frames = 0;
+    double step = 1;
+    bool reverse = false;
+    std::uint64_t pitch_kept_reads = 0;  // 0: varispeed
+};
+
+std::expected<ClipRender, base::AudioError> plan_render(const PrerenderJob& job,
+                                                        media::MediaCache& cache,
+                                                        std::uint32_t rate) {
+    const document::Clip& clip = job.clip;
+    const double in = clip.source_in.seconds();
+    const double dur = clip.duration.seconds();
+    const double ratio = clip.speed.ratio;
+    const double rc = clamp_speed(ratio);
+    const double exact_frames = std::round(std::max(dur, 0.0) * rate);
+    if (!(exact_frames <= double(max_mixdown_frames))) return too_much_audio();
+    ClipRender plan;
+    plan.audio = clip.audio;
+    plan.frames = std::uint64_t(exact_frames);
+    plan.rate = rate;
+    plan.step = rc;
+    plan.reverse = clip.speed.reverse;
+    const double span = document::microsecond_time(dur * ratio).seconds();
+    const std::optional<media::SharedAudio> source = cache.audio(job.media);
+    if (!source || !*source) return plan;
+    plan.window = load_window(*source, in, span, rc, plan.frames, rate);
+    if (!plan.window) return plan;
+    plan.offset = std::round(std::max(in, 0.0) * rate) -
+                  double(plan.window->first) / plan.window->source_rate * rate;
+    plan.span_frames = span * rate;
+    const double m = std::round(rc * double(plan.frames));
+    if (clip.speed.keep_pitch && std::fabs(rc - 1) > 0.000001 && plan.frames > 0 && m > 0) {
+        const double factor = double(plan.frames) / m;
+        if (factor >= 0.1 && factor <= 10) {
+            if (m > double(max_mixdown_frames)) return too_much_audio();
+            plan.pitch_kept_reads = std::uint64_t(m);
+        }
+    }
+    return plan;
+}
+
+// Output frames [first, first + left.size()) of a varispeed render.
+void render_frames(const ClipRender& plan, std::uint64_t first, std::span<float> left,
+                   std::span<float> right) {
+    if (!plan.window) {
+        std::fill(left.begin(), left.end(), 0.0f);
+        std::fill(right.begin(), right.end(), 0.0f);
+        return;
+    }
+    read_varispeed(plan.window->left, plan.window->right, first, plan.reverse, plan.offset,
+                   plan.span_frames, plan.step, left, right);
+    apply_volume_and_pan(*plan.audio, first, left, right, plan.rate);
+}
+
+// The whole render: stretched to keep its pitch when planned so and the stretch succeeds,
+// else varispeed.
+media::AudioBuffer render_whole(const ClipRender& plan) {
+    const std::uint64_t l = plan.frames;
+    media::AudioBuffer out{{std::vector<float>(l, 0.0f), std::vector<float>(l, 0.0f)}, plan.rate};
+    if (plan.window && plan.pitch_kept_reads > 0) {
+        const std::uint64_t m = plan.pitch_kept_reads;
+        media::AudioBuffer read{{std::vector<float>(m), std::vector<float>(m)}, plan.rate};
+        read_varispeed(plan.window->left, plan.window->right, 0, plan.reverse, plan.offset,
+                       plan.span_frames, 1.0, read.channels[0], read.channels[1]);
+        const double factor = double(l) / double(m);
+        const auto result =
+            stretch_buffer(read, std::uint64_t(std::round(factor * double(m))), 0.0f);
+        if (result && !result->channels.empty()) {
+            const auto& c0 = result->channels[0];
+            const auto& c1 = result->channels.size() >= 2 ? result->channels[1] : c0;
+            std::copy_n(c0.begin(), std::min<std::size_t>(c0.size(), l), out.channels[0].begin());
+            std::copy_n(c1.begin(), std::min<std::size_t>(c1.size(), l), out.channels[1].begin());
+            apply_volume_and_pan(*plan.audio, 0, out.channels[0], out.channels[1], plan.rate);
+            return out;
+        }
+    }
+    render_frames(plan, 0, out.channels[0], out.channels[1]);
+    return out;
+}
+
+// The session frame where each pre-rendered clip starts, by its identifier.
+std::map<std::uint64_t, std::uint64_t> prerender_starts(const CollectedSound& collected) {
+    std::map<std::uint64_t, std::uint64_t> starts;
+    for (const PrerenderJob& job : collected.prerender) starts.emplace(job.id, 0);
+    for (const auto& track : *collected.session.tracks)
+        for (const auto& clip : *track->clips)
+            if (const auto it = starts.find(clip->media); it != starts.end())
+                it->second = clip->start;
+    return starts;
+}
+
+// Loads the direct sources, then each job's render from the store, as a stream when
+// `stream_from` is given and the clip streams, else rendered whole and offered to the store.
+std::expected<void, base::AudioError> load_sounds(const CollectedSound& collected,
+                                                  media::MediaCache& cache, SourceTable& table,
+                                                  std::optional<std::uint64_t> stream_from) {
+    for (const std::uint64_t id : collected.sources) {
+        if (table.sounds.contains(id)) continue;
+        if (auto sound = cache.audio(id); sound && *sound)
+            table.sounds.emplace(id, std::move(*sound));
+    }
+    const std::uint32_t rate = collected.session.sample_rate;
+    media::RenderedClipCache& store = cache.rendered_clips();
+    const std::map<std::uint64_t, std::uint64_t> starts =
+        stream_from ? prerender_starts(collected) : std::map<std::uint64_t, std::uint64_t>{};
+    std::vector<std::shared_ptr<ClipStream>> streams;
+    for (const PrerenderJob& job : collected.prerender) {
+        const std::uint64_t key = prerender_key(prerender_key_text(job, rate));
+        if (auto hit = store.get(key)) {
+            table.sounds[job.id] = std::move(*hit);
+            continue;
+        }
+        auto plan = plan_render(job, cache, rate);
+        if (!plan) return std::unexpected(plan.error());
+        if (stream_from && plan->pitch_kept_reads == 0 && plan->frames > ClipStream::kRingFrames) {
+            auto shared = std::make_shared<const ClipRender>(std::move(*plan));
+            auto stream = std::make_shared<ClipStream>(
+                shared->frames, rate,
+                [shared](std::uint64_t first, std::span<float> left, std::span<float> right) {
+                    render_frames(*shared, first, left, right);
+                });
+            const std::uint64_t start = starts.at(job.id);
+            stream->fill_from(std::max(*stream_from, start) - start, playback_lead_frames);
+            table.sounds.erase(job.id);
+            table.streams[job.id] = stream;
+            streams.push_back(std::move(stream));
+            continue;
+        }
+        auto rendered = std::make_shared<const media::AudioBuffer>(render_whole(*plan));
+        store.insert(key, rendered, rendered->cost());
+        table.streams.erase(job.id);
+        table.sounds[job.id] = std::move(rendered);
+    }
+    if (!streams.empty()) table.feeder = std::make_shared<StreamFeeder>(std::move(streams));
+    return {};
 }
 
 }  // namespace
@@ -94,16 +280,7 @@ media::AudioBuffer varispeed_read(const media::AudioBuffer& source, std::uint64_
     if (source.channels.empty()) return out;
     const std::vector<float>& left = source.channels[0];
     const std::vector<float>& right = source.channels.size() >= 2 ? source.channels[1] : left;
-    const double len = double(left.size());
-    for (std::uint64_t i = 0; i < count; ++i) {
-        double position = reverse ? (start + span) - double(i) * step : start + double(i) * step;
-        if (!(position > 0)) position = 0;
-        const double index = std::floor(position);
-        if (index >= len) continue;
-        const std::size_t k = std::size_t(index);
-        out.channels[0][i] = left[k];
-        out.channels[1][i] = right[k];
-    }
+    read_varispeed(left, right, 0, reverse, start, span, step, out.channels[0], out.channels[1]);
     return out;
 }
 
@@ -129,75 +306,24 @@ std::uint64_t prerender_key(std::string_view key_text) {
     return hasher.finish();
 }
 
-media::AudioBuffer render_clip(const PrerenderJob& job, media::MediaCache& cache,
-                               std::uint32_t rate) {
-    const document::Clip& clip = job.clip;
-    const double in = clip.source_in.seconds();
-    const double dur = clip.duration.seconds();
-    const double ratio = clip.speed.ratio;
-    const double rc = clamp_speed(ratio);
-    const double exact_frames = std::round(std::max(dur, 0.0) * rate);
-    const std::uint64_t l = std::uint64_t(exact_frames);
-    const double span = document::microsecond_time(dur * ratio).seconds();
-
-    media::AudioBuffer out{{std::vector<float>(l, 0.0f), std::vector<float>(l, 0.0f)}, rate};
-    const std::optional<media::SharedAudio> source = cache.audio(job.media);
-    if (!source || !*source) return out;
-    const std::optional<Window> window = load_window(**source, in, span, rc, l, rate);
-    if (!window) return out;
-
-    const double offset =
-        std::round(std::max(in, 0.0) * rate) - double(window->first) / window->source_rate * rate;
-    const double span_frames = span * rate;
-    const bool reverse = clip.speed.reverse;
-    bool stretched = false;
-    const double m_exact = std::round(rc * double(l));
-    if (clip.speed.keep_pitch && std::fabs(rc - 1) > 0.000001 && l > 0 && m_exact > 0) {
-        const std::uint64_t m = std::uint64_t(m_exact);
-        const media::AudioBuffer read =
-            varispeed_read(window->sound, m, reverse, offset, span_frames, 1.0);
-        const double factor = double(l) / double(m);
-        if (factor >= 0.1 && factor <= 10) {
-            const auto result =
-                stretch_buffer(read, std::uint64_t(std::round(factor * double(m))), 0.0f);
-            if (result && !result->channels.empty()) {
-                const auto& c0 = result->channels[0];
-                const auto& c1 = result->channels.size() >= 2 ? result->channels[1] : c0;
-                std::copy_n(c0.begin(), std::min<std::size_t>(c0.size(), l),
-                            out.channels[0].begin());
-                std::copy_n(c1.begin(), std::min<std::size_t>(c1.size(), l),
-                            out.channels[1].begin());
-                stretched = true;
-            }
-        }
-    }
-    if (!stretched) {
-        out = varispeed_read(window->sound, l, reverse, offset, span_frames, rc);
-        out.sample_rate = rate;
-    }
-    apply_volume_and_pan(*clip.audio, out, rate);
-    return out;
+std::expected<media::AudioBuffer, base::AudioError> render_clip(const PrerenderJob& job,
+                                                                media::MediaCache& cache,
+                                                                std::uint32_t rate) {
+    auto plan = plan_render(job, cache, rate);
+    if (!plan) return std::unexpected(plan.error());
+    return render_whole(*plan);
 }
 
-void mix_sequence_audio(const CollectedSound& collected, media::MediaCache& cache,
-                        SourceTable& table) {
-    for (const std::uint64_t id : collected.sources) {
-        if (table.sounds.contains(id)) continue;
-        if (auto sound = cache.audio(id); sound && *sound)
-            table.sounds.emplace(id, std::move(*sound));
-    }
-    const std::uint32_t rate = collected.session.sample_rate;
-    media::RenderedClipCache& store = cache.rendered_clips();
-    for (const PrerenderJob& job : collected.prerender) {
-        const std::uint64_t key = prerender_key(prerender_key_text(job, rate));
-        if (auto hit = store.get(key)) {
-            table.sounds[job.id] = std::move(*hit);
-            continue;
-        }
-        auto rendered = std::make_shared<const media::AudioBuffer>(render_clip(job, cache, rate));
-        store.insert(key, rendered, rendered->cost());
-        table.sounds[job.id] = std::move(rendered);
-    }
+std::expected<void, base::AudioError> mix_sequence_audio(const CollectedSound& collected,
+                                                         media::MediaCache& cache,
+                                                         SourceTable& table) {
+    return load_sounds(collected, cache, table, std::nullopt);
+}
+
+std::expected<void, base::AudioError> load_playback_sound(const CollectedSound& collected,
+                                                          media::MediaCache& cache,
+                                                          SourceTable& table, std::uint64_t from) {
+    return load_sounds(collected, cache, table, from);
 }
 
 }  // namespace audio

@@ -60,6 +60,7 @@ class GraphCompiler {
         }
 
         g.meters = std::make_shared<LevelMeters>(g.tracks.size() + g.buses.size() + 1);
+        g.feeder = table_.feeder;
         g.any_solo =
             std::ranges::any_of(g.tracks, [](const GraphTrack& t) { return t.strip.solo; });
         g.length_frames = rates_.convert(description_length());
@@ -88,6 +89,7 @@ class GraphCompiler {
                 .fade_in = {rates_.convert(clip->fade_in.frames), clip->fade_in.curve},
                 .fade_out = {rates_.convert(clip->fade_out.frames), clip->fade_out.curve},
                 .sound = std::move((*sound)->sound),
+                .stream = std::move((*sound)->stream),
                 .start = rates_.convert(clip->start),
                 .length = rates_.convert(clip->length),
                 .source_offset = (*sound)->source_offset,

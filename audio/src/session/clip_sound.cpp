@@ -22,9 +22,16 @@ std::uint64_t scale(std::uint64_t x, std::uint64_t num, std::uint64_t den, bool 
     return v > ~std::uint64_t{0} ? ~std::uint64_t{0} : static_cast<std::uint64_t>(v);
 }
 
-// Rounded half away from zero; a negative or not-a-number offset is 0.
+// A whole count held to 64 bits; a negative or not-a-number one is 0.
+std::uint64_t saturated_count(double x) {
+    constexpr double beyond = 18446744073709551616.0;  // 2^64
+    if (!(x > 0)) return 0;
+    return x >= beyond ? ~std::uint64_t{0} : static_cast<std::uint64_t>(x);
+}
+
+// Rounded half away from zero, held to 64 bits; a negative or not-a-number offset is 0.
 std::uint64_t frame_of(double x) {
-    return x > 0 ? static_cast<std::uint64_t>(std::llround(x)) : 0;
+    return saturated_count(std::round(x));
 }
 
 // Source frames [start, end) of every channel.
@@ -41,6 +48,16 @@ media::AudioBuffer slice(const media::AudioBuffer& sound, std::uint64_t start, s
 
 std::expected<std::optional<ClipSound>, base::AudioError> prepare_clip_sound(
     const SessionClip& clip, SourceTable& table, FrameRates rates) {
+    if (const auto streamed = table.streams.find(clip.media); streamed != table.streams.end()) {
+        if (streamed->second->sample_rate() == rates.graph && clip.stretch == 1 && clip.pitch == 0)
+            return ClipSound{.sound = nullptr,
+                             .source_offset = rates.convert(clip.source_offset),
+                             .stream = streamed->second};
+        base::log_record(
+            spdlog::level::warn, "audio",
+            "clip " + std::to_string(clip.id) + " left out: its stream plays only at its own rate");
+        return std::nullopt;
+    }
     const auto found = table.sounds.find(clip.media);
     if (found == table.sounds.end() || !found->second) return std::nullopt;
     const media::SharedAudio& source = found->second;
@@ -48,16 +65,18 @@ std::expected<std::optional<ClipSound>, base::AudioError> prepare_clip_sound(
     const std::uint64_t r = std::max<std::uint32_t>(source->sample_rate, 1);
 
     if (r == g && clip.stretch == 1 && clip.pitch == 0)
-        return ClipSound{source, frame_of(static_cast<double>(clip.source_offset) *
-                                          static_cast<double>(g) / static_cast<double>(d))};
+        return ClipSound{source,
+                         frame_of(static_cast<double>(clip.source_offset) * static_cast<double>(g) /
+                                  static_cast<double>(d)),
+                         nullptr};
 
     // The window in description frames, then in the source's own frames.
     const std::uint64_t margin =
         static_cast<std::uint64_t>(kClipSoundMargin * static_cast<double>(d));
-    const double played = std::ceil(static_cast<double>(clip.length) / clip.stretch);
+    const std::uint64_t played =
+        saturated_count(std::ceil(static_cast<double>(clip.length) / clip.stretch));
     const std::uint64_t from = clip.source_offset > margin ? clip.source_offset - margin : 0;
-    const std::uint64_t to = saturating_add(
-        saturating_add(clip.source_offset, static_cast<std::uint64_t>(played)), margin);
+    const std::uint64_t to = saturating_add(saturating_add(clip.source_offset, played), margin);
     const std::uint64_t start = scale(from, r, d, false);
     const std::uint64_t end = std::min(scale(to, r, d, true), source->frames());
     if (start >= end) return std::nullopt;
@@ -69,7 +88,7 @@ std::expected<std::optional<ClipSound>, base::AudioError> prepare_clip_sound(
     const PreparedKey key = PreparedKey::of(clip.media, static_cast<std::uint32_t>(g), clip.stretch,
                                             clip.pitch, start, end);
     if (const auto it = table.prepared.find(key); it != table.prepared.end())
-        return ClipSound{it->second, frame_of(offset)};
+        return ClipSound{it->second, frame_of(offset), nullptr};
 
     auto part = resample_buffer(slice(*source, start, end), static_cast<std::uint32_t>(g));
     if (!part) return std::unexpected(part.error());
@@ -87,7 +106,7 @@ std::expected<std::optional<ClipSound>, base::AudioError> prepare_clip_sound(
     }
     auto shared = std::make_shared<const media::AudioBuffer>(std::move(*part));
     table.prepared.insert_or_assign(key, shared);
-    return ClipSound{std::move(shared), frame_of(offset)};
+    return ClipSound{std::move(shared), frame_of(offset), nullptr};
 }
 
 }  // namespace audio

@@ -22,14 +22,31 @@ void zero(std::span<std::vector<float>> buffers, std::uint64_t n) {
         std::fill_n(b.begin(), std::min<std::size_t>(n, b.size()), 0.0f);
 }
 
-void place_clip(const GraphClip& clip, std::span<std::vector<float>> buffers, std::uint64_t a,
-                std::uint64_t n) {
-    const media::AudioBuffer* sound = clip.sound.get();
-    const std::uint64_t sound_channels = sound ? sound->channels.size() : 0;
-    const std::uint64_t sound_frames = sound_channels ? sound->frames() : 0;
+// A clip's samples from its whole sound.
+struct WholeSound {
+    const media::AudioBuffer* sound;
+    std::uint64_t channels() const { return sound ? sound->channels.size() : 0; }
+    std::uint64_t frames() const { return channels() ? sound->frames() : 0; }
+    float at(std::size_t c, std::uint64_t s) const { return sound->channels[c][s]; }
+};
+
+// A clip's samples from its stream: the claimed frames, silence elsewhere.
+struct StreamedSound {
+    const ClipStream* stream;
+    std::pair<std::uint64_t, std::uint64_t> ready;
+    std::uint64_t channels() const { return 2; }
+    std::uint64_t frames() const { return stream->frames(); }
+    float at(std::size_t c, std::uint64_t s) const {
+        return s >= ready.first && s < ready.second ? stream->sample(c, s) : 0.0f;
+    }
+};
+
+template <class Sound>
+void place_frames(const GraphClip& clip, const Sound& sound, std::span<std::vector<float>> buffers,
+                  std::uint64_t from, std::uint64_t to, std::uint64_t a) {
+    const std::uint64_t sound_channels = sound.channels();
+    const std::uint64_t sound_frames = sound.frames();
     const auto [fi, fo] = fit_fades(clip.length, clip.fade_in.frames, clip.fade_out.frames);
-    const std::uint64_t from = std::max(clip.start, a);
-    const std::uint64_t to = std::min(saturating_add(clip.start, clip.length), a + n);
     for (std::uint64_t x = from; x < to; ++x) {
         const std::uint64_t d = x - clip.start;
         const std::uint64_t s = d + clip.source_offset;
@@ -45,15 +62,29 @@ void place_clip(const GraphClip& clip, std::span<std::vector<float>> buffers, st
         const float g = clip.gain * in * out;
         const std::size_t i = x - a;
         if (sound_channels == 1) {
-            const float v = sound->channels[0][s] * g;
+            const float v = sound.at(0, s) * g;
             for (std::vector<float>& b : buffers) b[i] += v;
         } else if (buffers.size() == 1) {
-            buffers[0][i] += (sound->channels[0][s] + sound->channels[1][s]) * 0.5f * g;
+            buffers[0][i] += (sound.at(0, s) + sound.at(1, s)) * 0.5f * g;
         } else {
-            buffers[0][i] += sound->channels[0][s] * g;
-            buffers[1][i] += sound->channels[1][s] * g;
+            buffers[0][i] += sound.at(0, s) * g;
+            buffers[1][i] += sound.at(1, s) * g;
         }
     }
+}
+
+void place_clip(const GraphClip& clip, std::span<std::vector<float>> buffers, std::uint64_t a,
+                std::uint64_t n) {
+    const std::uint64_t from = std::max(clip.start, a);
+    const std::uint64_t to = std::min(saturating_add(clip.start, clip.length), a + n);
+    if (from >= to) return;
+    if (!clip.stream) {
+        place_frames(clip, WholeSound{clip.sound.get()}, buffers, from, to, a);
+        return;
+    }
+    const std::uint64_t first = saturating_add(from - clip.start, clip.source_offset);
+    const auto ready = clip.stream->claim(first, saturating_add(first, to - from));
+    place_frames(clip, StreamedSound{clip.stream.get(), ready}, buffers, from, to, a);
 }
 
 void place_clips(GraphTrack& track, std::uint64_t a, std::uint64_t n) {

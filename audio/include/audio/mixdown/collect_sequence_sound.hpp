@@ -22,7 +22,7 @@ namespace audio {
 
 // One clip to render before the session is compiled.
 struct PrerenderJob {
-    std::uint64_t id = 0;  // its entry in the source table: 2^62 + n within one collection
+    std::uint64_t id = 0;  // its entry in the source table, apart from every media id
     document::Clip clip;   // start, duration and in point trimmed to what sounds
     std::uint64_t media = 0;
 };
@@ -35,7 +35,7 @@ struct CollectedSound {
     std::vector<std::uint64_t> track_ids;  // document ids, in session track order
 };
 
-// Pre-render identifiers count up from here.
+// Pre-render identifiers count up from here, passing over the project's media ids.
 inline constexpr std::uint64_t prerender_id_base = std::uint64_t(1) << 62;
 
 // Deeper nesting is silent.

@@ -2,13 +2,16 @@
 // Loading the sounds a collected session plays, and rendering the clips the engine cannot play
 // from their media: each becomes a stereo buffer exactly as long as the clip with its speed,
 // direction, volume and pan baked in, kept in the media cache's rendered-clip store under a hash
-// of everything it depends on. Runs on a job's thread, never on the real-time one.
+// of everything it depends on; for playback a long one streams instead, rendered as it plays.
+// Runs on a job's thread, never on the real-time one.
 
 #include <cstdint>
+#include <expected>
 #include <string>
 
 #include "audio/mixdown/collect_sequence_sound.hpp"
 #include "audio/session/source_table.hpp"
+#include "base/media_error.hpp"
 #include "media/cache/audio_buffer.hpp"
 #include "media/cache/media_cache.hpp"
 
@@ -28,14 +31,29 @@ std::string prerender_key_text(const PrerenderJob& job, std::uint32_t rate);
 std::uint64_t prerender_key(std::string_view key_text);
 
 // The clip rendered at `rate` from the media cache's sound of its media; silence of the
-// clip's length when there is no sound to read.
-media::AudioBuffer render_clip(const PrerenderJob& job, media::MediaCache& cache,
-                               std::uint32_t rate);
+// clip's length when there is no sound to read. Limit "too much audio to hold in memory" when
+// the clip, or what a pitch-keeping speed reads for it, passes `max_mixdown_frames`.
+std::expected<media::AudioBuffer, base::AudioError> render_clip(const PrerenderJob& job,
+                                                                media::MediaCache& cache,
+                                                                std::uint32_t rate);
+
+// Frames of each stream rendered at the playhead before playback starts, about 1.4 s at
+// 48000 Hz.
+inline constexpr std::uint64_t playback_lead_frames = 4 * ClipStream::kPieceFrames;
 
 // Enters the sound of every direct source the cache has (an absent one stays out, and its
 // clips are silent), then each job's render, from the rendered-clip store when it holds the
-// key, else rendered and offered to it.
-void mix_sequence_audio(const CollectedSound& collected, media::MediaCache& cache,
-                        SourceTable& table);
+// key, else rendered and offered to it. Fails with the first render's error.
+std::expected<void, base::AudioError> mix_sequence_audio(const CollectedSound& collected,
+                                                         media::MediaCache& cache,
+                                                         SourceTable& table);
+
+// The same for playback from session frame `from`, except that a render longer than a stream's
+// ring that the store does not hold, and that is not stretched to keep its pitch, becomes a
+// stream in `table.streams`: `playback_lead_frames` of it are rendered from `from` on before
+// this returns, and the rest just ahead of where it plays by `table.feeder`.
+std::expected<void, base::AudioError> load_playback_sound(const CollectedSound& collected,
+                                                          media::MediaCache& cache,
+                                                          SourceTable& table, std::uint64_t from);
 
 }  // namespace audio

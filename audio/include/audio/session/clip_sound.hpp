@@ -15,7 +15,8 @@ namespace audio {
 
 struct ClipSound {
     media::SharedAudio sound;
-    std::uint64_t source_offset = 0;  // the frame of `sound` where the clip starts playing
+    std::uint64_t source_offset = 0;     // the frame of `sound` where the clip starts playing
+    std::shared_ptr<ClipStream> stream;  // in place of `sound` for a streamed pre-render
 };
 
 // Time before and after the frames a clip plays that its prepared sound keeps, in seconds.
@@ -25,6 +26,9 @@ inline constexpr double kClipSoundMargin = 0.25;
 // only the window from `source_offset` to `source_offset + length / stretch` (description
 // frames) with kClipSoundMargin on each side is resampled, stretched and shifted, and entered
 // in `table.prepared` under its key, which a later clip or build reuses.
+//
+// A stream of the table plays as it is at its own rate; at another rate, or stretched or
+// shifted, its clip is left out with a warning under "audio".
 //
 // None when the table has no such sound, when the window lies past the sound's end, or when the
 // window is too short to stretch (that clip alone is left out, with a warning under "audio").

@@ -12,6 +12,7 @@
 
 #include "audio/automation.hpp"
 #include "audio/session/audio_session.hpp"
+#include "audio/session/clip_stream.hpp"
 #include "audio/session/effect_rack.hpp"
 #include "media/cache/audio_buffer.hpp"
 
@@ -51,9 +52,10 @@ struct ChannelStrip {
 };
 
 struct GraphClip {
-    Fade fade_in;              // graph frames
-    Fade fade_out;             // graph frames
-    media::SharedAudio sound;  // at the graph's rate, stretched and pitch-shifted
+    Fade fade_in;                        // graph frames
+    Fade fade_out;                       // graph frames
+    media::SharedAudio sound;            // at the graph's rate, stretched and pitch-shifted
+    std::shared_ptr<ClipStream> stream;  // in place of `sound`, for a long pre-rendered clip
     std::uint64_t start = 0;
     std::uint64_t length = 0;
     std::uint64_t source_offset = 0;  // first frame of `sound` that plays
@@ -111,6 +113,7 @@ struct MixGraph {
     std::vector<float> pan_values;
     std::vector<float> duck_values;
     std::shared_ptr<LevelMeters> meters;
+    std::shared_ptr<StreamFeeder> feeder;  // keeps the clip streams ahead, as long as the graph
     std::uint64_t block_frames = 0;
     std::uint64_t length_frames = 0;   // the end of the latest clip, in graph frames
     std::uint64_t latency_frames = 0;  // the slowest track rack; every track is delayed to it

@@ -6,7 +6,9 @@
 #include <compare>
 #include <cstdint>
 #include <map>
+#include <memory>
 
+#include "audio/session/clip_stream.hpp"
 #include "media/cache/audio_buffer.hpp"
 
 namespace audio {
@@ -36,6 +38,10 @@ struct PreparedKey {
 struct SourceTable {
     // By media or pre-render identifier, each at its own rate.
     std::map<std::uint64_t, media::SharedAudio> sounds;
+    // Long pre-rendered clips by their identifier, rendered as they play, and what keeps them
+    // rendered ahead; a build hands both to its graph.
+    std::map<std::uint64_t, std::shared_ptr<ClipStream>> streams;
+    std::shared_ptr<StreamFeeder> feeder;
     // Added to by each build.
     std::map<PreparedKey, media::SharedAudio> prepared;
 };

@@ -1,0 +1,90 @@
+#pragma once
+// The stereo sound of one long pre-rendered clip, rendered a piece at a time just ahead of
+// where it plays into a ring of frames that the render thread reads, so that playback starts
+// without rendering the whole clip and holds only the ring. The render thread says where it
+// reads; a feeder thread renders ahead of that, and starts again from there after a jump.
+// Frames not rendered yet play as silence.
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <span>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace audio {
+
+class ClipStream {
+  public:
+    // Renders clip frames [first, first + left.size()) into `left` and `right`.
+    using Render =
+        std::function<void(std::uint64_t first, std::span<float> left, std::span<float> right)>;
+
+    static constexpr std::uint64_t kRingFrames = std::uint64_t(1) << 20;
+    static constexpr std::uint64_t kPieceFrames = std::uint64_t(1) << 14;
+
+    // `frames` of clip at `sample_rate`, rendered by `render`; the ring and the piece are
+    // rounded up to powers of two, the piece held to a quarter of the ring.
+    ClipStream(std::uint64_t frames, std::uint32_t sample_rate, Render render,
+               std::uint64_t ring_frames = kRingFrames, std::uint64_t piece_frames = kPieceFrames);
+
+    std::uint64_t frames() const { return frames_; }
+    std::uint32_t sample_rate() const { return sample_rate_; }
+
+    // Render thread: the clip frames [from, to) are about to be read; gives the part of them
+    // that is rendered, which stays readable until the next claim. Takes no lock, allocates
+    // nothing.
+    std::pair<std::uint64_t, std::uint64_t> claim(std::uint64_t from, std::uint64_t to);
+    // A sample of a claimed frame; channel 0 or 1.
+    float sample(std::size_t channel, std::uint64_t frame) const {
+        return ring_[channel][frame & mask_].load(std::memory_order_relaxed);
+    }
+    // Claims that found none of their frames rendered.
+    std::uint64_t underruns() const { return underruns_.load(std::memory_order_relaxed); }
+
+    // Feeder: renders one piece ahead of the last claim, starting again at the claim when it
+    // lies outside what is rendered; false when the ring is as far ahead as it goes or the
+    // clip is rendered to its end.
+    bool fill();
+    // Renders from `frame` on until `count` frames are ready there (or the clip ends): the
+    // start of playback, before the render thread reads.
+    void fill_from(std::uint64_t frame, std::uint64_t count);
+
+  private:
+    std::uint64_t frames_;
+    std::uint32_t sample_rate_;
+    Render render_;
+    std::uint64_t mask_;
+    std::uint64_t piece_;
+    std::unique_ptr<std::atomic<float>[]> ring_[2];
+    std::vector<float> scratch_[2];
+    std::atomic<std::uint64_t> wanted_{0};  // the first frame of the last claim
+    std::atomic<std::uint64_t> begin_{0};   // rendered frames are [begin_, end_)
+    std::atomic<std::uint64_t> end_{0};
+    std::atomic<std::uint64_t> underruns_{0};
+};
+
+// The thread that keeps a session's clip streams rendered ahead ("lumora-feeder"); stopped and
+// joined when it is destroyed, which must not happen on the render thread.
+class StreamFeeder {
+  public:
+    explicit StreamFeeder(std::vector<std::shared_ptr<ClipStream>> streams);
+    ~StreamFeeder();
+    StreamFeeder(const StreamFeeder&) = delete;
+    StreamFeeder& operator=(const StreamFeeder&) = delete;
+
+  private:
+    void run();
+
+    std::vector<std::shared_ptr<ClipStream>> streams_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool stopping_ = false;
+    std::thread thread_;
+};
+
+}  // namespace audio
