@@ -237,9 +237,13 @@ TEST(AudioEngine, RenderingAllocatesNothing) {
         ASSERT_TRUE(engine.send(EngineCommand::set_loop(true, std::pair{100, 20000}), false));
         ASSERT_TRUE(engine.send(EngineCommand::seek(19000), false));
         ASSERT_TRUE(engine.send(EngineCommand::play(), false));
-        const std::uint64_t before = testing::allocations();
+        // This thread's: the pitch shifter readies its next state on a thread of its own.
+        const std::uint64_t before = testing::thread_allocations();
         for (int i = 0; i < 20; ++i) audio_render_callback(core, out, 2);
-        EXPECT_EQ(testing::allocations(), before) << round;
+        // A seek after playing resets the processors that have sound in them.
+        ASSERT_TRUE(engine.send(EngineCommand::seek(5000), false));
+        for (int i = 0; i < 5; ++i) audio_render_callback(core, out, 2);
+        EXPECT_EQ(testing::thread_allocations(), before) << round;
         engine.tap().release(engine.tap().peek().size());
     }
     engine.reclaim_returned_objects();

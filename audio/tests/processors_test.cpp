@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <numbers>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "allocation_counter.hpp"
@@ -99,14 +101,15 @@ TEST(Processors, NoAllocationWhileRunning) {
         auto proc = make_processor(effect, 48000, 2);
         Channels buf = noise(2, 4096, 0.5f);
         auto p = pointers(buf);
-        const std::uint64_t before = testing::allocations();
+        // This thread's: the pitch shifter readies its next state on a thread of its own.
+        const std::uint64_t before = testing::thread_allocations();
         proc->process(p, 0, 4096);
         proc->set_param(0, 0.3f);
         proc->set_param(1, 0.7f);
         proc->process(p, 100, 2000);
         proc->reset();
         proc->process(p, 0, 1024);
-        EXPECT_EQ(testing::allocations(), before) << name;
+        EXPECT_EQ(testing::thread_allocations(), before) << name;
     }
 }
 
@@ -327,6 +330,44 @@ TEST(PitchShift, SoundComesOutAfterTheLatencyAtEveryPitch) {
             EXPECT_NEAR(double(onset(x)), double(9000 + latency), 256.0);
         }
     }
+}
+
+TEST(PitchShift, ResetsTakeAStateReadiedOffTheRenderThread) {
+    // After each reset the output is a new processor's on the same input, and the thread that
+    // resets and processes readies nothing itself (before, the first call after a reset primed
+    // the library there).
+    std::vector<float> tone(20000);
+    for (std::size_t i = 0; i < tone.size(); ++i)
+        tone[i] = 0.5f * float(std::sin(2 * std::numbers::pi * 440 * double(i) / 48000));
+    const auto shifted = [&](AudioProcessor& proc) {
+        std::vector<float> x = tone;
+        float* p = x.data();
+        for (std::size_t at = 0; at < x.size(); at += 480)
+            proc.process(std::span(&p, 1), at, std::min<std::size_t>(x.size(), at + 480));
+        return x;
+    };
+    const std::vector<float> fresh =
+        shifted(*make_processor(document::PitchShift{.semitones = 5}, 48000, 1));
+    auto proc = make_processor(document::PitchShift{.semitones = 5}, 48000, 1);
+    auto& ps = static_cast<PitchShiftProcessor&>(*proc);
+    std::uint64_t primed_here = 0;
+    std::thread render([&] {
+        const std::uint64_t before = Stretcher::primings_on_this_thread();
+        for (int round = 0; round < 4; ++round) {
+            for (int wait = 0; wait < 20000 && !ps.ready_for_reset(); ++wait)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            ASSERT_TRUE(ps.ready_for_reset()) << round;
+            proc->reset();
+            const std::vector<float> out = shifted(*proc);
+            double worst = 0;
+            for (std::size_t i = 0; i < out.size(); ++i)
+                worst = std::max(worst, double(std::fabs(out[i] - fresh[i])));
+            EXPECT_LT(worst, 1e-6) << round;
+        }
+        primed_here = Stretcher::primings_on_this_thread() - before;
+    });
+    render.join();
+    EXPECT_EQ(primed_here, 0u);
 }
 
 TEST(PitchShift, AnOctaveUpDoublesTheFrequency) {

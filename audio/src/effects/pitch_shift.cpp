@@ -13,6 +13,7 @@ PitchShiftProcessor::PitchShiftProcessor(const document::PitchShift& s, float sa
       work_in_(Stretcher::kMaxBlock * channels, 0.0f),
       work_out_(Stretcher::kMaxBlock * channels, 0.0f) {
     stretcher_->set_transpose_semitones(transposition(), 0);
+    stretcher_->prepare();
 }
 
 float PitchShiftProcessor::transposition() const {

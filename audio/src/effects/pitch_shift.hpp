@@ -25,6 +25,8 @@ class PitchShiftProcessor final : public AudioProcessor {
     // The semitones handed to the stretcher: cents / 100 + semitones, both clamped.
     float transposition() const;
     const document::PitchShift& settings() const { return settings_; }
+    // Whether a reset now takes a stretcher state readied off the render thread.
+    bool ready_for_reset() const { return stretcher_->standby_ready(); }
     // How many times `process` has called the stretcher.
     std::uint64_t stretcher_calls() const { return calls_; }
 

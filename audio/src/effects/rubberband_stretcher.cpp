@@ -1,11 +1,14 @@
 #include <rubberband/RubberBandStretcher.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <memory>
 #include <span>
 #include <vector>
 
 #include "audio/effects/stretcher.hpp"
+#include "lane_primer.hpp"
 #include "onset_lead.hpp"
 
 namespace audio {
@@ -27,34 +30,61 @@ double pitch_scale(float semitones) {
     return std::pow(2.0, semitones / 12.0);
 }
 
-class RubberBandStretcher final : public Stretcher {
+// One streaming instance with the queue that holds its output at a fixed lag: primed for a
+// transposition (the library fed its preferred padding, the output it delays by dropped, so
+// that its output lines up with its input), then fed and drained in blocks of kFeed frames.
+class StreamingLane {
   public:
-    RubberBandStretcher(std::size_t channels, float sample_rate)
-        : channels_(std::max<std::size_t>(channels, 1)),
-          rate_(static_cast<std::size_t>(std::max(sample_rate, 1.0f))),
-          live_(rate_, channels_, kStreaming, 1.0, 1.0),
-          scratch_(channels_ * kMaxBlock, 0.0f),
-          staging_(channels_ * kFeed, 0.0f),
-          in_ptrs_(channels_),
-          out_ptrs_(channels_) {
-        live_.setMaxProcessSize(kFeed);
+    static constexpr std::size_t kFeed = 256;
+
+    StreamingLane(std::size_t channels, std::size_t rate)
+        : channels_(channels),
+          rate_(rate),
+          live_(make_live()),
+          scratch_(channels * Stretcher::kMaxBlock, 0.0f),
+          staging_(channels * kFeed, 0.0f),
+          in_ptrs_(channels),
+          out_ptrs_(channels) {
         // The library's output trails its input by more than its start delay, most two
         // octaves down (about 5.3 of its preferred start pads); the queue holds enough for the
         // whole transposition range and a caller's block, so the lag is the same at every
         // pitch and the queue never runs dry.
-        latency_ = 6 * live_.getPreferredStartPad() + kMaxBlock + kFeed;
-        queue_.assign(channels_ * (latency_ + 4 * kMaxBlock + 8192), 0.0f);
-        queue_frames_ = queue_.size() / channels_;
+        latency_ = 6 * live_->getPreferredStartPad() + Stretcher::kMaxBlock + kFeed;
+        queue_.assign(channels * (latency_ + 4 * Stretcher::kMaxBlock + 8192), 0.0f);
+        queue_frames_ = queue_.size() / channels;
     }
 
-    void set_transpose_semitones(float semitones, float) override {
-        semitones_ = semitones;
-        live_.setPitchScale(pitch_scale(semitones));
+    std::size_t latency() const { return latency_; }
+    std::size_t start_delay() const { return start_delay_; }
+    // Whether input came since the last priming.
+    bool fed() const { return fed_; }
+
+    void set_pitch(float semitones) { live_->setPitchScale(pitch_scale(semitones)); }
+
+    // A new instance each time (the library's own reset leaves it sounding unlike a new one);
+    // allocates.
+    void prime(float semitones) {
+        live_ = make_live();
+        set_pitch(semitones);
+        start_delay_ = live_->getStartDelay();
+        std::ranges::fill(queue_, 0.0f);
+        read_ = 0;
+        queued_ = latency_;
+        to_drop_ = start_delay_;
+        std::ranges::fill(staging_, 0.0f);
+        staged_ = 0;
+        for (std::size_t pad = live_->getPreferredStartPad(); pad > 0;) {
+            const std::size_t n = std::min(pad, kFeed);
+            for (std::size_t c = 0; c < channels_; ++c) in_ptrs_[c] = &staging_[c * kFeed];
+            live_->process(in_ptrs_.data(), n, false);
+            pad -= n;
+            drain();
+        }
+        fed_ = false;
     }
 
-    void process(const float* input, std::size_t frames, float* output) override {
-        if (!primed_) prime();
-        frames = std::min(frames, kMaxBlock);
+    void process(const float* input, std::size_t frames, float* output) {
+        fed_ = true;
         for (std::size_t j = 0; j < frames; ++j) {
             for (std::size_t c = 0; c < channels_; ++c)
                 staging_[c * kFeed + staged_] = input[j * channels_ + c];
@@ -70,6 +100,119 @@ class RubberBandStretcher final : public Stretcher {
             read_ = (read_ + 1) % queue_frames_;
             --queued_;
         }
+    }
+
+  private:
+    std::unique_ptr<RB> make_live() const {
+        auto live = std::make_unique<RB>(rate_, channels_, kStreaming, 1.0, 1.0);
+        live->setMaxProcessSize(kFeed);
+        return live;
+    }
+
+    // The library always gets blocks of kFeed frames, so its output does not depend on how
+    // the caller cuts the stream.
+    void feed_staged() {
+        for (std::size_t c = 0; c < channels_; ++c) in_ptrs_[c] = &staging_[c * kFeed];
+        live_->process(in_ptrs_.data(), kFeed, false);
+        staged_ = 0;
+        drain();
+    }
+
+    // Moves what the library has ready into the queue, dropping its start delay.
+    void drain() {
+        for (int ready = live_->available(); ready > 0; ready = live_->available()) {
+            const std::size_t n =
+                std::min<std::size_t>(static_cast<std::size_t>(ready), Stretcher::kMaxBlock);
+            for (std::size_t c = 0; c < channels_; ++c)
+                out_ptrs_[c] = &scratch_[c * Stretcher::kMaxBlock];
+            const std::size_t got = live_->retrieve(out_ptrs_.data(), n);
+            for (std::size_t j = 0; j < got; ++j) {
+                if (to_drop_ > 0) {
+                    --to_drop_;
+                    continue;
+                }
+                if (queued_ == queue_frames_) break;
+                const std::size_t w = (read_ + queued_) % queue_frames_;
+                for (std::size_t c = 0; c < channels_; ++c)
+                    queue_[w * channels_ + c] = scratch_[c * Stretcher::kMaxBlock + j];
+                ++queued_;
+            }
+        }
+    }
+
+    std::size_t channels_;
+    std::size_t rate_;
+    std::unique_ptr<RB> live_;
+    std::vector<float> scratch_;
+    std::vector<float> staging_;
+    std::size_t staged_ = 0;
+    std::vector<const float*> in_ptrs_;
+    std::vector<float*> out_ptrs_;
+    std::vector<float> queue_;
+    std::size_t queue_frames_ = 0;
+    std::size_t read_ = 0;
+    std::size_t queued_ = 0;
+    std::size_t start_delay_ = 0;
+    std::size_t to_drop_ = 0;
+    std::size_t latency_ = 0;
+    bool fed_ = false;
+};
+
+thread_local std::uint64_t primings_here = 0;
+
+// Streaming runs on one of two lanes: a reset swaps in the other, primed beforehand on the
+// primer's thread, and asks for the old one to be primed in turn, so the render thread never
+// primes. A reset before that is done, of a lane that was fed, silences the output until it is.
+class RubberBandStretcher final : public Stretcher, LanePrimer::Client {
+  public:
+    RubberBandStretcher(std::size_t channels, float sample_rate)
+        : channels_(std::max<std::size_t>(channels, 1)),
+          rate_(static_cast<std::size_t>(std::max(sample_rate, 1.0f))),
+          lanes_{std::make_unique<StreamingLane>(channels_, rate_),
+                 std::make_unique<StreamingLane>(channels_, rate_)} {}
+
+    ~RubberBandStretcher() override {
+        if (primer_) primer_->remove(this);
+    }
+
+    void set_transpose_semitones(float semitones, float) override {
+        semitones_ = semitones;
+        target_.store(semitones, std::memory_order_release);
+        if (!primer_) return;
+        if (!waiting_) lanes_[active_]->set_pitch(semitones);
+        int ready = kReady;
+        if (standby_.compare_exchange_strong(ready, kWanted, std::memory_order_acq_rel))
+            primer_->wake();
+    }
+
+    void prepare() override {
+        const float semitones = target_.load(std::memory_order_acquire);
+        for (const auto& lane : lanes_) {
+            lane->prime(semitones);
+            ++primings_here;
+        }
+        waiting_ = false;
+        standby_.store(kReady, std::memory_order_release);
+        if (!primer_) {
+            primer_ = LanePrimer::shared();
+            primer_->add(this);
+        }
+    }
+
+    bool standby_ready() const override {
+        return standby_.load(std::memory_order_acquire) == kReady;
+    }
+
+    void process(const float* input, std::size_t frames, float* output) override {
+        frames = std::min(frames, kMaxBlock);
+        if (waiting_ || !primer_) {
+            if (!primer_ || !swap_in()) {
+                std::fill_n(output, frames * channels_, 0.0f);
+                return;
+            }
+            waiting_ = false;
+        }
+        lanes_[active_]->process(input, frames, output);
     }
 
     bool exact(const float* input, std::size_t input_frames, float* output,
@@ -109,60 +252,42 @@ class RubberBandStretcher final : public Stretcher {
         return true;
     }
 
-    void reset() override { primed_ = false; }
+    void reset() override {
+        if (!primer_ || waiting_ || !lanes_[active_]->fed()) return;
+        waiting_ = !swap_in();
+    }
 
-    std::size_t input_latency() const override { return start_delay_; }
-    std::size_t output_latency() const override { return latency_ - start_delay_; }
+    std::size_t input_latency() const override { return lanes_[active_]->start_delay(); }
+    std::size_t output_latency() const override {
+        return lanes_[active_]->latency() - lanes_[active_]->start_delay();
+    }
 
   private:
-    // Silence ahead of the library's output; the library is fed its preferred padding and
-    // the output it delays by is dropped, so that its output lines up with its input. Both
-    // depend on the pitch, so this waits for the first call after the pitch is set.
-    void prime() {
-        primed_ = true;
-        live_.reset();
-        start_delay_ = live_.getStartDelay();
-        std::ranges::fill(queue_, 0.0f);
-        read_ = 0;
-        queued_ = latency_;
-        to_drop_ = start_delay_;
-        std::ranges::fill(staging_, 0.0f);
-        staged_ = 0;
-        for (std::size_t pad = live_.getPreferredStartPad(); pad > 0;) {
-            const std::size_t n = std::min(pad, kFeed);
-            for (std::size_t c = 0; c < channels_; ++c) in_ptrs_[c] = &staging_[c * kFeed];
-            live_.process(in_ptrs_.data(), n, false);
-            pad -= n;
-            drain();
-        }
+    static constexpr int kWanted = 0, kPriming = 1, kReady = 2;
+
+    // Takes the primed lane when there is one and asks for the other to be primed.
+    bool swap_in() {
+        if (standby_.load(std::memory_order_acquire) != kReady) return false;
+        active_ ^= 1;
+        standby_.store(kWanted, std::memory_order_release);
+        primer_->wake();
+        return true;
     }
 
-    // The library always gets blocks of kFeed frames, so its output does not depend on how
-    // the caller cuts the stream.
-    void feed_staged() {
-        for (std::size_t c = 0; c < channels_; ++c) in_ptrs_[c] = &staging_[c * kFeed];
-        live_.process(in_ptrs_.data(), kFeed, false);
-        staged_ = 0;
-        drain();
-    }
-
-    // Moves what the library has ready into the queue, dropping its start delay.
-    void drain() {
-        for (int ready = live_.available(); ready > 0; ready = live_.available()) {
-            const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(ready), kMaxBlock);
-            for (std::size_t c = 0; c < channels_; ++c) out_ptrs_[c] = &scratch_[c * kMaxBlock];
-            const std::size_t got = live_.retrieve(out_ptrs_.data(), n);
-            for (std::size_t j = 0; j < got; ++j) {
-                if (to_drop_ > 0) {
-                    --to_drop_;
-                    continue;
-                }
-                if (queued_ == queue_frames_) break;
-                const std::size_t w = (read_ + queued_) % queue_frames_;
-                for (std::size_t c = 0; c < channels_; ++c)
-                    queue_[w * channels_ + c] = scratch_[c * kMaxBlock + j];
-                ++queued_;
-            }
+    void prime_asked() override {
+        for (;;) {
+            int wanted = kWanted;
+            if (!standby_.compare_exchange_strong(wanted, kPriming, std::memory_order_acq_rel))
+                return;
+            const float semitones = target_.load(std::memory_order_acquire);
+            lanes_[active_ ^ 1]->prime(semitones);
+            ++primings_here;
+            standby_.store(kReady, std::memory_order_release);
+            // A transposition set meanwhile asks again, unless the lane was taken.
+            if (target_.load(std::memory_order_acquire) == semitones) return;
+            int ready = kReady;
+            if (!standby_.compare_exchange_strong(ready, kWanted, std::memory_order_acq_rel))
+                return;
         }
     }
 
@@ -203,27 +328,21 @@ class RubberBandStretcher final : public Stretcher {
 
     std::size_t channels_;
     std::size_t rate_;
-    RB live_;
-    float semitones_ = 0;
-    bool primed_ = false;
-    static constexpr std::size_t kFeed = 256;
-
-    std::vector<float> scratch_;
-    std::vector<float> staging_;
-    std::size_t staged_ = 0;
-    std::vector<const float*> in_ptrs_;
-    std::vector<float*> out_ptrs_;
-    std::vector<float> queue_;
-    std::size_t queue_frames_ = 0;
-    std::size_t read_ = 0;
-    std::size_t queued_ = 0;
-    std::size_t start_delay_ = 0;
-    std::size_t to_drop_ = 0;
-    std::size_t latency_ = 0;
+    std::unique_ptr<StreamingLane> lanes_[2];
+    std::size_t active_ = 0;  // the render thread's, read by the primer while priming
+    bool waiting_ = false;    // the active lane was reset and no primed one was there
+    float semitones_ = 0;     // for the one-shot stretch
+    std::atomic<float> target_{0};
+    std::atomic<int> standby_{kWanted};
+    std::shared_ptr<LanePrimer> primer_;
     std::size_t got_ = 0;
 };
 
 }  // namespace
+
+std::uint64_t Stretcher::primings_on_this_thread() {
+    return primings_here;
+}
 
 std::unique_ptr<Stretcher> Stretcher::create(std::size_t channels, float sample_rate) {
     return std::make_unique<RubberBandStretcher>(channels, sample_rate);
