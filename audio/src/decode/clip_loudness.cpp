@@ -1,10 +1,15 @@
 #include "audio/decode/clip_loudness.hpp"
 
 #include <ebur128.h>
+#include <tbb/parallel_for.h>
+#include <tbb/task_arena.h>
+#include <tbb/task_group.h>
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace audio {
 namespace {
@@ -14,18 +19,29 @@ struct MeterFree {
 };
 using Meter = std::unique_ptr<ebur128_state, MeterFree>;
 
-constexpr int every_measure = EBUR128_MODE_M | EBUR128_MODE_S | EBUR128_MODE_I | EBUR128_MODE_LRA |
-                              EBUR128_MODE_SAMPLE_PEAK | EBUR128_MODE_TRUE_PEAK |
-                              EBUR128_MODE_HISTOGRAM;
+// The span is measured in pieces side by side, each through a meter of its own that first
+// hears three tenths of a second before the piece: its 400 ms gating blocks, one every tenth of
+// a second from the meter's start, then fall on the same frames as in one meter over the span,
+// each block counted once and the blocks of all pieces gated together, and the true-peak
+// interpolator has the history it would have there. Peaks are taken from the piece's frames
+// only. Only the first tens of milliseconds of a piece's first block hear its weighting filter
+// settle. At a rate that is not a whole number of tenths of a second the loudness runs through
+// one meter over the span and the pieces measure peaks only.
+constexpr int loudness_measures = EBUR128_MODE_I | EBUR128_MODE_HISTOGRAM;
+constexpr int peak_measures = EBUR128_MODE_SAMPLE_PEAK | EBUR128_MODE_TRUE_PEAK;
+constexpr std::uint64_t piece_seconds = 10;
+constexpr std::uint64_t lead_blocks = 3;
+constexpr std::uint64_t peak_lead_frames = 64;  // more than the true-peak interpolator holds
+constexpr int measuring_threads = 4;
 
 std::uint64_t frame_at(base::Time t, std::uint32_t rate) {
     return std::uint64_t(std::max<std::int64_t>(0, base::time_to_frames(rate, 1, t, false)));
 }
 
 // Frames first ... end of every channel through the meter in blocks of a tenth of a second,
-// each interleaved into `scratch`.
+// each interleaved into `scratch`; after each block `heard` gets the meter.
 bool feed(ebur128_state* meter, const media::AudioBuffer& sound, std::uint64_t first,
-          std::uint64_t end, std::vector<float>& scratch) {
+          std::uint64_t end, std::vector<float>& scratch, auto&& heard) {
     const std::size_t channels = sound.channels.size();
     const std::uint64_t block = std::max<std::uint32_t>(sound.sample_rate, 10) / 10;
     scratch.resize(std::size_t(block) * channels);
@@ -37,31 +53,97 @@ bool feed(ebur128_state* meter, const media::AudioBuffer& sound, std::uint64_t f
         }
         if (ebur128_add_frames_float(meter, scratch.data(), std::size_t(frames)) != EBUR128_SUCCESS)
             return false;
+        if (!heard(meter)) return false;
     }
     return true;
 }
 
-std::optional<LoudnessResult> measure(const LoudnessItem& item, const media::AudioBuffer& sound,
-                                      std::vector<float>& scratch) {
+bool heard_nothing(ebur128_state*) {
+    return true;
+}
+
+struct Piece {
+    Meter meter;
+    std::optional<double> peak;  // the larger of the sample and the true peak; none on failure
+};
+
+// Frames first ... end through a meter with `measures` that heard `lead` frames before them
+// (none before the span's start), with the peak of those frames.
+Piece measure_piece(const media::AudioBuffer& sound, int measures, std::uint64_t span_first,
+                    std::uint64_t first, std::uint64_t end, std::uint64_t lead) {
+    Piece piece{Meter(ebur128_init(unsigned(sound.channels.size()), sound.sample_rate, measures)),
+                std::nullopt};
+    if (!piece.meter) return piece;
+    std::vector<float> scratch;
+    const std::uint64_t from = std::max(span_first, first - std::min(first, lead));
+    if (!feed(piece.meter.get(), sound, from, first, scratch, heard_nothing)) {
+        piece.meter.reset();
+        return piece;
+    }
+    double peak = 0;
+    const auto take = [&](ebur128_state* m) {
+        if ((measures & peak_measures) != peak_measures) return true;
+        for (unsigned c = 0; c < sound.channels.size(); ++c) {
+            double sample = 0;
+            double true_peak = 0;
+            if (ebur128_prev_sample_peak(m, c, &sample) != EBUR128_SUCCESS ||
+                ebur128_prev_true_peak(m, c, &true_peak) != EBUR128_SUCCESS)
+                return false;
+            peak = std::max({peak, sample, true_peak});
+        }
+        return true;
+    };
+    if (!feed(piece.meter.get(), sound, first, end, scratch, take)) {
+        piece.meter.reset();
+        return piece;
+    }
+    piece.peak = peak;
+    return piece;
+}
+
+std::optional<LoudnessResult> measure(const LoudnessItem& item, const media::AudioBuffer& sound) {
     const std::uint32_t rate = sound.sample_rate;
     const std::uint64_t first = frame_at(item.source_in, rate);
     const std::uint64_t end = std::min(frame_at(item.source_in + item.span, rate), sound.frames());
-    if (sound.channels.empty() || first >= end) return std::nullopt;
-    const Meter meter(ebur128_init(unsigned(sound.channels.size()), rate, every_measure));
-    if (!meter || !feed(meter.get(), sound, first, end, scratch)) return std::nullopt;
+    if (sound.channels.empty() || first >= end || rate == 0) return std::nullopt;
+
+    const std::uint64_t size = piece_seconds * rate;
+    const std::uint64_t count = (end - first + size - 1) / size;
+    const bool loudness_in_pieces = rate % 10 == 0;
+    const int measures = loudness_in_pieces ? loudness_measures | peak_measures : peak_measures;
+    const std::uint64_t lead = loudness_in_pieces ? lead_blocks * (rate / 10) : peak_lead_frames;
+    std::vector<Piece> pieces(count);
+    Piece whole;
+    tbb::task_arena arena(measuring_threads);
+    arena.execute([&] {
+        tbb::task_group group;
+        if (!loudness_in_pieces)
+            group.run(
+                [&] { whole = measure_piece(sound, loudness_measures, first, first, end, 0); });
+        tbb::parallel_for(std::uint64_t(0), count, [&](std::uint64_t i) {
+            const std::uint64_t from = first + i * size;
+            pieces[i] =
+                measure_piece(sound, measures, first, from, std::min(end, from + size), lead);
+        });
+        group.wait();
+    });
 
     double peak = 0;
-    for (unsigned c = 0; c < sound.channels.size(); ++c) {
-        double sample = 0;
-        double true_peak = 0;
-        if (ebur128_sample_peak(meter.get(), c, &sample) != EBUR128_SUCCESS ||
-            ebur128_true_peak(meter.get(), c, &true_peak) != EBUR128_SUCCESS)
-            return std::nullopt;
-        peak = std::max({peak, sample, true_peak});
+    std::vector<ebur128_state*> states;
+    for (const Piece& p : pieces) {
+        if (!p.meter || !p.peak) return std::nullopt;
+        peak = std::max(peak, *p.peak);
+        if (loudness_in_pieces) states.push_back(p.meter.get());
+    }
+    if (!loudness_in_pieces) {
+        if (!whole.meter) return std::nullopt;
+        states.push_back(whole.meter.get());
     }
     const float peak_db = peak <= 1e-8 ? -160.0f : 20.0f * std::log10(float(peak));
     double loudness = 0;
-    if (ebur128_loudness_global(meter.get(), &loudness) != EBUR128_SUCCESS) return std::nullopt;
+    if (ebur128_loudness_global_multiple(states.data(), states.size(), &loudness) !=
+        EBUR128_SUCCESS)
+        return std::nullopt;
     const bool has_loudness = std::isfinite(loudness);
     return LoudnessResult{item.clip, double(peak_db) + item.gain_db, has_loudness,
                           loudness + item.gain_db};
@@ -72,11 +154,10 @@ std::optional<LoudnessResult> measure(const LoudnessItem& item, const media::Aud
 std::vector<LoudnessResult> measure_clip_loudness(std::span<const LoudnessItem> items,
                                                   media::MediaCache& cache) {
     std::vector<LoudnessResult> results;
-    std::vector<float> scratch;
     for (const LoudnessItem& item : items) {
         const auto sound = cache.audio(item.media);
         if (!sound || !*sound) continue;
-        if (auto result = measure(item, **sound, scratch)) results.push_back(*result);
+        if (auto result = measure(item, **sound)) results.push_back(*result);
     }
     return results;
 }
