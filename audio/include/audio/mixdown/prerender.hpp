@@ -37,9 +37,9 @@ std::expected<media::AudioBuffer, base::AudioError> render_clip(const PrerenderJ
                                                                 media::MediaCache& cache,
                                                                 std::uint32_t rate);
 
-// Frames of each stream rendered at the playhead before playback starts, about 1.4 s at
-// 48000 Hz.
-inline constexpr std::uint64_t playback_lead_frames = 4 * ClipStream::kPieceFrames;
+// Frames of each stream rendered at the playhead before playback starts, about 0.7 s at
+// 48000 Hz: the feeder renders on from there long before they are played.
+inline constexpr std::uint64_t playback_lead_frames = 2 * ClipStream::kPieceFrames;
 
 // Enters the sound of every direct source the cache has (an absent one stays out, and its
 // clips are silent), then each job's render, from the rendered-clip store when it holds the
