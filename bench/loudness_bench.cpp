@@ -19,28 +19,18 @@
 
 #include "audio/decode/clip_loudness.hpp"
 #include "audio/decode/file_sound_decoder.hpp"
+#include "generated_sound.hpp"
 
 namespace {
 
 const std::filesystem::path& sound_file() {
-    static const std::filesystem::path file = []() -> std::filesystem::path {
-        if (const char* named = std::getenv("LUMORA_BENCH_LOUDNESS_SOUND")) return named;
-        const auto path = std::filesystem::temp_directory_path() / "lumora-loudness-600s.wav";
-        if (!std::filesystem::exists(path)) {
-            const auto partial = path.parent_path() / "partial-lumora-loudness-600s.wav";
-            const std::string command =
-                "ffmpeg -nostdin -v error -y -filter_complex "
-                "'sine=f=220:r=48000:d=600[a];sine=f=331:r=48000:d=600[b];"
-                "anoisesrc=c=pink:a=0.1:r=48000:d=600:seed=3[n];"
-                "[a][b][n]amix=inputs=3:normalize=0,volume=0.3,tremolo=f=0.3:d=0.7,"
-                "asplit[l][r];[r]adelay=11[rd];[l][rd]join=inputs=2:channel_layout=stereo' "
-                "-c:a pcm_f32le '" +
-                partial.string() + "'";
-            if (std::system(command.c_str()) != 0) return {};
-            std::filesystem::rename(partial, path);
-        }
-        return path;
-    }();
+    static const std::filesystem::path file = bench::generated_sound(
+        {"LUMORA_BENCH_LOUDNESS_SOUND", "lumora-loudness-600s.wav",
+         "-filter_complex 'sine=f=220:r=48000:d=600[a];sine=f=331:r=48000:d=600[b];"
+         "anoisesrc=c=pink:a=0.1:r=48000:d=600:seed=3[n];"
+         "[a][b][n]amix=inputs=3:normalize=0,volume=0.3,tremolo=f=0.3:d=0.7,"
+         "asplit[l][r];[r]adelay=11[rd];[l][rd]join=inputs=2:channel_layout=stereo'",
+         "pcm_f32le"});
     return file;
 }
 

@@ -14,7 +14,6 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -24,6 +23,7 @@
 #include "audio/mixdown/prerender.hpp"
 #include "audio/session/build_audio_session.hpp"
 #include "document/project.hpp"
+#include "generated_sound.hpp"
 
 namespace {
 
@@ -31,21 +31,11 @@ constexpr std::uint32_t rate = 48000;
 constexpr std::int64_t clip_seconds = 1800;
 
 const std::filesystem::path& long_sound() {
-    static const std::filesystem::path file = []() -> std::filesystem::path {
-        if (const char* named = std::getenv("LUMORA_BENCH_LONG_SOUND")) return named;
-        const auto path = std::filesystem::temp_directory_path() / "lumora-thirty-minutes.flac";
-        if (!std::filesystem::exists(path)) {
-            const auto partial = path.parent_path() / "partial-lumora-thirty-minutes.flac";
-            const std::string command =
-                "ffmpeg -nostdin -v error -y -filter_complex "
-                "'sine=f=220:r=48000:d=1800,volume=0.3,asplit[l][r];[r]adelay=7[rd];"
-                "[l][rd]join=inputs=2:channel_layout=stereo' -c:a flac '" +
-                partial.string() + "'";
-            if (std::system(command.c_str()) != 0) return {};
-            std::filesystem::rename(partial, path);
-        }
-        return path;
-    }();
+    static const std::filesystem::path file = bench::generated_sound(
+        {"LUMORA_BENCH_LONG_SOUND", "lumora-thirty-minutes.flac",
+         "-filter_complex 'sine=f=220:r=48000:d=1800,volume=0.3,asplit[l][r];[r]adelay=7[rd];"
+         "[l][rd]join=inputs=2:channel_layout=stereo'",
+         "flac"});
     return file;
 }
 

@@ -25,6 +25,7 @@
 #include "audio/session/build_audio_session.hpp"
 #include "audio/session/effect_rack.hpp"
 #include "audio/session/stretch_buffer.hpp"
+#include "generated_sound.hpp"
 
 namespace {
 
@@ -39,18 +40,8 @@ double seconds_since(std::chrono::steady_clock::time_point start) {
 }
 
 const std::filesystem::path& music_file() {
-    static const std::filesystem::path file = []() -> std::filesystem::path {
-        if (const char* named = std::getenv("LUMORA_BENCH_MUSIC")) return named;
-        const auto path = std::filesystem::temp_directory_path() / "lumora-ten-minutes.flac";
-        if (!std::filesystem::exists(path)) {
-            const auto partial = path.parent_path() / "partial-lumora-ten-minutes.flac";
-            const std::string command = std::string("ffmpeg -nostdin -v error -y ") + ten_minutes +
-                                        " -c:a flac '" + partial.string() + "'";
-            if (std::system(command.c_str()) != 0) return {};
-            std::filesystem::rename(partial, path);
-        }
-        return path;
-    }();
+    static const std::filesystem::path file = bench::generated_sound(
+        {"LUMORA_BENCH_MUSIC", "lumora-ten-minutes.flac", ten_minutes, "flac"});
     return file;
 }
 
