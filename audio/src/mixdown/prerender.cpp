@@ -243,6 +243,7 @@ std::expected<void, base::AudioError> load_sounds(const CollectedSound& collecte
     for (const PrerenderJob& job : collected.prerender) {
         const std::uint64_t key = prerender_key(prerender_key_text(job, rate));
         if (auto hit = store.get(key)) {
+            table.streams.erase(job.id);
             table.sounds[job.id] = std::move(*hit);
             continue;
         }
@@ -267,7 +268,9 @@ std::expected<void, base::AudioError> load_sounds(const CollectedSound& collecte
         table.streams.erase(job.id);
         table.sounds[job.id] = std::move(rendered);
     }
-    if (!streams.empty()) table.feeder = std::make_shared<StreamFeeder>(std::move(streams));
+    if (stream_from)
+        table.feeder =
+            streams.empty() ? nullptr : std::make_shared<StreamFeeder>(std::move(streams));
     return {};
 }
 
