@@ -19,17 +19,19 @@ struct MeterFree {
 };
 using Meter = std::unique_ptr<ebur128_state, MeterFree>;
 
-// The span is measured in pieces side by side, each through a meter of its own that first
-// hears three tenths of a second before the piece: its 400 ms gating blocks, one every tenth of
-// a second from the meter's start, then fall on the same frames as in one meter over the span,
-// each block counted once and the blocks of all pieces gated together, and the true-peak
-// interpolator has the history it would have there. Peaks are taken from the piece's frames
-// only. Only the first tens of milliseconds of a piece's first block hear its weighting filter
-// settle. At a rate that is not a whole number of tenths of a second the loudness runs through
-// one meter over the span and the pieces measure peaks only.
+// The span is measured in pieces side by side (at least ten seconds each, at most sixteen
+// pieces), each through a meter of its own that first hears three tenths of a second before the
+// piece: its 400 ms gating blocks, one every tenth of a second from the meter's start, then fall
+// on the same frames as in one meter over the span, each block counted once and the blocks of
+// all pieces gated together, and the true-peak interpolator has the history it would have
+// there. Peaks are taken from the piece's frames only. Only the first tens of milliseconds of a
+// piece's first block hear its weighting filter settle. At a rate that is not a whole number of
+// tenths of a second the loudness runs through one meter over the span and the pieces measure
+// peaks only.
 constexpr int loudness_measures = EBUR128_MODE_I | EBUR128_MODE_HISTOGRAM;
 constexpr int peak_measures = EBUR128_MODE_SAMPLE_PEAK | EBUR128_MODE_TRUE_PEAK;
 constexpr std::uint64_t piece_seconds = 10;
+constexpr std::uint64_t max_pieces = 16;  // their meters are all kept until the gating
 constexpr std::uint64_t lead_blocks = 3;
 constexpr std::uint64_t peak_lead_frames = 64;  // more than the true-peak interpolator holds
 constexpr int measuring_threads = 4;
@@ -107,7 +109,11 @@ std::optional<LoudnessResult> measure(const LoudnessItem& item, const media::Aud
     const std::uint64_t end = std::min(frame_at(item.source_in + item.span, rate), sound.frames());
     if (sound.channels.empty() || first >= end || rate == 0) return std::nullopt;
 
-    const std::uint64_t size = piece_seconds * rate;
+    // Whole tenths of a second, at least piece_seconds, at most max_pieces of them.
+    const std::uint64_t tenth = std::max<std::uint64_t>(rate / 10, 1);
+    const std::uint64_t tenths = (end - first + tenth - 1) / tenth;
+    const std::uint64_t size =
+        std::max(piece_seconds * 10, (tenths + max_pieces - 1) / max_pieces) * tenth;
     const std::uint64_t count = (end - first + size - 1) / size;
     const bool loudness_in_pieces = rate % 10 == 0;
     const int measures = loudness_in_pieces ? loudness_measures | peak_measures : peak_measures;
