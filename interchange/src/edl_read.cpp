@@ -2,7 +2,6 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
-#include <unordered_map>
 #include <vector>
 
 #include "base/timecode.hpp"
@@ -103,12 +102,18 @@ Channels channels_of(std::string_view track) {
         std::size_t slash = upper.find('/', start);
         if (slash == std::string::npos) slash = upper.size();
         const std::string_view part = std::string_view(upper).substr(start, slash - start);
-        if (part == "V") channels.video = true;
-        else if (part == "A" || part == "A1") channels.audio.push_back(1);
-        else if (part == "A2") channels.audio.push_back(2);
-        else if (part == "AA") channels.audio.insert(channels.audio.end(), {1, 2});
-        else if (part == "A3") channels.audio.push_back(3);
-        else if (part == "A4") channels.audio.push_back(4);
+        if (part == "V")
+            channels.video = true;
+        else if (part == "A" || part == "A1")
+            channels.audio.push_back(1);
+        else if (part == "A2")
+            channels.audio.push_back(2);
+        else if (part == "AA")
+            channels.audio.insert(channels.audio.end(), {1, 2});
+        else if (part == "A3")
+            channels.audio.push_back(3);
+        else if (part == "A4")
+            channels.audio.push_back(4);
         else if (part == "B") {
             channels.video = true;
             channels.audio.push_back(1);
@@ -123,7 +128,8 @@ Channels channels_of(std::string_view track) {
 
 std::string last_component(std::string_view path) {
     const auto slash = path.rfind('/');
-    return base::replace_invalid_utf8(slash == std::string_view::npos ? path : path.substr(slash + 1));
+    return base::replace_invalid_utf8(slash == std::string_view::npos ? path
+                                                                      : path.substr(slash + 1));
 }
 
 class EdlReader {
@@ -145,7 +151,8 @@ class EdlReader {
                 return std::unexpected(done.error());
             start = end + 1;
         }
-        if (events_.empty()) return std::unexpected(base::MediaError::parse("no events were found"));
+        if (events_.empty())
+            return std::unexpected(base::MediaError::parse("no events were found"));
         settle_speeds();
         return build();
     }
@@ -156,37 +163,82 @@ class EdlReader {
             name_ = shortened(line.substr(6), 200);
         } else if (starts_with_any_case(line, "FCM:")) {
             const std::string upper = ascii_upper(line);
-            drop_ = upper.find("DROP") != std::string::npos && upper.find("NON") == std::string::npos;
+            drop_ =
+                upper.find("DROP") != std::string::npos && upper.find("NON") == std::string::npos;
         } else if (starts_with_any_case(line, "M2")) {
             const auto words = words_of(line);
             if (words.size() >= 3)
                 if (const auto value = parse_double(words[2]))
-                    speed_by_reel_.insert_or_assign(std::string(words[1]), *value);
+                    if (EdlEvent* event = speed_event(words[1])) event->m2 = *value;
         } else if (line.starts_with('*')) {
-            read_comment(base::trim_white_space(line.substr(1)));
+            return read_comment(base::trim_white_space(line.substr(1)));
         } else {
             return read_event(line);
         }
         return {};
     }
 
-    void read_comment(std::string_view body) {
-        if (!events_.empty() && starts_with_any_case(body, "FROM CLIP NAME:")) {
-            events_.back().clip_name = shortened(body.substr(15), 400);
-        } else if (!events_.empty() && starts_with_any_case(body, "SOURCE FILE:")) {
-            events_.back().source_file = shortened(body.substr(12), 4096);
-        } else if (starts_with_any_case(body, "LOC:")) {
-            const auto words = words_of(body.substr(4));
-            if (words.empty()) return;
-            const auto frame = base::parse_timecode(words[0], grid_.rate.num, grid_.rate.den, drop_);
-            if (!frame) return;
-            std::string name;
-            for (std::size_t i = 2; i < words.size(); ++i) {
-                if (i > 2) name += ' ';
-                name += words[i];
+    // The event an M2 line of that reel belongs to: the event before it, or the other side of
+    // the dissolve before it when only that one plays the reel; none before the first event.
+    EdlEvent* speed_event(std::string_view reel) {
+        if (events_.empty()) return nullptr;
+        for (auto at = events_.rbegin();
+             at != events_.rend() && at->number == events_.back().number; ++at)
+            if (at->reel == reel) return &*at;
+        return &events_.back();
+    }
+
+    // After a dissolve or wipe, the event it leaves: the line before it with its number.
+    EdlEvent* outgoing_event() {
+        if (events_.size() < 2 || events_.back().edit == "C") return nullptr;
+        EdlEvent& before = events_[events_.size() - 2];
+        return before.number == events_.back().number ? &before : nullptr;
+    }
+
+    std::string event_text() const { return "Event " + std::to_string(events_.back().number); }
+
+    std::expected<void, base::MediaError> read_comment(std::string_view body) {
+        if (starts_with_any_case(body, "LOC:")) return read_locator(body.substr(4));
+        if (events_.empty()) return {};
+        EdlEvent& last = events_.back();
+        const bool transition = last.edit != "C";
+        if (starts_with_any_case(body, "FROM CLIP NAME:")) {
+            EdlEvent* named = transition ? outgoing_event() : &last;
+            if (named) named->clip_name = shortened(body.substr(15), 400);
+        } else if (starts_with_any_case(body, "TO CLIP NAME:")) {
+            if (transition) last.clip_name = shortened(body.substr(13), 400);
+        } else if (starts_with_any_case(body, "SOURCE FILE:")) {
+            last.source_file = shortened(body.substr(12), 4096);
+        } else if (starts_with_any_case(body, "FROM CLIP:") ||
+                   starts_with_any_case(body, "FROM FILE:")) {
+            warnings_.add(event_text() + " names its file in a comment that was not read.");
+        } else if (starts_with_any_case(body, "ASC_SOP") || starts_with_any_case(body, "ASC_SAT")) {
+            if (colour_warned_ != events_.size()) {
+                colour_warned_ = events_.size();
+                warnings_.add(event_text() +
+                              " has a colour correction (ASC CDL) that was left out.");
             }
-            locators_.push_back({*frame, std::move(name)});
         }
+        return {};
+    }
+
+    std::expected<void, base::MediaError> read_locator(std::string_view rest) {
+        const auto words = words_of(rest);
+        if (words.empty()) return {};
+        const auto frame = base::parse_timecode(words[0], grid_.rate.num, grid_.rate.den, drop_);
+        if (!frame) return {};
+        std::string name;
+        for (std::size_t i = 2; i < words.size(); ++i) {
+            if (i > 2) name += ' ';
+            name += words[i];
+        }
+        // Every locator this program writes says WHITE: a marker without a colour.
+        if (words.size() >= 2 && ascii_upper(words[1]) != "WHITE")
+            warnings_.add("The locator colour " + std::string(words[1]) + " was left out.");
+        locators_.push_back({*frame, std::move(name)});
+        if (locators_.size() > limits_.max_markers)
+            return std::unexpected(base::MediaError::limit("too many markers"));
+        return {};
     }
 
     std::expected<void, base::MediaError> read_event(std::string_view line) {
@@ -226,20 +278,25 @@ class EdlReader {
     void settle_speeds() {
         const double fps = grid_.rate.fps();
         for (EdlEvent& event : events_) {
-            if (const auto found = speed_by_reel_.find(event.reel); found != speed_by_reel_.end()) {
-                if (fps > 0 && std::isfinite(found->second) && found->second != 0)
-                    event.speed = found->second / fps;
+            if (event.m2) {
+                if (*event.m2 == 0)
+                    event.freeze = true;
+                else if (fps > 0 && std::isfinite(*event.m2))
+                    event.speed = *event.m2 / fps;
                 continue;
             }
             const std::int64_t record = event.record_out - event.record_in;
             const std::int64_t source = event.source_out - event.source_in;
-            if (record > 0 && source > 0 && record != source)
+            if (record > 0 && source > 0 && record != source) {
                 event.speed = double(source) / double(record);
+                warnings_.add("Event " + std::to_string(event.number) +
+                              " has no speed line; its speed was worked out from its lengths.");
+            }
         }
     }
 
-    document::Clip clip_for(const EdlEvent& event, const document::ClipSource& source,
-                            Time start, Time duration, std::optional<std::uint64_t> link,
+    document::Clip clip_for(const EdlEvent& event, const document::ClipSource& source, Time start,
+                            Time duration, std::optional<std::uint64_t> link,
                             ImportContext& context) const {
         document::Clip clip = document::Clip::create(context.fresh_id(), source, start, duration);
         clip.source_in = grid_.time(event.source_in);
@@ -249,12 +306,14 @@ class EdlReader {
             clip.speed.reverse = *event.speed < 0;
             clip.speed.keep_pitch = false;
         }
+        if (event.freeze) clip.time_remap = document::Param::number(clip.source_in.seconds());
         clip.link = link;
         return clip;
     }
 
     std::expected<TimelineRead, base::MediaError> build() {
-        const std::int64_t first = std::ranges::min_element(events_, {}, &EdlEvent::record_in)->record_in;
+        const std::int64_t first =
+            std::ranges::min_element(events_, {}, &EdlEvent::record_in)->record_in;
         document::VideoFormat video;
         video.width = fallback_.width;
         video.height = fallback_.height;
@@ -275,7 +334,8 @@ class EdlReader {
             marker.id = context.fresh_id();
             marker.time = grid_.time(locator.frame - first);
             marker.name = std::move(locator.name);
-            document::make_mut(context.sequence().markers).push_back(document::share(std::move(marker)));
+            document::make_mut(context.sequence().markers)
+                .push_back(document::share(std::move(marker)));
         }
         const std::uint64_t id = std::move(context).finish();
         return TimelineRead{id, std::move(warnings_).take()};
@@ -290,22 +350,22 @@ class EdlReader {
         const bool black = upper_reel == "BLACK" || upper_reel == "BL";
         document::ClipSource source = document::ColorSource{{0, 0, 0, 1}};
         if (!black) {
-            const std::string& path = event.source_file   ? *event.source_file
+            const std::string& path = event.source_file ? *event.source_file
                                       : event.clip_name ? *event.clip_name
                                                         : event.reel;
             const std::string name = event.clip_name ? *event.clip_name : last_component(path);
-            source = document::MediaSource{
-                context
-                    .media_for_path(media_reference(path).path, name,
-                                    channels.video ? document::MediaKind::Video
-                                                   : document::MediaKind::Audio)
-                    .id};
+            source = document::MediaSource{context
+                                               .media_for_path(media_reference(path).path, name,
+                                                               channels.video
+                                                                   ? document::MediaKind::Video
+                                                                   : document::MediaKind::Audio)
+                                               .id};
         }
         std::optional<std::uint64_t> link;
         if (channels.video && !channels.audio.empty()) link = context.fresh_id();
         if (channels.video) {
-            auto placed = context.place_clip(TrackKind::Video, 0,
-                                             clip_for(event, source, start, duration, link, context));
+            auto placed = context.place_clip(
+                TrackKind::Video, 0, clip_for(event, source, start, duration, link, context));
             if (!placed) return std::unexpected(placed.error());
         }
         if (!black)
@@ -350,7 +410,8 @@ class EdlReader {
     std::string name_ = "EDL";
     bool drop_ = false;
     std::vector<EdlEvent> events_;
-    std::unordered_map<std::string, double> speed_by_reel_;
+    // One colour correction warning per event: the count of events when it was last given.
+    std::size_t colour_warned_ = 0;
     std::vector<Locator> locators_;
     Warnings warnings_{Warnings::Order::AsMet};
 };

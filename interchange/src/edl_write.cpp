@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "base/fixed_text.hpp"
@@ -62,8 +63,8 @@ class EdlWriter {
         });
         for (const Entry& entry : entries) write_event(entry);
         for (const auto& marker : *sequence_.markers)
-            text_ += "* LOC: " + timecode(grid_.frames(marker->time) + sequence_.start_frame) +
-                     " WHITE " + one_line_text(marker->name) + "\n";
+            text_ += "* LOC: " + timecode(record_frame(marker->time)) + " WHITE " +
+                     one_line_text(marker->name) + "\n";
         return {std::move(text_), std::move(warnings_).take()};
     }
 
@@ -101,11 +102,19 @@ class EdlWriter {
         return found == media_.end() ? nullptr : found->second;
     }
 
-    // The reel of a clip on the outgoing side of a dissolve.
-    std::string outgoing_reel(const document::ClipBody& clip) const {
-        if (!std::holds_alternative<document::MediaSource>(clip.source)) return "BL";
-        const auto* item = media_of(clip);
-        return item ? edl_reel_name(item->name) : "AX";
+    // The reel of a source named by `key`: made from `text`, with a number in its last places
+    // when another source has it already or it names black.
+    std::string reel_for(const std::string& key, std::string_view text) {
+        if (const auto found = reels_.find(key); found != reels_.end()) return found->second;
+        const std::string base = edl_reel_name(text);
+        std::string reel = base;
+        for (std::size_t n = 2; taken_.contains(reel); ++n) {
+            const std::string digits = std::to_string(n);
+            reel = base.substr(0, std::min(base.size(), 8 - digits.size())) + digits;
+        }
+        taken_.insert(reel);
+        reels_.emplace(key, reel);
+        return reel;
     }
 
     std::string timecode(std::int64_t frames) const {
@@ -116,58 +125,68 @@ class EdlWriter {
         return grid_.frames(clip->source_in + clip->scaled_duration());
     }
 
+    // A frame of the sequence's time line, counted from its start frame.
+    std::int64_t record_frame(Time t) const {
+        return saturating_add(grid_.frames(t), sequence_.start_frame);
+    }
+
     void write_event(const Entry& entry) {
         if (written_ == 999)
             warnings_.add(
                 "The sequence has more than 999 events; numbering wraps as CMX3600 allows.");
         const document::ClipBody& clip = *entry.clip;
-        std::string source_text;
+        Written self;
         std::optional<std::string> path;
-        std::string reel;
         if (std::holds_alternative<document::MediaSource>(clip.source)) {
             if (const auto* item = media_of(clip)) {
-                source_text = item->name;
+                self.name = item->name;
                 path = base::replace_invalid_utf8(item->path.native());
+                self.reel = reel_for("media " + std::to_string(item->id), self.name);
             } else {
-                source_text = clip.name;
+                self.name = clip.name;
+                self.reel = reel_for("name " + self.name, self.name);
             }
-            reel = edl_reel_name(source_text);
         } else {
-            reel = "BL";
+            self.reel = "BL";
             if (!std::holds_alternative<document::ColorSource>(clip.source))
                 warnings_.add(clip.name + " could not be written to the EDL; it became black.");
         }
+        self.source_out = source_out(entry.clip);
         const std::int64_t source_in = grid_.frames(clip.source_in);
-        const std::int64_t record_in = grid_.frames(entry.clip.start()) + sequence_.start_frame;
-        const std::int64_t record_out = grid_.frames(entry.clip.end()) + sequence_.start_frame;
+        const std::int64_t record_in = record_frame(entry.clip.start());
+        const std::int64_t record_out = record_frame(entry.clip.end());
         ++written_;
         char number[8];
         std::snprintf(number, sizeof number, "%03d", int(written_ % 1000));
-        const std::string times = timecode(source_in) + " " + timecode(source_out(entry.clip)) +
-                                  " " + timecode(record_in) + " " + timecode(record_out);
-        if (entry.label == "V" && entry.dissolve && previous_video_) {
-            const ClipRef& previous = *previous_video_;
-            const std::string out = timecode(source_out(previous));
-            text_ += std::string(number) + "  " + padded(outgoing_reel(*previous), 8) +
-                     " V     C        " + out + " " + out + " " + timecode(record_in) + " " +
-                     timecode(record_in) + "\n";
+        const std::string times = timecode(source_in) + " " + timecode(self.source_out) + " " +
+                                  timecode(record_in) + " " + timecode(record_out);
+        const bool dissolve = entry.label == "V" && entry.dissolve;
+        const std::optional<Written> outgoing = dissolve ? previous_video_ : std::nullopt;
+        if (outgoing) {
+            const std::string out = timecode(outgoing->source_out);
+            text_ += std::string(number) + "  " + padded(outgoing->reel, 8) + " V     C        " +
+                     out + " " + out + " " + timecode(record_in) + " " + timecode(record_in) + "\n";
         }
-        if (entry.label == "V" && entry.dissolve) {
+        if (dissolve) {
             char length[32];
             std::snprintf(length, sizeof length, "%03lld",
                           static_cast<long long>(grid_.frames(*entry.dissolve)));
-            text_ += std::string(number) + "  " + padded(reel, 8) + " V     D    " + length + " " +
-                     times + "\n";
+            text_ += std::string(number) + "  " + padded(self.reel, 8) + " V     D    " + length +
+                     " " + times + "\n";
         } else {
-            text_ += std::string(number) + "  " + padded(reel, 8) + " " + padded(entry.label, 5) +
-                     " C        " + times + "\n";
+            text_ += std::string(number) + "  " + padded(self.reel, 8) + " " +
+                     padded(entry.label, 5) + " C        " + times + "\n";
         }
-        write_speed(clip, reel, source_in);
-        if (reel != "BL") {
-            text_ += "* FROM CLIP NAME: " + one_line_text(source_text) + "\n";
+        write_speed(clip, self.reel, source_in);
+        // After a dissolve the clip it leaves is FROM, the clip it brings in TO.
+        if (outgoing && outgoing->reel != "BL")
+            text_ += "* FROM CLIP NAME: " + one_line_text(outgoing->name) + "\n";
+        if (self.reel != "BL") {
+            text_ += std::string(dissolve ? "* TO CLIP NAME: " : "* FROM CLIP NAME: ") +
+                     one_line_text(self.name) + "\n";
             if (path) text_ += "* SOURCE FILE: " + one_line_text(*path) + "\n";
         }
-        if (entry.label == "V") previous_video_ = entry.clip;
+        if (entry.label == "V") previous_video_ = std::move(self);
         text_ += "\n";
     }
 
@@ -200,7 +219,16 @@ class EdlWriter {
     Warnings warnings_{Warnings::Order::AsMet};
     std::string text_;
     std::size_t written_ = 0;
-    std::optional<ClipRef> previous_video_;
+    // What a later dissolve's outgoing line names of the last video event written.
+    struct Written {
+        std::string reel;
+        std::string name;
+        std::int64_t source_out = 0;
+    };
+    std::optional<Written> previous_video_;
+    // Reels by source, and the reels given, black's two names among them.
+    std::unordered_map<std::string, std::string> reels_;
+    std::unordered_set<std::string> taken_{"BL", "BLACK"};
 };
 
 }  // namespace

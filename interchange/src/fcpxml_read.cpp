@@ -44,6 +44,17 @@ struct Asset {
 
 enum class Wanted { Video, Audio, Both };
 
+// A stretch of the sequence's time, [start, end).
+struct Span {
+    Time start;
+    Time end;
+};
+
+// t times a speed ratio, to the microsecond.
+Time scaled(Time t, double ratio) {
+    return ratio == 1.0 ? t : document::microsecond_time(t.seconds() * ratio);
+}
+
 // An unsigned 32-bit decimal, a leading "+" allowed; 0 when missing or invalid.
 std::uint32_t read_count(std::optional<std::string_view> text) {
     if (!text) return 0;
@@ -84,7 +95,8 @@ xml_node own_element(const xml_node& clip, std::string_view name) {
     return first_descendant(
         clip, [name](const xml_node& n) { return is_element(n, name); },
         [](const xml_node& n) {
-            return xml_attribute(n, "lane") || is_element(n, "marker") || is_element(n, "chapter-marker");
+            return xml_attribute(n, "lane") || is_element(n, "marker") ||
+                   is_element(n, "chapter-marker");
         });
 }
 
@@ -123,17 +135,20 @@ class FcpxmlReader {
         const xml_node root = document.document_element();
         if (!is_element(root, "fcpxml"))
             return std::unexpected(base::MediaError::parse("not an FCPXML document"));
-        if (auto resources = read_resources(root); !resources) return std::unexpected(resources.error());
+        if (auto resources = read_resources(root); !resources)
+            return std::unexpected(resources.error());
         xml_node sequence = first_descendant(root, [](const xml_node& n) {
             return is_element(n, "sequence") && has_ancestor(n, "project");
         });
-        if (!sequence) sequence = first_descendant(root, [](const xml_node& n) { return is_element(n, "sequence"); });
+        if (!sequence)
+            sequence =
+                first_descendant(root, [](const xml_node& n) { return is_element(n, "sequence"); });
         if (!sequence) return std::unexpected(base::MediaError::parse("the file has no project"));
         auto context = start(root, sequence);
         if (!context) return std::unexpected(context.error());
         context_ = &*context;
-        if (const xml_node spine =
-                first_descendant(sequence, [](const xml_node& n) { return is_element(n, "spine"); })) {
+        if (const xml_node spine = first_descendant(
+                sequence, [](const xml_node& n) { return is_element(n, "spine"); })) {
             if (auto read = read_children(spine, Time{}, tc_start_, 0); !read)
                 return std::unexpected(read.error());
         }
@@ -211,7 +226,8 @@ class FcpxmlReader {
         return asset;
     }
 
-    std::expected<ImportContext, base::MediaError> start(const xml_node& root, const xml_node& sequence) {
+    std::expected<ImportContext, base::MediaError> start(const xml_node& root,
+                                                         const xml_node& sequence) {
         std::string name = "Imported sequence";
         for (xml_node at = sequence.parent(); at; at = at.parent())
             if (is_element(at, "project")) {
@@ -235,9 +251,9 @@ class FcpxmlReader {
         auto tc_start = time_of(sequence, "tcStart", Time{});
         if (!tc_start) return std::unexpected(tc_start.error());
         tc_start_ = *tc_start;
-        document::Sequence s = document::Sequence::create(
-            document::edit::fresh_id(project_.timeline.next_id),
-            std::string(document::first_chars(name, 200)), video);
+        document::Sequence s =
+            document::Sequence::create(document::edit::fresh_id(project_.timeline.next_id),
+                                       std::string(document::first_chars(name, 200)), video);
         s.start_frame = base::time_to_frames(video.rate.num, video.rate.den, tc_start_, true);
         if (auto rate = xml_attribute(sequence, "audioRate")) {
             std::string_view digits = *rate;
@@ -273,7 +289,8 @@ class FcpxmlReader {
     }
 
     // A lane attribute of a container or a connected child: nothing when missing or no number.
-    std::expected<std::optional<std::int64_t>, base::MediaError> lane_of(const xml_node& node) const {
+    std::expected<std::optional<std::int64_t>, base::MediaError> lane_of(
+        const xml_node& node) const {
         const auto text = xml_attribute(node, "lane");
         if (!text) return std::nullopt;
         const auto lane = read_lane(*text);
@@ -283,7 +300,8 @@ class FcpxmlReader {
         return lane;
     }
 
-    Result read_children(const xml_node& container, Time base, Time container_start, std::int64_t lane) {
+    Result read_children(const xml_node& container, Time base, Time container_start,
+                         std::int64_t lane) {
         for (const xml_node child : container.children()) {
             if (child.type() != pugi::node_element) continue;
             auto offset = time_of(child, "offset", container_start);
@@ -304,33 +322,25 @@ class FcpxmlReader {
         if (name == "asset-clip" || name == "video" || name == "audio") {
             if (const auto ref = xml_attribute(e, "ref")) {
                 const auto enable = xml_attribute(e, "srcEnable");
-                Wanted wanted = name == "video" ? Wanted::Video : name == "audio" ? Wanted::Audio : Wanted::Both;
-                if (enable == "video") wanted = Wanted::Video;
-                else if (enable == "audio" && name != "video") wanted = Wanted::Audio;
+                Wanted wanted = name == "video"   ? Wanted::Video
+                                : name == "audio" ? Wanted::Audio
+                                                  : Wanted::Both;
+                if (enable == "video")
+                    wanted = Wanted::Video;
+                else if (enable == "audio" && name != "video")
+                    wanted = Wanted::Audio;
                 made = read_clip(e, *ref, at, *start, *duration, lane, wanted);
             }
         } else if (name == "clip") {
-            const auto unlaned = [](std::string_view kind) {
-                return [kind](const xml_node& n) { return is_element(n, kind) && !xml_attribute(n, "lane"); };
-            };
-            const xml_node inner = first_descendant(e, [](const xml_node& n) {
-                return (is_element(n, "video") || is_element(n, "audio")) && !xml_attribute(n, "lane");
-            });
-            if (inner)
-                if (const auto ref = xml_attribute(inner, "ref")) {
-                    auto inner_start = time_of(inner, "start", *start);
-                    if (!inner_start) return std::unexpected(inner_start.error());
-                    const bool both = first_descendant(e, unlaned("audio")) && first_descendant(e, unlaned("video"));
-                    const Wanted wanted = is_element(inner, "audio") && !both ? Wanted::Audio : Wanted::Both;
-                    made = read_clip(e, *ref, at, *inner_start, *duration, lane, wanted);
-                }
+            made = read_story(e, at, *start, *duration, lane);
         } else if (name == "title") {
             if (Time{} < *duration) made = read_title(e, at, *duration, lane);
         } else if (name == "spine") {
             auto own = lane_of(e);
             if (!own) return std::unexpected(own.error());
             return read_children(e, at, *start, lane + own->value_or(0));
-        } else if (name == "mc-clip" || name == "ref-clip" || name == "multicam" || name == "sync-clip") {
+        } else if (name == "mc-clip" || name == "ref-clip" || name == "multicam" ||
+                   name == "sync-clip") {
             xml_node spine;
             for (const xml_node child : e.children())
                 if (is_element(child, "spine")) {
@@ -353,6 +363,43 @@ class FcpxmlReader {
         return read_connected(e, at, *start, lane);
     }
 
+    // The story of a clip element: its children without a lane, each at its own offset, playing
+    // only within the clip's window of its own time, [start, start + duration), and shown on the
+    // clip's lane with everything anchored to them.
+    Result read_story(const xml_node& e, Time at, Time start, Time duration, std::int64_t lane) {
+        const std::optional<Span> outer = window_;
+        const std::optional<std::int64_t> outer_lane = story_lane_;
+        window_ = Span{at, at + duration};
+        if (outer)
+            window_ =
+                Span{std::max(outer->start, window_->start), std::min(outer->end, window_->end)};
+        story_lane_ = lane;
+        Result read;
+        for (const xml_node child : e.children()) {
+            if (child.type() != pugi::node_element || xml_attribute(child, "lane") ||
+                is_element(child, "marker") || is_element(child, "chapter-marker"))
+                continue;
+            auto offset = time_of(child, "offset", start);
+            if (!offset) {
+                read = std::unexpected(offset.error());
+                break;
+            }
+            if (read = read_element(child, at + (*offset - start), lane); !read) break;
+        }
+        window_ = outer;
+        story_lane_ = outer_lane;
+        return read;
+    }
+
+    // The part of [at, at + duration) inside the window of the story being read, if any.
+    std::optional<Span> visible(Time at, Time duration) const {
+        Span span{at, at + duration};
+        if (window_)
+            span = Span{std::max(span.start, window_->start), std::min(span.end, window_->end)};
+        if (!(span.start < span.end)) return std::nullopt;
+        return span;
+    }
+
     Result read_connected(const xml_node& e, Time at, Time start, std::int64_t lane) {
         for (const xml_node child : e.children()) {
             if (child.type() != pugi::node_element) continue;
@@ -368,12 +415,13 @@ class FcpxmlReader {
             auto offset = time_of(child, "offset", start);
             if (!offset) return std::unexpected(offset.error());
             const Time position = at + (*offset - start);
-            const std::int64_t child_lane = lane + **own_lane;
+            const std::int64_t child_lane = story_lane_ ? *story_lane_ : lane + **own_lane;
             if (is_element(child, "spine")) {
                 // A connected storyline counts its children's offsets from its own start.
                 auto spine_start = time_of(child, "start", Time{});
                 if (!spine_start) return std::unexpected(spine_start.error());
-                if (auto read = read_children(child, position, *spine_start, child_lane); !read) return read;
+                if (auto read = read_children(child, position, *spine_start, child_lane); !read)
+                    return read;
             } else if (auto read = read_element(child, position, child_lane); !read) {
                 return read;
             }
@@ -382,23 +430,30 @@ class FcpxmlReader {
     }
 
     Result count_clip() {
-        if (++clips_ > limits_.max_clips) return std::unexpected(base::MediaError::limit("too many clips"));
+        if (++clips_ > limits_.max_clips)
+            return std::unexpected(base::MediaError::limit("too many clips"));
         return {};
     }
 
-    static std::size_t video_index(std::int64_t lane) { return std::size_t(std::max<std::int64_t>(lane, 0)); }
+    static std::size_t video_index(std::int64_t lane) {
+        return std::size_t(std::max<std::int64_t>(lane, 0));
+    }
 
     Result read_clip(const xml_node& e, std::string_view ref, Time at, Time start, Time duration,
                      std::int64_t lane, Wanted wanted) {
         if (!(Time{} < duration)) return {};
+        const std::optional<Span> shown = visible(at, duration);
+        if (!shown) return {};
         const auto found = assets_.find(std::string(ref));
         if (found == assets_.end()) {
-            warnings_.add("A clip refers to media " + std::string(ref) + " that the file does not describe.");
+            warnings_.add("A clip refers to media " + std::string(ref) +
+                          " that the file does not describe.");
             return {};
         }
         const Asset& asset = found->second;
         const MediaPlace place = context_->media_for_path(
-            asset.path, asset.name, asset.video ? document::MediaKind::Video : document::MediaKind::Audio);
+            asset.path, asset.name,
+            asset.video ? document::MediaKind::Video : document::MediaKind::Audio);
         fill_media(place, asset);
         const bool video = asset.video && wanted != Wanted::Audio;
         const bool audio = asset.audio && wanted != Wanted::Video;
@@ -436,21 +491,25 @@ class FcpxmlReader {
         const auto name = xml_attribute(e, "name");
         const bool enabled = xml_attribute(e, "enabled") != "0";
         const auto make = [&] {
-            document::Clip clip = document::Clip::create(context_->fresh_id(), document::MediaSource{place.id},
-                                                         at, duration);
+            document::Clip clip =
+                document::Clip::create(context_->fresh_id(), document::MediaSource{place.id},
+                                       shown->start, shown->end - shown->start);
             clip.name = name ? std::string(document::first_chars(*name, 200)) : asset.name;
-            const Time source_in = start - asset.start;
+            const Time source_in = start - asset.start + scaled(shown->start - at, speed.ratio);
             clip.source_in = source_in < Time{} ? Time{} : source_in;
             clip.speed = speed;
             clip.enabled = enabled;
             clip.link = link;
-            if (volume != 0) document::make_mut(clip.audio).volume_db = document::Param::number(volume);
-            if (opacity != 100) document::make_mut(clip.transform).opacity = document::Param::number(opacity);
+            if (volume != 0)
+                document::make_mut(clip.audio).volume_db = document::Param::number(volume);
+            if (opacity != 100)
+                document::make_mut(clip.transform).opacity = document::Param::number(opacity);
             return clip;
         };
         if (video) {
             if (auto counted = count_clip(); !counted) return counted;
-            if (auto placed = context_->place_clip(TrackKind::Video, video_index(lane), make()); !placed)
+            if (auto placed = context_->place_clip(TrackKind::Video, video_index(lane), make());
+                !placed)
                 return std::unexpected(placed.error());
         }
         if (audio) {
@@ -466,7 +525,8 @@ class FcpxmlReader {
     std::expected<std::optional<double>, base::MediaError> map_speed(const xml_node& map) const {
         std::vector<std::pair<Time, Time>> points;
         for (const xml_node point : map.children()) {
-            if (!is_element(point, "timept") || !xml_attribute(point, "time") || !xml_attribute(point, "value"))
+            if (!is_element(point, "timept") || !xml_attribute(point, "time") ||
+                !xml_attribute(point, "value"))
                 continue;
             auto time = base::parse_time(*xml_attribute(point, "time"));
             if (!time) return std::unexpected(time.error());
@@ -488,7 +548,8 @@ class FcpxmlReader {
         item.duration = asset.duration < Time{} ? Time{} : asset.duration;
         const Format* format = nullptr;
         if (asset.format)
-            if (const auto found = formats_.find(*asset.format); found != formats_.end()) format = &found->second;
+            if (const auto found = formats_.find(*asset.format); found != formats_.end())
+                format = &found->second;
         if (format) {
             if (!item.rate && format->rate) item.rate = format->rate;
             if (format->width != 0) item.width = std::min(format->width, 16384u);
@@ -498,8 +559,11 @@ class FcpxmlReader {
     }
 
     Result read_title(const xml_node& e, Time at, Time duration, std::int64_t lane) {
+        const std::optional<Span> shown = visible(at, duration);
+        if (!shown) return {};
         std::string text;
-        for (xml_node style = first_descendant(e, [](const xml_node& n) { return is_element(n, "text-style"); });
+        for (xml_node style =
+                 first_descendant(e, [](const xml_node& n) { return is_element(n, "text-style"); });
              style; style = next_in(e, style, "text-style"))
             if (is_element(style.parent(), "text"))
                 for (const xml_node child : style.children())
@@ -511,11 +575,14 @@ class FcpxmlReader {
         fields.insert("text", base::JsonValue(text));
         const auto name = xml_attribute(e, "name");
         if (name) fields.insert("name", base::JsonValue(std::string(*name)));
-        document::Clip clip = document::Clip::create(context_->fresh_id(), document::TitleSource{std::move(fields)},
-                                                     at, duration);
+        document::Clip clip =
+            document::Clip::create(context_->fresh_id(), document::TitleSource{std::move(fields)},
+                                   shown->start, shown->end - shown->start);
         clip.name = name ? std::string(document::first_chars(*name, 200)) : "Title";
         if (auto counted = count_clip(); !counted) return counted;
-        if (auto placed = context_->place_clip(TrackKind::Video, video_index(lane), std::move(clip)); !placed)
+        if (auto placed =
+                context_->place_clip(TrackKind::Video, video_index(lane), std::move(clip));
+            !placed)
             return std::unexpected(placed.error());
         return {};
     }
@@ -529,7 +596,8 @@ class FcpxmlReader {
 
     Result add_transitions(const xml_node& e, Time at, Time duration, std::int64_t lane) {
         const std::size_t index = video_index(lane);
-        if (index > last_clip_track) return std::unexpected(base::MediaError::limit("too many tracks"));
+        if (index > last_clip_track)
+            return std::unexpected(base::MediaError::limit("too many tracks"));
         const auto name = xml_attribute(e, "name");
         const auto add = [&](TrackKind kind, std::size_t i, document::TransitionKind type) {
             document::Transition t;
@@ -539,7 +607,8 @@ class FcpxmlReader {
             t.duration = duration;
             t.alignment = document::TransitionAlignment::Center;
             auto& track = context_->track_at(kind, i)[i];
-            document::make_mut(document::make_mut(track).transitions).push_back(document::share(std::move(t)));
+            document::make_mut(document::make_mut(track).transitions)
+                .push_back(document::share(std::move(t)));
         };
         add(TrackKind::Video, index, transition_kind(name.value_or("")));
         add(TrackKind::Audio, 0, {document::TransitionType::CrossFade, {}});
@@ -551,8 +620,10 @@ class FcpxmlReader {
         marker.id = context_->fresh_id();
         marker.time = at;
         marker.duration = duration;
-        marker.name = std::string(document::first_chars(xml_attribute(e, "value").value_or(""), 500));
-        marker.note = std::string(document::first_chars(xml_attribute(e, "note").value_or(""), 2000));
+        marker.name =
+            std::string(document::first_chars(xml_attribute(e, "value").value_or(""), 500));
+        marker.note =
+            std::string(document::first_chars(xml_attribute(e, "note").value_or(""), 2000));
         auto& list = document::make_mut(context_->sequence().markers);
         list.push_back(document::share(std::move(marker)));
         if (list.size() > limits_.max_markers)
@@ -566,6 +637,9 @@ class FcpxmlReader {
     std::unordered_map<std::string, Format> formats_;
     std::unordered_map<std::string, Asset> assets_;
     Time tc_start_;
+    // While a clip element's story is read: its window on the sequence and its lane.
+    std::optional<Span> window_;
+    std::optional<std::int64_t> story_lane_;
     std::uint64_t clips_ = 0;
     Warnings warnings_{Warnings::Order::SortedUnique};
 };

@@ -2,11 +2,20 @@
 // Times as frame counts of one frame rate, and back.
 
 #include <cstdint>
+#include <limits>
 
 #include "base/time.hpp"
 #include "document/frame_rate.hpp"
 
 namespace interchange {
+
+// a + b held to the signed 64-bit range.
+inline std::int64_t saturating_add(std::int64_t a, std::int64_t b) {
+    std::int64_t sum = 0;
+    if (!__builtin_add_overflow(a, b, &sum)) return sum;
+    return b > 0 ? std::numeric_limits<std::int64_t>::max()
+                 : std::numeric_limits<std::int64_t>::min();
+}
 
 struct FrameGrid {
     document::FrameRate rate;

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <numeric>
 #include <optional>
+#include <vector>
 
 #include "base/json_parse.hpp"
 #include "document/edit/edit_error.hpp"
@@ -22,9 +23,9 @@ using document::TrackKind;
 namespace {
 
 constexpr document::FrameRate known_frame_rates[] = {
-    {24000, 1001}, {24, 1}, {25, 1},    {30000, 1001}, {30, 1},  {50, 1},
-    {60000, 1001}, {60, 1}, {48, 1},    {48000, 1001}, {120, 1}, {120000, 1001},
-    {240, 1},      {15, 1}, {12, 1},
+    {24000, 1001}, {24, 1},        {25, 1},  {30000, 1001}, {30, 1},
+    {50, 1},       {60000, 1001},  {60, 1},  {48, 1},       {48000, 1001},
+    {120, 1},      {120000, 1001}, {240, 1}, {15, 1},       {12, 1},
 };
 
 std::optional<document::FrameRate> exact_rate(double h) {
@@ -104,6 +105,28 @@ const JsonValue* active_media_reference(const JsonValue& item) {
     return member(item, "media_reference");
 }
 
+// Whether a value lies more than `depth` levels below the top value; walked without recursion.
+bool nests_deeper(const JsonValue& top, std::uint64_t depth) {
+    std::vector<std::pair<const JsonValue*, std::uint64_t>> stack{{&top, 0}};
+    while (!stack.empty()) {
+        const auto [value, level] = stack.back();
+        stack.pop_back();
+        const auto inner = [&](const JsonValue& v) {
+            if (level + 1 > depth) return false;
+            stack.emplace_back(&v, level + 1);
+            return true;
+        };
+        if (const JsonArray* list = value->as_array()) {
+            for (const JsonValue& v : *list)
+                if (!inner(v)) return true;
+        } else if (const JsonObject* object = value->as_object()) {
+            for (const auto& entry : *object)
+                if (!inner(entry.value)) return true;
+        }
+    }
+    return false;
+}
+
 class OtioReader {
   public:
     OtioReader(document::Project& project, const base::MediaLimits& limits)
@@ -113,18 +136,24 @@ class OtioReader {
                                                        std::uint32_t height) && {
         if (auto size = limits_.check_text_size(text.size()); !size)
             return std::unexpected(size.error());
-        auto parsed = base::parse_json_value(text, base::DuplicateKeys::KeepLast,
-                                             int(std::min<std::uint64_t>(limits_.max_xml_depth, 127)));
+        // A container at the deepest level holds nothing deeper: the parser takes one level more,
+        // and the tree is walked for values past it.
+        auto parsed =
+            base::parse_json_value(text, base::DuplicateKeys::KeepLast,
+                                   int(std::min<std::uint64_t>(limits_.max_xml_depth + 1, 127)));
         if (!parsed) {
             if (parsed.error().too_deep)
                 return std::unexpected(base::MediaError::limit("the file nests too deeply"));
             return std::unexpected(base::MediaError::parse(parsed.error().text()));
         }
+        if (nests_deeper(*parsed, limits_.max_xml_depth))
+            return std::unexpected(base::MediaError::limit("the file nests too deeply"));
         const JsonValue* timeline = find_timeline(*parsed);
         if (!timeline) return std::unexpected(timeline_error_);
         const JsonValue* tracks = member(*timeline, "tracks");
         const JsonArray* children = tracks ? list_member(*tracks, "children") : nullptr;
-        if (!children) return std::unexpected(base::MediaError::parse("the timeline has no tracks"));
+        if (!children)
+            return std::unexpected(base::MediaError::parse("the timeline has no tracks"));
         const document::FrameRate rate = first_rate(*children);
         if (auto size = limits_.check_frame_size(width, height); !size)
             return std::unexpected(size.error());
@@ -146,7 +175,8 @@ class OtioReader {
                 continue;
             }
             const std::string* kind_text = text_member(element, "kind");
-            const TrackKind kind = kind_text && *kind_text == "Audio" ? TrackKind::Audio : TrackKind::Video;
+            const TrackKind kind =
+                kind_text && *kind_text == "Audio" ? TrackKind::Audio : TrackKind::Video;
             const std::size_t index = counts[kind == TrackKind::Audio]++;
             if (index > last_clip_track)
                 return std::unexpected(base::MediaError::limit("too many tracks"));
@@ -199,12 +229,8 @@ class OtioReader {
             }
             if (range->duration <= Time{}) continue;
             if (has_schema(item, "Clip.")) {
-                auto placed = read_clip(item, kind, index, cursor, *range, context);
-                if (!placed) return std::unexpected(placed.error());
-                if (!*placed) {
-                    cursor = cursor + range->duration;
-                    continue;
-                }
+                if (auto placed = read_clip(item, kind, index, cursor, *range, context); !placed)
+                    return std::unexpected(placed.error());
             } else if (has_schema(item, "Stack.")) {
                 warnings_.add("A nested stack was left out.");
             }
@@ -215,17 +241,18 @@ class OtioReader {
         return {};
     }
 
-    // Whether the clip had a media file and was placed.
-    std::expected<bool, base::MediaError> read_clip(const JsonValue& item, TrackKind kind,
+    // A clip without a media file becomes a gap.
+    std::expected<void, base::MediaError> read_clip(const JsonValue& item, TrackKind kind,
                                                     std::size_t index, Time cursor,
-                                                    const TimeRange& range, ImportContext& context) {
+                                                    const TimeRange& range,
+                                                    ImportContext& context) {
         const JsonValue* reference = active_media_reference(item);
         const std::string* url = reference ? text_member(*reference, "target_url") : nullptr;
         const std::string* name_text = text_member(item, "name");
         const std::string name(document::first_chars(name_text ? *name_text : "", 200));
         if (!url) {
             warnings_.add(name + " has no media file; it became a gap.");
-            return false;
+            return {};
         }
         const MediaReference path = media_reference(*url);
         const auto media = context.media_for_path(
@@ -235,6 +262,8 @@ class OtioReader {
         document::Clip clip = document::Clip::create(
             context.fresh_id(), document::MediaSource{media.id}, cursor, range.duration);
         clip.name = name;
+        if (const JsonValue* enabled = member(item, "enabled"); enabled && enabled->as_bool())
+            clip.enabled = *enabled->as_bool();
         const Time source_in = range.start - (available ? available->start : Time{});
         clip.source_in = source_in < Time{} ? Time{} : source_in;
         if (const JsonArray* effects = list_member(item, "effects"); effects && !effects->empty())
@@ -243,7 +272,7 @@ class OtioReader {
             return std::unexpected(base::MediaError::limit("too many clips"));
         auto placed = context.place_clip(kind, index, std::move(clip));
         if (!placed) return std::unexpected(placed.error());
-        return true;
+        return {};
     }
 
     void add_transition(const JsonValue& item, TrackKind kind, std::size_t index, Time cursor,
@@ -255,8 +284,9 @@ class OtioReader {
         document::Transition transition;
         const std::string* type = text_member(item, "transition_type");
         if (type && *type == "SMPTE_Dissolve") {
-            transition.kind.type = kind == TrackKind::Video ? document::TransitionType::CrossDissolve
-                                                            : document::TransitionType::CrossFade;
+            transition.kind.type = kind == TrackKind::Video
+                                       ? document::TransitionType::CrossDissolve
+                                       : document::TransitionType::CrossFade;
         } else {
             transition.kind.type = document::TransitionType::Other;
             transition.kind.other = std::string(document::first_chars(type ? *type : "", 100));

@@ -54,14 +54,23 @@ std::string ascii_lower(std::string_view text) {
 }
 
 // A frame number: Parse "{name} is not a frame number", Limit "{name} is out of range".
-std::expected<std::optional<std::int64_t>, base::MediaError> whole(const xml_node& node, const char* name) {
+std::expected<std::optional<std::int64_t>, base::MediaError> whole(const xml_node& node,
+                                                                   const char* name) {
     const xml_node c = child(node, name);
     if (!c || !*c.text().get()) return std::nullopt;
     std::string_view text = base::trim_white_space(c.text().get());
     const bool negative = text.starts_with('-');
     if (negative || text.starts_with('+')) text.remove_prefix(1);
-    const bool digits = !text.empty() && std::ranges::all_of(text, [](char ch) { return ch >= '0' && ch <= '9'; });
-    if (!digits) return std::unexpected(base::MediaError::parse(std::string(name) + " is not a frame number"));
+    // Some tools write whole numbers with a decimal point: "1055.0".
+    if (const auto point = text.find('.');
+        point != std::string_view::npos && point > 0 &&
+        text.find_first_not_of('0', point + 1) == std::string_view::npos)
+        text = text.substr(0, point);
+    const bool digits =
+        !text.empty() && std::ranges::all_of(text, [](char ch) { return ch >= '0' && ch <= '9'; });
+    if (!digits)
+        return std::unexpected(
+            base::MediaError::parse(std::string(name) + " is not a frame number"));
     std::int64_t value = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (ec != std::errc() || value > max_frame_number)
@@ -75,7 +84,8 @@ std::optional<std::uint32_t> count(const xml_node& node, const char* name) {
     if (text->starts_with('+')) text->remove_prefix(1);
     std::uint32_t value = 0;
     const auto [end, ec] = std::from_chars(text->data(), text->data() + text->size(), value);
-    if (ec != std::errc() || end != text->data() + text->size() || text->empty()) return std::nullopt;
+    if (ec != std::errc() || end != text->data() + text->size() || text->empty())
+        return std::nullopt;
     return value;
 }
 
@@ -102,7 +112,8 @@ std::optional<double> decimal(std::string_view text) {
     if (text.starts_with('+')) text.remove_prefix(1);
     double value = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) return std::nullopt;
+    if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
+        return std::nullopt;
     return value;
 }
 
@@ -131,11 +142,14 @@ struct TransitionSpan {
     Alignment alignment = Alignment::Center;
 
     std::int64_t frame() const {
-        return alignment == Alignment::Start ? start : alignment == Alignment::End ? end : start + (end - start) / 2;
+        return alignment == Alignment::Start ? start
+               : alignment == Alignment::End ? end
+                                             : start + (end - start) / 2;
     }
 };
 
-std::expected<std::optional<TransitionSpan>, base::MediaError> transition_span(const xml_node& item) {
+std::expected<std::optional<TransitionSpan>, base::MediaError> transition_span(
+    const xml_node& item) {
     if (!item || std::string_view(item.name()) != "transitionitem") return std::nullopt;
     auto start = whole(item, "start");
     if (!start) return std::unexpected(start.error());
@@ -162,9 +176,11 @@ class XmemlReader {
         : project_(project), limits_(limits) {}
 
     std::expected<TimelineRead, base::MediaError> read(std::string_view text) && {
-        if (auto size = limits_.check_text_size(text.size()); !size) return std::unexpected(size.error());
+        if (auto size = limits_.check_text_size(text.size()); !size)
+            return std::unexpected(size.error());
         pugi::xml_document document;
-        if (auto parsed = parse_xml(document, text, limits_); !parsed) return std::unexpected(parsed.error());
+        if (auto parsed = parse_xml(document, text, limits_); !parsed)
+            return std::unexpected(parsed.error());
         const xml_node root = document.document_element();
         if (std::string_view(root.name()) != "xmeml")
             return std::unexpected(base::MediaError::parse("not a Final Cut Pro 7 XML document"));
@@ -176,7 +192,8 @@ class XmemlReader {
             if (name == "sequence" && !has_sequence_ancestor(n)) sequences.push_back(n);
             return true;
         });
-        if (sequences.empty()) return std::unexpected(base::MediaError::parse("the file has no sequence"));
+        if (sequences.empty())
+            return std::unexpected(base::MediaError::parse("the file has no sequence"));
         if (sequences.size() != 1)
             warnings_.add("The file holds " + std::to_string(sequences.size()) +
                           " sequences; the first one was imported.");
@@ -194,9 +211,12 @@ class XmemlReader {
             const xml_node list = child(media, kind == TrackKind::Video ? "video" : "audio");
             std::size_t number = 0;
             for (xml_node track = list.first_child(); track; track = track.next_sibling()) {
-                if (track.type() != pugi::node_element || std::string_view(track.name()) != "track") continue;
-                if (number == max_track_elements) return std::unexpected(base::MediaError::limit("too many tracks"));
-                if (auto read = read_track(track, kind, number++); !read) return std::unexpected(read.error());
+                if (track.type() != pugi::node_element || std::string_view(track.name()) != "track")
+                    continue;
+                if (number == max_track_elements)
+                    return std::unexpected(base::MediaError::limit("too many tracks"));
+                if (auto read = read_track(track, kind, number++); !read)
+                    return std::unexpected(read.error());
             }
         }
         for (xml_node marker = sequence.first_child(); marker; marker = marker.next_sibling())
@@ -231,7 +251,8 @@ class XmemlReader {
         document::VideoFormat video;
         video.rate = rate_of(sequence).value_or(FrameRate{25, 1});
         grid_ = FrameGrid{video.rate};
-        const xml_node sample = child(child(child(child(sequence, "media"), "video"), "format"), "samplecharacteristics");
+        const xml_node sample = child(child(child(child(sequence, "media"), "video"), "format"),
+                                      "samplecharacteristics");
         const auto width = count(sample, "width");
         const auto height = count(sample, "height");
         video.width = width && *width >= 16 ? *width : 1920;
@@ -243,7 +264,9 @@ class XmemlReader {
         const auto name = text_of(sequence, "name");
         document::Sequence s = document::Sequence::create(
             document::edit::fresh_id(project_.timeline.next_id),
-            std::string(document::first_chars(name && !name->empty() ? *name : "Imported sequence", 200)), video);
+            std::string(
+                document::first_chars(name && !name->empty() ? *name : "Imported sequence", 200)),
+            video);
         auto start = whole(child(sequence, "timecode"), "frame");
         if (!start) return std::unexpected(start.error());
         if (*start && **start > 0) s.start_frame = **start;
@@ -259,9 +282,11 @@ class XmemlReader {
         entry.rate = rate_of(file);
         auto duration = whole(file, "duration");
         if (!duration) return std::unexpected(duration.error());
-        entry.duration = FrameGrid{entry.rate.value_or(grid_.rate)}.time(std::max<std::int64_t>(duration->value_or(0), 0));
+        entry.duration = FrameGrid{entry.rate.value_or(grid_.rate)}.time(
+            std::max<std::int64_t>(duration->value_or(0), 0));
         const auto name = text_of(file, "name");
-        entry.name = name && !name->empty() ? std::string(document::first_chars(*name, 200)) : file_stem_text(entry.path);
+        entry.name = name && !name->empty() ? std::string(document::first_chars(*name, 200))
+                                            : file_stem_text(entry.path);
         const xml_node media = child(file, "media");
         const xml_node sample = child(child(media, "video"), "samplecharacteristics");
         entry.width = std::min(count(sample, "width").value_or(0), limits_.max_side);
@@ -273,7 +298,8 @@ class XmemlReader {
                 if (!first_audio) first_audio = c;
                 ++audio;
             }
-        if (const auto channels = count(first_audio, "channelcount"); channels && *channels >= audio)
+        if (const auto channels = count(first_audio, "channelcount");
+            channels && *channels >= audio)
             audio = *channels;
         entry.channels = std::min(audio, 64u);
         entry.video = !media || child(media, "video");
@@ -285,7 +311,8 @@ class XmemlReader {
         auto& list = context_->track_at(kind, number);
         document::Track& made = document::make_mut(list[number]);
         made.locked = switch_of(track, "locked").value_or(false);
-        if (const auto enabled = switch_of(track, "enabled"); enabled && !*enabled) made.muted = true;
+        if (const auto enabled = switch_of(track, "enabled"); enabled && !*enabled)
+            made.muted = true;
         for (xml_node item = track.first_child(); item; item = item.next_sibling()) {
             if (item.type() != pugi::node_element) continue;
             const std::string_view name = item.name();
@@ -314,16 +341,27 @@ class XmemlReader {
             auto text = text_of(effect, "name");
             if (!text || text->empty()) text = text_of(effect, "effectid");
             const std::string lower = ascii_lower(text.value_or(""));
-            const auto has = [&](const char* word) { return lower.find(word) != std::string::npos; };
-            if (has("white")) t.kind.type = TransitionType::DipToWhite;
-            else if (has("black") || has("fade in fade out")) t.kind.type = TransitionType::DipToBlack;
-            else if (lower.empty() || has("dissolve")) t.kind.type = TransitionType::CrossDissolve;
-            else if (has("wipe")) t.kind.type = TransitionType::Wipe;
-            else if (has("push")) t.kind.type = TransitionType::Push;
-            else if (has("slide")) t.kind.type = TransitionType::Slide;
-            else if (has("iris")) t.kind.type = TransitionType::Iris;
-            else if (has("zoom")) t.kind.type = TransitionType::Zoom;
-            else t.kind = {TransitionType::Other, std::string(document::first_chars(lower, 100))};
+            const auto has = [&](const char* word) {
+                return lower.find(word) != std::string::npos;
+            };
+            if (has("white"))
+                t.kind.type = TransitionType::DipToWhite;
+            else if (has("black") || has("fade in fade out"))
+                t.kind.type = TransitionType::DipToBlack;
+            else if (lower.empty() || has("dissolve"))
+                t.kind.type = TransitionType::CrossDissolve;
+            else if (has("wipe"))
+                t.kind.type = TransitionType::Wipe;
+            else if (has("push"))
+                t.kind.type = TransitionType::Push;
+            else if (has("slide"))
+                t.kind.type = TransitionType::Slide;
+            else if (has("iris"))
+                t.kind.type = TransitionType::Iris;
+            else if (has("zoom"))
+                t.kind.type = TransitionType::Zoom;
+            else
+                t.kind = {TransitionType::Other, std::string(document::first_chars(lower, 100))};
         }
         using document::TransitionAlignment;
         t.alignment = (*span)->alignment == Alignment::Start ? TransitionAlignment::StartAtCut
@@ -333,7 +371,8 @@ class XmemlReader {
         t.duration = grid_.time((*span)->end - (*span)->start);
         t.id = context_->fresh_id();
         auto& track = context_->track_at(kind, number)[number];
-        document::make_mut(document::make_mut(track).transitions).push_back(document::share(std::move(t)));
+        document::make_mut(document::make_mut(track).transitions)
+            .push_back(document::share(std::move(t)));
         return {};
     }
 
@@ -341,12 +380,16 @@ class XmemlReader {
     std::optional<double> filter_value(const xml_node& item, std::string_view effect_id,
                                        std::string_view parameter_id, const char* keyframed) {
         for (xml_node filter = item.first_child(); filter; filter = filter.next_sibling()) {
-            if (filter.type() != pugi::node_element || std::string_view(filter.name()) != "filter") continue;
+            if (filter.type() != pugi::node_element || std::string_view(filter.name()) != "filter")
+                continue;
             const xml_node effect = child(filter, "effect");
             const auto id = text_of(effect, "effectid");
             if (!id || ascii_lower(*id) != effect_id) continue;
-            for (xml_node parameter = effect.first_child(); parameter; parameter = parameter.next_sibling()) {
-                if (parameter.type() != pugi::node_element || std::string_view(parameter.name()) != "parameter") continue;
+            for (xml_node parameter = effect.first_child(); parameter;
+                 parameter = parameter.next_sibling()) {
+                if (parameter.type() != pugi::node_element ||
+                    std::string_view(parameter.name()) != "parameter")
+                    continue;
                 const auto pid = text_of(parameter, "parameterid");
                 if (!pid || ascii_lower(*pid) != parameter_id) continue;
                 const xml_node keyframe = child(parameter, "keyframe");
@@ -362,12 +405,16 @@ class XmemlReader {
     std::optional<std::string_view> filter_text(const xml_node& item, std::string_view effect_id,
                                                 std::string_view parameter_id) const {
         for (xml_node filter = item.first_child(); filter; filter = filter.next_sibling()) {
-            if (filter.type() != pugi::node_element || std::string_view(filter.name()) != "filter") continue;
+            if (filter.type() != pugi::node_element || std::string_view(filter.name()) != "filter")
+                continue;
             const xml_node effect = child(filter, "effect");
             const auto id = text_of(effect, "effectid");
             if (!id || ascii_lower(*id) != effect_id) continue;
-            for (xml_node parameter = effect.first_child(); parameter; parameter = parameter.next_sibling()) {
-                if (parameter.type() != pugi::node_element || std::string_view(parameter.name()) != "parameter") continue;
+            for (xml_node parameter = effect.first_child(); parameter;
+                 parameter = parameter.next_sibling()) {
+                if (parameter.type() != pugi::node_element ||
+                    std::string_view(parameter.name()) != "parameter")
+                    continue;
                 const auto pid = text_of(parameter, "parameterid");
                 if (pid && ascii_lower(*pid) == parameter_id) return text_of(parameter, "value");
             }
@@ -425,24 +472,30 @@ class XmemlReader {
             return {};
         if (!(first < last)) return {};
 
-        const auto speed_value = filter_value(item, "timeremap", "speed", "A speed ramp was carried over as one speed.");
+        const auto speed_value =
+            filter_value(item, "timeremap", "speed", "A speed ramp was carried over as one speed.");
         const auto reverse_text = filter_text(item, "timeremap", "reverse");
-        const bool reverse = reverse_text ? ascii_lower(*reverse_text) == "true" : speed_value && *speed_value < 0;
+        const bool reverse =
+            reverse_text ? ascii_lower(*reverse_text) == "true" : speed_value && *speed_value < 0;
         double speed = 1;
         if (speed_value && *speed_value != 0)
             speed = std::abs(*speed_value) / 100;
         else if (given_start && given_end && *out_value && **out_value > in && last > first)
             speed = double(std::max(in, **out_value) - in) / double(last - first);
         speed = std::clamp(speed, 0.01, 1000.0);
-        const auto opacity = filter_value(item, "opacity", "opacity", "Animated opacity was carried over as its first value.");
-        const auto level = filter_value(item, "audiolevels", "level", "Animated audio levels were carried over as their first value.");
+        const auto opacity = filter_value(item, "opacity", "opacity",
+                                          "Animated opacity was carried over as its first value.");
+        const auto level =
+            filter_value(item, "audiolevels", "level",
+                         "Animated audio levels were carried over as their first value.");
 
-        const MediaPlace place = context_->media_for_path(entry.path, entry.name,
-                                                          entry.video ? document::MediaKind::Video
-                                                                      : document::MediaKind::Audio);
+        const MediaPlace place = context_->media_for_path(
+            entry.path, entry.name,
+            entry.video ? document::MediaKind::Video : document::MediaKind::Audio);
         fill_media(place, entry);
         std::vector<std::string> refs;
-        for (xml_node link = item.first_child(); link && refs.size() < 64; link = link.next_sibling())
+        for (xml_node link = item.first_child(); link && refs.size() < 64;
+             link = link.next_sibling())
             if (link.type() == pugi::node_element && std::string_view(link.name()) == "link")
                 if (const auto ref = text_of(link, "linkclipref")) refs.emplace_back(*ref);
         std::ranges::sort(refs);
@@ -455,10 +508,12 @@ class XmemlReader {
             if (added) at->second = context_->fresh_id();
             link = at->second;
         }
-        if (++clips_ > limits_.max_clips) return std::unexpected(base::MediaError::limit("too many clips"));
+        if (++clips_ > limits_.max_clips)
+            return std::unexpected(base::MediaError::limit("too many clips"));
         const Time position = grid_.time(first);
-        document::Clip clip = document::Clip::create(context_->fresh_id(), document::MediaSource{place.id},
-                                                     position, grid_.time(last) - position);
+        document::Clip clip =
+            document::Clip::create(context_->fresh_id(), document::MediaSource{place.id}, position,
+                                   grid_.time(last) - position);
         clip.name = name;
         clip.speed.ratio = speed;
         clip.speed.reverse = reverse;
@@ -466,18 +521,21 @@ class XmemlReader {
         clip.source_in = clip_grid.time(in) + scaled(grid_.time(offset), speed);
         clip.link = link;
         if (kind == TrackKind::Audio && level) {
-            const double db = *level > 0 ? std::clamp(20 * std::log10(*level), -144.0, 24.0) : -144.0;
+            const double db =
+                *level > 0 ? std::clamp(20 * std::log10(*level), -144.0, 24.0) : -144.0;
             document::make_mut(clip.audio).volume_db = document::Param::number(db);
         }
         if (kind == TrackKind::Video && opacity)
-            document::make_mut(clip.transform).opacity = document::Param::number(std::clamp(*opacity, 0.0, 100.0));
+            document::make_mut(clip.transform).opacity =
+                document::Param::number(std::clamp(*opacity, 0.0, 100.0));
         const Time clip_start = clip.start;
         const Time source_in = clip.source_in;
         if (auto placed = context_->place_clip(kind, number, std::move(clip)); !placed)
             return std::unexpected(placed.error());
         if (kind != TrackKind::Video) return {};
         for (xml_node marker = item.first_child(); marker; marker = marker.next_sibling()) {
-            if (marker.type() != pugi::node_element || std::string_view(marker.name()) != "marker") continue;
+            if (marker.type() != pugi::node_element || std::string_view(marker.name()) != "marker")
+                continue;
             auto marker_in = whole(marker, "in");
             if (!marker_in) return std::unexpected(marker_in.error());
             const Time into = clip_grid.time(marker_in->value_or(0)) - source_in;
@@ -511,11 +569,14 @@ class XmemlReader {
         marker.id = context_->fresh_id();
         marker.time = grid_.time(std::max<std::int64_t>(0, placed ? frame : frame + in_frame));
         if (*out && **out > in_frame) marker.duration = grid_.time(**out - in_frame);
-        marker.name = std::string(document::first_chars(text_of(element, "name").value_or(""), 500));
-        marker.note = std::string(document::first_chars(text_of(element, "comment").value_or(""), 2000));
+        marker.name =
+            std::string(document::first_chars(text_of(element, "name").value_or(""), 500));
+        marker.note =
+            std::string(document::first_chars(text_of(element, "comment").value_or(""), 2000));
         auto& list = document::make_mut(context_->sequence().markers);
         list.push_back(document::share(std::move(marker)));
-        if (list.size() > limits_.max_markers) return std::unexpected(base::MediaError::limit("too many markers"));
+        if (list.size() > limits_.max_markers)
+            return std::unexpected(base::MediaError::limit("too many markers"));
         return {};
     }
 
@@ -531,7 +592,8 @@ class XmemlReader {
 
 }  // namespace
 
-std::expected<TimelineRead, base::MediaError> read_xmeml(document::Project& project, std::string_view text,
+std::expected<TimelineRead, base::MediaError> read_xmeml(document::Project& project,
+                                                         std::string_view text,
                                                          const base::MediaLimits& limits) {
     return XmemlReader(project, limits).read(text);
 }

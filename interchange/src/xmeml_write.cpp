@@ -25,8 +25,8 @@ std::uint32_t timebase(document::FrameRate rate) {
 }
 
 std::string element(int indent, std::string_view name, std::string_view value) {
-    return std::string(std::size_t(indent), ' ') + "<" + std::string(name) + ">" + std::string(value) +
-           "</" + std::string(name) + ">\n";
+    return std::string(std::size_t(indent), ' ') + "<" + std::string(name) + ">" +
+           std::string(value) + "</" + std::string(name) + ">\n";
 }
 
 std::string line(int indent, std::string_view text) {
@@ -34,8 +34,10 @@ std::string line(int indent, std::string_view text) {
 }
 
 std::string rate_block(int indent, document::FrameRate rate) {
-    return line(indent, "<rate>") + element(indent + 2, "timebase", std::to_string(timebase(rate))) +
-           element(indent + 2, "ntsc", rate.den == 1001 ? "TRUE" : "FALSE") + line(indent, "</rate>");
+    return line(indent, "<rate>") +
+           element(indent + 2, "timebase", std::to_string(timebase(rate))) +
+           element(indent + 2, "ntsc", rate.den == 1001 ? "TRUE" : "FALSE") +
+           line(indent, "</rate>");
 }
 
 const char* flag(bool on) {
@@ -60,16 +62,18 @@ class XmemlWriter {
         number_clips();
         const auto rate = sequence_.video.rate;
         const bool drop = sequence_.video.drop_frame && rate.den == 1001 && rate.num % 30000 == 0;
-        std::string t = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE xmeml>\n<xmeml version=\"5\">\n";
+        std::string t =
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE xmeml>\n<xmeml version=\"5\">\n";
         t += line(2, "<sequence id=\"sequence-1\">");
         t += element(4, "name", escape_xml_text(sequence_.name));
         t += element(4, "duration",
-                     std::to_string(grid_.frames(document::Sequence::duration(sequence_.video_tracks,
-                                                                              sequence_.audio_tracks))));
+                     std::to_string(grid_.frames(document::Sequence::duration(
+                         sequence_.video_tracks, sequence_.audio_tracks))));
         t += rate_block(4, rate);
         t += line(4, "<timecode>") + rate_block(6, rate);
-        t += element(6, "string", base::format_timecode(sequence_.start_frame, rate.num, rate.den,
-                                                        sequence_.video.drop_frame));
+        t += element(6, "string",
+                     base::format_timecode(sequence_.start_frame, rate.num, rate.den,
+                                           sequence_.video.drop_frame));
         t += element(6, "frame", std::to_string(sequence_.start_frame));
         t += element(6, "displayformat", drop ? "DF" : "NDF");
         t += line(4, "</timecode>") + line(4, "<media>") + line(6, "<video>") + line(8, "<format>");
@@ -78,21 +82,28 @@ class XmemlWriter {
         t += element(12, "height", std::to_string(sequence_.video.height));
         t += element(12, "pixelaspectratio", "square");
         t += line(10, "</samplecharacteristics>") + line(8, "</format>");
-        for (const auto& track : *sequence_.video_tracks) t += write_track(*track, TrackKind::Video);
+        for (const auto& track : *sequence_.video_tracks)
+            t += write_track(*track, TrackKind::Video);
         t += line(6, "</video>") + line(6, "<audio>") + element(8, "numOutputChannels", "2");
-        for (const auto& track : *sequence_.audio_tracks) t += write_track(*track, TrackKind::Audio);
+        for (const auto& track : *sequence_.audio_tracks)
+            t += write_track(*track, TrackKind::Audio);
         t += line(6, "</audio>") + line(4, "</media>");
         for (const auto& marker : *sequence_.markers) {
             const bool point = marker->duration.num <= 0;
             t += line(4, "<marker>") + element(6, "name", escape_xml_text(marker->name));
             t += element(6, "comment", escape_xml_text(marker->note));
             t += element(6, "in", std::to_string(grid_.frames(marker->time)));
-            t += element(6, "out", point ? "-1" : std::to_string(grid_.frames(marker->time + marker->duration)));
+            t += element(
+                6, "out",
+                point ? "-1" : std::to_string(grid_.frames(marker->time + marker->duration)));
             t += line(4, "</marker>");
         }
         t += line(2, "</sequence>") + "</xmeml>\n";
-        if (left_out_) warnings_.add("Titles, colour clips, nested sequences and adjustment clips were left out.");
-        if (animated_) warnings_.add("Animated values and speed ramps were written as their first value.");
+        if (left_out_)
+            warnings_.add(
+                "Titles, colour clips, nested sequences and adjustment clips were left out.");
+        if (animated_)
+            warnings_.add("Animated values and speed ramps were written as their first value.");
         if (!sequence_.captions->empty())
             warnings_.add("Captions are not part of this format; export them as SRT.");
         return {std::move(t), std::move(warnings_).take()};
@@ -102,20 +113,24 @@ class XmemlWriter {
     void number_clips() {
         std::size_t counter = 0;
         for (const TrackKind kind : {TrackKind::Video, TrackKind::Audio}) {
-            const auto& tracks = *(kind == TrackKind::Video ? sequence_.video_tracks : sequence_.audio_tracks);
+            const auto& tracks =
+                *(kind == TrackKind::Video ? sequence_.video_tracks : sequence_.audio_tracks);
             for (std::size_t t = 0; t < tracks.size(); ++t) {
                 std::size_t in_track = 0;
                 for (const ClipRef clip : tracks[t]->clips) {
                     if (!std::holds_alternative<document::MediaSource>(clip->source)) continue;
-                    items_.insert_or_assign(clip->id, ClipItem{"clipitem-" + std::to_string(++counter),
-                                                               t + 1, kind, ++in_track});
+                    items_.insert_or_assign(
+                        clip->id,
+                        ClipItem{"clipitem-" + std::to_string(++counter), t + 1, kind, ++in_track});
                 }
             }
         }
         for (const TrackKind kind : {TrackKind::Video, TrackKind::Audio})
-            for (const auto& track : *(kind == TrackKind::Video ? sequence_.video_tracks : sequence_.audio_tracks))
+            for (const auto& track :
+                 *(kind == TrackKind::Video ? sequence_.video_tracks : sequence_.audio_tracks))
                 for (const ClipRef clip : track->clips)
-                    if (clip->link && items_.contains(clip->id)) links_[*clip->link].push_back(clip->id);
+                    if (clip->link && items_.contains(clip->id))
+                        links_[*clip->link].push_back(clip->id);
     }
 
     std::string write_track(const document::Track& track, TrackKind kind) {
@@ -148,7 +163,8 @@ class XmemlWriter {
                  line(18, "</samplecharacteristics>") + line(16, "</video>");
         if (item.kind == document::MediaKind::Audio || item.audio_channels != 0)
             t += line(16, "<audio>") +
-                 element(18, "channelcount", std::to_string(std::clamp(item.audio_channels, 1u, 64u))) +
+                 element(18, "channelcount",
+                         std::to_string(std::clamp(item.audio_channels, 1u, 64u))) +
                  line(16, "</audio>");
         return t + line(14, "</media>") + line(12, "</file>");
     }
@@ -163,8 +179,9 @@ class XmemlWriter {
 
     static std::string parameter(std::string_view id, std::string_view name, std::string_view value,
                                  std::string_view range = {}) {
-        return line(16, "<parameter>") + element(18, "parameterid", id) + element(18, "name", name) +
-               std::string(range) + element(18, "value", value) + line(16, "</parameter>");
+        return line(16, "<parameter>") + element(18, "parameterid", id) +
+               element(18, "name", name) + std::string(range) + element(18, "value", value) +
+               line(16, "</parameter>");
     }
 
     std::string write_clip(const ClipRef& clip, TrackKind kind) {
@@ -178,9 +195,10 @@ class XmemlWriter {
         const document::MediaItem& item = *found->second;
         const ClipItem& numbered = items_.at(clip->id);
         const std::int64_t start = grid_.frames(clip.start());
-        const std::int64_t end = std::max(start + 1, grid_.frames(clip.end()));
+        const std::int64_t end = std::max(saturating_add(start, 1), grid_.frames(clip.end()));
         const std::int64_t in = std::max<std::int64_t>(0, grid_.frames(clip->source_in));
-        const std::int64_t out = in + std::max<std::int64_t>(1, grid_.frames(clip->scaled_duration()));
+        const std::int64_t out =
+            saturating_add(in, std::max<std::int64_t>(1, grid_.frames(clip->scaled_duration())));
         std::string t = line(10, "<clipitem id=\"" + numbered.id + "\">");
         t += element(12, "name", escape_xml_text(clip->name.empty() ? item.name : clip->name));
         t += element(12, "enabled", flag(clip->enabled));
@@ -198,29 +216,33 @@ class XmemlWriter {
         if (r != 1.0 || reverse || remap) {
             const double speed = r != 1.0 ? (reverse ? -100 * r : 100 * r) : reverse ? -100 : 100;
             animated_ = animated_ || remap;
-            t += filter("Time Remap", "timeremap", "motion", "video",
-                        parameter("speed", "speed", std::isfinite(speed) ? xml_number(speed) : "0") +
-                            parameter("reverse", "reverse", flag(reverse)));
+            t +=
+                filter("Time Remap", "timeremap", "motion", "video",
+                       parameter("speed", "speed", std::isfinite(speed) ? xml_number(speed) : "0") +
+                           parameter("reverse", "reverse", flag(reverse)));
         }
         if (kind == TrackKind::Audio) {
             const document::Param& volume = clip->audio->volume_db;
             const double v = volume.number_at(Time{});
             if (std::isfinite(v) && std::abs(v) > 0.000001)
-                t += filter("Audio Levels", "audiolevels", "audiolevels", "audio",
-                            parameter("level", "Level", xml_number(std::pow(10.0, v / 20)),
-                                      element(18, "valuemin", "0") + element(18, "valuemax", "3.98109")));
+                t += filter(
+                    "Audio Levels", "audiolevels", "audiolevels", "audio",
+                    parameter("level", "Level", xml_number(std::pow(10.0, v / 20)),
+                              element(18, "valuemin", "0") + element(18, "valuemax", "3.98109")));
             animated_ = animated_ || !volume.keys.empty();
         } else {
             const document::Param& opacity = clip->transform->opacity;
             const double v = opacity.number_at(Time{});
             if (std::isfinite(v) && std::abs(v - 100) > 0.000001)
-                t += filter("Opacity", "opacity", "motion", "video",
-                            parameter("opacity", "Opacity", xml_number(v),
-                                      element(18, "valuemin", "0") + element(18, "valuemax", "100")));
+                t += filter(
+                    "Opacity", "opacity", "motion", "video",
+                    parameter("opacity", "Opacity", xml_number(v),
+                              element(18, "valuemin", "0") + element(18, "valuemax", "100")));
             animated_ = animated_ || !opacity.keys.empty();
         }
         if (clip->link)
-            if (const auto group = links_.find(*clip->link); group != links_.end() && group->second.size() >= 2)
+            if (const auto group = links_.find(*clip->link);
+                group != links_.end() && group->second.size() >= 2)
                 for (const std::uint64_t member : group->second) {
                     const ClipItem& m = items_.at(member);
                     t += line(12, "<link>") + element(14, "linkclipref", m.id) +
@@ -236,14 +258,15 @@ class XmemlWriter {
         using document::TransitionType;
         const std::int64_t p = grid_.frames(transition.at);
         const std::int64_t d = std::max<std::int64_t>(1, grid_.frames(transition.duration));
-        const std::int64_t start = transition.alignment == TransitionAlignment::Center       ? p - d / 2
-                                   : transition.alignment == TransitionAlignment::StartAtCut ? p
-                                                                                             : p - d;
+        const std::int64_t start =
+            transition.alignment == TransitionAlignment::Center       ? saturating_add(p, -(d / 2))
+            : transition.alignment == TransitionAlignment::StartAtCut ? p
+                                                                      : saturating_add(p, -d);
         const TransitionType type = transition.kind.type;
         if (type != TransitionType::CrossDissolve && type != TransitionType::DipToBlack &&
             type != TransitionType::CrossFade)
             warnings_.add("Transitions other than dissolves were written as dissolves.");
-        const char* name = kind == TrackKind::Audio            ? "Cross Fade (+3dB)"
+        const char* name = kind == TrackKind::Audio             ? "Cross Fade (+3dB)"
                            : type == TransitionType::DipToBlack ? "Dip to Color Dissolve"
                                                                 : "Cross Dissolve";
         const char* id = kind == TrackKind::Audio ? "KGAudioTransCrossFade3dB" : name;
@@ -251,11 +274,13 @@ class XmemlWriter {
                                 : transition.alignment == TransitionAlignment::StartAtCut ? "start"
                                                                                           : "end";
         return line(10, "<transitionitem>") + rate_block(12, sequence_.video.rate) +
-               element(12, "start", std::to_string(start)) + element(12, "end", std::to_string(start + d)) +
-               element(12, "alignment", alignment) + line(12, "<effect>") + element(14, "name", name) +
-               element(14, "effectid", id) + element(14, "effecttype", "transition") +
-               element(14, "mediatype", kind == TrackKind::Audio ? "audio" : "video") + line(12, "</effect>") +
-               line(10, "</transitionitem>");
+               element(12, "start", std::to_string(start)) +
+               element(12, "end", std::to_string(saturating_add(start, d))) +
+               element(12, "alignment", alignment) + line(12, "<effect>") +
+               element(14, "name", name) + element(14, "effectid", id) +
+               element(14, "effecttype", "transition") +
+               element(14, "mediatype", kind == TrackKind::Audio ? "audio" : "video") +
+               line(12, "</effect>") + line(10, "</transitionitem>");
     }
 
     const document::Sequence& sequence_;

@@ -1,106 +1,114 @@
 #include "xml_document.hpp"
 
-#include <cstring>
-#include <memory>
+#include <cstdlib>
 
 namespace interchange {
 namespace {
 
-bool is_blank(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
+// The bytes the parser on this thread may still take, or none while no parse is limited.
+thread_local std::size_t* parse_budget = nullptr;
 
-// The position after `end` found from `from`, or npos.
-std::size_t after(std::string_view text, std::size_t from, std::string_view end) {
-    const std::size_t at = text.find(end, from);
-    return at == std::string_view::npos ? at : at + end.size();
-}
-
-// The position after the ">" that closes a start or end tag begun at `from`, skipping quoted
-// attribute values, which may hold ">".
-std::size_t after_tag(std::string_view text, std::size_t from) {
-    for (std::size_t i = from; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '"' || c == '\'') {
-            i = text.find(c, i + 1);
-            if (i == std::string_view::npos) return i;
-        } else if (c == '>') {
-            return i + 1;
-        }
+void* budgeted_allocate(std::size_t size) {
+    if (parse_budget) {
+        if (size > *parse_budget) return nullptr;
+        *parse_budget -= size;
     }
-    return std::string_view::npos;
+    return std::malloc(size);
 }
 
-}  // namespace
+void budgeted_deallocate(void* pointer) {
+    std::free(pointer);
+}
 
-std::expected<void, base::MediaError> check_xml_shape(std::string_view text,
-                                                      const base::MediaLimits& limits) {
+// Charges what the parser allocates on this thread to `bytes` while it lives.
+class ParseBudget {
+  public:
+    explicit ParseBudget(std::size_t bytes) : bytes_(bytes) {
+        // Installed once; both functions are the parser's own malloc and free when no budget
+        // is set, so documents made before or outside a budget are freed alike.
+        static const bool installed = [] {
+            pugi::set_memory_management_functions(budgeted_allocate, budgeted_deallocate);
+            return true;
+        }();
+        (void)installed;
+        parse_budget = &bytes_;
+    }
+    ~ParseBudget() { parse_budget = nullptr; }
+    ParseBudget(const ParseBudget&) = delete;
+    ParseBudget& operator=(const ParseBudget&) = delete;
+
+  private:
+    std::size_t bytes_;
+};
+
+// Room for the text's copy and more than `nodes` nodes: the parser keeps each element, text
+// or attribute in at most 64 bytes of pages of 32 KiB.
+std::size_t budget_for(std::size_t text_bytes, std::uint64_t nodes) {
+    constexpr std::uint64_t per_node = 72;
+    constexpr std::uint64_t slack = std::uint64_t{1} << 20;
+    const std::uint64_t node_bytes = (nodes + 1) * per_node + slack;
+    return text_bytes + std::size_t(std::min<std::uint64_t>(node_bytes, SIZE_MAX - text_bytes));
+}
+
+bool counts(const pugi::xml_node& node) {
+    const pugi::xml_node_type type = node.type();
+    return type == pugi::node_element || type == pugi::node_pcdata || type == pugi::node_cdata;
+}
+
+// Parse "the XML holds more than {n} nodes" once the elements, texts and attributes counted in
+// document order pass the limits' node count, Limit "the XML nests too deeply" for an element
+// more than the limits' depth below the root, whichever comes first; walked without recursion.
+std::expected<void, base::MediaError> check_xml_tree(const pugi::xml_document& document,
+                                                     const base::MediaLimits& limits) {
     std::uint64_t nodes = 0;
     std::uint64_t depth = 0;
-    bool root_seen = false;
-    const auto count = [&]() -> std::expected<void, base::MediaError> {
-        if (++nodes > limits.max_xml_nodes)
-            return std::unexpected(base::MediaError::parse(
-                "the XML holds more than " + std::to_string(limits.max_xml_nodes) + " nodes"));
-        return {};
-    };
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        if (text[pos] != '<') {
-            bool blank = true;
-            for (; pos < text.size() && text[pos] != '<'; ++pos)
-                if (!is_blank(text[pos])) blank = false;
-            if (!blank)
-                if (auto counted = count(); !counted) return counted;
+    const pugi::xml_node top = document;
+    pugi::xml_node at = top.first_child();
+    while (at) {
+        if (counts(at)) {
+            nodes += 1 + std::uint64_t(std::distance(at.attributes_begin(), at.attributes_end()));
+            if (nodes > limits.max_xml_nodes)
+                return std::unexpected(base::MediaError::parse(
+                    "the XML holds more than " + std::to_string(limits.max_xml_nodes) + " nodes"));
+            // The root lies at level 0: an element's level is the count of elements around it.
+            if (at.type() == pugi::node_element && depth > limits.max_xml_depth)
+                return std::unexpected(base::MediaError::limit("the XML nests too deeply"));
+        }
+        if (at.first_child()) {
+            at = at.first_child();
+            ++depth;
             continue;
         }
-        const std::string_view rest = text.substr(pos);
-        std::size_t next;
-        if (rest.starts_with("<!--")) {
-            next = after(text, pos + 4, "-->");
-            if (auto counted = count(); !counted) return counted;
-        } else if (rest.starts_with("<![CDATA[")) {
-            next = after(text, pos + 9, "]]>");
-            if (auto counted = count(); !counted) return counted;
-        } else if (rest.starts_with("<!")) {
-            // A declaration is read through: its internal subset, comments and quoted values
-            // included, is scanned like the rest, so nothing in it can hide what follows.
-            next = pos + 2;
-        } else if (rest.starts_with("<?")) {
-            const bool declaration = rest.starts_with("<?xml") && rest.size() > 5 &&
-                                     (is_blank(rest[5]) || rest[5] == '?');
-            next = after(text, pos + 2, "?>");
-            if (!declaration)
-                if (auto counted = count(); !counted) return counted;
-        } else if (rest.starts_with("</")) {
-            next = after_tag(text, pos + 2);
-            if (depth > 0) --depth;
-        } else {
-            next = after_tag(text, pos + 1);
-            if (auto counted = count(); !counted) return counted;
-            // The root lies at level 0, so an element's level is the count of open elements.
-            if (root_seen && depth > limits.max_xml_depth)
-                return std::unexpected(base::MediaError::limit("the XML nests too deeply"));
-            root_seen = true;
-            if (next != std::string_view::npos && text[next - 2] != '/') ++depth;
+        while (at != top && !at.next_sibling()) {
+            at = at.parent();
+            --depth;
         }
-        if (next == std::string_view::npos) break;
-        pos = next;
+        if (at == top) break;
+        at = at.next_sibling();
     }
     return {};
 }
 
+}  // namespace
+
 std::expected<void, base::MediaError> parse_xml(pugi::xml_document& document, std::string_view text,
                                                 const base::MediaLimits& limits) {
-    if (auto shape = check_xml_shape(text, limits); !shape) return shape;
-    const pugi::xml_parse_result result =
-        document.load_buffer(text.data(), text.size(),
-                             pugi::parse_cdata | pugi::parse_escapes | pugi::parse_eol |
-                                 pugi::parse_wconv_attribute,
-                             pugi::encoding_utf8);
+    pugi::xml_parse_result result;
+    {
+        const ParseBudget budget(budget_for(text.size(), limits.max_xml_nodes));
+        result = document.load_buffer(
+            text.data(), text.size(),
+            pugi::parse_cdata | pugi::parse_escapes | pugi::parse_eol | pugi::parse_wconv_attribute,
+            pugi::encoding_utf8);
+    }
+    // What was built before a failure is checked too, so that a limit met first is named.
+    if (auto shape = check_xml_tree(document, limits); !shape) return shape;
+    if (result.status == pugi::status_out_of_memory)
+        return std::unexpected(base::MediaError::parse(
+            "the XML holds more than " + std::to_string(limits.max_xml_nodes) + " nodes"));
     if (!result)
-        return std::unexpected(base::MediaError::parse(std::string(result.description()) +
-                                                       " at byte " + std::to_string(result.offset)));
+        return std::unexpected(base::MediaError::parse(
+            std::string(result.description()) + " at byte " + std::to_string(result.offset)));
     return {};
 }
 

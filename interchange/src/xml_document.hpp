@@ -3,26 +3,22 @@
 
 #include <expected>
 #include <optional>
+#include <pugixml.hpp>
 #include <string>
 #include <string_view>
-
-#include <pugixml.hpp>
 
 #include "base/media_error.hpp"
 #include "base/media_limits.hpp"
 
 namespace interchange {
 
-// Counts the nodes (elements, non-blank texts, CDATA sections, comments and processing
-// instructions) and the element depth of the text in one pass that allocates nothing: Parse
-// for more than the limits' node count, Limit "the XML nests too deeply" for an element more
-// than the limits' depth below the root. What is malformed is left to the parser.
-std::expected<void, base::MediaError> check_xml_shape(std::string_view text,
-                                                      const base::MediaLimits& limits);
-
-// The document of the text after check_xml_shape: parsed as UTF-8 whatever it declares, its
-// document type declaration skipped, only the predefined and numeric references decoded
-// (others stay as written), no file or network read. Parse with the parser's message.
+// The document of the text: parsed as UTF-8 whatever it declares, its document type declaration
+// skipped, only the predefined and numeric references decoded (others stay as written), no file
+// or network read. The parser's memory is bounded while it builds the tree, and the tree (what
+// was built before a failure too) is checked without recursion: Parse "the XML holds more than
+// {n} nodes" once its elements, texts and attributes pass the limits' node count, Limit "the XML
+// nests too deeply" for an element more than the limits' depth below the root, whichever comes
+// first in document order; else Parse with the parser's message.
 std::expected<void, base::MediaError> parse_xml(pugi::xml_document& document, std::string_view text,
                                                 const base::MediaLimits& limits);
 

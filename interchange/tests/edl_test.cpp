@@ -64,7 +64,8 @@ TEST(Edl, WritesItsLinesByteForByte) {
               "\n"
               "004  INTERVIE V     C        00:00:04;10 00:00:04;10 01:00:06;28 01:00:06;28\n"
               "004  BROLL    V     D    010 00:00:00;12 00:00:03;22 01:00:06;28 01:00:10;08\n"
-              "* FROM CLIP NAME: B roll\n"
+              "* FROM CLIP NAME: Interview A\n"
+              "* TO CLIP NAME: B roll\n"
               "* SOURCE FILE: /media/b roll.mov\n"
               "\n"
               "005  BROLL    V     C        00:00:10;00 00:00:14;00 01:00:10;08 01:00:12;08\n"
@@ -74,7 +75,8 @@ TEST(Edl, WritesItsLinesByteForByte) {
               "\n"
               "006  BROLL    V     C        00:00:14;00 00:00:14;00 01:00:12;08 01:00:12;08\n"
               "006  LOSTSHOT V     D    008 00:00:00;00 00:00:01;10 01:00:12;08 01:00:13;18\n"
-              "* FROM CLIP NAME: Lost shot\n"
+              "* FROM CLIP NAME: B roll\n"
+              "* TO CLIP NAME: Lost shot\n"
               "\n"
               "* LOC: 01:00:04;18 WHITE Intro\n"
               "* LOC: 01:00:08;18 WHITE Middle\n");
@@ -146,25 +148,26 @@ TEST(Edl, RandomSequencesReadBack) {
         ASSERT_TRUE(written.has_value());
         const document::Sequence& original = active_sequence(p);
         auto before = clip_facts(p, {.video_tracks = 1, .audio_tracks = 4});
-        const auto read = read_edl(p, written->text, {},
-                                   {1280, 720, original.video.rate});
+        const auto read = read_edl(p, written->text, {}, {1280, 720, original.video.rate});
         if (before.empty()) {
             EXPECT_EQ(read, std::unexpected(base::MediaError::parse("no events were found")));
             continue;
         }
         ASSERT_TRUE(read.has_value()) << read.error().text();
         const document::Sequence& copy = *p.timeline.sequences->back();
-        EXPECT_EQ(copy.video.drop_frame, original.video.drop_frame && original.video.rate.num % 30000 == 0);
+        EXPECT_EQ(copy.video.drop_frame,
+                  original.video.drop_frame && original.video.rate.num % 30000 == 0);
         // Start frames differ by where the first event records; absolute frames agree.
         const std::int64_t first = std::ranges::min_element(before, {}, &ClipFact::start)->start;
         EXPECT_EQ(copy.start_frame, first);
         p.active = read->sequence;
         auto after = clip_facts(p);
         ASSERT_EQ(after.size(), before.size());
-        // Speeds go by reel, the last speed line of a reel for all its events: not compared.
+        // Each event has its own speed line, in frames a second to one decimal.
+        EXPECT_TRUE(read->warnings.empty()) << read->warnings.front();
         for (std::size_t i = 0; i < after.size(); ++i) {
+            EXPECT_NEAR(after[i].ratio, before[i].ratio, 0.05 / copy.video.rate.fps()) << i;
             after[i].ratio = before[i].ratio;
-            after[i].reverse = before[i].reverse;
         }
         EXPECT_EQ(after, before);
         const auto& in = *original.video_tracks->front()->transitions;
@@ -185,7 +188,9 @@ TEST(Edl, LineBreaksInNamesStayInTheirLine) {
     for (auto& item : media) {
         auto& m = document::make_mut(item);
         m.name = "a\nb\rc\u2028d";
-        m.path = "/media/x\n002  EVIL V     C        00:00:00:00 00:00:01:00 00:00:00:00 00:00:01:00\u2029.mov";
+        m.path =
+            "/media/x\n002  EVIL V     C        00:00:00:00 00:00:01:00 00:00:00:00 "
+            "00:00:01:00\u2029.mov";
     }
     const auto written = write_edl(p.timeline.media, p.timeline.sequences, p.active);
     ASSERT_TRUE(written.has_value());
@@ -195,13 +200,47 @@ TEST(Edl, LineBreaksInNamesStayInTheirLine) {
         "awk '/^[0-9][0-9][0-9]  / && !($4 == \"C\" && $5 == $6 && $7 == $8)' " +
         (dir / "a.edl").string() + " | wc -l");
     EXPECT_EQ(events.output, "6\n");
-    const std::size_t clips = clip_facts(p, {.video_tracks = 1, .audio_tracks = 4, .enabled_only = true}).size();
+    const std::size_t clips =
+        clip_facts(p, {.video_tracks = 1, .audio_tracks = 4, .enabled_only = true}).size();
     EXPECT_EQ(clips, 6u);
     const auto read = read_edl(p, written->text, {}, {1920, 1080, {30000, 1001}});
     ASSERT_TRUE(read.has_value());
     p.active = read->sequence;
     EXPECT_EQ(clip_facts(p).size(), clips);
     EXPECT_EQ((*active_sequence(p).video_tracks)[0]->clips[0]->name, "a b c d");
+}
+
+// Media whose names begin alike, or spell black, get reels of their own, so that every clip
+// reads back with its own media and speed.
+TEST(Edl, ReelsNameOneSourceEach) {
+    Project p = project_at({25, 1});
+    auto& s = document::make_mut(document::make_mut(p.timeline.sequences).front());
+    auto& v1 = document::make_mut(document::make_mut(s.video_tracks)[0]);
+    const char* names[] = {"Interview A", "Interview B", "Black", "interview_a2"};
+    for (std::uint64_t i = 0; i < std::size(names); ++i) {
+        document::MediaItem item;
+        item.id = 100 + i;
+        item.name = names[i];
+        item.path = "/m/" + std::to_string(i) + ".mov";
+        document::make_mut(p.timeline.media).push_back(document::share(item));
+        auto clip = document::Clip::create(200 + i, document::MediaSource{item.id},
+                                           Time{std::int64_t(i), 1}, Time{1, 1});
+        clip.speed.ratio = double(i + 1);
+        ASSERT_TRUE(v1.insert_clip(clip).has_value());
+    }
+    const auto written = write_edl(p.timeline.media, p.timeline.sequences, p.active);
+    ASSERT_TRUE(written.has_value());
+    for (const char* reel : {"001  INTERVIE ", "002  INTERVI2 ", "003  BLACK2 ", "004  INTERVI3 "})
+        EXPECT_NE(written->text.find(reel), std::string::npos) << reel;
+    const auto read = read_edl(p, written->text, {}, {1920, 1080, {25, 1}});
+    ASSERT_TRUE(read.has_value());
+    p.active = read->sequence;
+    const auto facts = clip_facts(p);
+    ASSERT_EQ(facts.size(), 4u);
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(facts[i].path, "/m/" + std::to_string(i) + ".mov");
+        EXPECT_EQ(facts[i].ratio, double(i + 1));
+    }
 }
 
 TEST(Edl, ReelNames) {
@@ -225,13 +264,27 @@ TEST(Edl, ReadsTheSamplesOfOtherTools) {
     const std::string wipe = "Event 2 uses a wipe pattern; it became a plain wipe.";
     const SampleCase cases[] = {
         {"25fps.edl", {25, 1}, 4, 496, 0, 0, 0, {}},
-        {"25fps.edl", {24, 1}, 3, -1, 0, 0, 0,
+        {"25fps.edl",
+         {24, 1},
+         3,
+         -1,
+         0,
+         0,
+         0,
          {"Event 4 has a timecode that could not be read and was left out."}},
         {"dissolve_test.edl", {24, 1}, 3, 20, 86400, 1, 0, {}},
         {"dissolve_test_2.edl", {24, 1}, 3, 20, 86400, 1, 0, {}},
         {"gap_test.edl", {24, 1}, 3, 126, -1, 0, 0, {}},
         {"multi_audio.edl", {24, 1}, 2, 81982, -1, 0, 0, {}},
-        {"screening_example.edl", {24, 1}, 9, 1049, 86243, 0, 3, {}},
+        {"screening_example.edl",
+         {24, 1},
+         9,
+         1049,
+         86243,
+         0,
+         3,
+         {"The locator colour RED was left out.", "The locator colour PINK was left out.",
+          "The locator colour GREEN was left out."}},
         {"speed_effects_small.edl", {24, 1}, 5, 16636, -1, 0, 0, {}},
         {"transition_duration.edl", {24, 1}, 4, 408, 87572, 1, 0, {}},
         {"wipe_test.edl", {24, 1}, 3, 20, -1, 1, 0, {wipe}},
@@ -255,6 +308,22 @@ TEST(Edl, ReadsTheSamplesOfOtherTools) {
         for (const auto& t : *s.audio_tracks) transitions += t->transitions->size();
         EXPECT_EQ(transitions, c.transitions);
         EXPECT_EQ(s.markers->size(), c.markers);
+        const auto& v1 = s.video_tracks->front()->clips;
+        if (std::string(c.file) == "dissolve_test.edl") {
+            // The dissolve's FROM names the clip it leaves, its TO the clip it brings in.
+            ASSERT_EQ(v1.size(), 3u);
+            EXPECT_EQ(v1[1]->name, "clip_B");
+            EXPECT_EQ(v1[1]->source, v1[2]->source);
+            EXPECT_NE(v1[1]->source, v1[0]->source);
+        }
+        if (std::string(c.file) == "speed_effects_small.edl") {
+            // Two frozen frames, then the freeze's reel at its own speed, then 47.6 fps.
+            ASSERT_EQ(v1.size(), 5u);
+            for (std::size_t i = 0; i < 5; ++i)
+                EXPECT_EQ(v1[i]->time_remap.has_value(), i == 1 || i == 2) << i;
+            EXPECT_EQ(v1[3]->speed.ratio, 1.0);
+            EXPECT_NEAR(v1[4]->speed.ratio, 47.6 / 24, 1e-12);
+        }
         if (std::string(c.file) == "multi_audio.edl") {
             ASSERT_EQ(s.audio_tracks->size(), 2u);
             EXPECT_EQ((*s.audio_tracks)[0]->clips.size(), 1u);
@@ -296,23 +365,38 @@ TEST(Edl, ReadingRules) {
         EXPECT_EQ((*s.audio_tracks)[1]->clips[0]->link, video->link);
         EXPECT_EQ((*s.video_tracks)[0]->clips.size(), 2u);
         EXPECT_EQ((*s.audio_tracks)[0]->clips.size(), 1u);
-        EXPECT_TRUE(std::holds_alternative<document::ColorSource>((*s.video_tracks)[0]->clips[1]->source));
+        EXPECT_TRUE(
+            std::holds_alternative<document::ColorSource>((*s.video_tracks)[0]->clips[1]->source));
     }
     {
-        // M2 anywhere sets the reel's speed; a 50-to-25 span without one gives 2.
+        // An M2 line belongs to the event before it, not to the other events of its reel; 000.0
+        // holds the source in frame; a 50-to-25 span without one gives 2, and says so.
         auto [p, r] = read(
+            "M2   TAPE1 10.0 00:00:00:00\n"
             "001  TAPE1 V  C        00:00:00:00 00:00:01:00 00:00:00:00 00:00:01:00\n"
-            "002  TAPE2 V  C        00:00:00:00 00:00:02:00 00:00:01:00 00:00:02:00\n"
-            "003  TAPE3 V  C        00:00:00:00 00:00:01:00 00:00:02:00 00:00:03:00\n"
             "M2   TAPE1 50.0 00:00:00:00\n"
-            "M2   TAPE3 -25.0 00:00:00:00\n");
+            "002  TAPE1 V  C        00:00:05:00 00:00:06:00 00:00:01:00 00:00:02:00\n"
+            "003  TAPE3 V  C        00:00:00:00 00:00:01:00 00:00:02:00 00:00:03:00\n"
+            "M2   TAPE3 -25.0 00:00:00:00\n"
+            "004  TAPE4 V  C        00:00:03:00 00:00:03:01 00:00:03:00 00:00:04:00\n"
+            "M2   TAPE4       000.0                00:00:03:00\n"
+            "005  TAPE5 V  C        00:00:00:00 00:00:02:00 00:00:04:00 00:00:05:00\n");
         ASSERT_TRUE(r.has_value());
+        EXPECT_EQ(r->warnings,
+                  std::vector<std::string>{
+                      "Event 5 has no speed line; its speed was worked out from its lengths."});
         const auto& clips = (*active_sequence(p).video_tracks)[0]->clips;
-        EXPECT_EQ(clips[0]->speed.ratio, 2.0);
-        EXPECT_EQ(clips[1]->speed.ratio, 2.0);
-        EXPECT_EQ(clips[2]->speed.ratio, 1.0);
-        EXPECT_TRUE(clips[2]->speed.reverse);
+        const std::pair<double, bool> speeds[] = {
+            {2, false}, {1, false}, {1, true}, {1, false}, {2, false}};
+        for (std::size_t i = 0; i < std::size(speeds); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(clips[i]->speed.ratio, speeds[i].first);
+            EXPECT_EQ(clips[i]->speed.reverse, speeds[i].second);
+            EXPECT_EQ(clips[i]->time_remap.has_value(), i == 3);
+        }
         EXPECT_FALSE(clips[2]->speed.keep_pitch);
+        EXPECT_EQ(clips[3]->time_remap, document::Param::number(3.0));
+        EXPECT_EQ(clips[3]->source_in, (Time{3, 1}));
     }
     {
         // ";" at 25/1 is no timecode; the clip name after it belongs to the last accepted event.
@@ -321,8 +405,9 @@ TEST(Edl, ReadingRules) {
             "002  B V  C        00:00:00;00 00:00:01:00 00:00:01:00 00:00:02:00\n"
             "* FROM CLIP NAME: late\n");
         ASSERT_TRUE(r.has_value());
-        EXPECT_EQ(r->warnings, std::vector<std::string>{
-                                   "Event 2 has a timecode that could not be read and was left out."});
+        EXPECT_EQ(r->warnings,
+                  std::vector<std::string>{
+                      "Event 2 has a timecode that could not be read and was left out."});
         EXPECT_EQ((*active_sequence(p).video_tracks)[0]->clips[0]->name, "late");
     }
 }
@@ -333,10 +418,48 @@ TEST(Edl, TooManyEvents) {
     for (int i = 0; i < 100001; ++i) text += line;
     Project p = project_at({25, 1});
     const std::size_t sequences = p.timeline.sequences->size();
-    EXPECT_EQ(read_edl(p, text, {}, {}), std::unexpected(base::MediaError::limit("too many events")));
+    EXPECT_EQ(read_edl(p, text, {}, {}),
+              std::unexpected(base::MediaError::limit("too many events")));
     EXPECT_EQ(p.timeline.sequences->size(), sequences);
     text.resize(text.size() - line.size());
     EXPECT_TRUE(read_edl(p, text, {}, {}).has_value());
+}
+
+// What a list holds that the sequence cannot keep is counted in the warnings, in the order met.
+TEST(Edl, WhatIsLeftOutIsCounted) {
+    Project p = project_at({25, 1});
+    const auto r = read_edl(p,
+                            "001  A V  C        00:00:00:00 00:00:01:00 00:00:00:00 00:00:01:00\n"
+                            "*ASC_SOP (1.1 1 1)(0 0 0)(1 1 1)\n"
+                            "*ASC_SAT 0.9\n"
+                            "* FROM CLIP: /m/a.mov\n"
+                            "* FROM FILE: /m/b.mov\n"
+                            "* LOC: 00:00:00:10 RED check this\n"
+                            "* LOC: 00:00:00:12 WHITE fine\n"
+                            "002  B V  C        00:00:00:00 00:00:02:00 00:00:01:00 00:00:02:00\n",
+                            {}, {1920, 1080, {25, 1}});
+    ASSERT_TRUE(r.has_value()) << r.error().text();
+    EXPECT_EQ(r->warnings,
+              (std::vector<std::string>{
+                  "Event 1 has a colour correction (ASC CDL) that was left out.",
+                  "Event 1 names its file in a comment that was not read.",
+                  "Event 1 names its file in a comment that was not read.",
+                  "The locator colour RED was left out.",
+                  "Event 2 has no speed line; its speed was worked out from its lengths.",
+              }));
+}
+
+TEST(Edl, TooManyMarkers) {
+    std::string text = "001  A V  C        00:00:00:00 00:00:01:00 00:00:00:00 00:00:01:00\n";
+    const std::string line = "* LOC: 00:00:00:10 WHITE m\n";
+    for (int i = 0; i < 100001; ++i) text += line;
+    Project p = project_at({25, 1});
+    EXPECT_EQ(read_edl(p, text, {}, {}),
+              std::unexpected(base::MediaError::limit("too many markers")));
+    text.resize(text.size() - line.size());
+    const auto r = read_edl(p, text, {}, {});
+    ASSERT_TRUE(r.has_value());
+    EXPECT_EQ(p.timeline.sequences->back()->markers->size(), 100000u);
 }
 
 }  // namespace

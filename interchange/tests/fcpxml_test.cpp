@@ -23,8 +23,8 @@ namespace interchange {
 namespace {
 
 using base::Time;
-using base::test::ScratchDir;
 using base::test::run_command;
+using base::test::ScratchDir;
 using base::test::write_file;
 using document::Project;
 using document::TrackKind;
@@ -65,13 +65,14 @@ TEST(Fcpxml, WritesItsTemplatesByteForByte) {
     const auto w = write_fcpxml(p.timeline.media, p.timeline.sequences, p.active);
     ASSERT_TRUE(w.has_value());
     EXPECT_EQ(w->text, base::test::read_file(std::string(LUMORA_TEST_DATA) + "/fixture.fcpxml"));
-    EXPECT_EQ(w->warnings,
-              std::vector<std::string>{"Titles, colour clips and nested sequences were written as gaps."});
+    EXPECT_EQ(w->warnings, std::vector<std::string>{
+                               "Titles, colour clips and nested sequences were written as gaps."});
 }
 
 TEST(Fcpxml, TheDocumentTypeAcceptsEverySampleRate) {
-    const std::pair<std::uint32_t, const char*> rates[] = {
-        {32000, "32k"}, {44100, "44.1k"}, {48000, "48k"}, {96000, "96k"}, {192000, "192k"}, {22050, nullptr}};
+    const std::pair<std::uint32_t, const char*> rates[] = {{32000, "32k"},   {44100, "44.1k"},
+                                                           {48000, "48k"},   {96000, "96k"},
+                                                           {192000, "192k"}, {22050, nullptr}};
     for (const auto& [hz, text] : rates) {
         SCOPED_TRACE(hz);
         const Project p = with_sample_rate(hz);
@@ -79,7 +80,8 @@ TEST(Fcpxml, TheDocumentTypeAcceptsEverySampleRate) {
         ASSERT_TRUE(w.has_value());
         EXPECT_EQ(xmllint(w->text, true), "0\n");
         const bool left_out = std::ranges::count(
-            w->warnings, "The sequence's sample rate cannot be written in FCPXML; it was left out.");
+            w->warnings,
+            "The sequence's sample rate cannot be written in FCPXML; it was left out.");
         EXPECT_EQ(left_out, text == nullptr);
         if (text) {
             EXPECT_NE(w->text.find(std::string("audioRate=\"") + text + "\">"), std::string::npos);
@@ -93,7 +95,8 @@ TEST(Fcpxml, TheDocumentTypeAcceptsEverySampleRate) {
 TEST(Fcpxml, AnyNameGivesAWellFormedDocument) {
     Project p = fixture_project();
     for (auto& item : document::make_mut(p.timeline.media))
-        document::make_mut(item).name = "a & b < c > d \" e ' f \r g \uFFFF h \uFFFE \x01 \xff\xfe end";
+        document::make_mut(item).name =
+            "a & b < c > d \" e ' f \r g \uFFFF h \uFFFE \x01 \xff\xfe end";
     auto& s = document::make_mut(document::make_mut(p.timeline.sequences).front());
     s.name = "<&'\"\r\uFFFF>";
     const std::string text = written(p);
@@ -102,7 +105,8 @@ TEST(Fcpxml, AnyNameGivesAWellFormedDocument) {
     const auto r = read(fresh, text);
     ASSERT_TRUE(r.has_value()) << r.error().text();
     EXPECT_EQ(active_sequence(fresh).name, "<&'\">");
-    EXPECT_EQ(fresh.timeline.media->back()->name, "a & b < c > d \" e ' f  g  h   \uFFFD\uFFFD end");
+    EXPECT_EQ(fresh.timeline.media->back()->name,
+              "a & b < c > d \" e ' f  g  h   \uFFFD\uFFFD end");
 }
 
 TEST(Fcpxml, ReadsBackWhatTheFixtureWrote) {
@@ -189,10 +193,12 @@ TEST(Fcpxml, RandomSequencesReadBack) {
             after[i].ratio = sorted_before[i].ratio;
         }
         EXPECT_EQ(after, sorted_before);
-        EXPECT_EQ(s.markers->size(), original.video_tracks->front()->clips.empty() &&
-                                             document::Sequence::duration(original.video_tracks, original.audio_tracks) == Time{}
-                                         ? 0u
-                                         : original.markers->size());
+        EXPECT_EQ(s.markers->size(),
+                  original.video_tracks->front()->clips.empty() &&
+                          document::Sequence::duration(original.video_tracks,
+                                                       original.audio_tracks) == Time{}
+                      ? 0u
+                      : original.markers->size());
     }
 }
 
@@ -210,8 +216,16 @@ struct FcpxmlSample {
 
 TEST(Fcpxml, ReadsTheSamplesOfOtherTools) {
     const FcpxmlSample cases[] = {
-        {"fcpx_clips.fcpxml", "Imported sequence", {3, 1}, {4}, 0, 0, 0, Time{70, 1}, {}},
-        {"fcpx_project.fcpxml", "OpenTimeline_Project", {4, 3, 1}, {7, 1}, 3, 3, 8, Time{140, 1},
+        // The sound a clip element keeps below its picture lies on A2, where its lane puts it.
+        {"fcpx_clips.fcpxml", "Imported sequence", {3, 1}, {2, 2}, 0, 0, 0, Time{70, 1}, {}},
+        {"fcpx_project.fcpxml",
+         "OpenTimeline_Project",
+         {4, 3, 1},
+         {3, 5},
+         3,
+         3,
+         8,
+         Time{140, 1},
          {"compound_clip_1 is a compound or multicam clip; it was left out."}},
     };
     for (const FcpxmlSample& c : cases) {
@@ -241,7 +255,8 @@ TEST(Fcpxml, ReadsTheSamplesOfOtherTools) {
             EXPECT_NE(std::ranges::find(starts, Time{119, 2}), starts.end());
             bool marker_4 = false;
             for (const auto& m : *s.markers)
-                if (m->name == "Marker 4") marker_4 = m->time == Time{50, 1} + Time{19, 2} + Time{167, 30} - Time{1, 2};
+                if (m->name == "Marker 4")
+                    marker_4 = m->time == Time{50, 1} + Time{19, 2} + Time{167, 30} - Time{1, 2};
             EXPECT_TRUE(marker_4);
         }
         // Written again, the sequence passes the document type and reads back the same.
@@ -265,8 +280,10 @@ std::string document_with(const std::string& spine, const std::string& before_sp
     return "<?xml version=\"1.0\"?>\n<fcpxml version=\"1.10\"><resources>"
            "<format id=\"r1\" frameDuration=\"1/25s\" width=\"1920\" height=\"1080\"/>"
            "<asset id=\"r2\" name=\"a\" hasVideo=\"1\" hasAudio=\"1\" duration=\"100s\">"
-           "<media-rep src=\"file:///m/a.mov\"/></asset></resources><library><event><project name=\"P\">"
-           "<sequence format=\"r1\">" + before_spine + "<spine>" + spine +
+           "<media-rep src=\"file:///m/a.mov\"/></asset></resources><library><event><project "
+           "name=\"P\">"
+           "<sequence format=\"r1\">" +
+           before_spine + "<spine>" + spine +
            "</spine></sequence></project></event></library></fcpxml>";
 }
 
@@ -292,14 +309,18 @@ TEST(Fcpxml, ReadingRules) {
     for (int i = 0; i < 3; ++i) lanes += "<spine lane=\"256\">";
     lanes += "<transition duration=\"1s\"/>";
     for (int i = 0; i < 3; ++i) lanes += "</spine>";
-    EXPECT_EQ(read(p, document_with(lanes)), std::unexpected(base::MediaError::limit("too many tracks")));
+    EXPECT_EQ(read(p, document_with(lanes)),
+              std::unexpected(base::MediaError::limit("too many tracks")));
 
-    ASSERT_TRUE(read(p, document_with(clip + "<asset-clip ref=\"r2\" lane=\"2\" offset=\"2s\" duration=\"1s\"/>"
-                                              "<asset-clip ref=\"r2\" lane=\"-1\" offset=\"2s\" duration=\"1s\"/>"
-                                              "<asset-clip ref=\"r2\" offset=\"2s\" duration=\"1s\"/>"
-                                              "</asset-clip><transition name=\"Star\" offset=\"4.5s\" duration=\"1s\"/>"
-                                              "<asset-clip ref=\"r9\" offset=\"5s\" duration=\"1s\"/>"))
-                    .has_value());
+    ASSERT_TRUE(
+        read(p,
+             document_with(
+                 clip + "<asset-clip ref=\"r2\" lane=\"2\" offset=\"2s\" duration=\"1s\"/>"
+                        "<asset-clip ref=\"r2\" lane=\"-1\" offset=\"2s\" duration=\"1s\"/>"
+                        "<asset-clip ref=\"r2\" offset=\"2s\" duration=\"1s\"/>"
+                        "</asset-clip><transition name=\"Star\" offset=\"4.5s\" duration=\"1s\"/>"
+                        "<asset-clip ref=\"r9\" offset=\"5s\" duration=\"1s\"/>"))
+            .has_value());
     const document::Sequence& s = active_sequence(p);
     // The lane -1 clip's picture finds V1 taken and goes to V2; sound fills A1, then A2 for
     // the lane 2 clip and A3 for the lane -1 clip, which starts looking at A2.
@@ -309,12 +330,47 @@ TEST(Fcpxml, ReadingRules) {
     EXPECT_EQ((*(*s.video_tracks)[0]->transitions)[0]->kind.other, "Star");
     EXPECT_EQ((*(*s.video_tracks)[0]->transitions)[0]->at, (Time{5, 1}));
 
-    EXPECT_EQ(read(p, "<xmeml version=\"5\"/>"), std::unexpected(base::MediaError::parse("not an FCPXML document")));
+    EXPECT_EQ(read(p, "<xmeml version=\"5\"/>"),
+              std::unexpected(base::MediaError::parse("not an FCPXML document")));
     EXPECT_EQ(read(p, "<fcpxml><project/></fcpxml>"),
               std::unexpected(base::MediaError::parse("the file has no project")));
     const auto bad_time = read(p, document_with("<gap offset=\"abc\" duration=\"1s\"/>"));
     ASSERT_FALSE(bad_time.has_value());
     EXPECT_EQ(bad_time.error(), base::parse_time("abc").error());
+}
+
+// A clip element's sound is what its story holds: its own audio element, or one a connected
+// clip below it holds in a gap, at that element's place and only within the clip's window.
+TEST(Fcpxml, ClipsTakeTheirSoundFromWhereTheFilePutsIt) {
+    struct Case {
+        const char* name;
+        std::string spine;
+        std::vector<ClipFact> clips;
+    };
+    const std::string path = "/m/a.mov";
+    const Case cases[] = {
+        {"picture only",
+         "<clip duration=\"5s\"><video ref=\"r2\" duration=\"100s\"/></clip>",
+         {{TrackKind::Video, 0, 0, 125, 0, path}}},
+        {"its own sound",
+         "<clip duration=\"5s\"><video ref=\"r2\" duration=\"100s\"/>"
+         "<audio ref=\"r2\" offset=\"1s\" start=\"2s\" duration=\"100s\"/></clip>",
+         {{TrackKind::Video, 0, 0, 125, 0, path}, {TrackKind::Audio, 0, 25, 100, 50, path}}},
+        {"split below it",
+         "<clip duration=\"10s\"><video ref=\"r2\" duration=\"100s\"/>"
+         "<clip lane=\"-1\" offset=\"5s\" start=\"6s\" duration=\"5s\"><gap offset=\"0s\" "
+         "duration=\"100s\">"
+         "<audio lane=\"-1\" ref=\"r2\" duration=\"100s\"/></gap></clip></clip>",
+         {{TrackKind::Video, 0, 0, 250, 0, path}, {TrackKind::Audio, 1, 125, 125, 150, path}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Project p;
+        const auto r = read(p, document_with(c.spine));
+        ASSERT_TRUE(r.has_value()) << r.error().text();
+        EXPECT_TRUE(r->warnings.empty());
+        EXPECT_EQ(clip_facts(p), c.clips);
+    }
 }
 
 // Text nested `levels` deep below the root element.
@@ -327,8 +383,10 @@ std::string nested(int levels) {
 
 TEST(Fcpxml, HostileDocuments) {
     Project p;
-    EXPECT_EQ(read(p, nested(64)), std::unexpected(base::MediaError::parse("the file has no project")));
-    EXPECT_EQ(read(p, nested(65)), std::unexpected(base::MediaError::limit("the XML nests too deeply")));
+    EXPECT_EQ(read(p, nested(64)),
+              std::unexpected(base::MediaError::parse("the file has no project")));
+    EXPECT_EQ(read(p, nested(65)),
+              std::unexpected(base::MediaError::limit("the XML nests too deeply")));
     std::string opens = "<fcpxml>";
     while (opens.size() < (64u << 20)) opens += "<a>";
     opens.resize(64u << 20);
@@ -337,7 +395,8 @@ TEST(Fcpxml, HostileDocuments) {
     // Two million nodes are read; one more is refused before anything is built.
     std::string nodes = "<fcpxml>";
     for (int i = 1; i < 2000000; ++i) nodes += "<a/>";
-    EXPECT_EQ(read(p, nodes + "</fcpxml>"), std::unexpected(base::MediaError::parse("the file has no project")));
+    EXPECT_EQ(read(p, nodes + "</fcpxml>"),
+              std::unexpected(base::MediaError::parse("the file has no project")));
     EXPECT_EQ(read(p, nodes + "x</fcpxml>"),
               std::unexpected(base::MediaError::parse("the XML holds more than 2000000 nodes")));
     // Nothing in a document type declaration hides the nodes after it from the count.
@@ -365,13 +424,15 @@ TEST(Fcpxml, EntitiesAreNeitherExpandedNorFetched) {
     for (int i = 1; i <= 9; ++i)
         bomb += "<!ENTITY lol" + std::to_string(i) + " \"" + [&] {
             std::string ten;
-            for (int k = 0; k < 10; ++k) ten += "&lol" + (i == 1 ? std::string() : std::to_string(i - 1)) + ";";
+            for (int k = 0; k < 10; ++k)
+                ten += "&lol" + (i == 1 ? std::string() : std::to_string(i - 1)) + ";";
             return ten;
         }() + "\">";
     bomb += "<!ENTITY file SYSTEM \"file://" + (dir / "secret.txt").string() + "\">";
     bomb += "<!ENTITY net SYSTEM \"http://127.0.0.1:" + port + "/a.dtd\"> %net;]>";
-    const std::string text = "<?xml version=\"1.0\"?>\n" + bomb +
-                             "<fcpxml><project name=\"&lol9;&file;&net;\"><sequence/></project></fcpxml>";
+    const std::string text =
+        "<?xml version=\"1.0\"?>\n" + bomb +
+        "<fcpxml><project name=\"&lol9;&file;&net;\"><sequence/></project></fcpxml>";
     const std::string out = base::test::run_limited(std::uint64_t{256} << 20, [&] {
         Project q;
         const auto r = read(q, text);

@@ -82,10 +82,11 @@ TEST(Otio, WarnsOfWhatItCannotHold) {
     Project p = fixture_project();
     const auto written = write_otio(p.timeline.media, p.timeline.sequences, p.active);
     ASSERT_TRUE(written.has_value());
-    EXPECT_EQ(written->warnings,
-              (std::vector<std::string>{
-                  "Sequence markers were left out.", "Speed changes were written as normal speed.",
-                  "Titles, colour clips and nested sequences were written as clips without media."}));
+    EXPECT_EQ(
+        written->warnings,
+        (std::vector<std::string>{
+            "Sequence markers were left out.", "Speed changes were written as normal speed.",
+            "Titles, colour clips and nested sequences were written as clips without media."}));
     EXPECT_EQ(write_otio(p.timeline.media, p.timeline.sequences, 424242),
               std::unexpected(base::MediaError::invalid("no such sequence")));
 }
@@ -98,19 +99,21 @@ TEST(Otio, ReadsBackWhatTheFixtureWrote) {
     auto before = clip_facts(p, {.media_only = true});
     const auto r = read(p, written->text);
     ASSERT_TRUE(r.has_value()) << r.error().text();
-    EXPECT_EQ(r->warnings, (std::vector<std::string>{"Lost shot has no media file; it became a gap.",
-                                                     "Heading has no media file; it became a gap."}));
+    EXPECT_EQ(r->warnings,
+              (std::vector<std::string>{"Lost shot has no media file; it became a gap.",
+                                        "Heading has no media file; it became a gap."}));
     const document::Sequence& s = active_sequence(p);
     EXPECT_EQ(s.name, original.name);
     EXPECT_EQ(s.start_frame, 108000);
     EXPECT_EQ(s.video.rate, original.video.rate);
     EXPECT_TRUE(s.markers->empty());
     EXPECT_EQ((*s.video_tracks)[1]->name, "V2");
-    // Speeds are written as normal speed, the lost shot is a gap; disabled clips come back on.
+    // Speeds are written as normal speed, the lost shot is a gap; a disabled clip stays off.
     std::erase_if(before, [](const ClipFact& c) { return c.path.empty(); });
     for (auto& c : before) c.ratio = 1, c.reverse = false;
     EXPECT_EQ(clip_facts(p), before);
-    for (const auto& clip : (*s.video_tracks)[1]->clips) EXPECT_TRUE(clip->enabled);
+    ASSERT_EQ((*s.video_tracks)[1]->clips.size(), 1u);
+    EXPECT_FALSE((*s.video_tracks)[1]->clips[0]->enabled);
     const auto& in = *(*original.video_tracks)[0]->transitions;
     const auto& out = *(*s.video_tracks)[0]->transitions;
     ASSERT_EQ(out.size(), in.size());
@@ -172,8 +175,8 @@ TEST(Otio, PythonReadsTheKeysInTheirOrder) {
         base::test::write_file(path, written->text);
         files += " " + path.string();
     }
-    const auto run = base::test::run_command(std::string(LUMORA_PYTHON) + " " + INTERCHANGE_ORACLES +
-                                             "/otio_keys.py" + files + " 2>&1");
+    const auto run = base::test::run_command(
+        std::string(LUMORA_PYTHON) + " " + INTERCHANGE_ORACLES + "/otio_keys.py" + files + " 2>&1");
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(run.output, "");
     const auto jq = base::test::run_command("jq -e '.OTIO_SCHEMA == \"Timeline.1\"'" + files +
@@ -222,7 +225,13 @@ TEST(Otio, ReadsTheSamplesOfOtherTools) {
     const OtioSample cases[] = {
         {"simple_cut.otio", {24, 1}, {3}, {}, 0, 0, 13, {no_length}},
         {"transition.otio", {24, 1}, {3}, {}, 1, 0, 13, {no_length}},
-        {"premiere_example.otio", {30, 1}, {1, 3, 0, 2}, {2, 1, 1, 2}, 2, 1, 1271,
+        {"premiere_example.otio",
+         {30, 1},
+         {1, 3, 0, 2},
+         {2, 1, 1, 2},
+         2,
+         1,
+         1271,
          {nested, "test_title" + missing, nested}},
     };
     for (const OtioSample& c : cases) {
@@ -251,8 +260,9 @@ TEST(Otio, ReadsTheSamplesOfOtherTools) {
         ASSERT_TRUE(r.has_value()) << r.error();
         const document::Sequence& s = active_sequence(p);
         EXPECT_EQ(clip_count(s.video_tracks) + clip_count(s.audio_tracks), 0u);
-        EXPECT_EQ(std::ranges::count_if(*r, [&](const std::string& w) { return w.ends_with(missing); }),
-                  clips);
+        EXPECT_EQ(
+            std::ranges::count_if(*r, [&](const std::string& w) { return w.ends_with(missing); }),
+            clips);
         EXPECT_EQ(std::ranges::count(*r, nested), nested_count);
     }
     Project p;
@@ -276,13 +286,15 @@ TEST(Otio, HostileDocuments) {
               std::unexpected(base::MediaError::limit("the file nests too deeply")));
     EXPECT_EQ(read(p, std::string(64 << 20, '[')),
               std::unexpected(base::MediaError::limit("the file nests too deeply")));
-    EXPECT_EQ(read(p, "[1]"), std::unexpected(base::MediaError::parse("not an OpenTimelineIO timeline")));
+    EXPECT_EQ(read(p, "[1]"),
+              std::unexpected(base::MediaError::parse("not an OpenTimelineIO timeline")));
     EXPECT_EQ(read(p, R"({"OTIO_SCHEMA": "SerializableCollection.1", "children": [1]})"),
               std::unexpected(base::MediaError::parse("the collection holds no timeline")));
     EXPECT_EQ(read(p, R"({"OTIO_SCHEMA": "Timeline.1", "tracks": {}})"),
               std::unexpected(base::MediaError::parse("the timeline has no tracks")));
-    EXPECT_EQ(read_otio(p, R"({"OTIO_SCHEMA": "Timeline.1", "tracks": {"children": []}})", {}, 0, 5),
-              std::unexpected(base::MediaError::damaged("a frame has no size")));
+    EXPECT_EQ(
+        read_otio(p, R"({"OTIO_SCHEMA": "Timeline.1", "tracks": {"children": []}})", {}, 0, 5),
+        std::unexpected(base::MediaError::damaged("a frame has no size")));
 
     // A million tracks: the 514th of a kind is refused.
     std::string tracks = R"({"OTIO_SCHEMA": "Timeline.1", "tracks": {"children": [)";
@@ -318,7 +330,8 @@ TEST(Otio, HostileDocuments) {
     };
     EXPECT_EQ(read(p, many(200001, 0)), std::unexpected(base::MediaError::limit("too many clips")));
     EXPECT_TRUE(read(p, many(200000, 0)).has_value());
-    EXPECT_EQ(read(p, many(0, 100001)), std::unexpected(base::MediaError::limit("too many markers")));
+    EXPECT_EQ(read(p, many(0, 100001)),
+              std::unexpected(base::MediaError::limit("too many markers")));
     EXPECT_TRUE(read(p, many(0, 100000)).has_value());
 }
 
@@ -328,12 +341,14 @@ TEST(Otio, PathsFromFilesStayUnopened) {
                           "file://localhost/Volumes/Media/a%20b.mov"};
     std::string items;
     for (const char* url : urls)
-        items += std::string(R"({"OTIO_SCHEMA": "Clip.1", "media_reference": {"target_url": ")") +
-                 url +
-                 R"("}, "source_range": {"start_time": {"value": 0, "rate": 24}, "duration": {"value": 1, "rate": 24}}},)";
+        items +=
+            std::string(R"({"OTIO_SCHEMA": "Clip.1", "media_reference": {"target_url": ")") + url +
+            R"("}, "source_range": {"start_time": {"value": 0, "rate": 24}, "duration": {"value": 1, "rate": 24}}},)";
     items.pop_back();
-    const auto r = read(p, R"({"OTIO_SCHEMA": "Timeline.1", "tracks": {"children": [{"OTIO_SCHEMA": "Track.1", "children": [)" +
-                               items + "]}]}}");
+    const auto r = read(
+        p,
+        R"({"OTIO_SCHEMA": "Timeline.1", "tracks": {"children": [{"OTIO_SCHEMA": "Track.1", "children": [)" +
+            items + "]}]}}");
     ASSERT_TRUE(r.has_value()) << r.error().text();
     const auto& media = *p.timeline.media;
     ASSERT_EQ(media.size(), 4u);

@@ -47,8 +47,12 @@ struct EdlEvent {
     std::int64_t record_out = 0;
     std::optional<std::string> clip_name;
     std::optional<std::string> source_file;
+    // The frames per second of the M2 line that follows it.
+    std::optional<double> m2;
     // Source frames per record frame, negative for reverse play.
     std::optional<double> speed;
+    // An M2 line of speed 0: the source in frame held for the whole event.
+    bool freeze = false;
 };
 
 }  // namespace interchange
