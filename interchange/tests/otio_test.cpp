@@ -272,17 +272,25 @@ TEST(Otio, ReadsTheSamplesOfOtherTools) {
     EXPECT_NE(big.error().find(" at line 39 column "), std::string::npos) << big.error();
 }
 
-std::string nested_value(int depth) {
-    // The value at `depth` is a number inside depth - 1 lists below the timeline's key.
+std::string nested_value(int depth, const std::string& value = "1") {
+    // The value at `depth` lies inside depth - 1 lists below the timeline's key.
     std::string text = R"({"OTIO_SCHEMA": "Timeline.1", "tracks": {"children": []}, "x": )";
-    text += std::string(depth - 1, '[') + "1" + std::string(depth - 1, ']') + "}";
+    text += std::string(depth - 1, '[') + value + std::string(depth - 1, ']') + "}";
     return text;
 }
 
 TEST(Otio, HostileDocuments) {
     Project p;
-    EXPECT_TRUE(read(p, nested_value(64)).has_value());
-    EXPECT_EQ(read(p, nested_value(65)),
+    // Whatever value lies at depth 64 is read, empty containers too; anything deeper is not.
+    for (const char* value : {"1", "[]", "{}", "\"x\""}) {
+        SCOPED_TRACE(value);
+        EXPECT_TRUE(read(p, nested_value(64, value)).has_value());
+        EXPECT_EQ(read(p, nested_value(65, value)),
+                  std::unexpected(base::MediaError::limit("the file nests too deeply")));
+    }
+    EXPECT_EQ(read(p, nested_value(64, "[1]")),
+              std::unexpected(base::MediaError::limit("the file nests too deeply")));
+    EXPECT_EQ(read(p, nested_value(64, "{\"k\": 1}")),
               std::unexpected(base::MediaError::limit("the file nests too deeply")));
     EXPECT_EQ(read(p, std::string(64 << 20, '[')),
               std::unexpected(base::MediaError::limit("the file nests too deeply")));
@@ -333,6 +341,32 @@ TEST(Otio, HostileDocuments) {
     EXPECT_EQ(read(p, many(0, 100001)),
               std::unexpected(base::MediaError::limit("too many markers")));
     EXPECT_TRUE(read(p, many(0, 100000)).has_value());
+}
+
+// A clip's "enabled" is kept, and the markers of a clip without media stay with the gap it became.
+TEST(Otio, ClipsKeepTheirSwitchAndMarkers) {
+    const std::string range = R"("source_range": {"start_time": {"value": 0, "rate": 24}, )"
+                              R"("duration": {"value": 24, "rate": 24}})";
+    const std::string marker =
+        R"("markers": [{"name": "m", "marked_range": {"start_time": {"value": 12, )"
+        R"("rate": 24}, "duration": {"value": 0, "rate": 24}}}])";
+    const std::string text =
+        R"({"OTIO_SCHEMA": "Timeline.1", "tracks": {"children": [{"OTIO_SCHEMA": "Track.1", "children": [)"
+        R"({"OTIO_SCHEMA": "Clip.2", "name": "off", "enabled": false, "media_reference": {"target_url": "/m/a.mov"}, )" +
+        range + R"(}, {"OTIO_SCHEMA": "Clip.2", "name": "lost", )" + range + ", " + marker +
+        R"(}, {"OTIO_SCHEMA": "Clip.2", "name": "on", "enabled": 0, "media_reference": {"target_url": "/m/a.mov"}, )" +
+        range + "}]}]}}";
+    Project p;
+    const auto r = read(p, text);
+    ASSERT_TRUE(r.has_value()) << r.error().text();
+    EXPECT_EQ(r->warnings, std::vector<std::string>{"lost has no media file; it became a gap."});
+    const document::Sequence& s = active_sequence(p);
+    const auto& clips = (*s.video_tracks)[0]->clips;
+    ASSERT_EQ(clips.size(), 2u);
+    EXPECT_FALSE(clips[0]->enabled);
+    EXPECT_TRUE(clips[1]->enabled);
+    ASSERT_EQ(s.markers->size(), 1u);
+    EXPECT_EQ((*s.markers)[0]->time, (Time{3, 2}));
 }
 
 TEST(Otio, PathsFromFilesStayUnopened) {

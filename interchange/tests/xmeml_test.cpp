@@ -37,7 +37,9 @@ std::string written(const Project& p) {
 std::string xmllint(const std::string& text) {
     ScratchDir dir;
     base::test::write_file(dir / "a.xml", text);
-    return base::test::run_command("xmllint --noout --nonet " + (dir / "a.xml").string() + " 2>&1; echo $?").output;
+    return base::test::run_command("xmllint --noout --nonet " + (dir / "a.xml").string() +
+                                   " 2>&1; echo $?")
+        .output;
 }
 
 TEST(Xmeml, WritesItsTemplatesByteForByte) {
@@ -46,7 +48,8 @@ TEST(Xmeml, WritesItsTemplatesByteForByte) {
     ASSERT_TRUE(w.has_value());
     EXPECT_EQ(w->text, base::test::read_file(std::string(LUMORA_TEST_DATA) + "/fixture.xml"));
     EXPECT_EQ(w->warnings,
-              std::vector<std::string>{"Titles, colour clips, nested sequences and adjustment clips were left out."});
+              std::vector<std::string>{
+                  "Titles, colour clips, nested sequences and adjustment clips were left out."});
     EXPECT_EQ(xmllint(w->text), "0\n");
 }
 
@@ -156,7 +159,8 @@ TEST(Xmeml, ReadsTheSamplesOfOtherTools) {
         EXPECT_EQ(transitions, c.transitions);
         EXPECT_EQ(s.markers->size(), c.markers);
         EXPECT_EQ(base::time_to_frames(c.rate.num, c.rate.den,
-                                       document::Sequence::duration(s.video_tracks, s.audio_tracks), true),
+                                       document::Sequence::duration(s.video_tracks, s.audio_tracks),
+                                       true),
                   c.length);
         const std::string file = c.file;
         if (file == "premiere_example.xml") {
@@ -166,10 +170,15 @@ TEST(Xmeml, ReadsTheSamplesOfOtherTools) {
                               "sc01_sh010_anim is a nested sequence; it was left out.",
                               "test_title refers to a file that the document does not describe."}));
         } else if (file == "premiere_generators.xml") {
-            EXPECT_EQ(std::ranges::count(*r, "Generated items such as titles and colour mattes were left out."), 1);
-            EXPECT_EQ(std::ranges::count_if(*r, [](const std::string& w) {
-                          return w.ends_with(" refers to a file that the document does not describe.");
-                      }),
+            EXPECT_EQ(std::ranges::count(
+                          *r, "Generated items such as titles and colour mattes were left out."),
+                      1);
+            EXPECT_EQ(std::ranges::count_if(
+                          *r,
+                          [](const std::string& w) {
+                              return w.ends_with(
+                                  " refers to a file that the document does not describe.");
+                          }),
                       5);
         } else {
             EXPECT_EQ(s.name, "sc01_sh010_layerA");
@@ -185,24 +194,27 @@ TEST(Xmeml, ReadsTheSamplesOfOtherTools) {
 }
 
 TEST(Xmeml, ReadingRules) {
-    const auto document = [](const std::string& items, const std::string& rate = "<rate><timebase>25</timebase></rate>") {
-        return "<xmeml version=\"5\"><sequence>" + rate +
-               "<media><video><track>" + items +
+    const auto document = [](const std::string& items,
+                             const std::string& rate = "<rate><timebase>25</timebase></rate>") {
+        return "<xmeml version=\"5\"><sequence>" + rate + "<media><video><track>" + items +
                "</track></video></media></sequence></xmeml>";
     };
-    const std::string file = "<file id=\"f\"><pathurl>file://localhost/m/a%20b.mov</pathurl></file>";
+    const std::string file =
+        "<file id=\"f\"><pathurl>file://localhost/m/a%20b.mov</pathurl></file>";
     Project p;
-    ASSERT_TRUE(read(p, document("", "<rate><timebase>24</timebase><ntsc>TRUE</ntsc></rate>")).has_value());
+    ASSERT_TRUE(
+        read(p, document("", "<rate><timebase>24</timebase><ntsc>TRUE</ntsc></rate>")).has_value());
     EXPECT_EQ(active_sequence(p).video.rate, (document::FrameRate{24000, 1001}));
     ASSERT_TRUE(read(p, document("", "<rate><timebase>1001</timebase></rate>")).has_value());
     EXPECT_EQ(active_sequence(p).video.rate, (document::FrameRate{25, 1}));
 
     // A clip item after a centred transition from 100 to 120 starts at 110.
-    ASSERT_TRUE(read(p, document("<transitionitem><start>100</start><end>120</end></transitionitem>"
-                                 "<clipitem><name>x</name><start>-1</start><end>200</end><in>5</in>" +
-                                 file + "</clipitem><clipitem><start>-1</start><end>300</end>" + file +
-                                 "</clipitem>"))
-                    .has_value());
+    ASSERT_TRUE(
+        read(p, document("<transitionitem><start>100</start><end>120</end></transitionitem>"
+                         "<clipitem><name>x</name><start>-1</start><end>200</end><in>5</in>" +
+                         file + "</clipitem><clipitem><start>-1</start><end>300</end>" + file +
+                         "</clipitem>"))
+            .has_value());
     const auto& clips = (*active_sequence(p).video_tracks)[0]->clips;
     ASSERT_EQ(clips.size(), 1u);
     EXPECT_EQ(clips[0].start(), (Time{110, 25}));
@@ -210,18 +222,37 @@ TEST(Xmeml, ReadingRules) {
     EXPECT_EQ(p.timeline.media->back()->path, "/m/a b.mov");
     EXPECT_EQ(p.timeline.media->back()->name, "a b");
 
-    EXPECT_EQ(read(p, document("<clipitem><start>abc</start>" + file + "</clipitem>")),
-              std::unexpected(base::MediaError::parse("start is not a frame number")));
+    // Whole numbers written with a decimal point are frames; other fractions are not.
+    ASSERT_TRUE(
+        read(p,
+             document("<clipitem><start>0.0</start><end>+20.</end><in>5.000</in><out>25.0</out>" +
+                      file + "</clipitem>"))
+            .has_value());
+    const auto& decimal = (*active_sequence(p).video_tracks)[0]->clips;
+    ASSERT_EQ(decimal.size(), 1u);
+    EXPECT_EQ(decimal[0]->duration, (Time{20, 25}));
+    EXPECT_EQ(decimal[0]->source_in, (Time{5, 25}));
+    for (const char* start : {"abc", "1.5", ".0", "1.0.0", "1e3"}) {
+        SCOPED_TRACE(start);
+        EXPECT_EQ(read(p, document("<clipitem><start>" + std::string(start) + "</start>" + file +
+                                   "</clipitem>")),
+                  std::unexpected(base::MediaError::parse("start is not a frame number")));
+    }
     EXPECT_EQ(read(p, document("<transitionitem><start>500000000</start></transitionitem>")),
               std::unexpected(base::MediaError::limit("start is out of range")));
-    EXPECT_EQ(read(p, "<fcpxml/>"), std::unexpected(base::MediaError::parse("not a Final Cut Pro 7 XML document")));
-    EXPECT_EQ(read(p, "<xmeml/>"), std::unexpected(base::MediaError::parse("the file has no sequence")));
+    EXPECT_EQ(read(p, "<fcpxml/>"),
+              std::unexpected(base::MediaError::parse("not a Final Cut Pro 7 XML document")));
+    EXPECT_EQ(read(p, "<xmeml/>"),
+              std::unexpected(base::MediaError::parse("the file has no sequence")));
     std::string tracks;
     for (int i = 0; i < 258; ++i) tracks += "<track/>";
-    EXPECT_EQ(read(p, "<xmeml><sequence><media><video>" + tracks + "</video></media></sequence></xmeml>"),
-              std::unexpected(base::MediaError::limit("too many tracks")));
+    EXPECT_EQ(
+        read(p, "<xmeml><sequence><media><video>" + tracks + "</video></media></sequence></xmeml>"),
+        std::unexpected(base::MediaError::limit("too many tracks")));
     tracks.resize(tracks.size() - 8);
-    EXPECT_TRUE(read(p, "<xmeml><sequence><media><video>" + tracks + "</video></media></sequence></xmeml>").has_value());
+    EXPECT_TRUE(
+        read(p, "<xmeml><sequence><media><video>" + tracks + "</video></media></sequence></xmeml>")
+            .has_value());
 }
 
 TEST(Xmeml, HostileDocuments) {
@@ -233,8 +264,11 @@ TEST(Xmeml, HostileDocuments) {
     for (int i = 0; i < 100001; ++i) markers += "<marker><in>1</in></marker>";
     EXPECT_EQ(read(p, markers + "</sequence></xmeml>"),
               std::unexpected(base::MediaError::limit("too many markers")));
-    std::string bomb = "<!DOCTYPE xmeml [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">"
-                       "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\">]><xmeml><sequence><name>&c;&amp;</name></sequence></xmeml>";
+    std::string bomb =
+        "<!DOCTYPE xmeml [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">"
+        "<!ENTITY c "
+        "\"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\">]><xmeml><sequence><name>&c;&amp;</name></sequence></"
+        "xmeml>";
     ASSERT_TRUE(read(p, bomb).has_value());
     EXPECT_EQ(active_sequence(p).name, "&c;&");
 }

@@ -1,0 +1,83 @@
+// A sequence that reaches the end of time, as a hostile OpenTimelineIO file with huge ranges
+// builds it, is written with every frame count held within 64 bits.
+
+#include <gtest/gtest.h>
+
+#include <charconv>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "interchange/edl.hpp"
+#include "interchange/otio.hpp"
+#include "interchange/xmeml.hpp"
+#include "timeline_fixture.hpp"
+
+namespace interchange {
+namespace {
+
+using document::Project;
+using namespace interchange::test;
+
+// A sequence at 1000 frames a second that starts 10^14 s in: a clip of one frame, then clips of
+// 10^14 s each and a dissolve of 2 x 10^14 s after them, far past 2^63 frames.
+std::string huge_otio() {
+    const std::string huge = R"({"value": 999999999999, "rate": 0.01})";
+    const auto clip = [](const std::string& duration) {
+        return R"({"OTIO_SCHEMA": "Clip.2", "media_reference": {"target_url": "/m/a.mov"}, )"
+               R"("source_range": {"start_time": {"value": 0, "rate": 1000}, "duration": )" +
+               duration + "}},";
+    };
+    std::string items = clip(R"({"value": 1, "rate": 1000})");
+    for (int i = 0; i < 100; ++i) items += clip(huge);
+    items +=
+        R"({"OTIO_SCHEMA": "Transition.1", "transition_type": "SMPTE_Dissolve", "in_offset": )" +
+        huge + R"(, "out_offset": )" + huge + "}";
+    return R"({"OTIO_SCHEMA": "Timeline.1", "global_start_time": )" + huge +
+           R"(, "tracks": {"children": [{"OTIO_SCHEMA": "Track.1", "kind": "Video", "children": [)" +
+           items + R"(]}, {"OTIO_SCHEMA": "Track.1", "kind": "Audio", "children": [)" + items +
+           "]}]}}";
+}
+
+// The numbers of every <name> element of the text, in order.
+std::vector<std::int64_t> numbers_of(const std::string& text, const std::string& name) {
+    std::vector<std::int64_t> out;
+    const std::string open = "<" + name + ">";
+    for (std::size_t at = text.find(open); at != std::string::npos; at = text.find(open, at + 1)) {
+        std::int64_t value = 0;
+        const char* first = text.data() + at + open.size();
+        const auto [end, ec] = std::from_chars(first, text.data() + text.size(), value);
+        EXPECT_EQ(ec, std::errc()) << std::string(first, 30);
+        out.push_back(value);
+    }
+    return out;
+}
+
+TEST(EndOfTime, WritersHoldFrameSumsWithin64Bits) {
+    Project p;
+    const auto r = read_otio(p, huge_otio(), {}, 1920, 1080);
+    ASSERT_TRUE(r.has_value()) << r.error().text();
+    p.active = r->sequence;
+    ASSERT_GT(active_sequence(p).start_frame, std::int64_t{1} << 56);
+
+    const auto xml = write_xmeml(p.timeline.media, p.timeline.sequences, p.active);
+    ASSERT_TRUE(xml.has_value());
+    // Items end after they start: <start> and <end> come in pairs, and so do <in> and <out>.
+    for (const auto& [first, second] : {std::pair{"start", "end"}, std::pair{"in", "out"}}) {
+        const auto starts = numbers_of(xml->text, first);
+        const auto ends = numbers_of(xml->text, second);
+        ASSERT_EQ(starts.size(), ends.size());
+        ASSERT_FALSE(starts.empty());
+        for (std::size_t i = 0; i < starts.size(); ++i)
+            EXPECT_LE(starts[i], ends[i]) << first << " " << i;
+    }
+
+    const auto edl = write_edl(p.timeline.media, p.timeline.sequences, p.active);
+    ASSERT_TRUE(edl.has_value());
+    // No record time wraps round to a negative timecode.
+    EXPECT_EQ(edl->text.find(" -"), std::string::npos);
+    EXPECT_NE(edl->text.find("101  "), std::string::npos);
+}
+
+}  // namespace
+}  // namespace interchange
