@@ -302,14 +302,54 @@ class FcpxmlReader {
 
     Result read_children(const xml_node& container, Time base, Time container_start,
                          std::int64_t lane) {
-        for (const xml_node child : container.children()) {
-            if (child.type() != pugi::node_element) continue;
+        const auto position_of =
+            [&](const xml_node& child) -> std::expected<Time, base::MediaError> {
             auto offset = time_of(child, "offset", container_start);
             if (!offset) return std::unexpected(offset.error());
-            if (auto read = read_element(child, base + (*offset - container_start), lane); !read)
+            return base + (*offset - container_start);
+        };
+        for (const xml_node child : container.children()) {
+            if (child.type() != pugi::node_element) continue;
+            auto position = position_of(child);
+            if (!position) return std::unexpected(position.error());
+            if (is_element(child, "transition")) {
+                auto cut = cut_of(child, position_of);
+                if (!cut) return std::unexpected(cut.error());
+                if (auto read = read_transition(child, *position, lane, *cut); !read) return read;
+            } else if (auto read = read_element(child, *position, lane); !read) {
                 return read;
+            }
         }
         return {};
+    }
+
+    // The cut a transition of a storyline covers: where the item after it starts, else where the
+    // item before it ends; nothing when it stands alone.
+    template <class PositionOf>
+    std::expected<std::optional<Time>, base::MediaError> cut_of(const xml_node& transition,
+                                                                PositionOf position_of) const {
+        const auto story = [](const xml_node& n) {
+            return n.type() == pugi::node_element && !is_element(n, "transition") &&
+                   !xml_attribute(n, "lane");
+        };
+        xml_node after = transition.next_sibling();
+        while (after && !story(after)) after = after.next_sibling();
+        if (after) return position_of(after);
+        xml_node before = transition.previous_sibling();
+        while (before && !story(before)) before = before.previous_sibling();
+        if (!before) return std::nullopt;
+        auto start = position_of(before);
+        if (!start) return std::unexpected(start.error());
+        auto duration = time_of(before, "duration", Time{});
+        if (!duration) return std::unexpected(duration.error());
+        return *start + *duration;
+    }
+
+    Result read_transition(const xml_node& e, Time at, std::int64_t lane, std::optional<Time> cut) {
+        auto duration = time_of(e, "duration", Time{});
+        if (!duration) return std::unexpected(duration.error());
+        if (auto start = time_of(e, "start", Time{}); !start) return std::unexpected(start.error());
+        return add_transitions(e, at, *duration, lane, cut);
     }
 
     Result read_element(const xml_node& e, Time at, std::int64_t lane) {
@@ -355,7 +395,7 @@ class FcpxmlReader {
                               " is a compound or multicam clip; it was left out.");
             }
         } else if (name == "transition") {
-            return add_transitions(e, at, *duration, lane);
+            return add_transitions(e, at, *duration, lane, std::nullopt);
         } else if (name == "marker" || name == "chapter-marker") {
             return add_marker(e, at, *duration);
         }
@@ -594,18 +634,29 @@ class FcpxmlReader {
         return {};
     }
 
-    Result add_transitions(const xml_node& e, Time at, Time duration, std::int64_t lane) {
+    // A transition from `at` lasting `duration`, at its cut when it has one (starting, ending or
+    // centred on it), else centred on its middle.
+    Result add_transitions(const xml_node& e, Time at, Time duration, std::int64_t lane,
+                           std::optional<Time> cut) {
         const std::size_t index = video_index(lane);
         if (index > last_clip_track)
             return std::unexpected(base::MediaError::limit("too many tracks"));
         const auto name = xml_attribute(e, "name");
+        using document::TransitionAlignment;
+        const Time middle =
+            at + Time::normalize(__int128{duration.num}, __int128{duration.den} * 2);
+        const Time edit = cut.value_or(middle);
+        const TransitionAlignment alignment =
+            edit == at && edit != middle              ? TransitionAlignment::StartAtCut
+            : edit == at + duration && edit != middle ? TransitionAlignment::EndAtCut
+                                                      : TransitionAlignment::Center;
         const auto add = [&](TrackKind kind, std::size_t i, document::TransitionKind type) {
             document::Transition t;
             t.id = context_->fresh_id();
             t.kind = std::move(type);
-            t.at = at + Time::normalize(__int128{duration.num}, __int128{duration.den} * 2);
+            t.at = edit;
             t.duration = duration;
-            t.alignment = document::TransitionAlignment::Center;
+            t.alignment = alignment;
             auto& track = context_->track_at(kind, i)[i];
             document::make_mut(document::make_mut(track).transitions)
                 .push_back(document::share(std::move(t)));

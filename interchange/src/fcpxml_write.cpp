@@ -1,7 +1,7 @@
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
-#include <array>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
@@ -32,16 +32,26 @@ Time frame_duration(std::uint32_t num, std::uint32_t den) {
 const char* transition_name(const document::TransitionKind& kind) {
     using T = document::TransitionType;
     switch (kind.type) {
-        case T::CrossDissolve: return "Cross Dissolve";
-        case T::DipToBlack: return "Fade To Color";
-        case T::DipToWhite: return "Fade To White";
-        case T::Wipe: return "Wipe";
-        case T::Slide: return "Slide";
-        case T::Push: return "Push";
-        case T::Iris: return "Circle";
-        case T::Zoom: return "Zoom";
-        case T::CrossFade: return "Cross Dissolve";
-        case T::Other: return nullptr;
+        case T::CrossDissolve:
+            return "Cross Dissolve";
+        case T::DipToBlack:
+            return "Fade To Color";
+        case T::DipToWhite:
+            return "Fade To White";
+        case T::Wipe:
+            return "Wipe";
+        case T::Slide:
+            return "Slide";
+        case T::Push:
+            return "Push";
+        case T::Iris:
+            return "Circle";
+        case T::Zoom:
+            return "Zoom";
+        case T::CrossFade:
+            return "Cross Dissolve";
+        case T::Other:
+            return nullptr;
     }
     return nullptr;
 }
@@ -49,14 +59,22 @@ const char* transition_name(const document::TransitionKind& kind) {
 // The audio rates the format names.
 const char* audio_rate_text(std::uint32_t hz) {
     switch (hz) {
-        case 32000: return "32k";
-        case 44100: return "44.1k";
-        case 48000: return "48k";
-        case 88200: return "88.2k";
-        case 96000: return "96k";
-        case 176400: return "176.4k";
-        case 192000: return "192k";
-        default: return nullptr;
+        case 32000:
+            return "32k";
+        case 44100:
+            return "44.1k";
+        case 48000:
+            return "48k";
+        case 88200:
+            return "88.2k";
+        case 96000:
+            return "96k";
+        case 176400:
+            return "176.4k";
+        case 192000:
+            return "192k";
+        default:
+            return nullptr;
     }
 }
 
@@ -91,8 +109,9 @@ class FcpxmlWriter {
         const std::string assets = write_assets();
         if (formats_.size() > 32)
             return std::unexpected(base::MediaError::limit("too many different media formats"));
-        std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE fcpxml>\n"
-                           "<fcpxml version=\"1.10\">\n  <resources>\n";
+        std::string text =
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE fcpxml>\n"
+            "<fcpxml version=\"1.10\">\n  <resources>\n";
         for (std::size_t i = 0; i < formats_.size(); ++i) {
             const FormatKey& f = formats_[i];
             text += XmlTag("format")
@@ -117,11 +136,13 @@ class FcpxmlWriter {
         if (const char* hz = audio_rate_text(sequence_.audio.sample_rate))
             seq.raw("audioRate", hz);
         else
-            warnings_.add("The sequence's sample rate cannot be written in FCPXML; it was left out.");
+            warnings_.add(
+                "The sequence's sample rate cannot be written in FCPXML; it was left out.");
         text += seq.open(8) + "          <spine>\n";
         text += write_spine();
-        text += "          </spine>\n        </sequence>\n      </project>\n    </event>\n"
-                "  </library>\n</fcpxml>\n";
+        text +=
+            "          </spine>\n        </sequence>\n      </project>\n    </event>\n"
+            "  </library>\n</fcpxml>\n";
         return TimelineText{std::move(text), std::move(warnings_).take()};
     }
 
@@ -162,9 +183,9 @@ class FcpxmlWriter {
         for (std::size_t n = 0; n < order.size(); ++n) {
             const document::MediaItem* item = item_of(order[n]);
             if (!item) continue;
-            Asset asset{"r" + std::to_string(33 + n),
-                        item->kind == document::MediaKind::Audio || item->audio_channels != 0 ||
-                            heard.contains(order[n])};
+            Asset asset{"r" + std::to_string(33 + n), item->kind == document::MediaKind::Audio ||
+                                                          item->audio_channels != 0 ||
+                                                          heard.contains(order[n])};
             const std::size_t format = format_position(*item);
             const Time duration = std::max(item->duration, furthest[order[n]]);
             XmlTag tag("asset");
@@ -238,7 +259,8 @@ class FcpxmlWriter {
         const double alpha = opacity.number_at(Time{});
         if (alpha != 100 || !opacity.keys.empty()) {
             if (std::isfinite(alpha))
-                children += XmlTag("adjust-blend").raw("amount", xml_number(alpha / 100)).empty(indent + 2);
+                children +=
+                    XmlTag("adjust-blend").raw("amount", xml_number(alpha / 100)).empty(indent + 2);
             if (!opacity.keys.empty())
                 warnings_.add("Animated opacity was written as its starting value.");
         }
@@ -246,11 +268,13 @@ class FcpxmlWriter {
         const double db = volume.number_at(Time{});
         if (db != 0) {
             if (std::isfinite(db))
-                children += XmlTag("adjust-volume").raw("amount", xml_number(db) + "dB").empty(indent + 2);
+                children +=
+                    XmlTag("adjust-volume").raw("amount", xml_number(db) + "dB").empty(indent + 2);
             if (!volume.keys.empty())
                 warnings_.add("Animated volume was written as its starting value.");
         }
-        if (!clip.effects->empty()) warnings_.add("Effects were left out; FCPXML cannot carry them.");
+        if (!clip.effects->empty())
+            warnings_.add("Effects were left out; FCPXML cannot carry them.");
         return std::pair{std::move(tag), std::move(children)};
     }
 
@@ -259,7 +283,8 @@ class FcpxmlWriter {
         Time cursor;
         if (!sequence_.video_tracks->empty())
             for (const ClipRef clip : sequence_.video_tracks->front()->clips) {
-                if (cursor < clip.start()) entries.push_back({cursor, clip.start() - cursor, {}, false, {}});
+                if (cursor < clip.start())
+                    entries.push_back({cursor, clip.start() - cursor, {}, false, {}});
                 entries.push_back({clip.start(), clip->duration, clip, false, {}});
                 cursor = clip.end();
             }
@@ -304,10 +329,22 @@ class FcpxmlWriter {
         const std::vector<std::uint64_t> consumed = merge_linked_audio(entries);
         if (!entries.empty()) place_connected(entries, consumed);
         std::string text;
-        const auto& transitions = sequence_.video_tracks->empty()
-                                      ? document::TransitionList{}
-                                      : sequence_.video_tracks->front()->transitions;
+        const document::TransitionList none;
+        const auto& transitions =
+            sequence_.video_tracks->empty() ? none : sequence_.video_tracks->front()->transitions;
+        std::vector<const document::Transition*> written;
         for (const SpineEntry& entry : entries) {
+            // A transition stands before the item that starts at its cut.
+            for (const auto& t : *transitions) {
+                if (t->at != entry.start) continue;
+                const char* name = transition_name(t->kind);
+                text += XmlTag("transition")
+                            .text("name", name ? name : t->kind.other)
+                            .raw("offset", time_text(tc_start_ + t->time_range().start))
+                            .raw("duration", time_text(t->duration))
+                            .empty(12);
+                written.push_back(t.get());
+            }
             const Time offset = tc_start_ + entry.start;
             std::optional<std::pair<XmlTag, std::string>> element;
             if (entry.clip)
@@ -322,22 +359,37 @@ class FcpxmlWriter {
                             .raw("start", time_text(offset))
                             .with_children(12, entry.children);
             }
-            if (!transitions) continue;
-            const Time end = entry.start + entry.duration;
-            for (const auto& t : *transitions) {
-                if (t->at != end) continue;
-                const char* name = transition_name(t->kind);
-                text += XmlTag("transition")
-                            .text("name", name ? name : t->kind.other)
-                            .raw("offset", time_text(tc_start_ + t->time_range().start))
-                            .raw("duration", time_text(t->duration))
-                            .empty(12);
-            }
         }
+        warn_of_transitions_left_out(written);
         return text;
     }
 
-    void place_connected(std::vector<SpineEntry>& entries, const std::vector<std::uint64_t>& consumed) {
+    // The storyline's transitions carry their sound's cross-fade on the first audio track too;
+    // any other transition has no place in the document.
+    void warn_of_transitions_left_out(const std::vector<const document::Transition*>& written) {
+        const auto& video = *sequence_.video_tracks;
+        if (!video.empty() && written.size() != video.front()->transitions->size())
+            warnings_.add("Transitions of the first video track away from its cuts were left out.");
+        for (std::size_t i = 1; i < video.size(); ++i)
+            if (!video[i]->transitions->empty())
+                warnings_.add("Transitions on video tracks above the first were left out.");
+        const auto& audio = *sequence_.audio_tracks;
+        for (std::size_t i = 0; i < audio.size(); ++i)
+            for (const auto& t : *audio[i]->transitions) {
+                const bool carried =
+                    i == 0 && std::ranges::any_of(written, [&](const document::Transition* v) {
+                        return v->at == t->at && v->duration == t->duration &&
+                               v->alignment == t->alignment;
+                    });
+                if (!carried)
+                    warnings_.add(
+                        "Audio transitions that go with no transition of the first video track "
+                        "were left out.");
+            }
+    }
+
+    void place_connected(std::vector<SpineEntry>& entries,
+                         const std::vector<std::uint64_t>& consumed) {
         const auto place = [&](const ClipRef& clip, int lane, const char* src_enable) {
             SpineEntry& parent = parent_of(entries, clip.start());
             auto element = asset_clip(*clip, offset_in(parent, clip.start()), lane, src_enable, 14);

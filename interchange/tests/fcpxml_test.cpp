@@ -339,6 +339,78 @@ TEST(Fcpxml, ReadingRules) {
     EXPECT_EQ(bad_time.error(), base::parse_time("abc").error());
 }
 
+// Dissolves of the storyline come back at their cuts with their alignment; what the document
+// has no place for is counted.
+TEST(Fcpxml, TransitionsComeBackAtTheirCuts) {
+    using document::TransitionAlignment;
+    document::VideoFormat video;
+    video.width = 640;
+    video.height = 360;
+    video.rate = {25, 1};
+    Project p = Project::with_sequence("Cuts", video);
+    auto& s = document::make_mut(document::make_mut(p.timeline.sequences).front());
+    document::MediaItem item;
+    item.id = 100;
+    item.name = "a";
+    item.path = "/m/a.mov";
+    item.audio_channels = 2;
+    item.duration = Time{60, 1};
+    document::make_mut(p.timeline.media).push_back(document::share(item));
+    auto& videos = document::make_mut(s.video_tracks);
+    videos.push_back(document::share(document::Track::create(90, TrackKind::Video, "V2")));
+    auto& audios = document::make_mut(s.audio_tracks);
+    while (audios.size() < 2)
+        audios.push_back(
+            document::share(document::Track::create(91 + audios.size(), TrackKind::Audio, "A")));
+    std::uint64_t id = 200;
+    const auto add = [&](document::Track& track, Time start, TransitionAlignment alignment,
+                         bool with_transition) {
+        ASSERT_TRUE(track
+                        .insert_clip(document::Clip::create(id++, document::MediaSource{100}, start,
+                                                            Time{2, 1}))
+                        .has_value());
+        if (!with_transition) return;
+        document::Transition t;
+        t.id = id++;
+        t.at = start;
+        t.duration = Time{2, 5};
+        t.alignment = alignment;
+        if (track.kind == TrackKind::Audio) t.kind.type = document::TransitionType::CrossFade;
+        document::make_mut(track.transitions).push_back(document::share(t));
+    };
+    auto& v1 = document::make_mut(videos[0]);
+    add(v1, Time{0, 1}, TransitionAlignment::StartAtCut, true);
+    add(v1, Time{2, 1}, TransitionAlignment::StartAtCut, true);
+    add(v1, Time{4, 1}, TransitionAlignment::EndAtCut, true);
+    add(v1, Time{6, 1}, TransitionAlignment::Center, true);
+    add(document::make_mut(videos[1]), Time{1, 1}, TransitionAlignment::Center, true);
+    // The first audio track's fade at 2 s goes with the storyline's dissolve; the others do not.
+    add(document::make_mut(audios[0]), Time{2, 1}, TransitionAlignment::StartAtCut, true);
+    add(document::make_mut(audios[0]), Time{5, 1}, TransitionAlignment::Center, true);
+    add(document::make_mut(audios[1]), Time{3, 1}, TransitionAlignment::Center, true);
+    const document::Sequence original = s;
+
+    const auto w = write_fcpxml(p.timeline.media, p.timeline.sequences, p.active);
+    ASSERT_TRUE(w.has_value());
+    EXPECT_EQ(xmllint(w->text, true), "0\n");
+    EXPECT_EQ(
+        w->warnings,
+        (std::vector<std::string>{
+            "Audio transitions that go with no transition of the first video track were left out.",
+            "Transitions on video tracks above the first were left out."}));
+    ASSERT_TRUE(read(p, w->text).has_value());
+    const document::Sequence& back = active_sequence(p);
+    const auto facts = [](const document::TransitionList& list) {
+        std::vector<std::tuple<Time, Time, TransitionAlignment>> out;
+        for (const auto& t : *list) out.emplace_back(t->at, t->duration, t->alignment);
+        return out;
+    };
+    EXPECT_EQ(facts((*back.video_tracks)[0]->transitions),
+              facts((*original.video_tracks)[0]->transitions));
+    EXPECT_EQ(facts((*back.audio_tracks)[0]->transitions),
+              facts((*original.video_tracks)[0]->transitions));
+}
+
 // A clip element's sound is what its story holds: its own audio element, or one a connected
 // clip below it holds in a gap, at that element's place and only within the clip's window.
 TEST(Fcpxml, ClipsTakeTheirSoundFromWhereTheFilePutsIt) {
