@@ -6,9 +6,9 @@
 // reports the ratio of our time to the core's (0.34 s and 3.28 s; the core peaks at 1.2 GB on
 // the larger file) and the process's peak resident size. The file is written more compactly
 // than Python's json with indent 4 (10 MB for 10,000 clips against about 30 MB), and the
-// larger one, beyond the 64 MiB an import takes, is read under a raised size limit. "Otio/Write" writes the 10,000-clip
-// sequence (the core takes 0.43 s). "Fcpxml/Read2MNodes" reads an FCPXML document of 2,000,000
-// nodes and reports the peak resident size too.
+// larger one, beyond the 64 MiB an import takes, is read under a raised size limit. "Otio/Write"
+// writes the 10,000-clip sequence (the core takes 0.43 s). Reading FCPXML is measured beside
+// xmllint in fcpxml_memory_bench.
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -17,7 +17,6 @@
 #include <string>
 
 #include "document/project.hpp"
-#include "interchange/fcpxml.hpp"
 #include "interchange/otio.hpp"
 
 namespace {
@@ -29,7 +28,8 @@ double peak_megabytes() {
 }
 
 std::string rational(double value) {
-    return "{\"OTIO_SCHEMA\": \"RationalTime.1\", \"rate\": 30.0, \"value\": " + std::to_string(value) + "}";
+    return "{\"OTIO_SCHEMA\": \"RationalTime.1\", \"rate\": 30.0, \"value\": " +
+           std::to_string(value) + "}";
 }
 
 std::string range(double start, double duration) {
@@ -38,19 +38,24 @@ std::string range(double start, double duration) {
 }
 
 std::string synthetic_otio(int tracks, int clips_per_track) {
-    std::string text = "{\"OTIO_SCHEMA\": \"Timeline.1\", \"name\": \"bench\", \"tracks\": "
-                       "{\"OTIO_SCHEMA\": \"Stack.1\", \"children\": [";
+    std::string text =
+        "{\"OTIO_SCHEMA\": \"Timeline.1\", \"name\": \"bench\", \"tracks\": "
+        "{\"OTIO_SCHEMA\": \"Stack.1\", \"children\": [";
     for (int t = 0; t < tracks; ++t) {
-        text += std::string(t ? ",\n" : "") + "{\"OTIO_SCHEMA\": \"Track.1\", \"kind\": \"Video\", \"children\": [";
+        text += std::string(t ? ",\n" : "") +
+                "{\"OTIO_SCHEMA\": \"Track.1\", \"kind\": \"Video\", \"children\": [";
         for (int i = 0; i < clips_per_track; ++i) {
             const std::string name = "clip_" + std::to_string(t) + "_" + std::to_string(i);
-            text += std::string(i ? ",\n" : "\n") + "    {\"OTIO_SCHEMA\": \"Clip.2\", \"name\": \"" + name +
+            text += std::string(i ? ",\n" : "\n") +
+                    "    {\"OTIO_SCHEMA\": \"Clip.2\", \"name\": \"" + name +
                     "\",\n     \"metadata\": {\"note\": \"sixteen chars ok\"},\n     \"markers\": "
                     "[{\"OTIO_SCHEMA\": \"Marker.1\", \"name\": \"m\", \"marked_range\": " +
-                    range(2, 0) + "}],\n     \"media_references\": {\"DEFAULT_MEDIA\": "
-                    "{\"OTIO_SCHEMA\": \"ExternalReference.1\", \"target_url\": \"file:///media/" + name +
-                    ".mov\", \"available_range\": " + range(0, 1000) +
-                    "}},\n     \"active_media_reference_key\": \"DEFAULT_MEDIA\",\n     \"source_range\": " +
+                    range(2, 0) +
+                    "}],\n     \"media_references\": {\"DEFAULT_MEDIA\": "
+                    "{\"OTIO_SCHEMA\": \"ExternalReference.1\", \"target_url\": \"file:///media/" +
+                    name + ".mov\", \"available_range\": " + range(0, 1000) +
+                    "}},\n     \"active_media_reference_key\": \"DEFAULT_MEDIA\",\n     "
+                    "\"source_range\": " +
                     range(i % 100, 24) + "}";
         }
         text += "]}";
@@ -78,8 +83,12 @@ void OtioRead(benchmark::State& state, int tracks, double core_seconds) {
     state.counters["peak_MB"] = peak_megabytes();
 }
 
-void OtioRead10k(benchmark::State& state) { OtioRead(state, 4, 0.34); }
-void OtioRead100k(benchmark::State& state) { OtioRead(state, 10, 3.28); }
+void OtioRead10k(benchmark::State& state) {
+    OtioRead(state, 4, 0.34);
+}
+void OtioRead100k(benchmark::State& state) {
+    OtioRead(state, 10, 3.28);
+}
 
 void OtioWrite(benchmark::State& state) {
     document::Project project;
@@ -88,31 +97,22 @@ void OtioWrite(benchmark::State& state) {
     double total = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        auto written = interchange::write_otio(project.timeline.media, project.timeline.sequences, read->sequence);
+        auto written = interchange::write_otio(project.timeline.media, project.timeline.sequences,
+                                               read->sequence);
         total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         benchmark::DoNotOptimize(written);
     }
     state.counters["ratio_to_core"] = total / double(state.iterations()) / 0.43;
 }
 
-void FcpxmlRead2MNodes(benchmark::State& state) {
-    std::string text = "<fcpxml version=\"1.10\"><library><event><project><sequence><spine>";
-    for (int i = 0; i < 1999990; ++i) text += "<a/>";
-    text += "</spine></sequence></project></event></library></fcpxml>";
-    for (auto _ : state) {
-        document::Project project;
-        auto read = interchange::read_fcpxml(project, text, {});
-        if (!read) state.SkipWithError(read.error().text().c_str());
-        benchmark::DoNotOptimize(project);
-    }
-    state.counters["peak_MB"] = peak_megabytes();
-}
-
 }  // namespace
 
 BENCHMARK(OtioRead10k)->Name("Otio/Read")->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(OtioRead100k)->Name("Otio/Read")->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(OtioRead100k)
+    ->Name("Otio/Read")
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 BENCHMARK(OtioWrite)->Name("Otio/Write")->Unit(benchmark::kMillisecond);
-BENCHMARK(FcpxmlRead2MNodes)->Name("Fcpxml/Read2MNodes")->Unit(benchmark::kMillisecond)->Iterations(2);
 
 BENCHMARK_MAIN();

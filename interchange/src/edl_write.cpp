@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
@@ -11,6 +12,7 @@
 #include "document/text_length.hpp"
 #include "frame_grid.hpp"
 #include "interchange/edl.hpp"
+#include "interchange/timeline_limits.hpp"
 #include "timeline_text.hpp"
 
 namespace interchange {
@@ -48,6 +50,9 @@ class EdlWriter {
         drop_ = rate.den == 1001 && sequence.video.drop_frame && rate.num % 30000 == 0;
     }
 
+    // The event lines written, the outgoing lines of dissolves among them.
+    std::uint64_t events() const { return events_; }
+
     TimelineText write() && {
         if (sequence_.video_tracks->size() > 1)
             warnings_.add("Only video track 1 fits in an EDL; the tracks above it were left out.");
@@ -62,9 +67,14 @@ class EdlWriter {
             return a.label < b.label;
         });
         for (const Entry& entry : entries) write_event(entry);
-        for (const auto& marker : *sequence_.markers)
-            text_ += "* LOC: " + timecode(record_frame(marker->time)) + " WHITE " +
-                     one_line_text(marker->name) + "\n";
+        for (const auto& marker : *sequence_.markers) {
+            const std::int64_t frame = record_frame(marker->time);
+            if (!readable(frame)) {
+                warnings_.add("Markers past the last timecode an EDL can hold were left out.");
+                continue;
+            }
+            text_ += "* LOC: " + timecode(frame) + " WHITE " + one_line_text(marker->name) + "\n";
+        }
         return {std::move(text_), std::move(warnings_).take()};
     }
 
@@ -73,18 +83,19 @@ class EdlWriter {
         std::vector<Entry> entries;
         if (!sequence_.video_tracks->empty()) {
             const document::Track& track = *sequence_.video_tracks->front();
+            // The first dissolve at each cut.
+            std::map<Time, Time> dissolves;
+            for (const auto& t : *track.transitions)
+                if (t->kind.type == document::TransitionType::CrossDissolve ||
+                    t->kind.type == document::TransitionType::DipToBlack)
+                    dissolves.try_emplace(t->at, t->duration);
             for (const ClipRef clip : track.clips) {
                 if (!clip->enabled) continue;
-                std::optional<Time> dissolve;
-                for (const auto& t : *track.transitions) {
-                    const auto type = t->kind.type;
-                    if (t->at == clip.start() && (type == document::TransitionType::CrossDissolve ||
-                                                  type == document::TransitionType::DipToBlack)) {
-                        dissolve = t->duration;
-                        break;
-                    }
-                }
-                entries.push_back({"V", dissolve, clip});
+                const auto found = dissolves.find(clip.start());
+                entries.push_back(
+                    {"V",
+                     found == dissolves.end() ? std::nullopt : std::optional<Time>(found->second),
+                     clip});
             }
         }
         const auto& audio = *sequence_.audio_tracks;
@@ -115,6 +126,12 @@ class EdlWriter {
         taken_.insert(reel);
         reels_.emplace(key, reel);
         return reel;
+    }
+
+    // Whether the timecode of the frame count reads back as that count.
+    bool readable(std::int64_t frames) const {
+        return base::parse_timecode(timecode(frames), grid_.rate.num, grid_.rate.den, drop_) ==
+               frames;
     }
 
     std::string timecode(std::int64_t frames) const {
@@ -155,6 +172,12 @@ class EdlWriter {
         const std::int64_t source_in = grid_.frames(clip.source_in);
         const std::int64_t record_in = record_frame(entry.clip.start());
         const std::int64_t record_out = record_frame(entry.clip.end());
+        // An event past the last timecode a list can hold is not written.
+        for (const std::int64_t frame : {source_in, self.source_out, record_in, record_out})
+            if (!readable(frame)) {
+                warnings_.add("Clips past the last timecode an EDL can hold were left out.");
+                return;
+            }
         ++written_;
         char number[8];
         std::snprintf(number, sizeof number, "%03d", int(written_ % 1000));
@@ -162,6 +185,7 @@ class EdlWriter {
                                   timecode(record_in) + " " + timecode(record_out);
         const bool dissolve = entry.label == "V" && entry.dissolve;
         const std::optional<Written> outgoing = dissolve ? previous_video_ : std::nullopt;
+        events_ += outgoing ? 2 : 1;
         if (outgoing) {
             const std::string out = timecode(outgoing->source_out);
             text_ += std::string(number) + "  " + padded(outgoing->reel, 8) + " V     C        " +
@@ -219,6 +243,7 @@ class EdlWriter {
     Warnings warnings_{Warnings::Order::AsMet};
     std::string text_;
     std::size_t written_ = 0;
+    std::uint64_t events_ = 0;
     // What a later dissolve's outgoing line names of the last video event written.
     struct Written {
         std::string reel;
@@ -237,7 +262,14 @@ std::expected<TimelineText, base::MediaError> write_edl(const document::MediaLis
                                                         const document::SequenceList& sequences,
                                                         std::uint64_t sequence) {
     for (const auto& s : *sequences)
-        if (s->id == sequence) return EdlWriter(media, *s).write();
+        if (s->id == sequence) {
+            EdlWriter writer(media, *s);
+            TimelineText written = std::move(writer).write();
+            const auto fits =
+                check_readable(TimelineFormat::Edl, written.text.size(), writer.events(), 0);
+            if (!fits) return std::unexpected(fits.error());
+            return written;
+        }
     return std::unexpected(base::MediaError::invalid("no such sequence"));
 }
 

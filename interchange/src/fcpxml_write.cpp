@@ -2,13 +2,17 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <optional>
+#include <set>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
 #include "interchange/fcpxml.hpp"
 #include "interchange/file_url.hpp"
+#include "interchange/timeline_limits.hpp"
 #include "xml_text.hpp"
 
 namespace interchange {
@@ -102,6 +106,9 @@ class FcpxmlWriter {
         frame_ = frame_duration(rate.num, rate.den);
         length_ = document::Sequence::duration(sequence.video_tracks, sequence.audio_tracks);
     }
+
+    // The clips a reader makes of the clip elements written.
+    std::uint64_t clips() const { return clips_; }
 
     std::expected<TimelineText, base::MediaError> write() && {
         formats_.push_back({sequence_.video.width, sequence_.video.height, sequence_.video.rate.num,
@@ -236,6 +243,10 @@ class FcpxmlWriter {
             .raw("duration", time_text(clip.duration));
         if (src_enable && (asset.audio || std::string_view(src_enable) == "audio"))
             tag.raw("srcEnable", src_enable);
+        // Without srcEnable a clip of an asset with both picture and sound reads as two.
+        const bool video =
+            item_of(source->media) && item_of(source->media)->kind != document::MediaKind::Audio;
+        clips_ += !src_enable && asset.audio && video ? 2 : 1;
         if (!clip.enabled) tag.raw("enabled", "0");
         std::string children;
         const std::string pad(std::size_t(indent), ' ');
@@ -294,29 +305,36 @@ class FcpxmlWriter {
 
     // Marks clip entries whose linked audio on the first audio track is the same clip, and
     // gives the ids of those audio clips.
-    std::vector<std::uint64_t> merge_linked_audio(std::vector<SpineEntry>& entries) const {
-        std::vector<std::uint64_t> consumed;
+    std::unordered_set<std::uint64_t> merge_linked_audio(std::vector<SpineEntry>& entries) const {
+        std::unordered_set<std::uint64_t> consumed;
         if (sequence_.audio_tracks->empty()) return consumed;
-        const document::ClipList& audio = sequence_.audio_tracks->front()->clips;
-        if (audio.empty()) return consumed;
+        // The first audio track's linked clips by link, in track order.
+        std::unordered_map<std::uint64_t, std::vector<ClipRef>> linked;
+        for (const ClipRef a : sequence_.audio_tracks->front()->clips)
+            if (a->link) linked[*a->link].push_back(a);
         for (SpineEntry& entry : entries) {
             if (!entry.clip || !(*entry.clip)->link) continue;
             const ClipRef& video = *entry.clip;
-            for (const ClipRef a : audio)
-                if (a->link == video->link && a->source == video->source &&
-                    a.start() == video.start() && a->duration == video->duration) {
+            const auto group = linked.find(*video->link);
+            if (group == linked.end()) continue;
+            for (const ClipRef& a : group->second)
+                if (a->source == video->source && a.start() == video.start() &&
+                    a->duration == video->duration) {
                     entry.linked_audio = true;
-                    consumed.push_back(a->id);
+                    consumed.insert(a->id);
                     break;
                 }
         }
         return consumed;
     }
 
-    // The entry that holds the time, else the last one.
+    // The entry that holds the time, else the last one; the entries follow each other.
     SpineEntry& parent_of(std::vector<SpineEntry>& entries, Time t) const {
-        for (SpineEntry& entry : entries)
-            if (!(t < entry.start) && t < entry.start + entry.duration) return entry;
+        auto after = std::ranges::upper_bound(entries, t, {}, &SpineEntry::start);
+        if (after != entries.begin()) {
+            SpineEntry& entry = *std::prev(after);
+            if (t < entry.start + entry.duration) return entry;
+        }
         return entries.back();
     }
 
@@ -326,24 +344,28 @@ class FcpxmlWriter {
 
     std::string write_spine() {
         std::vector<SpineEntry> entries = spine_entries();
-        const std::vector<std::uint64_t> consumed = merge_linked_audio(entries);
+        const std::unordered_set<std::uint64_t> consumed = merge_linked_audio(entries);
         if (!entries.empty()) place_connected(entries, consumed);
         std::string text;
         const document::TransitionList none;
         const auto& transitions =
             sequence_.video_tracks->empty() ? none : sequence_.video_tracks->front()->transitions;
+        std::map<Time, std::vector<const document::Transition*>> by_cut;
+        for (const auto& t : *transitions) by_cut[t->at].push_back(t.get());
         std::vector<const document::Transition*> written;
         for (const SpineEntry& entry : entries) {
             // A transition stands before the item that starts at its cut.
-            for (const auto& t : *transitions) {
-                if (t->at != entry.start) continue;
+            const auto at_cut = by_cut.find(entry.start);
+            for (const document::Transition* t : at_cut == by_cut.end()
+                                                     ? std::vector<const document::Transition*>{}
+                                                     : at_cut->second) {
                 const char* name = transition_name(t->kind);
                 text += XmlTag("transition")
                             .text("name", name ? name : t->kind.other)
                             .raw("offset", time_text(tc_start_ + t->time_range().start))
                             .raw("duration", time_text(t->duration))
                             .empty(12);
-                written.push_back(t.get());
+                written.push_back(t);
             }
             const Time offset = tc_start_ + entry.start;
             std::optional<std::pair<XmlTag, std::string>> element;
@@ -373,23 +395,20 @@ class FcpxmlWriter {
         for (std::size_t i = 1; i < video.size(); ++i)
             if (!video[i]->transitions->empty())
                 warnings_.add("Transitions on video tracks above the first were left out.");
+        std::set<std::tuple<Time, Time, document::TransitionAlignment>> carried;
+        for (const document::Transition* v : written)
+            carried.emplace(v->at, v->duration, v->alignment);
         const auto& audio = *sequence_.audio_tracks;
         for (std::size_t i = 0; i < audio.size(); ++i)
-            for (const auto& t : *audio[i]->transitions) {
-                const bool carried =
-                    i == 0 && std::ranges::any_of(written, [&](const document::Transition* v) {
-                        return v->at == t->at && v->duration == t->duration &&
-                               v->alignment == t->alignment;
-                    });
-                if (!carried)
+            for (const auto& t : *audio[i]->transitions)
+                if (i != 0 || !carried.contains({t->at, t->duration, t->alignment}))
                     warnings_.add(
                         "Audio transitions that go with no transition of the first video track "
                         "were left out.");
-            }
     }
 
     void place_connected(std::vector<SpineEntry>& entries,
-                         const std::vector<std::uint64_t>& consumed) {
+                         const std::unordered_set<std::uint64_t>& consumed) {
         const auto place = [&](const ClipRef& clip, int lane, const char* src_enable) {
             SpineEntry& parent = parent_of(entries, clip.start());
             auto element = asset_clip(*clip, offset_in(parent, clip.start()), lane, src_enable, 14);
@@ -401,8 +420,7 @@ class FcpxmlWriter {
         const auto& audio = *sequence_.audio_tracks;
         for (std::size_t p = 0; p < audio.size(); ++p)
             for (const ClipRef clip : audio[p]->clips)
-                if (std::ranges::find(consumed, clip->id) == consumed.end())
-                    place(clip, -int(p + 1), "audio");
+                if (!consumed.contains(clip->id)) place(clip, -int(p + 1), "audio");
         for (const auto& marker : *sequence_.markers) {
             SpineEntry& parent = parent_of(entries, marker->time);
             XmlTag tag("marker");
@@ -418,6 +436,7 @@ class FcpxmlWriter {
     std::unordered_map<std::uint64_t, const document::MediaItem*> media_;
     std::vector<FormatKey> formats_;
     std::unordered_map<std::uint64_t, Asset> assets_;
+    std::uint64_t clips_ = 0;
     Time tc_start_;
     Time frame_;
     Time length_;
@@ -430,7 +449,15 @@ std::expected<TimelineText, base::MediaError> write_fcpxml(const document::Media
                                                            const document::SequenceList& sequences,
                                                            std::uint64_t sequence) {
     for (const auto& s : *sequences)
-        if (s->id == sequence) return FcpxmlWriter(media, *s).write();
+        if (s->id == sequence) {
+            FcpxmlWriter writer(media, *s);
+            auto written = std::move(writer).write();
+            if (!written) return written;
+            const auto fits = check_readable(TimelineFormat::Fcpxml, written->text.size(),
+                                             written_xml_nodes(written->text), writer.clips());
+            if (!fits) return std::unexpected(fits.error());
+            return written;
+        }
     return std::unexpected(base::MediaError::invalid("no such sequence"));
 }
 

@@ -10,6 +10,7 @@
 #include "interchange/file_url.hpp"
 #include "interchange/import_context.hpp"
 #include "interchange/otio.hpp"
+#include "interchange/timeline_limits.hpp"
 #include "timeline_text.hpp"
 
 namespace interchange {
@@ -136,6 +137,8 @@ class OtioReader {
                                                        std::uint32_t height) && {
         if (auto size = limits_.check_text_size(text.size()); !size)
             return std::unexpected(size.error());
+        if (json_value_bound(text, limits_.max_xml_depth + 1) > json_value_limit(limits_))
+            return std::unexpected(base::MediaError::limit("the file holds too many values"));
         // A container at the deepest level holds nothing deeper: the parser takes one level more,
         // and the tree is walked for values past it.
         auto parsed =

@@ -3,6 +3,7 @@
 #include "base/json_write.hpp"
 #include "interchange/file_url.hpp"
 #include "interchange/otio.hpp"
+#include "interchange/timeline_limits.hpp"
 
 namespace interchange {
 
@@ -26,6 +27,9 @@ class OtioWriter {
         for (const auto& item : *media) media_.try_emplace(item->id, item.get());
     }
 
+    // The clips written with a media file.
+    std::uint64_t clips() const { return clips_; }
+
     TimelineText write() && {
         JsonArray tracks;
         for (const auto* list : {&sequence_.video_tracks, &sequence_.audio_tracks})
@@ -36,8 +40,8 @@ class OtioWriter {
         stack.insert("children", std::move(tracks));
         JsonObject timeline = schema("Timeline.1");
         timeline.insert("name", sequence_.name);
-        timeline.insert("global_start_time",
-                        rational(base::frames_to_time(rate_.num, rate_.den, sequence_.start_frame)));
+        timeline.insert("global_start_time", rational(base::frames_to_time(rate_.num, rate_.den,
+                                                                           sequence_.start_frame)));
         timeline.insert("tracks", std::move(stack));
         return {base::write_json(JsonValue(std::move(timeline)), base::JsonStyle::Pretty),
                 std::move(warnings_).take()};
@@ -100,6 +104,7 @@ class OtioWriter {
         const auto found = source ? media_.find(source->media) : media_.end();
         if (found == media_.end()) return schema("MissingReference.1");
         const document::MediaItem& item = *found->second;
+        ++clips_;
         const Time source_end = clip.source_in + clip.scaled_duration();
         JsonObject reference = schema("ExternalReference.1");
         reference.insert("target_url", path_to_file_url(item.path));
@@ -128,6 +133,7 @@ class OtioWriter {
     document::FrameRate rate_;
     std::unordered_map<std::uint64_t, const document::MediaItem*> media_;
     Warnings warnings_{Warnings::Order::SortedUnique};
+    std::uint64_t clips_ = 0;
 };
 
 }  // namespace
@@ -136,7 +142,15 @@ std::expected<TimelineText, base::MediaError> write_otio(const document::MediaLi
                                                          const document::SequenceList& sequences,
                                                          std::uint64_t sequence) {
     for (const auto& s : *sequences)
-        if (s->id == sequence) return OtioWriter(media, *s).write();
+        if (s->id == sequence) {
+            OtioWriter writer(media, *s);
+            TimelineText written = std::move(writer).write();
+            const auto fits =
+                check_readable(TimelineFormat::Otio, written.text.size(),
+                               json_value_bound(written.text, std::uint64_t(-1)), writer.clips());
+            if (!fits) return std::unexpected(fits.error());
+            return written;
+        }
     return std::unexpected(base::MediaError::invalid("no such sequence"));
 }
 

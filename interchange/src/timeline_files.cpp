@@ -5,9 +5,10 @@
 #include "base/text_file.hpp"
 #include "interchange/edl.hpp"
 #include "interchange/fcpxml.hpp"
-#include "interchange/otio.hpp"
 #include "interchange/file_kind.hpp"
+#include "interchange/otio.hpp"
 #include "interchange/text_replace.hpp"
+#include "interchange/timeline_limits.hpp"
 #include "interchange/xmeml.hpp"
 #include "ui/i18n/app_texts.hpp"
 
@@ -79,8 +80,9 @@ std::expected<std::vector<std::string>, std::string> write_timeline_file(
 std::expected<std::vector<std::string>, std::string> read_timeline_file(
     document::Project& project, const std::filesystem::path& path) {
     auto format = timeline_format_from_path(path);
-    if (!format) return std::unexpected(std::string(ui::app_texts(ui::AppText::file_kind_unsupported)));
-    const base::MediaLimits limits;
+    if (!format)
+        return std::unexpected(std::string(ui::app_texts(ui::AppText::file_kind_unsupported)));
+    const base::MediaLimits limits = timeline_limits(*format);
     std::filesystem::path file = path;
     std::error_code error;
     if (*format == TimelineFormat::Fcpxml && std::filesystem::is_directory(path, error))

@@ -7,6 +7,7 @@
 #include "base/timecode.hpp"
 #include "frame_grid.hpp"
 #include "interchange/file_url.hpp"
+#include "interchange/timeline_limits.hpp"
 #include "interchange/xmeml.hpp"
 #include "xml_text.hpp"
 
@@ -57,6 +58,9 @@ class XmemlWriter {
         : sequence_(sequence), grid_{sequence.video.rate} {
         for (const auto& item : *media) media_.try_emplace(item->id, item.get());
     }
+
+    // The clip items written.
+    std::uint64_t clips() const { return clips_; }
 
     TimelineText write() && {
         number_clips();
@@ -199,6 +203,7 @@ class XmemlWriter {
         const std::int64_t in = std::max<std::int64_t>(0, grid_.frames(clip->source_in));
         const std::int64_t out =
             saturating_add(in, std::max<std::int64_t>(1, grid_.frames(clip->scaled_duration())));
+        ++clips_;
         std::string t = line(10, "<clipitem id=\"" + numbered.id + "\">");
         t += element(12, "name", escape_xml_text(clip->name.empty() ? item.name : clip->name));
         t += element(12, "enabled", flag(clip->enabled));
@@ -291,6 +296,7 @@ class XmemlWriter {
     std::unordered_map<std::uint64_t, std::string> files_;
     bool left_out_ = false;
     bool animated_ = false;
+    std::uint64_t clips_ = 0;
     Warnings warnings_{Warnings::Order::SortedUnique};
 };
 
@@ -300,7 +306,14 @@ std::expected<TimelineText, base::MediaError> write_xmeml(const document::MediaL
                                                           const document::SequenceList& sequences,
                                                           std::uint64_t sequence) {
     for (const auto& s : *sequences)
-        if (s->id == sequence) return XmemlWriter(media, *s).write();
+        if (s->id == sequence) {
+            XmemlWriter writer(media, *s);
+            TimelineText written = std::move(writer).write();
+            const auto fits = check_readable(TimelineFormat::Xmeml, written.text.size(),
+                                             written_xml_nodes(written.text), writer.clips());
+            if (!fits) return std::unexpected(fits.error());
+            return written;
+        }
     return std::unexpected(base::MediaError::invalid("no such sequence"));
 }
 

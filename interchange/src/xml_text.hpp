@@ -3,6 +3,7 @@
 // indentation, texts escaped so that any name gives a well-formed document, numbers in plain
 // decimal.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,10 @@ std::string escape_xml_text(std::string_view text);
 // A finite number in its shortest plain decimal, without ".0" after whole numbers ("0.5", "1",
 // "-6", "0.0000001").
 std::string xml_number(double value);
+
+// The nodes a reader builds of a document written here: its elements, their attributes and its
+// texts that are not blank (the declaration and document type line count none).
+std::uint64_t written_xml_nodes(std::string_view text);
 
 // One element's line: "<name", its attributes in the order added, then "/>" or ">".
 class XmlTag {

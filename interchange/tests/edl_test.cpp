@@ -462,5 +462,27 @@ TEST(Edl, TooManyMarkers) {
     EXPECT_EQ(p.timeline.sequences->back()->markers->size(), 100000u);
 }
 
+// A list's timecodes end before 100 hours: what lies past them is left out, and said so.
+TEST(Edl, WhatLiesPastTheLastTimecodeIsLeftOut) {
+    Project p = fixture_project();
+    auto& s = document::make_mut(document::make_mut(p.timeline.sequences).front());
+    // 100:00:00;00 in drop-frame numbering, less 150 frames.
+    s.start_frame = 100 * 107892 - 150;
+    const auto written = write_edl(p.timeline.media, p.timeline.sequences, p.active);
+    ASSERT_TRUE(written.has_value());
+    const std::string clip = "Clips past the last timecode an EDL can hold were left out.";
+    EXPECT_EQ(
+        written->warnings,
+        (std::vector<std::string>{
+            "Only video track 1 fits in an EDL; the tracks above it were left out.", clip, clip,
+            clip, clip, "Markers past the last timecode an EDL can hold were left out."}));
+    const auto read = read_edl(p, written->text, {}, {1920, 1080, {30000, 1001}});
+    ASSERT_TRUE(read.has_value()) << read.error().text();
+    EXPECT_TRUE(read->warnings.empty());
+    p.active = read->sequence;
+    EXPECT_EQ(clip_facts(p).size(), 2u);
+    EXPECT_EQ(active_sequence(p).markers->size(), 1u);
+}
+
 }  // namespace
 }  // namespace interchange

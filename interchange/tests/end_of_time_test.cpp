@@ -74,9 +74,10 @@ TEST(EndOfTime, WritersHoldFrameSumsWithin64Bits) {
 
     const auto edl = write_edl(p.timeline.media, p.timeline.sequences, p.active);
     ASSERT_TRUE(edl.has_value());
-    // No record time wraps round to a negative timecode.
+    // No record time wraps round to a negative timecode: past the last timecode a list holds,
+    // the clips are left out.
     EXPECT_EQ(edl->text.find(" -"), std::string::npos);
-    EXPECT_NE(edl->text.find("101  "), std::string::npos);
+    EXPECT_EQ(edl->warnings.back(), "Clips past the last timecode an EDL can hold were left out.");
 }
 
 }  // namespace

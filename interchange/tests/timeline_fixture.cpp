@@ -34,7 +34,8 @@ document::Track& track(document::Sequence& s, TrackKind kind, std::size_t index,
     auto& list = document::make_mut(kind == TrackKind::Video ? s.video_tracks : s.audio_tracks);
     while (list.size() <= index)
         list.push_back(document::share(document::Track::create(
-            fresh(p), kind, (kind == TrackKind::Video ? "V" : "A") + std::to_string(list.size() + 1))));
+            fresh(p), kind,
+            (kind == TrackKind::Video ? "V" : "A") + std::to_string(list.size() + 1))));
     return document::make_mut(list[index]);
 }
 
@@ -73,7 +74,8 @@ document::Project fixture_project() {
     video.rate = {30000, 1001};
     video.drop_frame = true;
     const Frames f{video.rate};
-    const auto interview = add_media(p, "Interview A", "/media/interview_a.mov", document::MediaKind::Video);
+    const auto interview =
+        add_media(p, "Interview A", "/media/interview_a.mov", document::MediaKind::Video);
     const auto broll = add_media(p, "B roll", "/media/b roll.mov", document::MediaKind::Video);
     const auto music = add_media(p, "Music", "/media/music.wav", document::MediaKind::Audio);
     document::Sequence s = document::Sequence::create(fresh(p), "Fixture & <Cut>", video);
@@ -129,6 +131,10 @@ document::Project fixture_project() {
 }
 
 document::Project random_project(std::uint32_t seed) {
+    return random_project(seed, 0);
+}
+
+document::Project random_project(std::uint32_t seed, std::size_t clips) {
     std::mt19937 rng(seed);
     const auto pick = [&](std::int64_t low, std::int64_t high) {
         return std::uniform_int_distribution<std::int64_t>(low, high)(rng);
@@ -154,17 +160,24 @@ document::Project random_project(std::uint32_t seed) {
         media.push_back(add_media(p, "Shot " + std::to_string(i),
                                   "/media/shot " + std::to_string(i) + ".mov",
                                   document::MediaKind::Video));
-    document::Sequence s = document::Sequence::create(fresh(p), "Random " + std::to_string(seed), video);
+    document::Sequence s =
+        document::Sequence::create(fresh(p), "Random " + std::to_string(seed), video);
     s.start_frame = pick(0, 2) == 0 ? 0 : pick(0, 200000);
+    // Links of clips of the first video track, for clips of the first audio track to join.
+    std::vector<std::uint64_t> links;
     for (const TrackKind kind : {TrackKind::Video, TrackKind::Audio}) {
-        const std::int64_t tracks = kind == TrackKind::Video ? pick(1, 3) : pick(0, 5);
+        const std::int64_t tracks = kind == TrackKind::Video ? pick(1, 3)
+                                    : clips > 0              ? pick(1, 5)
+                                                             : pick(0, 5);
+        const std::int64_t per_track = tracks > 0 ? std::int64_t(clips) / 2 / tracks : 0;
         for (std::int64_t t = 0; t < tracks; ++t) {
             document::Track& lane = track(s, kind, std::size_t(t), p);
             std::int64_t at = pick(0, 1) ? 0 : pick(0, 500);
-            for (std::int64_t c = pick(0, 8); c > 0; --c) {
-                const std::int64_t length = pick(1, 400);
-                Clip clip = Clip::create(fresh(p), document::MediaSource{media[pick(0, media.size() - 1)]},
-                                         f(at), f(length));
+            for (std::int64_t c = clips > 0 ? per_track : pick(0, 8); c > 0; --c) {
+                const std::int64_t length = clips > 0 ? pick(1, 40) : pick(1, 400);
+                Clip clip =
+                    Clip::create(fresh(p), document::MediaSource{media[pick(0, media.size() - 1)]},
+                                 f(at), f(length));
                 clip.name = "clip " + std::to_string(clip.id);
                 clip.source_in = f(pick(0, 5000));
                 if (pick(0, 4) == 0) clip.speed.ratio = pick(0, 1) ? 2.0 : 0.5;
@@ -172,8 +185,14 @@ document::Project random_project(std::uint32_t seed) {
                 if (kind == TrackKind::Video && at > 0 && pick(0, 3) == 0)
                     add_transition(lane, fresh(p), document::TransitionType::CrossDissolve, f(at),
                                    f(pick(1, 20)));
+                if (clips > 0 && t == 0 && pick(0, 1)) {
+                    if (kind == TrackKind::Video)
+                        clip.link = links.emplace_back(fresh(p));
+                    else if (!links.empty())
+                        clip.link = links[std::size_t(pick(0, links.size() - 1))];
+                }
                 add_clip(lane, std::move(clip));
-                at += length + (pick(0, 1) ? 0 : pick(1, 300));
+                at += length + (pick(0, 1) ? 0 : pick(1, clips > 0 ? 10 : 300));
             }
         }
     }
@@ -191,13 +210,15 @@ std::vector<ClipFact> clip_facts(const document::Project& project, FactFilter fi
     std::vector<ClipFact> facts;
     for (const TrackKind kind : {TrackKind::Video, TrackKind::Audio}) {
         const auto& tracks = *(kind == TrackKind::Video ? s.video_tracks : s.audio_tracks);
-        const std::size_t limit = kind == TrackKind::Video ? filter.video_tracks : filter.audio_tracks;
+        const std::size_t limit =
+            kind == TrackKind::Video ? filter.video_tracks : filter.audio_tracks;
         for (std::size_t t = 0; t < std::min(tracks.size(), limit); ++t)
             for (const document::ClipRef clip : tracks[t]->clips) {
                 if (filter.enabled_only && !clip->enabled) continue;
                 std::string path;
                 if (const auto* m = std::get_if<document::MediaSource>(&clip->source)) {
-                    if (const auto* item = media_item(project, m->media)) path = item->path.string();
+                    if (const auto* item = media_item(project, m->media))
+                        path = item->path.string();
                 } else if (filter.media_only) {
                     continue;
                 }

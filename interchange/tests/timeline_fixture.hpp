@@ -54,6 +54,9 @@ document::Project fixture_project();
 // 24, 25, 30, 50, 23.976, 29.97 and 59.94 (drop frame or not); some at other speeds, some
 // reversed, cross dissolves at some video cuts, markers. Times are whole frames.
 document::Project random_project(std::uint32_t seed);
+// The same with about `clips` clips in all, spread over the tracks, a video clip and the audio
+// clip beside it sometimes linked.
+document::Project random_project(std::uint32_t seed, std::size_t clips);
 
 // What a format may carry of one clip, its start in frames of the sequence's rate counted from
 // the sequence's start frame.

@@ -1,0 +1,90 @@
+// Reading an FCPXML document of 2,000,000 nodes (8 MB) beside `xmllint --noout` on the same
+// file, each in a process of its own started by this one: "peak_ratio" is our peak resident
+// size over xmllint's (goal: at most 1.5), "time_ratio" our wall time over its.
+
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "interchange/timeline_files.hpp"
+#include "scratch_folder.hpp"
+
+namespace {
+
+struct Run {
+    double peak_megabytes = 0;
+    double seconds = 0;
+    bool ok = false;
+};
+
+// Runs the program with its arguments to the end.
+Run run(std::vector<std::string> arguments) {
+    std::vector<char*> argv;
+    for (std::string& a : arguments) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        std::freopen("/dev/null", "w", stdout);
+        ::execvp(argv[0], argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    ::wait4(child, &status, 0, &usage);
+    Run out;
+    out.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    out.peak_megabytes = double(usage.ru_maxrss) / 1024.0;
+    out.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return out;
+}
+
+std::string write_document(const bench::ScratchFolder& folder) {
+    std::string text = "<fcpxml version=\"1.10\"><library><event><project><sequence><spine>";
+    for (int i = 0; i < 1999990; ++i) text += "<a/>";
+    text += "</spine></sequence></project></event></library></fcpxml>";
+    const std::string path = folder / "nodes.fcpxml";
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+}
+
+void FcpxmlReadBesideXmllint(benchmark::State& state) {
+    const bench::ScratchFolder folder;
+    const std::string path = write_document(folder);
+    Run ours, peer;
+    for (auto _ : state) {
+        ours = run({"/proc/self/exe", "--read", path});
+        peer = run({"xmllint", "--noout", "--nonet", path});
+        if (!ours.ok || !peer.ok) return state.SkipWithError("a reader failed");
+    }
+    state.counters["peak_MB"] = ours.peak_megabytes;
+    state.counters["xmllint_peak_MB"] = peer.peak_megabytes;
+    state.counters["peak_ratio"] = ours.peak_megabytes / peer.peak_megabytes;
+    state.counters["time_ratio"] = ours.seconds / peer.seconds;
+}
+
+}  // namespace
+
+BENCHMARK(FcpxmlReadBesideXmllint)
+    ->Name("Fcpxml/Read2MNodes")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+int main(int argc, char** argv) {
+    // The reading process: the file read as an import reads it.
+    if (argc == 3 && std::string(argv[1]) == "--read") {
+        document::Project project;
+        return interchange::read_timeline_file(project, argv[2]).has_value() ? 0 : 1;
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
