@@ -343,19 +343,8 @@ TEST(Fcpxml, ReadingRules) {
 // has no place for is counted.
 TEST(Fcpxml, TransitionsComeBackAtTheirCuts) {
     using document::TransitionAlignment;
-    document::VideoFormat video;
-    video.width = 640;
-    video.height = 360;
-    video.rate = {25, 1};
-    Project p = Project::with_sequence("Cuts", video);
+    Project p = one_item_project("Cuts", {25, 1}, "/m/a.mov", Time{60, 1}, 2);
     auto& s = document::make_mut(document::make_mut(p.timeline.sequences).front());
-    document::MediaItem item;
-    item.id = 100;
-    item.name = "a";
-    item.path = "/m/a.mov";
-    item.audio_channels = 2;
-    item.duration = Time{60, 1};
-    document::make_mut(p.timeline.media).push_back(document::share(item));
     auto& videos = document::make_mut(s.video_tracks);
     videos.push_back(document::share(document::Track::create(90, TrackKind::Video, "V2")));
     auto& audios = document::make_mut(s.audio_tracks);

@@ -42,18 +42,8 @@ std::expected<TimelineRead, base::MediaError> read(Project& p, std::string_view 
 // A 25/1 sequence with one clip at 2 s behind a centred dissolve of 1 s, and an empty audio
 // track.
 Project small_project() {
-    document::VideoFormat video;
-    video.width = 640;
-    video.height = 360;
-    video.rate = {25, 1};
-    Project p = Project::with_sequence("Small \"one\"", video);
+    Project p = one_item_project("Small \"one\"", {25, 1}, "/m/a b.mov", Time{10, 1});
     auto& s = document::make_mut(document::make_mut(p.timeline.sequences).front());
-    document::MediaItem item;
-    item.id = 100;
-    item.name = "a";
-    item.path = "/m/a b.mov";
-    item.duration = Time{10, 1};
-    document::make_mut(p.timeline.media).push_back(document::share(item));
     auto& v1 = document::make_mut(document::make_mut(s.video_tracks)[0]);
     auto clip = document::Clip::create(101, document::MediaSource{100}, Time{2, 1}, Time{1, 1});
     clip.name = "Shot";

@@ -130,6 +130,24 @@ document::Project fixture_project() {
     return p;
 }
 
+document::Project one_item_project(std::string name, document::FrameRate rate,
+                                   std::filesystem::path path, Time duration,
+                                   std::uint32_t audio_channels) {
+    document::VideoFormat video;
+    video.width = 640;
+    video.height = 360;
+    video.rate = rate;
+    document::Project p = document::Project::with_sequence(std::move(name), video);
+    document::MediaItem item;
+    item.id = 100;
+    item.name = "a";
+    item.path = std::move(path);
+    item.duration = duration;
+    item.audio_channels = audio_channels;
+    document::make_mut(p.timeline.media).push_back(document::share(item));
+    return p;
+}
+
 document::Project random_project(std::uint32_t seed) {
     return random_project(seed, 0);
 }

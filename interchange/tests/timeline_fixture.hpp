@@ -49,6 +49,12 @@ struct Frames {
 // music; two markers with notes.
 document::Project fixture_project();
 
+// A project whose one sequence, named `name`, is 640 x 360 at the rate and whose one media item
+// has the id 100 and the name "a".
+document::Project one_item_project(std::string name, document::FrameRate rate,
+                                   std::filesystem::path path, base::Time duration,
+                                   std::uint32_t audio_channels = 0);
+
 // A random sequence made active in a project of its own: clips with gaps on up to three video
 // and five audio tracks, of media items at absolute paths, on the frames of one of the rates
 // 24, 25, 30, 50, 23.976, 29.97 and 59.94 (drop frame or not); some at other speeds, some
