@@ -13,11 +13,9 @@
 #include "base/testing/scratch_dir.hpp"
 #include "canvas/render/frame_layers.hpp"
 #include "compositor/frame_renderer.hpp"
-#include "compositor/layer_vectors.hpp"
 #include "document/caption_style.hpp"
 #include "document/title_spec.hpp"
 #include "frame_fixtures.hpp"
-#include "text/font_collection.hpp"
 
 namespace canvas::render {
 namespace {
@@ -42,16 +40,12 @@ void run(const std::string& command) {
 
 // The frame of the project's first sequence at t, at `scale`, on black, as B, G, R, A bytes.
 compositor::Bgra8Frame draw(const document::Project& project, base::Time t, double scale = 1,
-                            std::shared_ptr<media::MediaCache> cache = nullptr,
-                            bool with_text = false) {
+                            std::shared_ptr<media::MediaCache> cache = nullptr) {
     auto shared = std::make_shared<const document::Project>(project);
     const auto& sequence = *(*shared->timeline.sequences)[0];
     const compositor::Composition frame = build_frame_with_captions(
         shared, sequence, t, cache ? cache : media::MediaCache::create({}), scale, false);
     compositor::FrameRenderer renderer;
-    if (with_text)
-        renderer.vectors =
-            compositor::make_layer_vectors(text::FontCollection::scan(text::system_font_sources()));
     auto drawn = compositor::render_composition_checked(renderer, frame, t.seconds());
     EXPECT_TRUE(drawn);
     return drawn ? std::move(*drawn) : compositor::Bgra8Frame{};
@@ -240,8 +234,8 @@ TEST(FrameRender, TitlesAtHalfScaleMatchTheFullFrameShrunk) {
             2, {document::Clip::create(3, document::TitleSource{document::write_title_spec(spec)},
                                        seconds(0), seconds(5))}));
     const document::Project project = test::project_of({sequence});
-    const compositor::Bgra8Frame full = draw(project, seconds(1), 1, nullptr, true);
-    const compositor::Bgra8Frame half = draw(project, seconds(1), 0.5, nullptr, true);
+    const compositor::Bgra8Frame full = draw(project, seconds(1), 1);
+    const compositor::Bgra8Frame half = draw(project, seconds(1), 0.5);
     ASSERT_EQ(full.width, 640u);
     ASSERT_EQ(half.width, 320u);
     // the title is there at all
@@ -267,8 +261,6 @@ TEST(FrameRender, BurnedInCaptionsDrawNearTheBottom) {
     auto project = std::make_shared<const document::Project>(test::project_of({sequence}));
     const auto& stored = *(*project->timeline.sequences)[0];
     compositor::FrameRenderer renderer;
-    renderer.vectors =
-        compositor::make_layer_vectors(text::FontCollection::scan(text::system_font_sources()));
     for (const bool burn_in : {true, false}) {
         const auto frame = build_frame_with_captions(project, stored, seconds(1),
                                                      media::MediaCache::create({}), 1, burn_in);

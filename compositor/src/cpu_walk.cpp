@@ -26,7 +26,14 @@ constexpr std::uint32_t deepest = Composition::max_depth;
 struct Walk {
     FrameRenderer& renderer;
     RenderBudget budget;
+    // Set once a source cannot be drawn at all; the walk unwinds as for a refusal.
+    std::optional<raster::RasterError> failure;
 };
+
+// Whether the walk has given up: the budget refused a picture or a source failed.
+bool stopped(const Walk& walk) {
+    return walk.budget.refused() || walk.failure.has_value();
+}
 
 // A new picture of one colour, charged; nothing once the budget is refused.
 std::optional<Held> filled(Walk& walk, std::uint64_t w, std::uint64_t h, raster::Rgba colour) {
@@ -66,7 +73,7 @@ std::optional<Held> sample(Walk& walk, const LayerSample& sample, std::uint64_t 
 std::optional<Held> layer_or_clear(Walk& walk, const FrameLayer& l, std::uint64_t w,
                                    std::uint64_t h, std::uint32_t depth) {
     std::optional<Held> picture = layer(walk, l, w, h, depth);
-    if (picture || walk.budget.refused()) return picture;
+    if (picture || stopped(walk)) return picture;
     return transparent(walk, w, h);
 }
 
@@ -88,7 +95,11 @@ Content placed(const PlacedPicture& p) { return {Held{p.picture, {}}, p.origin, 
 ContentOutcome vector_content(Walk& walk, const LayerSource& source, bool shapes) {
     const CacheKey key = hash_layer_source("raster", source);
     if (std::optional<PlacedPicture> hit = walk.renderer.cache.get(key)) return {placed(*hit)};
-    if (!walk.renderer.vectors) return {std::nullopt, true};
+    if (!walk.renderer.vectors) {
+        log_missing_rasteriser();
+        walk.failure = raster::RasterError{raster::RasterError::DrawFailed{missing_rasteriser}};
+        return {};
+    }
     std::optional<PlacedPicture> drawn =
         shapes ? walk.renderer.vectors->shapes(std::get<ShapesSource>(source))
                : walk.renderer.vectors->text(std::get<TextSource>(source));
@@ -308,7 +319,7 @@ std::optional<Held> comp(Walk& walk, const FrameDescription& description, std::u
             continue;
         }
         std::optional<Held> picture = layer(walk, l, w, h, depth);
-        if (walk.budget.refused()) return std::nullopt;
+        if (stopped(walk)) return std::nullopt;
         if (picture) raster::composite_layer(acc->picture, *picture->picture, l.blend);
     }
     walk.renderer.cache.put(key, {acc->picture, {0, 0}, 1}, picture_bytes(*acc->picture));
@@ -331,8 +342,9 @@ raster::RasterError refusal(const Walk& walk) {
 
 std::expected<PictureHandle, raster::RasterError> render_comp_cpu(
     FrameRenderer& renderer, const FrameDescription& description, std::uint32_t depth) {
-    Walk walk{renderer, RenderBudget(renderer.picture_budget)};
+    Walk walk{renderer, RenderBudget(renderer.picture_budget), std::nullopt};
     std::optional<Held> picture = comp(walk, description, depth);
+    if (walk.failure) return std::unexpected(std::move(*walk.failure));
     if (!picture) return std::unexpected(refusal(walk));
     return std::move(picture->picture);
 }

@@ -86,7 +86,11 @@ std::optional<PlacedGpuPicture> content_of(GpuCompositor& c, const LayerSource& 
         std::optional<PlacedGpuPicture> vector(bool shapes) const {
             const CacheKey key = hash_layer_source("raster", source);
             if (std::optional<PlacedGpuPicture> hit = cached(key)) return hit;
-            if (!c.vectors) return std::nullopt;
+            if (!c.vectors) {
+                log_missing_rasteriser();
+                if (!c.core.first_error) c.core.first_error = missing_rasteriser;
+                return std::nullopt;
+            }
             std::optional<PlacedPicture> drawn =
                 shapes ? c.vectors->shapes(std::get<ShapesSource>(source))
                        : c.vectors->text(std::get<TextSource>(source));
@@ -112,7 +116,7 @@ std::optional<PlacedGpuPicture> content_of(GpuCompositor& c, const LayerSource& 
                                                       float(from.height));
             PlacedGpuPicture placed{
                 run_pass(c, "fs_transition", from.width, from.height, std::array{from, to}, rows)};
-            c.layer_cache.put(key, placed, cost(placed.picture));
+            if (!c.core.first_error) c.layer_cache.put(key, placed, cost(placed.picture));
             return placed;
         }
     };
@@ -281,7 +285,8 @@ GpuPicture comp(GpuCompositor& c, const FrameDescription& d, std::uint32_t depth
             acc = pass(c, "fs_composite", acc, *picture,
                        {float(std::min<int>(std::to_underlying(l.blend), 27))});
     }
-    c.layer_cache.put(key, {acc, {0, 0}, 1}, cost(acc));
+    // A frame whose drawing failed is never taken from the cache as a good one.
+    if (!c.core.first_error) c.layer_cache.put(key, {acc, {0, 0}, 1}, cost(acc));
     return acc;
 }
 

@@ -36,6 +36,18 @@ class VectorRasteriser {
     virtual std::optional<PlacedPicture> text(const TextSource& source) = 0;
 };
 
+// The rasteriser every renderer is made with: the shapes and text renderers on the process's
+// one font collection, which it takes the first time it lays out text (layer_vectors.hpp).
+std::unique_ptr<VectorRasteriser> process_layer_vectors();
+
+// Why a renderer without a rasteriser cannot draw a shapes or text source.
+inline constexpr const char* missing_rasteriser =
+    "a shapes or text layer met a renderer without its rasteriser";
+
+// Logs `missing_rasteriser` at error level on "vantor_app::render", the first time in the
+// process only: the loss is a programming error, reported once and never drawn as clear.
+void log_missing_rasteriser();
+
 struct FrameRenderer {
     // Emptied only by eviction; shared by every frame this renderer draws.
     PictureCache<PlacedPicture> cache{PictureCache<PlacedPicture>::renderer_budget};
@@ -44,8 +56,9 @@ struct FrameRenderer {
     std::uint64_t picture_budget = media::render_picture_budget();
     // The kernel of each layer effect.
     raster::CpuEffect (*effect_kernel)(const raster::LayerEffect&) = &raster::as_cpu_effect;
-    // Without one, shapes and text sources draw nothing.
-    std::unique_ptr<VectorRasteriser> vectors;
+    // Draws the shapes and text sources. Taking it away is a programming error: a shapes or
+    // text source met without one fails the render (logged once in the process).
+    std::unique_ptr<VectorRasteriser> vectors = process_layer_vectors();
 };
 
 // 8-bit straight sRGB bytes B, G, R, A, rows from the top.
@@ -56,16 +69,18 @@ struct Bgra8Frame {
 };
 
 // The picture of a description, rendered at nesting `depth` (0 for a frame's own description;
-// a description nested deeper than 16 is transparent, unvisited). Fails only when the pictures
-// of the render would pass the renderer's picture budget.
+// a description nested deeper than 16 is transparent, unvisited). Fails when the pictures of
+// the render would pass the renderer's picture budget, and with DrawFailed
+// `missing_rasteriser` when a shapes or text source is met by a renderer without a rasteriser;
+// a failed render keeps nothing of its frame in the cache.
 std::expected<raster::PictureHandle, raster::RasterError> render_comp_cpu(
     FrameRenderer& renderer, const FrameDescription& description, std::uint32_t depth);
 
 // The composition at `t` seconds: resolved (depth 0, a fresh sample counter), rendered and
 // converted to bytes; a frame that is one opaque picture shown as it is gives that picture's
 // bytes without drawing the frame (the same bytes, sooner). A failure (the resolution's, a side
-// beyond 16384, the picture budget) is logged at error level on "vantor_app::render" as "a
-// frame could not be drawn: {error}" and gives nothing.
+// beyond 16384, the picture budget, a missing rasteriser) is logged at error level on
+// "vantor_app::render" as "a frame could not be drawn: {error}" and gives nothing.
 std::optional<Bgra8Frame> render_composition_checked(FrameRenderer& renderer,
                                                      const Composition& composition, double t);
 

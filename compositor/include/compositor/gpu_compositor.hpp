@@ -104,8 +104,9 @@ class GpuCompositor {
     PictureCache<PlacedGpuPicture> layer_cache;
     // Feathered mask coverages (gpu_masks.hpp), within 256 MiB.
     PictureCache<GpuPicture> mask_cache;
-    // Without one, shapes and text sources draw nothing.
-    std::unique_ptr<VectorRasteriser> vectors;
+    // Draws the shapes and text sources, as the processor renderer's does; a shapes or text
+    // source met without one leaves the failure text set.
+    std::unique_ptr<VectorRasteriser> vectors = process_layer_vectors();
     // The kernel of each layer effect.
     raster::CpuEffect (*effect_kernel)(const raster::LayerEffect&) = &raster::as_cpu_effect;
     GpuCounters counters;

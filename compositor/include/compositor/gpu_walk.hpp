@@ -18,7 +18,9 @@ namespace compositor {
 
 // The picture of a description at nesting `depth` (0 for a frame's own description); a
 // description nested deeper than 16 is transparent and not cached. Never fails: a clamped
-// texture or a failed read-back leaves the compositor's failure text set.
+// texture, a failed read-back or a shapes or text source without a rasteriser
+// (`missing_rasteriser`) leaves the compositor's failure text set, and while it is set no
+// description or transition is cached.
 GpuPicture render_comp_gpu(GpuCompositor& compositor, const FrameDescription& description,
                            std::uint32_t depth);
 

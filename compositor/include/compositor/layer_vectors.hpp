@@ -10,6 +10,13 @@
 
 namespace compositor {
 
-std::unique_ptr<VectorRasteriser> make_layer_vectors(std::shared_ptr<const text::FontCollection> fonts);
+// The rasteriser on `fonts`.
+std::unique_ptr<VectorRasteriser> make_layer_vectors(
+    std::shared_ptr<const text::FontCollection> fonts);
+
+// process_layer_vectors (frame_renderer.hpp), which every renderer gets when it is made, is
+// make_layer_vectors on the process's one collection (text::build_font_collection), taken
+// when the rasteriser first lays out text, on the thread that draws: making a renderer never
+// scans the fonts, and the scan is made once for all renderers.
 
 }  // namespace compositor
