@@ -48,10 +48,9 @@ std::shared_ptr<const Composition> moving_frame(std::uint64_t frame) {
     dissolve.id = 10;
     dissolve.end = 10;
     dissolve.opacity = 0.5;
-    dissolve.source =
-        CompositionTransition{0.4, raster::CrossDissolveTransition{},
-                              solid_composition({0.8, 0.1, 0.1, 1}),
-                              solid_composition({0.1, 0.1, 0.8, 1})};
+    dissolve.source = CompositionTransition{0.4, raster::CrossDissolveTransition{},
+                                            solid_composition({0.8, 0.1, 0.1, 1}),
+                                            solid_composition({0.1, 0.1, 0.8, 1})};
     layers.push_back(std::move(dissolve));
     for (const auto& [blend, dx] :
          {std::pair{raster::BlendMode::Normal, 0.0}, {raster::BlendMode::Multiply, 50.0}}) {
@@ -66,7 +65,8 @@ std::shared_ptr<const Composition> moving_frame(std::uint64_t frame) {
             AnimatedMask m;
             raster::MaskPath path;
             path.closed = true;
-            for (auto [x, y] : {std::pair{20.0, 10.0}, {230.0, 20.0}, {200.0, 130.0}, {30.0, 120.0}})
+            for (auto [x, y] :
+                 {std::pair{20.0, 10.0}, {230.0, 20.0}, {200.0, 130.0}, {30.0, 120.0}})
                 path.vertices.push_back({{x, y}, {}, {}});
             m.path = path;
             m.feather = 6.0;
@@ -79,11 +79,14 @@ std::shared_ptr<const Composition> moving_frame(std::uint64_t frame) {
 }
 
 // The draw of one frame until the export's own lands: the GPU walk read back, else the
-// processor.
+// processor. It counts the frames each path drew and keeps the first reason the GPU gave up.
 struct MinimalDraw {
     std::mutex mutex;
     std::map<const GpuCompositor*, std::uint64_t> uploads;
     std::map<const GpuCompositor*, std::uint64_t> masks;
+    std::uint64_t gpu_frames = 0;
+    std::uint64_t processor_frames = 0;
+    std::optional<std::string> gpu_failure;
 
     std::optional<Bgra8Frame> operator()(ExportRenderer& r, const ExportDrawRequest& q, double t) {
         if (r.gpu) {
@@ -99,11 +102,24 @@ struct MinimalDraw {
                 uploads[r.gpu.get()] = r.gpu->counters.uploads;
                 masks[r.gpu.get()] = r.gpu->counters.masks_rasterised;
             }
-            if (frame && !r.gpu->core.first_error)
+            if (frame && !r.gpu->core.first_error) {
+                std::lock_guard lock(mutex);
+                ++gpu_frames;
                 return Bgra8Frame{raster::Picture::to_bgra8_frame(**frame), description->width,
                                   description->height};
+            }
+            {
+                std::lock_guard lock(mutex);
+                if (!gpu_failure)
+                    gpu_failure =
+                        r.gpu->core.first_error.value_or(frame ? "" : frame.error().message);
+            }
             r.gpu->core.first_error.reset();
             if (!r.cpu) r.cpu = std::make_unique<FrameRenderer>();
+        }
+        {
+            std::lock_guard lock(mutex);
+            ++processor_frames;
         }
         return render_composition_checked(*r.cpu, *q.composition, t);
     }
@@ -166,6 +182,9 @@ TEST(ExportGpuWorker, TwoWorkersAnswerEveryFrameOnceLikeTheProcessor) {
     ASSERT_EQ(run.answered.size(), 120u);
     for (const auto& [frame, times] : run.answered) EXPECT_EQ(times, 1) << frame;
     ASSERT_EQ(run.frames.size(), 120u);
+    // a frame the processor drew in the GPU's stead would be compared with itself below
+    EXPECT_EQ(draw.gpu_frames, 120u) << draw.gpu_failure.value_or("");
+    EXPECT_EQ(draw.processor_frames, 0u);
     for (std::uint64_t f = 0; f < 120; f += 7)
         expect_close(run.frames.at(f), *moving_frame(f), double(f) / 30, f);
     EXPECT_EQ(draw.uploads.size(), 2u);  // one compositor per worker
@@ -179,6 +198,7 @@ TEST(ExportGpuWorker, WithoutTheGpuBothUseTheProcessor) {
     const WorkerRun run = run_two_workers(false, 12, draw);
     EXPECT_EQ(run.frames.size(), 12u);
     EXPECT_TRUE(draw.uploads.empty());
+    EXPECT_EQ(draw.processor_frames, 12u);
 }
 
 TEST(ExportGpuWorker, AClosedReplyChannelEndsTheWorkerAfterItsFrame) {
