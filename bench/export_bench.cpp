@@ -180,7 +180,7 @@ void BM_ExportFramesOnly(benchmark::State& state) {
                                       1800,              plan.gpu,   plan.workers};
         ex::BuildFrame build = [&c, frames = ex::sequence_frames()](
                                    const document::Sequence& s, Time t, double scale) {
-            return frames(c.project, c.cache, s, t, scale, false);
+            return frames(c.project, c.cache, s, t, scale, false, nullptr);
         };
         compositor::DrawExportFrame draw = [](compositor::ExportRenderer& renderer,
                                       const compositor::ExportDrawRequest& request, double t) {

@@ -1,6 +1,8 @@
 // A cut of three ffmpeg-made films with two cross dissolves exported through the sequence's own
 // frame builder: what ffprobe reads, each frame ffmpeg decodes against the processor's render
-// of that time, and the GPU's export against the processor's.
+// of that time, and the GPU's export against the processor's. A title, a burned-in caption and
+// a shapes layer in the exported movies and the frame PNG: drawn at all, alike on both paths,
+// and the title's glyphs where pango-view draws them.
 
 #include <gtest/gtest.h>
 
@@ -10,9 +12,13 @@
 #include "base/testing/command_run.hpp"
 #include "base/testing/scratch_dir.hpp"
 #include "canvas/exporting/export_sequence.hpp"
+#include "canvas/exporting/frame_png.hpp"
 #include "canvas/render/frame_layers.hpp"
 #include "compositor/frame_renderer.hpp"
 #include "compositor/gpu_compositor.hpp"
+#include "document/title_spec.hpp"
+#include "frame_fixtures.hpp"
+#include "shapes/shape_tree.hpp"
 
 namespace canvas::exporting {
 namespace {
@@ -211,6 +217,238 @@ TEST_F(ExportedCut, TheGpuExportMatchesTheProcessors) {
     // two encodings of nearly equal frames
     for (int n = 0; n < frames; ++n)
         EXPECT_GE(psnr(cpu.data() + n * frame_bytes, gpu.data() + n * frame_bytes), 35) << n;
+}
+
+// Pixel boxes: x0, y0 inclusive, x1, y1 exclusive.
+struct Box {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    friend bool operator==(const Box&, const Box&) = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Box& b) {
+    return out << "(" << b.x0 << ", " << b.y0 << ") to (" << b.x1 << ", " << b.y1 << ")";
+}
+
+// The box of the pixels whose green is above half in a `w`-wide picture of `channels` bytes a
+// pixel, within `area`.
+Box ink_box(const std::uint8_t* pixels, int w, int channels, Box area) {
+    Box ink{area.x1, area.y1, area.x0, area.y0};
+    for (int y = area.y0; y < area.y1; ++y)
+        for (int x = area.x0; x < area.x1; ++x)
+            if (pixels[(std::size_t(y) * w + x) * channels + 1] > 127) {
+                ink = {std::min(ink.x0, x), std::min(ink.y0, y), std::max(ink.x1, x + 1),
+                       std::max(ink.y1, y + 1)};
+            }
+    return ink;
+}
+
+// The share of the pixels of `area` whose colour differs by more than 64 between two frames.
+double changed_share(const std::uint8_t* a, const std::uint8_t* b, Box area) {
+    std::size_t changed = 0;
+    for (int y = area.y0; y < area.y1; ++y)
+        for (int x = area.x0; x < area.x1; ++x) {
+            const std::size_t i = (std::size_t(y) * width + x) * 4;
+            int most = 0;
+            for (int c = 0; c < 3; ++c)
+                most = std::max(most, std::abs(int(a[i + c]) - int(b[i + c])));
+            changed += most > 64;
+        }
+    return double(changed) / double((area.x1 - area.x0) * (area.y1 - area.y0));
+}
+
+constexpr double title_size = 96;
+constexpr double title_y = 0.3;
+const char* const title_text = "Lumora";
+// The red square the shapes layer draws, in frame pixels.
+constexpr Box square{520, 220, 600, 300};
+// Where the burned-in caption lies: the lowest fifth.
+constexpr Box caption_band{0, 288, 640, 360};
+
+// A 640 x 360, 1 s sequence of a dark colour clip under a title, with one cue; the plain twin
+// has the colour clip only.
+std::shared_ptr<const document::Project> titled_project(bool plain) {
+    namespace rt = render::test;
+    document::Sequence sequence = rt::make_sequence(1, width, height);
+    rt::add_track(
+        sequence,
+        rt::video_track(2, {rt::colour_clip(3, {0.05f, 0.1f, 0.3f, 1}, Time{0, 1}, Time{1, 1})}));
+    if (!plain) {
+        document::TitleSpec spec = document::TitleSpec::default_with_text(title_text);
+        spec.font = "DejaVu Sans";
+        spec.size = title_size;
+        spec.y = title_y;
+        spec.shadow = false;
+        spec.enter = spec.exit = document::TitleMotion::None;
+        rt::add_track(
+            sequence,
+            rt::video_track(4, {document::Clip::create(
+                                   5, document::TitleSource{document::write_title_spec(spec)},
+                                   Time{0, 1}, Time{1, 1})}));
+        sequence.captions = document::captions_to_shared_list(
+            {{Time{0, 1}, Time{1, 1}, "A caption burned in", std::nullopt}});
+    }
+    document::Project project = rt::project_of({std::move(sequence)});
+    project.active = 1;
+    return std::make_shared<const document::Project>(std::move(project));
+}
+
+// The sequence's frames with a shapes layer on top: the red square.
+BuildExportFrame frames_with_square() {
+    raster::Path path{
+        {raster::PathVerb::Move, {raster::Point2d{double(square.x0), double(square.y0)}}},
+        {raster::PathVerb::Line, {raster::Point2d{double(square.x1), double(square.y0)}}},
+        {raster::PathVerb::Line, {raster::Point2d{double(square.x1), double(square.y1)}}},
+        {raster::PathVerb::Line, {raster::Point2d{double(square.x0), double(square.y1)}}},
+        {raster::PathVerb::Close, {}}};
+    auto trees = std::make_shared<compositor::ShapeTrees>(1);
+    (*trees)[0].roots = {std::make_shared<const shapes::ShapeNode>(shapes::ShapeNode::of(
+        shapes::PathContent{std::move(path),
+                            shapes::FillRule::NonZero,
+                            {shapes::FillLayer{shapes::SolidPaint{{1, 0, 0, 1}}}}}))};
+    return [sequence_frame = sequence_frames(),
+            trees = std::shared_ptr<const compositor::ShapeTrees>(trees)](
+               const auto& project, const auto& cache, const document::Sequence& s, Time t,
+               double scale, bool burn_in, const auto& people) {
+        const auto frame = sequence_frame(project, cache, s, t, scale, burn_in, people);
+        std::vector<compositor::CompositionLayer> layers(frame->layers().begin(),
+                                                         frame->layers().end());
+        compositor::CompositionLayer shapes;
+        shapes.id = 1'000'000;
+        shapes.end = 1'000'000;
+        shapes.source =
+            compositor::CompositionShapes{trees, {7}, {0, 0, double(width), double(height)}};
+        layers.push_back(std::move(shapes));
+        return std::make_shared<const compositor::Composition>(frame->settings(),
+                                                               std::move(layers));
+    };
+}
+
+class ExportedText : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        dir_ = new base::test::ScratchDir;
+        for (DrawPath path : {DrawPath::Processor, DrawPath::Gpu}) {
+            ExportOptions options;
+            options.path = path;
+            options.build_frame = frames_with_square();
+            Sink sink;
+            auto done =
+                export_sequence(titled_project(false), media::MediaCache::create({}), std::nullopt,
+                                movie(path), {"same_as_sequence", {}, {}, {}}, true, sink, options);
+            EXPECT_TRUE(done) << (done ? "" : done.error().text);
+        }
+    }
+    static void TearDownTestSuite() { delete dir_; }
+
+    static std::filesystem::path movie(DrawPath path) {
+        return *dir_ / (path == DrawPath::Gpu ? "gpu.mp4" : "cpu.mp4");
+    }
+
+    // The plain twin's frame at t on the processor.
+    static compositor::Bgra8Frame plain_frame(Time t) {
+        const auto project = titled_project(true);
+        compositor::FrameRenderer renderer;
+        const auto frame = render::build_frame_with_captions(
+            project, *(*project->timeline.sequences)[0], t, media::MediaCache::create({}), 1, true);
+        auto drawn = compositor::render_composition_checked(renderer, frame, t.seconds());
+        EXPECT_TRUE(drawn);
+        return drawn ? std::move(*drawn) : compositor::Bgra8Frame{};
+    }
+
+    static base::test::ScratchDir* dir_;
+};
+
+base::test::ScratchDir* ExportedText::dir_ = nullptr;
+
+// The title's glyphs as pango-view lays out the same string in the same face and size, its
+// picture (the line's logical box: the advance wide, the baseline the ascent down) placed where
+// the title layer puts its text's origin: centred on the title's x, 0.35 of the size below its
+// y.
+Box pango_title_box(const base::test::ScratchDir& dir) {
+    const auto png = dir / "pango.png";
+    const auto drawn = run_command(
+        "pango-view -q --pixels --font='DejaVu Sans Bold " + std::to_string(int(title_size)) +
+        "' --hinting=none --hint-metrics=off --subpixel-positions --margin=0 --background=black "
+        "--foreground=white -t " +
+        title_text + " -o '" + png.string() + "' 2>&1");
+    EXPECT_EQ(drawn.status, 0) << drawn.output;
+    const auto size = run_command(
+        "ffprobe -v error -show_entries stream=width,height -of csv=p=0 '" + png.string() + "'");
+    int w = 0, h = 0;
+    EXPECT_EQ(std::sscanf(size.output.c_str(), "%d,%d", &w, &h), 2) << size.output;
+    const auto gray = decode_bgra("-i '" + png.string() + "'");
+    EXPECT_EQ(gray.size(), std::size_t(w) * h * 4);
+    if (gray.size() != std::size_t(w) * h * 4) return {};
+    const Box ink = ink_box(gray.data(), w, 4, {0, 0, w, h});
+    const double left = width / 2.0 - w / 2.0;
+    const double top = title_y * height + 0.35 * title_size;
+    return {int(std::lround(ink.x0 + left)), int(std::lround(ink.y0 + top)),
+            int(std::lround(ink.x1 + left)), int(std::lround(ink.y1 + top))};
+}
+
+void expect_near_box(const Box& got, const Box& expected, const char* what) {
+    for (const auto& [a, b] : {std::pair{got.x0, expected.x0},
+                               {got.y0, expected.y0},
+                               {got.x1, expected.x1},
+                               {got.y1, expected.y1}})
+        EXPECT_NEAR(a, b, 2) << what << ": " << got << ", pango-view " << expected;
+}
+
+TEST_F(ExportedText, TitleCaptionAndShapesAreInBothMovies) {
+    const compositor::Bgra8Frame plain = plain_frame(Time{1, 2});
+    ASSERT_EQ(plain.bytes.size(), frame_bytes);
+    const Box title = pango_title_box(*dir_);
+    const auto cpu = decode_bgra("-i '" + movie(DrawPath::Processor).string() + "'");
+    const auto gpu = decode_bgra("-i '" + movie(DrawPath::Gpu).string() + "'");
+    ASSERT_EQ(cpu.size(), 30 * frame_bytes);
+    ASSERT_EQ(gpu.size(), cpu.size());
+    for (const auto& [name, film] : {std::pair{"processor", &cpu}, {"gpu", &gpu}}) {
+        const std::uint8_t* middle = film->data() + 15 * frame_bytes;
+        EXPECT_GT(changed_share(middle, plain.bytes.data(), title), 0.25) << name << " title";
+        EXPECT_GT(changed_share(middle, plain.bytes.data(), caption_band), 0.02)
+            << name << " caption";
+        EXPECT_GT(changed_share(middle, plain.bytes.data(), square), 0.9) << name << " shapes";
+        EXPECT_LT(changed_share(middle, plain.bytes.data(), {0, 0, 640, 40}), 0.001) << name;
+        expect_near_box(ink_box(middle, width, 4, {0, 0, width, caption_band.y0}), title, name);
+    }
+    for (int n = 0; n < 30; ++n)
+        EXPECT_GE(psnr(cpu.data() + n * frame_bytes, gpu.data() + n * frame_bytes), 45) << n;
+}
+
+// The GPU's frame against the processor's as the draw workers give them to the writer.
+TEST_F(ExportedText, TheGpuDrawsTheTextLikeTheProcessor) {
+    const auto project = titled_project(false);
+    const auto frame =
+        frames_with_square()(project, media::MediaCache::create({}),
+                             *(*project->timeline.sequences)[0], Time{1, 2}, 1, true, nullptr);
+    compositor::ExportRenderer gpu_renderer;
+    gpu_renderer.gpu = std::make_unique<compositor::GpuCompositor>(*gpu::gpu_device());
+    compositor::ExportRenderer cpu_renderer;
+    cpu_renderer.cpu = std::make_unique<compositor::FrameRenderer>();
+    const auto on_gpu = draw_export_frame(gpu_renderer, *frame, 0.5);
+    const auto on_cpu = draw_export_frame(cpu_renderer, *frame, 0.5);
+    ASSERT_TRUE(on_gpu && on_cpu);
+    EXPECT_TRUE(gpu_renderer.gpu) << "the processor drew the GPU's frame";
+    ASSERT_EQ(on_gpu->bytes.size(), on_cpu->bytes.size());
+    int most = 0;
+    for (std::size_t i = 0; i < on_gpu->bytes.size(); ++i)
+        most = std::max(most, std::abs(int(on_gpu->bytes[i]) - int(on_cpu->bytes[i])));
+    EXPECT_LE(most, 2);
+    EXPECT_GT(changed_share(on_cpu->bytes.data(), plain_frame(Time{1, 2}).bytes.data(), square),
+              0.9);
+    gpu::wait_device(gpu::gpu_device()->device);
+}
+
+TEST_F(ExportedText, TheFramePngShowsTheTitleWherePangoDrawsIt) {
+    const auto png = *dir_ / "frame.png";
+    ASSERT_TRUE(
+        write_frame_png(titled_project(false), media::MediaCache::create({}), Time{1, 2}, png));
+    const auto drawn = decode_bgra("-i '" + png.string() + "'");
+    ASSERT_EQ(drawn.size(), frame_bytes);
+    const compositor::Bgra8Frame plain = plain_frame(Time{1, 2});
+    const Box title = pango_title_box(*dir_);
+    EXPECT_GT(changed_share(drawn.data(), plain.bytes.data(), title), 0.25);
+    expect_near_box(ink_box(drawn.data(), width, 4, {0, 0, width, height}), title, "png");
 }
 
 }  // namespace

@@ -86,7 +86,7 @@ struct Fixture {
         ExportOptions o;
         o.path = path;
         o.build_frame = [this](const auto&, const auto&, const document::Sequence& s, Time t,
-                               double scale, bool) {
+                               double scale, bool, const auto&) {
             ++built;
             return test_frame(std::uint32_t(std::lround(s.video.width * scale)),
                               std::uint32_t(std::lround(s.video.height * scale)), t.seconds());

@@ -35,9 +35,10 @@ compositor::DrawExportFrame default_draw() {
 BuildExportFrame sequence_frames() {
     return [](const std::shared_ptr<const document::Project>& project,
               const std::shared_ptr<media::MediaCache>& cache, const document::Sequence& sequence,
-              base::Time t, double scale, bool burn_in) {
+              base::Time t, double scale, bool burn_in,
+              const std::shared_ptr<render::PersonMaskProvider>& people) {
         return std::make_shared<const compositor::Composition>(
-            render::build_frame_with_captions(project, sequence, t, cache, scale, burn_in));
+            render::build_frame_with_captions(project, sequence, t, cache, scale, burn_in, people));
     };
 }
 
@@ -89,9 +90,10 @@ std::expected<std::filesystem::path, ExportFailure> export_sequence(
                                   export_frame_limit(settings.frame_rate, duration),
                                   plan.gpu,
                                   plan.workers};
-        BuildFrame build = [project, cache, burn_in, builder = options.build_frame](
-                               const document::Sequence& s, base::Time t, double scale) {
-            return builder(project, cache, s, t, scale, burn_in);
+        BuildFrame build = [project, cache, burn_in, people = options.people,
+                            builder = options.build_frame](const document::Sequence& s,
+                                                           base::Time t, double scale) {
+            return builder(project, cache, s, t, scale, burn_in, people);
         };
         frames = std::make_unique<ExportFrameSource>(std::make_unique<ExportPipeline>(
             std::move(pipeline), std::move(build), options.draw ? options.draw : default_draw(),

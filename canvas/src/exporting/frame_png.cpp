@@ -34,10 +34,10 @@ std::vector<std::uint8_t> bgra_to_rgba(std::span<const std::uint8_t> bgra) {
 std::expected<void, std::string> write_frame_png(
     const std::shared_ptr<const document::Project>& project,
     const std::shared_ptr<media::MediaCache>& cache, base::Time t,
-    const std::filesystem::path& target) {
+    const std::filesystem::path& target, std::shared_ptr<render::PersonMaskProvider> people) {
     const document::Sequence* sequence = active_sequence(*project);
     if (!sequence) return std::unexpected("no sequence");
-    render::BuildContext context{project, cache, 1, 0, nullptr};
+    render::BuildContext context{project, cache, 1, 0, std::move(people)};
     const compositor::Composition frame =
         over_black(render::build_frame_layers(context, *sequence, t, 0));
 
@@ -47,7 +47,8 @@ std::expected<void, std::string> write_frame_png(
         drawn = compositor::render_composition_checked(renderer, frame, t.seconds());
     }
     if (!drawn) return std::unexpected("the frame could not be drawn");
-    auto packed = media::VideoFrame::from_bgra8(drawn->width, drawn->height, std::move(drawn->bytes));
+    auto packed =
+        media::VideoFrame::from_bgra8(drawn->width, drawn->height, std::move(drawn->bytes));
     if (!packed) return std::unexpected(packed.error().text());
     const std::vector<std::uint8_t>& bgra = *packed->planes.front().bytes;
 

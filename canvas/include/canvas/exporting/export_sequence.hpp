@@ -14,6 +14,7 @@
 #include "base/time.hpp"
 #include "canvas/exporting/draw_export_frame.hpp"
 #include "canvas/exporting/export_pipeline.hpp"
+#include "canvas/render/build_context.hpp"
 #include "document/jobs/progress.hpp"
 #include "document/project.hpp"
 #include "media/cache/media_cache.hpp"
@@ -31,17 +32,23 @@ struct ExportFailure {
 // Where draw workers draw: the GPU when a full device exists, or either one by force.
 enum class DrawPath : std::uint8_t { Automatic, Gpu, Processor };
 
-// Builds a frame of the project's sequence for the export, captions burned in when asked.
+// Builds a frame of the project's sequence for the export, captions burned in when asked and
+// backgrounds removed with the person masks of `people` (none: pictures stay whole).
 using BuildExportFrame = std::function<std::shared_ptr<const compositor::Composition>(
     const std::shared_ptr<const document::Project>& project,
     const std::shared_ptr<media::MediaCache>& cache, const document::Sequence& sequence,
-    base::Time t, double scale, bool burn_in)>;
+    base::Time t, double scale, bool burn_in,
+    const std::shared_ptr<render::PersonMaskProvider>& people)>;
 
 // The sequence's own frames: canvas::render::build_frame_with_captions.
 BuildExportFrame sequence_frames();
 
 struct ExportOptions {
     DrawPath path = DrawPath::Automatic;
+    // The person masks of background removal; the program passes its people model's
+    // (ml::people::people_masks), and without any, clips that remove their background export
+    // whole.
+    std::shared_ptr<render::PersonMaskProvider> people;
     BuildExportFrame build_frame = sequence_frames();
     // The pieces below are replaced only by tests.
     compositor::DrawExportFrame draw;  // empty: draw_export_frame
