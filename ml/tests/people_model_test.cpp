@@ -15,34 +15,13 @@
 #include "ml/models/model_store.hpp"
 #include "ml/people/people_masks.hpp"
 #include "ml/people/people_session.hpp"
+#include "people_fixtures.hpp"
 
 namespace ml::people {
 namespace {
 
 using base::test::LogCapture;
 using base::test::ScratchDir;
-
-// The test models, made once per process by the generator script.
-const std::filesystem::path& models_folder() {
-    static ScratchDir folder;
-    static const bool made = [] {
-        const std::string command = std::string(LUMORA_PYTHON) + " " + LUMORA_PEOPLE_MODELS +
-                                    " models " + folder.path().string();
-        return std::system(command.c_str()) == 0;
-    }();
-    EXPECT_TRUE(made);
-    return folder.path();
-}
-
-std::filesystem::path model(std::string_view name) {
-    return models_folder() / (std::string(name) + ".onnx");
-}
-
-const RuntimeLibrary& runtime() {
-    static const RuntimeLibrary library{LUMORA_ORT_LIBRARY,
-                                        *models::file_sha256(LUMORA_ORT_LIBRARY)};
-    return library;
-}
 
 std::shared_ptr<PeopleSession> session_of(std::string_view name) {
     auto session = open_people_session(model(name), runtime());
@@ -64,18 +43,9 @@ raster::Picture ramp(std::uint64_t w, std::uint64_t h) {
 
 // The mask numpy computes from the picture's straight RGBA bytes.
 std::vector<std::uint8_t> reference_mask(const raster::Picture& picture) {
-    const ScratchDir scratch;
     std::vector<std::uint8_t> bytes = raster::Picture::to_bgra8_frame(*picture.data());
     for (std::size_t i = 0; i + 3 < bytes.size(); i += 4) std::swap(bytes[i], bytes[i + 2]);
-    base::test::write_file(scratch / "rgba",
-                           {reinterpret_cast<const char*>(bytes.data()), bytes.size()});
-    const std::string command =
-        std::string(LUMORA_PYTHON) + " " + LUMORA_PEOPLE_MODELS + " reference " +
-        (scratch / "rgba").string() + " " + std::to_string(picture.width()) + " " +
-        std::to_string(picture.height()) + " " + (scratch / "mask").string();
-    EXPECT_EQ(std::system(command.c_str()), 0);
-    const std::string mask = base::test::read_file(scratch / "mask");
-    return {mask.begin(), mask.end()};
+    return numpy_mask(bytes, picture.width(), picture.height());
 }
 
 TEST(PeopleModel, MasksMatchTheNumpyReference) {
@@ -215,23 +185,6 @@ TEST(PeopleModel, PictureLimits) {
     const auto wide = raster::Picture::from_rgba_f32(std::move(data.samples), 16384, 1, 4);
     ASSERT_TRUE(wide);
     EXPECT_TRUE(compute_person_mask(*session, *wide));
-}
-
-// A lookup of the generated models with the test's runtime library.
-PeopleLookup lookup_of(std::string_view name, bool installed = true) {
-    return {[installed] { return installed; },
-            [path = model(
-                 name)]() -> std::expected<std::optional<PeopleModelFiles>, models::ModelError> {
-                return PeopleModelFiles{path, runtime()};
-            }};
-}
-
-document::Effect removal(double strength, bool enabled = true) {
-    document::Effect effect;
-    effect.kind = "remove_bg";
-    effect.enabled = enabled;
-    effect.params["strength"] = document::Param::number(strength);
-    return effect;
 }
 
 document::Clip clip_with(std::vector<document::Effect> effects) {
