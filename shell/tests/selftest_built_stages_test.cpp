@@ -2,6 +2,7 @@
 // written as PNG and exported, judged as the self-test judges them.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "base/testing/command_run.hpp"
 #include "base/testing/scratch_dir.hpp"
@@ -15,13 +16,35 @@ namespace {
 
 TEST(BuiltFrameStages, TheFrameAndExportChecksPass) {
     const FrameStages& stages = built_frame_stages();
-    ASSERT_TRUE(stages.render_frame && stages.write_frame_png && stages.export_second);
-    for (const auto& [name, check] :
-         {std::pair{"matte and dissolve", &check_matte_and_dissolve}, {"blur", &check_blur},
-          {"files", &check_files}, {"export", &check_export}}) {
+    ASSERT_TRUE(stages.render_frame && stages.write_frame_png && stages.export_second &&
+                stages.export_frame);
+    for (const auto& [name, check] : {std::pair{"matte and dissolve", &check_matte_and_dissolve},
+                                      {"blur", &check_blur},
+                                      {"files", &check_files},
+                                      {"export", &check_export}}) {
         const CheckResult result = check(stages);
         EXPECT_TRUE(result) << name << ": " << (result ? "" : result.error());
     }
+}
+
+// The built export's second with the captions left out.
+std::expected<void, std::string> export_without_captions(const document::Project& project,
+                                                         const std::filesystem::path& target) {
+    return export_first_second(project, target, false);
+}
+
+TEST(BuiltFrameStages, TheExportCheckFailsWhenTheCueIsNotDrawn) {
+    FrameStages stages = built_frame_stages();
+    stages.export_second = &export_without_captions;
+    const CheckResult result = check_export(stages);
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error(), "the caption was not drawn in the film");
+    // a failed check keeps its folder; this one is ours to remove
+    const std::string kept = "vantor-selftest-export-" + std::to_string(::getpid()) + "-";
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::filesystem::temp_directory_path()))
+        if (entry.path().filename().string().starts_with(kept))
+            std::filesystem::remove_all(entry.path());
 }
 
 TEST(BuiltFrameStages, AFrameOfTheDemoAsPngAndAtAQuarterOfItsSize) {
@@ -37,7 +60,8 @@ TEST(BuiltFrameStages, AFrameOfTheDemoAsPngAndAtAQuarterOfItsSize) {
     const auto png = fixture->folder / "frame.png";
     ASSERT_TRUE(stages.write_frame_png(fixture->project, 2.0, png));
     EXPECT_EQ(base::test::run_command("ffprobe -v error -show_entries stream=codec_name,width "
-                                      "-of default=nw=1 '" + png.string() + "'")
+                                      "-of default=nw=1 '" +
+                                      png.string() + "'")
                   .output,
               "codec_name=png\nwidth=" + std::to_string(sequence.video.width & ~1u) + "\n");
     drop_selftest_folder(fixture->folder);

@@ -10,12 +10,72 @@
 #include "compositor/frame_renderer.hpp"
 #include "document/edit/project_access.hpp"
 #include "media/cache/media_cache.hpp"
+#include "ml/people/people_masks.hpp"
 
 namespace shell::selftest {
 namespace {
 
-// The self-test's smaller frame budget, the audio engine's decoder and the project's files.
-std::shared_ptr<media::MediaCache> cache_of(const document::Project& project) {
+base::Time at_seconds(double seconds) {
+    return base::time_from_seconds(1'000'000, seconds);
+}
+
+std::expected<TestFrame, std::string> draw_frame(const document::Project& project, double seconds,
+                                                 double scale, bool captions) {
+    const std::optional<std::size_t> index = document::edit::active_index(project);
+    if (!index) return std::unexpected("no sequence");
+    auto shared = std::make_shared<const document::Project>(project);
+    const document::Sequence& sequence = *(*shared->timeline.sequences)[*index];
+    const base::Time t = at_seconds(seconds);
+    const compositor::Composition frame = canvas::render::build_frame_with_captions(
+        shared, sequence, t, selftest_media_cache(project), scale, captions,
+        ml::people::people_masks());
+    compositor::FrameRenderer renderer;
+    std::optional<compositor::Bgra8Frame> drawn =
+        compositor::render_composition_checked(renderer, frame, t.seconds());
+    if (!drawn) return std::unexpected("the frame could not be drawn");
+    return TestFrame{drawn->width, drawn->height, std::move(drawn->bytes)};
+}
+
+std::expected<TestFrame, std::string> render_frame(const document::Project& project,
+                                                   double seconds) {
+    return draw_frame(project, seconds, 0.25, false);
+}
+
+std::expected<void, std::string> write_frame_png(const document::Project& project, double seconds,
+                                                 const std::filesystem::path& target) {
+    return canvas::exporting::write_frame_png(std::make_shared<const document::Project>(project),
+                                              selftest_media_cache(project), at_seconds(seconds),
+                                              target, ml::people::people_masks());
+}
+
+class NeverCancelled final : public document::jobs::ProgressSink {
+  public:
+    void report(float) override {}
+    bool is_cancelled() const override { return false; }
+};
+
+std::expected<void, std::string> export_second(const document::Project& project,
+                                               const std::filesystem::path& target) {
+    return export_first_second(project, target, true);
+}
+
+}  // namespace
+
+std::expected<void, std::string> export_first_second(const document::Project& project,
+                                                     const std::filesystem::path& target,
+                                                     bool captions) {
+    NeverCancelled progress;
+    canvas::exporting::ExportOptions options;
+    options.people = ml::people::people_masks();
+    auto exported = canvas::exporting::export_sequence(
+        std::make_shared<const document::Project>(project), selftest_media_cache(project),
+        base::TimeRange{base::Time{0, 1}, base::Time{1, 1}}, target, {"web_small", {}, {}, {}},
+        captions, progress, options);
+    if (!exported) return std::unexpected(exported.error().text);
+    return {};
+}
+
+std::shared_ptr<media::MediaCache> selftest_media_cache(const document::Project& project) {
     media::CacheBudgets budgets;
     budgets.frames = 268435456;
     auto cache = media::MediaCache::create(
@@ -27,51 +87,8 @@ std::shared_ptr<media::MediaCache> cache_of(const document::Project& project) {
     return cache;
 }
 
-base::Time at_seconds(double seconds) { return base::time_from_seconds(1'000'000, seconds); }
-
-std::expected<TestFrame, std::string> render_frame(const document::Project& project,
-                                                   double seconds) {
-    const std::optional<std::size_t> index = document::edit::active_index(project);
-    if (!index) return std::unexpected("no sequence");
-    auto shared = std::make_shared<const document::Project>(project);
-    const document::Sequence& sequence = *(*shared->timeline.sequences)[*index];
-    const base::Time t = at_seconds(seconds);
-    const compositor::Composition frame = canvas::render::build_frame_with_captions(
-        shared, sequence, t, cache_of(project), 0.25, false);
-    compositor::FrameRenderer renderer;
-    std::optional<compositor::Bgra8Frame> drawn =
-        compositor::render_composition_checked(renderer, frame, t.seconds());
-    if (!drawn) return std::unexpected("the frame could not be drawn");
-    return TestFrame{drawn->width, drawn->height, std::move(drawn->bytes)};
-}
-
-std::expected<void, std::string> write_frame_png(const document::Project& project, double seconds,
-                                                 const std::filesystem::path& target) {
-    return canvas::exporting::write_frame_png(std::make_shared<const document::Project>(project),
-                                              cache_of(project), at_seconds(seconds), target);
-}
-
-class NeverCancelled final : public document::jobs::ProgressSink {
-  public:
-    void report(float) override {}
-    bool is_cancelled() const override { return false; }
-};
-
-std::expected<void, std::string> export_second(const document::Project& project,
-                                               const std::filesystem::path& target) {
-    NeverCancelled progress;
-    auto exported = canvas::exporting::export_sequence(
-        std::make_shared<const document::Project>(project), cache_of(project),
-        base::TimeRange{base::Time{0, 1}, base::Time{1, 1}}, target, {"web_small", {}, {}, {}},
-        false, progress);
-    if (!exported) return std::unexpected(exported.error().text);
-    return {};
-}
-
-}  // namespace
-
 const FrameStages& built_frame_stages() {
-    static const FrameStages stages{&render_frame, &write_frame_png, &export_second};
+    static const FrameStages stages{&render_frame, &write_frame_png, &export_second, &draw_frame};
     return stages;
 }
 
