@@ -1,10 +1,10 @@
 // The lumora program as a real process, in a scratch home and data folder.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/wait.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -95,8 +95,11 @@ TEST_F(LumoraProcess, SelfTestPrintsItsReportWritesTheSameFileAndTouchesNoHome) 
     const fs::path report = scratch_ / "report.txt";
     const Outcome outcome = run({"--selftest", report.string()});
     // The checks whose stages are not built yet fail, each with that text.
-    const char* names[] = {"Cut and ripple delete", "Insert, overwrite, lift and extract",
-                           "Double speed", "Colour matte and cross dissolve", "Blur",
+    const char* names[] = {"Cut and ripple delete",
+                           "Insert, overwrite, lift and extract",
+                           "Double speed",
+                           "Colour matte and cross dissolve",
+                           "Blur",
                            "Frame as PNG, save and open, SRT and FCPXML",
                            "Export a second of video"};
     std::string expected = "Lumora 1.2.1 self-test on linux x86_64\n";
@@ -147,6 +150,21 @@ TEST_F(LumoraProcess, McpModeServesWithoutTheProgramRunning) {
     }
 }
 
+// A setting changed in the settings window and the program ended at once, by Ctrl+Q and by
+// SIGTERM: the preferences file holds the change. The program runs on a virtual display, driven
+// through the accessibility bus and xdotool.
+TEST_F(LumoraProcess, ASettingChangedJustBeforeTheEndIsKept) {
+    for (const char* end : {"quit", "term"}) {
+        fs::remove_all(scratch_ / "home");
+        fs::create_directories(scratch_ / "home");
+        const Outcome outcome = run({LUMORA_SETTINGS_AT_QUIT, LUMORA_PROGRAM, LUMORA_XVFB,
+                                     LUMORA_DBUS_RUN_SESSION, (scratch_ / "home").string(), end},
+                                    LUMORA_PYTHON);
+        EXPECT_EQ(outcome.exit_code, 0) << end << "\n" << outcome.out << outcome.err;
+        EXPECT_TRUE(outcome.out.ends_with("ok\n")) << end << "\n" << outcome.out;
+    }
+}
+
 }  // namespace
 
 // The windowed program on Qt's offscreen platform, in the scratch home; it logs at info.
@@ -170,8 +188,9 @@ class WindowedLumora : public LumoraProcess {
                 "PATH=/usr/bin:/bin"};
     }
 
-    // Starts lumora with the arguments; its output goes to "<n>.out" and "<n>.err".
-    pid_t spawn(std::vector<std::string> args) {
+    // Starts lumora with the arguments, in `folder` when one is given; its output goes to
+    // "<n>.out" and "<n>.err".
+    pid_t spawn(std::vector<std::string> args, const fs::path& folder = {}) {
         args.insert(args.begin(), LUMORA_PROGRAM);
         std::vector<std::string> env = environment();
         std::vector<char*> argv, envp;
@@ -183,7 +202,9 @@ class WindowedLumora : public LumoraProcess {
         const fs::path out = scratch_ / (n + ".out"), err = scratch_ / (n + ".err");
         const pid_t pid = fork();
         if (pid == 0) {
-            if (!freopen(out.c_str(), "w", stdout) || !freopen(err.c_str(), "w", stderr)) _exit(126);
+            if (!freopen(out.c_str(), "w", stdout) || !freopen(err.c_str(), "w", stderr))
+                _exit(126);
+            if (!folder.empty() && ::chdir(folder.c_str()) != 0) _exit(125);
             execve(argv[0], argv.data(), envp.data());
             _exit(127);
         }
@@ -208,7 +229,8 @@ class WindowedLumora : public LumoraProcess {
         for (int i = 0; i < 1200; ++i) {
             const std::string log = read(log_file());
             std::size_t found = 0;
-            for (std::size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
+            for (std::size_t at = log.find(text); at != std::string::npos;
+                 at = log.find(text, at + 1))
                 ++found;
             if (found >= count) return true;
             if (::waitpid(pid, nullptr, WNOHANG) == pid) {
@@ -288,8 +310,9 @@ TEST_F(WindowedLumora, WorkOfEndedRunsStaysAndOtherSessionsAreLeftAlone) {
 
     const pid_t pid = spawn({});
     ASSERT_TRUE(wait_for_log(pid, "started in "));
-    EXPECT_NE(read(log_file()).find("[INFO shell::run] 1 recoverable documents wait for the editor"),
-              std::string::npos)
+    EXPECT_NE(
+        read(log_file()).find("[INFO shell::run] 1 recoverable documents wait for the editor"),
+        std::string::npos)
         << read(log_file());
     ::kill(pid, SIGTERM);
     EXPECT_EQ(wait_for(pid), 0);
@@ -326,6 +349,30 @@ TEST_F(WindowedLumora, ASecondLaunchHandsItsFilesToTheFirst) {
     EXPECT_EQ(std::count(added.begin(), added.end(), '\n'), 2) << added;
     EXPECT_FALSE(fs::exists(data_folder() / "logs" / "app.1.log"));
     EXPECT_EQ(sessions().size(), 1u);
+
+    ::kill(first, SIGTERM);
+    EXPECT_EQ(wait_for(first), 0);
+}
+
+// A second launch from another folder names its file relative to that folder: the first opens
+// the file the second meant.
+TEST_F(WindowedLumora, ASecondLaunchHandsOverRelativePathsFromItsOwnFolder) {
+    const pid_t first = spawn({});
+    ASSERT_TRUE(wait_for_log(first, "started in "));
+    const fs::path elsewhere = scratch_ / "elsewhere";
+    fs::create_directories(elsewhere / "sub");
+    std::ofstream(elsewhere / "rel.mov") << "r";
+    std::ofstream(elsewhere / "sub" / "deep.vproj") << "d";
+
+    const pid_t second = spawn({"rel.mov", "sub/deep.vproj"}, elsewhere);
+    EXPECT_EQ(wait_for(second), 0);
+    EXPECT_EQ(read(scratch_ / "1.err"), "");
+    const fs::path deep = elsewhere / "sub/deep.vproj";
+    ASSERT_TRUE(wait_for_log(first, "asked to open " + deep.string())) << read(log_file());
+    EXPECT_NE(
+        read(log_file())
+            .find("[INFO shell::run] asked to open " + (elsewhere / "rel.mov").string() + "\n"),
+        std::string::npos);
 
     ::kill(first, SIGTERM);
     EXPECT_EQ(wait_for(first), 0);

@@ -6,6 +6,7 @@
 #include <sys/uio.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
@@ -44,6 +45,25 @@ std::size_t append_number(char* out, std::size_t at, std::size_t capacity,
     } while (value != 0);
     while (n > 0 && at < capacity) out[at++] = digits[--n];
     return at;
+}
+
+// Writes every byte of `parts`, going on after a short write or an interruption; stops at
+// any other failure. Changes the parts it was given.
+void write_all(int fd, std::span<iovec> parts) noexcept {
+    while (!parts.empty()) {
+        const ssize_t written = ::writev(fd, parts.data(), static_cast<int>(parts.size()));
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return;
+        auto left = static_cast<std::size_t>(written);
+        while (!parts.empty() && left >= parts.front().iov_len) {
+            left -= parts.front().iov_len;
+            parts = parts.subspan(1);
+        }
+        if (!parts.empty()) {
+            parts.front().iov_base = static_cast<char*>(parts.front().iov_base) + left;
+            parts.front().iov_len -= left;
+        }
+    }
 }
 
 // mkdir -p with mode 0700, on the stored folder text.
@@ -94,7 +114,7 @@ void write_report(std::string_view message, const std::source_location& location
                      {hex, 2 * place_size + 1},
                      {const_cast<char*>(message.data()), message.size()},
                      {&newline, 1}};
-    (void)::writev(fd, parts, 4);
+    write_all(fd, parts);
     ::close(fd);
 }
 

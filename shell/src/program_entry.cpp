@@ -26,9 +26,13 @@ std::vector<std::filesystem::path> existing_file_args(std::span<const std::strin
     std::vector<std::filesystem::path> files;
     for (std::size_t i = 1; i < args.size(); ++i) {
         struct stat info {};
-        if (::stat(args[i].c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
-            args[i].find('\0') == std::string::npos)
-            files.emplace_back(args[i]);
+        if (::stat(args[i].c_str(), &info) != 0 || !S_ISREG(info.st_mode) ||
+            args[i].find('\0') != std::string::npos)
+            continue;
+        // Another process may take the path over: it must not depend on this one's folder.
+        std::error_code error;
+        std::filesystem::path absolute = std::filesystem::absolute(args[i], error);
+        if (!error) files.push_back(std::move(absolute));
     }
     return files;
 }

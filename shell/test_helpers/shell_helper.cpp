@@ -3,7 +3,12 @@
 //   shell_helper log (LEVEL TARGET MESSAGE)...   records after the log set-up
 //   shell_helper fill COUNT                      COUNT info records of 100 bytes
 //   shell_helper panic-main | panic-thread | panic-lines | throw-int | bad-alloc
+//   shell_helper panic-interrupted               a 1 MiB message while a timer signal fires
+//                                                every millisecond
 // The panic cases print the place they panic at ("file:line:col") on standard output first.
+
+#include <signal.h>
+#include <sys/time.h>
 
 #include <cstdio>
 #include <cstring>
@@ -66,6 +71,16 @@ int main(int argc, char** argv) {
     if (what == "panic-thread") {
         std::thread worker([] { panic_here("a worker gave up", std::source_location::current()); });
         worker.join();
+    }
+    if (what == "panic-interrupted") {
+        // The handler does nothing; without SA_RESTART each signal cuts a blocked write short.
+        struct sigaction action {};
+        action.sa_handler = [](int) {};
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGALRM, &action, nullptr);
+        const itimerval every_millisecond{{0, 1000}, {0, 1000}};
+        setitimer(ITIMER_REAL, &every_millisecond, nullptr);
+        panic_here(std::string(1 << 20, 'p'), std::source_location::current());
     }
     if (what == "throw-int") throw 7;
     if (what == "bad-alloc") {

@@ -1,17 +1,24 @@
 // The bridge's link to the program, against a real listener in this test program: a call is
-// sent again on a new connection only when it cannot have acted, and an abort reaches only the
-// relay it names.
+// sent again on a new connection only when it cannot have acted, an abort reaches only the
+// relay it names, and a relay that throws breaks the link. Then the MCP side in this process
+// over pipes: its calls are served by one worker, each within its own deadline.
 
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <filesystem>
 #include <future>
+#include <stdexcept>
 #include <thread>
 
+#include "base/json_parse.hpp"
 #include "base/testing/scratch_dir.hpp"
 #include "shell/ai/bridge_link.hpp"
 #include "shell/ai/listener.hpp"
+#include "shell/ai/mcp_server.hpp"
 
 namespace shell::ai {
 namespace {
@@ -103,7 +110,8 @@ class Link : public ::testing::Test {
         link_.emplace(std::move(settings));
     }
 
-    std::future<ReplyResult> relay(BridgeLink::RelayTicket ticket, std::string tool, bool read_only) {
+    std::future<ReplyResult> relay(BridgeLink::RelayTicket ticket, std::string tool,
+                                   bool read_only) {
         return std::async(std::launch::async, [this, ticket, tool, read_only] {
             return link_->relay_tool_call(ticket, "Claude", tool, base::JsonValue(), read_only);
         });
@@ -165,6 +173,180 @@ TEST_F(Link, AnAbortReachesOnlyTheRelayItNames) {
                                              base::JsonValue(), true)),
               "done read_project");
     EXPECT_EQ(program_->calls().size(), 3u);
+}
+
+// A relay that ends by an exception leaves its link broken: no later relay reaches the
+// program, even once it listens.
+TEST_F(Link, ARelayThatThrowsBreaksTheLinkForGood) {
+    program_.reset();  // nobody listens, so the relay starts the program, which throws
+    BridgeLink link(BridgeLinkSettings{paths_, platform::sys::own_program_identity().value(),
+                                       "Lumora", BridgeTimings{600s, 60s, 10ms},
+                                       [] { throw std::runtime_error("no program to start"); }});
+    EXPECT_THROW((void)link.relay_tool_call(link.new_ticket(), "Claude", "read_project",
+                                            base::JsonValue(), true),
+                 std::runtime_error);
+    program_.emplace(paths_);
+    for (const char* tool : {"read_project", "cut_clip"})
+        EXPECT_EQ(text_of(link.relay_tool_call(link.new_ticket(), "Claude", tool, base::JsonValue(),
+                                               false)),
+                  "failed: The bridge is in a bad state; restart the assistant.");
+    EXPECT_TRUE(program_->calls().empty());
+}
+
+base::JsonValue empty_schema() {
+    return base::JsonObject{};
+}
+
+constexpr ToolSpec kTools[] = {
+    {"read_project", "Read", "Reads.", empty_schema, ToolKind::Read},
+    {"cut_clip", "Cut", "Cuts.", empty_schema, ToolKind::Change},
+};
+
+// `serve_mcp` in this process, on pipes, initialised.
+class McpPipes {
+  public:
+    McpPipes(std::shared_ptr<BridgeLink> link, BridgeTimings timings) {
+        EXPECT_EQ(::pipe(in_), 0);
+        EXPECT_EQ(::pipe(out_), 0);
+        settings_ = {BridgeIdentity{"corvale-vantor", "Lumora", "com.corvale.vantor", "1.2.1"},
+                     kTools, std::move(link), timings};
+        server_ = std::thread([this] {
+            status_ = serve_mcp(in_[0], out_[1], settings_);
+            ::close(out_[1]);
+        });
+        send(
+            R"({"jsonrpc":"2.0","id":0,"method":"initialize","params":{"protocolVersion":"2025-06-18"}})");
+        EXPECT_TRUE(receive());
+    }
+    ~McpPipes() {
+        if (in_[1] >= 0) (void)finish();
+        ::close(in_[0]);
+        ::close(out_[0]);
+    }
+
+    void send(const std::string& line) {
+        const std::string text = line + "\n";
+        EXPECT_EQ(::write(in_[1], text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    }
+    void call(int id, std::string_view tool) {
+        send(R"({"jsonrpc":"2.0","id":)" + std::to_string(id) +
+             R"(,"method":"tools/call","params":{"name":")" + std::string(tool) + R"("}})");
+    }
+    // The next answer line, or none within a minute.
+    std::optional<base::JsonValue> receive() {
+        for (;;) {
+            if (const auto end = buffer_.find('\n'); end != std::string::npos) {
+                auto parsed = base::parse_json_value(std::string_view(buffer_).substr(0, end));
+                buffer_.erase(0, end + 1);
+                if (!parsed) return std::nullopt;
+                return std::move(*parsed);
+            }
+            pollfd ready{out_[0], POLLIN, 0};
+            if (::poll(&ready, 1, 60'000) != 1) return std::nullopt;
+            char chunk[4096];
+            const ssize_t n = ::read(out_[0], chunk, sizeof chunk);
+            if (n <= 0) return std::nullopt;
+            buffer_.append(chunk, static_cast<std::size_t>(n));
+        }
+    }
+    // The answers' ids and first texts, in the order they came.
+    std::vector<std::pair<std::int64_t, std::string>> receive_answers(std::size_t count) {
+        std::vector<std::pair<std::int64_t, std::string>> out;
+        for (std::size_t i = 0; i < count; ++i) {
+            const auto answer = receive();
+            if (!answer) break;
+            const base::JsonObject& o = *answer->as_object();
+            const base::JsonObject& result = *o.find("result")->as_object();
+            const auto& content = *result.find("content")->as_array();
+            const std::uint64_t* id = o.find("id")->as_uint();
+            out.emplace_back(id ? static_cast<std::int64_t>(*id) : -1,
+                             *content[0].as_object()->find("text")->as_string());
+        }
+        return out;
+    }
+    int finish() {
+        ::close(in_[1]);
+        in_[1] = -1;
+        server_.join();
+        return status_;
+    }
+
+  private:
+    int in_[2] = {-1, -1};
+    int out_[2] = {-1, -1};
+    McpServerSettings settings_;
+    std::thread server_;
+    int status_ = -1;
+    std::string buffer_;
+};
+
+std::size_t thread_count() {
+    std::size_t n = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/task")) ++n;
+    return n;
+}
+
+const std::string kTimedOut = "The app did not answer in time. Ask the user to check the app.";
+
+// Calls that wait for one the program keeps take no thread each: they queue behind it, a
+// bounded number of them, and each is answered when its own deadline passes. The first is kept
+// for its whole 2 s; the others come 1 s later, so the second is sent when the first gives up
+// and the rest run out of time unsent.
+TEST_F(Link, CallsQueueOnOneWorkerAndEachKeepsItsDeadline) {
+    auto link = std::make_shared<BridgeLink>(
+        BridgeLinkSettings{paths_, platform::sys::own_program_identity().value(), "Lumora",
+                           BridgeTimings{600s, 60s, 10ms}, nullptr});
+    McpPipes mcp(link, BridgeTimings{2s, 60s, 10ms});
+    program_->keep_calls(true);
+    const std::size_t threads_before = thread_count();
+    mcp.call(1, "read_project");
+    program_->wait_for_calls(1);
+    std::this_thread::sleep_for(1s);
+    const std::size_t too_many = 5;
+    for (std::size_t i = 0; i < kMostWaitingCalls + too_many; ++i)
+        mcp.call(static_cast<int>(i + 2), i % 2 ? "cut_clip" : "read_project");
+    // The program's side took one thread for the connection; the bridge took none.
+    EXPECT_LE(thread_count(), threads_before + 1);
+
+    const auto refused = mcp.receive_answers(too_many);
+    ASSERT_EQ(refused.size(), too_many);
+    for (std::size_t i = 0; i < too_many; ++i) {
+        EXPECT_EQ(refused[i].first, static_cast<std::int64_t>(kMostWaitingCalls + 2 + i));
+        EXPECT_TRUE(refused[i].second.starts_with("Too many calls are waiting"))
+            << refused[i].second;
+    }
+    // The worker and the watchdog both answer calls whose time ran out, each in order.
+    auto answers = mcp.receive_answers(kMostWaitingCalls + 1);
+    ASSERT_EQ(answers.size(), kMostWaitingCalls + 1);
+    std::sort(answers.begin(), answers.end());
+    for (std::size_t i = 0; i < answers.size(); ++i) {
+        EXPECT_EQ(answers[i].first, static_cast<std::int64_t>(i + 1));
+        EXPECT_EQ(answers[i].second, kTimedOut);
+    }
+    EXPECT_EQ(program_->calls(), (std::vector<std::string>{"read_project", "read_project"}));
+
+    // The kept call's late answer goes nowhere; the next call is served on a new connection.
+    program_->keep_calls(false);
+    program_->answer_kept();
+    mcp.call(100, "read_project");
+    EXPECT_EQ(mcp.receive_answers(1),
+              (std::vector<std::pair<std::int64_t, std::string>>{{100, "done read_project"}}));
+    EXPECT_EQ(mcp.finish(), 0);
+}
+
+TEST_F(Link, AThrowingRelayIsAnsweredAndLeavesTheBridgeBroken) {
+    program_.reset();
+    auto link = std::make_shared<BridgeLink>(BridgeLinkSettings{
+        paths_, platform::sys::own_program_identity().value(), "Lumora",
+        BridgeTimings{600s, 60s, 10ms}, [] { throw std::runtime_error("no program to start"); }});
+    McpPipes mcp(link, BridgeTimings{600s, 60s, 10ms});
+    mcp.call(1, "read_project");
+    mcp.call(2, "cut_clip");
+    EXPECT_EQ(mcp.receive_answers(2),
+              (std::vector<std::pair<std::int64_t, std::string>>{
+                  {1, "The request failed inside the bridge."},
+                  {2, "The bridge is in a bad state; restart the assistant."}}));
+    EXPECT_EQ(mcp.finish(), 0);
 }
 
 }  // namespace

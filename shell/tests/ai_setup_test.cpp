@@ -1,8 +1,6 @@
 // The AI Connect setup actions and page: statuses, Set Up and Remove on real files in a scratch
 // folder, the temporary-place check, the copied settings and what the page shows.
 
-#include "shell/ai/setup.hpp"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -13,9 +11,11 @@
 #include "base/testing/log_capture.hpp"
 #include "base/testing/scratch_dir.hpp"
 #include "platform/ui/test_platform.hpp"
+#include "shell/ai/setup.hpp"
 #include "shell/app.hpp"
 #include "shell/lumora_identity.hpp"
 #include "shell/settings/ai_connect_page.hpp"
+#include "ui/i18n/language.hpp"
 #include "widget_window.hpp"
 
 namespace shell::ai {
@@ -31,6 +31,9 @@ TEST(CheckTranslocation, TemporaryPlaces) {
     base::test::ScratchDir dir;
     fs::create_directories(dir / "real");
     fs::create_symlink(dir / "real", dir / "link");
+    fs::create_directories(dir / "build" / "app");
+    base::test::write_file(dir / "build" / "CMakeCache.txt", "");
+    fs::create_directories(dir / "prefix" / "bin");
     const struct {
         fs::path program;
         std::optional<std::string> tmpdir;
@@ -48,6 +51,10 @@ TEST(CheckTranslocation, TemporaryPlaces) {
         {"/tmp/lumora", "/scratch", false},
         // The temporary folder reached through a link.
         {dir / "real" / "lumora", (dir / "link").string(), true},
+        // A build folder, however deep the program sits in it; an installed copy.
+        {dir / "build" / "app" / "lumora", "/nonexistent-tmp", true},
+        {dir / "build" / "lumora", "/nonexistent-tmp", true},
+        {dir / "prefix" / "bin" / "lumora", "/nonexistent-tmp", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(check_translocation(c.program, {c.tmpdir}), c.temporary) << c.program;
@@ -68,7 +75,8 @@ TEST(CopySettings, ThePathIsQuotedSoAShellRunsNothing) {
     ASSERT_TRUE(line.ends_with(" --mcp"));
     line.resize(line.size() - 6);
     // The shell hands the quoted path back as one word and runs nothing in it.
-    const auto run = base::test::run_command("cd '" + dir.path().string() + "' && printf %s " + line);
+    const auto run =
+        base::test::run_command("cd '" + dir.path().string() + "' && printf %s " + line);
     EXPECT_EQ(run.output, odd.string());
     EXPECT_FALSE(fs::exists(dir / "pwned"));
     EXPECT_FALSE(fs::exists(dir / "pwned2"));
@@ -85,10 +93,13 @@ class Setup : public ::testing::Test {
             return std::optional(AiConnectPaths{folder, folder / "secret", folder / "ai.sock"});
         };
         settings.assistant_folders = [this] { return std::optional(folders_); };
-        settings.server = [this] { return std::optional(AssistantServerEntry{"corvale-vantor", program_}); };
+        settings.server = [this] {
+            return std::optional(AssistantServerEntry{"corvale-vantor", program_});
+        };
         settings.temporary_places = [this] { return TemporaryPlaces{tmpdir_}; };
         window_.emplace(wt::open_tree(widgets_, {760, 900}, [](pui::Window& w, pui::App& a) {
-            return pui::AnyElement(pui::div().flex_col().children(settings::ai_connect_groups(w, a)));
+            return pui::AnyElement(
+                pui::div().flex_col().children(settings::ai_connect_groups(w, a)));
         }));
         session_ = Session::create(app(), nullptr, std::move(settings));
         window_->settle();
@@ -128,8 +139,9 @@ class Setup : public ::testing::Test {
 };
 
 TEST_F(Setup, StatusesAreCheckedAtMostEveryThreeSeconds) {
-    EXPECT_EQ(statuses(), (std::vector<AssistantRow>{{Assistant::ClaudeDesktop, {Kind::NotFound, {}}},
-                                                     {Assistant::Codex, {Kind::NotFound, {}}}}));
+    EXPECT_EQ(statuses(),
+              (std::vector<AssistantRow>{{Assistant::ClaudeDesktop, {Kind::NotFound, {}}},
+                                         {Assistant::Codex, {Kind::NotFound, {}}}}));
     fs::create_directories(folders_.codex);
     EXPECT_EQ(statuses()[1].status.kind, Kind::NotFound);
     widgets_.test.advance_clock(3s);
@@ -171,7 +183,8 @@ TEST_F(Setup, SetUpWritesAPrivateFileAndRemoveTakesTheEntryOut) {
 TEST_F(Setup, ATemporaryPlaceWritesNothingButRemoveStillWorks) {
     tmpdir_ = dir_.path().string();
     set_up(Assistant::Codex, true);
-    EXPECT_TRUE(session().setup_note->starts_with("Lumora is running from a temporary place"));
+    EXPECT_TRUE(session().setup_note->starts_with(
+        "Lumora is running from a build folder or another place that will not last."));
     EXPECT_FALSE(fs::exists(folders_.codex));
     set_up(Assistant::Codex, false);
     EXPECT_EQ(session().setup_note, "Removed. Restart Codex to finish.");
@@ -181,7 +194,8 @@ TEST_F(Setup, ThePageShowsTheSessionAndTheAssistants) {
     using settings::ai_connect_status_text;
     EXPECT_EQ(ai_connect_status_text(session()), "Off");
     session().start_failed = true;
-    EXPECT_EQ(ai_connect_status_text(session()), "AI Connect could not start. Try again, or restart Lumora.");
+    EXPECT_EQ(ai_connect_status_text(session()),
+              "AI Connect could not start. Try again, or restart Lumora.");
     session().start_failed = false;
 
     fs::create_directories(folders_.codex);
@@ -246,6 +260,43 @@ TEST_F(Setup, AnEntryForAnotherCopyOffersRemoveAndUpdate) {
     refresh();
     EXPECT_TRUE(wt::has_node(*window_, "ai-setup-codex-false"));
     EXPECT_FALSE(wt::has_node(*window_, "ai-setup-codex-true"));
+}
+
+// Run from its build folder, the page says in every language how to install the program and
+// how the assistants' settings will name it; an installed copy shows no such note.
+TEST_F(Setup, ThePageTellsABuildFolderHowToInstall) {
+    const auto squeezed = [](std::string text) {
+        std::erase(text, ' ');
+        return text;
+    };
+    const auto page_text = [&] {
+        std::string all;
+        for (const std::string& line : wt::drawn_texts(*window_)) all += line;
+        return squeezed(all);
+    };
+    const fs::path build = dir_ / "build";
+    fs::create_directories(build / "app");
+    base::test::write_file(build / "CMakeCache.txt", "");
+    base::test::write_file(build / "app" / "lumora", "");
+    const fs::path installed = dir_ / "prefix" / "bin" / "lumora";
+    fs::create_directories(installed.parent_path());
+    base::test::write_file(installed, "");
+    for (std::uint8_t language = 0; language < 7; ++language) {
+        ::ui::set_ui_language(static_cast<::ui::UiLanguage>(language));
+        const std::string note = temporary_place_note();
+        EXPECT_NE(note.find("cmake --install"), std::string::npos) << note;
+        EXPECT_EQ(note.find('{'), std::string::npos) << note;
+        EXPECT_NE(note.find("Lumora"), std::string::npos) << note;
+
+        program_ = build / "app" / "lumora";
+        refresh();
+        EXPECT_NE(page_text().find(squeezed(note)), std::string::npos) << int(language);
+
+        program_ = installed;
+        refresh();
+        EXPECT_EQ(page_text().find("cmake"), std::string::npos) << int(language);
+    }
+    ::ui::set_ui_language(::ui::UiLanguage::en);
 }
 
 }  // namespace

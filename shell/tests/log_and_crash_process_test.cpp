@@ -1,12 +1,15 @@
 // The log and crash-report set-up in a real process (the shell helper program).
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <filesystem>
 #include <set>
 #include <sstream>
+#include <thread>
 
 #include "child_process.hpp"
 
@@ -257,6 +260,41 @@ TEST_F(CrashReport, ASecondPanicReplacesTheReport) {
     (void)helper({"panic-lines"});
     (void)helper({"panic-main"});
     EXPECT_EQ(decoded_report().message, "the main thread gave up\n");
+}
+
+// The report goes on after every short or interrupted write: here the report is a pipe read
+// slowly while a timer signal keeps interrupting the program's blocked writes.
+TEST_F(CrashReport, ShortWritesAreCarriedOn) {
+    fs::create_directories(data());
+    const fs::path report = data() / "last-panic.txt";
+    ASSERT_EQ(::mkfifo(report.c_str(), 0600), 0);
+    std::string read_back;
+    std::thread reader([&] {
+        const int fd = ::open(report.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return;
+        char chunk[4096];
+        for (ssize_t n; (n = ::read(fd, chunk, sizeof chunk)) != 0;) {
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                break;
+            }
+            read_back.append(chunk, static_cast<std::size_t>(n));
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        ::close(fd);
+    });
+    const auto outcome = helper({"panic-interrupted"});
+    // A program that never opened the report leaves the reader waiting: this open releases it.
+    const int release = ::open(report.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (release >= 0) ::close(release);
+    reader.join();
+    EXPECT_EQ(outcome.signal, SIGABRT);
+    const std::size_t first = read_back.find('\n');
+    ASSERT_NE(first, std::string::npos);
+    const std::size_t second = read_back.find('\n', first + 1);
+    ASSERT_NE(second, std::string::npos);
+    EXPECT_EQ(read_back.size() - second - 1, (std::size_t{1} << 20) + 1);
+    EXPECT_EQ(read_back.substr(second + 1), std::string(1 << 20, 'p') + "\n");
 }
 
 }  // namespace

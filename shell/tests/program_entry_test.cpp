@@ -62,5 +62,23 @@ TEST(ExistingFileArgs, KeepsRegularFilesInOrderWithDuplicates) {
     EXPECT_TRUE(existing_file_args(std::vector<std::string>{"lumora"}).empty());
 }
 
+// A relative path means the working folder of the launch that named it.
+TEST(ExistingFileArgs, RelativePathsBecomeAbsolute) {
+    base::test::ScratchDir scratch;
+    base::test::write_file(scratch.path() / "rel.mov", "x");
+    fs::create_directory(scratch.path() / "sub");
+    base::test::write_file(scratch.path() / "sub" / "in.vproj", "y");
+    const fs::path before = fs::current_path();
+    fs::current_path(scratch.path() / "sub");
+    const std::vector<std::string> args = {"lumora", "../rel.mov", "in.vproj", "./in.vproj",
+                                           "missing.mov"};
+    const auto files = existing_file_args(args);
+    fs::current_path(before);
+    const fs::path sub = scratch.path() / "sub";
+    EXPECT_EQ(files,
+              (std::vector<fs::path>{sub / "../rel.mov", sub / "in.vproj", sub / "./in.vproj"}));
+    for (const fs::path& file : files) EXPECT_TRUE(file.is_absolute()) << file;
+}
+
 }  // namespace
 }  // namespace shell

@@ -3,9 +3,13 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <random>
 
 #include "child_process.hpp"
@@ -14,6 +18,7 @@
 #include "shell/app.hpp"
 #include "shell/lumora_identity.hpp"
 #include "shell/main_window.hpp"
+#include "shell/preference_updates.hpp"
 #include "shell/update/stale_update_folders.hpp"
 #include "shell/update/update_stamp.hpp"
 #include "shell/update/update_texts.hpp"
@@ -159,6 +164,58 @@ TEST(StaleUpdateFolders, OnlyOldRealFoldersOfOursGo) {
     EXPECT_EQ(base::test::read_file(outside.path() / "keep.txt"), "keep");
 }
 
+// A listing that fails half-way ends the walk instead of escaping as an exception (which
+// ends the program from its background task). The folder here is another process's mapping
+// list, which the kernel refuses to list further whenever that process, of the same user,
+// turns its dumpable flag off between two reads of the listing.
+TEST(StaleUpdateFolders, AListingThatFailsHalfWayEndsTheWalk) {
+    const auto as_nobody = [] {
+        return ::geteuid() != 0 ||
+               (::setresgid(65534, 65534, 65534) == 0 && ::setresuid(65534, 65534, 65534) == 0);
+    };
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t target = ::fork();
+    ASSERT_GE(target, 0);
+    if (target == 0) {
+        if (!as_nobody()) ::_exit(3);
+        // More mappings than one read of the listing holds.
+        for (int i = 0; i < 3000; ++i)
+            if (::mmap(nullptr, 4096, i % 2 ? PROT_READ : PROT_READ | PROT_WRITE,
+                       MAP_PRIVATE | MAP_ANONYMOUS, -1, 0) == MAP_FAILED)
+                ::_exit(4);
+        if (::write(ready[1], "r", 1) != 1) ::_exit(5);
+        for (;;) {
+            ::prctl(PR_SET_DUMPABLE, 1);
+            ::prctl(PR_SET_DUMPABLE, 0);
+        }
+    }
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    const fs::path listing = "/proc/" + std::to_string(target) + "/map_files";
+    const pid_t walker = ::fork();
+    ASSERT_GE(walker, 0);
+    if (walker == 0) {
+        if (!as_nobody()) ::_exit(3);
+        try {
+            for (int i = 0; i < 2000; ++i)
+                remove_stale_update_folders(listing, "corvale-vantor",
+                                            std::chrono::system_clock::now(), ::getuid());
+        } catch (...) {
+            ::_exit(1);
+        }
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(walker, &status, 0), walker);
+    ::kill(target, SIGKILL);
+    ::waitpid(target, nullptr, 0);
+    ::close(ready[0]);
+    ::close(ready[1]);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
 TEST(UpdateTexts, EveryMessageInEveryLanguage) {
     EXPECT_TRUE(::ui::testing::catalog_is_complete(update_texts.data()));
 }
@@ -275,6 +332,47 @@ TEST_F(Checker, TheStampDecidesTheFirstCheck) {
         platform().advance_clock(8s);
         EXPECT_EQ(fetches, row.fetches) << row.stamp;
     }
+}
+
+// The automatic checks ask the installed preference: with it off, the feed server on this
+// machine is never asked; with it on, it is asked once.
+TEST_F(Checker, TheAutomaticCheckFollowsTheInstalledPreference) {
+    const fs::path cert = scratch.path() / "cert.pem", key = scratch.path() / "key.pem";
+    const auto made = testing::run_child(
+        {"/usr/bin/openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt",
+         "ec_paramgen_curve:prime256v1", "-nodes", "-keyout", key.string(), "-out", cert.string(),
+         "-days", "2", "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1"},
+        {});
+    ASSERT_EQ(made.exit_code, 0) << made.err;
+    const fs::path port_file = scratch.path() / "port", requests = scratch.path() / "requests";
+    testing::ReadyChild server(
+        {LUMORA_PYTHON, std::string(LUMORA_TEST_DATA) + "/request_log_server.py", cert.string(),
+         key.string(), port_file.string(), requests.string()},
+        {});
+    ASSERT_TRUE(server.ready());
+    const std::string feed = "https://127.0.0.1:" + base::test::read_file(port_file) + "/feed.json";
+
+    for (const bool on : {false, true}) {
+        base::test::write_file(requests, "");
+        fs::remove(stamp());
+        Preferences preferences;
+        preferences.check_updates = on;
+        install_preferences(std::make_shared<const Preferences>(preferences), test.app());
+        UpdateServices services;
+        services.make_source = [feed] {
+            return std::optional(updater::UpdateSource{feed, {}, /*allow_local=*/true});
+        };
+        services.fetch = [ca = cert.string()](const updater::UpdateSource& source) {
+            return updater::fetch_update_manifest(source, {.ca_file = ca});
+        };
+        services.stamp_path = stamp();
+        const auto updates = install_update_checker(test.app(), std::move(services));
+        platform().advance_clock(8s);
+        test.run_until_parked();
+        EXPECT_EQ(base::test::read_file(requests), on ? "/feed.json\n" : "") << on;
+        EXPECT_EQ(kind(updates), UpdateStatus::Kind::Idle);
+    }
+    EXPECT_EQ(server.finish(), 0);
 }
 
 TEST_F(Checker, WithChecksOffAManualCheckStillRunsAndStamps) {

@@ -366,5 +366,43 @@ TEST_F(WindowedStart, StartUpPathsGoToTheStartUpStepAndLaterFilesToTheEditor) {
     EXPECT_EQ(editor_->opened, (std::vector<fs::path>{b, a}));
 }
 
+// However the program ends, a preference changed just before is in the file: the background
+// job that would write it never runs here, as a queue dropped at the end never runs it.
+class PreferencesAtTheEnd : public WindowedStart {
+  protected:
+    // The texts written when `end` follows a change at once.
+    std::vector<std::string> written_when(const std::function<void()>& end) {
+        auto written = std::make_shared<std::vector<std::string>>();
+        start(StartupSettings{});
+        install_preference_saver(
+            std::make_shared<PreferenceSaver>(
+                [written](const std::string& text) { written->push_back(text); }),
+            app());
+        next_ = Preferences::global_or_default(app());
+        next_.snap = !next_.snap;
+        update_preferences(installed_preferences(app()), std::make_shared<const Preferences>(next_),
+                           app());
+        end();
+        return *written;
+    }
+    std::vector<std::string> expected() const { return {preferences_file_text(next_)}; }
+    Preferences next_;
+};
+
+TEST_F(PreferencesAtTheEnd, Quit) {
+    const auto written = written_when([&] { app().quit(); });
+    EXPECT_EQ(written, expected());
+}
+
+TEST_F(PreferencesAtTheEnd, Terminate) {
+    const auto written = written_when([&] { EXPECT_TRUE(test_.platform().request_terminate()); });
+    EXPECT_EQ(written, expected());
+}
+
+TEST_F(PreferencesAtTheEnd, SessionEndWithoutQuestions) {
+    const auto written = written_when([&] { test_.platform().end_session(); });
+    EXPECT_EQ(written, expected());
+}
+
 }  // namespace
 }  // namespace shell

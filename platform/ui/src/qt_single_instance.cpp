@@ -1,13 +1,14 @@
 #include "qt_single_instance.hpp"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QTimer>
-#include <sys/stat.h>
-#include <unistd.h>
-
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 
@@ -36,10 +37,20 @@ std::optional<std::uint32_t> get_u32(const QByteArray& in, qsizetype& at) {
 }  // namespace
 
 QString instance_socket_path(const QString& app_id) {
+    const QString name = app_id + ".instance";
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (runtime && *runtime) return QDir(QString::fromLocal8Bit(runtime)).filePath(app_id + ".instance");
-    // The temporary folder is shared by all users: the name is this user's.
-    return QDir(QDir::tempPath()).filePath(app_id + "-" + QString::number(::getuid()) + ".instance");
+    if (runtime && *runtime) return QDir(QString::fromLocal8Bit(runtime)).filePath(name);
+    // The temporary folder is shared by all users, who may have made any name there first:
+    // the socket goes in a folder that only this user may enter.
+    const QString folder =
+        QDir(QDir::tempPath()).filePath(app_id + "-" + QString::number(::getuid()));
+    const QByteArray native = QFile::encodeName(folder);
+    if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST) return {};
+    struct stat info {};
+    if (::lstat(native.constData(), &info) != 0 || !S_ISDIR(info.st_mode) ||
+        info.st_uid != ::getuid() || (info.st_mode & 077) != 0)
+        return {};
+    return QDir(folder).filePath(name);
 }
 
 QByteArray encode_instance_message(const std::vector<std::string>& urls) {
@@ -74,7 +85,8 @@ DecodedMessage decode_instance_message(const QByteArray& bytes) {
 bool forward_to_instance(const QString& socket_path, const std::vector<std::string>& urls) {
     // Only an instance of this user's may learn which files are opened.
     struct stat owner {};
-    if (::lstat(QFile::encodeName(socket_path).constData(), &owner) != 0 || owner.st_uid != ::getuid())
+    if (::lstat(QFile::encodeName(socket_path).constData(), &owner) != 0 ||
+        owner.st_uid != ::getuid())
         return false;
     QLocalSocket socket;
     socket.connectToServer(socket_path);
@@ -94,6 +106,7 @@ InstanceServer::InstanceServer(Fn<void(std::vector<std::string>)> on_urls)
 InstanceServer::~InstanceServer() = default;
 
 bool InstanceServer::listen(const QString& socket_path) {
+    if (socket_path.isEmpty()) return false;
     server_ = std::make_unique<QLocalServer>();
     server_->setSocketOptions(QLocalServer::UserAccessOption);
     if (!server_->listen(socket_path)) {

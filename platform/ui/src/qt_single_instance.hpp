@@ -1,10 +1,11 @@
 #pragma once
 // One running instance per application id and user. The first instance listens on a local
-// socket, "<app id>.instance" in XDG_RUNTIME_DIR (else "<app id>-<uid>.instance" in the
-// temporary folder), that only the user may open; a later launch connects, when the socket is
-// the user's own, hands over its open requests as file URLs and ends. The message is a count then length-prefixed URL texts, 32-bit little-endian numbers;
-// a message over its limits (4096 URLs, 64 KiB each, 1 MiB in all) or one not complete within
-// five seconds is dropped with its connection.
+// socket, "<app id>.instance" in XDG_RUNTIME_DIR (else in the folder "<app id>-<uid>" of the
+// temporary folder, which must be the user's own, 0700), that only the user may open; a later
+// launch connects, when the socket is the user's own, hands over its open requests as file URLs
+// and ends. The message is a count then length-prefixed URL texts, 32-bit little-endian
+// numbers; a message over its limits (4096 URLs, 64 KiB each, 1 MiB in all) or one not
+// complete within five seconds is dropped with its connection.
 
 #include <QByteArray>
 #include <QObject>
@@ -20,7 +21,9 @@ class QLocalServer;
 
 namespace platform::ui {
 
-// The socket's path for an application id.
+// The socket's path for an application id. Without XDG_RUNTIME_DIR its folder is made 0700
+// when missing; empty when what is there is not a folder of this user's that only they may
+// enter (no instance is then looked for or offered).
 QString instance_socket_path(const QString& app_id);
 
 // The message with the URLs, and the URLs of a complete message: none while it is incomplete,

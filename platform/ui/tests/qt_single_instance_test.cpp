@@ -1,10 +1,12 @@
 // One instance per application id: the message format with its limits, a later launch
 // handing its files to the running instance's open-URLs handler, a stale socket taken over,
-// and a broken message dropped.
+// a broken message dropped, and the socket's private folder when there is no runtime folder.
 
 #include "qt_single_instance.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QFile>
@@ -12,6 +14,9 @@
 #include <QLocalSocket>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
 
 #include "platform/ui/qt_platform.hpp"
 #include "platform/ui/ui.hpp"
@@ -103,7 +108,8 @@ TEST(SingleInstance, FilesAreHandedOnlyToASocketOfThisUser) {
     QLocalServer server;
     ASSERT_TRUE(server.listen(path));
     const QByteArray name = QFile::encodeName(path);
-    if (::chown(name.constData(), 65534, 65534) != 0) GTEST_SKIP() << "cannot hand the socket to another user";
+    if (::chown(name.constData(), 65534, 65534) != 0)
+        GTEST_SKIP() << "cannot hand the socket to another user";
     EXPECT_FALSE(forward_to_instance(path, {"file:///tmp/secret.vproj"}));
     EXPECT_FALSE(server.waitForNewConnection(100));
     ASSERT_EQ(::chown(name.constData(), ::getuid(), ::getgid()), 0);
@@ -121,6 +127,102 @@ TEST(SingleInstance, ASocketLeftByAnEndedInstanceIsTakenOver) {
     QtPlatform later(Instance::argc, Instance::argv, id);
     EXPECT_FALSE(later.become_single_instance({"/tmp/x.mov"}));
     ASSERT_TRUE(QTest::qWaitFor([&] { return running.received.size() == 1; }, 2000));
+}
+
+// Without a runtime folder the socket lives in a folder of the user's own in the shared
+// temporary folder, whoever made names there first.
+class WithoutRuntimeFolder : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        for (const char* name : {"XDG_RUNTIME_DIR", "TMPDIR"}) {
+            const char* value = std::getenv(name);
+            saved_.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+        }
+        ASSERT_TRUE(tmp_.isValid());
+        ::unsetenv("XDG_RUNTIME_DIR");
+        ::setenv("TMPDIR", tmp_.path().toLocal8Bit().constData(), 1);
+    }
+    void TearDown() override {
+        for (const auto& [name, value] : saved_) {
+            if (value) {
+                ::setenv(name, value->c_str(), 1);
+            } else {
+                ::unsetenv(name);
+            }
+        }
+    }
+    std::filesystem::path folder(const std::string& id) const {
+        return std::filesystem::path(tmp_.path().toStdString()) /
+               (id + "-" + std::to_string(::getuid()));
+    }
+
+    QTemporaryDir tmp_;
+    std::vector<std::pair<const char*, std::optional<std::string>>> saved_;
+};
+
+TEST_F(WithoutRuntimeFolder, TheSocketIsInAPrivateFolderOfTheUsers) {
+    const std::string id = unique_id("private");
+    const QString path = instance_socket_path(QString::fromStdString(id));
+    EXPECT_EQ(path.toStdString(), (folder(id) / (id + ".instance")).string());
+    struct stat info {};
+    ASSERT_EQ(::lstat(folder(id).c_str(), &info), 0);
+    EXPECT_TRUE(S_ISDIR(info.st_mode));
+    EXPECT_EQ(info.st_mode & 07777, 0700u);
+    EXPECT_EQ(info.st_uid, ::getuid());
+    EXPECT_EQ(instance_socket_path(QString::fromStdString(id)), path);  // found again as it is
+
+    Instance running(id);
+    ASSERT_TRUE(running.platform->become_single_instance({}));
+    QtPlatform later(Instance::argc, Instance::argv, id);
+    EXPECT_FALSE(later.become_single_instance({"/tmp/x.mov"}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return running.received.size() == 1; }, 2000));
+}
+
+// What another user (or a mistake) left at the folder's name is never used: the program then
+// runs without looking for, or offering, a running instance.
+TEST_F(WithoutRuntimeFolder, WhatIsNotTheUsersOwnFolderIsRefused) {
+    namespace fs = std::filesystem;
+    const struct {
+        const char* name;
+        std::function<bool(const fs::path&)> make;
+    } rows[] = {
+        {"open to others",
+         [](const fs::path& f) {
+             return ::mkdir(f.c_str(), 0777) == 0 && ::chmod(f.c_str(), 0755) == 0;
+         }},
+        {"another user's",
+         [](const fs::path& f) {
+             return ::mkdir(f.c_str(), 0700) == 0 && ::chown(f.c_str(), 65534, 65534) == 0;
+         }},
+        {"a link to a private folder",
+         [this](const fs::path& f) {
+             const fs::path target = fs::path(tmp_.path().toStdString()) / "mine";
+             return ::mkdir(target.c_str(), 0700) == 0 && ::symlink(target.c_str(), f.c_str()) == 0;
+         }},
+        {"a file",
+         [](const fs::path& f) {
+             const int fd = ::open(f.c_str(), O_CREAT | O_WRONLY, 0600);
+             return fd >= 0 && ::close(fd) == 0;
+         }},
+    };
+    for (const auto& row : rows) {
+        const std::string id = unique_id("refused");
+        std::error_code ignored;
+        fs::remove_all(fs::path(tmp_.path().toStdString()) / "mine", ignored);
+        fs::remove_all(folder(id), ignored);
+        if (!row.make(folder(id))) {
+            ADD_FAILURE() << "could not make " << row.name;
+            continue;
+        }
+        EXPECT_TRUE(instance_socket_path(QString::fromStdString(id)).isEmpty()) << row.name;
+        QtPlatform platform(Instance::argc, Instance::argv, id);
+        EXPECT_TRUE(platform.become_single_instance({})) << row.name;  // runs on its own
+        struct stat info {};
+        ASSERT_EQ(::lstat(folder(id).c_str(), &info), 0) << row.name;
+        if (S_ISDIR(info.st_mode)) {
+            EXPECT_TRUE(fs::is_empty(folder(id))) << row.name;
+        }
+    }
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ struct ModeChoice {
 ModeChoice choose_mode(std::span<const std::string> args);
 
 // Every argument after the program path that names an existing regular file (links followed),
-// in order, duplicates kept; the others are dropped.
+// in order, duplicates kept, made absolute against the working folder; the others are dropped.
 std::vector<std::filesystem::path> existing_file_args(std::span<const std::string> args);
 
 // Runs the program and returns its exit status. The MCP mode is the AI Connect bridge, which

@@ -57,10 +57,8 @@ constexpr ui::Message ai_rows[]{
     {undo_note,
      {"You can undo this afterwards with Undo.",
       "Sie können das danach mit „Widerrufen“ rückgängig machen.",
-      "Vous pourrez l’annuler ensuite avec Annuler.",
-      "Después podrás deshacerlo con Deshacer.",
-      "Ezt utána a Visszavonással visszavonhatja.",
-      "Potom to môžete vrátiť príkazom Späť.",
+      "Vous pourrez l’annuler ensuite avec Annuler.", "Después podrás deshacerlo con Deshacer.",
+      "Ezt utána a Visszavonással visszavonhatja.", "Potom to môžete vrátiť príkazom Späť.",
       "Puteți anula apoi cu Anulează."}},
     {dont_allow,
      {"Don’t Allow", "Nicht erlauben", "Ne pas autoriser", "No permitir", "Nem engedélyezem",
@@ -154,27 +152,35 @@ constexpr ui::Message ai_rows[]{
       "Nastaviť pridá {app} do asistenta. Potom asistenta reštartujte.",
       "Configurează adaugă {app} la asistent. Apoi reporniți asistentul."}},
     {temporary_place,
-     {"{app} is running from a temporary place, such as its disk image or a download folder. "
-      "Move it to Applications (on Windows, install it) and open it from there, then set up "
-      "assistants.",
-      "{app} läuft von einem vorübergehenden Ort, etwa seinem Disk-Image oder einem "
-      "Download-Ordner. Bewegen Sie es in „Programme“ (unter Windows: installieren Sie es), "
-      "öffnen Sie es von dort und richten Sie dann Assistenten ein.",
-      "{app} s’exécute depuis un emplacement temporaire, comme son image disque ou un dossier "
-      "de téléchargement. Placez-le dans Applications (sous Windows, installez-le), ouvrez-le "
-      "depuis là, puis configurez les assistants.",
-      "{app} se está ejecutando desde un lugar temporal, como su imagen de disco o una carpeta "
-      "de descargas. Muévelo a Aplicaciones (en Windows, instálalo), ábrelo desde allí y luego "
-      "configura los asistentes.",
-      "A(z) {app} ideiglenes helyről fut, például a lemezképéről vagy egy letöltési mappából. "
-      "Helyezze át az Alkalmazások közé (Windowson telepítse), nyissa meg onnan, majd állítsa "
-      "be az asszisztenseket.",
-      "{app} beží z dočasného miesta, napríklad zo svojho obrazu disku alebo z priečinka so "
-      "stiahnutými súbormi. Presuňte ho do Aplikácií (vo Windows ho nainštalujte), otvorte ho "
-      "odtiaľ a potom nastavte asistentov.",
-      "{app} rulează dintr-un loc temporar, cum ar fi imaginea sa de disc sau un dosar de "
-      "descărcări. Mutați-l în Aplicații (pe Windows, instalați-l), deschideți-l de acolo, apoi "
-      "configurați asistenții."}},
+     {"{app} is running from a build folder or another place that will not last. Install it "
+      "with “cmake --install” (into {prefix}) or move the program’s folder to where it will "
+      "stay, open it from there, then set up assistants. Their settings name {app} by the full "
+      "path of its program.",
+      "{app} läuft aus einem Build-Ordner oder von einem anderen Ort, der nicht bleibt. "
+      "Installieren Sie es mit „cmake --install“ (nach {prefix}) oder verschieben Sie den "
+      "Ordner des Programms an einen Ort, an dem er bleibt, öffnen Sie es von dort und richten "
+      "Sie dann Assistenten ein. Deren Einstellungen nennen {app} mit dem vollständigen Pfad "
+      "seines Programms.",
+      "{app} s’exécute depuis un dossier de compilation ou un autre emplacement qui ne durera "
+      "pas. Installez-le avec « cmake --install » (dans {prefix}) ou déplacez le dossier du "
+      "programme là où il restera, ouvrez-le depuis là, puis configurez les assistants. Leurs "
+      "réglages désignent {app} par le chemin complet de son programme.",
+      "{app} se está ejecutando desde una carpeta de compilación u otro lugar que no durará. "
+      "Instálalo con «cmake --install» (en {prefix}) o mueve la carpeta del programa a un lugar "
+      "donde vaya a quedarse, ábrelo desde allí y luego configura los asistentes. Sus ajustes "
+      "nombran {app} por la ruta completa de su programa.",
+      "A(z) {app} egy fordítási mappából vagy más, nem tartós helyről fut. Telepítse a "
+      "„cmake --install” paranccsal (ide: {prefix}), vagy helyezze a program mappáját olyan "
+      "helyre, ahol megmarad, nyissa meg onnan, majd állítsa be az asszisztenseket. Ezek "
+      "beállításai a program teljes elérési útjával nevezik meg a(z) {app} alkalmazást.",
+      "{app} beží z priečinka zostavenia alebo z iného miesta, ktoré nevydrží. Nainštalujte ho "
+      "príkazom „cmake --install“ (do {prefix}) alebo presuňte priečinok programu na miesto, "
+      "kde zostane, otvorte ho odtiaľ a potom nastavte asistentov. Ich nastavenia označujú "
+      "{app} úplnou cestou k jeho programu.",
+      "{app} rulează dintr-un dosar de compilare sau din alt loc care nu va rămâne. "
+      "Instalați-l cu „cmake --install” (în {prefix}) sau mutați dosarul programului într-un "
+      "loc unde va rămâne, deschideți-l de acolo, apoi configurați asistenții. Setările lor "
+      "numesc {app} după calea completă a programului său."}},
     {not_found,
      {"Not found on this computer", "Auf diesem Computer nicht gefunden",
       "Introuvable sur cet ordinateur", "No se encuentra en este ordenador",
@@ -193,20 +199,19 @@ constexpr ui::Message ai_rows[]{
       "Nastavené pre {app} v inom priečinku", "Configurat pentru {app} din alt dosar"}},
     {unreadable,
      {"Its settings file could not be read", "Seine Einstellungsdatei konnte nicht gelesen werden",
-      "Son fichier de réglages n’a pas pu être lu",
-      "No se pudo leer su archivo de ajustes", "A beállításfájlja nem olvasható",
-      "Jeho súbor s nastaveniami sa nepodarilo prečítať",
+      "Son fichier de réglages n’a pas pu être lu", "No se pudo leer su archivo de ajustes",
+      "A beállításfájlja nem olvasható", "Jeho súbor s nastaveniami sa nepodarilo prečítať",
       "Fișierul său de setări nu a putut fi citit"}},
     {set_up_button,
-     {"Set Up", "Einrichten", "Configurer", "Configurar", "Beállítás", "Nastaviť",
-      "Configurează"}},
+     {"Set Up", "Einrichten", "Configurer", "Configurar", "Beállítás", "Nastaviť", "Configurează"}},
     {update_button,
      {"Update", "Aktualisieren", "Mettre à jour", "Actualizar", "Frissítés", "Aktualizovať",
       "Actualizează"}},
     {remove_button,
      {"Remove", "Entfernen", "Supprimer", "Quitar", "Eltávolítás", "Odstrániť", "Elimină"}},
     {done,
-     {"Done. Restart {assistant} to finish.", "Fertig. Starten Sie {assistant} neu, um "
+     {"Done. Restart {assistant} to finish.",
+      "Fertig. Starten Sie {assistant} neu, um "
       "abzuschließen.",
       "Terminé. Redémarrez {assistant} pour finir.", "Listo. Reinicia {assistant} para terminar.",
       "Kész. A befejezéshez indítsa újra: {assistant}.",
@@ -228,8 +233,7 @@ constexpr ui::Message ai_rows[]{
       "A(z) {assistant} beállításai nem módosíthatók. Változatlanok maradtak.",
       "Nastavenia {assistant} sa nepodarilo zmeniť. Zostali tak, ako boli.",
       "Setările {assistant} nu au putut fi modificate. Au rămas cum erau."}},
-    {copied,
-     {"Copied", "Kopiert", "Copié", "Copiado", "Másolva", "Skopírované", "Copiat"}},
+    {copied, {"Copied", "Kopiert", "Copié", "Copiado", "Másolva", "Skopírované", "Copiat"}},
     {other_assistants,
      {"Other assistants", "Andere Assistenten", "Autres assistants", "Otros asistentes",
       "Más asszisztensek", "Iní asistenti", "Alți asistenți"}},

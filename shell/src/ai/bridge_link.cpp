@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <exception>
 #include <thread>
 
 #include "base/utf8.hpp"
@@ -146,6 +147,21 @@ ReplyResult BridgeLink::relay_tool_call(RelayTicket ticket, std::string_view cli
                                         std::string_view tool, const base::JsonValue& args,
                                         bool read_only) {
     std::lock_guard lock(connection_mutex_);
+    if (broken_) {
+        return std::unexpected(ToolError{ToolErrorCode::Failed,
+                                         "The bridge is in a bad state; restart the assistant."});
+    }
+    // A relay that ends abnormally leaves the connection in a state nobody knows: no relay
+    // uses the link again.
+    struct BreakOnThrow {
+        BridgeLink& link;
+        const int unwinding = std::uncaught_exceptions();
+        ~BreakOnThrow() {
+            if (std::uncaught_exceptions() <= unwinding) return;
+            link.broken_ = true;
+            link.connection_.reset();
+        }
+    } break_on_throw{*this};
     struct AbortHold {
         BridgeLink& link;
         ~AbortHold() {

@@ -5,12 +5,12 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <condition_variable>
-#include <thread>
+#include <mutex>
 
 #include "base/app_identity.hpp"
 #include "base/json_parse.hpp"
 #include "base/json_write.hpp"
+#include "relay_worker.hpp"
 
 namespace shell::ai {
 namespace {
@@ -88,10 +88,6 @@ JsonValue tool_result(const ReplyResult& result) {
         o.insert("isError", true);
     }
     return o;
-}
-
-ReplyResult tool_failure(std::string message) {
-    return std::unexpected(ToolError{ToolErrorCode::Failed, std::move(message)});
 }
 
 const std::string* string_member(const JsonValue& value, std::string_view key) {
@@ -214,49 +210,20 @@ class McpSession {
         relay(id, *spec, args ? *args : JsonValue(JsonObject{}));
     }
 
-    // The relay runs on a thread of its own; a second thread waits for it or for the deadline,
-    // whichever comes first, and answers.
     void relay(JsonValue id, const ToolSpec& spec, JsonValue args) {
-        struct Pending {
-            std::mutex mutex;
-            std::condition_variable done;
-            std::optional<ReplyResult> result;
-        };
-        auto pending = std::make_shared<Pending>();
-        auto link = settings_.link;
-        const BridgeLink::RelayTicket ticket = link->new_ticket();
-        std::thread([pending, link, ticket, client = client_name_, tool = std::string(spec.name),
-                     args = std::move(args), read_only = spec.kind == ToolKind::Read] {
-            ReplyResult result = tool_failure("The request failed inside the bridge.");
-            try {
-                result = link->relay_tool_call(ticket, client, tool, args, read_only);
-            } catch (...) {
-            }
-            std::lock_guard lock(pending->mutex);
-            pending->result = std::move(result);
-            pending->done.notify_all();
-        }).detach();
-        const auto deadline = std::chrono::steady_clock::now() + settings_.timings.call_deadline;
-        std::thread([writer = writer_, pending, link, ticket, id = std::move(id), deadline] {
-            std::unique_lock lock(pending->mutex);
-            pending->done.wait_until(lock, deadline, [&] { return pending->result.has_value(); });
-            ReplyResult answer =
-                pending->result
-                    ? std::move(*pending->result)
-                    : tool_failure(
-                          "The app did not answer in time. Ask the user to check the app.");
-            const bool timed_out = !pending->result;
-            lock.unlock();
-            if (timed_out) link->interrupt_app_connection(ticket);
-            writer->write(response(id, tool_result(answer)));
-        }).detach();
+        worker_.submit({std::move(id), client_name_, std::string(spec.name), std::move(args),
+                        spec.kind == ToolKind::Read});
     }
 
-    // Shared with the threads that answer relayed calls, which may outlive the session.
+    // Shared with the relay worker, which may outlive the session.
     std::shared_ptr<LineWriter> writer_;
     const McpServerSettings& settings_;
     std::string version_;
     std::string client_name_ = "AI";
+    RelayWorker worker_{settings_.link, settings_.timings.call_deadline,
+                        [writer = writer_](const JsonValue& id, const ReplyResult& result) {
+                            writer->write(response(id, tool_result(result)));
+                        }};
 };
 
 }  // namespace

@@ -81,7 +81,18 @@ bool check_translocation(const fs::path& program, const TemporaryPlaces& places)
     const fs::path temporary =
         places.tmpdir && !places.tmpdir->empty() ? fs::path(*places.tmpdir) : fs::path("/tmp");
     if (under(program, temporary)) return true;
-    return under(canonical_or_given(program), canonical_or_given(temporary));
+    if (under(canonical_or_given(program), canonical_or_given(temporary))) return true;
+    std::error_code error;
+    for (fs::path folder = program.parent_path(); !folder.empty() && folder != folder.parent_path();
+         folder = folder.parent_path())
+        if (fs::exists(folder / "CMakeCache.txt", error)) return true;
+    return false;
+}
+
+std::string temporary_place_note() {
+    return ui::fill_placeholders(
+        ai_texts(AiText::temporary_place),
+        {{"app", app_identity().display_name}, {"prefix", LUMORA_INSTALL_PREFIX}});
 }
 
 bool setup_runs_from_temporary_place(const Session& session) {
@@ -97,7 +108,8 @@ std::string assistant_name(Assistant assistant) {
 std::vector<AssistantRow> current_assistant_statuses(Session& session, pui::Context<Session>& cx) {
     const pui::Instant now = cx.now();
     if (session.assistant_statuses && session.statuses_checked_at &&
-        (now < *session.statuses_checked_at || now - *session.statuses_checked_at < kStatusLifetime))
+        (now < *session.statuses_checked_at ||
+         now - *session.statuses_checked_at < kStatusLifetime))
         return *session.assistant_statuses;
     std::vector<AssistantRow> rows;
     const auto folders = folders_of(session);
@@ -117,8 +129,7 @@ void set_up_assistant(Session& session, Assistant assistant, bool install,
     const std::string name = assistant_name(assistant);
     const auto server = server_of(session);
     if (install && server && translocated(session, *server)) {
-        session.setup_note = ui::fill_placeholders(ai_texts(AiText::temporary_place),
-                                                   {{"app", app_identity().display_name}});
+        session.setup_note = temporary_place_note();
         cx.notify();
         return;
     }
@@ -156,7 +167,8 @@ std::string copy_settings_text(const AssistantServerEntry& server) {
     servers.insert(server.name, std::move(entry));
     base::JsonObject top;
     top.insert("mcpServers", std::move(servers));
-    const std::string json = base::write_json(base::JsonValue(std::move(top)), base::JsonStyle::Pretty);
+    const std::string json =
+        base::write_json(base::JsonValue(std::move(top)), base::JsonStyle::Pretty);
     ConfigEdit toml = codex_config_with_entry(std::nullopt, server.name, &server);
     const std::string codex =
         toml && std::holds_alternative<std::string>(*toml) ? std::get<std::string>(*toml) : "";

@@ -15,8 +15,8 @@ namespace {
 
 namespace pui = platform::ui;
 namespace kit = platform::kit;
-using ai::AiText;
 using ai::ai_texts;
+using ai::AiText;
 
 std::string text(AiText key) {
     return ui::fill_placeholders(ai_texts(key), {{"app", app_identity().display_name}});
@@ -25,11 +25,16 @@ std::string text(AiText key) {
 std::string status_text(const ai::AssistantStatus& status) {
     using Kind = ai::AssistantStatus::Kind;
     switch (status.kind) {
-        case Kind::NotFound: return text(AiText::not_found);
-        case Kind::NotSetUp: return text(AiText::not_set_up);
-        case Kind::SetUp: return text(AiText::set_up);
-        case Kind::OtherFolder: return text(AiText::other_folder);
-        case Kind::Unreadable: return text(AiText::unreadable);
+        case Kind::NotFound:
+            return text(AiText::not_found);
+        case Kind::NotSetUp:
+            return text(AiText::not_set_up);
+        case Kind::SetUp:
+            return text(AiText::set_up);
+        case Kind::OtherFolder:
+            return text(AiText::other_folder);
+        case Kind::Unreadable:
+            return text(AiText::unreadable);
     }
     return {};
 }
@@ -39,44 +44,48 @@ template <class F>
 void with_session(pui::App& app, F step) {
     const ai::SessionGlobal* global = app.try_global<ai::SessionGlobal>();
     if (!global) return;
-    app.update(global->session, [&](ai::Session& session, pui::Context<ai::Session>& cx) {
-        step(session, cx);
-    });
+    app.update(global->session,
+               [&](ai::Session& session, pui::Context<ai::Session>& cx) { step(session, cx); });
 }
 
 pui::AnyElement setup_button(ai::Assistant assistant, AiText label, bool install,
                              pui::Window& window, pui::App& app) {
     kit::Button button(std::string("ai-setup-") + std::string(ai::assistant_key(assistant)) + "-" +
                        (install ? "true" : "false"));
-    button = std::move(button).label(text(label)).on_click(
-        [assistant, install](const pui::ClickEvent&, pui::Window&, pui::App& a) {
-            with_session(a, [&](ai::Session& session, pui::Context<ai::Session>& cx) {
-                ai::set_up_assistant(session, assistant, install, cx);
-            });
-        });
+    button = std::move(button)
+                 .label(text(label))
+                 .on_click([assistant, install](const pui::ClickEvent&, pui::Window&, pui::App& a) {
+                     with_session(a, [&](ai::Session& session, pui::Context<ai::Session>& cx) {
+                         ai::set_up_assistant(session, assistant, install, cx);
+                     });
+                 });
     if (install) button = std::move(button).primary();
     return std::move(button).render(window, app);
 }
 
 std::vector<pui::AnyElement> assistant_buttons(ai::Assistant assistant,
-                                               const ai::AssistantStatus& status,
-                                               bool temporary, pui::Window& window,
-                                               pui::App& app) {
+                                               const ai::AssistantStatus& status, bool temporary,
+                                               pui::Window& window, pui::App& app) {
     using Kind = ai::AssistantStatus::Kind;
     std::vector<pui::AnyElement> buttons;
     switch (status.kind) {
         case Kind::NotFound:
         case Kind::NotSetUp:
-            if (!temporary) buttons.push_back(setup_button(assistant, AiText::set_up_button, true, window, app));
+            if (!temporary)
+                buttons.push_back(
+                    setup_button(assistant, AiText::set_up_button, true, window, app));
             break;
         case Kind::SetUp:
             buttons.push_back(setup_button(assistant, AiText::remove_button, false, window, app));
             break;
         case Kind::OtherFolder:
             buttons.push_back(setup_button(assistant, AiText::remove_button, false, window, app));
-            if (!temporary) buttons.push_back(setup_button(assistant, AiText::update_button, true, window, app));
+            if (!temporary)
+                buttons.push_back(
+                    setup_button(assistant, AiText::update_button, true, window, app));
             break;
-        case Kind::Unreadable: break;
+        case Kind::Unreadable:
+            break;
     }
     return buttons;
 }
@@ -124,16 +133,16 @@ std::vector<pui::AnyElement> ai_connect_groups(pui::Window& window, pui::App& ap
     if (on && !session.allowed_connections.empty()) {
         first.push_back(build_compact_settings_row(
             text(AiText::allowed_without_asking), std::nullopt,
-            build_text_button("ai-ask-again", text(AiText::ask_every_time), std::nullopt, true,
-                              [](pui::Window&, pui::App& a) { ai::ask_every_time(a); }, app),
+            build_text_button(
+                "ai-ask-again", text(AiText::ask_every_time), std::nullopt, true,
+                [](pui::Window&, pui::App& a) { ai::ask_every_time(a); }, app),
             app));
     }
 
     std::vector<pui::AnyElement> second;
-    second.push_back(build_compact_settings_row(text(AiText::assistants_here),
-                                                text(AiText::assistants_here_hint), std::nullopt,
-                                                app));
-    if (temporary) second.push_back(build_settings_note(text(AiText::temporary_place), app));
+    second.push_back(build_compact_settings_row(
+        text(AiText::assistants_here), text(AiText::assistants_here_hint), std::nullopt, app));
+    if (temporary) second.push_back(build_settings_note(ai::temporary_place_note(), app));
     for (const ai::AssistantRow& row : statuses) {
         second.push_back(build_compact_settings_row(
             ai::assistant_name(row.assistant), status_text(row.status),
@@ -146,13 +155,14 @@ std::vector<pui::AnyElement> ai_connect_groups(pui::Window& window, pui::App& ap
     std::vector<pui::AnyElement> third;
     third.push_back(build_compact_settings_row(
         text(AiText::other_assistants), text(AiText::other_assistants_hint),
-        build_text_button("ai-copy-settings", text(AiText::copy_settings), "icons/copy.svg", true,
-                          [](pui::Window&, pui::App& a) {
-                              with_session(a, [](ai::Session& s, pui::Context<ai::Session>& cx) {
-                                  ai::copy_settings(s, cx);
-                              });
-                          },
-                          app),
+        build_text_button(
+            "ai-copy-settings", text(AiText::copy_settings), "icons/copy.svg", true,
+            [](pui::Window&, pui::App& a) {
+                with_session(a, [](ai::Session& s, pui::Context<ai::Session>& cx) {
+                    ai::copy_settings(s, cx);
+                });
+            },
+            app),
         app));
 
     std::vector<pui::AnyElement> groups;

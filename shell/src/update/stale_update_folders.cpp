@@ -25,9 +25,10 @@ void remove_stale_update_folders(const std::filesystem::path& folder, std::strin
                                  std::chrono::system_clock::time_point now, uid_t owner) {
     const std::string start = std::string(prefix) + "-update-";
     std::error_code error;
-    std::filesystem::directory_iterator entries(folder, error);
-    if (error) return;
-    for (const auto& entry : entries) {
+    // Read errors end the walk quietly: the iterator's own increment would throw them.
+    for (std::filesystem::directory_iterator entries(folder, error), end; !error && entries != end;
+         entries.increment(error)) {
+        const std::filesystem::directory_entry& entry = *entries;
         const std::string name = entry.path().filename().string();
         if (!base::is_valid_utf8(name) || !name.starts_with(start) ||
             name.size() != start.size() + 16 ||

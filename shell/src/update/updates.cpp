@@ -9,6 +9,7 @@
 #include "platform/ui/window.hpp"
 #include "shell/data_folder.hpp"
 #include "shell/main_window.hpp"
+#include "shell/preference_updates.hpp"
 #include "shell/update/update_stamp.hpp"
 #include "shell/update/update_texts.hpp"
 #include "ui/i18n/plural.hpp"
@@ -83,6 +84,11 @@ ui::Task<> automatic_checks(ui::WeakEntity<Updates> self, ui::AsyncApp app) {
 }
 
 }  // namespace
+
+bool automatic_checks_enabled(ui::App& app) {
+    const auto record = installed_preferences(app);
+    return !record || record->base().check_updates;
+}
 
 ui::Entity<Updates> install_update_checker(ui::App& app, UpdateServices services) {
     if (!services.stamp_path) {

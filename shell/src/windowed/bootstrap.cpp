@@ -17,6 +17,7 @@
 #include "shell/main_window.hpp"
 #include "shell/menus/app_menus.hpp"
 #include "shell/ml/models.hpp"
+#include "shell/preference_updates.hpp"
 #include "shell/settings/settings_window.hpp"
 #include "shell/window_close_request.hpp"
 
@@ -33,10 +34,12 @@ void install_ai_connect(const EditorApplication& editor, pui::App& app) {
     ai::Session::create(app, editor.tool_host());
     app.on_action<ToggleAiConnect>([](const ToggleAiConnect&, pui::App& a) {
            ai::set_ai_connect_on(a, !ai::ai_connect_is_on(a));
-       }).detach();
+       })
+        .detach();
     app.on_action<AiConnectSettings>([](const AiConnectSettings&, pui::App& a) {
            settings::open_settings_page(settings::SettingsPage::ai_connect(), a);
-       }).detach();
+       })
+        .detach();
 }
 
 void start_models_cleanup(pui::App& app) {
@@ -71,8 +74,9 @@ pui::WindowOptions first_window_options() {
 }
 
 void first_window_failed(pui::UiError error, int& exit_status, pui::App& app) {
-    base::log_record(spdlog::level::err, kLogTarget,
-                     "the first window could not be opened: " + std::string(pui::error_text(error)));
+    base::log_record(
+        spdlog::level::err, kLogTarget,
+        "the first window could not be opened: " + std::string(pui::error_text(error)));
     exit_status = 1;
     app.quit();
 }
@@ -86,8 +90,8 @@ void bootstrap_app(BootstrapInput input, pui::App& app) {
     build_app_menus(app);
     std::vector<document::RecoverySlot> slots = document::open_recovery_session(data_folder());
 
-    auto handle = app.open_window<kit::Root>(
-        first_window_options(), [&](pui::Window& window, pui::App& a) {
+    auto handle =
+        app.open_window<kit::Root>(first_window_options(), [&](pui::Window& window, pui::App& a) {
             window.on_should_close([editor](pui::Window& w, pui::App& b) {
                 return window_close_request(&b, &w, *editor);
             });
@@ -99,8 +103,12 @@ void bootstrap_app(BootstrapInput input, pui::App& app) {
     }
     app.set_global(MainWindow{*handle});
     app.on_app_quit([editor](pui::App& a) { editor->keep_for_recovery(a); }).detach();
-    // A session that ends without questions may skip the quit duties: keep the work first.
-    app.on_session_end([editor](pui::App& a) { editor->keep_for_recovery(a); });
+    // A session that ends without questions may skip the quit duties: keep the work and the
+    // last preference change first.
+    app.on_session_end([editor](pui::App& a) {
+        editor->keep_for_recovery(a);
+        (void)flush_preference_saves(a);
+    });
 
     // A window gone by now leaves the slots on disk for the next start.
     (void)handle->update_any(app, [&](pui::Window& window, pui::App& a) {
@@ -110,7 +118,8 @@ void bootstrap_app(BootstrapInput input, pui::App& app) {
            return open_urls_receiver_task(
                std::move(async), std::move(receiver),
                [editor](const OpenedFiles& paths, pui::App& a) { editor->open_paths(a, paths); });
-       }).detach();
+       })
+        .detach();
     pui::activate(app, true);
 
     const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(

@@ -31,7 +31,8 @@ constexpr std::string_view kLogTarget = "shell::run";
 template <class A>
 void add_binding(std::vector<pui::KeyBinding>& bindings, std::string_view keys) {
     auto binding = pui::KeyBinding::create(keys, std::make_unique<A>());
-    if (!binding) base::panic(fmt::format("the binding {} does not parse: {}", keys, binding.error()));
+    if (!binding)
+        base::panic(fmt::format("the binding {} does not parse: {}", keys, binding.error()));
     bindings.push_back(std::move(*binding));
 }
 
@@ -96,7 +97,8 @@ void run(RunInput input, pui::App& app) {
     install_quit_guard(app, *input.quit_cell);
     app.spawn([receiver = std::move(input.quit_receiver)](pui::AsyncApp async) mutable {
            return quit_request_task(std::move(async), std::move(receiver));
-       }).detach();
+       })
+        .detach();
     platform::kit::init(app);
     ui::logo::set_logo_source(app_identity().logo_svg);
 
@@ -108,6 +110,8 @@ void run(RunInput input, pui::App& app) {
     if (const auto opener = hooks->document_opener(); opener && opener->offers_reduce_motion())
         reduce_motion_enabled(app);
     app.bind_keys(shell_key_bindings());
+    // The background queue is dropped at the end: the last change is written before it goes.
+    app.on_app_quit([](pui::App& a) { (void)flush_preference_saves(a); }).detach();
 
     if (updater::make_update_source())
         app.background_executor().spawn([] { update::remove_stale_update_folders(); }).detach();

@@ -38,7 +38,7 @@ enum class AiText : std::uint16_t {
     ask_every_time,
     assistants_here,
     assistants_here_hint,  // {app}
-    temporary_place,       // {app}
+    temporary_place,       // {app}, {prefix}
     not_found,
     not_set_up,
     set_up,
@@ -47,9 +47,9 @@ enum class AiText : std::uint16_t {
     set_up_button,
     update_button,
     remove_button,
-    done,             // {assistant}
-    removed,          // {assistant}
-    not_changed,      // {assistant}
+    done,         // {assistant}
+    removed,      // {assistant}
+    not_changed,  // {assistant}
     copied,
     other_assistants,
     other_assistants_hint,

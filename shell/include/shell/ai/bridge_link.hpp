@@ -79,7 +79,9 @@ class BridgeLink {
 
     // Sends the call and waits for its reply. Sent again on a new connection only when the
     // old connection failed before the call was written, or (for a `read_only` tool) while its
-    // reply was read, and never after `interrupt_app_connection`.
+    // reply was read, and never after `interrupt_app_connection`. A relay that ends by an
+    // exception breaks the link: it closes the connection, and every later relay fails with
+    // "The bridge is in a bad state; restart the assistant." without sending anything.
     ReplyResult relay_tool_call(RelayTicket ticket, std::string_view client_name,
                                 std::string_view tool, const base::JsonValue& args, bool read_only);
 
@@ -94,6 +96,7 @@ class BridgeLink {
     std::atomic<uint64_t> next_ticket_{1};
     std::mutex connection_mutex_;
     std::optional<AppConnection> connection_;
+    bool broken_ = false;  // guarded by connection_mutex_, never cleared
 
     std::mutex abort_mutex_;
     int abort_fd_ = -1;

@@ -30,6 +30,10 @@ inline constexpr std::string_view kMcpVersions[] = {"2024-11-05", "2025-03-26", 
 // A line longer than this is answered -32700 and skipped.
 inline constexpr std::size_t kMcpLineLimit = 16 * 1024 * 1024;
 
+// Tool calls are relayed one at a time on one worker per connection; at most this many wait
+// for their turn, and a call beyond them is answered at once that too many are waiting.
+inline constexpr std::size_t kMostWaitingCalls = 64;
+
 struct McpServerSettings {
     BridgeIdentity identity;
     std::span<const ToolSpec> tools;

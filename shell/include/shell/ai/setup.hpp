@@ -24,8 +24,12 @@ std::optional<AssistantServerEntry> server_identity();
 TemporaryPlaces read_temporary_places();
 
 // The program runs from a place that will not last: the temporary folder (also through a
-// link), removable media ("/media/", "/run/media/"), or an app image's mount (".mount_…").
+// link), removable media ("/media/", "/run/media/"), an app image's mount (".mount_…"), or a
+// build folder (a folder above the program holds "CMakeCache.txt").
 bool check_translocation(const std::filesystem::path& program, const TemporaryPlaces& places);
+
+// The message shown then, naming the program and the folder "cmake --install" installs into.
+std::string temporary_place_note();
 
 // check_translocation for the session's program; false without one.
 bool setup_runs_from_temporary_place(const Session& session);

@@ -26,6 +26,9 @@ struct UpdateStatus {
     std::optional<updater::AvailableUpdate> available;  // with Available
 };
 
+// The installed preference `check_updates`; true when none is installed.
+bool automatic_checks_enabled(platform::ui::App& app);
+
 // What the checker works with; the defaults are the program's own, tests stand in for them.
 struct UpdateServices {
     // The source of one check; none when this build checks for nothing.
@@ -35,10 +38,8 @@ struct UpdateServices {
     // Fetches and checks the feed; runs on the background executor.
     std::function<CheckResult(const updater::UpdateSource&)> fetch =
         [](const updater::UpdateSource& source) { return updater::fetch_update_manifest(source); };
-    // The preference `check_updates` (true when no preferences are loaded).
-    std::function<bool(platform::ui::App&)> checks_enabled = [](platform::ui::App&) {
-        return true;
-    };
+    // The installed preference `check_updates` (true when no preferences are installed).
+    std::function<bool(platform::ui::App&)> checks_enabled = automatic_checks_enabled;
     // "update-check.json" in the data folder; none without a home folder.
     std::optional<std::filesystem::path> stamp_path;
 };

@@ -1,0 +1,135 @@
+"""Changes a setting in the running lumora program and ends it at once, then checks that the
+preferences file holds the change. The program runs on a virtual display of its own, with its
+own runtime folder and session bus (which carries the accessibility bus); the settings window's
+buttons are found through the accessibility bus, as a screen reader finds them, and clicked
+with xdotool. Usage:
+
+    settings_at_quit.py LUMORA XVFB DBUS_RUN_SESSION SCRATCH END
+
+END is "quit" (Ctrl+Q) or "term" (SIGTERM). SCRATCH is an empty folder for the program's home.
+Prints what went wrong and exits 1, or prints "ok".
+"""
+import json
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+
+def nodes(node, depth=0):
+    if node is None or depth > 40:
+        return
+    yield node
+    for i in range(node.childCount):
+        yield from nodes(node.getChildAtIndex(i), depth + 1)
+
+
+def find(role, name, seconds=60):
+    import pyatspi
+
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        desktop = pyatspi.Registry.getDesktop(0)
+        for i in range(desktop.childCount):
+            app = desktop.getChildAtIndex(i)
+            if app is None or app.name != "lumora":
+                continue
+            for n in nodes(app):
+                if n.name == name and n.getRoleName() == role:
+                    return n
+        time.sleep(0.2)
+    print(f"no {role} {name!r} on the accessibility bus")
+    sys.exit(1)
+
+
+def centre(node):
+    import pyatspi
+
+    box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    return str(box.x + box.width // 2), str(box.y + box.height // 2)
+
+
+def inner(lumora, scratch, end):
+    env = {
+        "PATH": "/usr/bin:/bin",
+        "DISPLAY": os.environ["DISPLAY"],
+        "DBUS_SESSION_BUS_ADDRESS": os.environ["DBUS_SESSION_BUS_ADDRESS"],
+        "XDG_RUNTIME_DIR": os.environ["XDG_RUNTIME_DIR"],
+        "HOME": scratch,
+        "XDG_DATA_HOME": os.path.join(scratch, "data"),
+        "XDG_CONFIG_HOME": os.path.join(scratch, "config"),
+        "TMPDIR": os.path.join(scratch, "tmp"),
+        "QT_QPA_PLATFORM": "xcb",
+        "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
+    }
+    os.makedirs(env["TMPDIR"], exist_ok=True)
+    program = subprocess.Popen([lumora], env=env, stdout=subprocess.DEVNULL,
+                               stderr=subprocess.DEVNULL)
+    try:
+        find("push button", "Menu")
+        subprocess.run(["xdotool", "key", "ctrl+comma"], check=True)
+        x, y = centre(find("push button", "Appearance"))
+        subprocess.run(["xdotool", "mousemove", x, y, "click", "1"], check=True)
+        x, y = centre(find("push button", "Dark"))
+        # The click and the end follow each other as closely as the tools allow.
+        if end == "quit":
+            subprocess.run(["xdotool", "mousemove", x, y, "click", "1", "key", "ctrl+q"],
+                           check=True)
+        else:
+            subprocess.run(["xdotool", "mousemove", x, y, "click", "1"], check=True)
+            program.send_signal(signal.SIGTERM)
+        status = program.wait(60)
+    finally:
+        if program.poll() is None:
+            program.kill()
+            program.wait()
+    if status != 0:
+        print(f"the program ended with {status}")
+        return 1
+    path = os.path.join(scratch, "data", "com.corvale.vantor", "preferences.json")
+    if not os.path.exists(path):
+        print("no preferences file")
+        return 1
+    with open(path) as f:
+        appearance = json.load(f).get("appearance")
+    if appearance != "dark":
+        print(f"the file holds the appearance {appearance!r}")
+        return 1
+    print("ok")
+    return 0
+
+
+def start_display(program):
+    """Starts Xvfb on a display number it picks itself; returns the server and the number."""
+    read, write = os.pipe()
+    server = subprocess.Popen([program, "-displayfd", str(write), "-nolisten", "tcp", "-screen", "0",
+                               "1920x1200x24"], pass_fds=(write,), stderr=subprocess.DEVNULL)
+    os.close(write)
+    with os.fdopen(read) as answer:
+        number = answer.readline().strip()
+    return server, number
+
+
+def outer(lumora, xvfb, dbus_run_session, scratch, end):
+    display, number = start_display(xvfb)
+    runtime = tempfile.mkdtemp(prefix="lumora-quit-")
+    try:
+        if not number:
+            print("the virtual display did not start")
+            return 1
+        env = dict(os.environ, DISPLAY=":" + number, XDG_RUNTIME_DIR=runtime)
+        return subprocess.run([dbus_run_session, "--", sys.executable, os.path.abspath(__file__),
+                               "--inner", lumora, scratch, end], env=env,
+                              stderr=subprocess.DEVNULL).returncode
+    finally:
+        display.terminate()
+        display.wait(10)
+        shutil.rmtree(runtime, ignore_errors=True)
+
+
+if sys.argv[1] == "--inner":
+    sys.exit(inner(*sys.argv[2:5]))
+sys.exit(outer(*sys.argv[1:6]))
