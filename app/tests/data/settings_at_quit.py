@@ -1,10 +1,10 @@
 """Changes a setting in the running lumora program and ends it at once, then checks that the
-preferences file holds the change. The program runs on a virtual display of its own, with its
-own runtime folder and session bus (which carries the accessibility bus); the settings window's
-buttons are found through the accessibility bus, as a screen reader finds them, and clicked
-with xdotool. Usage:
+preferences file holds the change. The program runs on a virtual display of its own (xvfb-run
+picks a free one), with its own runtime folder and session bus (which carries the accessibility
+bus); the settings window's buttons are found through the accessibility bus, as a screen reader
+finds them, and clicked with xdotool. Usage:
 
-    settings_at_quit.py LUMORA XVFB DBUS_RUN_SESSION SCRATCH END
+    settings_at_quit.py LUMORA XVFB_RUN DBUS_RUN_SESSION SCRATCH END
 
 END is "quit" (Ctrl+Q) or "term" (SIGTERM). SCRATCH is an empty folder for the program's home.
 Prints what went wrong and exits 1, or prints "ok".
@@ -19,12 +19,13 @@ import tempfile
 import time
 
 
-def nodes(node, depth=0):
-    if node is None or depth > 40:
-        return
-    yield node
-    for i in range(node.childCount):
-        yield from nodes(node.getChildAtIndex(i), depth + 1)
+def descendants(root):
+    stack = [root]
+    while stack:
+        node = stack.pop()
+        if node is not None:
+            yield node
+            stack.extend(node.getChildAtIndex(i) for i in range(node.childCount))
 
 
 def find(role, name, seconds=60):
@@ -33,13 +34,11 @@ def find(role, name, seconds=60):
     end = time.monotonic() + seconds
     while time.monotonic() < end:
         desktop = pyatspi.Registry.getDesktop(0)
-        for i in range(desktop.childCount):
-            app = desktop.getChildAtIndex(i)
-            if app is None or app.name != "lumora":
-                continue
-            for n in nodes(app):
-                if n.name == name and n.getRoleName() == role:
-                    return n
+        apps = [desktop.getChildAtIndex(i) for i in range(desktop.childCount)]
+        for app in (a for a in apps if a is not None and a.name == "lumora"):
+            for node in descendants(app):
+                if node.name == name and node.getRoleName() == role:
+                    return node
         time.sleep(0.2)
     print(f"no {role} {name!r} on the accessibility bus")
     sys.exit(1)
@@ -65,6 +64,8 @@ def inner(lumora, scratch, end):
         "QT_QPA_PLATFORM": "xcb",
         "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
     }
+    if "XAUTHORITY" in os.environ:  # xvfb-run's key to the display
+        env["XAUTHORITY"] = os.environ["XAUTHORITY"]
     os.makedirs(env["TMPDIR"], exist_ok=True)
     program = subprocess.Popen([lumora], env=env, stdout=subprocess.DEVNULL,
                                stderr=subprocess.DEVNULL)
@@ -102,31 +103,15 @@ def inner(lumora, scratch, end):
     return 0
 
 
-def start_display(program):
-    """Starts Xvfb on a display number it picks itself; returns the server and the number."""
-    read, write = os.pipe()
-    server = subprocess.Popen([program, "-displayfd", str(write), "-nolisten", "tcp", "-screen", "0",
-                               "1920x1200x24"], pass_fds=(write,), stderr=subprocess.DEVNULL)
-    os.close(write)
-    with os.fdopen(read) as answer:
-        number = answer.readline().strip()
-    return server, number
-
-
-def outer(lumora, xvfb, dbus_run_session, scratch, end):
-    display, number = start_display(xvfb)
+def outer(lumora, xvfb_run, dbus_run_session, scratch, end):
     runtime = tempfile.mkdtemp(prefix="lumora-quit-")
     try:
-        if not number:
-            print("the virtual display did not start")
-            return 1
-        env = dict(os.environ, DISPLAY=":" + number, XDG_RUNTIME_DIR=runtime)
-        return subprocess.run([dbus_run_session, "--", sys.executable, os.path.abspath(__file__),
+        env = dict(os.environ, XDG_RUNTIME_DIR=runtime)
+        return subprocess.run([xvfb_run, "-a", "-s", "-nolisten tcp -screen 0 1920x1200x24",
+                               dbus_run_session, "--", sys.executable, os.path.abspath(__file__),
                                "--inner", lumora, scratch, end], env=env,
                               stderr=subprocess.DEVNULL).returncode
     finally:
-        display.terminate()
-        display.wait(10)
         shutil.rmtree(runtime, ignore_errors=True)
 
 
