@@ -157,7 +157,7 @@ TEST_F(LumoraProcess, ASettingChangedJustBeforeTheEndIsKept) {
     for (const char* end : {"quit", "term"}) {
         fs::remove_all(scratch_ / "home");
         fs::create_directories(scratch_ / "home");
-        const Outcome outcome = run({LUMORA_SETTINGS_AT_QUIT, LUMORA_PROGRAM, LUMORA_XVFB,
+        const Outcome outcome = run({LUMORA_SETTINGS_AT_QUIT, LUMORA_PROGRAM, LUMORA_XVFB_RUN,
                                      LUMORA_DBUS_RUN_SESSION, (scratch_ / "home").string(), end},
                                     LUMORA_PYTHON);
         EXPECT_EQ(outcome.exit_code, 0) << end << "\n" << outcome.out << outcome.err;
