@@ -363,7 +363,9 @@ TEST_F(Checker, TheAutomaticCheckFollowsTheInstalledPreference) {
             return std::optional(updater::UpdateSource{feed, {}, /*allow_local=*/true});
         };
         services.fetch = [ca = cert.string()](const updater::UpdateSource& source) {
-            return updater::fetch_update_manifest(source, {.ca_file = ca});
+            updater::HttpAgentOptions options;
+            options.ca_file = ca;
+            return updater::fetch_update_manifest(source, options);
         };
         services.stamp_path = stamp();
         const auto updates = install_update_checker(test.app(), std::move(services));
