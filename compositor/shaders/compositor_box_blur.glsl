@@ -29,11 +29,16 @@ void main() {
     if (line >= lines) return;
     int start = int(index % uint(segments)) * seg;
     int end = min(start + seg, n);
-    int r = int(bp.radius);
-    float inv = 1.0 / float(2 * r + 1);
-    vec4 acc = vec4(0.0);
-    for (int k = start - r; k <= start + r; ++k)
-        acc += texelFetch(src, coord(clamp(k, 0, n - 1), line), 0);
+    // every sum below stays within 32 bits for any radius the parameters hold
+    int r = int(min(bp.radius, 1073741823u));
+    float inv = 1.0 / (2.0 * float(r) + 1.0);
+    // the first window, start - r .. start + r: the taps before the line read its first texel,
+    // those past it its last, so a wide window costs no more reads than the line has
+    int first = max(start - r, 0);
+    int last = min(start + r, n - 1);
+    vec4 acc = float(first - (start - r)) * texelFetch(src, coord(0, line), 0);
+    for (int k = first; k <= last; ++k) acc += texelFetch(src, coord(k, line), 0);
+    acc += float(start + r - last) * texelFetch(src, coord(n - 1, line), 0);
     for (int x = start; x < end; ++x) {
         imageStore(dst, coord(x, line), inv * acc);
         acc += texelFetch(src, coord(clamp(x + r + 1, 0, n - 1), line), 0) -

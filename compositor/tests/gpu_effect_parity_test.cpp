@@ -3,8 +3,10 @@
 // over one picture at two scales.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -80,7 +82,26 @@ struct Row {
     Judge judge = Judge::levels;
     // Records no pass at scale 1.
     bool skip = false;
+    // The picture the row works on, when not the shared layer picture.
+    std::optional<PictureData> source = std::nullopt;
 };
+
+// Grey pixels of three keys, the middle one in two alphas (equal keys, different pixels), in
+// a fixed scatter: a median that breaks ties otherwise than by window order shows in alpha.
+PictureData tied_keys_picture() {
+    const std::array<std::array<float, 4>, 4> kinds{{{0.25f, 0.25f, 0.25f, 1},
+                                                     {0.25f, 0.25f, 0.25f, 0.5f},
+                                                     {0, 0, 0, 1},
+                                                     {0.5f, 0.5f, 0.5f, 1}}};
+    PictureData p{{}, 96, 64, 4};
+    std::uint32_t state = 12345;
+    for (std::size_t i = 0; i < 96 * 64; ++i) {
+        state = state * 1664525u + 1013904223u;
+        const auto& px = kinds[(state >> 24) % 4];
+        p.samples.insert(p.samples.end(), px.begin(), px.end());
+    }
+    return p;
+}
 
 std::vector<Row> rows() {
     const auto gpu = Form::gpu;
@@ -151,6 +172,9 @@ std::vector<Row> rows() {
         {"radial-blur", RadialBlurEffect{0.4f, {128, 72}, true}, gpu},
         {"box-blur", BoxBlurEffect{4}, gpu},
         {"box-blur 0.4", BoxBlurEffect{0.4f}, gpu, lv, true},
+        // radii that no picture reaches: both renderers take the largest they allow
+        {"box-blur beyond any picture", BoxBlurEffect{1e9f}, gpu},
+        {"blur beyond any picture", BlurEffect{1e9f}, gpu},
         {"tone-map", ToneMapEffect{{{0.1f, 0, 0.3f}, {0.9f, 0.5f, 0.1f}, {1, 1, 0.9f}}, 0.8f}, gpu},
         {"photo-filter", PhotoFilterEffect{{1, 0.6f, 0.2f}, 0.6f}, gpu},
         {"motion-tile", MotionTileEffect{1.5f, 1.2f, true}, gpu},
@@ -163,7 +187,8 @@ std::vector<Row> rows() {
         {"reposition", RepositionEffect{{128, 72}, {120, 70}, 1.3f, 20, 0.9f}, gpu},
         {"paint", PaintEffect{RampLook{{0, 0}, {256, 144}, {1, 0, 0}, {0, 0, 1}, false}}, gpu},
         {"paint four-corners",
-         PaintEffect{FourCornersLook{{Rgb{1, 0, 0}, Rgb{0, 1, 0}, Rgb{0, 0, 1}, Rgb{1, 1, 1}}}}, gpu},
+         PaintEffect{FourCornersLook{{Rgb{1, 0, 0}, Rgb{0, 1, 0}, Rgb{0, 0, 1}, Rgb{1, 1, 1}}}},
+         gpu},
         {"paint noise", PaintEffect{NoiseLook{30, 1.2f, 0, 5, 0.7f, 9}}, gpu},
         {"paint checkers", PaintEffect{CheckersLook{24, {1, 1, 1}, {0.2f, 0.2f, 0.2f}}}, gpu, thr},
         {"particles", particles, gpu},
@@ -194,6 +219,7 @@ std::vector<Row> rows() {
         {"twirl small", TwirlEffect{120, 0.3f, {128, 72}}, gpu, lv, true},
         {"radial-blur spin", RadialBlurEffect{0.5f, {128, 72}, false}, gpu},
         {"median 0.4", MedianEffect{0.4f}, gpu},
+        {"median of tied keys", MedianEffect{1}, gpu, lv, false, tied_keys_picture()},
     };
 }
 
@@ -230,8 +256,9 @@ Agreement agreement(const PictureData& gpu, const PictureData& cpu) {
 TEST(GpuEffectParity, EveryKindAgreesWithItsProcessorKernel) {
     GpuCompositor c(testing::validated_device());
     c.pass_log.emplace();
-    const PictureData source = layer_picture();
+    const PictureData layer = layer_picture();
     for (const Row& row : rows()) {
+        const PictureData& source = row.source ? *row.source : layer;
         for (const double scale : {1.0, 2.0}) {
             SCOPED_TRACE(row.name + " at scale " + std::to_string(int(scale)));
             const EffectPlacement placement{

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -37,6 +39,25 @@ TEST(GaussianPlan, ExactUpToEightThenThreeBoxes) {
     EXPECT_EQ(w[0], w[6]);
     EXPECT_NEAR(w[3], 1.0 / (1 + 2 * std::exp(-0.5) + 2 * std::exp(-2.0) + 2 * std::exp(-4.5)),
                 1e-7);
+}
+
+// A blur whose radius is multiplied by a placement scale without bound: the deviation is taken
+// at most max_blur_sigma, so the boxes stay within max_box_radius.
+TEST(GaussianPlan, HugeDeviationsPlanAsTheLargest) {
+    const GaussianPlan largest = gaussian_plan(max_blur_sigma);
+    ASSERT_EQ(largest.path, GaussianPlan::Path::boxes);
+    for (const std::int64_t r : largest.box_radii) {
+        EXPECT_LE(r, max_box_radius);
+        EXPECT_GE(r, max_box_radius - 1);
+    }
+    for (const float sigma : {1e6f, 3.4e38f, INFINITY})
+        EXPECT_EQ(gaussian_plan(sigma).box_radii, largest.box_radii) << sigma;
+
+    const PictureData small = test::random_picture(12, 7, 21);
+    PictureData direct = small, through = small;
+    gaussian_blur(direct, max_blur_sigma);
+    as_cpu_effect(LayerEffect(BlurEffect{1000})).apply(through, {{0, 0}, {0, 0}, {0, 0}, 1e300});
+    EXPECT_TRUE(test::same_bits(direct, through));
 }
 
 TEST(GaussianBlur, EqualsTheSampledGaussianAndTheBoxMeansOfNumpy) {
@@ -108,6 +129,24 @@ TEST(BoxBlurRow, HeldEdgesAndAOnePixelRow) {
     std::vector<float> same{5, 6};
     box_blur_row(same, 1, 0);
     EXPECT_EQ(same, (std::vector<float>{5, 6}));
+}
+
+TEST(BoxBlurRow, HugeRadiiActAsTheLargest) {
+    const PictureData source = test::random_picture(5, 3, 22);
+    const std::span<const float> first_row(source.samples.data(), 5 * 4);
+    std::vector<float> largest(first_row.begin(), first_row.end());
+    box_blur_row(largest, 4, max_box_radius);
+    for (const std::int64_t radius :
+         {max_box_radius + 1, std::int64_t{1} << 40, std::numeric_limits<std::int64_t>::max()}) {
+        std::vector<float> row(first_row.begin(), first_row.end());
+        box_blur_row(row, 4, radius);
+        EXPECT_EQ(row, largest) << radius;
+    }
+
+    PictureData direct = source, through = source;
+    box_blur(direct, max_box_radius);
+    as_cpu_effect(LayerEffect(BoxBlurEffect{1000})).apply(through, {{0, 0}, {0, 0}, {0, 0}, 1e300});
+    EXPECT_TRUE(test::same_bits(direct, through));
 }
 
 TEST(TransposePicture, SwapsRowsAndColumnsWithTheirChannels) {

@@ -55,6 +55,23 @@ TEST(Particles, BirthsAndDeaths) {
     EXPECT_NEAR(age_of(two[1], 1), 0, 1e-6);
 }
 
+TEST(Particles, HugeTimesVisitABoundedWindow) {
+    // birth indices that saturate at the largest 64-bit integer: the window still ends
+    struct Case {
+        float rate;
+        double time;
+    };
+    const Case cases[] = {{1000, 1e30},
+                          {1, 9.3e18},
+                          {1, 9223372036854775808.0},
+                          {1000, std::numeric_limits<double>::max()},
+                          {0.5f, 1.8446744073709552e19}};
+    for (const Case& c : cases) {
+        const auto particles = particles_at(stream(c.rate, 30, c.time), {});
+        EXPECT_LE(particles.size(), 2000u) << c.rate << " " << c.time;
+    }
+}
+
 TEST(Particles, PathsDependOnSeedAndIndexOnly) {
     const auto e = stream(50, 3, 2.5);
     EXPECT_EQ(particles_at(e, {}), particles_at(e, {}));

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -78,21 +79,27 @@ TEST(Median, EqualsTheNumpyMedianOfEdgeHeldWindows) {
 }
 
 TEST(Median, EqualKeysPickTheEarliestSampleOfTheWindow) {
-    // two colours of one luminance: the window's earliest sample at the median position wins
-    PictureData p{std::vector<float>(3 * 3 * 4), 3, 3, 4};
-    for (std::size_t i = 0; i < 9; ++i) {
-        const bool first = i % 2 == 0;
-        p.samples[4 * i] = first ? 0.0722f : 0.0f;
-        p.samples[4 * i + 2] = first ? 0.0f : 0.2126f;
-        p.samples[4 * i + 3] = 1.0f;
-    }
+    // a and b share one key (they differ only in alpha), d is darker; in the centre's window
+    // (the whole picture, reading order) the two d come last, so the median position falls on
+    // the third equal entry, the only a
+    const std::array<float, 4> a{0.25f, 0.25f, 0.25f, 1}, b{0.25f, 0.25f, 0.25f, 0.5f},
+        d{0, 0, 0, 1};
+    const std::array<std::array<float, 4>, 9> pixels{b, b, a, b, b, b, b, d, d};
+    PictureData p{{}, 3, 3, 4};
+    for (const auto& px : pixels) p.samples.insert(p.samples.end(), px.begin(), px.end());
     const PictureData before = p;
     as_cpu_effect(LayerEffect(MedianEffect{1})).apply(p, unit);
     EXPECT_TRUE(test::same_on_any_pool(as_cpu_effect(LayerEffect(MedianEffect{1})), before, unit));
-    // the centre's window is the whole picture; keys 0.0722 x 0.2126 twice over, all equal within
-    // float rounding, so every output is one of the two colours
-    for (std::size_t i = 0; i < 9; ++i)
-        EXPECT_TRUE(p.samples[4 * i] == 0.0722f || p.samples[4 * i + 2] == 0.2126f) << i;
+    struct Case {
+        std::size_t x, y;
+        std::array<float, 4> want;
+    };
+    // (1, 1): d d sort first, then b b a: a at position 4; (2, 1): d d d, then b a: a at 4;
+    // (1, 2): d d d d, then b at 4; (0, 0): all b
+    for (const Case& c : {Case{1, 1, a}, Case{2, 1, a}, Case{1, 2, b}, Case{0, 0, b}}) {
+        const float* got = p.samples.data() + 4 * (3 * c.y + c.x);
+        EXPECT_EQ((std::array{got[0], got[1], got[2], got[3]}), c.want) << c.x << ", " << c.y;
+    }
 }
 
 TEST(Denoise, EqualsTheBilateralFilterAndKeepsHardEdges) {

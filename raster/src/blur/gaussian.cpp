@@ -38,8 +38,8 @@ GaussianPlan gaussian_plan(float sigma) {
         plan.radius = saturate_to<std::int64_t>(std::ceil(3.0f * sigma));
         return plan;
     }
-    assert(std::isfinite(sigma));
     plan.path = GaussianPlan::Path::boxes;
+    sigma = std::min(sigma, max_blur_sigma);
     const float a = sigma * 12.0f * sigma;
     const std::int64_t n0 = saturate_to<std::int32_t>(std::floor(std::sqrt(a / 3.0f + 1.0f)));
     const std::int64_t wl = n0 + (n0 & 1) - 1;
@@ -91,6 +91,7 @@ void box_blur_row(std::span<float> row, std::size_t channels, std::int64_t radiu
     assert(channels >= 1 && channels <= 4);
     const auto n = static_cast<std::int64_t>(row.size() / channels);
     if (radius <= 0 || n == 0) return;
+    radius = std::min(radius, max_box_radius);
     // the source with radius + 1 held pixels on either side, so no read needs a clamp
     const std::int64_t pad = radius + 1;
     std::vector<float> source(static_cast<std::size_t>(n + 2 * pad) * channels);

@@ -29,11 +29,14 @@ std::vector<Particle> particles_at(const ParticlesEffect& e, const EffectPlaceme
         {saturate_to<std::int64_t>(std::ceil((t - life) * rate)), newest - 1999, std::int64_t{0}});
     std::vector<Particle> out;
     if (newest < oldest) return out;
-    out.reserve(static_cast<std::size_t>(newest - oldest + 1));
+    // at most 2000 birth indices, counted so that a window ending at the largest index ends
+    const auto count = static_cast<std::size_t>(newest - oldest) + 1;
+    out.reserve(count);
 
     const float life_f = static_cast<float>(life);
     const float scale_f = static_cast<float>(placement.scale);
-    for (std::int64_t k = oldest; k <= newest; ++k) {
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::int64_t k = oldest + static_cast<std::int64_t>(i);
         const double age = t - static_cast<double>(k) / rate;
         const float a = static_cast<float>(age);
         if (!(age >= -0x1p-150) || !(a < life_f)) continue;

@@ -17,6 +17,13 @@
 
 namespace raster {
 
+// The largest box radius in pixels, on the processor and the GPU alike; a larger one acts as this
+// one, so that a radius scaled without bound costs bounded memory and time.
+inline constexpr std::int64_t max_box_radius = 16384;
+// The largest standard deviation in pixels; a larger one, infinity included, blurs as this one,
+// whose box radii stay within max_box_radius.
+inline constexpr float max_blur_sigma = 16384.0f;
+
 // How a blur of one standard deviation is built; the GPU blur builds the same.
 struct GaussianPlan {
     enum class Path { none, exact, boxes };
@@ -28,7 +35,7 @@ struct GaussianPlan {
 };
 
 // none when sigma is NaN or below 0.3; exact up to 8 (radius ceil(3 sigma) in single precision);
-// boxes above (sigma 10 gives radii 9, 9 and 10). Callers keep sigma finite.
+// boxes above (sigma 10 gives radii 9, 9 and 10), sigma taken at most max_blur_sigma.
 GaussianPlan gaussian_plan(float sigma);
 
 // The exact path's weights for offsets -radius .. radius: exp(-k² / ((sigma + sigma) sigma)) in
@@ -45,7 +52,8 @@ void convolve_row(std::span<const float> kernel, std::span<float> row, std::size
 
 // One running-mean pass of width 2 radius + 1 along a row of 1 to 4 channels, edges held:
 // window sum (from -0, added tap by tap, then moved by (entering - leaving)) times the
-// single-precision 1 / (2 radius + 1). Radius 0 leaves the row alone.
+// single-precision 1 / (2 radius + 1). Radius 0 leaves the row alone; a radius above
+// max_box_radius acts as max_box_radius.
 void box_blur_row(std::span<float> row, std::size_t channels, std::int64_t radius);
 
 // Every row of the picture through convolve_row / box_blur_row, rows on the pool.
