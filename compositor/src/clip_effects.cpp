@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <mutex>
 
 #include "base/log.hpp"
 #include "color/color_look.hpp"
@@ -10,6 +9,7 @@
 #include "compositor/param_layer_value.hpp"
 #include "document/effect_catalog.hpp"
 #include "document/effect_params.hpp"
+#include "held_effect_lists.hpp"
 #include "lut_cache.hpp"
 
 namespace compositor {
@@ -140,26 +140,19 @@ void colour_curves(const Row& r, Records& out) {
                              channel("green"), channel("blue")});
 }
 
-// The key of a colour-file text of a shared effect list, hashed once per text: the lists are
-// held, so neither they nor the texts they own can change or give their addresses away while
-// remembered. Forgotten all at once when the cache's worth of them has gathered.
+// The key of a colour-file text of a shared effect list, hashed once per text while the list
+// is someone's.
 color::LutKey remembered_key(const document::EffectList& list, const std::string& text) {
     struct Remembered {
-        document::EffectList list;
         const std::string* text;
         color::LutKey key;
     };
-    static std::mutex lock;
-    static std::vector<Remembered> remembered;
-    {
-        std::lock_guard guard(lock);
-        for (const Remembered& r : remembered)
-            if (r.text == &text && r.list == list) return r.key;
-    }
+    static HeldEffectLists<Remembered> remembered(lut_cache_capacity);
+    if (const auto found =
+            remembered.find(list, [&](const Remembered& r) { return r.text == &text; }))
+        return found->key;
     const color::LutKey key = lut_text_key(text);
-    std::lock_guard guard(lock);
-    if (remembered.size() >= lut_cache_capacity) remembered.clear();
-    remembered.push_back({list, &text, key});
+    remembered.hold(list, {&text, key});
     return key;
 }
 
@@ -393,17 +386,10 @@ Builder builder_of(std::string_view id) {
     return nullptr;
 }
 
-// Effect lists already reported for records left out, held so that their addresses stay theirs;
-// forgotten all at once when many have gathered.
+// Whether the list was not reported yet for records left out (while it is someone's).
 bool first_report(const document::EffectList& effects) {
-    static std::mutex lock;
-    static std::vector<document::EffectList> reported;
-    std::lock_guard guard(lock);
-    for (const auto& held : reported)
-        if (held == effects) return false;
-    if (reported.size() >= 64) reported.clear();
-    reported.push_back(effects);
-    return true;
+    static HeldEffectLists<bool> reported(64);
+    return reported.hold_new(effects, true);
 }
 
 }  // namespace

@@ -43,23 +43,23 @@ std::optional<color::CubeLut> cached_lut(const color::LutKey& key, std::string_v
     {
         std::lock_guard guard(c.lock);
         auto found = c.slots.find(key);
-        if (found != c.slots.end()) {
-            slot = found->second;
-        } else {
-            if (c.slots.size() >= lut_cache_capacity) c.slots.clear();
-            slot = std::make_shared<Slot>();
-            c.slots.emplace(key, slot);
-        }
+        if (found == c.slots.end()) found = c.slots.emplace(key, std::make_shared<Slot>()).first;
+        slot = found->second;
     }
+    bool parsed_here = false;
     std::call_once(slot->parsed, [&] {
+        parsed_here = true;
         parses.fetch_add(1, std::memory_order_relaxed);
         if (auto parsed = color::parse_lut_text(text)) slot->table = std::move(*parsed);
     });
-    if (!slot->table) {
-        std::lock_guard guard(c.lock);
-        auto found = c.slots.find(key);
-        if (found != c.slots.end() && found->second == slot) c.slots.erase(found);
-    }
+    if (!parsed_here) return slot->table;
+    // Only a table that parsed may make room: a text that does not parse leaves the others be.
+    std::lock_guard guard(c.lock);
+    const auto found = c.slots.find(key);
+    if (found != c.slots.end() && found->second == slot) c.slots.erase(found);
+    if (!slot->table) return std::nullopt;
+    if (c.slots.size() >= lut_cache_capacity) c.slots.clear();
+    c.slots.insert_or_assign(key, slot);
     return slot->table;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // The process-wide cache of parsed colour files, keyed by the BLAKE3 digest of their text. A new
 // text is parsed once, by its first asker: askers of the same text wait for that parse, others
-// go on. At most 33 tables: adding one to a full cache empties it first. A failed parse is not
-// kept. Tables handed out live on by reference count after the cache lets them go.
+// go on. At most 33 tables: a table that parsed joins a full cache by emptying it first; a text
+// that does not parse is not kept and empties nothing. Tables handed out live on by reference
+// count after the cache lets them go.
 
 #include <cstddef>
 #include <cstdint>

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <thread>
 
@@ -293,6 +294,20 @@ TEST(ClipEffects, TheColourFileCacheHoldsAtMost33Tables) {
     clear_lut_cache();
 }
 
+TEST(ClipEffects, AColourFileThatDoesNotParseLeavesAFullCacheWhole) {
+    clear_lut_cache();
+    std::vector<Effect> effects;
+    for (int i = 0; i < 33; ++i) effects.push_back(colour_file(cube_text(600 + i)));
+    ASSERT_EQ(build(effects).effects.size(), 33u);
+    ASSERT_EQ(lut_cache_size(), 33u);
+    EXPECT_TRUE(build({colour_file(std::string("LUT_3D_SIZE 2\n0 0 0\n"))}).effects.empty());
+    EXPECT_EQ(lut_cache_size(), 33u);
+    const std::uint64_t before = lut_cache_parses();
+    EXPECT_EQ(build(effects).effects.size(), 33u);
+    EXPECT_EQ(lut_cache_parses(), before) << "every table was still cached";
+    clear_lut_cache();
+}
+
 TEST(ClipEffects, AnEditedColourFileGivesItsNewTable) {
     clear_lut_cache();
     document::EffectList list = document::share(std::vector{colour_file(cube_text(300))});
@@ -356,6 +371,37 @@ TEST(ClipEffects, ALayerGetsAtMost64EffectRecords) {
     for (const auto& r : log.records())
         if (r.target == "vantor_app::render" && r.level == spdlog::level::warn) ++reports;
     EXPECT_EQ(reports, 1);
+}
+
+// The process-wide memories of colour-file keys and of reported lists hold the lists they know,
+// texts and all; once the project has dropped a list it goes at the next look-up.
+TEST(ClipEffects, ListsTheProjectDroppedAreLetGo) {
+    base::test::LogCapture log;
+    std::vector<Effect> crowded;
+    for (int i = 0; i < 17; ++i)
+        crowded.push_back(effect("color.basic", {{"vignette", Param::number(20)},
+                                                 {"sharpness", Param::number(10)},
+                                                 {"faded", Param::number(5)}}));
+    struct Case {
+        std::string name;
+        std::vector<Effect> effects;
+        std::vector<Effect> next;
+    };
+    const Case cases[] = {
+        {"a colour file", {colour_file(cube_text(700))}, {colour_file(cube_text(701))}},
+        {"more records than a layer takes", crowded, crowded},
+    };
+    for (const Case& c : cases) {
+        document::EffectList list = document::share(c.effects);
+        const std::weak_ptr<const std::vector<Effect>> watch = list;
+        Built b;
+        build_layer_effects(list, {0, 1}, 64, 36, 1, b.effects, b.masks);
+        EXPECT_FALSE(b.effects.empty()) << c.name;
+        list.reset();
+        build(c.next);
+        EXPECT_TRUE(watch.expired()) << c.name;
+    }
+    clear_lut_cache();
 }
 
 TEST(ClipEffects, HueColoursAgreeWithPython) {
