@@ -67,6 +67,7 @@ void count_pass(GpuCompositor& c, std::string_view entry) {
 
 GpuCompositor::GpuCompositor(gpu::GpuDevice device_, GpuCacheBudgets budgets)
     : core(std::move(device_)),
+      making_(std::in_place, core),
       kernels_layout(make_kernels_layout(device())),
       kernels_pipeline_layout(
           device().create_pipeline_layout("compositor kernels", {kernels_layout})),
@@ -80,10 +81,11 @@ GpuCompositor::GpuCompositor(gpu::GpuDevice device_, GpuCacheBudgets budgets)
            device().create_shader_module(shader_compositor_box_blur()), "box_pass"})),
       blank(device().create_texture(
           {"compositor image", 1, 1, pg::TextureFormat::Rgba16Float, pooled_usage})),
-      empty_table(
-          device().create_buffer({"compositor empty table", 64, pg::BufferUsage::Storage})),
+      empty_table(device().create_buffer({"compositor empty table", 64, pg::BufferUsage::Storage})),
       layer_cache(budgets.layers),
-      mask_cache(budgets.masks) {}
+      mask_cache(budgets.masks) {
+    making_.reset();
+}
 
 std::string too_large_text(std::uint64_t width, std::uint64_t height) {
     return std::to_string(width) + " x " + std::to_string(height) +
@@ -91,6 +93,7 @@ std::string too_large_text(std::uint64_t width, std::uint64_t height) {
 }
 
 SharedTexture acquire_texture(GpuCompositor& c, std::uint64_t width, std::uint64_t height) {
+    const gpu::ErrorCapture capture(c.core);
     const std::uint64_t largest = std::max<std::uint64_t>(c.core.device.max_texture_side(), 1);
     if (width > largest || height > largest) {
         const std::string text = "a " + too_large_text(width, height);
@@ -111,6 +114,7 @@ SharedTexture acquire_texture(GpuCompositor& c, std::uint64_t width, std::uint64
 GpuPicture run_pass(GpuCompositor& c, std::string_view entry, std::uint64_t width,
                     std::uint64_t height, std::span<const GpuPicture> inputs,
                     std::span<const ParamRow> rows, const pg::Buffer* table) {
+    const gpu::ErrorCapture capture(c.core);
     const std::string name(entry);
     const pg::RenderPipeline& pipeline = c.pipelines.get(name, pg::TextureFormat::Rgba16Float);
     SharedTexture target = acquire_texture(c, width, height);
@@ -141,6 +145,7 @@ GpuPicture run_pass(GpuCompositor& c, std::string_view entry, std::uint64_t widt
 
 GpuPicture clear_picture(GpuCompositor& c, std::uint64_t width, std::uint64_t height,
                          std::array<float, 4> colour) {
+    const gpu::ErrorCapture capture(c.core);
     SharedTexture target = acquire_texture(c, width, height);
     c.core.encoder().render_pass({"compositor blank",
                                   target->texture,

@@ -80,7 +80,7 @@ struct Forms {
     void operator()(const raster::BoxBlurEffect& e) const {
         const auto r = raster::round_to<std::int64_t>(double(e.radius) * at.scale);
         if (r <= 0) return;
-        const auto radius = std::uint32_t(std::min<std::int64_t>(r, 1 << 30));
+        const auto radius = std::uint32_t(std::min(r, raster::max_box_radius));
         pic = box_blur_pass(c, box_blur_pass(c, pic, radius, true), radius, false);
     }
     void operator()(const raster::SharpenEffect& e) const {
@@ -572,6 +572,7 @@ std::array<std::uint32_t, 3> box_dispatch(std::uint64_t groups) {
 
 GpuPicture box_blur_pass(GpuCompositor& c, const GpuPicture& picture, std::uint32_t radius,
                          bool horizontal) {
+    const gpu::ErrorCapture capture(c.core);
     SharedTexture target = acquire_texture(c, picture.width, picture.height);
     const std::array<std::uint32_t, 4> params{radius, horizontal ? 1u : 0u, box_segment, 0};
     const pg::UniformSlice slice = c.params.push(std::as_bytes(std::span(params)));
@@ -595,6 +596,7 @@ GpuPicture box_blur_pass(GpuCompositor& c, const GpuPicture& picture, std::uint3
 }
 
 pg::Buffer create_table_buffer(GpuCompositor& c, std::span<const float> floats) {
+    const gpu::ErrorCapture capture(c.core);
     return c.device().create_buffer_init("compositor table", pg::BufferUsage::Storage,
                                          std::as_bytes(floats));
 }

@@ -1,8 +1,10 @@
 #include "compositor/gpu_upload.hpp"
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
+#include "base/log.hpp"
 #include "platform/gpu/half.hpp"
 
 namespace compositor {
@@ -26,14 +28,30 @@ void expand_to_rgba(const float* pixel, std::uint64_t channels, float* rgba) {
     }
 }
 
+std::string short_picture_text(std::uint64_t width, std::uint64_t height) {
+    return "a " + std::to_string(width) + " x " + std::to_string(height) +
+           " picture holds fewer samples than its size needs";
+}
+
 GpuPicture upload_picture(GpuCompositor& c, const raster::PictureData& picture) {
+    const gpu::ErrorCapture capture(c.core);
     finish_gpu_encoder(c);
     const std::uint64_t channels = std::max<std::uint64_t>(picture.channels, 1);
+    if (picture.width == 0 || picture.height == 0) {
+        return {acquire_texture(c, picture.width, picture.height), picture.width, picture.height,
+                channels};
+    }
+    // whole rows of whole pixels, counted without a product that could wrap
+    if (picture.samples.size() / channels / picture.width < picture.height) {
+        const std::string text = short_picture_text(picture.width, picture.height);
+        base::log_record(spdlog::level::err, "compositor::gpu", "compositor: " + text);
+        if (!c.core.first_error) c.core.first_error = text;
+        GpuPicture clear = clear_picture(c, picture.width, picture.height, {0, 0, 0, 0});
+        clear.channels = channels;
+        return clear;
+    }
     SharedTexture target = acquire_texture(c, picture.width, picture.height);
     GpuPicture result{target, picture.width, picture.height, channels};
-    if (picture.width == 0 || picture.height == 0 ||
-        picture.samples.size() < picture.width * picture.height * channels)
-        return result;
     ++c.counters.uploads;
     // The texture holds at most what the device allows: write only what fits in it.
     const std::uint32_t cols =

@@ -294,6 +294,7 @@ GpuPicture comp(GpuCompositor& c, const FrameDescription& d, std::uint32_t depth
 
 GpuPicture render_comp_gpu(GpuCompositor& compositor, const FrameDescription& description,
                            std::uint32_t depth) {
+    const gpu::ErrorCapture capture(compositor.core);
     return comp(compositor, description, depth);
 }
 

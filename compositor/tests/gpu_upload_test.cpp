@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include "base/testing/log_capture.hpp"
 #include "gpu_fixtures.hpp"
 
 namespace compositor {
@@ -93,6 +94,42 @@ TEST(PictureUpload, ChannelsExpandToFourAsTheTableSays) {
     }
     EXPECT_EQ(c.counters.uploads, 4u);
     EXPECT_FALSE(finish_gpu_encoder(c));
+}
+
+TEST(PictureUpload, APictureShortOfItsSamplesIsRefusedNotDrawnFromAnOldTexture) {
+    base::test::LogCapture log;
+    GpuCompositor c(testing::validated_device());
+    {
+        // leaves an idle pooled 3 x 2 texture holding opaque white
+        const GpuPicture white = upload_picture(c, *raster::Picture::filled(3, 2, {1, 1, 1, 1}));
+        EXPECT_EQ(testing::read_back(c, white).samples, std::vector<float>(24, 1.0f));
+    }
+    struct Case {
+        std::uint64_t channels;
+        std::size_t samples;
+    };
+    for (const Case k : {Case{4, 23}, Case{4, 0}, Case{1, 5}, Case{3, 12}}) {
+        c.core.first_error.reset();
+        const raster::PictureData shorter{std::vector<float>(k.samples, 0.5f), 3, 2, k.channels};
+        GpuPicture up = upload_picture(c, shorter);
+        EXPECT_EQ(up.width, 3u);
+        EXPECT_EQ(up.height, 2u);
+        EXPECT_EQ(up.channels, k.channels);
+        EXPECT_EQ(c.core.first_error, short_picture_text(3, 2)) << k.channels << " " << k.samples;
+        up.channels = 4;
+        EXPECT_EQ(testing::read_back(c, up).samples, std::vector<float>(24, 0.0f))
+            << k.channels << " " << k.samples;
+    }
+    EXPECT_EQ(log.records().back().text,
+              "compositor: a 3 x 2 picture holds fewer samples than its size needs");
+    // so large a picture that its sample count would wrap a 64-bit product
+    c.core.first_error.reset();
+    upload_picture(c, raster::PictureData{std::vector<float>(4, 0.5f), std::uint64_t{1} << 32,
+                                          std::uint64_t{1} << 32, 4});
+    EXPECT_EQ(c.core.first_error,
+              short_picture_text(std::uint64_t{1} << 32, std::uint64_t{1} << 32));
+    EXPECT_EQ(c.counters.uploads, 1u);
+    finish_gpu_encoder(c);
 }
 
 }  // namespace

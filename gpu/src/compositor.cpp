@@ -1,20 +1,28 @@
 #include "gpu/compositor.hpp"
 
+#include <utility>
+
 #include "log.hpp"
 
 namespace gpu {
 
-GpuCompositor::GpuCompositor(GpuDevice device_) : device(std::move(device_)) {
-    device.device.push_error_scope();
+GpuCompositor::GpuCompositor(GpuDevice device_) : device(std::move(device_)) {}
+
+ErrorCapture::ErrorCapture(GpuCompositor& compositor) : compositor_(compositor) {
+    if (compositor_.captures_++ == 0) compositor_.device.device.push_error_scope();
 }
 
-GpuCompositor::~GpuCompositor() {
-    device.device.pop_error_scope();
+ErrorCapture::~ErrorCapture() {
+    if (--compositor_.captures_ != 0) return;
+    for (std::string& e : compositor_.device.device.pop_error_scope())
+        compositor_.collected_.push_back(std::move(e));
 }
 
 platform::gpu::CommandEncoder& GpuCompositor::encoder() {
-    if (!pending_encoder)
+    if (!pending_encoder) {
+        const ErrorCapture capture(*this);
         pending_encoder.emplace(device.device.create_command_encoder("compositor"));
+    }
     return *pending_encoder;
 }
 
@@ -23,8 +31,14 @@ std::string gpu_error_text(const std::string& error) {
 }
 
 bool take_gpu_errors(GpuCompositor& compositor) {
-    std::vector<std::string> errors = compositor.device.device.pop_error_scope();
-    compositor.device.device.push_error_scope();
+    if (compositor.captures_ > 0) {
+        // the open capture's scope is the thread's innermost: captures nest
+        const platform::gpu::Device& device = compositor.device.device;
+        for (std::string& e : device.pop_error_scope())
+            compositor.collected_.push_back(std::move(e));
+        device.push_error_scope();
+    }
+    const std::vector<std::string> errors = std::exchange(compositor.collected_, {});
     for (const std::string& e : errors)
         base::log_record(spdlog::level::err, compositor_target, "compositor: " + gpu_error_text(e));
     if (!errors.empty() && !compositor.first_error)
@@ -33,6 +47,7 @@ bool take_gpu_errors(GpuCompositor& compositor) {
 }
 
 bool finish_gpu_encoder(GpuCompositor& compositor) {
+    const ErrorCapture capture(compositor);
     if (compositor.pending_encoder) {
         platform::gpu::CommandEncoder encoder = std::move(*compositor.pending_encoder);
         compositor.pending_encoder.reset();

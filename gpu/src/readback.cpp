@@ -1,3 +1,5 @@
+#include "gpu/readback.hpp"
+
 #include <sched.h>
 
 #include <algorithm>
@@ -5,7 +7,6 @@
 #include <vector>
 
 #include "download.hpp"
-#include "gpu/readback.hpp"
 #include "log.hpp"
 #include "platform/gpu/half.hpp"
 
@@ -13,7 +14,9 @@ namespace gpu {
 
 namespace pg = platform::gpu;
 
-MapStatus make_map_status() { return std::make_shared<std::atomic<std::uint8_t>>(MapPending); }
+MapStatus make_map_status() {
+    return std::make_shared<std::atomic<std::uint8_t>>(MapPending);
+}
 
 std::function<void(bool)> map_status_callback(MapStatus status) {
     return [status = std::move(status)](bool mapped) mutable {
@@ -31,7 +34,8 @@ std::uint64_t download_row_bytes(std::uint32_t texture_width) {
     return (std::uint64_t(texture_width) * 8 + 255) / 256 * 256;
 }
 
-std::uint32_t download_rows_per_chunk(std::uint64_t cap, std::uint64_t row_bytes, std::uint32_t rows) {
+std::uint32_t download_rows_per_chunk(std::uint64_t cap, std::uint64_t row_bytes,
+                                      std::uint32_t rows) {
     return std::uint32_t(std::clamp<std::uint64_t>(cap / row_bytes, 1, rows));
 }
 
@@ -73,13 +77,14 @@ std::uint8_t await_mapping(const pg::Device& device, const MapStatus& status) {
 
 std::expected<raster::PictureHandle, FrameReadbackFailure> download_frame_capped(
     GpuCompositor& compositor, const ReadbackRequest& request, std::uint64_t staging_cap) {
+    const ErrorCapture capture(compositor);
     auto picture = std::make_shared<raster::PictureData>();
     picture->width = request.width;
     picture->height = request.height;
     picture->channels = request.channels;
     auto fail = [&] {
         base::log_record(spdlog::level::err, compositor_target,
-                   std::string("compositor: ") + frame_readback_failed);
+                         std::string("compositor: ") + frame_readback_failed);
         if (!compositor.first_error) compositor.first_error = frame_readback_failed;
         return std::unexpected(FrameReadbackFailure{frame_readback_failed, picture});
     };
@@ -100,8 +105,9 @@ std::expected<raster::PictureHandle, FrameReadbackFailure> download_frame_capped
     const pg::Device& device = compositor.device.device;
     const std::uint64_t cap = std::min(device.limits().max_buffer_size, staging_cap);
     const std::uint32_t rows_per_chunk = download_rows_per_chunk(cap, row_bytes, rows);
-    pg::Buffer staging = device.create_buffer({"compositor download", rows_per_chunk * row_bytes,
-                                               pg::BufferUsage::CopyDst | pg::BufferUsage::MapRead});
+    pg::Buffer staging =
+        device.create_buffer({"compositor download", rows_per_chunk * row_bytes,
+                              pg::BufferUsage::CopyDst | pg::BufferUsage::MapRead});
     if (!staging.valid()) {
         finish_gpu_encoder(compositor);
         return fail();
@@ -120,8 +126,9 @@ std::expected<raster::PictureHandle, FrameReadbackFailure> download_frame_capped
         if (mapped.empty()) return fail();
         const std::uint64_t whole_rows = std::min<std::uint64_t>(n, mapped.size() / row_bytes);
         for (std::uint32_t i = 0; i < whole_rows; ++i)
-            convert_row(mapped.data() + i * row_bytes, cols, request.channels,
-                        picture->samples.data() + (std::size_t(r0) + i) * request.width * request.channels);
+            convert_row(
+                mapped.data() + i * row_bytes, cols, request.channels,
+                picture->samples.data() + (std::size_t(r0) + i) * request.width * request.channels);
         staging.unmap();
     }
     take_gpu_errors(compositor);

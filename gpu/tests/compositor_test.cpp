@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <thread>
 
 #include "device_creation.hpp"
@@ -41,8 +42,10 @@ TEST(FinishGpuEncoder, SubmitsWhatIsPendingAndAlwaysResetsThePassCount) {
     EXPECT_TRUE(done);
 }
 
-// A copy from a texture that lacks copy-source usage: a device error on the recording thread.
+// A copy from a texture that lacks copy-source usage: a device error on the recording thread,
+// recorded as the compositor's own operations are, inside its capture.
 void record_bad_copy(GpuCompositor& compositor) {
+    const ErrorCapture capture(compositor);
     const pg::Device& d = compositor.device.device;
     pg::Texture source = d.create_texture({"no copy source", 4, 4, pg::TextureFormat::Rgba16Float,
                                            pg::TextureUsage::RenderAttachment});
@@ -51,6 +54,7 @@ void record_bad_copy(GpuCompositor& compositor) {
 }
 
 void record_good_pass(GpuCompositor& compositor) {
+    const ErrorCapture capture(compositor);
     pg::Texture target = compositor.device.device.create_texture(
         {"target", 4, 4, pg::TextureFormat::Rgba16Float, pg::TextureUsage::RenderAttachment});
     compositor.encoder().render_pass({"blank", target, pg::Color{}, {}});
@@ -85,6 +89,31 @@ TEST(FinishGpuEncoder, ADeviceErrorBelongsToTheCompositorWhoseThreadCausedIt) {
     EXPECT_FALSE(a_later);
     EXPECT_FALSE(b_reported);
     EXPECT_FALSE(b_text) << *b_text;
+    wait_device(device.device);
+}
+
+// Compositors that share a thread, made and dropped in any order, and a scope of the caller's
+// open above them: each compositor's errors are its own.
+TEST(FinishGpuEncoder, ADeviceErrorBelongsToItsCompositorOnASharedThread) {
+    GpuDevice device = validated_device();
+    auto a = std::make_unique<GpuCompositor>(device);
+    GpuCompositor b(device);
+    record_bad_copy(b);
+    EXPECT_FALSE(finish_gpu_encoder(*a)) << a->first_error.value_or("");
+    EXPECT_TRUE(finish_gpu_encoder(b));
+    b.first_error.reset();
+
+    device.device.push_error_scope();
+    record_bad_copy(*a);
+    EXPECT_TRUE(finish_gpu_encoder(*a));
+    EXPECT_TRUE(device.device.pop_error_scope().empty()) << "the caller's scope saw nothing";
+    a.reset();
+    record_good_pass(b);
+    EXPECT_FALSE(finish_gpu_encoder(b)) << b.first_error.value_or("");
+    record_bad_copy(b);
+    EXPECT_TRUE(finish_gpu_encoder(b));
+    EXPECT_TRUE(b.first_error->starts_with("the graphics card reported an error: "))
+        << *b.first_error;
     wait_device(device.device);
 }
 

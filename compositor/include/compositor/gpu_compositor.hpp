@@ -4,8 +4,10 @@
 // target (run_pass), a target filled with one colour (clear_picture) and submission.
 //
 // A compositor is made, used and dropped on one thread (an export draw worker) and takes no
-// lock; the device and its queue are shared. Device errors its work raises are collected in
-// its own error scope and folded into its failure text at each submission and read-back.
+// lock; the device and its queue are shared. Every operation here that calls the device runs
+// inside the compositor's error capture, so the device errors of its work are its own, whatever
+// else the thread has open; they are folded into its failure text at each submission and
+// read-back.
 
 #include <array>
 #include <cstdint>
@@ -87,6 +89,12 @@ class GpuCompositor {
 
     // Pending encoder, pass count, submissions and the first failure text.
     gpu::GpuCompositor core;
+
+  private:
+    // Open while the members below are made, so that the device errors of making them are ours.
+    std::optional<gpu::ErrorCapture> making_;
+
+  public:
     platform::gpu::BindGroupLayout kernels_layout;
     platform::gpu::PipelineLayout kernels_pipeline_layout;
     platform::gpu::RenderPipelineCache pipelines;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "gpu/device.hpp"
 #include "platform/gpu/commands.hpp"
@@ -11,11 +12,10 @@
 namespace gpu {
 
 // Owned by one thread, the one that makes it, uses it and drops it; nothing in it is locked.
-// From creation to destruction it keeps an error scope open on that thread, so that the device
-// errors its own work raises are its own and no other compositor's.
+// The device errors of its work are its own, whatever other compositors or error scopes the
+// thread has open: each of its operations that calls the device runs inside an ErrorCapture.
 struct GpuCompositor {
     explicit GpuCompositor(GpuDevice device);
-    ~GpuCompositor();
     GpuCompositor(const GpuCompositor&) = delete;
     GpuCompositor& operator=(const GpuCompositor&) = delete;
 
@@ -31,14 +31,37 @@ struct GpuCompositor {
 
     // The pending encoder, made and labelled "compositor" when there is none.
     platform::gpu::CommandEncoder& encoder();
+
+  private:
+    friend class ErrorCapture;
+    friend bool take_gpu_errors(GpuCompositor& compositor);
+    // Device errors collected by captures that ended and not taken yet, oldest first.
+    std::vector<std::string> collected_;
+    // Captures open on the compositor's thread; the outermost holds the error scope.
+    std::uint32_t captures_ = 0;
+};
+
+// While it lives, the device errors raised on the calling thread are the compositor's: the
+// outermost capture of a compositor opens an error scope, innermost on the thread, and on
+// leaving hands what it collected to the compositor; nested captures of the same compositor
+// share it. Captures end in the reverse order of their making, as scopes do.
+class ErrorCapture {
+  public:
+    explicit ErrorCapture(GpuCompositor& compositor);
+    ~ErrorCapture();
+    ErrorCapture(const ErrorCapture&) = delete;
+    ErrorCapture& operator=(const ErrorCapture&) = delete;
+
+  private:
+    GpuCompositor& compositor_;
 };
 
 // "the graphics card reported an error: {}", the failure text of a device error.
 std::string gpu_error_text(const std::string& error);
 
-// Closes the compositor's error scope and opens a fresh one. The first error the closed scope
-// collected becomes the first error unless one is already waiting; each is logged. True when
-// any came.
+// Takes the device errors the compositor's captures collected, an open capture's so far too. The
+// first becomes the first error unless one is already waiting; each is logged. True when any
+// came.
 bool take_gpu_errors(GpuCompositor& compositor);
 
 // Submits the pending encoder, if any, on the device's queue; in every case the pass count
