@@ -100,9 +100,13 @@ ContentOutcome vector_content(Walk& walk, const LayerSource& source, bool shapes
         walk.failure = raster::RasterError{raster::RasterError::DrawFailed{missing_rasteriser}};
         return {};
     }
-    std::optional<PlacedPicture> drawn =
-        shapes ? walk.renderer.vectors->shapes(std::get<ShapesSource>(source))
-               : walk.renderer.vectors->text(std::get<TextSource>(source));
+    std::optional<PlacedPicture> drawn;
+    {
+        const DrawingFor drawing(walk.budget);
+        drawn = shapes ? walk.renderer.vectors->shapes(std::get<ShapesSource>(source))
+                       : walk.renderer.vectors->text(std::get<TextSource>(source));
+    }
+    if (walk.budget.refused()) return {};
     if (!drawn || !drawn->picture) return {std::nullopt, true};
     std::optional<RenderBudget::Charge> charge = walk.budget.reserve(
         drawn->picture->width, drawn->picture->height, drawn->picture->channels);
@@ -167,13 +171,18 @@ ContentOutcome content_of(Walk& walk, const LayerSource& source, std::uint32_t d
     return std::visit(Visitor{walk, source, depth}, source);
 }
 
+// The coverage rasterize_masks makes for w x h pixels, charged: the result and, one mask at a
+// time, its coverage with the Cairo surfaces it is drawn in or the feather's transposed copies.
+std::optional<RenderBudget::Charge> reserve_mask_coverage(Walk& walk, std::uint64_t w,
+                                                          std::uint64_t h) {
+    return walk.budget.reserve(w, h, 1 + 3);
+}
+
 // The masks of a sample multiply its content, in the content's own pixels.
 bool apply_masks(Walk& walk, const LayerSample& s, Content& c) {
     const std::uint64_t w = c.held.picture->width, h = c.held.picture->height;
-    // the result and one mask's coverage at a time
-    std::optional<RenderBudget::Charge> result = walk.budget.reserve(w, h, 1);
-    std::optional<RenderBudget::Charge> mask = walk.budget.reserve(w, h, 1);
-    if (!result || !mask) return false;
+    const std::optional<RenderBudget::Charge> masks_charge = reserve_mask_coverage(walk, w, h);
+    if (!masks_charge) return false;
     const double k = c.scale;
     const PictureHandle coverage = raster::rasterize_masks(
         s.masks, w, h, {k, 0, 0, k, -k * c.origin[0], -k * c.origin[1]}, k);
@@ -182,6 +191,24 @@ bool apply_masks(Walk& walk, const LayerSample& s, Content& c) {
     if (picture == nullptr) return false;
     multiply_by_coverage(*picture, *coverage);
     return true;
+}
+
+// The bytes of the halved copies place_layer makes of a w x h content before drawing it
+// through `m`: under a determinant below 0.25 it halves until 0.25 or a side of one pixel,
+// holding the level it halves and the new one.
+std::uint64_t halving_bytes(std::uint64_t w, std::uint64_t h, const raster::Affine& m) {
+    double det = std::abs(m[0] * m[3] - m[1] * m[2]);
+    if (!std::isfinite(det) || det < 1e-12) return 0;
+    std::uint64_t peak = 0, previous = 0;
+    while (det < 0.25 && w >= 2 && h >= 2) {
+        w = (w + 1) / 2;
+        h = (h + 1) / 2;
+        const std::uint64_t level = w * h * 4 * sizeof(float);
+        peak = std::max(peak, previous + level);
+        previous = level;
+        det *= 4;
+    }
+    return peak;
 }
 
 // The sample's effects, after growing the content by their margins within the padding limit.
@@ -226,9 +253,13 @@ std::optional<Held> sample(Walk& walk, const LayerSample& s, std::uint64_t w, st
     const auto [a, b, cc, d, e, f] = s.matrix;
     const double k = c.scale;
     const double ox = c.origin[0], oy = c.origin[1];
-    PictureHandle out = raster::place_layer(
-        *c.held.picture, w, h, {a / k, b / k, cc / k, d / k, a * ox + cc * oy + e, b * ox + d * oy + f},
-        s.opacity);
+    const raster::Affine to_frame{
+        a / k, b / k, cc / k, d / k, a * ox + cc * oy + e, b * ox + d * oy + f};
+    const std::uint64_t cw = c.held.picture->width, ch = c.held.picture->height;
+    const std::optional<RenderBudget::Charge> halvings =
+        walk.budget.reserve_bytes(cw, ch, halving_bytes(cw, ch, to_frame));
+    if (!halvings) return std::nullopt;
+    PictureHandle out = raster::place_layer(*c.held.picture, w, h, to_frame, s.opacity);
     return Held{std::move(out), std::move(*charge)};
 }
 
@@ -277,9 +308,9 @@ bool adjust(Walk& walk, const FrameLayer& l, Held& acc, std::uint64_t w, std::ui
         coverage = filled(walk, w, h, {1, 1, 1, 1});
         if (!coverage) return false;
         if (!s.masks.empty()) {
-            std::optional<RenderBudget::Charge> result = walk.budget.reserve(w, h, 1);
-            std::optional<RenderBudget::Charge> mask = walk.budget.reserve(w, h, 1);
-            if (!result || !mask) return false;
+            const std::optional<RenderBudget::Charge> masks_charge =
+                reserve_mask_coverage(walk, w, h);
+            if (!masks_charge) return false;
             const double det = std::sqrt(std::abs(s.matrix[0] * s.matrix[3] - s.matrix[1] * s.matrix[2]));
             const PictureHandle masks =
                 raster::rasterize_masks(s.masks, w, h, s.matrix, std::isfinite(det) ? det : 0.0);
@@ -326,26 +357,27 @@ std::optional<Held> comp(Walk& walk, const FrameDescription& description, std::u
     return acc;
 }
 
-// The walk of a frame shown unchanged holds its canvas and the placed picture at once.
-bool canvas_and_layer_fit(std::uint64_t budget, std::uint64_t w, std::uint64_t h) {
-    RenderBudget held(budget);
-    const std::optional<RenderBudget::Charge> canvas = held.reserve(w, h);
-    return canvas && held.reserve(w, h);
-}
-
 raster::RasterError refusal(const Walk& walk) {
     const auto [w, h] = walk.budget.refused_sides();
     return {raster::RasterError::PictureTooLarge{w, h}};
+}
+
+// Why a walk that gave up stopped: a source that could not be drawn, else the budget.
+raster::RasterError stop_error(const Walk& walk) {
+    return walk.failure ? *walk.failure : refusal(walk);
+}
+
+Walk walk_for(FrameRenderer& renderer) {
+    return {renderer, RenderBudget(renderer.picture_budget, renderer.process_budget), std::nullopt};
 }
 
 }  // namespace
 
 std::expected<PictureHandle, raster::RasterError> render_comp_cpu(
     FrameRenderer& renderer, const FrameDescription& description, std::uint32_t depth) {
-    Walk walk{renderer, RenderBudget(renderer.picture_budget), std::nullopt};
+    Walk walk = walk_for(renderer);
     std::optional<Held> picture = comp(walk, description, depth);
-    if (walk.failure) return std::unexpected(std::move(*walk.failure));
-    if (!picture) return std::unexpected(refusal(walk));
+    if (walk.failure || !picture) return std::unexpected(stop_error(walk));
     return std::move(picture->picture);
 }
 
@@ -359,13 +391,23 @@ std::optional<Bgra8Frame> render_composition_checked(FrameRenderer& renderer,
         const std::uint32_t w = description->width, h = description->height;
         if (w > Composition::max_side || h > Composition::max_side)
             return std::unexpected(raster::RasterError{raster::RasterError::PictureTooLarge{w, h}});
-        if (const Picture* shown = shown_unchanged(*description);
-            shown && canvas_and_layer_fit(renderer.picture_budget, w, h))
+        Walk walk = walk_for(renderer);
+        const std::uint64_t frame_bytes = std::uint64_t{w} * h * 4;
+        if (const Picture* shown = shown_unchanged(*description)) {
+            // held as the walk would hold its canvas and the placed picture, and the bytes
+            const std::optional<RenderBudget::Charge> canvas = walk.budget.reserve(w, h);
+            const std::optional<RenderBudget::Charge> placed = walk.budget.reserve(w, h);
+            const std::optional<RenderBudget::Charge> bytes =
+                walk.budget.reserve_bytes(w, h, frame_bytes);
+            if (!canvas || !placed || !bytes) return std::unexpected(refusal(walk));
             return Bgra8Frame{shown_bytes(*shown), w, h};
-        std::expected<PictureHandle, raster::RasterError> picture =
-            render_comp_cpu(renderer, *description, 0);
-        if (!picture) return std::unexpected(std::move(picture.error()));
-        return Bgra8Frame{Picture::to_bgra8_frame(**picture), w, h};
+        }
+        const std::optional<Held> picture = comp(walk, *description, 0);
+        if (walk.failure || !picture) return std::unexpected(stop_error(walk));
+        const std::optional<RenderBudget::Charge> bytes =
+            walk.budget.reserve_bytes(w, h, frame_bytes);
+        if (!bytes) return std::unexpected(refusal(walk));
+        return Bgra8Frame{Picture::to_bgra8_frame(*picture->picture), w, h};
     };
     std::expected<Bgra8Frame, raster::RasterError> frame = draw();
     if (frame) return std::move(*frame);

@@ -1,13 +1,17 @@
 #pragma once
-// The bytes of pictures one render holds. Every picture the walk makes is charged before it is
-// made; a charge is returned when the picture is dropped. Once a picture would pass the budget
-// the render is refused for good and remembers that picture's sides, so the walk unwinds.
+// The bytes of pictures one render holds. Every picture the walk makes, and every copy made on
+// its behalf (halvings, coverages, the rasterisers' surfaces, the 8-bit frame), is charged before
+// it is made, both to the render's own limit and to the budget all renders of the process share;
+// a charge is returned when the picture is dropped. Once a picture would pass either the render
+// is refused for good and remembers that picture's sides, so the walk unwinds.
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <utility>
 
+#include "media/cache/picture_budget.hpp"
 #include "raster/picture.hpp"
 
 namespace compositor {
@@ -34,14 +38,15 @@ class RenderBudget {
         friend class RenderBudget;
         Charge(RenderBudget* owner, std::uint64_t bytes) : owner_(owner), bytes_(bytes) {}
         void release() {
-            if (owner_ != nullptr) owner_->held_ -= bytes_;
+            if (owner_ != nullptr) owner_->give_back(bytes_);
             owner_ = nullptr;
         }
         RenderBudget* owner_ = nullptr;
         std::uint64_t bytes_ = 0;
     };
 
-    explicit RenderBudget(std::uint64_t limit) : limit_(limit) {}
+    RenderBudget(std::uint64_t limit, std::shared_ptr<media::PictureBudget> shared)
+        : limit_(limit), shared_(std::move(shared)) {}
     RenderBudget(const RenderBudget&) = delete;
     RenderBudget& operator=(const RenderBudget&) = delete;
 
@@ -49,9 +54,15 @@ class RenderBudget {
     // pass the budget (and from then on).
     std::optional<Charge> reserve(std::uint64_t width, std::uint64_t height,
                                   std::uint64_t channels = 4) {
+        return reserve_bytes(width, height, width * height * channels * sizeof(float));
+    }
+
+    // A charge of `bytes` for the copies made of a width x height picture, or nothing when they
+    // would pass the budget (and from then on).
+    std::optional<Charge> reserve_bytes(std::uint64_t width, std::uint64_t height,
+                                        std::uint64_t bytes) {
         if (refused_) return std::nullopt;
-        const std::uint64_t bytes = width * height * channels * sizeof(float);
-        if (bytes > limit_ - held_) {
+        if (bytes > limit_ - held_ || (shared_ && !shared_->take(bytes))) {
             refused_ = {width, height};
             return std::nullopt;
         }
@@ -61,14 +72,41 @@ class RenderBudget {
 
     bool refused() const { return refused_.has_value(); }
     // The sides of the picture that did not fit.
-    std::array<std::uint64_t, 2> refused_sides() const { return refused_.value_or(std::array<std::uint64_t, 2>{}); }
+    std::array<std::uint64_t, 2> refused_sides() const {
+        return refused_.value_or(std::array<std::uint64_t, 2>{});
+    }
     std::uint64_t held() const { return held_; }
 
   private:
+    void give_back(std::uint64_t bytes) {
+        held_ -= bytes;
+        if (shared_) shared_->give_back(bytes);
+    }
+
     const std::uint64_t limit_;
+    const std::shared_ptr<media::PictureBudget> shared_;
     std::uint64_t held_ = 0;
     std::optional<std::array<std::uint64_t, 2>> refused_;
 };
+
+// While it lives, a vector rasteriser called on this thread draws for `budget`'s render: what
+// it allocates is charged there (charge_drawing).
+class DrawingFor {
+  public:
+    explicit DrawingFor(RenderBudget& budget);
+    ~DrawingFor();
+    DrawingFor(const DrawingFor&) = delete;
+    DrawingFor& operator=(const DrawingFor&) = delete;
+
+  private:
+    RenderBudget* outer_;
+};
+
+// A charge of `bytes` for what a rasteriser allocates to draw a width x height picture, on the
+// render drawing on this thread; an empty charge when none is (the GPU walk, a thumbnail drawn
+// directly); nothing when that render is refused.
+std::optional<RenderBudget::Charge> charge_drawing(std::uint64_t width, std::uint64_t height,
+                                                   std::uint64_t bytes);
 
 // A picture the walk holds with the charge that pays for it (none for shared pictures it did
 // not make: cache entries and source pictures).

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "raster/row_loop.hpp"
+#include "render_budget.hpp"
 #include "shapes/render_shape_tree.hpp"
 #include "shapes/shape_render_context.hpp"
 
@@ -31,6 +32,11 @@ std::optional<PlacedPicture> render_shapes_layer(const ShapeTrees& trees,
     const double s = fit_vector_scale(w, h, s0);
     const double W = std::ceil(w * s), H = std::ceil(h * s);
     if (!(W >= 1 && W <= 16384 && H >= 1 && H <= 16384)) return std::nullopt;
+    // the Cairo surface of the drawing, its 8-bit pixels and the picture
+    const auto pixels_drawn = static_cast<std::uint64_t>(W) * static_cast<std::uint64_t>(H);
+    const auto drawing = charge_drawing(static_cast<std::uint64_t>(W),
+                                        static_cast<std::uint64_t>(H), pixels_drawn * (4 + 4 + 16));
+    if (!drawing) return std::nullopt;
     const raster::Affine transform{s, 0, 0, s, -s * x0, -s * y0};
     static const shapes::ShapeTree no_tree;
     auto context = shapes::ShapeRenderContext::create(trees.empty() ? no_tree : trees.front(),

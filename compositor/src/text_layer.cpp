@@ -11,6 +11,7 @@
 #include "raster/canvas.hpp"
 #include "raster/mask_path.hpp"
 #include "raster/path.hpp"
+#include "render_budget.hpp"
 #include "text/text_layer_input.hpp"
 #include "text/text_layout.hpp"
 
@@ -139,6 +140,9 @@ std::optional<PlacedPicture> render_text_layer(std::unique_ptr<raster::LayerText
     const double Wd = std::ceil(sx * s), Hd = std::ceil(sy * s);
     if (!(Wd >= 1 && Hd >= 1 && Wd <= 16384 && Hd <= 16384)) return std::nullopt;
     const auto W = static_cast<std::uint32_t>(Wd), H = static_cast<std::uint32_t>(Hd);
+    // the picture, and the outline's or the fill's Cairo surface with its coverage
+    const auto drawing = charge_drawing(W, H, std::uint64_t{W} * H * (16 + 1 + 4));
+    if (!drawing) return std::nullopt;
     const raster::Affine to_pixels{s, 0, 0, s, -s * minx, -s * miny};
     const Path pixel_path = raster::transform_path(path, to_pixels);
 

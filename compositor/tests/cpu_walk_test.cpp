@@ -1,7 +1,14 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <cmath>
+#include <fstream>
+#include <functional>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/testing/command_run.hpp"
@@ -10,8 +17,11 @@
 #include "composition_fixtures.hpp"
 #include "compositor/frame_keys.hpp"
 #include "compositor/frame_renderer.hpp"
+#include "compositor/shapes_layer.hpp"
+#include "media/cache/picture_budget.hpp"
 #include "raster/srgb.hpp"
 #include "raster/testing/kernel_harness.hpp"
+#include "shapes/shape_tree.hpp"
 #include "walk_fixtures.hpp"
 
 namespace compositor {
@@ -335,7 +345,131 @@ TEST(CraftedProject, APictureBudgetStopsTheRender) {
     tight.picture_budget = 64 * 64 * 16 * 17;  // not even the seventeen accumulators
     EXPECT_FALSE(render_comp_cpu(tight, small, 0));
 
-    EXPECT_EQ(FrameRenderer().picture_budget, *media::machine_memory() / 2);
+    EXPECT_EQ(FrameRenderer().picture_budget, *media::process_memory_limit() / 2);
+    EXPECT_EQ(FrameRenderer().process_budget, media::PictureBudget::process());
+    EXPECT_EQ(media::PictureBudget::process()->limit(), media::render_picture_budget());
+}
+
+// What the renders of the process hold counts against one budget: bytes another render holds
+// leave this one less, and a render gives back all it took.
+TEST(CraftedProject, RendersShareOneProcessBudget) {
+    const FrameDescription d =
+        frame(64, 64, {layer_with({placed_at(solid(8, 8, {1, 1, 1, 1}), 0, 0)})});
+    const auto shared = std::make_shared<media::PictureBudget>(std::uint64_t{1} << 20);
+    FrameRenderer r;
+    r.process_budget = shared;
+    ASSERT_TRUE(render_comp_cpu(r, d, 0));
+    EXPECT_EQ(shared->held(), 0u);
+    ASSERT_TRUE(shared->take((std::uint64_t{1} << 20) - 64 * 64 * 16 + 1));  // another render's
+    FrameRenderer other;
+    other.process_budget = shared;
+    const auto refused = render_comp_cpu(
+        other, frame(64, 64, {layer_with({placed_at(solid(9, 9, {1, 1, 1, 1}), 0, 0)})}), 0);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().text(), "the picture is too large (64 x 64 pixels)");
+    shared->give_back((std::uint64_t{1} << 20) - 64 * 64 * 16 + 1);
+    EXPECT_EQ(shared->held(), 0u);
+    EXPECT_TRUE(render_comp_cpu(
+        other, frame(64, 64, {layer_with({placed_at(solid(9, 9, {1, 1, 1, 1}), 0, 0)})}), 0));
+}
+
+// Draws only shapes, through the shape renderer.
+struct ShapesOnly : VectorRasteriser {
+    std::optional<PlacedPicture> shapes(const ShapesSource& source) override {
+        return render_shapes_layer(*source.trees, source.viewport, source.scale);
+    }
+    std::optional<PlacedPicture> text(const TextSource&) override { return std::nullopt; }
+};
+
+using Draw = std::function<bool(const std::shared_ptr<media::PictureBudget>&)>;
+
+// The smallest shared budget under which `draw` succeeds.
+std::uint64_t smallest_budget(const Draw& draw) {
+    std::uint64_t low = 0, high = std::uint64_t{1} << 30;
+    while (low < high) {
+        const std::uint64_t mid = low + (high - low) / 2;
+        if (draw(std::make_shared<media::PictureBudget>(mid)))
+            high = mid;
+        else
+            low = mid + 1;
+    }
+    return low;
+}
+
+// The copies a render makes besides its pictures count too: the halvings of a strongly shrunk
+// picture, a mask's coverage with its surfaces, a rasteriser's surfaces, and the 8-bit frame.
+TEST(CraftedProject, TheCopiesOfARenderAreCharged) {
+    base::test::LogCapture log;
+    const std::uint64_t frame_bytes = 64 * 64 * 16;
+    const auto draws = [](FrameDescription d, bool with_shapes = false) -> Draw {
+        return
+            [d = std::move(d), with_shapes](const std::shared_ptr<media::PictureBudget>& budget) {
+                FrameRenderer r;
+                r.process_budget = budget;
+                if (with_shapes) r.vectors = std::make_unique<ShapesOnly>();
+                return render_comp_cpu(r, d, 0).has_value();
+            };
+    };
+    LayerSample masked = placed_at(solid(256, 256, {1, 1, 1, 1}), 0, 0);
+    masked.masks.push_back(raster::FrameMask{});
+    ShapesSource shapes;
+    shapes.viewport = {0, 0, 256, 256};
+    shapes.trees = std::make_shared<const ShapeTrees>();
+    // a renderer that has drawn the frame once: it takes the picture from its cache after
+    FrameRenderer cached;
+    const auto composition = test::shared(test::settings(512, 512), {test::solid_layer(1)});
+    ASSERT_TRUE(render_composition_checked(cached, *composition, 0));
+    struct Case {
+        std::string name;
+        Draw draw;
+        std::uint64_t at_least;
+    };
+    const Case cases[] = {
+        // a 1024-pixel picture drawn 64 pixels wide: halved to 512, 256 and 128, two at a time
+        {"halvings",
+         draws(frame(64, 64, {layer_with({placed_at(PixelsSource{test::uniform_picture(1024, 1024, {1, 1, 1, 1}), 64, 64}, 0, 0)})})),
+         (512 * 512 + 256 * 256) * 16 + 2 * frame_bytes},
+        {"mask coverage", draws(frame(64, 64, {layer_with({masked})})),
+         256 * 256 * (16 + 16) + frame_bytes},
+        {"shapes surfaces", draws(frame(64, 64, {layer_with({placed_at(shapes, 0, 0)})}), true),
+         256 * 256 * 24 + frame_bytes},
+        {"the 8-bit frame",
+         [&](const std::shared_ptr<media::PictureBudget>& budget) {
+             cached.process_budget = budget;
+             return render_composition_checked(cached, *composition, 0).has_value();
+         },
+         512 * 512 * 4},
+    };
+    for (const Case& c : cases) EXPECT_GE(smallest_budget(c.draw), c.at_least) << c.name;
+}
+
+// Six draw workers of the crafted project under an address-space limit: every frame fails with
+// the budget's error, and the process lives. Each worker alone may hold up to the budget the
+// process was given, so renders that each took half the machine would pass the limit together.
+TEST(CraftedProjectDeathTest, SixWorkersUnderAMemoryLimitFailTheirFramesAndLive) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto six_workers = [] {
+        std::ifstream statm("/proc/self/statm");
+        std::uint64_t pages = 0;
+        statm >> pages;
+        const std::uint64_t mapped = pages * static_cast<std::uint64_t>(::sysconf(_SC_PAGE_SIZE));
+        const rlimit limit{mapped + (std::uint64_t{6} << 30), mapped + (std::uint64_t{6} << 30)};
+        if (::setrlimit(RLIMIT_AS, &limit) != 0) std::exit(2);
+        auto inner = test::shared(test::settings(16384, 8545), {test::solid_layer(1)});
+        for (int i = 0; i < 16; ++i)
+            inner = test::shared(test::settings(16384, 8545), {test::nested_layer(1, inner)});
+        std::atomic<int> drawn{0}, failed{0};
+        std::vector<std::thread> workers;
+        for (int w = 0; w < 6; ++w)
+            workers.emplace_back([&] {
+                FrameRenderer r;
+                for (int f = 0; f < 2; ++f)
+                    ++(render_composition_checked(r, *inner, f / 25.0) ? drawn : failed);
+            });
+        for (std::thread& t : workers) t.join();
+        std::exit(drawn == 0 && failed == 12 ? 0 : 1);
+    };
+    EXPECT_EXIT(six_workers(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(CraftedProject, TheFrameIsLoggedAsNotDrawn) {

@@ -18,6 +18,7 @@
 #include "compositor/frame_description.hpp"
 #include "compositor/picture_cache.hpp"
 #include "media/cache/memory_ceiling.hpp"
+#include "media/cache/picture_budget.hpp"
 #include "raster/cpu_effect.hpp"
 #include "raster/cpu_effect_dispatch.hpp"
 #include "raster/layer_effect.hpp"
@@ -51,9 +52,12 @@ void log_missing_rasteriser();
 struct FrameRenderer {
     // Emptied only by eviction; shared by every frame this renderer draws.
     PictureCache<PlacedPicture> cache{PictureCache<PlacedPicture>::renderer_budget};
-    // The bytes of pictures one render may hold at once; a render that would pass it fails with
-    // PictureTooLarge for the picture that did not fit.
+    // The bytes of pictures one render may hold at once, and the budget the renders of the
+    // process share; a render that would pass either fails with PictureTooLarge for the picture
+    // that did not fit. Both count the copies made on a render's behalf: halvings before
+    // placement, mask coverages, the rasterisers' surfaces and the 8-bit frame.
     std::uint64_t picture_budget = media::render_picture_budget();
+    std::shared_ptr<media::PictureBudget> process_budget = media::PictureBudget::process();
     // The kernel of each layer effect.
     raster::CpuEffect (*effect_kernel)(const raster::LayerEffect&) = &raster::as_cpu_effect;
     // Draws the shapes and text sources. Taking it away is a programming error: a shapes or
@@ -79,7 +83,7 @@ std::expected<raster::PictureHandle, raster::RasterError> render_comp_cpu(
 // The composition at `t` seconds: resolved (depth 0, a fresh sample counter), rendered and
 // converted to bytes; a frame that is one opaque picture shown as it is gives that picture's
 // bytes without drawing the frame (the same bytes, sooner). A failure (the resolution's, a side
-// beyond 16384, the picture budget, a missing rasteriser) is logged at error level on
+// beyond 16384, the picture budgets, a missing rasteriser) is logged at error level on
 // "vantor_app::render" as "a frame could not be drawn: {error}" and gives nothing.
 std::optional<Bgra8Frame> render_composition_checked(FrameRenderer& renderer,
                                                      const Composition& composition, double t);

@@ -56,8 +56,13 @@ class MemoryCeiling {
 // The machine's physical memory in bytes, or nothing when the system does not say.
 std::optional<std::uint64_t> machine_memory();
 
-// The bytes of pictures one frame render may hold at once: half the machine's memory (4 GiB when
-// it is unknown). A render that would pass it stops instead of being killed for memory.
+// The memory the process may use: the machine's, or less where an address-space or data limit
+// (setrlimit) or the control group's memory.max sets less; nothing when none is known.
+std::optional<std::uint64_t> process_memory_limit();
+
+// The bytes of pictures the frame renders of the process may hold at once: half the memory the
+// process may use (4 GiB when it is unknown). A render that would pass it stops instead of being
+// killed for memory.
 std::uint64_t render_picture_budget();
 
 }  // namespace media

@@ -1,0 +1,36 @@
+#pragma once
+// The one limit on the bytes of pictures that all the frame renders of the process hold at once
+// (the export's draw workers, the monitor, frame pictures, thumbnails, the self-test). A render
+// takes a picture's bytes here before making the picture and gives them back when it drops it,
+// so renders drawing side by side share the limit instead of each taking it whole.
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+namespace media {
+
+class PictureBudget {
+  public:
+    explicit PictureBudget(std::uint64_t limit) : limit_(limit) {}
+    PictureBudget(const PictureBudget&) = delete;
+    PictureBudget& operator=(const PictureBudget&) = delete;
+
+    // The budget every renderer of the process shares unless it is given another, of
+    // render_picture_budget() bytes, set at its first use.
+    static const std::shared_ptr<PictureBudget>& process();
+
+    // Takes `bytes` when they fit beside what is held, else takes nothing; true when taken.
+    bool take(std::uint64_t bytes);
+    // Returns bytes taken before.
+    void give_back(std::uint64_t bytes);
+
+    std::uint64_t limit() const { return limit_; }
+    std::uint64_t held() const { return held_.load(std::memory_order_relaxed); }
+
+  private:
+    const std::uint64_t limit_;
+    std::atomic<std::uint64_t> held_{0};
+};
+
+}  // namespace media
