@@ -345,14 +345,19 @@ TEST(ClipEffects, AskersOfOneNewColourFileWaitForOneParse) {
     clear_lut_cache();
 }
 
-TEST(ClipEffects, ALayerGetsAtMost64EffectRecords) {
-    base::test::LogCapture log;
+// 17 basic colour effects of four records each: 68, four more than a layer takes.
+std::vector<Effect> crowded_effects() {
     std::vector<Effect> effects;
     for (int i = 0; i < 17; ++i)
         effects.push_back(effect("color.basic", {{"vignette", Param::number(20)},
                                                  {"sharpness", Param::number(10)},
                                                  {"faded", Param::number(5)}}));
-    const document::EffectList list = document::share(effects);
+    return effects;
+}
+
+TEST(ClipEffects, ALayerGetsAtMost64EffectRecords) {
+    base::test::LogCapture log;
+    const document::EffectList list = document::share(crowded_effects());
     CompositionLayer layer = test::solid_layer(1);
     for (int frame = 0; frame < 3; ++frame) {
         layer.effects.clear();
@@ -377,11 +382,6 @@ TEST(ClipEffects, ALayerGetsAtMost64EffectRecords) {
 // texts and all; once the project has dropped a list it goes at the next look-up.
 TEST(ClipEffects, ListsTheProjectDroppedAreLetGo) {
     base::test::LogCapture log;
-    std::vector<Effect> crowded;
-    for (int i = 0; i < 17; ++i)
-        crowded.push_back(effect("color.basic", {{"vignette", Param::number(20)},
-                                                 {"sharpness", Param::number(10)},
-                                                 {"faded", Param::number(5)}}));
     struct Case {
         std::string name;
         std::vector<Effect> effects;
@@ -389,7 +389,7 @@ TEST(ClipEffects, ListsTheProjectDroppedAreLetGo) {
     };
     const Case cases[] = {
         {"a colour file", {colour_file(cube_text(700))}, {colour_file(cube_text(701))}},
-        {"more records than a layer takes", crowded, crowded},
+        {"more records than a layer takes", crowded_effects(), crowded_effects()},
     };
     for (const Case& c : cases) {
         document::EffectList list = document::share(c.effects);
