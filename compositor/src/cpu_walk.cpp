@@ -394,12 +394,15 @@ std::optional<Bgra8Frame> render_composition_checked(FrameRenderer& renderer,
         Walk walk = walk_for(renderer);
         const std::uint64_t frame_bytes = std::uint64_t{w} * h * 4;
         if (const Picture* shown = shown_unchanged(*description)) {
-            // held as the walk would hold its canvas and the placed picture, and the bytes
+            // charged as the drawn frame would be: its canvas with the placed picture, then the
+            // canvas with the bytes
             const std::optional<RenderBudget::Charge> canvas = walk.budget.reserve(w, h);
-            const std::optional<RenderBudget::Charge> placed = walk.budget.reserve(w, h);
+            std::optional<RenderBudget::Charge> placed = walk.budget.reserve(w, h);
+            if (!canvas || !placed) return std::unexpected(refusal(walk));
+            placed.reset();
             const std::optional<RenderBudget::Charge> bytes =
                 walk.budget.reserve_bytes(w, h, frame_bytes);
-            if (!canvas || !placed || !bytes) return std::unexpected(refusal(walk));
+            if (!bytes) return std::unexpected(refusal(walk));
             return Bgra8Frame{shown_bytes(*shown), w, h};
         }
         const std::optional<Held> picture = comp(walk, *description, 0);
