@@ -11,6 +11,8 @@
 #include <optional>
 #include <vector>
 
+#include "decode/true_peak.hpp"
+
 namespace audio {
 namespace {
 
@@ -20,20 +22,17 @@ struct MeterFree {
 using Meter = std::unique_ptr<ebur128_state, MeterFree>;
 
 // The span is measured in pieces side by side (at least ten seconds each, at most sixteen
-// pieces), each through a meter of its own that first hears three tenths of a second before the
-// piece: its 400 ms gating blocks, one every tenth of a second from the meter's start, then fall
-// on the same frames as in one meter over the span, each block counted once and the blocks of
-// all pieces gated together, and the true-peak interpolator has the history it would have
-// there. Peaks are taken from the piece's frames only. Only the first tens of milliseconds of a
+// pieces). Each piece's loudness goes through a meter of its own that first hears three tenths
+// of a second before the piece: its 400 ms gating blocks, one every tenth of a second from the
+// meter's start, then fall on the same frames as in one meter over the span, each block counted
+// once and the blocks of all pieces gated together; only the first tens of milliseconds of a
 // piece's first block hear its weighting filter settle. At a rate that is not a whole number of
-// tenths of a second the loudness runs through one meter over the span and the pieces measure
-// peaks only.
+// tenths of a second the loudness runs through one meter over the span. The peaks of each piece
+// are its frames' own, with the interpolator's history before them.
 constexpr int loudness_measures = EBUR128_MODE_I | EBUR128_MODE_HISTOGRAM;
-constexpr int peak_measures = EBUR128_MODE_SAMPLE_PEAK | EBUR128_MODE_TRUE_PEAK;
 constexpr std::uint64_t piece_seconds = 10;
 constexpr std::uint64_t max_pieces = 16;  // their meters are all kept until the gating
 constexpr std::uint64_t lead_blocks = 3;
-constexpr std::uint64_t peak_lead_frames = 64;  // more than the true-peak interpolator holds
 constexpr int measuring_threads = 4;
 
 std::uint64_t frame_at(base::Time t, std::uint32_t rate) {
@@ -41,9 +40,9 @@ std::uint64_t frame_at(base::Time t, std::uint32_t rate) {
 }
 
 // Frames first ... end of every channel through the meter in blocks of a tenth of a second,
-// each interleaved into `scratch`; after each block `heard` gets the meter.
+// each interleaved into `scratch`.
 bool feed(ebur128_state* meter, const media::AudioBuffer& sound, std::uint64_t first,
-          std::uint64_t end, std::vector<float>& scratch, auto&& heard) {
+          std::uint64_t end, std::vector<float>& scratch) {
     const std::size_t channels = sound.channels.size();
     const std::uint64_t block = std::max<std::uint32_t>(sound.sample_rate, 10) / 10;
     scratch.resize(std::size_t(block) * channels);
@@ -55,52 +54,20 @@ bool feed(ebur128_state* meter, const media::AudioBuffer& sound, std::uint64_t f
         }
         if (ebur128_add_frames_float(meter, scratch.data(), std::size_t(frames)) != EBUR128_SUCCESS)
             return false;
-        if (!heard(meter)) return false;
     }
     return true;
 }
 
-bool heard_nothing(ebur128_state*) {
-    return true;
-}
-
-struct Piece {
-    Meter meter;
-    std::optional<double> peak;  // the larger of the sample and the true peak; none on failure
-};
-
-// Frames first ... end through a meter with `measures` that heard `lead` frames before them
-// (none before the span's start), with the peak of those frames.
-Piece measure_piece(const media::AudioBuffer& sound, int measures, std::uint64_t span_first,
-                    std::uint64_t first, std::uint64_t end, std::uint64_t lead) {
-    Piece piece{Meter(ebur128_init(unsigned(sound.channels.size()), sound.sample_rate, measures)),
-                std::nullopt};
-    if (!piece.meter) return piece;
+// A loudness meter that heard frames first ... end after `lead` frames before them (none before
+// the span's start); none when it fails.
+Meter loudness_of(const media::AudioBuffer& sound, std::uint64_t span_first, std::uint64_t first,
+                  std::uint64_t end, std::uint64_t lead) {
+    Meter meter(
+        ebur128_init(unsigned(sound.channels.size()), sound.sample_rate, loudness_measures));
     std::vector<float> scratch;
     const std::uint64_t from = std::max(span_first, first - std::min(first, lead));
-    if (!feed(piece.meter.get(), sound, from, first, scratch, heard_nothing)) {
-        piece.meter.reset();
-        return piece;
-    }
-    double peak = 0;
-    const auto take = [&](ebur128_state* m) {
-        if ((measures & peak_measures) != peak_measures) return true;
-        for (unsigned c = 0; c < sound.channels.size(); ++c) {
-            double sample = 0;
-            double true_peak = 0;
-            if (ebur128_prev_sample_peak(m, c, &sample) != EBUR128_SUCCESS ||
-                ebur128_prev_true_peak(m, c, &true_peak) != EBUR128_SUCCESS)
-                return false;
-            peak = std::max({peak, sample, true_peak});
-        }
-        return true;
-    };
-    if (!feed(piece.meter.get(), sound, first, end, scratch, take)) {
-        piece.meter.reset();
-        return piece;
-    }
-    piece.peak = peak;
-    return piece;
+    if (meter && !feed(meter.get(), sound, from, end, scratch)) meter.reset();
+    return meter;
 }
 
 std::optional<LoudnessResult> measure(const LoudnessItem& item, const media::AudioBuffer& sound) {
@@ -116,36 +83,31 @@ std::optional<LoudnessResult> measure(const LoudnessItem& item, const media::Aud
         std::max(piece_seconds * 10, (tenths + max_pieces - 1) / max_pieces) * tenth;
     const std::uint64_t count = (end - first + size - 1) / size;
     const bool loudness_in_pieces = rate % 10 == 0;
-    const int measures = loudness_in_pieces ? loudness_measures | peak_measures : peak_measures;
-    const std::uint64_t lead = loudness_in_pieces ? lead_blocks * (rate / 10) : peak_lead_frames;
-    std::vector<Piece> pieces(count);
-    Piece whole;
+    std::vector<float> peaks(count, 0.0f);
+    std::vector<Meter> meters(loudness_in_pieces ? count : 1);
     tbb::task_arena arena(measuring_threads);
     arena.execute([&] {
-        tbb::task_group group;
+        tbb::task_group whole;
         if (!loudness_in_pieces)
-            group.run(
-                [&] { whole = measure_piece(sound, loudness_measures, first, first, end, 0); });
+            whole.run([&] { meters[0] = loudness_of(sound, first, first, end, 0); });
         tbb::parallel_for(std::uint64_t(0), count, [&](std::uint64_t i) {
             const std::uint64_t from = first + i * size;
-            pieces[i] =
-                measure_piece(sound, measures, first, from, std::min(end, from + size), lead);
+            const std::uint64_t to = std::min(end, from + size);
+            for (const std::vector<float>& channel : sound.channels)
+                peaks[i] = std::max(peaks[i], true_peak(channel, rate, first, from, to));
+            if (loudness_in_pieces)
+                meters[i] = loudness_of(sound, first, from, to, lead_blocks * tenth);
         });
-        group.wait();
+        whole.wait();
     });
 
-    double peak = 0;
     std::vector<ebur128_state*> states;
-    for (const Piece& p : pieces) {
-        if (!p.meter || !p.peak) return std::nullopt;
-        peak = std::max(peak, *p.peak);
-        if (loudness_in_pieces) states.push_back(p.meter.get());
+    for (const Meter& meter : meters) {
+        if (!meter) return std::nullopt;
+        states.push_back(meter.get());
     }
-    if (!loudness_in_pieces) {
-        if (!whole.meter) return std::nullopt;
-        states.push_back(whole.meter.get());
-    }
-    const float peak_db = peak <= 1e-8 ? -160.0f : 20.0f * std::log10(float(peak));
+    const float peak = *std::max_element(peaks.begin(), peaks.end());
+    const float peak_db = peak <= 1e-8f ? -160.0f : 20.0f * std::log10(peak);
     double loudness = 0;
     if (ebur128_loudness_global_multiple(states.data(), states.size(), &loudness) !=
         EBUR128_SUCCESS)
