@@ -13,12 +13,12 @@
 #include <QUrl>
 #include <QWindow>
 #include <algorithm>
-#include <clocale>
 #include <string_view>
 
 #include "qt_desktop_queries.hpp"
 #include "qt_desktop_settings.hpp"
 #include "qt_file_panels.hpp"
+#include "qt_numeric_locale.hpp"
 #include "qt_single_instance.hpp"
 #include "qt_terminate_signals.hpp"
 #include "qt_window.hpp"
@@ -88,10 +88,7 @@ struct QtPlatform::Impl {
 
 QtPlatform::QtPlatform(int& argc, char** argv, std::string_view app_id) : impl_(std::make_unique<Impl>()) {
     if (!QCoreApplication::instance()) impl_->application = std::make_unique<QApplication>(argc, argv);
-    // Qt sets the C locale from the desktop. Its numbers go back to the C form, so that what the
-    // libraries write and read through printf and strtod (FFmpeg's options among them) keeps its
-    // point; the desktop's other categories stay.
-    std::setlocale(LC_NUMERIC, "C");
+    use_c_numbers();
     QGuiApplication::setQuitOnLastWindowClosed(false);
     impl_->app_id = to_qstring(app_id);
     if (!app_id.empty()) QGuiApplication::setDesktopFileName(impl_->app_id);

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 
+#include "qt_numeric_locale.hpp"
+
 namespace platform::ui {
 
 namespace {
@@ -15,6 +17,7 @@ void ensure_qt_application() {
     static char* argv[] = {name, nullptr};
     static QApplication* application = new QApplication(argc, argv);
     (void)application;
+    use_c_numbers();
     QGuiApplication::setQuitOnLastWindowClosed(false);
 }
 

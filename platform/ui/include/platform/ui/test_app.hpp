@@ -1,7 +1,8 @@
 #pragma once
 // TestApp: an application on a TestPlatform, for the tests of the framework and of the code
 // built on it. Nothing runs until the test drives the queues or the clock. The first TestApp
-// creates the process's Qt application (offscreen in the tests), which text shaping needs.
+// creates the process's Qt application (offscreen in the tests), which text shaping needs, and
+// keeps the C locale's numbers in the C form as the program does.
 
 #include <cstdint>
 #include <memory>
