@@ -1,10 +1,14 @@
 // Megapixels per second of the processor effect kernels on RGBA f32 frames at 1080p and 2160p on
 // 1, 8 and 15 threads; the kernels that ffmpeg also has are set beside it doing the same job on
-// the same frames (rawvideo input, -f null output, the run without the filter subtracted).
+// the same frames (rawvideo input, -f null output, the run without the filter subtracted) with as
+// many threads. Both sides take medians: ours of its repetitions, ffmpeg's of runs with and
+// without the filter taken in turn, so a busy machine sways both alike. Run with
+// --benchmark_repetitions to take the median of several paired ratios.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <tbb/global_control.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -24,7 +28,9 @@
 
 namespace {
 
-constexpr int ffmpeg_frames = 10;
+constexpr int ffmpeg_frames = 30;
+// Runs with the filter and without it, taken in turn.
+constexpr int ffmpeg_runs = 5;
 
 bench::ScratchFolder& folder() {
     static bench::ScratchFolder f;
@@ -77,11 +83,10 @@ std::string ffmpeg_input(const std::string& format, std::size_t size) {
     const raster::PictureData& p = frame_of(size);
     const std::string path = folder() / (key + ".raw");
     std::ofstream out(path, std::ios::binary);
-    if (format == "gbrapf32le" || format == "gbrpf32le") {
-        const int planes = format == "gbrapf32le" ? 4 : 3;
+    if (format == "gbrapf32le") {
         const int order[] = {1, 2, 0, 3};
         std::vector<float> plane(n);
-        for (int k = 0; k < planes; ++k) {
+        for (int k = 0; k < 4; ++k) {
             for (std::size_t i = 0; i < n; ++i) plane[i] = p.samples[4 * i + order[k]];
             out.write(reinterpret_cast<const char*>(plane.data()), std::streamsize(4 * n));
         }
@@ -104,7 +109,14 @@ double seconds_of(const std::string& command) {
     return status == 0 ? took.count() : -1.0;
 }
 
-// The seconds per frame that `filter` adds to an ffmpeg run, best of three; negative on failure.
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 == 1 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// The seconds per frame that `filter` adds to an ffmpeg run, from the median runs with and
+// without it; negative on failure.
 double ffmpeg_seconds_per_frame(const std::string& format, std::size_t size,
                                 const std::string& filter, int threads) {
     const Size s = sizes[size];
@@ -113,12 +125,14 @@ double ffmpeg_seconds_per_frame(const std::string& format, std::size_t size,
                             std::to_string(ffmpeg_frames - 1) + " -f rawvideo -pix_fmt " + format +
                             " -s " + std::to_string(s.width) + "x" + std::to_string(s.height) +
                             " -i " + ffmpeg_input(format, size) + " -vf ";
-    double with = 1e9, without = 1e9;
-    for (int i = 0; i < 3; ++i) {
-        with = std::min(with, seconds_of(run + "'" + filter + "' -f null -"));
-        without = std::min(without, seconds_of(run + "null -f null -"));
+    std::vector<double> with, without;
+    for (int i = 0; i < ffmpeg_runs; ++i) {
+        with.push_back(seconds_of(run + "'" + filter + "' -f null -"));
+        without.push_back(seconds_of(run + "null -f null -"));
     }
-    return with > 0 && without > 0 ? std::max(with - without, 1e-9) / ffmpeg_frames : -1.0;
+    const double added = median(with) - median(without);
+    if (std::ranges::min(with) < 0 || std::ranges::min(without) < 0 || !(added > 0)) return -1.0;
+    return added / ffmpeg_frames;
 }
 
 struct Job {
@@ -166,7 +180,7 @@ std::vector<Job>& jobs() {
             {"gaussian_sigma4", BlurEffect{4}, "gblur=sigma=4", "gbrapf32le"},
             {"gaussian_sigma10", BlurEffect{10}, "gblur=sigma=10", "gbrapf32le"},
             {"lut_33", LutEffect{{}, 1, false, cube_table(cube)},
-             "lut3d=file=" + cube + ":interp=tetrahedral", "gbrpf32le"},
+             "lut3d=file=" + cube + ":interp=tetrahedral", "gbrapf32le"},
             {"sepia", SepiaEffect{1},
              "colorchannelmixer=.393:.769:.189:0:.349:.686:.168:0:.272:.534:.131", "gbrapf32le"},
             {"levels", LevelsEffect{0.1f, 0.9f, 2.2f, 0.05f, 0.95f},
@@ -240,7 +254,7 @@ void run(benchmark::State& state, std::size_t job, std::size_t size, int threads
     const raster::PictureData& source = frame_of(size);
     const raster::CpuEffect effect = raster::as_cpu_effect(j.effect);
     raster::PictureData p = source;
-    double seconds = 0;
+    std::vector<double> seconds;
     for (auto _ : state) {
         p.samples = source.samples;
         const auto start = std::chrono::steady_clock::now();
@@ -248,14 +262,14 @@ void run(benchmark::State& state, std::size_t job, std::size_t size, int threads
         benchmark::DoNotOptimize(p.samples.data());
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
         state.SetIterationTime(took.count());
-        seconds += took.count();
+        seconds.push_back(took.count());
     }
     const double pixels = double(source.width * source.height);
-    const double ours = pixels * double(state.iterations()) / seconds / 1e6;
+    const double ours = pixels / median(seconds) / 1e6;
     state.counters["Mpx_per_s"] = ours;
     if (j.filter.empty()) return;
     const double ffmpeg = ffmpeg_seconds_per_frame(j.format, size, j.filter, threads);
-    if (ffmpeg <= 0) return state.SkipWithError("ffmpeg failed");
+    if (ffmpeg <= 0) return state.SkipWithError("ffmpeg failed or the filter added no time");
     state.counters["ffmpeg_Mpx_per_s"] = pixels / 1e6 / ffmpeg;
     state.counters["ratio_to_ffmpeg"] = ours / (pixels / 1e6 / ffmpeg);
 }

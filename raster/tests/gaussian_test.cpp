@@ -24,6 +24,13 @@ PictureData step_picture(std::uint64_t width, std::uint64_t height) {
     return p;
 }
 
+// The reference operation of the box passes that stand for sigma.
+std::string boxes_of(float sigma) {
+    std::string radii = "boxes";
+    for (const std::int64_t r : gaussian_plan(sigma).box_radii) radii += " " + std::to_string(r);
+    return radii;
+}
+
 TEST(GaussianPlan, ExactUpToEightThenThreeBoxes) {
     using Path = GaussianPlan::Path;
     EXPECT_EQ(gaussian_plan(0.29f).path, Path::none);
@@ -61,29 +68,34 @@ TEST(GaussianPlan, HugeDeviationsPlanAsTheLargest) {
 }
 
 TEST(GaussianBlur, EqualsTheSampledGaussianAndTheBoxMeansOfNumpy) {
-    const PictureData source = test::random_picture(61, 43, 7, 2.0f);
-    for (const float sigma : {0.3f, 1.0f, 2.5f, 8.0f}) {
-        PictureData p = source;
-        gaussian_blur(p, sigma);
-        EXPECT_LT(test::max_difference(
-                      p.samples, test::reference(source, "gaussian " + std::to_string(sigma))),
-                  1e-5)
-            << "sigma " << sigma;
+    // 61 x 4 samples a row fit one column strip; 150 x 4 span three, the last one partial
+    for (const PictureData& source :
+         {test::random_picture(61, 43, 7, 2.0f), test::random_picture(150, 37, 8, 2.0f)}) {
+        for (const float sigma : {0.3f, 1.0f, 2.5f, 8.0f}) {
+            PictureData p = source;
+            gaussian_blur(p, sigma);
+            EXPECT_LT(test::max_difference(
+                          p.samples, test::reference(source, "gaussian " + std::to_string(sigma))),
+                      1e-5)
+                << source.width << " sigma " << sigma;
+        }
+        for (const float sigma : {10.0f, 25.0f}) {
+            PictureData p = source;
+            gaussian_blur(p, sigma);
+            EXPECT_LT(test::max_difference(p.samples, test::reference(source, boxes_of(sigma))),
+                      1e-4)
+                << source.width << " sigma " << sigma;
+        }
     }
-    // one pixel wide or high: the pass along that side reads the same pixel at every tap
+    // one pixel wide or high: the pass along that side reads the same pixel at every tap, also
+    // when the box windows reach far past the other side
     for (const PictureData& thin : {test::random_picture(1, 9, 4), test::random_picture(9, 1, 5)}) {
         PictureData p = thin;
         gaussian_blur(p, 2);
         EXPECT_LT(test::max_difference(p.samples, test::reference(thin, "gaussian 2")), 1e-5);
-    }
-    for (const float sigma : {10.0f, 25.0f}) {
-        const GaussianPlan plan = gaussian_plan(sigma);
-        PictureData p = source;
-        gaussian_blur(p, sigma);
-        std::string radii = "boxes";
-        for (const std::int64_t r : plan.box_radii) radii += " " + std::to_string(r);
-        EXPECT_LT(test::max_difference(p.samples, test::reference(source, radii)), 1e-4)
-            << "sigma " << sigma;
+        PictureData boxed = thin;
+        gaussian_blur(boxed, 25);
+        EXPECT_LT(test::max_difference(boxed.samples, test::reference(thin, boxes_of(25))), 1e-4);
     }
 }
 
@@ -147,18 +159,6 @@ TEST(BoxBlurRow, HugeRadiiActAsTheLargest) {
     box_blur(direct, max_box_radius);
     as_cpu_effect(LayerEffect(BoxBlurEffect{1000})).apply(through, {{0, 0}, {0, 0}, {0, 0}, 1e300});
     EXPECT_TRUE(test::same_bits(direct, through));
-}
-
-TEST(TransposePicture, SwapsRowsAndColumnsWithTheirChannels) {
-    const PictureData p = test::random_picture(37, 5, 9);
-    const PictureData t = transpose_picture(p);
-    ASSERT_EQ(t.width, 5u);
-    ASSERT_EQ(t.height, 37u);
-    for (std::size_t y = 0; y < 5; ++y)
-        for (std::size_t x = 0; x < 37; ++x)
-            for (std::size_t c = 0; c < 4; ++c)
-                ASSERT_EQ(t.samples[(x * 5 + y) * 4 + c], p.samples[(y * 37 + x) * 4 + c]);
-    EXPECT_TRUE(test::same_bits(transpose_picture(t), p));
 }
 
 TEST(BlurEffect, BlursByRadiusTimesScaleTheSameOnAnyPool) {

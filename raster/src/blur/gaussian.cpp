@@ -3,32 +3,14 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstring>
 
+#include "lanes/tap_sums.hpp"
+#include "lanes/window_walks.hpp"
 #include "raster/rounding.hpp"
 #include "raster/row_loop.hpp"
 
 namespace raster {
-namespace {
-
-// Output rows handed to one task of a transposition: a tile reads short runs of many source rows.
-constexpr std::size_t transpose_tile = 16;
-
-template <class Pass>
-void each_row(PictureData& picture, Pass&& pass) {
-    for_each_picture_row(picture, [&](std::size_t, std::span<float> row) { pass(row); });
-}
-
-// Runs a row pass along the rows, transposes, runs it along the rows of the transposed copy
-// (the picture's columns) and transposes back.
-template <class Pass>
-void both_directions(PictureData& picture, Pass&& pass) {
-    each_row(picture, pass);
-    PictureData across = transpose_picture(picture);
-    each_row(across, pass);
-    picture.samples = transpose_picture(across).samples;
-}
-
-}  // namespace
 
 GaussianPlan gaussian_plan(float sigma) {
     GaussianPlan plan;
@@ -67,26 +49,6 @@ std::vector<float> gaussian_weights(float sigma, std::int64_t radius) {
     return weights;
 }
 
-void convolve_row(std::span<const float> kernel, std::span<float> row, std::size_t channels) {
-    const std::size_t n = row.size() / channels;
-    if (n == 0 || kernel.empty()) return;
-    const std::size_t half = kernel.size() / 2;
-    // the source with `half` held pixels on either side, so every tap reads without a clamp
-    std::vector<float> padded((n + 2 * half) * channels);
-    for (std::size_t i = 0; i < n + 2 * half; ++i) {
-        const std::size_t j = std::min(i < half ? 0 : i - half, n - 1);
-        std::copy_n(row.data() + j * channels, channels, padded.data() + i * channels);
-    }
-    const std::size_t len = n * channels;
-    std::fill(row.begin(), row.end(), 0.0f);
-    float* out = row.data();
-    for (std::size_t t = 0; t < kernel.size(); ++t) {
-        const float w = kernel[t];
-        const float* src = padded.data() + t * channels;
-        for (std::size_t s = 0; s < len; ++s) out[s] = src[s] * w + out[s];
-    }
-}
-
 void box_blur_row(std::span<float> row, std::size_t channels, std::int64_t radius) {
     assert(channels >= 1 && channels <= 4);
     const auto n = static_cast<std::int64_t>(row.size() / channels);
@@ -118,35 +80,158 @@ void box_blur_row(std::span<float> row, std::size_t channels, std::int64_t radiu
     }
 }
 
-void convolve_rows(PictureData& picture, std::span<const float> kernel) {
-    each_row(picture, [&](std::span<float> row) { convolve_row(kernel, row, picture.channels); });
+namespace {
+
+// Four-channel pixels in one register.
+using Pixel = float __attribute__((vector_size(16)));
+
+// box_blur_row on up to four rows of four channels at once: the rows' running sums are apart,
+// so each step's additions do not wait on each other; every sample gets box_blur_row's bits.
+void box_blur_pixel_rows(std::span<float* const> rows, std::size_t n, std::int64_t radius) {
+    constexpr std::size_t group = 4;
+    const std::size_t count = std::min(rows.size(), group);
+    const auto pad = static_cast<std::size_t>(radius + 1);
+    const std::size_t padded = n + 2 * pad;
+    // each row with radius + 1 held pixels on either side
+    std::vector<Pixel> source(count * padded);
+    for (std::size_t j = 0; j < count; ++j) {
+        Pixel* src = source.data() + j * padded;
+        std::memcpy(src + pad, rows[j], n * sizeof(Pixel));
+        std::fill_n(src, pad, src[pad]);
+        std::fill_n(src + pad + n, pad, src[pad + n - 1]);
+    }
+    const float inv = 1.0f / static_cast<float>(2 * radius + 1);
+    Pixel sum[group];
+    for (std::size_t j = 0; j < count; ++j) {
+        sum[j] = Pixel{-0.0f, -0.0f, -0.0f, -0.0f};
+        const Pixel* src = source.data() + j * padded;
+        for (std::size_t k = 1; k < 2 * pad; ++k) sum[j] += src[k];
+    }
+    for (std::size_t x = 0; x < n; ++x)
+        for (std::size_t j = 0; j < count; ++j) {
+            const Pixel* src = source.data() + j * padded + x;
+            const Pixel out = inv * sum[j];
+            std::memcpy(rows[j] + 4 * x, &out, sizeof out);
+            sum[j] += src[2 * pad] - src[1];
+        }
 }
 
-void box_blur_rows(PictureData& picture, std::int64_t radius) {
-    if (radius <= 0) return;
-    each_row(picture, [&](std::span<float> row) { box_blur_row(row, picture.channels, radius); });
-}
-
-PictureData transpose_picture(const PictureData& picture) {
-    const std::size_t w = picture.width, h = picture.height, c = picture.channels;
-    PictureData out{std::vector<float>(w * h * c), h, w, c};
-    if (w * h * c == 0) return out;
-    const float* src = picture.samples.data();
-    float* dst = out.samples.data();
-    for_each_row((w + transpose_tile - 1) / transpose_tile, [&](std::size_t tile) {
-        const std::size_t first = tile * transpose_tile;
-        const std::size_t last = std::min(first + transpose_tile, w);
-        for (std::size_t v = 0; v < h; ++v)
-            for (std::size_t j = first; j < last; ++j)
-                std::copy_n(src + (v * w + j) * c, c, dst + (j * h + v) * c);
+// Box passes of the given radii in turn along every row.
+void box_blur_along_rows(PictureData& picture, std::span<const std::int64_t> radii) {
+    const std::size_t channels = picture.channels, n = picture.width;
+    const std::size_t row = n * channels;
+    if (channels != 4) {
+        for_each_picture_row(picture, [&](std::size_t, std::span<float> samples) {
+            for (const std::int64_t r : radii) box_blur_row(samples, channels, r);
+        });
+        return;
+    }
+    constexpr std::size_t group = 4;
+    float* base = picture.samples.data();
+    const std::size_t h = picture.height;
+    for_each_row((h + group - 1) / group, [&](std::size_t g) {
+        float* rows[group];
+        const std::size_t count = std::min(group, h - g * group);
+        for (std::size_t j = 0; j < count; ++j) rows[j] = base + (g * group + j) * row;
+        for (const std::int64_t r : radii)
+            if (r > 0) box_blur_pixel_rows(std::span<float* const>(rows, count), n, r);
     });
-    return out;
 }
+
+// Running means of the given radii in turn down the columns of one strip, each over the one
+// before, edges held at every stage, the last written over the strip. Stage k reads the rows
+// of the sequence before it through a ring of 2 radius + 2 rows, made as they are first needed;
+// the first sequence is the strip itself, kept before it is written.
+class BoxCascade {
+  public:
+    BoxCascade(PictureData& picture, std::size_t first, std::size_t len,
+               std::span<const std::int64_t> radii)
+        : base_(picture.samples.data() + first),
+          stride_(picture.width * picture.channels),
+          height_(static_cast<std::int64_t>(picture.height)),
+          len_(len),
+          radii_(radii),
+          rings_(radii.size()),
+          sums_(radii.size(), std::vector<float>(len)) {
+        for (std::size_t k = 0; k < radii.size(); ++k) {
+            Ring& ring = rings_[k];
+            ring.slots = static_cast<std::size_t>(std::min(2 * radii[k] + 2, height_));
+            ring.rows.resize(ring.slots * len);
+        }
+    }
+
+    void run() {
+        for (std::int64_t y = 0; y < height_; ++y)
+            step(radii_.size() - 1, y, base_ + static_cast<std::size_t>(y) * stride_);
+    }
+
+  private:
+    struct Ring {
+        std::vector<float> rows;
+        std::size_t slots = 0;
+        std::int64_t made = 0;
+    };
+
+    // Row v (clamped to the strip) of the sequence that stage k reads.
+    const float* row(std::size_t k, std::int64_t v) {
+        v = std::clamp<std::int64_t>(v, 0, height_ - 1);
+        Ring& ring = rings_[k];
+        const auto slot = [&](std::int64_t i) {
+            return ring.rows.data() + static_cast<std::size_t>(i) % ring.slots * len_;
+        };
+        for (; ring.made <= v; ++ring.made) {
+            if (k == 0)
+                std::copy_n(base_ + static_cast<std::size_t>(ring.made) * stride_, len_,
+                            slot(ring.made));
+            else
+                step(k - 1, ring.made, slot(ring.made));
+        }
+        return slot(v);
+    }
+
+    // Row y of stage k's output into out; rows of every stage are made in order from the top.
+    void step(std::size_t k, std::int64_t y, float* out) {
+        const std::int64_t r = radii_[k];
+        float* sum = sums_[k].data();
+        if (y == 0) {
+            std::fill_n(sum, len_, -0.0f);
+            for (std::int64_t t = -r; t <= r; ++t) {
+                const float* source = row(k, t);
+                for (std::size_t s = 0; s < len_; ++s) sum[s] += source[s];
+            }
+        }
+        const float* entering = row(k, y + r + 1);
+        const float* leaving = row(k, y - r);
+        lanes::running_mean_step(sum, entering, leaving, 1.0f / static_cast<float>(2 * r + 1), out,
+                                 len_);
+    }
+
+    float* base_;
+    std::size_t stride_;
+    std::int64_t height_;
+    std::size_t len_;
+    std::span<const std::int64_t> radii_;
+    std::vector<Ring> rings_;
+    std::vector<std::vector<float>> sums_;
+};
+
+// Box passes of the given radii (each at least 1) along the rows, then down the columns.
+void box_blurs(PictureData& picture, std::span<const std::int64_t> radii) {
+    if (picture.width == 0 || picture.height == 0) return;
+    box_blur_along_rows(picture, radii);
+    constexpr std::size_t strip = 256;
+    const std::size_t row = picture.width * picture.channels;
+    for_each_row((row + strip - 1) / strip, [&](std::size_t s) {
+        BoxCascade(picture, s * strip, std::min(strip, row - s * strip), radii).run();
+    });
+}
+
+}  // namespace
 
 void box_blur(PictureData& picture, std::int64_t radius) {
-    if (radius <= 0 || picture.width == 0 || picture.height == 0) return;
-    both_directions(picture,
-                    [&](std::span<float> row) { box_blur_row(row, picture.channels, radius); });
+    if (radius <= 0) return;
+    radius = std::min(radius, max_box_radius);
+    box_blurs(picture, std::span<const std::int64_t>(&radius, 1));
 }
 
 void gaussian_blur(PictureData& picture, float sigma) {
@@ -157,14 +242,29 @@ void gaussian_blur(PictureData& picture, float sigma) {
             return;
         case GaussianPlan::Path::exact: {
             const std::vector<float> kernel = gaussian_weights(sigma, plan.radius);
-            const std::size_t channels = picture.channels;
-            both_directions(picture,
-                            [&](std::span<float> row) { convolve_row(kernel, row, channels); });
+            const auto radius = static_cast<std::size_t>(plan.radius);
+            lanes::along_rows(picture, radius, lanes::Outside::held,
+                              [&](std::span<const float* const> taps, float* out, std::size_t len) {
+                                  lanes::weighted_tap_sum(taps.data(), kernel.data(), taps.size(),
+                                                          out, len);
+                              });
+            lanes::down_columns(picture, radius, lanes::Outside::held,
+                                [&](lanes::ColumnStrip& strip, std::size_t y, float* out) {
+                                    const auto taps = strip.taps(y, radius);
+                                    lanes::weighted_tap_sum(taps.data(), kernel.data(), taps.size(),
+                                                            out, strip.size());
+                                });
             return;
         }
-        case GaussianPlan::Path::boxes:
-            for (const std::int64_t radius : plan.box_radii) box_blur(picture, radius);
+        case GaussianPlan::Path::boxes: {
+            // every box pass along the rows, then every pass down the columns: the passes
+            // commute, and each row or column strip stays in cache through all three
+            std::vector<std::int64_t> radii;
+            for (const std::int64_t r : plan.box_radii)
+                if (r > 0) radii.push_back(r);
+            if (!radii.empty()) box_blurs(picture, radii);
             return;
+        }
     }
 }
 

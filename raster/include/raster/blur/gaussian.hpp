@@ -2,10 +2,9 @@
 // The Gaussian blur that the blur, glow, drop shadow, bevel and outline effects and the mask
 // feathers share, with its building blocks. Edges are held (outside the picture the edge pixel
 // repeats) and every channel is blurred alike, alpha included. Up to a standard deviation of 8
-// an exact sampled kernel runs; above it three running-sum box passes take its place. Each
-// direction is a pass along contiguous rows: the vertical one runs on a transposed copy. Every
-// row pass and transposition runs on the pool and reads only copies, so the result does not
-// depend on the number of threads.
+// an exact sampled kernel runs; above it three running-sum box passes take its place. Each pass
+// runs along the rows, then down strips of columns, in place; every output sample is made from
+// source samples alone, in a fixed order, so the result does not depend on the number of threads.
 
 #include <array>
 #include <cstddef>
@@ -43,26 +42,15 @@ GaussianPlan gaussian_plan(float sigma);
 std::vector<float> gaussian_weights(float sigma, std::int64_t radius);
 
 // Blurs a picture of 1 to 4 channels in place; nothing when the plan is none or the picture has
-// no columns or rows.
+// no columns or rows. Each output sample of the exact path starts at +0 and adds source × weight
+// tap by tap from offset -radius, along the rows first, then down the columns.
 void gaussian_blur(PictureData& picture, float sigma);
-
-// One row of pixels of `channels` interleaved samples convolved with an odd-length kernel,
-// edges held: each output channel starts at +0 and adds source × weight tap by tap in order.
-void convolve_row(std::span<const float> kernel, std::span<float> row, std::size_t channels);
 
 // One running-mean pass of width 2 radius + 1 along a row of 1 to 4 channels, edges held:
 // window sum (from -0, added tap by tap, then moved by (entering - leaving)) times the
 // single-precision 1 / (2 radius + 1). Radius 0 leaves the row alone; a radius above
 // max_box_radius acts as max_box_radius.
 void box_blur_row(std::span<float> row, std::size_t channels, std::int64_t radius);
-
-// Every row of the picture through convolve_row / box_blur_row, rows on the pool.
-void convolve_rows(PictureData& picture, std::span<const float> kernel);
-void box_blur_rows(PictureData& picture, std::int64_t radius);
-
-// A new picture of height x width pixels in which pixel (x, y) of the source is pixel (y, x),
-// the channels of each pixel together; output rows are filled on the pool.
-PictureData transpose_picture(const PictureData& picture);
 
 // One box pass along the rows and one down the columns (the box blur effect's blur).
 void box_blur(PictureData& picture, std::int64_t radius);
