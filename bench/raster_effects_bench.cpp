@@ -28,9 +28,9 @@
 
 namespace {
 
-constexpr int ffmpeg_frames = 30;
+constexpr int ffmpeg_frames = 20;
 // Runs with the filter and without it, taken in turn.
-constexpr int ffmpeg_runs = 5;
+constexpr int ffmpeg_runs = 3;
 
 bench::ScratchFolder& folder() {
     static bench::ScratchFolder f;

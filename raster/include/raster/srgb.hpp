@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 
 namespace raster {
 
@@ -11,6 +12,15 @@ float srgb_encode(float linear);
 // The sRGB encoding to linear light (the single-precision threshold 0.04045, then 12.92, 1.055,
 // 0.055, exponent 2.4), within a unit in the last place of the exact curve.
 float srgb_decode(float encoded);
+
+// srgb_encode and srgb_decode of every value in place, for the per-pixel looks: the power curves
+// are read from single-precision tables, by each value's exponent and leading mantissa bits,
+// with linear interpolation between entries, within two units in the last place of
+// srgb_decode and four of srgb_encode (whose own last subtraction rounds away digits near its
+// threshold). The linear segments, and values past the tables (2 and above, NaN), go
+// through the functions themselves.
+void srgb_encode_span(std::span<float> values);
+void srgb_decode_span(std::span<float> values);
 
 // Entry b is the linear value of the 8-bit sRGB code b; built once, on first use.
 const std::array<float, 256>& srgb8_to_linear();

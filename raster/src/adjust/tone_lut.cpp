@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "raster/row_loop.hpp"
 #include "raster/srgb.hpp"
@@ -131,14 +132,22 @@ void ToneLut::apply(PictureData& picture) const {
 
 void ToneLut::apply_premultiplied(PictureData& picture) const {
     if (picture.channels != 4) return;
+    const std::size_t width = picture.width;
     for_each_picture_row(picture, [&](std::size_t, std::span<float> row) {
-        for (std::size_t i = 0; i + 4 <= row.size(); i += 4) {
-            float* px = row.data() + i;
+        std::vector<float> colours(3 * width);
+        for (std::size_t x = 0; x < width; ++x) {
+            const float* px = row.data() + 4 * x;
             const float a = px[3];
             for (int c = 0; c < 3; ++c)
-                px[c] = a > 0.0f ? srgb_encode(std::max(px[c] / a, 0.0f)) : 0.0f;
-            apply_pixel(std::span<float, 3>(px, 3));
-            for (int c = 0; c < 3; ++c) px[c] = srgb_decode(px[c]) * a;
+                colours[3 * x + c] = a > 0.0f ? std::max(px[c] / a, 0.0f) : 0.0f;
+        }
+        srgb_encode_span(colours);
+        for (std::size_t x = 0; x < width; ++x)
+            apply_pixel(std::span<float, 3>(colours.data() + 3 * x, 3));
+        srgb_decode_span(colours);
+        for (std::size_t x = 0; x < width; ++x) {
+            float* px = row.data() + 4 * x;
+            for (int c = 0; c < 3; ++c) px[c] = colours[3 * x + c] * px[3];
         }
     });
 }

@@ -1,0 +1,61 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+#include "raster/srgb.hpp"
+
+namespace raster {
+namespace {
+
+// The distance of two finite floats of one sign in units in the last place.
+std::int64_t ulps_apart(float a, float b) {
+    return std::abs(static_cast<std::int64_t>(std::bit_cast<std::int32_t>(a)) -
+                    std::bit_cast<std::int32_t>(b));
+}
+
+TEST(SrgbSpan, WithinAFewUnitsOfTheCurvesAndTheirOwnValuesPastTheTables) {
+    std::vector<float> values;
+    // every 61st float from 0 to 2.5, so that every table entry and the stretch between are hit
+    for (std::uint32_t bits = 0; bits <= std::bit_cast<std::uint32_t>(2.5f); bits += 61)
+        values.push_back(std::bit_cast<float>(bits));
+    for (const float v :
+         {0.0031308f, std::nextafter(0.0031308f, 1.0f), 0.04045f, std::nextafter(0.04045f, 1.0f),
+          0x1p-9f, 0x1p-5f, 1.0f, std::nextafter(2.0f, 0.0f), 2.0f})
+        values.push_back(v);
+    struct Curve {
+        const char* name;
+        float (*one)(float);
+        void (*span)(std::span<float>);
+        std::int64_t ulps;
+    };
+    for (const Curve curve : {Curve{"encode", srgb_encode, srgb_encode_span, 4},
+                              Curve{"decode", srgb_decode, srgb_decode_span, 2}}) {
+        std::vector<float> got = values;
+        curve.span(got);
+        std::int64_t worst = 0;
+        for (std::size_t i = 0; i < values.size(); ++i)
+            worst = std::max(worst, ulps_apart(got[i], curve.one(values[i])));
+        EXPECT_LE(worst, curve.ulps) << curve.name;
+        // the linear segments below, and values past the tables, keep the functions' bits
+        std::vector<float> outside = {-0.5f, -0.0f, 1e-30f, 0.001f,
+                                      2.0f,  7.5f,  1e30f,  std::numeric_limits<float>::infinity()};
+        std::vector<float> want = outside;
+        for (float& v : want) v = curve.one(v);
+        curve.span(outside);
+        for (std::size_t i = 0; i < want.size(); ++i)
+            EXPECT_EQ(std::bit_cast<std::uint32_t>(outside[i]),
+                      std::bit_cast<std::uint32_t>(want[i]))
+                << curve.name << " at " << i;
+        std::vector<float> nan = {std::numeric_limits<float>::quiet_NaN()};
+        curve.span(nan);
+        EXPECT_TRUE(std::isnan(nan[0])) << curve.name;
+    }
+}
+
+}  // namespace
+}  // namespace raster
