@@ -1,7 +1,8 @@
 #include "raster/row_loop.hpp"
 
-#if defined(__SANITIZE_THREAD__)
 #include <algorithm>
+
+#if defined(__SANITIZE_THREAD__)
 #include <atomic>
 #include <system_error>
 #include <thread>
@@ -9,6 +10,7 @@
 #else
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
+#include <tbb/task_arena.h>
 #endif
 
 namespace raster::detail {
@@ -21,6 +23,10 @@ namespace raster::detail {
 // caller and up to three helpers take rows from one counter, and the helpers are joined before
 // the loop returns. Rows of one loop stay unordered among themselves, so a row that touches
 // another's samples is still reported.
+std::size_t workers() {
+    return 4;
+}
+
 void run_rows(std::size_t rows, RowRangeBody body, void* context) {
     if (rows == 0) return;
     std::atomic<std::size_t> next{0};
@@ -42,6 +48,10 @@ void run_rows(std::size_t rows, RowRangeBody body, void* context) {
 
 #else
 
+std::size_t workers() {
+    return static_cast<std::size_t>(std::max(tbb::this_task_arena::max_concurrency(), 1));
+}
+
 void run_rows(std::size_t rows, RowRangeBody body, void* context) {
     if (rows == 0) return;
     tbb::parallel_for(tbb::blocked_range<std::size_t>(0, rows, 1),
@@ -53,3 +63,11 @@ void run_rows(std::size_t rows, RowRangeBody body, void* context) {
 #endif
 
 }  // namespace raster::detail
+
+namespace raster {
+
+std::size_t row_workers() {
+    return detail::workers();
+}
+
+}  // namespace raster

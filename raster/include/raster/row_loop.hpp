@@ -21,6 +21,10 @@ void run_rows(std::size_t rows, RowRangeBody body, void* context);
 
 }  // namespace detail
 
+// How many threads the pool runs rows on for the caller, at least 1: for work split into pieces
+// whose size may follow it (the pieces' results must not depend on their size).
+std::size_t row_workers();
+
 // Calls body(row) once for every row in 0 .. rows - 1 on the pool; nothing when rows is 0.
 template <class Body>
 void for_each_row(std::size_t rows, Body&& body) {
@@ -53,8 +57,7 @@ void for_each_picture_row_from_copy(PictureData& picture, Body&& body) {
     const std::size_t row = picture.width * picture.channels;
     if (row == 0 || picture.samples.size() < row * picture.height) return;
     const PictureData copy = picture;
-    for_each_picture_row(picture,
-                         [&](std::size_t y, std::span<float> out) { body(y, out, copy); });
+    for_each_picture_row(picture, [&](std::size_t y, std::span<float> out) { body(y, out, copy); });
 }
 
 }  // namespace raster

@@ -85,35 +85,36 @@ namespace {
 // Four-channel pixels in one register.
 using Pixel = float __attribute__((vector_size(16)));
 
-// box_blur_row on up to four rows of four channels at once: the rows' running sums are apart,
-// so each step's additions do not wait on each other; every sample gets box_blur_row's bits.
-void box_blur_pixel_rows(std::span<float* const> rows, std::size_t n, std::int64_t radius) {
-    constexpr std::size_t group = 4;
-    const std::size_t count = std::min(rows.size(), group);
+// box_blur_row on Count rows of four channels at once: the rows' running sums are apart, so each
+// step's additions do not wait on each other; every sample gets box_blur_row's bits.
+template <std::size_t Count>
+void box_blur_pixel_rows(float* const* rows, std::size_t n, std::int64_t radius) {
     const auto pad = static_cast<std::size_t>(radius + 1);
     const std::size_t padded = n + 2 * pad;
     // each row with radius + 1 held pixels on either side
-    std::vector<Pixel> source(count * padded);
-    for (std::size_t j = 0; j < count; ++j) {
+    std::vector<Pixel> source(Count * padded);
+    for (std::size_t j = 0; j < Count; ++j) {
         Pixel* src = source.data() + j * padded;
         std::memcpy(src + pad, rows[j], n * sizeof(Pixel));
         std::fill_n(src, pad, src[pad]);
         std::fill_n(src + pad + n, pad, src[pad + n - 1]);
     }
     const float inv = 1.0f / static_cast<float>(2 * radius + 1);
-    Pixel sum[group];
-    for (std::size_t j = 0; j < count; ++j) {
+    Pixel sum[Count];
+    for (std::size_t j = 0; j < Count; ++j) {
         sum[j] = Pixel{-0.0f, -0.0f, -0.0f, -0.0f};
         const Pixel* src = source.data() + j * padded;
         for (std::size_t k = 1; k < 2 * pad; ++k) sum[j] += src[k];
     }
-    for (std::size_t x = 0; x < n; ++x)
-        for (std::size_t j = 0; j < count; ++j) {
+    for (std::size_t x = 0; x < n; ++x) {
+#pragma GCC unroll 4
+        for (std::size_t j = 0; j < Count; ++j) {
             const Pixel* src = source.data() + j * padded + x;
             const Pixel out = inv * sum[j];
             std::memcpy(rows[j] + 4 * x, &out, sizeof out);
             sum[j] += src[2 * pad] - src[1];
         }
+    }
 }
 
 // Box passes of the given radii in turn along every row.
@@ -133,8 +134,13 @@ void box_blur_along_rows(PictureData& picture, std::span<const std::int64_t> rad
         float* rows[group];
         const std::size_t count = std::min(group, h - g * group);
         for (std::size_t j = 0; j < count; ++j) rows[j] = base + (g * group + j) * row;
-        for (const std::int64_t r : radii)
-            if (r > 0) box_blur_pixel_rows(std::span<float* const>(rows, count), n, r);
+        for (const std::int64_t r : radii) {
+            if (r <= 0) continue;
+            if (count == group)
+                box_blur_pixel_rows<group>(rows, n, r);
+            else
+                for (std::size_t j = 0; j < count; ++j) box_blur_pixel_rows<1>(rows + j, n, r);
+        }
     });
 }
 
@@ -219,10 +225,70 @@ class BoxCascade {
 void box_blurs(PictureData& picture, std::span<const std::int64_t> radii) {
     if (picture.width == 0 || picture.height == 0) return;
     box_blur_along_rows(picture, radii);
-    constexpr std::size_t strip = 256;
     const std::size_t row = picture.width * picture.channels;
+    const std::size_t strip = lanes::column_strip_samples(row);
     for_each_row((row + strip - 1) / strip, [&](std::size_t s) {
         BoxCascade(picture, s * strip, std::min(strip, row - s * strip), radii).run();
+    });
+}
+
+// The exact path in one sweep down each band of rows: every source row is convolved along
+// itself into a ring of 2 radius + 1 rows, and every output row is the weighted sum of the ring
+// rows around it, written over the picture once the rows below it that it reads are in the
+// ring. A band reads the source rows just outside it from copies taken before any band writes.
+void exact_blur(PictureData& picture, std::span<const float> kernel, std::size_t radius) {
+    const std::size_t channels = picture.channels, row = picture.width * channels;
+    const std::size_t height = picture.height, span = 2 * radius + 1;
+    const std::size_t bands =
+        std::clamp<std::size_t>(height / std::max<std::size_t>(span, 16), 1, row_workers());
+    const std::size_t band_rows = (height + bands - 1) / bands;
+    float* base = picture.samples.data();
+    // for the boundary at the top of band b (b >= 1), the source rows within radius of it
+    std::vector<float> halos(bands * 2 * radius * row);
+    const auto halo_row = [&](std::size_t b, std::size_t v) {
+        return halos.data() + ((b * 2 * radius) + (v + radius - b * band_rows)) * row;
+    };
+    for_each_row(bands, [&](std::size_t b) {
+        if (b == 0) return;
+        const std::size_t top = b * band_rows;
+        for (std::size_t v = top - std::min(top, radius); v < std::min(height, top + radius); ++v)
+            std::copy_n(base + v * row, row, halo_row(b, v));
+    });
+    for_each_row(bands, [&](std::size_t b) {
+        const std::size_t first = b * band_rows, last = std::min(height, first + band_rows);
+        if (first >= last) return;
+        const auto source = [&](std::size_t v) -> const float* {
+            if (v < first) return halo_row(b, v);
+            if (v >= last) return halo_row(b + 1, v);
+            return base + v * row;
+        };
+        std::vector<float> ring(span * row);
+        std::vector<float> padded((picture.width + 2 * radius) * channels);
+        std::vector<const float*> taps(span);
+        const auto clamped = [&](std::int64_t v) {
+            return static_cast<std::size_t>(
+                std::clamp<std::int64_t>(v, 0, static_cast<std::int64_t>(height) - 1));
+        };
+        std::size_t made = first - std::min(first, radius);
+        for (std::size_t y = first; y < last; ++y) {
+            for (; made <= std::min(height - 1, y + radius); ++made) {
+                const float* src = source(made);
+                std::copy_n(src, row, padded.data() + radius * channels);
+                for (std::size_t i = 0; i < radius; ++i) {
+                    std::copy_n(src, channels, padded.data() + i * channels);
+                    std::copy_n(src + row - channels, channels,
+                                padded.data() + row + (radius + i) * channels);
+                }
+                for (std::size_t k = 0; k < span; ++k) taps[k] = padded.data() + k * channels;
+                lanes::weighted_tap_sum(taps.data(), kernel.data(), span,
+                                        ring.data() + made % span * row, row);
+            }
+            for (std::size_t k = 0; k < span; ++k)
+                taps[k] = ring.data() + clamped(static_cast<std::int64_t>(y + k) -
+                                                static_cast<std::int64_t>(radius)) %
+                                            span * row;
+            lanes::weighted_tap_sum(taps.data(), kernel.data(), span, base + y * row, row);
+        }
     });
 }
 
@@ -242,18 +308,7 @@ void gaussian_blur(PictureData& picture, float sigma) {
             return;
         case GaussianPlan::Path::exact: {
             const std::vector<float> kernel = gaussian_weights(sigma, plan.radius);
-            const auto radius = static_cast<std::size_t>(plan.radius);
-            lanes::along_rows(picture, radius, lanes::Outside::held,
-                              [&](std::span<const float* const> taps, float* out, std::size_t len) {
-                                  lanes::weighted_tap_sum(taps.data(), kernel.data(), taps.size(),
-                                                          out, len);
-                              });
-            lanes::down_columns(picture, radius, lanes::Outside::held,
-                                [&](lanes::ColumnStrip& strip, std::size_t y, float* out) {
-                                    const auto taps = strip.taps(y, radius);
-                                    lanes::weighted_tap_sum(taps.data(), kernel.data(), taps.size(),
-                                                            out, strip.size());
-                                });
+            exact_blur(picture, kernel, static_cast<std::size_t>(plan.radius));
             return;
         }
         case GaussianPlan::Path::boxes: {

@@ -64,14 +64,20 @@ class ColumnStrip {
     std::vector<const float*> taps_;
 };
 
+// The samples across one column strip of rows of `row` samples: wide strips for few threads, so
+// that each row of a strip is one long run, and at least four strips a thread for many.
+inline std::size_t column_strip_samples(std::size_t row) {
+    return std::clamp<std::size_t>((row / (4 * row_workers()) + 63) / 64 * 64, 256, 2048);
+}
+
 // body(strip, y, out) for every row y of every column strip, rows of a strip in order from the
 // top, where out = strip.begin_row(y) must be filled with the strip's output samples of row y.
 // `depth` is how many rows above the current one body reads through strip.source.
 template <class Body>
 void down_columns(PictureData& picture, std::size_t depth, Outside outside, Body&& body) {
-    constexpr std::size_t strip_samples = 256;
     const std::size_t row = picture.width * picture.channels;
     if (row == 0 || picture.height == 0) return;
+    const std::size_t strip_samples = column_strip_samples(row);
     for_each_row((row + strip_samples - 1) / strip_samples, [&](std::size_t s) {
         const std::size_t first = s * strip_samples;
         ColumnStrip strip(picture, first, std::min(strip_samples, row - first), depth, outside);
