@@ -284,6 +284,11 @@ TEST(Otio, HostileDocuments) {
               std::unexpected(base::MediaError::limit("the file nests too deeply")));
     EXPECT_EQ(read(p, std::string(64 << 20, '[')),
               std::unexpected(base::MediaError::limit("the file nests too deeply")));
+    // Values are bounded before anything is built: 80 a clip the reader takes, and a million.
+    std::string values = "[0";
+    for (int i = 0; i < 17000000; ++i) values += ",0";
+    EXPECT_EQ(read(p, values + "]"),
+              std::unexpected(base::MediaError::limit("the file holds too many values")));
     EXPECT_EQ(read(p, "[1]"),
               std::unexpected(base::MediaError::parse("not an OpenTimelineIO timeline")));
     EXPECT_EQ(read(p, R"({"OTIO_SCHEMA": "SerializableCollection.1", "children": [1]})"),

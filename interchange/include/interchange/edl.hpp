@@ -15,8 +15,10 @@
 
 namespace interchange {
 
-// The sequence `sequence` of the list as EDL text, timecodes at its own rate; Invalid "no such
-// sequence". The warnings are in the order met.
+// The sequence `sequence` of the list as EDL text, timecodes at its own rate, what lies past the
+// last timecode a list holds left out; Invalid "no such sequence", Limit "the sequence is too
+// large for this kind of file" for a list its reader would refuse under timeline_limits. The
+// warnings are in the order met.
 std::expected<TimelineText, base::MediaError> write_edl(const document::MediaList& media,
                                                         const document::SequenceList& sequences,
                                                         std::uint64_t sequence);

@@ -15,7 +15,8 @@
 namespace interchange {
 
 // The sequence `sequence` of the list; Invalid "no such sequence", Limit "too many different
-// media formats" past 32. The warnings are sorted without repeats.
+// media formats" past 32, Limit "the sequence is too large for this kind of file" for a document
+// its reader would refuse under timeline_limits. The warnings are sorted without repeats.
 std::expected<TimelineText, base::MediaError> write_fcpxml(const document::MediaList& media,
                                                            const document::SequenceList& sequences,
                                                            std::uint64_t sequence);

@@ -14,8 +14,9 @@
 
 namespace interchange {
 
-// The sequence `sequence` of the list; Invalid "no such sequence". The warnings are sorted
-// without repeats.
+// The sequence `sequence` of the list; Invalid "no such sequence", Limit "the sequence is too
+// large for this kind of file" for a document its reader would refuse under timeline_limits. The
+// warnings are sorted without repeats.
 std::expected<TimelineText, base::MediaError> write_xmeml(const document::MediaList& media,
                                                           const document::SequenceList& sequences,
                                                           std::uint64_t sequence);
