@@ -1,23 +1,26 @@
-// Timeline files beside the OpenTimelineIO C++ core's figures measured on the project's machine.
+// Timeline files beside Python's json module doing the same text's share of the work, timed in
+// the same repetition (the OpenTimelineIO core is not packaged for Debian, so it cannot run here).
 //
 // "Otio/Read/<clips>" reads a synthetic OpenTimelineIO file into a new sequence: 10,000 clips
 // on 4 video tracks, or 100,000 on 10; each clip a Clip.2 named clip_<track>_<i> with a
 // 16-character metadata note, one Marker.1 and an ExternalReference, its ranges at 30 fps. It
-// reports the ratio of our time to the core's (0.34 s and 3.28 s; the core peaks at 1.2 GB on
-// the larger file) and the process's peak resident size. The file is written more compactly
-// than Python's json with indent 4 (10 MB for 10,000 clips against about 30 MB), and the
-// larger one, beyond the 64 MiB an import takes, is read under a raised size limit. "Otio/Write"
-// writes the 10,000-clip sequence (the core takes 0.43 s). Reading FCPXML is measured beside
-// xmllint in fcpxml_memory_bench.
+// reports the ratio of our time to `json.loads` of the same text ("vs_python_json") and the
+// process's peak resident size. The larger file, beyond the 64 MiB an import takes, is read
+// under a raised size limit. "Otio/Write" writes the 10,000-clip sequence beside `json.dumps`
+// of the same file's objects with indent 4. Reading FCPXML is measured beside xmllint in
+// fcpxml_memory_bench.
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
 #include <chrono>
+#include <cstdio>
+#include <fstream>
 #include <string>
 
 #include "document/project.hpp"
 #include "interchange/otio.hpp"
+#include "scratch_folder.hpp"
 
 namespace {
 
@@ -26,6 +29,42 @@ double peak_megabytes() {
     ::getrusage(RUSAGE_SELF, &usage);
     return double(usage.ru_maxrss) / 1024.0;
 }
+
+double seconds_since(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Python's json module's seconds for `work` on the objects of `text` ("loads" or "dumps"),
+// timed inside the interpreter so that its start is not counted; 0 when Python fails.
+class PythonJson {
+  public:
+    explicit PythonJson(const std::string& text) {
+        std::ofstream(folder_ / "timeline.otio", std::ios::binary) << text;
+    }
+
+    double seconds(const char* work) const {
+        const std::string script =
+            "import json, sys, time\n"
+            "text = open(sys.argv[1], 'rb').read()\n"
+            "if sys.argv[2] == 'loads':\n"
+            "    start = time.perf_counter(); json.loads(text)\n"
+            "else:\n"
+            "    value = json.loads(text); start = time.perf_counter(); json.dumps(value, "
+            "indent=4)\n"
+            "print(time.perf_counter() - start)\n";
+        std::ofstream(folder_ / "time_json.py") << script;
+        const std::string command = std::string(LUMORA_PYTHON) + " '" + (folder_ / "time_json.py") +
+                                    "' '" + (folder_ / "timeline.otio") + "' " + work;
+        FILE* pipe = ::popen(command.c_str(), "r");
+        if (pipe == nullptr) return 0;
+        double seconds = 0;
+        if (std::fscanf(pipe, "%lf", &seconds) != 1) seconds = 0;
+        return ::pclose(pipe) == 0 ? seconds : 0;
+    }
+
+  private:
+    bench::ScratchFolder folder_;
+};
 
 std::string rational(double value) {
     return "{\"OTIO_SCHEMA\": \"RationalTime.1\", \"rate\": 30.0, \"value\": " +
@@ -63,56 +102,79 @@ std::string synthetic_otio(int tracks, int clips_per_track) {
     return text + "]}}";
 }
 
-void OtioRead(benchmark::State& state, int tracks, double core_seconds) {
+void OtioRead(benchmark::State& state, int tracks) {
     const int clips = int(state.range(0));
     const std::string text = synthetic_otio(tracks, clips / tracks);
+    const PythonJson python(text);
     // The larger file is beyond what an import takes (64 MiB); the parse is measured anyway.
     base::MediaLimits limits;
     limits.max_text_bytes = std::uint64_t{1} << 30;
-    double total = 0;
+    double ours = 0, theirs = 0;
     for (auto _ : state) {
+        theirs += python.seconds("loads");
         document::Project project;
         const auto start = std::chrono::steady_clock::now();
         auto read = interchange::read_otio(project, text, limits, 1920, 1080);
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double taken = seconds_since(start);
+        ours += taken;
+        state.SetIterationTime(taken);
         if (!read) state.SkipWithError(read.error().text().c_str());
         benchmark::DoNotOptimize(project);
     }
+    if (theirs == 0) return state.SkipWithError("Python's json module could not read the text");
     state.counters["MB"] = double(text.size()) / 1e6;
-    state.counters["ratio_to_core"] = total / double(state.iterations()) / core_seconds;
+    state.counters["vs_python_json"] = ours / theirs;
     state.counters["peak_MB"] = peak_megabytes();
 }
 
 void OtioRead10k(benchmark::State& state) {
-    OtioRead(state, 4, 0.34);
+    OtioRead(state, 4);
 }
 void OtioRead100k(benchmark::State& state) {
-    OtioRead(state, 10, 3.28);
+    OtioRead(state, 10);
 }
 
 void OtioWrite(benchmark::State& state) {
     document::Project project;
-    const auto read = interchange::read_otio(project, synthetic_otio(4, 2500), {}, 1920, 1080);
+    const std::string text = synthetic_otio(4, 2500);
+    const auto read = interchange::read_otio(project, text, {}, 1920, 1080);
     if (!read) return state.SkipWithError(read.error().text().c_str());
-    double total = 0;
+    const PythonJson python(text);
+    double ours = 0, theirs = 0;
     for (auto _ : state) {
+        theirs += python.seconds("dumps");
         const auto start = std::chrono::steady_clock::now();
         auto written = interchange::write_otio(project.timeline.media, project.timeline.sequences,
                                                read->sequence);
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double taken = seconds_since(start);
+        ours += taken;
+        state.SetIterationTime(taken);
         benchmark::DoNotOptimize(written);
     }
-    state.counters["ratio_to_core"] = total / double(state.iterations()) / 0.43;
+    if (theirs == 0) return state.SkipWithError("Python's json module could not write the text");
+    state.counters["vs_python_json"] = ours / theirs;
 }
 
 }  // namespace
 
-BENCHMARK(OtioRead10k)->Name("Otio/Read")->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(OtioRead10k)
+    ->Name("Otio/Read")
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(3);
 BENCHMARK(OtioRead100k)
     ->Name("Otio/Read")
     ->Arg(100000)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(1);
-BENCHMARK(OtioWrite)->Name("Otio/Write")->Unit(benchmark::kMillisecond);
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(3);
+BENCHMARK(OtioWrite)
+    ->Name("Otio/Write")
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Repetitions(3);
 
 BENCHMARK_MAIN();

@@ -1,7 +1,9 @@
 // Frames per second of the video track reader on a 1080p H.264 file, sequentially and when
-// scrubbing at random, beside `ffmpeg -i f -f null -` decoding the same frames of the same file
-// (the practical limit), and beside ffmpeg scaling them to full-range two-plane 4:2:0 for the
-// two-plane walk: the first 300 frames, or fewer when the file holds fewer.
+// scrubbing at random. Each sequential walk (the first 300 frames, or fewer when the file holds
+// fewer) is paired, repetition by repetition, with ffmpeg decoding the same frames and
+// converting them as the walk does: to full-range B, G, R, A for the packed walk, to full-range
+// two-plane 4:2:0 for the two-plane walk. "vs_ffmpeg" is our time over ffmpeg's. `ffmpeg -f null`
+// decoding alone, with no conversion, is the practical limit of the decoder.
 //
 // LUMORA_BENCH_VIDEO_FILE names the file; by default a 10-second testsrc2 clip is made on the
 // first run as lumora-video-bench.mp4 in the temporary folder, and kept for later runs.
@@ -51,17 +53,47 @@ std::int64_t walk_frames(benchmark::State& state) {
     return frames;
 }
 
+double seconds_since(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// ffmpeg decoding the walk's frames, through the filter graph `filters` when it is not empty.
+std::string ffmpeg_command(std::int64_t frames, const std::string& filters) {
+    return "ffmpeg -nostdin -v error -i '" + bench_file().string() + "' -frames:v " +
+           std::to_string(frames) + (filters.empty() ? "" : " -vf " + filters) + " -f null -";
+}
+
+// The ffmpeg filters that convert as the reader does for `layout`: bicubic, to full range.
+std::string same_conversion(media::PlaneLayout layout) {
+    return std::string("scale=flags=bicubic:in_range=tv:out_range=full,format=") +
+           (layout == media::PlaneLayout::Packed ? "bgra" : "nv12");
+}
+
 void BM_SequentialDecode(benchmark::State& state) {
     const auto layout = static_cast<media::PlaneLayout>(state.range(0));
     const std::int64_t frames = walk_frames(state);
+    const std::string peer = ffmpeg_command(frames, same_conversion(layout));
+    double ours = 0, theirs = 0;
     for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        if (std::system(peer.c_str()) != 0) return state.SkipWithError("ffmpeg failed");
+        theirs += seconds_since(start);
+        start = std::chrono::steady_clock::now();
         media::VideoReader reader = open_reader(state, layout);
         for (std::int64_t k = 0; k < clip_frames; ++k)
             benchmark::DoNotOptimize(reader.frame_at(base::Time{k, 30}));
+        ours += seconds_since(start);
+        state.SetIterationTime(seconds_since(start));
     }
     state.SetItemsProcessed(state.iterations() * frames);
+    state.counters["vs_ffmpeg"] = ours / theirs;
 }
-BENCHMARK(BM_SequentialDecode)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SequentialDecode)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Repetitions(3);
 
 void BM_RandomScrub(benchmark::State& state) {
     media::VideoReader reader = open_reader(state, media::PlaneLayout::Packed);
@@ -75,27 +107,13 @@ BENCHMARK(BM_RandomScrub)->Unit(benchmark::kMillisecond)->UseRealTime();
 // The ffmpeg program decoding the frames of the sequential walk and throwing them away.
 void BM_FfmpegNull(benchmark::State& state) {
     const std::int64_t frames = walk_frames(state);
-    const std::string command = "ffmpeg -nostdin -v error -i '" + bench_file().string() +
-                                "' -frames:v " + std::to_string(frames) + " -f null -";
+    const std::string command = ffmpeg_command(frames, "");
     for (auto _ : state) {
         if (std::system(command.c_str()) != 0) state.SkipWithError("ffmpeg failed");
     }
     state.SetItemsProcessed(state.iterations() * frames);
 }
 BENCHMARK(BM_FfmpegNull)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// ffmpeg decoding the same frames into full-range two-plane 4:2:0, as the two-plane walk does.
-void BM_FfmpegTwoPlane(benchmark::State& state) {
-    const std::int64_t frames = walk_frames(state);
-    const std::string command = "ffmpeg -nostdin -v error -i '" + bench_file().string() +
-                                "' -frames:v " + std::to_string(frames) +
-                                " -vf scale=in_range=tv:out_range=full,format=nv12 -f null -";
-    for (auto _ : state) {
-        if (std::system(command.c_str()) != 0) state.SkipWithError("ffmpeg failed");
-    }
-    state.SetItemsProcessed(state.iterations() * frames);
-}
-BENCHMARK(BM_FfmpegTwoPlane)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
