@@ -28,7 +28,23 @@ def descendants(root):
             stack.extend(node.getChildAtIndex(i) for i in range(node.childCount))
 
 
-def find(role, name, seconds=60):
+def wait_for_registry(seconds=60):
+    """Starts the session's accessibility bus and registry, as a screen reader's first call does,
+    and waits until the registry answers. A program that comes up while the registry is still
+    starting can miss being listed for good."""
+    import pyatspi
+
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        try:
+            pyatspi.Registry.getDesktop(0).childCount
+            return True
+        except Exception:
+            time.sleep(0.2)
+    return False
+
+
+def lookup(role, name, seconds):
     import pyatspi
 
     end = time.monotonic() + seconds
@@ -40,8 +56,15 @@ def find(role, name, seconds=60):
                 if node.name == name and node.getRoleName() == role:
                     return node
         time.sleep(0.2)
-    print(f"no {role} {name!r} on the accessibility bus")
-    sys.exit(1)
+    return None
+
+
+def find(role, name, seconds=60):
+    node = lookup(role, name, seconds)
+    if node is None:
+        print(f"no {role} {name!r} on the accessibility bus")
+        sys.exit(1)
+    return node
 
 
 def centre(node):
@@ -49,6 +72,19 @@ def centre(node):
 
     box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
     return str(box.x + box.width // 2), str(box.y + box.height // 2)
+
+
+def start_listed(lumora, env, tries=3):
+    """Starts the program and waits for its window on the accessibility bus; a start that is never
+    listed is ended and made again. Returns the running program, or None."""
+    for _ in range(tries):
+        program = subprocess.Popen([lumora], env=env, stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.DEVNULL)
+        if lookup("push button", "Menu", 30) is not None:
+            return program
+        program.kill()
+        program.wait()
+    return None
 
 
 def inner(lumora, scratch, end):
@@ -67,10 +103,14 @@ def inner(lumora, scratch, end):
     if "XAUTHORITY" in os.environ:  # xvfb-run's key to the display
         env["XAUTHORITY"] = os.environ["XAUTHORITY"]
     os.makedirs(env["TMPDIR"], exist_ok=True)
-    program = subprocess.Popen([lumora], env=env, stdout=subprocess.DEVNULL,
-                               stderr=subprocess.DEVNULL)
+    if not wait_for_registry():
+        print("the accessibility registry never answered")
+        return 1
+    program = start_listed(lumora, env)
+    if program is None:
+        print("no push button 'Menu' on the accessibility bus")
+        return 1
     try:
-        find("push button", "Menu")
         subprocess.run(["xdotool", "key", "ctrl+comma"], check=True)
         x, y = centre(find("push button", "Appearance"))
         subprocess.run(["xdotool", "mousemove", x, y, "click", "1"], check=True)

@@ -40,6 +40,35 @@ def find_application(name, seconds):
     return None
 
 
+def wait_for_registry(seconds=60):
+    """Starts the session's accessibility bus and registry, as a screen reader's first call does,
+    and waits until the registry answers. A program that comes up while the registry is still
+    starting can miss being listed for good."""
+    import pyatspi
+
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        try:
+            pyatspi.Registry.getDesktop(0).childCount
+            return True
+        except Exception:
+            time.sleep(0.25)
+    return False
+
+
+def start_listed(gallery_path, env, tries=3):
+    """Starts the gallery and waits for its page on the accessibility bus; a start that is never
+    listed is ended and made again. Returns the running gallery and its application node."""
+    for _ in range(tries):
+        gallery = subprocess.Popen([gallery_path, "--show-widgets"], env=env)
+        app = find_application(os.path.basename(gallery_path), 30)
+        if app is not None:
+            return gallery, app
+        gallery.kill()
+        gallery.wait()
+    return None, None
+
+
 def start_display(program):
     """Starts Xvfb on a display number it picks itself; returns the server and the number."""
     read, write = os.pipe()
@@ -56,12 +85,14 @@ def main():
         return outer(*sys.argv[1:4])
     gallery_path = sys.argv[2]
     env = dict(os.environ, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
-    gallery = subprocess.Popen([gallery_path, "--show-widgets"], env=env)
+    if not wait_for_registry():
+        print("the accessibility registry never answered")
+        return 1
+    gallery, app = start_listed(gallery_path, env)
+    if gallery is None:
+        print("the gallery never showed its widgets on the accessibility bus")
+        return 1
     try:
-        app = find_application(os.path.basename(gallery_path), 60)
-        if app is None:
-            print("the gallery never showed its widgets on the accessibility bus")
-            return 1
         import pyatspi
 
         found = {}
