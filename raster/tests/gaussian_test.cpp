@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <span>
@@ -96,6 +97,56 @@ TEST(GaussianBlur, EqualsTheSampledGaussianAndTheBoxMeansOfNumpy) {
         PictureData boxed = thin;
         gaussian_blur(boxed, 25);
         EXPECT_LT(test::max_difference(boxed.samples, test::reference(thin, boxes_of(25))), 1e-4);
+    }
+}
+
+// The exact path as two plain passes, each output sample summed from +0 over its taps in order
+// (edges held): along the rows, then down the columns.
+PictureData two_plain_passes(const PictureData& source, float sigma) {
+    const std::vector<float> w = gaussian_weights(sigma, gaussian_plan(sigma).radius);
+    const auto r = static_cast<std::int64_t>(w.size() / 2);
+    const auto width = static_cast<std::int64_t>(source.width);
+    const auto height = static_cast<std::int64_t>(source.height);
+    const auto at = [&](const PictureData& p, std::int64_t x, std::int64_t y, std::size_t c) {
+        x = std::clamp<std::int64_t>(x, 0, width - 1);
+        y = std::clamp<std::int64_t>(y, 0, height - 1);
+        return p.samples[static_cast<std::size_t>(y * width + x) * 4 + c];
+    };
+    PictureData along = source, down = source;
+    for (const bool rows : {true, false}) {
+        const PictureData& from = rows ? source : along;
+        PictureData& to = rows ? along : down;
+        for (std::int64_t y = 0; y < height; ++y)
+            for (std::int64_t x = 0; x < width; ++x)
+                for (std::size_t c = 0; c < 4; ++c) {
+                    float a = 0.0f;
+                    for (std::int64_t k = -r; k <= r; ++k)
+                        a = (rows ? at(from, x + k, y, c) : at(from, x, y + k, c)) *
+                                w[static_cast<std::size_t>(k + r)] +
+                            a;
+                    to.samples[static_cast<std::size_t>(y * width + x) * 4 + c] = a;
+                }
+    }
+    return down;
+}
+
+// The sweep (bands, the ring, output rows made in groups, eight-lane loops) gives the bits of
+// the two plain passes, whatever the height left for the last group and on any pool.
+TEST(GaussianBlur, TheExactPathHasTheBitsOfTwoPlainPasses) {
+    struct Case {
+        std::uint64_t width, height;
+        float sigma;
+    };
+    for (const Case& c : {Case{67, 41, 4.0f}, Case{13, 6, 1.0f}, Case{150, 23, 2.5f},
+                          Case{5, 90, 8.0f}, Case{33, 2, 0.7f}, Case{40, 203, 1.0f}}) {
+        const PictureData source = test::random_picture(c.width, c.height, 17, 2.0f);
+        const PictureData expected = two_plain_passes(source, c.sigma);
+        PictureData p = source;
+        gaussian_blur(p, c.sigma);
+        EXPECT_TRUE(test::same_bits(p, expected)) << c.width << "x" << c.height << " " << c.sigma;
+        EXPECT_TRUE(
+            test::same_on_any_pool(as_cpu_effect(LayerEffect(BlurEffect{c.sigma})), source, {}))
+            << c.width << "x" << c.height;
     }
 }
 

@@ -233,12 +233,15 @@ void box_blurs(PictureData& picture, std::span<const std::int64_t> radii) {
 }
 
 // The exact path in one sweep down each band of rows: every source row is convolved along
-// itself into a ring of 2 radius + 1 rows, and every output row is the weighted sum of the ring
+// itself into a ring of rows, and each group of output rows is the weighted sum of the ring
 // rows around it, written over the picture once the rows below it that it reads are in the
 // ring. A band reads the source rows just outside it from copies taken before any band writes.
 void exact_blur(PictureData& picture, std::span<const float> kernel, std::size_t radius) {
     const std::size_t channels = picture.channels, row = picture.width * channels;
     const std::size_t height = picture.height, span = 2 * radius + 1;
+    // output rows made together, each ring row read once for all of them
+    constexpr std::size_t group = 4;
+    const std::size_t slots = span + group - 1;
     const std::size_t bands =
         std::clamp<std::size_t>(height / std::max<std::size_t>(span, 16), 1, row_workers());
     const std::size_t band_rows = (height + bands - 1) / bands;
@@ -262,16 +265,17 @@ void exact_blur(PictureData& picture, std::span<const float> kernel, std::size_t
             if (v >= last) return halo_row(b + 1, v);
             return base + v * row;
         };
-        std::vector<float> ring(span * row);
+        std::vector<float> ring(slots * row);
         std::vector<float> padded((picture.width + 2 * radius) * channels);
-        std::vector<const float*> taps(span);
+        std::vector<const float*> taps(slots);
         const auto clamped = [&](std::int64_t v) {
             return static_cast<std::size_t>(
                 std::clamp<std::int64_t>(v, 0, static_cast<std::int64_t>(height) - 1));
         };
         std::size_t made = first - std::min(first, radius);
-        for (std::size_t y = first; y < last; ++y) {
-            for (; made <= std::min(height - 1, y + radius); ++made) {
+        for (std::size_t y = first; y < last; y += group) {
+            const std::size_t outputs = std::min(group, last - y);
+            for (; made <= std::min(height - 1, y + outputs - 1 + radius); ++made) {
                 const float* src = source(made);
                 std::copy_n(src, row, padded.data() + radius * channels);
                 for (std::size_t i = 0; i < radius; ++i) {
@@ -281,13 +285,15 @@ void exact_blur(PictureData& picture, std::span<const float> kernel, std::size_t
                 }
                 for (std::size_t k = 0; k < span; ++k) taps[k] = padded.data() + k * channels;
                 lanes::weighted_tap_sum(taps.data(), kernel.data(), span,
-                                        ring.data() + made % span * row, row);
+                                        ring.data() + made % slots * row, row);
             }
-            for (std::size_t k = 0; k < span; ++k)
-                taps[k] = ring.data() + clamped(static_cast<std::int64_t>(y + k) -
+            for (std::size_t i = 0; i < span + outputs - 1; ++i)
+                taps[i] = ring.data() + clamped(static_cast<std::int64_t>(y + i) -
                                                 static_cast<std::int64_t>(radius)) %
-                                            span * row;
-            lanes::weighted_tap_sum(taps.data(), kernel.data(), span, base + y * row, row);
+                                            slots * row;
+            float* outs[group];
+            for (std::size_t m = 0; m < outputs; ++m) outs[m] = base + (y + m) * row;
+            lanes::weighted_window_sums(taps.data(), kernel.data(), span, outs, outputs, row);
         }
     });
 }

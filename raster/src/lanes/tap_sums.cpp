@@ -1,6 +1,7 @@
 #include "lanes/tap_sums.hpp"
 
 #include <cstring>
+#include <utility>
 
 // The helpers below pass eight-lane vectors by value; they are inlined into their callers, so the
 // calling convention of such values on the baseline target never applies.
@@ -25,7 +26,102 @@ inline void store(float* p, Lanes v) {
     std::memcpy(p, &v, sizeof v);
 }
 
+// Windows sliding down a list of rows: window m takes rows m .. m + count - 1, row i as its tap
+// i - m, over Width vectors from sample s; each row is read once for all the windows it falls
+// in. The sums keep weighted_tap_sum's order, so every window gets its bits.
+template <std::size_t Outputs, std::size_t Width>
+struct Windows {
+    Lanes a[Outputs][Width];
+
+    // Row i into the windows First .. Last.
+    template <std::size_t First, std::size_t Last>
+    [[gnu::always_inline]] void take(const float* row, const float* weights, std::size_t i) {
+        Lanes v[Width];
+#pragma GCC unroll 8
+        for (std::size_t j = 0; j < Width; ++j) v[j] = load(row + j * lanes);
+#pragma GCC unroll 8
+        for (std::size_t m = First; m <= Last; ++m) {
+            const float w = weights[i - m];
+#pragma GCC unroll 8
+            for (std::size_t j = 0; j < Width; ++j) a[m][j] = v[j] * w + a[m][j];
+        }
+    }
+
+    // The rows before Outputs - 1, which only the windows that have begun take.
+    template <std::size_t... I>
+    [[gnu::always_inline]] void head([[maybe_unused]] const float* const* rows,
+                                     [[maybe_unused]] std::size_t s,
+                                     [[maybe_unused]] const float* weights,
+                                     std::index_sequence<I...>) {
+        (take<0, I>(rows[I] + s, weights, I), ...);
+    }
+
+    // The rows from count on, which only the windows that have not ended take.
+    template <std::size_t... I>
+    [[gnu::always_inline]] void tail([[maybe_unused]] const float* const* rows,
+                                     [[maybe_unused]] std::size_t s,
+                                     [[maybe_unused]] const float* weights,
+                                     [[maybe_unused]] std::size_t count,
+                                     std::index_sequence<I...>) {
+        (take<I + 1, Outputs - 1>(rows[count + I] + s, weights, count + I), ...);
+    }
+
+    // Every window's sum, for count >= Outputs - 1.
+    [[gnu::always_inline]] void run(const float* const* rows, std::size_t s, const float* weights,
+                                    std::size_t count) {
+#pragma GCC unroll 8
+        for (std::size_t m = 0; m < Outputs; ++m)
+#pragma GCC unroll 8
+            for (std::size_t j = 0; j < Width; ++j) a[m][j] = Lanes{};
+        head(rows, s, weights, std::make_index_sequence<Outputs - 1>());
+        for (std::size_t i = Outputs - 1; i < count; ++i)
+            take<0, Outputs - 1>(rows[i] + s, weights, i);
+        tail(rows, s, weights, count, std::make_index_sequence<Outputs - 1>());
+    }
+};
+
+template <std::size_t Outputs>
+[[gnu::always_inline]] inline void window_sums(const float* const* rows, const float* weights,
+                                               std::size_t count, float* const* outs,
+                                               std::size_t len) {
+    // eight (six for three windows) accumulators, so that no vector leaves the registers
+    constexpr std::size_t width = Outputs == 3 ? 2 : 8 / Outputs;
+    std::size_t s = 0;
+    if (count + 1 >= Outputs)
+        for (; s + width * lanes <= len; s += width * lanes) {
+            Windows<Outputs, width> w;
+            w.run(rows, s, weights, count);
+#pragma GCC unroll 8
+            for (std::size_t m = 0; m < Outputs; ++m)
+#pragma GCC unroll 8
+                for (std::size_t j = 0; j < width; ++j) store(outs[m] + s + j * lanes, w.a[m][j]);
+        }
+    for (std::size_t m = 0; m < Outputs; ++m)
+        for (std::size_t t = s; t < len; ++t) {
+            float a = 0.0f;
+            for (std::size_t k = 0; k < count; ++k) a = rows[m + k][t] * weights[k] + a;
+            outs[m][t] = a;
+        }
+}
+
 }  // namespace
+
+__attribute__((target_clones("avx2", "default"))) void weighted_window_sums(
+    const float* const* rows, const float* weights, std::size_t count, float* const* outs,
+    std::size_t outputs, std::size_t len) {
+    for (; outputs >= 4; outputs -= 4, rows += 4, outs += 4)
+        window_sums<4>(rows, weights, count, outs, len);
+    switch (outputs) {
+        case 3:
+            return window_sums<3>(rows, weights, count, outs, len);
+        case 2:
+            return window_sums<2>(rows, weights, count, outs, len);
+        case 1:
+            return window_sums<1>(rows, weights, count, outs, len);
+        default:
+            return;
+    }
+}
 
 __attribute__((target_clones("avx2", "default"))) void weighted_tap_sum(const float* const* taps,
                                                                         const float* weights,

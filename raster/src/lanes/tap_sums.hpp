@@ -12,6 +12,12 @@ namespace raster::lanes {
 void weighted_tap_sum(const float* const* taps, const float* weights, std::size_t count, float* out,
                       std::size_t len);
 
+// weighted_tap_sum for `outputs` windows sliding one row at a time: outs[m] takes the taps
+// rows[m] .. rows[m + count - 1], so rows holds count + outputs - 1 pointers. Each row is read
+// once for all the windows it falls in; every output sample gets weighted_tap_sum's bits.
+void weighted_window_sums(const float* const* rows, const float* weights, std::size_t count,
+                          float* const* outs, std::size_t outputs, std::size_t len);
+
 // out[s] = start, then the larger (grow) or smaller of out[s] and taps[k][s] for k in order;
 // a NaN tap leaves out[s] alone.
 void tap_extreme(const float* const* taps, std::size_t count, bool grow, float start, float* out,
