@@ -4,6 +4,7 @@
 #include "ui/i18n/language.hpp"
 #include "ui/theme/advanced_mode.hpp"
 #include "ui/theme/appearance.hpp"
+#include "ui/theme/recent_colours.hpp"
 #include "ui/theme/tip.hpp"
 
 namespace shell {
@@ -75,13 +76,37 @@ void update_preferences(const std::shared_ptr<const PreferencesRecord>& installe
     app.refresh_windows();
 }
 
-void set_advanced_preference(bool on, pui::App& app) {
+void change_shell_preferences(pui::App& app, const pui::Fn<void(ShellPreferences&)>& change) {
     auto installed = installed_preferences(app);
     ShellPreferences common = installed ? installed->base() : ShellPreferences{};
-    common.advanced = on;
+    change(common);
     auto next =
         installed ? installed->with_base(common) : std::make_shared<const ShellPreferences>(common);
     update_preferences(installed, std::move(next), app);
+}
+
+void change_app_preferences(pui::App& app, const pui::Fn<void(Preferences&)>& change) {
+    Preferences next = Preferences::global_or_default(app);
+    change(next);
+    update_preferences(installed_preferences(app), std::make_shared<const Preferences>(next), app);
+}
+
+void set_advanced_preference(bool on, pui::App& app) {
+    change_shell_preferences(app, [on](ShellPreferences& common) { common.advanced = on; });
+}
+
+ui::RecentColours recent_colours_load(pui::App& app) {
+    const auto installed = installed_preferences(app);
+    return installed ? installed->base().recent_colors : ui::RecentColours{};
+}
+
+void recent_colours_store(const ui::RecentColours& colours, pui::App& app) {
+    change_shell_preferences(app,
+                             [&](ShellPreferences& common) { common.recent_colors = colours; });
+}
+
+void install_recent_colours_store(pui::App& app) {
+    app.set_global(ui::RecentColorsStore{&recent_colours_load, &recent_colours_store});
 }
 
 bool flush_preference_saves(pui::App& app, std::chrono::milliseconds limit) {

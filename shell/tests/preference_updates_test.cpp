@@ -13,6 +13,7 @@
 #include "platform/ui/ui.hpp"
 #include "shell/reduce_motion.hpp"
 #include "ui/theme/advanced_mode.hpp"
+#include "ui/theme/recent_colours.hpp"
 #include "ui/theme/tip.hpp"
 
 namespace shell {
@@ -192,6 +193,55 @@ TEST(PreferenceUpdates, AdvancedAndDefaults) {
         const Preferences now = Preferences::global_or_default(u.app());
         EXPECT_TRUE(now.advanced);
         EXPECT_FALSE(now.snap);
+    }
+}
+
+// The store reads and replaces the six slots of whichever record is installed, and of a default
+// ShellPreferences when there is none.
+TEST(RecentColoursStore, WorksOnTheInstalledRecordOrTheDefaults) {
+    const ui::RecentColours colours{std::array<std::uint8_t, 3>{255, 0, 0},
+                                    std::nullopt,
+                                    std::nullopt,
+                                    std::nullopt,
+                                    std::nullopt,
+                                    std::array<std::uint8_t, 3>{0, 0, 9}};
+    {
+        UpdateApp u(nullptr);
+        install_recent_colours_store(u.app());
+        EXPECT_EQ(ui::load_recent_colours(u.app()), ui::RecentColours{});
+        ui::save_recent_colours(colours, u.app());
+        u.test.run_until_parked();
+        ShellPreferences expected;
+        expected.recent_colors = colours;
+        const auto* installed = installed_preferences(u.app())->as<ShellPreferences>();
+        ASSERT_NE(installed, nullptr);
+        EXPECT_EQ(*installed, expected);
+        EXPECT_EQ(u.log.last, preferences_file_text(expected));
+        EXPECT_EQ(ui::load_recent_colours(u.app()), colours);
+    }
+    for (const bool shell_record : {false, true}) {
+        ShellPreferences common;
+        common.recent_colors[2] = std::array<std::uint8_t, 3>{1, 2, 3};
+        common.welcomed = true;
+        Preferences full = Preferences{}.with_common(common);
+        full.snap = false;
+        UpdateApp u(shell_record ? std::shared_ptr<const PreferencesRecord>(
+                                       std::make_shared<const ShellPreferences>(common))
+                                 : std::make_shared<const Preferences>(full));
+        install_recent_colours_store(u.app());
+        EXPECT_EQ(ui::load_recent_colours(u.app()), common.recent_colors);
+        ui::save_recent_colours(colours, u.app());
+        u.test.run_until_parked();
+        const auto installed = installed_preferences(u.app());
+        EXPECT_EQ(installed->base().recent_colors, colours);
+        EXPECT_TRUE(installed->base().welcomed);
+        if (shell_record) {
+            EXPECT_NE(installed->as<ShellPreferences>(), nullptr);
+        } else {
+            ASSERT_NE(installed->as<Preferences>(), nullptr);
+            EXPECT_FALSE(installed->as<Preferences>()->snap);
+        }
+        EXPECT_EQ(u.log.writes, 1);
     }
 }
 

@@ -210,6 +210,36 @@ TEST_F(WindowedStart, TheSavedAppearanceIsShown) {
     EXPECT_EQ(app().global<ui::AppearanceSetting>().appearance, ui::Appearance::Dark);
 }
 
+// One program start: the run step over what the loader reads from `data_folder`, on a desktop
+// that prefers `languages`, saving to the data folder.
+class ProgramStart {
+  public:
+    explicit ProgramStart(const fs::path& data_folder, std::vector<std::string> languages = {}) {
+        test_.platform().set_preferred_languages(std::move(languages));
+        std::promise<StartupSettings> loader;
+        loader.set_value(load_startup_settings(data_folder));
+        install_preference_saver(data_folder_preference_saver(), app());
+        auto [quit_tx, quit_rx] = pui::unbounded<QuitRequest>();
+        auto [files_tx, files_rx] = pui::unbounded<OpenedFiles>();
+        app().update([&](pui::App& a) {
+            run({.paths = {},
+                 .settings = loader.get_future(),
+                 .quit_sender = std::move(quit_tx),
+                 .quit_receiver = std::move(quit_rx),
+                 .opened_files = std::move(files_rx),
+                 .editor = std::make_shared<RecordingEditor>(),
+                 .quit_cell = &cell_},
+                a);
+        });
+        test_.run_until_parked();
+    }
+    pui::App& app() { return test_.app(); }
+
+  private:
+    pui::TestApp test_{0, std::make_unique<ui::AppAssets>(kit::asset_source())};
+    QuitRequestCell cell_;
+};
+
 TEST(WindowedStartLanguage, TheSavedLanguageOrTheDesktopsFirstOffered) {
     const struct {
         const char* file_language;  // the "language" value in preferences.json
@@ -230,23 +260,7 @@ TEST(WindowedStartLanguage, TheSavedLanguageOrTheDesktopsFirstOffered) {
         base::test::write_file(folder / "preferences.json",
                                std::string("{\"language\": ") + row.file_language + "}");
         set_app(lumora_identity());
-        pui::TestApp test{0, std::make_unique<ui::AppAssets>(kit::asset_source())};
-        test.platform().set_preferred_languages(row.desktop);
-        std::promise<StartupSettings> loader;
-        loader.set_value(load_startup_settings(folder));
-        auto [quit_tx, quit_rx] = pui::unbounded<QuitRequest>();
-        auto [files_tx, files_rx] = pui::unbounded<OpenedFiles>();
-        QuitRequestCell cell;
-        test.app().update([&](pui::App& a) {
-            run({.paths = {},
-                 .settings = loader.get_future(),
-                 .quit_sender = std::move(quit_tx),
-                 .quit_receiver = std::move(quit_rx),
-                 .opened_files = std::move(files_rx),
-                 .editor = std::make_shared<RecordingEditor>(),
-                 .quit_cell = &cell},
-                a);
-        });
+        ProgramStart started(folder, row.desktop);
         EXPECT_EQ(ui::ui_language(), row.shown) << row.file_language << " " << row.desktop[0];
         ui::set_ui_language(ui::UiLanguage::en);
     }
@@ -402,6 +416,70 @@ TEST_F(PreferencesAtTheEnd, Terminate) {
 TEST_F(PreferencesAtTheEnd, SessionEndWithoutQuestions) {
     const auto written = written_when([&] { test_.platform().end_session(); });
     EXPECT_EQ(written, expected());
+}
+
+// The UI library's recent colours, read from and written to the real preferences file of the
+// data folder, across program starts.
+class RecentColoursAcrossRuns : public ::testing::Test {
+  protected:
+    RecentColoursAcrossRuns() {
+        ::setenv("XDG_DATA_HOME", (scratch_ / "data").c_str(), 1);
+        ::setenv("XDG_RUNTIME_DIR", scratch_.path().c_str(), 1);
+        set_app(lumora_identity());
+        fs::create_directories(folder());
+    }
+    ~RecentColoursAcrossRuns() override { ui::set_ui_language(ui::UiLanguage::en); }
+
+    fs::path folder() const { return scratch_ / "data" / std::string(lumora_identity().bundle_id); }
+    fs::path file() const { return folder() / std::string(kPreferencesFileName); }
+
+    base::test::ScratchDir scratch_;
+};
+
+constexpr ui::ColourSlot rgb(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+    return std::array<std::uint8_t, 3>{r, g, b};
+}
+
+TEST_F(RecentColoursAcrossRuns, TheStoreLoadsTheSixSlotsOfTheFileOrTheDefaults) {
+    const struct {
+        const char* slots;  // the "recent_colors" value in preferences.json
+        ui::RecentColours loaded;
+    } rows[] = {
+        {"[[255, 0, 17], null, [0, 0, 0], [1, 2, 3], null, [10, 20, 30]]",
+         {rgb(255, 0, 17), std::nullopt, rgb(0, 0, 0), rgb(1, 2, 3), std::nullopt,
+          rgb(10, 20, 30)}},
+        {"[null, null, null, null, null, [9, 9, 9]]",
+         {std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, rgb(9, 9, 9)}},
+        {"[[1, 2, 3], null, null, null, null]", {}},
+        {"[[255, 0], null, null, null, null, null]", {}},
+    };
+    for (const auto& row : rows) {
+        base::test::write_file(file(), std::string("{\"recent_colors\": ") + row.slots + "}");
+        ProgramStart started(folder());
+        EXPECT_EQ(ui::load_recent_colours(started.app()), row.loaded) << row.slots;
+    }
+}
+
+TEST_F(RecentColoursAcrossRuns, ColoursSavedJustBeforeQuittingAreThereAtTheNextStart) {
+    base::test::write_file(
+        file(), R"({"snap": false, "recent_colors": [[1, 1, 1], null, null, null, null, null]})");
+    const ui::RecentColours saved{rgb(200, 10, 0), rgb(0, 128, 255), std::nullopt,
+                                  rgb(1, 1, 1),    std::nullopt,     rgb(255, 255, 255)};
+    {
+        ProgramStart first(folder());
+        ui::save_recent_colours(saved, first.app());
+        EXPECT_EQ(ui::load_recent_colours(first.app()), saved);
+        // The background write never runs: only the quit's flush can write the file.
+        first.app().quit();
+    }
+    const auto read = read_preferences_text(base::test::read_file(file()));
+    ASSERT_TRUE(read) << read.error();
+    EXPECT_EQ(read->recent_colors, saved);
+    EXPECT_FALSE(read->snap);
+
+    ProgramStart next(folder());
+    EXPECT_EQ(ui::load_recent_colours(next.app()), saved);
+    EXPECT_FALSE(Preferences::global_or_default(next.app()).snap);
 }
 
 }  // namespace

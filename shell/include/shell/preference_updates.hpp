@@ -10,8 +10,10 @@
 #include <string>
 
 #include "platform/ui/app.hpp"
+#include "platform/ui/fn.hpp"
 #include "shell/preference_saver.hpp"
 #include "shell/preferences.hpp"
+#include "ui/theme/recent_colours.hpp"
 
 namespace shell {
 
@@ -38,9 +40,26 @@ void install_preference_saver(std::shared_ptr<PreferenceSaver> saver, platform::
 void update_preferences(const std::shared_ptr<const PreferencesRecord>& installed,
                         std::shared_ptr<const PreferencesRecord> next, platform::ui::App& app);
 
-// Sets the advanced field through `base` and `with_base` of the installed record (a default
-// `ShellPreferences` when none is installed).
+// Changes common fields of the installed record (a default `ShellPreferences` when none is
+// installed) through `base` and `with_base`, and hands the result to update_preferences.
+void change_shell_preferences(platform::ui::App& app,
+                              const platform::ui::Fn<void(ShellPreferences&)>& change);
+
+// Changes fields of a copy of Preferences::global_or_default and hands it to update_preferences.
+void change_app_preferences(platform::ui::App& app,
+                            const platform::ui::Fn<void(Preferences&)>& change);
+
+// Sets the advanced field through change_shell_preferences.
 void set_advanced_preference(bool on, platform::ui::App& app);
+
+// The UI library's recent-colours store over the installed record: load gives its six
+// `recent_colors` slots (all empty when none is installed); store replaces them through
+// change_shell_preferences.
+ui::RecentColours recent_colours_load(platform::ui::App& app);
+void recent_colours_store(const ui::RecentColours& colours, platform::ui::App& app);
+
+// Installs the two as the ui::RecentColorsStore global.
+void install_recent_colours_store(platform::ui::App& app);
 
 // Waits for a save still waiting or running, at most `limit`; false when it did not end in
 // time. Called once while quitting.

@@ -5,7 +5,6 @@
 //
 // Records are immutable once shared: a change makes a new record.
 
-#include <array>
 #include <cstdint>
 #include <expected>
 #include <memory>
@@ -15,6 +14,7 @@
 
 #include "ui/i18n/language.hpp"
 #include "ui/theme/appearance.hpp"
+#include "ui/theme/recent_colours.hpp"
 
 namespace platform::ui {
 class App;
@@ -25,9 +25,9 @@ namespace shell {
 // What the first window shows after start-up.
 enum class OnLaunch : std::uint8_t { StartScreen, LastDocument };
 
-// One recently used colour, or an empty slot.
-using ColourSlot = std::optional<std::array<std::uint8_t, 3>>;
-using RecentColours = std::array<ColourSlot, 6>;
+// One recently used colour, or an empty slot: the slots the UI library's colour controls keep.
+using ColourSlot = ui::ColourSlot;
+using RecentColours = ui::RecentColours;
 
 // The file's name in the data folder.
 inline constexpr std::string_view kPreferencesFileName = "preferences.json";

@@ -12,21 +12,6 @@
 
 namespace shell::settings {
 
-void change_shell_preferences(pui::App& app, const pui::Fn<void(ShellPreferences&)>& change) {
-    auto installed = installed_preferences(app);
-    ShellPreferences common = installed ? installed->base() : ShellPreferences{};
-    change(common);
-    auto next =
-        installed ? installed->with_base(common) : std::make_shared<const ShellPreferences>(common);
-    update_preferences(installed, std::move(next), app);
-}
-
-void change_app_preferences(pui::App& app, const pui::Fn<void(Preferences&)>& change) {
-    Preferences next = Preferences::global_or_default(app);
-    change(next);
-    update_preferences(installed_preferences(app), std::make_shared<const Preferences>(next), app);
-}
-
 namespace {
 
 pui::Div text_column(std::string label, std::optional<std::string> description, pui::App& app) {

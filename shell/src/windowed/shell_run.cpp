@@ -101,6 +101,7 @@ void run(RunInput input, pui::App& app) {
         .detach();
     platform::kit::init(app);
     ui::logo::set_logo_source(app_identity().logo_svg);
+    install_recent_colours_store(app);
 
     const Preferences& preferences = loaded->preferences;
     apply_language(preferences, app);

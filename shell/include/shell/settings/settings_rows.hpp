@@ -1,7 +1,7 @@
 #pragma once
 // The pieces the Settings pages are built from: the labelled row (wrapping and compact), the
 // note, the group of rows, the switch and dropdown bound to a preference, the colour-scheme
-// option, and the preference change every control ends in.
+// option.
 
 #include <cstdint>
 #include <optional>
@@ -12,19 +12,13 @@
 #include "platform/ui/element.hpp"
 #include "platform/ui/element_id.hpp"
 #include "platform/ui/fn.hpp"
+#include "shell/preference_updates.hpp"
 #include "shell/preferences.hpp"
 #include "shell/settings/editing_options.hpp"
 
 namespace shell::settings {
 
 namespace pui = platform::ui;
-
-// Changes common fields of the installed record (a default `ShellPreferences` when none is
-// installed) through `base` and `with_base`, and hands the result to update_preferences.
-void change_shell_preferences(pui::App& app, const pui::Fn<void(ShellPreferences&)>& change);
-
-// Changes fields of a copy of Preferences::global_or_default and hands it to update_preferences.
-void change_app_preferences(pui::App& app, const pui::Fn<void(Preferences&)>& change);
 
 // Label and optional description on the left (at least 180 px), the control on the right; the
 // control wraps to a line 8 px lower when both do not fit.

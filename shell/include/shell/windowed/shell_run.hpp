@@ -1,7 +1,8 @@
 #pragma once
 // The windowed program's run step: the launch callback that turns what the entry prepared into
-// application state (hooks, preferences, quit guard, language, themes, key bindings, the update
-// checker, the shell's listeners) and then runs the bootstrap, which opens the first window.
+// application state (hooks, quit guard, the recent-colours store, language, preferences, themes,
+// key bindings, the update checker, the shell's listeners) and then runs the bootstrap, which
+// opens the first window.
 
 #include <chrono>
 #include <filesystem>
