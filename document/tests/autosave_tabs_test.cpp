@@ -235,7 +235,7 @@ TEST_F(BackgroundTest, AWriteForAClosedTabChangesNothingMore) {
 TEST_F(BackgroundTest, AWriteForATabSavedMeanwhileDiscardsTheSlot) {
     FakeTab& tab = add(1, true);
     tick();
-    tab.edits.history.mark_saved();
+    tab.edits.history.mark_saved_step(tab.edits.history.current_serial());
     finish_all();
     EXPECT_FALSE(fs::exists(live.journal(1)));
     EXPECT_FALSE(fs::exists(live.info(1)));

@@ -217,7 +217,7 @@ TEST(CommitKeepSelection, AtTheFirstStepAddsAStepAndAnUnchangedProjectNothing) {
 TEST(CommitKeepSelection, MergingIntoTheSavedStepMakesTheDocumentUnsaved) {
     DocumentEdits d = opened();
     commit_history_step_keep_selection(d, ui::AppText::undo_step, edited(d), at_ms(0));
-    d.history.mark_saved();
+    d.history.mark_saved_step(d.history.current_serial());
     commit_history_step_keep_selection(d, ui::AppText::undo_step, edited(d), at_ms(100));
     EXPECT_EQ(d.history.steps().size(), 2u);
     EXPECT_FALSE(d.history.saved_step());

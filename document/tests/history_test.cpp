@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <set>
 
 #include "project_fixture.hpp"
 #include "ui/i18n/language.hpp"
@@ -150,7 +151,7 @@ TEST(History, UndoGivesTheSelectionBeforeAndRedoTheSelectionAfter) {
 TEST(History, PushDropsTheRedoTailAndASavedStepInIt) {
     History h(new_project(), true);
     for (std::size_t n = 1; n <= 3; ++n) h.push_step(std::string("Edit"), with_clips(n), {}, {});
-    h.mark_saved();
+    h.mark_saved_step(h.current_serial());
     h.undo();
     h.undo();
     // The new project equals the saved one, and still the document is unsaved.
@@ -165,7 +166,7 @@ TEST(History, PushDropsTheRedoTailAndASavedStepInIt) {
 TEST(History, ReplacingTheCurrentStepKeepsItsLabelAndSelectionBefore) {
     History h(new_project(), true);
     h.push_step(std::string("Trim"), with_clips(1), clips({7}), clips({8}));
-    h.mark_saved();
+    h.mark_saved_step(h.current_serial());
     h.replace_current(with_clips(4), clips({9}));
     const HistoryStep& step = h.steps()[1];
     EXPECT_EQ(label_text(step.label), "Trim");
@@ -173,6 +174,90 @@ TEST(History, ReplacingTheCurrentStepKeepsItsLabelAndSelectionBefore) {
     EXPECT_EQ(step.selection_after, clips({9}));
     EXPECT_EQ(step.weight, one_chunk_step(4));
     EXPECT_FALSE(h.saved_step());
+}
+
+TEST(HistorySerial, PushAndReplaceGiveNewSerialsAndUndoKeepsThem) {
+    History h(new_project(), true);
+    std::vector<uint64_t> given = {h.current_serial()};
+    h.push_step(std::string("One"), with_clips(1), {}, {});
+    given.push_back(h.current_serial());
+    h.push_step(std::string("Two"), with_clips(2), {}, {});
+    given.push_back(h.current_serial());
+    h.replace_current(with_clips(3), {});
+    given.push_back(h.current_serial());
+    h.undo();
+    EXPECT_EQ(h.current_serial(), given[1]);
+    h.redo();
+    EXPECT_EQ(h.current_serial(), given[3]);
+    h.undo();
+    h.undo();
+    // Steps that take the place of a dropped redo tail get serials never given before.
+    h.push_step(std::string("Again"), with_clips(4), {}, {});
+    given.push_back(h.current_serial());
+    EXPECT_EQ(given[0], 1u);
+    EXPECT_EQ(std::set<uint64_t>(given.begin(), given.end()).size(), given.size());
+}
+
+// A save notes the current step's serial with its snapshot; the document is edited (or
+// undone) while it writes; the finished save marks the noted step.
+TEST(HistorySerial, ASaveMarksTheStepItWroteWhateverHappenedMeanwhile) {
+    constexpr uint64_t w = one_chunk_step(1);
+    struct Case {
+        const char* name;
+        uint64_t budget;
+        // Run between noting the serial and marking it.
+        void (*meanwhile)(History&);
+        std::optional<std::size_t> saved;
+        bool unsaved;
+    };
+    const Case cases[] = {
+        {"nothing", 100 * w, [](History&) {}, 2, false},
+        {"an edit: the written step stays saved, the newer one is not", 100 * w,
+         [](History& h) { h.push_step(std::string("Later"), with_clips(1), {}, {}); }, 2, true},
+        {"an undo: the written step is saved and the document at the step before is not", 100 * w,
+         [](History& h) { h.undo(); }, 2, true},
+        {"a merged edit replaced the written step", 100 * w,
+         [](History& h) { h.replace_current(with_clips(1), {}); }, std::nullopt, true},
+        {"an undo and an edit cut the written step off", 100 * w,
+         [](History& h) {
+             h.undo();
+             h.push_step(std::string("Other"), with_clips(1), {}, {});
+         },
+         std::nullopt, true},
+        {"the budget dropped older steps: the written one moved down", 3 * w - 1,
+         [](History& h) { h.push_step(std::string("Later"), with_clips(1), {}, {}); }, 0, true},
+        {"the budget dropped the written step", 2 * w,
+         [](History& h) {
+             h.push_step(std::string("Later"), with_clips(1), {}, {});
+             h.push_step(std::string("Latest"), with_clips(1), {}, {});
+         },
+         std::nullopt, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        History h(new_project(), true, c.budget);
+        h.push_step(std::string("One"), with_clips(1), {}, {});
+        h.push_step(std::string("Two"), with_clips(1), {}, {});
+        const uint64_t written = h.current_serial();
+        c.meanwhile(h);
+        h.mark_saved_step(written);
+        EXPECT_EQ(h.saved_step(), c.saved);
+        EXPECT_EQ(h.has_unsaved_changes(), c.unsaved);
+    }
+}
+
+TEST(HistorySerial, UndoingToTheWrittenStepAfterAnEditIsClean) {
+    History h(new_project(), true);
+    h.push_step(std::string("One"), with_clips(1), {}, {});
+    const uint64_t written = h.current_serial();
+    h.push_step(std::string("During the save"), with_clips(2), {}, {});
+    h.mark_saved_step(written);
+    EXPECT_TRUE(h.has_unsaved_changes());
+    h.undo();
+    EXPECT_FALSE(h.has_unsaved_changes());
+    // The opened step is not on disk any more.
+    h.undo();
+    EXPECT_TRUE(h.has_unsaved_changes());
 }
 
 TEST(HistoryBudget, DropsTheOldestStepsAndShiftsTheMarkers) {
@@ -198,7 +283,7 @@ TEST(HistoryBudget, DropsTheOldestStepsAndShiftsTheMarkers) {
         History h(new_project(), c.opened_saved, c.budget);
         for (std::size_t n = 1; n <= 4; ++n) {
             h.push_step(std::string("Step ") + std::to_string(n), with_clips(1), {}, {});
-            if (c.mark_after == n) h.mark_saved();
+            if (c.mark_after == n) h.mark_saved_step(h.current_serial());
         }
         EXPECT_EQ(h.steps().size(), c.steps_left);
         EXPECT_EQ(h.current(), c.steps_left - 1);

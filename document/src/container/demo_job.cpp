@@ -8,30 +8,29 @@
 #include "project_texts.hpp"
 
 namespace document::container {
-namespace {
-
 namespace fs = std::filesystem;
 
-fs::path demo_path(const fs::path& folder) {
-    return folder / (std::string(project_texts(ProjectText::demo_title)) + ".vproj");
+std::string_view demo_project_title() {
+    return project_texts(ProjectText::demo_title);
 }
 
-}  // namespace
+fs::path demo_project_file(const fs::path& folder) {
+    return folder / (std::string(demo_project_title()) + ".vproj");
+}
 
 std::expected<fs::path, std::string> prepare_demo_project_job(const fs::path& folder,
                                                               const DemoBuilder& build) {
-    const fs::path existing = demo_path(folder);
+    const fs::path file = demo_project_file(folder);
     std::error_code ec;
-    if (fs::is_regular_file(existing, ec) && read_project_file(existing)) return existing;
+    if (fs::is_regular_file(file, ec) && read_project_file(file)) return file;
 
     auto project = build(folder);
     if (!project) return std::unexpected(std::move(project).error());
     auto data = write_project_value(*project, {});
     if (!data) return std::unexpected(std::move(data).error());
-    const fs::path path = demo_path(folder);
-    auto written = write_project_file(path, *data, false);
+    auto written = write_project_file(file, *data, false);
     if (!written) return std::unexpected(written.error().display());
-    return path;
+    return file;
 }
 
 TempFolderGuard::~TempFolderGuard() {

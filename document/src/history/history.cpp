@@ -1,5 +1,6 @@
 #include "document/history/history.hpp"
 
+#include <algorithm>
 #include <cassert>
 #include <numeric>
 
@@ -12,7 +13,7 @@ std::string_view label_text(const StepLabel& label) {
 
 History::History(Project project, bool saved, uint64_t memory_budget)
     : memory_budget_(memory_budget) {
-    steps_.push_back({{}, {}, ui::AppText::history_opened, std::move(project), 0});
+    steps_.push_back({{}, {}, ui::AppText::history_opened, std::move(project), 0, last_serial_});
     if (saved) saved_step_ = 0;
 }
 
@@ -20,8 +21,8 @@ void History::push_step(StepLabel label, Project project, Selection before, Sele
     steps_.erase(steps_.begin() + static_cast<std::ptrdiff_t>(current_) + 1, steps_.end());
     if (saved_step_ && *saved_step_ > current_) saved_step_.reset();
     const uint64_t weight = estimate_step_weight(project, steps_.back().project);
-    steps_.push_back(
-        {std::move(before), std::move(after), std::move(label), std::move(project), weight});
+    steps_.push_back({std::move(before), std::move(after), std::move(label), std::move(project),
+                      weight, ++last_serial_});
     current_ = steps_.size() - 1;
     enforce_budget();
 }
@@ -32,8 +33,16 @@ void History::replace_current(Project project, Selection after) {
     step.weight = estimate_step_weight(project, steps_[current_ - 1].project);
     step.project = std::move(project);
     step.selection_after = std::move(after);
+    step.serial = ++last_serial_;
     if (saved_step_ == current_) saved_step_.reset();
     enforce_budget();
+}
+
+void History::mark_saved_step(uint64_t serial) {
+    const auto step = std::ranges::find(steps_, serial, &HistoryStep::serial);
+    saved_step_ = step == steps_.end()
+                      ? std::nullopt
+                      : std::optional(static_cast<std::size_t>(step - steps_.begin()));
 }
 
 std::optional<RestoredStep> History::undo() {

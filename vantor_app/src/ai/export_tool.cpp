@@ -30,41 +30,23 @@ const OpenDocumentView* view_of(AiEditor& editor, document::edit::DocumentId id,
     return nullptr;
 }
 
-bool file_exists(const fs::path& path) {
-    std::error_code error;
-    return fs::symlink_status(path, error).type() != fs::file_type::not_found && !error;
-}
-
-platform::ui::PromptRequest replace_question(const fs::path& path) {
-    const std::string file = base::replace_invalid_utf8(path.filename().native());
-    platform::ui::PromptRequest question;
-    question.level = platform::ui::PromptLevel::Warning;
-    question.message = ui::fill_placeholders(ai_tool_texts(AiToolText::replace_existing_file),
-                                             {{"file", file}});
-    question.answers = {
-        {std::string(ai_tool_texts(AiToolText::replace)), platform::ui::AnswerRole::Default},
-        {std::string(ui::common_texts(ui::CommonText::cancel)), platform::ui::AnswerRole::Cancel},
-    };
-    return question;
-}
-
 // Waits for the panel, then queues the export. Every way out but the queue lets the request go
 // unfinished, which answers `cancelled`; only a document no longer in view answers `failed`.
-platform::ui::Task<void> export_target_task(AsyncApp async, std::shared_ptr<EditorLink> link,
-                                            platform::ui::Pending<platform::ui::NewPathAnswer> panel,
-                                            std::string extension, ExportChange change,
-                                            std::optional<document::edit::DocumentId> document,
-                                            PendingAiRequest request) {
+platform::ui::Task<void> export_target_task(
+    AsyncApp async, std::shared_ptr<EditorLink> link,
+    platform::ui::Pending<platform::ui::NewPathAnswer> panel, std::string extension,
+    ExportChange change, std::optional<document::edit::DocumentId> document,
+    PendingAiRequest request) {
     const platform::ui::NewPathAnswer answer = co_await std::move(panel);
     if (!answer || !*answer) co_return;
     const fs::path chosen = **answer;
     const fs::path path = with_export_extension(chosen, extension);
-    if (path != chosen && file_exists(path)) {
+    if (path != chosen && path_taken(path)) {
         // The panel asked about the name the user typed, not this one.
         std::optional<platform::ui::Pending<std::optional<std::size_t>>> question;
         (void)async.update([&](App& app) {
             link->update(app, [&](AiEditor& editor, App& inner) {
-                question.emplace(editor.ask(inner, replace_question(path)));
+                question.emplace(editor.ask(inner, replace_file_question(path)));
             });
         });
         if (!question) co_return;
@@ -75,8 +57,8 @@ platform::ui::Task<void> export_target_task(AsyncApp async, std::shared_ptr<Edit
         link->update(app, [&](AiEditor& editor, App&) {
             if (!document_in_view(editor, document)) {
                 shell::ai::finish_ai_request(
-                    request, std::unexpected(ToolError{ToolErrorCode::Failed,
-                                                       std::string(kNotInViewMessage)}));
+                    request, std::unexpected(
+                                 ToolError{ToolErrorCode::Failed, std::string(kNotInViewMessage)}));
                 return;
             }
             editor.queue_export(*change.choice, path, false, change.captions, false,
@@ -98,7 +80,26 @@ fs::path export_start_folder(const std::optional<fs::path>& file,
     return error ? fs::path("/tmp") : temporary;
 }
 
-std::string suggested_export_name(std::string_view document_name, std::string_view extension) {
+bool path_taken(const fs::path& path) {
+    std::error_code error;
+    return fs::symlink_status(path, error).type() != fs::file_type::not_found && !error;
+}
+
+platform::ui::PromptRequest replace_file_question(const fs::path& path) {
+    const std::string file = base::replace_invalid_utf8(path.filename().native());
+    platform::ui::PromptRequest question;
+    question.level = platform::ui::PromptLevel::Warning;
+    question.message =
+        ui::fill_placeholders(ai_tool_texts(AiToolText::replace_existing_file), {{"file", file}});
+    question.answers = {
+        {std::string(ai_tool_texts(AiToolText::replace)), platform::ui::AnswerRole::Default},
+        {std::string(ui::common_texts(ui::CommonText::cancel)), platform::ui::AnswerRole::Cancel},
+    };
+    return question;
+}
+
+std::string suggested_export_name(std::string_view document_name, std::string_view extension,
+                                  std::string_view fallback) {
     const fs::path last = fs::path(std::string(document_name)).filename();
     std::string stem;
     if (!last.empty() && last != "." && last != "..") {
@@ -108,7 +109,7 @@ std::string suggested_export_name(std::string_view document_name, std::string_vi
                                               ? std::string_view(name)
                                               : std::string_view(name).substr(0, dot));
     }
-    if (stem.empty()) stem = "export";
+    if (stem.empty()) stem = fallback;
     return stem + "." + std::string(extension);
 }
 
@@ -130,9 +131,9 @@ void apply_ai_export(const ExportChange& change, std::optional<document::edit::D
         return;
     }
     const std::string extension(export_file_extension(*change.choice));
-    auto panel = platform::ui::prompt_for_new_path(
-        app, export_start_folder(view->file_path, app.platform()),
-        suggested_export_name(view->name, extension));
+    auto panel =
+        platform::ui::prompt_for_new_path(app, export_start_folder(view->file_path, app.platform()),
+                                          suggested_export_name(view->name, extension));
     app.spawn([link = std::move(link), panel = std::move(panel), extension, change, document,
                request = std::move(request)](AsyncApp async) mutable {
            return export_target_task(std::move(async), std::move(link), std::move(panel),
@@ -155,16 +156,15 @@ void finish_ai_export(const PendingAiRequest& request, const ExportEnd& end) {
     switch (end.kind) {
         case ExportEnd::Kind::Finished:
             shell::ai::finish_ai_request(
-                request, shell::ai::ToolOutput{"Exported " +
-                                                   base::replace_invalid_utf8(
-                                                       end.output.filename().native()) +
-                                                   ".",
-                                               std::nullopt, std::nullopt});
+                request,
+                shell::ai::ToolOutput{
+                    "Exported " + base::replace_invalid_utf8(end.output.filename().native()) + ".",
+                    std::nullopt, std::nullopt});
             return;
         case ExportEnd::Kind::Failed:
             shell::ai::finish_ai_request(
-                request, std::unexpected(ToolError{ToolErrorCode::Failed,
-                                                   "The export failed: " + end.error}));
+                request, std::unexpected(
+                             ToolError{ToolErrorCode::Failed, "The export failed: " + end.error}));
             return;
         case ExportEnd::Kind::Cancelled:
             shell::ai::finish_ai_request(

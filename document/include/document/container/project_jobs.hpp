@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "document/container/project_file_data.hpp"
 #include "document/project.hpp"
@@ -40,9 +41,14 @@ std::optional<std::string> relative_path(const std::filesystem::path& target,
 using DemoBuilder =
     std::function<std::expected<Project, std::string>(const std::filesystem::path& folder)>;
 
-// The demo project file in `folder`, named by the demo title in the interface language of the
-// moment and ".vproj": kept when a regular file there opens, else built with `build` and
-// written (no backup). The failure is the builder's text or the write's.
+// "Aurora Trip" in the interface language of the moment.
+std::string_view demo_project_title();
+
+// `folder` joined with the demo title and ".vproj".
+std::filesystem::path demo_project_file(const std::filesystem::path& folder);
+
+// The demo project file in `folder`: kept when a regular file there opens, else built with
+// `build` and written (no backup). The failure is the builder's text or the write's.
 std::expected<std::filesystem::path, std::string> prepare_demo_project_job(
     const std::filesystem::path& folder, const DemoBuilder& build);
 

@@ -2,7 +2,8 @@
 // The linear undo history of one open project: whole-project snapshots that share their
 // unchanged records, a current step, the step that is on disk, and a memory budget on the
 // steps' estimated weight (what each snapshot does not share with the one before it) that drops
-// the oldest steps. Main thread only.
+// the oldest steps. Each step carries a serial, so that a save can name the step it wrote
+// while edits go on. Main thread only.
 
 #include <compare>
 #include <cstddef>
@@ -45,6 +46,9 @@ struct HistoryStep {
     // estimate_step_weight of the snapshot against the one of the step before it when the step
     // was made; 0 for the first step of a new history.
     uint64_t weight = 0;
+    // Given when the step is made and again when its project is replaced; never given twice in
+    // one history.
+    uint64_t serial = 0;
 };
 
 // A project and the selection to install, returned by undo and redo.
@@ -57,17 +61,18 @@ inline constexpr uint64_t default_memory_budget = uint64_t{1} << 31;
 
 class History {
   public:
-    // One step "Opened" with empty selections, weight 0, current; saved when `saved` is set (a
-    // project read from a file, or a new one), else unsaved (work restored from a journal).
+    // One step "Opened" with empty selections, weight 0, serial 1, current; saved when `saved`
+    // is set (a project read from a file, or a new one), else unsaved (work restored from a
+    // journal).
     History(Project project, bool saved, uint64_t memory_budget = default_memory_budget);
 
-    // Drops the redo tail (and a saved step inside it), appends the step with its weight, makes
-    // it current and enforces the budget.
+    // Drops the redo tail (and a saved step inside it), appends the step with its weight and a
+    // new serial, makes it current and enforces the budget.
     void push_step(StepLabel label, Project project, Selection before, Selection after);
 
-    // Requires a current step after the first. Replaces its project and selection_after and
-    // recomputes its weight; the label and selection_before stay. A saved current step is no
-    // longer saved. Enforces the budget.
+    // Requires a current step after the first. Replaces its project and selection_after,
+    // recomputes its weight and gives it a new serial; the label and selection_before stay. A
+    // saved current step is no longer saved. Enforces the budget.
     void replace_current(Project project, Selection after);
 
     // Clears the merge time; none at the first step. Otherwise steps back and returns the new
@@ -84,8 +89,11 @@ class History {
     std::optional<std::size_t> saved_step() const { return saved_step_; }
     uint64_t memory_budget() const { return memory_budget_; }
 
-    // After a save during which nothing was edited: the current step is the one on disk.
-    void mark_saved() { saved_step_ = current_; }
+    uint64_t current_serial() const { return steps_[current_].serial; }
+    // After a save of the step that had `serial` when the save took its snapshot: that step is
+    // the one on disk, wherever it stands now; no step is when it was dropped, cut off with the
+    // redo tail or replaced meanwhile.
+    void mark_saved_step(uint64_t serial);
     bool has_unsaved_changes() const { return saved_step_ != current_; }
 
     // The time of the last merging commit; none after any other commit, undo and redo.
@@ -103,6 +111,7 @@ class History {
     std::optional<Instant> merge_time_;
     std::size_t current_ = 0;
     uint64_t memory_budget_;
+    uint64_t last_serial_ = 1;
 };
 
 }  // namespace document::history

@@ -29,8 +29,15 @@ std::filesystem::path export_start_folder(const std::optional<std::filesystem::p
                                           const platform::ui::Platform& platform);
 
 // "{stem}.{extension}": the stem of the name's last component (before its last dot, unless that
-// is its first character), with invalid bytes replaced; "export" for a name without one.
-std::string suggested_export_name(std::string_view document_name, std::string_view extension);
+// is its first character), with invalid bytes replaced; `fallback` for a name without one.
+std::string suggested_export_name(std::string_view document_name, std::string_view extension,
+                                  std::string_view fallback = "export");
+
+// Something is at the path, a dangling link included.
+bool path_taken(const std::filesystem::path& path);
+
+// "“{file}” already exists. Replace it?" with Replace (0) and Cancel.
+platform::ui::PromptRequest replace_file_question(const std::filesystem::path& path);
 
 // The path with its last extension replaced by `extension`, or with it appended.
 std::filesystem::path with_export_extension(std::filesystem::path path, std::string_view extension);
