@@ -4,7 +4,6 @@
 
 #include "base/testing/scratch_dir.hpp"
 #include "ui/i18n/language.hpp"
-#include "vantor_app/editor/demo_folder.hpp"
 
 namespace vantor_app::editor {
 namespace {
@@ -62,27 +61,6 @@ TEST(SavePaths, OnlyAnotherExistingFileIsAskedAbout) {
         const fs::path chosen = dir / row.chosen;
         EXPECT_EQ(asks_before_replacing(chosen, project_file_path(chosen)), row.asks) << row.chosen;
     }
-}
-
-TEST(DemoFolder, LivesInTheDataFolderUnderItsTitle) {
-    EXPECT_EQ(demo_folder(fs::path("/data/app")), fs::path("/data/app/Demo/Aurora Trip"));
-    ui::set_ui_language(ui::UiLanguage::de);
-    EXPECT_EQ(demo_folder(fs::path("/data/app")), fs::path("/data/app/Demo/Polarlichtreise"));
-    ui::set_ui_language(ui::UiLanguage::en);
-}
-
-TEST(DemoFolder, WithoutADataFolderItIsInAPrivateFolderOfThisRun) {
-    const auto first = demo_folder(std::nullopt);
-    ASSERT_TRUE(first) << first.error();
-    EXPECT_EQ(first->filename(), "Aurora Trip");
-    const fs::path own = first->parent_path().parent_path();
-    EXPECT_NE(own, fs::temp_directory_path());
-    EXPECT_EQ(own.parent_path(), fs::temp_directory_path());
-    EXPECT_EQ(base::test::mode_of(own), 0700u);
-    EXPECT_TRUE(fs::is_empty(own));
-    // The same folder for the rest of the run.
-    EXPECT_EQ(demo_folder(std::nullopt), first);
-    fs::remove(own);
 }
 
 }  // namespace

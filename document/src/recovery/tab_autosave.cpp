@@ -62,9 +62,12 @@ AutosaveTime autosave_time_now() {
             seconds_since_1970()};
 }
 
+bool settled(const history::DocumentEdits& edits, const TabAutosave& autosave) {
+    return !edits.history.has_unsaved_changes() || autosave.thrown_away_edit == edits.edit_count;
+}
+
 bool needs_journal(const AutosaveTab& tab) {
-    return tab.edits.history.has_unsaved_changes() &&
-           tab.autosave.thrown_away_edit != tab.edits.edit_count;
+    return !settled(tab.edits, tab.autosave);
 }
 
 AutosaveAnswer write_autosave(AutosaveTabs& tabs, std::size_t index, const RecoverySession* session,

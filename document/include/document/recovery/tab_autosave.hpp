@@ -72,7 +72,11 @@ struct AutosaveTime {
 // The present moment.
 AutosaveTime autosave_time_now();
 
-// The tab has changes that are neither saved nor thrown away.
+// Saved at its current step, or its changes thrown away at its current edit count: the tab
+// closes and quits without a question and needs no journal.
+bool settled(const history::DocumentEdits& edits, const TabAutosave& autosave);
+
+// The tab has changes that are neither saved nor thrown away: it is not settled.
 bool needs_journal(const AutosaveTab& tab);
 
 // Writes the tab's journal now: nothing to write for an index beyond the tabs or a tab that
