@@ -75,5 +75,59 @@ TEST(SequenceSheetFormat, AnEmptyNameIsTheDefaultSequenceName) {
     ui::set_ui_language(ui::UiLanguage::en);
 }
 
+TEST(SequenceSheetProject, ARenameKeepsAnOddSequenceWhole) {
+    document::Project project = starter_project({1920, 1080}, {25, 1});
+    auto& sequence = document::make_mut(document::make_mut(project.timeline.sequences)[0]);
+    sequence.video = {2560, 1440, {48, 1}, false, {4, 3}};
+    sequence.audio = {44100, 1};
+    const document::Sequence before = sequence;
+
+    ASSERT_TRUE(
+        apply_sequence_settings(project, {"Interview", {}, {}, SequenceSheetMode::settings}));
+    const document::Sequence& after = *project.timeline.sequences->front();
+    EXPECT_EQ(after.name, "Interview");
+    EXPECT_EQ(after.video, before.video);
+    EXPECT_EQ(after.audio, before.audio);
+    EXPECT_EQ(after.video_tracks, before.video_tracks);
+    EXPECT_EQ(after.audio_tracks, before.audio_tracks);
+
+    project.active = 99;
+    const document::Project unchanged = project;
+    EXPECT_FALSE(apply_sequence_settings(project, {"Other", PictureSize{640, 480}, {}, {}}));
+    EXPECT_EQ(project, unchanged);
+}
+
+TEST(SequenceSheetProject, ANewSequenceTakesTheNextIdsAndBecomesActive) {
+    document::Project project = starter_project({1920, 1080}, {25, 1});
+    project.timeline.next_id = 40;
+    add_sheet_sequence(project, {"", PictureSize{1080, 1920}, FrameRate{30000, 1001},
+                                 SequenceSheetMode::new_sequence});
+    ASSERT_EQ(project.timeline.sequences->size(), 2u);
+    const document::Sequence& added = *project.timeline.sequences->back();
+    EXPECT_EQ(added.id, 41u);
+    EXPECT_EQ(project.active, 41u);
+    EXPECT_EQ(project.timeline.next_id, 45u);
+    EXPECT_EQ(added.name, "Sequence 1");
+    EXPECT_EQ(added.video, (VideoFormat{1080, 1920, {30000, 1001}, true, {1, 1}}));
+    struct Expected {
+        uint64_t id;
+        std::string_view name;
+        document::TrackRole role;
+    };
+    const Expected video[] = {{42, "V1", document::TrackRole::None},
+                              {43, "V2", document::TrackRole::None}};
+    const Expected audio[] = {{44, "A1", document::TrackRole::Dialogue},
+                              {45, "A2", document::TrackRole::Music}};
+    ASSERT_EQ(added.video_tracks->size(), 2u);
+    ASSERT_EQ(added.audio_tracks->size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ((*added.video_tracks)[i]->id, video[i].id);
+        EXPECT_EQ((*added.video_tracks)[i]->name, video[i].name);
+        EXPECT_EQ((*added.audio_tracks)[i]->id, audio[i].id);
+        EXPECT_EQ((*added.audio_tracks)[i]->name, audio[i].name);
+        EXPECT_EQ((*added.audio_tracks)[i]->role, audio[i].role);
+    }
+}
+
 }  // namespace
 }  // namespace vantor_app::editor

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "vantor_app/editor/sheet_results.hpp"
 
 namespace vantor_app::editor {
@@ -24,6 +26,27 @@ document::VideoFormat settings_format(const document::VideoFormat& current,
         format.drop_frame = drop_frame_rate(*result.rate);
     }
     return format;
+}
+
+bool apply_sequence_settings(document::Project& project, const SequenceSheetResult& result) {
+    auto& sequences = project.timeline.sequences;
+    const auto found = std::ranges::find(*sequences, project.active,
+                                         [](const auto& sequence) { return sequence->id; });
+    if (found == sequences->end()) return false;
+    auto& sequence =
+        document::make_mut(document::make_mut(sequences)[std::size_t(found - sequences->begin())]);
+    sequence.name = sheet_sequence_name(result);
+    sequence.video = settings_format(sequence.video, result);
+    return true;
+}
+
+void add_sheet_sequence(document::Project& project, const SequenceSheetResult& result) {
+    uint64_t& counter = project.timeline.next_id;
+    const uint64_t id = ++counter;
+    document::make_mut(project.timeline.sequences)
+        .push_back(document::share(document::Sequence::with_default_tracks(
+            id, counter, sheet_sequence_name(result), new_sequence_format(result))));
+    project.active = id;
 }
 
 }  // namespace vantor_app::editor

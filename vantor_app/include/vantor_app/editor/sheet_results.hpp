@@ -7,12 +7,11 @@
 #include <string>
 
 #include "document/frame_rate.hpp"
+#include "document/project.hpp"
 #include "document/sequence.hpp"
 #include "vantor_app/editor/new_project.hpp"
 
 namespace vantor_app::editor {
-
-class EditorCx;
 
 enum class SequenceSheetMode : std::uint8_t { new_project = 0, new_sequence = 1, settings = 2 };
 
@@ -47,13 +46,13 @@ document::VideoFormat new_sequence_format(const SequenceSheetResult& result);
 document::VideoFormat settings_format(const document::VideoFormat& current,
                                       const SequenceSheetResult& result);
 
-// The sheet's OK: the active sequence's settings (nothing without an active tab), a new
-// sequence in the active tab, or else a new project in a tab named after the sequence with
-// ".vproj".
-void run_editor_continuation_sequence_sheet_ok(EditorCx& cx, SequenceSheetResult result);
+// Renames the project's active sequence and gives it `settings_format`; false, with nothing
+// changed, when the active sequence is not found.
+bool apply_sequence_settings(document::Project& project, const SequenceSheetResult& result);
 
-// The sheet's Apply: remembers the ripple choice, then changes the clip's speed in the active
-// tab ("Speed"), completing the guide step "speed" when a step was pushed.
-void run_editor_continuation_speed_sheet_ok(EditorCx& cx, SpeedSheetResult result);
+// Appends a sequence with the default tracks under the sheet's name and `new_sequence_format`
+// and makes it active: its id is one more than the project's counter, its tracks take the
+// next four, and the counter is left at the last.
+void add_sheet_sequence(document::Project& project, const SequenceSheetResult& result);
 
 }  // namespace vantor_app::editor
