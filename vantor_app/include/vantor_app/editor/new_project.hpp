@@ -12,6 +12,7 @@
 #include "document/frame_rate.hpp"
 #include "document/project.hpp"
 #include "document/sequence.hpp"
+#include "media/picture_size.hpp"
 #include "ui/i18n/app_texts.hpp"
 
 namespace vantor_app::editor {
@@ -31,12 +32,7 @@ inline constexpr std::uint8_t no_goal_byte = 255;
 // The goal of a byte; none beyond the seventh.
 std::optional<StarterGoal> starter_goal(std::uint8_t byte);
 
-struct PictureSize {
-    std::uint32_t width = 0;
-    std::uint32_t height = 0;
-
-    friend bool operator==(const PictureSize&, const PictureSize&) = default;
-};
+using media::PictureSize;
 
 struct GoalRow {
     // "short", "trim", …; the guide's key is "vantor-" followed by it.
