@@ -2,7 +2,8 @@
 // frame builder: what ffprobe reads, each frame ffmpeg decodes against the processor's render
 // of that time, and the GPU's export against the processor's. A title, a burned-in caption and
 // a shapes layer in the exported movies and the frame PNG: drawn at all, alike on both paths,
-// and the title's glyphs where pango-view draws them.
+// and the title's glyphs where its position puts them, as pango-view and the font file measure
+// them.
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,9 @@
 #include "canvas/render/frame_layers.hpp"
 #include "compositor/frame_renderer.hpp"
 #include "compositor/gpu_compositor.hpp"
+#include "document/container/project_file_form.hpp"
+#include "document/container/project_read.hpp"
+#include "document/container/project_write.hpp"
 #include "document/title_spec.hpp"
 #include "frame_fixtures.hpp"
 #include "shapes/shape_tree.hpp"
@@ -63,19 +67,23 @@ class ExportedCut : public ::testing::Test {
         dir_ = new base::test::ScratchDir;
         // moving test patterns in three hues
         const char* hues[] = {"0", "120", "240"};
-        document::Sequence sequence = document::Sequence::create(1, "cut", {width, height, {30, 1}});
+        document::Sequence sequence =
+            document::Sequence::create(1, "cut", {width, height, {30, 1}});
         document::Track v1 = document::Track::create(2, document::TrackKind::Video, "V1");
         std::vector<document::MediaItem> media;
         for (int i = 0; i < 3; ++i) {
             const auto file = film(i);
-            EXPECT_EQ(run_command("ffmpeg -nostdin -v error -f lavfi -i testsrc2=size=640x360:rate=30:"
-                                  "duration=3,hue=h=" + std::string(hues[i]) + " -f lavfi -i sine=frequency=" +
-                                  std::to_string(300 + 200 * i) +
-                                  ":sample_rate=48000:duration=3 -ac 2 -c:v libx264 -crf 12 "
-                                  "-pix_fmt yuv420p -colorspace bt709 -color_primaries bt709 "
-                                  "-color_trc bt709 -c:a aac '" + file.string() + "'")
-                          .status,
-                      0);
+            EXPECT_EQ(
+                run_command("ffmpeg -nostdin -v error -f lavfi -i testsrc2=size=640x360:rate=30:"
+                            "duration=3,hue=h=" +
+                            std::string(hues[i]) +
+                            " -f lavfi -i sine=frequency=" + std::to_string(300 + 200 * i) +
+                            ":sample_rate=48000:duration=3 -ac 2 -c:v libx264 -crf 12 "
+                            "-pix_fmt yuv420p -colorspace bt709 -color_primaries bt709 "
+                            "-color_trc bt709 -c:a aac '" +
+                            file.string() + "'")
+                    .status,
+                0);
             document::MediaItem item;
             item.id = 10 + i;
             item.name = file.filename().string();
@@ -101,7 +109,8 @@ class ExportedCut : public ::testing::Test {
         }
         document::make_mut(sequence.video_tracks).push_back(document::share(std::move(v1)));
         document::Project project;
-        document::make_mut(project.timeline.sequences).push_back(document::share(std::move(sequence)));
+        document::make_mut(project.timeline.sequences)
+            .push_back(document::share(std::move(sequence)));
         for (auto& item : media)
             document::make_mut(project.timeline.media).push_back(document::share(std::move(item)));
         project.active = 1;
@@ -127,7 +136,9 @@ class ExportedCut : public ::testing::Test {
         delete dir_;
     }
 
-    static std::filesystem::path film(int i) { return *dir_ / ("film" + std::to_string(i) + ".mp4"); }
+    static std::filesystem::path film(int i) {
+        return *dir_ / ("film" + std::to_string(i) + ".mp4");
+    }
     static std::filesystem::path movie(DrawPath path) {
         return *dir_ / (path == DrawPath::Gpu ? "gpu.mp4" : "cpu.mp4");
     }
@@ -165,7 +176,8 @@ TEST_F(ExportedCut, DecodedFramesAreTheProcessorsRenders) {
     std::vector<std::vector<std::uint8_t>> rendered;
     for (int n = 0; n < frames; ++n) {
         const Time t{n, 30};
-        const auto frame = render::build_frame_with_captions(project, sequence, t, *cache_, 1, false);
+        const auto frame =
+            render::build_frame_with_captions(project, sequence, t, *cache_, 1, false);
         auto drawn = compositor::render_composition_checked(renderer, frame, t.seconds());
         ASSERT_TRUE(drawn) << n;
         rendered.push_back(std::move(drawn->bytes));
@@ -197,7 +209,8 @@ TEST_F(ExportedCut, TheGpuExportMatchesTheProcessors) {
     cpu_renderer.cpu = std::make_unique<compositor::FrameRenderer>();
     for (int n = 0; n < frames; n += 4) {
         const Time t{n, 30};
-        const auto frame = render::build_frame_with_captions(project, sequence, t, *cache_, 1, false);
+        const auto frame =
+            render::build_frame_with_captions(project, sequence, t, *cache_, 1, false);
         const auto on_gpu = draw_export_frame(gpu_renderer, frame, t.seconds());
         const auto on_cpu = draw_export_frame(cpu_renderer, frame, t.seconds());
         ASSERT_TRUE(on_gpu && on_cpu) << n;
@@ -360,11 +373,11 @@ class ExportedText : public ::testing::Test {
 
 base::test::ScratchDir* ExportedText::dir_ = nullptr;
 
-// The title's glyphs as pango-view lays out the same string in the same face and size, its
-// picture (the line's logical box: the advance wide, the baseline the ascent down) placed where
-// the title layer puts its text's origin: centred on the title's x, 0.35 of the size below its
-// y.
-Box pango_title_box(const base::test::ScratchDir& dir) {
+// Where the title's ink belongs: as wide as pango-view draws the string in the same face and
+// size, centred on the title's x; from the glyphs' highest top to their lowest bottom in the font
+// file (as fontTools reads them) about the baseline, which the title's anchor puts 0.35 of the
+// size below its y.
+Box expected_title_box(const base::test::ScratchDir& dir) {
     const auto png = dir / "pango.png";
     const auto drawn = run_command(
         "pango-view -q --pixels --font='DejaVu Sans Bold " + std::to_string(int(title_size)) +
@@ -381,9 +394,16 @@ Box pango_title_box(const base::test::ScratchDir& dir) {
     if (gray.size() != std::size_t(w) * h * 4) return {};
     const Box ink = ink_box(gray.data(), w, 4, {0, 0, w, h});
     const double left = width / 2.0 - w / 2.0;
-    const double top = title_y * height + 0.35 * title_size;
-    return {int(std::lround(ink.x0 + left)), int(std::lround(ink.y0 + top)),
-            int(std::lround(ink.x1 + left)), int(std::lround(ink.y1 + top))};
+
+    const std::string font = run_command("fc-match -f '%{file}' 'DejaVu Sans:bold'").output;
+    const auto extents =
+        run_command(std::string(LUMORA_PYTHON) + " '" LUMORA_TEST_DATA "/glyph_extents.py' '" +
+                    font + "' " + title_text);
+    double above = 0, below = 0;
+    EXPECT_EQ(std::sscanf(extents.output.c_str(), "%lf %lf", &above, &below), 2) << extents.output;
+    const double baseline = title_y * height + 0.35 * title_size;
+    return {int(std::lround(ink.x0 + left)), int(std::lround(baseline - above * title_size)),
+            int(std::lround(ink.x1 + left)), int(std::lround(baseline + below * title_size))};
 }
 
 void expect_near_box(const Box& got, const Box& expected, const char* what) {
@@ -391,13 +411,13 @@ void expect_near_box(const Box& got, const Box& expected, const char* what) {
                                {got.y0, expected.y0},
                                {got.x1, expected.x1},
                                {got.y1, expected.y1}})
-        EXPECT_NEAR(a, b, 2) << what << ": " << got << ", pango-view " << expected;
+        EXPECT_NEAR(a, b, 2) << what << ": " << got << ", expected " << expected;
 }
 
 TEST_F(ExportedText, TitleCaptionAndShapesAreInBothMovies) {
     const compositor::Bgra8Frame plain = plain_frame(Time{1, 2});
     ASSERT_EQ(plain.bytes.size(), frame_bytes);
-    const Box title = pango_title_box(*dir_);
+    const Box title = expected_title_box(*dir_);
     const auto cpu = decode_bgra("-i '" + movie(DrawPath::Processor).string() + "'");
     const auto gpu = decode_bgra("-i '" + movie(DrawPath::Gpu).string() + "'");
     ASSERT_EQ(cpu.size(), 30 * frame_bytes);
@@ -439,16 +459,34 @@ TEST_F(ExportedText, TheGpuDrawsTheTextLikeTheProcessor) {
     gpu::wait_device(gpu::gpu_device()->device);
 }
 
-TEST_F(ExportedText, TheFramePngShowsTheTitleWherePangoDrawsIt) {
+TEST_F(ExportedText, TheFramePngShowsTheTitleAtItsPosition) {
     const auto png = *dir_ / "frame.png";
     ASSERT_TRUE(
         write_frame_png(titled_project(false), media::MediaCache::create({}), Time{1, 2}, png));
     const auto drawn = decode_bgra("-i '" + png.string() + "'");
     ASSERT_EQ(drawn.size(), frame_bytes);
     const compositor::Bgra8Frame plain = plain_frame(Time{1, 2});
-    const Box title = pango_title_box(*dir_);
+    const Box title = expected_title_box(*dir_);
     EXPECT_GT(changed_share(drawn.data(), plain.bytes.data(), title), 0.25);
     expect_near_box(ink_box(drawn.data(), width, 4, {0, 0, width, height}), title, "png");
+}
+
+// A project file keeps a title's place: the project saved and opened again draws the same frame.
+TEST_F(ExportedText, ASavedProjectOpenedAgainDrawsTheTitleInTheSamePlace) {
+    const auto project = titled_project(false);
+    const auto file = *dir_ / "titled.vproj";
+    const auto data = document::write_project_value(*project, {});
+    ASSERT_TRUE(data) << data.error();
+    ASSERT_TRUE(document::container::write_project_file(file, *data, false));
+    const auto opened = document::container::read_project_file(file);
+    ASSERT_TRUE(opened);
+    const auto reopened =
+        std::make_shared<const document::Project>(opened->history.current_document());
+    const auto before = *dir_ / "before.png", after = *dir_ / "after.png";
+    ASSERT_TRUE(write_frame_png(project, media::MediaCache::create({}), Time{1, 2}, before));
+    ASSERT_TRUE(write_frame_png(reopened, media::MediaCache::create({}), Time{1, 2}, after));
+    EXPECT_EQ(decode_bgra("-i '" + after.string() + "'"),
+              decode_bgra("-i '" + before.string() + "'"));
 }
 
 }  // namespace

@@ -79,7 +79,9 @@ std::optional<PlacedPicture> render_text_layer(std::unique_ptr<raster::LayerText
     const text::TextLayout layout = text::layout_text_block(
         paragraphs, text::text_layer_area(t.box_width), context, text::LayoutSettings{});
 
-    // 4-6: the visible glyphs' outlines in layer units
+    // 4-6: the visible glyphs' outlines in layer units, the first line's baseline at y = 0 (the
+    // layout puts it one ascent below the area's top)
+    const double first_baseline = layout.lines.empty() ? 0.0 : layout.lines.front().baseline;
     Path path;
     ColourGlyphs colour_glyphs;
     for (const text::TextLine& line : layout.lines) {
@@ -111,7 +113,8 @@ std::optional<PlacedPicture> render_text_layer(std::unique_ptr<raster::LayerText
                     continue;
                 // font units (y up) to layer units (y down)
                 const raster::Affine to_layer{
-                    k * run.horizontal_scale, 0, -k * slant, -k, g.x + offset, g.y};
+                    k * run.horizontal_scale, 0, -k * slant, -k, g.x + offset,
+                    g.y - first_baseline};
                 const Path outline = glyph_outline(face, g.glyph);
                 if (!outline.empty()) {
                     const Path placed = raster::transform_path(outline, to_layer);

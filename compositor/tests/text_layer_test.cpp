@@ -208,6 +208,35 @@ TEST(RenderTextLayer, UnboxedRightAlignmentEndsAtZero) {
     EXPECT_LE(p->origin[0] + p->picture->width / p->scale, 2.0);
 }
 
+// The layer's origin is the first baseline: an H stands on y = 0 and the next line's H 1.2 sizes
+// lower, with a box or without, at any scale.
+TEST(RenderTextLayer, TheFirstBaselineIsTheOrigin) {
+    const struct {
+        const char* text;
+        std::optional<double> box_width;
+        double scale;
+        double bottom;  // layer units
+    } rows[] = {
+        {"H", std::nullopt, 1, 0},
+        {"H", std::nullopt, 3, 0},
+        {"H", 400.0, 1, 0},
+        {"H\nH", std::nullopt, 2, 1.2 * 48},
+    };
+    for (const auto& row : rows) {
+        raster::LayerText t = title(row.text);
+        t.box_width = row.box_width;
+        const auto p = draw(t, row.scale);
+        ASSERT_TRUE(p) << row.text;
+        const auto ink = coverage_of(*p).ink_box();
+        const double bottom = p->origin[1] + (ink[3] + 1) / p->scale;
+        EXPECT_NEAR(bottom, row.bottom, 1 / row.scale) << row.text << " at " << row.scale;
+        // the first H's top: its cap height above the origin
+        const double top = p->origin[1] + ink[1] / p->scale;
+        EXPECT_LT(top, -0.6 * 48) << row.text;
+        EXPECT_GT(top, -48) << row.text;
+    }
+}
+
 TEST(RenderTextLayer, OutlineAndBackgroundWidenTheBounds) {
     const auto plain = draw(title("Lumora"), 3);
     raster::LayerText outlined = title("Lumora");
