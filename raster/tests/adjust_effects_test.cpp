@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <random>
@@ -15,6 +16,7 @@
 #include "raster/srgb.hpp"
 #include "raster/testing/encoded_card.hpp"
 #include "raster/testing/kernel_harness.hpp"
+#include "srgb_spans.hpp"
 
 namespace raster {
 namespace {
@@ -123,6 +125,33 @@ TEST(LevelsEffect, AlphaZeroStaysZeroAndLightAboveOneReadsTheLastEntry) {
     EXPECT_NEAR(p.samples[4], srgb_decode(0.8f) * 0.5f, 1e-6);
     EXPECT_NEAR(p.samples[5], srgb_decode(0.8f) * 0.5f, 1e-6);
     EXPECT_EQ(p.samples[7], 0.5f);
+}
+
+// Rows taken apart into planes, eight pixels at a time, give the bits of the tables applied
+// pixel by pixel as before: c / A held at 0 from below (0 where A is not above 0), encoded one
+// value at a time, apply_pixel, decoded, times A.
+TEST(ToneLut, PremultipliedRowsHaveTheBitsOfThePixelByPixelTables) {
+    const ToneLut levels = ToneLut::build(
+        LevelsTone{{0.1f, 0.9f, 2.2f, 0.05f, 0.95f}, {0, 1, 1, 0, 1}, {0.2f, 0.8f, 0.7f, 0, 1}});
+    const ToneLut curves = ToneLut::build(
+        CurvesTone{{{0, 0}, {0.3f, 0.2f}, {0.7f, 0.9f}, {1, 1}}, {}, {}, {{0, 0.1f}, {1, 0.8f}}});
+    for (const ToneLut* lut : {&levels, &curves})
+        for (const std::uint64_t width : {37u, 64u, 3u}) {
+            const PictureData source = test::awkward_picture(width, 6, 31);
+            PictureData rows = source, expected = source;
+            lut->apply_premultiplied(rows);
+            for (std::size_t i = 0; i < expected.samples.size(); i += 4) {
+                float* px = expected.samples.data() + i;
+                const float a = px[3];
+                float c[3];
+                for (int k = 0; k < 3; ++k) c[k] = a > 0.0f ? std::max(px[k] / a, 0.0f) : 0.0f;
+                srgb_encode_span_one_by_one(c);
+                lut->apply_pixel(c);
+                srgb_decode_span_one_by_one(c);
+                for (int k = 0; k < 3; ++k) px[k] = c[k] * a;
+            }
+            EXPECT_TRUE(test::same_bits(rows, expected)) << width;
+        }
 }
 
 TEST(CurvesEffect, MatchesFfmpegCurves) {

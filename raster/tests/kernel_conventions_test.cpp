@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdint>
@@ -17,6 +18,7 @@
 #include "raster/rounding.hpp"
 #include "raster/row_loop.hpp"
 #include "raster/testing/kernel_harness.hpp"
+#include "srgb_spans.hpp"
 
 namespace raster {
 namespace {
@@ -27,7 +29,8 @@ TEST(RowLoop, VisitsEveryRowOnceOnAnyPool) {
     for (const int threads : {1, 4, 15}) {
         for (const std::size_t rows : {std::size_t{0}, std::size_t{1}, std::size_t{1081}}) {
             std::vector<std::atomic<int>> seen(rows);
-            test::on_threads(threads, [&] { for_each_row(rows, [&](std::size_t r) { ++seen[r]; }); });
+            test::on_threads(threads,
+                             [&] { for_each_row(rows, [&](std::size_t r) { ++seen[r]; }); });
             for (std::size_t r = 0; r < rows; ++r) ASSERT_EQ(seen[r].load(), 1) << r;
         }
     }
@@ -36,13 +39,15 @@ TEST(RowLoop, VisitsEveryRowOnceOnAnyPool) {
 TEST(RowLoop, PictureRowsFromACopyDoNotSeeTheirOwnWrites) {
     // each pixel becomes the sum of itself and the one above: reading written rows would add up
     PictureData p{std::vector<float>(7 * 300, 1.0f), 7, 300, 1};
-    for_each_picture_row_from_copy(p, [&](std::size_t y, std::span<float> row, const PictureData& copy) {
-        for (std::size_t x = 0; x < row.size(); ++x)
-            row[x] = copy.samples[y * 7 + x] + (y > 0 ? copy.samples[(y - 1) * 7 + x] : 0.0f);
-    });
+    for_each_picture_row_from_copy(
+        p, [&](std::size_t y, std::span<float> row, const PictureData& copy) {
+            for (std::size_t x = 0; x < row.size(); ++x)
+                row[x] = copy.samples[y * 7 + x] + (y > 0 ? copy.samples[(y - 1) * 7 + x] : 0.0f);
+        });
     for (std::size_t y = 0; y < 300; ++y) ASSERT_EQ(p.samples[y * 7 + 3], y == 0 ? 1.0f : 2.0f);
     PictureData empty{{}, 0, 5, 4};
-    for_each_picture_row(empty, [](std::size_t, std::span<float>) { FAIL() << "no columns, no rows"; });
+    for_each_picture_row(empty,
+                         [](std::size_t, std::span<float>) { FAIL() << "no columns, no rows"; });
 }
 
 TEST(KernelNumbers, SaturateRoundAndCeil) {
@@ -127,8 +132,13 @@ TEST(EffectChain, MarginsAddUpSaturatingAndPaddingStaysWithinTheLimit) {
                          Case{1, 1, 2047}, Case{1000, 1000, 1548}}) {
         EXPECT_EQ(padding_limit(c.width, c.height), c.limit) << c.width << "x" << c.height;
     }
-    for (const auto& [w, h] : {std::pair{16384, 1}, {16000, 10}, {100, 16384}, {1, 16383},
-                              {3, 7}, {5000, 2}, {2, 16384}}) {
+    for (const auto& [w, h] : {std::pair{16384, 1},
+                               {16000, 10},
+                               {100, 16384},
+                               {1, 16383},
+                               {3, 7},
+                               {5000, 2},
+                               {2, 16384}}) {
         EXPECT_EQ(padding_limit(w, h), largest_fit(w, h)) << w << "x" << h;
     }
     const FixedMargin huge{u64_max - 5}, ten{10};
@@ -154,8 +164,10 @@ TEST(EffectChain, PaddingMovesThePictureOriginButNotTheLayerRectangle) {
 
     const FixedMargin big{100};
     const CpuEffect large[] = {CpuEffect::of<FixedMarginKernel>(big)};
-    EXPECT_EQ(test::run_chain(PictureData{std::vector<float>(4000 * 4000 * 4), 4000, 4000, 4},
-                              {}, 1, large).padding, 48u);
+    EXPECT_EQ(test::run_chain(PictureData{std::vector<float>(4000 * 4000 * 4), 4000, 4000, 4}, {},
+                              1, large)
+                  .padding,
+              48u);
 }
 
 TEST(EffectPlacement, PointsAndTheLayerBox) {
@@ -172,9 +184,66 @@ TEST(EffectPlacement, PointsAndTheLayerBox) {
 struct NeutralLook {};
 struct NeutralLookKernel {
     static void apply(const NeutralLook&, PictureData& p, const EffectPlacement&) {
-        apply_colour_look(p, [](std::size_t, std::size_t, Rgb&, float&) {});
+        apply_colour_look(p, [](std::size_t, std::size_t, Rgb&) {});
     }
 };
+
+// A look pixel by pixel, as the looks ran before their rows went through planes: the straight
+// colour clamped and encoded one value at a time, look(x, y, colour), clamped, decoded, times
+// min(A, 1); pixels with A at most look_alpha_floor stay.
+template <class Look>
+PictureData look_pixel_by_pixel(PictureData p, Look look) {
+    for (std::size_t y = 0; y < p.height; ++y)
+        for (std::size_t x = 0; x < p.width; ++x) {
+            float* px = p.samples.data() + 4 * (y * p.width + x);
+            const float a = px[3];
+            if (!(a > look_alpha_floor)) continue;
+            float c[3];
+            for (int k = 0; k < 3; ++k) c[k] = clamp_unit(px[k] / a);
+            srgb_encode_span_one_by_one(c);
+            look(x, y, c);
+            for (float& v : c) v = clamp_unit(v);
+            srgb_decode_span_one_by_one(c);
+            const float alpha = rejoined_alpha(a);
+            for (int k = 0; k < 3; ++k) px[k] = c[k] * alpha;
+            px[3] = alpha;
+        }
+    return p;
+}
+
+// Rows taken apart into planes, eight pixels at a time, give the bits of the pixel-by-pixel
+// looks: a look of the colour alone through apply_uniform_look, one of the position through
+// apply_colour_look, on widths with and without a partial group of eight.
+TEST(ColourLook, RowsThroughPlanesHaveTheBitsOfPixelByPixelLooks) {
+    const auto mixing = [](auto& r, auto& g, auto& b) {
+        const auto red = r * 0.7f + g * 0.2f;
+        g = 1.2f - b;
+        b = b * b + 0.1f;
+        r = red;
+    };
+    const auto placed = [](std::size_t x, std::size_t y, Rgb& c) {
+        c[0] += 0.01f * static_cast<float>(x);
+        c[2] -= 0.02f * static_cast<float>(y);
+    };
+    for (const std::uint64_t width : {37u, 64u, 5u}) {
+        const PictureData source = test::awkward_picture(width, 7, 23);
+        PictureData uniform = source, positioned = source;
+        apply_uniform_look(uniform, mixing);
+        apply_colour_look(positioned, placed);
+        EXPECT_TRUE(test::same_bits(
+            uniform, look_pixel_by_pixel(source, [&](std::size_t, std::size_t,
+                                                     float* c) { mixing(c[0], c[1], c[2]); })))
+            << width;
+        EXPECT_TRUE(test::same_bits(
+            positioned, look_pixel_by_pixel(source,
+                                            [&](std::size_t x, std::size_t y, float* c) {
+                                                Rgb colour{c[0], c[1], c[2]};
+                                                placed(x, y, colour);
+                                                std::copy_n(colour.data(), 3, c);
+                                            })))
+            << width;
+    }
+}
 
 TEST(ColourLook, StraightAndRejoinKeepTheConventions) {
     const NeutralLook look;
@@ -206,10 +275,12 @@ TEST(Hash01, EqualsTheStepsComputedInPython) {
     };
     std::vector<Triple> triples = {{0, 0, 0}, {-1, -1, 0x5EED}, {INT32_MIN, INT32_MAX, 0xFFFFFFFF}};
     for (int i = 0; i < 100000; ++i)
-        triples.push_back({static_cast<std::int32_t>(rng()), static_cast<std::int32_t>(rng() % 20000),
+        triples.push_back({static_cast<std::int32_t>(rng()),
+                           static_cast<std::int32_t>(rng() % 20000),
                            i % 3 == 0 ? 0x5EEDu : static_cast<std::uint32_t>(rng())});
-    base::test::write_file(dir / "in", std::string_view(reinterpret_cast<const char*>(triples.data()),
-                                                        triples.size() * sizeof(Triple)));
+    base::test::write_file(dir / "in",
+                           std::string_view(reinterpret_cast<const char*>(triples.data()),
+                                            triples.size() * sizeof(Triple)));
     const auto run = test::run_python(LUMORA_TEST_DATA "/hash01_reference.py",
                                       (dir / "in").string() + " " + (dir / "out").string());
     ASSERT_EQ(run.status, 0) << run.output;

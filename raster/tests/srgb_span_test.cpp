@@ -5,9 +5,11 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <random>
 #include <vector>
 
 #include "raster/srgb.hpp"
+#include "srgb_spans.hpp"
 
 namespace raster {
 namespace {
@@ -54,6 +56,36 @@ TEST(SrgbSpan, WithinAFewUnitsOfTheCurvesAndTheirOwnValuesPastTheTables) {
         std::vector<float> nan = {std::numeric_limits<float>::quiet_NaN()};
         curve.span(nan);
         EXPECT_TRUE(std::isnan(nan[0])) << curve.name;
+    }
+}
+
+// The spans, eight values at a time where the processor allows, give the bits of the one-value
+// loops: random values over the tables and the linear segments, groups that mix in values past
+// the tables (2 and above, NaN, negatives), and a length that leaves a partial group.
+TEST(SrgbSpan, TheWidePathsHaveTheBitsOfTheOneValueLoops) {
+    std::mt19937 rng(9);
+    std::uniform_real_distribution<float> unit(-0.1f, 2.2f), small(0.0f, 0.05f);
+    std::vector<float> values;
+    for (int i = 0; i < 20000; ++i) values.push_back(i % 3 == 0 ? small(rng) : unit(rng));
+    for (const float v : {0.0031308f, std::nextafter(0.0031308f, 1.0f), 0.04045f,
+                          std::nextafter(0.04045f, 1.0f), std::nextafter(2.0f, 0.0f), 2.0f, 1.0f,
+                          std::numeric_limits<float>::quiet_NaN(), 1e30f, -0.0f})
+        values.insert(values.begin() + static_cast<std::ptrdiff_t>(rng() % values.size()), v);
+    values.push_back(0.5f);
+    struct Curve {
+        const char* name;
+        void (*span)(std::span<float>);
+        void (*one_by_one)(std::span<float>);
+    };
+    for (const Curve curve : {Curve{"encode", srgb_encode_span, srgb_encode_span_one_by_one},
+                              Curve{"decode", srgb_decode_span, srgb_decode_span_one_by_one}}) {
+        std::vector<float> wide = values, one = values;
+        curve.span(wide);
+        curve.one_by_one(one);
+        std::size_t differ = 0;
+        for (std::size_t i = 0; i < values.size(); ++i)
+            differ += std::bit_cast<std::uint32_t>(wide[i]) != std::bit_cast<std::uint32_t>(one[i]);
+        EXPECT_EQ(differ, 0u) << curve.name;
     }
 }
 

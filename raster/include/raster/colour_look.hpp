@@ -4,11 +4,13 @@
 // for a key, the alpha); the result is clamped, decoded and premultiplied again. So a look also
 // clips straight colours above 1 and alphas above 1, even where its own change is neutral.
 
+#include <cstring>
 #include <optional>
 #include <span>
 #include <vector>
 
 #include "raster/picture.hpp"
+#include "raster/pixel_planes.hpp"
 #include "raster/row_loop.hpp"
 #include "raster/srgb.hpp"
 #include "raster/vectors.hpp"
@@ -51,41 +53,59 @@ inline void rejoin(std::span<float, 4> px, const Rgb& encoded, float alpha) {
     px[3] = alpha;
 }
 
-// Runs a look over a four-channel picture, rows on the pool: look(x, y, colour, alpha) changes
-// the encoded straight colour in place and may change alpha, which starts as min(A, 1). Each row's
-// colours are encoded together, and decoded together, through srgb_encode_span and
-// srgb_decode_span.
+// The frame of every look over a four-channel picture, rows on the pool: each row's colours are
+// made straight into planes of red, green and blue (0 where the alpha is at most
+// look_alpha_floor) and encoded together; body(y, r, g, b, n) changes the n encoded colours of
+// row y in place; they are clamped to 0..1, decoded together and stored with the alpha min(A, 1),
+// except in the pixels left unchanged.
+template <class Body>
+void apply_look_planes(PictureData& picture, Body&& body) {
+    if (picture.channels != 4) return;
+    const std::size_t n = picture.width;
+    for_each_picture_row(picture, [&](std::size_t y, std::span<float> row) {
+        std::vector<float> planes(3 * n);
+        straight_planes(row.data(), n, Straight::look, planes.data());
+        srgb_encode_span(planes);
+        body(y, planes.data(), planes.data() + n, planes.data() + 2 * n, n);
+        clamp_unit_span(planes.data(), planes.size());
+        srgb_decode_span(planes);
+        rejoin_look_planes(row.data(), n, planes.data());
+    });
+}
+
+// Runs a look pixel by pixel: look(x, y, colour) changes the encoded straight colour in place.
 template <class Look>
 void apply_colour_look(PictureData& picture, Look&& look) {
-    if (picture.channels != 4) return;
-    const std::size_t width = picture.width;
-    for_each_picture_row(picture, [&](std::size_t y, std::span<float> row) {
-        std::vector<float> colours(3 * width, 0.0f);
-        for (std::size_t x = 0; x < width; ++x) {
-            const float* px = row.data() + 4 * x;
-            const float a = px[3];
-            if (!(a > look_alpha_floor)) continue;
-            for (int c = 0; c < 3; ++c) colours[3 * x + c] = clamp_unit(px[c] / a);
+    apply_look_planes(picture, [&](std::size_t y, float* r, float* g, float* b, std::size_t n) {
+        for (std::size_t x = 0; x < n; ++x) {
+            Rgb colour{r[x], g[x], b[x]};
+            look(x, y, colour);
+            r[x] = colour[0];
+            g[x] = colour[1];
+            b[x] = colour[2];
         }
-        srgb_encode_span(colours);
-        for (std::size_t x = 0; x < width; ++x) {
-            float* px = row.data() + 4 * x;
-            if (!(px[3] > look_alpha_floor)) continue;
-            Rgb colour{colours[3 * x], colours[3 * x + 1], colours[3 * x + 2]};
-            float alpha = rejoined_alpha(px[3]);
-            look(x, y, colour, alpha);
-            for (int c = 0; c < 3; ++c) colours[3 * x + c] = clamp_unit(colour[c]);
-            // the alpha waits in the colour slot it replaces until the colours are decoded
-            px[0] = alpha;
+    });
+}
+
+// Runs a look that reads only the colour and is written for any arithmetic type: look(r, g, b)
+// changes eight pixels at a time (GCC vector lanes, element by element with the one-pixel
+// operations, so the same bits) and the rest of the row one at a time.
+template <class Look>
+void apply_uniform_look(PictureData& picture, Look&& look) {
+    using Lanes = float __attribute__((vector_size(32)));
+    apply_look_planes(picture, [&](std::size_t, float* r, float* g, float* b, std::size_t n) {
+        std::size_t x = 0;
+        for (; x + 8 <= n; x += 8) {
+            Lanes lr, lg, lb;
+            std::memcpy(&lr, r + x, sizeof lr);
+            std::memcpy(&lg, g + x, sizeof lg);
+            std::memcpy(&lb, b + x, sizeof lb);
+            look(lr, lg, lb);
+            std::memcpy(r + x, &lr, sizeof lr);
+            std::memcpy(g + x, &lg, sizeof lg);
+            std::memcpy(b + x, &lb, sizeof lb);
         }
-        srgb_decode_span(colours);
-        for (std::size_t x = 0; x < width; ++x) {
-            float* px = row.data() + 4 * x;
-            if (!(px[3] > look_alpha_floor)) continue;
-            const float alpha = px[0];
-            for (int c = 0; c < 3; ++c) px[c] = colours[3 * x + c] * alpha;
-            px[3] = alpha;
-        }
+        for (; x < n; ++x) look(r[x], g[x], b[x]);
     });
 }
 

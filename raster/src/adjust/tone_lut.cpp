@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "raster/pixel_planes.hpp"
 #include "raster/row_loop.hpp"
 #include "raster/srgb.hpp"
 
@@ -134,21 +135,17 @@ void ToneLut::apply_premultiplied(PictureData& picture) const {
     if (picture.channels != 4) return;
     const std::size_t width = picture.width;
     for_each_picture_row(picture, [&](std::size_t, std::span<float> row) {
-        std::vector<float> colours(3 * width);
-        for (std::size_t x = 0; x < width; ++x) {
-            const float* px = row.data() + 4 * x;
-            const float a = px[3];
-            for (int c = 0; c < 3; ++c)
-                colours[3 * x + c] = a > 0.0f ? std::max(px[c] / a, 0.0f) : 0.0f;
+        // the straight colours in three planes, each read through its channel's tables
+        std::vector<float> planes(3 * width);
+        straight_planes(row.data(), width, Straight::tone, planes.data());
+        srgb_encode_span(planes);
+        for (std::size_t c = 0; c < 3; ++c) {
+            float* plane = planes.data() + c * width;
+            if (channels_[c]) read_tone_table(channels_[c]->data(), plane, width);
+            read_tone_table(master_.data(), plane, width);
         }
-        srgb_encode_span(colours);
-        for (std::size_t x = 0; x < width; ++x)
-            apply_pixel(std::span<float, 3>(colours.data() + 3 * x, 3));
-        srgb_decode_span(colours);
-        for (std::size_t x = 0; x < width; ++x) {
-            float* px = row.data() + 4 * x;
-            for (int c = 0; c < 3; ++c) px[c] = colours[3 * x + c] * px[3];
-        }
+        srgb_decode_span(planes);
+        rejoin_planes(row.data(), width, planes.data());
     });
 }
 

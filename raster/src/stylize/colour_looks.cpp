@@ -41,7 +41,7 @@ void CpuKernel<ToneEffect>::apply(const ToneEffect& e, PictureData& picture,
     if (e.highlights == 0 && e.shadows == 0 && e.whites == 0 && e.blacks == 0 && e.vibrance == 0 &&
         e.faded == 0)
         return;
-    apply_colour_look(picture, [e](std::size_t, std::size_t, Rgb& c, float&) {
+    apply_colour_look(picture, [e](std::size_t, std::size_t, Rgb& c) {
         for (float& x : c) {
             const float curve =
                 x + e.highlights * x * x * (1.0f - x) + e.shadows * x * (1.0f - x) * (1.0f - x);
@@ -62,7 +62,7 @@ void CpuKernel<PhotoFilterEffect>::apply(const PhotoFilterEffect& e, PictureData
     const float density = std::clamp(e.density, 0.0f, 1.0f);
     if (!(density > 0.0f)) return;
     const Rgb filter = e.color;
-    apply_colour_look(picture, [=](std::size_t, std::size_t, Rgb& c, float&) {
+    apply_colour_look(picture, [=](std::size_t, std::size_t, Rgb& c) {
         const Rgb t{filter[0] * c[0], filter[1] * c[1], filter[2] * c[2]};
         const float k = look_luma(c) / std::max(look_luma(t), 0.0001f);
         c = mix(c, {t[0] * k, t[1] * k, t[2] * k}, density);
@@ -74,7 +74,7 @@ void CpuKernel<ToneMapEffect>::apply(const ToneMapEffect& e, PictureData& pictur
     const float amount = std::clamp(e.amount, 0.0f, 1.0f);
     if (!(amount > 0.0f)) return;
     const std::vector<Rgb>& colours = e.colors;
-    apply_colour_look(picture, [&](std::size_t, std::size_t, Rgb& c, float&) {
+    apply_colour_look(picture, [&](std::size_t, std::size_t, Rgb& c) {
         const float l = clamp_unit(look_luma(c));
         Rgb t;
         switch (colours.size()) {
@@ -99,7 +99,7 @@ void CpuKernel<ColorizeEffect>::apply(const ColorizeEffect& e, PictureData& pict
                                       const EffectPlacement&) {
     const float amount = std::clamp(e.amount, 0.0f, 1.0f);
     const Rgb tint = hue_rgb(e.hue);
-    apply_colour_look(picture, [=](std::size_t, std::size_t, Rgb& c, float&) {
+    apply_colour_look(picture, [=](std::size_t, std::size_t, Rgb& c) {
         const float l = 1.4f * look_luma(c);
         c = mix(c, {tint[0] * l, tint[1] * l, tint[2] * l}, amount);
     });
@@ -133,7 +133,7 @@ void CpuKernel<VignetteEffect>::apply(const VignetteEffect& e, PictureData& pict
     const float bx = static_cast<float>(box.x), by = static_cast<float>(box.y);
     const float bw = std::max(static_cast<float>(box.width), 1.0f);
     const float bh = std::max(static_cast<float>(box.height), 1.0f);
-    apply_colour_look(picture, [=](std::size_t x, std::size_t y, Rgb& c, float&) {
+    apply_colour_look(picture, [=](std::size_t x, std::size_t y, Rgb& c) {
         const float u = 2.0f * ((static_cast<float>(x) + 0.5f - bx) / bw - 0.5f);
         const float v = 2.0f * ((static_cast<float>(y) + 0.5f - by) / bh - 0.5f);
         const float d = std::sqrt((u * u + v * v) * 0.5f) / size;

@@ -11,35 +11,41 @@ namespace raster {
 void CpuKernel<InvertEffect>::apply(const InvertEffect& e, PictureData& picture,
                                     const EffectPlacement&) {
     const float k = std::clamp(e.amount, 0.0f, 1.0f);
-    apply_colour_look(picture, [k](std::size_t, std::size_t, Rgb& c, float&) {
-        for (float& v : c) v = v + (1.0f - 2.0f * v) * k;
+    apply_uniform_look(picture, [k](auto& r, auto& g, auto& b) {
+        r = r + (1.0f - 2.0f * r) * k;
+        g = g + (1.0f - 2.0f * g) * k;
+        b = b + (1.0f - 2.0f * b) * k;
     });
 }
 
 void CpuKernel<SepiaEffect>::apply(const SepiaEffect& e, PictureData& picture,
                                    const EffectPlacement&) {
     const float k = std::clamp(e.amount, 0.0f, 1.0f);
-    apply_colour_look(picture, [k](std::size_t, std::size_t, Rgb& c, float&) {
-        const Rgb s{0.393f * c[0] + 0.769f * c[1] + 0.189f * c[2],
-                    0.349f * c[0] + 0.686f * c[1] + 0.168f * c[2],
-                    0.272f * c[0] + 0.534f * c[1] + 0.131f * c[2]};
-        for (int i = 0; i < 3; ++i) c[i] = c[i] + (s[i] - c[i]) * k;
+    apply_uniform_look(picture, [k](auto& r, auto& g, auto& b) {
+        const auto sr = 0.393f * r + 0.769f * g + 0.189f * b;
+        const auto sg = 0.349f * r + 0.686f * g + 0.168f * b;
+        const auto sb = 0.272f * r + 0.534f * g + 0.131f * b;
+        r = r + (sr - r) * k;
+        g = g + (sg - g) * k;
+        b = b + (sb - b) * k;
     });
 }
 
 void CpuKernel<BlackWhiteEffect>::apply(const BlackWhiteEffect& e, PictureData& picture,
                                         const EffectPlacement&) {
     const float k = std::clamp(e.amount, 0.0f, 1.0f);
-    apply_colour_look(picture, [k](std::size_t, std::size_t, Rgb& c, float&) {
-        const float l = look_luma(c);
-        for (float& v : c) v = v + (l - v) * k;
+    apply_uniform_look(picture, [k](auto& r, auto& g, auto& b) {
+        const auto l = 0.2126f * r + 0.7152f * g + 0.0722f * b;
+        r = r + (l - r) * k;
+        g = g + (l - g) * k;
+        b = b + (l - b) * k;
     });
 }
 
 void CpuKernel<PosterizeEffect>::apply(const PosterizeEffect& e, PictureData& picture,
                                        const EffectPlacement&) {
     const float n = std::clamp(e.levels, 2.0f, 255.0f) - 1.0f;
-    apply_colour_look(picture, [n](std::size_t, std::size_t, Rgb& c, float&) {
+    apply_colour_look(picture, [n](std::size_t, std::size_t, Rgb& c) {
         for (float& v : c) v = std::round(v * n) / n;
     });
 }
@@ -50,7 +56,7 @@ void CpuKernel<NoiseEffect>::apply(const NoiseEffect& e, PictureData& picture,
     if (!(s > 0.0f)) return;
     const bool colour = e.color;
     const std::uint32_t seed = e.seed;
-    apply_colour_look(picture, [=](std::size_t x, std::size_t y, Rgb& c, float&) {
+    apply_colour_look(picture, [=](std::size_t x, std::size_t y, Rgb& c) {
         const auto xi = static_cast<std::int32_t>(static_cast<std::uint32_t>(x));
         const auto yi = static_cast<std::int32_t>(static_cast<std::uint32_t>(y));
         const float r = (hash01(xi, yi, seed) - 0.5f) * s;

@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 #include <tbb/task_arena.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <random>
 #include <span>
 #include <string>
@@ -41,6 +43,20 @@ inline PictureData random_picture(std::uint64_t width, std::uint64_t height, std
     return p;
 }
 
+// random_picture with its first pixels set to the cases the colour conversions treat apart:
+// alphas at and just above 1e-6, above 1 and NaN, colours above their alpha, negative and NaN.
+inline PictureData awkward_picture(std::uint64_t width, std::uint64_t height, std::uint32_t seed) {
+    PictureData p = random_picture(width, height, seed, 2.0f);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float cases[][4] = {{0.3f, 0.2f, 0.1f, 1e-6f}, {1e-6f, 0, 2e-6f, 2e-6f},
+                              {0.9f, 1.4f, 0.2f, 1.5f},  {0.5f, 0.5f, 0.5f, nan},
+                              {0.8f, -0.3f, 0.1f, 0.5f}, {nan, 0.2f, 0.4f, 0.7f},
+                              {3.0f, 0.0f, 0.5f, 1.0f}};
+    for (std::size_t i = 0; i < std::size(cases) && 4 * i < p.samples.size(); ++i)
+        std::copy_n(cases[i], 4, p.samples.data() + 4 * i);
+    return p;
+}
+
 // A smooth opaque picture: colour ramps across and down with a soft diagonal wave, so that
 // resampling errors stay small and visible.
 inline PictureData smooth_picture(std::uint64_t width, std::uint64_t height) {
@@ -67,7 +83,9 @@ inline PictureData applied(const LayerEffect& effect, PictureData p,
     return p;
 }
 
-inline PictureHandle share(PictureData p) { return std::make_shared<PictureData>(std::move(p)); }
+inline PictureHandle share(PictureData p) {
+    return std::make_shared<PictureData>(std::move(p));
+}
 
 // Whether two pictures hold the same sides and the same sample bits (NaN patterns included).
 inline ::testing::AssertionResult same_bits(const PictureData& a, const PictureData& b) {
@@ -78,7 +96,8 @@ inline ::testing::AssertionResult same_bits(const PictureData& a, const PictureD
     if (a.samples.size() != b.samples.size())
         return ::testing::AssertionFailure() << "sample counts differ";
     for (std::size_t i = 0; i < a.samples.size(); ++i)
-        if (std::bit_cast<std::uint32_t>(a.samples[i]) != std::bit_cast<std::uint32_t>(b.samples[i]))
+        if (std::bit_cast<std::uint32_t>(a.samples[i]) !=
+            std::bit_cast<std::uint32_t>(b.samples[i]))
             return ::testing::AssertionFailure()
                    << "sample " << i << " (pixel " << i / a.channels << "): " << a.samples[i]
                    << " against " << b.samples[i];
@@ -139,12 +158,14 @@ inline ChainRun run_chain(const PictureData& content, Point2d origin, double sca
 // for bit; a pixel of alpha 1.5 comes out with alpha 1 (when the look keeps alpha); a straight
 // component of 2.0 comes out as 1.0 times the alpha when the look leaves that component alone
 // (neutral_red: the look's own change of a straight red of 1.0 is none).
-inline ::testing::AssertionResult keeps_look_conventions(const CpuEffect& effect,
-                                                         bool keeps_alpha, bool neutral_red) {
+inline ::testing::AssertionResult keeps_look_conventions(const CpuEffect& effect, bool keeps_alpha,
+                                                         bool neutral_red) {
     PictureData p{{0.3e-6f, 0.2e-6f, 0.1e-6f, 1e-6f,  // below the floor
-                   0.75f, 0.3f, 0.15f, 1.5f,           // alpha above 1
-                   1.0f, 0.25f, 0.25f, 0.5f},          // straight red 2.0
-                  3, 1, 4};
+                   0.75f, 0.3f, 0.15f, 1.5f,          // alpha above 1
+                   1.0f, 0.25f, 0.25f, 0.5f},         // straight red 2.0
+                  3,
+                  1,
+                  4};
     const PictureData before = p;
     effect.apply(p, {});
     for (int c = 0; c < 4; ++c)

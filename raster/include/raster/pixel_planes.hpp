@@ -1,0 +1,33 @@
+#pragma once
+// A row of four-channel pixels taken apart into planes of straight red, green and blue and put
+// back, and tone tables read over a plane: the per-pixel colour work of the looks and tone
+// tables, eight pixels at a time where the processor has AVX2, with the bits of the one-pixel
+// loops.
+
+#include <cstddef>
+
+namespace raster {
+
+// How a premultiplied pixel's colour becomes straight: `tone` gives c / A held at 0 from below
+// (0 where A is not above 0); `look` gives c / A clamped to 0 .. 1 (0 where A is at most 1e-6).
+enum class Straight { tone, look };
+
+// planes[k n + x] for k = 0, 1, 2: the straight red, green and blue of the n pixels at px.
+void straight_planes(const float* px, std::size_t n, Straight mode, float* planes);
+
+// px[4 x + k] = planes[k n + x] × px[4 x + 3] for k = 0, 1, 2: the planes' colours multiplied
+// by each pixel's own alpha, which stays.
+void rejoin_planes(float* px, std::size_t n, const float* planes);
+
+// The way back of a look: each pixel whose alpha A is above 1e-6 becomes (planes' colour × a',
+// a') with a' = min(A, 1); the others stay as they are.
+void rejoin_look_planes(float* px, std::size_t n, const float* planes);
+
+// v[i] held to 0 .. 1, NaN giving 0.
+void clamp_unit_span(float* v, std::size_t n);
+
+// v[i] = the 4097-entry table read at v[i] held to 0 .. 1 (NaN as 0), linear between entries i
+// and i + 1 with i at most 4095.
+void read_tone_table(const float* table, float* v, std::size_t n);
+
+}  // namespace raster

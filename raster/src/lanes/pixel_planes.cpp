@@ -1,0 +1,197 @@
+#include "raster/pixel_planes.hpp"
+
+#include <immintrin.h>
+
+#include <algorithm>
+
+#include "lanes/avx2.hpp"
+
+namespace raster {
+namespace {
+
+using lanes::has_avx2;
+
+float unit_one(float v) {
+    return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f;
+}
+
+float straight_one(float c, float a, Straight mode) {
+    if (mode == Straight::tone) return a > 0.0f ? std::max(c / a, 0.0f) : 0.0f;
+    if (!(a > 1e-6f)) return 0.0f;
+    return unit_one(c / a);
+}
+
+float tone_one(const float* table, float v) {
+    const float x = unit_one(v) * 4096.0f;
+    const std::size_t i = std::min<std::size_t>(static_cast<std::size_t>(x), 4095);
+    return table[i] + (table[i + 1] - table[i]) * (x - static_cast<float>(i));
+}
+
+// Pixels from x on, one at a time.
+void straight_rest(const float* px, std::size_t x, std::size_t n, Straight mode, float* planes) {
+    for (; x < n; ++x)
+        for (std::size_t k = 0; k < 3; ++k)
+            planes[k * n + x] = straight_one(px[4 * x + k], px[4 * x + 3], mode);
+}
+
+void rejoin_rest(float* px, std::size_t x, std::size_t n, const float* planes) {
+    for (; x < n; ++x)
+        for (std::size_t k = 0; k < 3; ++k) px[4 * x + k] = planes[k * n + x] * px[4 * x + 3];
+}
+
+void rejoin_look_rest(float* px, std::size_t x, std::size_t n, const float* planes) {
+    for (; x < n; ++x) {
+        float* p = px + 4 * x;
+        if (!(p[3] > 1e-6f)) continue;
+        const float alpha = p[3] < 1.0f ? p[3] : 1.0f;
+        for (std::size_t k = 0; k < 3; ++k) p[k] = planes[k * n + x] * alpha;
+        p[3] = alpha;
+    }
+}
+
+// Eight pixels' four channels in two orders: lane j of a shuffled channel holds pixel 0, 2, 4, 6,
+// 1, 3, 5, 7 for j = 0 .. 7, as the unpacking leaves them; a plane holds them in order.
+struct Channels {
+    __m256 r, g, b, a;
+};
+
+__attribute__((target("avx2"), always_inline)) inline __m256 to_plane(__m256 shuffled) {
+    return _mm256_permutevar8x32_ps(shuffled, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
+}
+
+__attribute__((target("avx2"), always_inline)) inline __m256 from_plane(const float* plane) {
+    return _mm256_permutevar8x32_ps(_mm256_loadu_ps(plane),
+                                    _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7));
+}
+
+__attribute__((target("avx2"), always_inline)) inline Channels take_apart(const float* px) {
+    const __m256 v0 = _mm256_loadu_ps(px), v1 = _mm256_loadu_ps(px + 8);
+    const __m256 v2 = _mm256_loadu_ps(px + 16), v3 = _mm256_loadu_ps(px + 24);
+    const __m256 t0 = _mm256_unpacklo_ps(v0, v1), t1 = _mm256_unpackhi_ps(v0, v1);
+    const __m256 t2 = _mm256_unpacklo_ps(v2, v3), t3 = _mm256_unpackhi_ps(v2, v3);
+    return {_mm256_shuffle_ps(t0, t2, 0x44), _mm256_shuffle_ps(t0, t2, 0xee),
+            _mm256_shuffle_ps(t1, t3, 0x44), _mm256_shuffle_ps(t1, t3, 0xee)};
+}
+
+__attribute__((target("avx2"), always_inline)) inline void put_together(float* px,
+                                                                        const Channels& c) {
+    const __m256 t0 = _mm256_unpacklo_ps(c.r, c.g), t1 = _mm256_unpacklo_ps(c.b, c.a);
+    const __m256 t2 = _mm256_unpackhi_ps(c.r, c.g), t3 = _mm256_unpackhi_ps(c.b, c.a);
+    _mm256_storeu_ps(px, _mm256_shuffle_ps(t0, t1, 0x44));
+    _mm256_storeu_ps(px + 8, _mm256_shuffle_ps(t0, t1, 0xee));
+    _mm256_storeu_ps(px + 16, _mm256_shuffle_ps(t2, t3, 0x44));
+    _mm256_storeu_ps(px + 24, _mm256_shuffle_ps(t2, t3, 0xee));
+}
+
+// v > 0 ? min(v, 1) : 0, NaN giving 0.
+__attribute__((target("avx2"), always_inline)) inline __m256 unit_wide(__m256 v) {
+    const __m256 one = _mm256_set1_ps(1.0f);
+    const __m256 below = _mm256_blendv_ps(one, v, _mm256_cmp_ps(v, one, _CMP_LT_OQ));
+    return _mm256_and_ps(below, _mm256_cmp_ps(v, _mm256_setzero_ps(), _CMP_GT_OQ));
+}
+
+__attribute__((target("avx2"))) void straight_wide(const float* px, std::size_t n, Straight mode,
+                                                   float* planes) {
+    const __m256 zero = _mm256_setzero_ps();
+    const __m256 floor = _mm256_set1_ps(mode == Straight::tone ? 0.0f : 1e-6f);
+    std::size_t x = 0;
+    for (; x + 8 <= n; x += 8) {
+        const Channels c = take_apart(px + 4 * x);
+        const __m256 opaque = _mm256_cmp_ps(c.a, floor, _CMP_GT_OQ);
+        const __m256 colour[3] = {c.r, c.g, c.b};
+        for (std::size_t k = 0; k < 3; ++k) {
+            const __m256 q = _mm256_div_ps(colour[k], c.a);
+            __m256 v;
+            if (mode == Straight::tone) {
+                // std::max(q, 0): 0 only where q < 0, so NaN stays
+                v = _mm256_blendv_ps(q, zero, _mm256_cmp_ps(q, zero, _CMP_LT_OQ));
+            } else {
+                v = unit_wide(q);
+            }
+            _mm256_storeu_ps(planes + k * n + x, to_plane(_mm256_and_ps(v, opaque)));
+        }
+    }
+    straight_rest(px, x, n, mode, planes);
+}
+
+__attribute__((target("avx2"))) void rejoin_wide(float* px, std::size_t n, const float* planes) {
+    std::size_t x = 0;
+    for (; x + 8 <= n; x += 8) {
+        Channels c = take_apart(px + 4 * x);
+        c.r = _mm256_mul_ps(from_plane(planes + x), c.a);
+        c.g = _mm256_mul_ps(from_plane(planes + n + x), c.a);
+        c.b = _mm256_mul_ps(from_plane(planes + 2 * n + x), c.a);
+        put_together(px + 4 * x, c);
+    }
+    rejoin_rest(px, x, n, planes);
+}
+
+__attribute__((target("avx2"))) void rejoin_look_wide(float* px, std::size_t n,
+                                                      const float* planes) {
+    const __m256 floor = _mm256_set1_ps(1e-6f), one = _mm256_set1_ps(1.0f);
+    std::size_t x = 0;
+    for (; x + 8 <= n; x += 8) {
+        Channels c = take_apart(px + 4 * x);
+        const __m256 opaque = _mm256_cmp_ps(c.a, floor, _CMP_GT_OQ);
+        const __m256 alpha = _mm256_blendv_ps(one, c.a, _mm256_cmp_ps(c.a, one, _CMP_LT_OQ));
+        c.r = _mm256_blendv_ps(c.r, _mm256_mul_ps(from_plane(planes + x), alpha), opaque);
+        c.g = _mm256_blendv_ps(c.g, _mm256_mul_ps(from_plane(planes + n + x), alpha), opaque);
+        c.b = _mm256_blendv_ps(c.b, _mm256_mul_ps(from_plane(planes + 2 * n + x), alpha), opaque);
+        c.a = _mm256_blendv_ps(c.a, alpha, opaque);
+        put_together(px + 4 * x, c);
+    }
+    rejoin_look_rest(px, x, n, planes);
+}
+
+__attribute__((target("avx2"))) void clamp_wide(float* v, std::size_t n) {
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) _mm256_storeu_ps(v + i, unit_wide(_mm256_loadu_ps(v + i)));
+    for (; i < n; ++i) v[i] = unit_one(v[i]);
+}
+
+__attribute__((target("avx2"))) void tone_wide(const float* table, float* v, std::size_t n) {
+    const __m256 entries = _mm256_set1_ps(4096.0f);
+    const __m256 none = _mm256_setzero_ps(), every = _mm256_castsi256_ps(_mm256_set1_epi32(-1));
+    const __m256i last = _mm256_set1_epi32(4095);
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256 x = _mm256_mul_ps(unit_wide(_mm256_loadu_ps(v + i)), entries);
+        const __m256i index = _mm256_min_epi32(_mm256_cvttps_epi32(x), last);
+        // two plain gathers: the table stays in the first-level cache, where they beat
+        // gather_pairs
+        const __m256 lo = _mm256_mask_i32gather_ps(none, table, index, every, 4);
+        const __m256 hi = _mm256_mask_i32gather_ps(none, table + 1, index, every, 4);
+        const __m256 f = _mm256_sub_ps(x, _mm256_cvtepi32_ps(index));
+        _mm256_storeu_ps(v + i, _mm256_add_ps(lo, _mm256_mul_ps(_mm256_sub_ps(hi, lo), f)));
+    }
+    for (; i < n; ++i) v[i] = tone_one(table, v[i]);
+}
+
+}  // namespace
+
+void straight_planes(const float* px, std::size_t n, Straight mode, float* planes) {
+    if (has_avx2()) return straight_wide(px, n, mode, planes);
+    straight_rest(px, 0, n, mode, planes);
+}
+
+void rejoin_planes(float* px, std::size_t n, const float* planes) {
+    if (has_avx2()) return rejoin_wide(px, n, planes);
+    rejoin_rest(px, 0, n, planes);
+}
+
+void rejoin_look_planes(float* px, std::size_t n, const float* planes) {
+    if (has_avx2()) return rejoin_look_wide(px, n, planes);
+    rejoin_look_rest(px, 0, n, planes);
+}
+
+void clamp_unit_span(float* v, std::size_t n) {
+    if (has_avx2()) return clamp_wide(v, n);
+    for (std::size_t i = 0; i < n; ++i) v[i] = unit_one(v[i]);
+}
+
+void read_tone_table(const float* table, float* v, std::size_t n) {
+    if (has_avx2()) return tone_wide(table, v, n);
+    for (std::size_t i = 0; i < n; ++i) v[i] = tone_one(table, v[i]);
+}
+
+}  // namespace raster
