@@ -19,13 +19,14 @@ namespace {
 
 constexpr std::uint64_t width = 64, height = 48;
 
-// A random 33-point cube over the domain 0 .. 2, as .cube text.
-std::string random_cube_text() {
+// A random 33-point cube over the domain 0 .. top, as .cube text.
+std::string random_cube_text(int top) {
     std::mt19937 rng(77);
     std::uniform_real_distribution<float> unit(-0.05f, 1.1f);
     std::ostringstream text;
     text.precision(9);
-    text << "LUT_3D_SIZE 33\nDOMAIN_MIN 0 0 0\nDOMAIN_MAX 2 2 2\n";
+    text << "LUT_3D_SIZE 33\nDOMAIN_MIN 0 0 0\nDOMAIN_MAX " << top << ' ' << top << ' ' << top
+         << '\n';
     for (int i = 0; i < 33 * 33 * 33; ++i)
         text << unit(rng) << ' ' << unit(rng) << ' ' << unit(rng) << '\n';
     return text.str();
@@ -66,8 +67,8 @@ struct Fixture {
     PictureData picture{std::vector<float>(width * height * 4), width, height, 4};
     std::vector<float> straight = std::vector<float>(width * height * 3);
 
-    Fixture() {
-        const std::string text = random_cube_text();
+    explicit Fixture(int top = 2) {
+        const std::string text = random_cube_text(top);
         std::ofstream(cube) << text;
         auto parsed = color::parse_lut_text(text);
         EXPECT_TRUE(parsed.has_value());
@@ -102,46 +103,53 @@ TEST(LutEffect, TheLinearPathMatchesFfmpegsLut3d) {
     }
 }
 
+// Over the domain 0 .. 2 and over 0 .. 1, which the walk reads without a division.
 TEST(LutEffect, TheLinearPathGivesTheTablesOwnBitsOnEveryTetrahedron) {
-    Fixture f;
-    // ties between channels, lattice points, the cube's far corner, colours past either end of
-    // the domain and NaN, beside random colours of random alphas
-    const float step = 2.0f / 32.0f;
-    std::vector<color::Rgb> colours = {{0, 0, 0},           {2, 2, 2},
-                                       {0.5f, 0.5f, 0.5f},  {0.7f, 0.7f, 0.2f},
-                                       {0.7f, 0.2f, 0.7f},  {0.2f, 0.7f, 0.7f},
-                                       {0.2f, 0.2f, 0.7f},  {0.2f, 0.7f, 0.2f},
-                                       {0.7f, 0.2f, 0.2f},  {step, 3 * step, 0},
-                                       {5, -1, 0.3f},       {NAN, 0.4f, 0.9f},
-                                       {1.9999f, 2, 1.99f}, {0.31f, 0.52f, 0.73f}};
-    std::mt19937 rng(9);
-    std::uniform_real_distribution<float> light(-0.1f, 2.1f);
-    for (int i = 0; i < 4000; ++i) colours.push_back({light(rng), light(rng), light(rng)});
-    for (int i = 0; i < 200; ++i) {
-        const auto lattice = [&] { return step * static_cast<float>(rng() % 33); };
-        colours.push_back({lattice(), lattice(), lattice()});
-    }
-    PictureData p{std::vector<float>(4 * colours.size()), colours.size(), 1, 4};
-    for (std::size_t i = 0; i < colours.size(); ++i) {
-        const float a = i % 4 == 0 ? 1.0f : static_cast<float>(i % 7) / 6.0f;
-        for (int c = 0; c < 3; ++c) p.samples[4 * i + c] = colours[i][c] * a;
-        p.samples[4 * i + 3] = a;
-    }
-    const PictureData before = p;
-    as_cpu_effect(LayerEffect(f.effect(0.75f, false))).apply(p, {});
-    for (std::size_t i = 0; i < colours.size(); ++i) {
-        const float* px = before.samples.data() + 4 * i;
-        const float a = px[3];
-        for (int c = 0; c < 3; ++c) {
-            float want = px[c];
-            if (a > 0.0f) {
-                const color::Rgb straight{px[0] / a, px[1] / a, px[2] / a};
-                const color::Rgb t = f.lut.map_color(straight);
-                want = (straight[c] + (t[c] - straight[c]) * 0.75f) * a;
+    for (const int top : {2, 1}) {
+        Fixture f(top);
+        // the colours below are for the domain 0 .. 2
+        const float scale = static_cast<float>(top) / 2.0f;
+        // ties between channels, lattice points, the cube's far corner, colours past either end of
+        // the domain and NaN, beside random colours of random alphas
+        const float step = 2.0f / 32.0f;
+        std::vector<color::Rgb> colours = {{0, 0, 0},           {2, 2, 2},
+                                           {0.5f, 0.5f, 0.5f},  {0.7f, 0.7f, 0.2f},
+                                           {0.7f, 0.2f, 0.7f},  {0.2f, 0.7f, 0.7f},
+                                           {0.2f, 0.2f, 0.7f},  {0.2f, 0.7f, 0.2f},
+                                           {0.7f, 0.2f, 0.2f},  {step, 3 * step, 0},
+                                           {5, -1, 0.3f},       {NAN, 0.4f, 0.9f},
+                                           {1.9999f, 2, 1.99f}, {0.31f, 0.52f, 0.73f}};
+        std::mt19937 rng(9);
+        std::uniform_real_distribution<float> light(-0.1f, 2.1f);
+        for (int i = 0; i < 4000; ++i) colours.push_back({light(rng), light(rng), light(rng)});
+        for (int i = 0; i < 200; ++i) {
+            const auto lattice = [&] { return step * static_cast<float>(rng() % 33); };
+            colours.push_back({lattice(), lattice(), lattice()});
+        }
+        for (color::Rgb& c : colours)
+            for (float& v : c) v *= scale;
+        PictureData p{std::vector<float>(4 * colours.size()), colours.size(), 1, 4};
+        for (std::size_t i = 0; i < colours.size(); ++i) {
+            const float a = i % 4 == 0 ? 1.0f : static_cast<float>(i % 7) / 6.0f;
+            for (int c = 0; c < 3; ++c) p.samples[4 * i + c] = colours[i][c] * a;
+            p.samples[4 * i + 3] = a;
+        }
+        const PictureData before = p;
+        as_cpu_effect(LayerEffect(f.effect(0.75f, false))).apply(p, {});
+        for (std::size_t i = 0; i < colours.size(); ++i) {
+            const float* px = before.samples.data() + 4 * i;
+            const float a = px[3];
+            for (int c = 0; c < 3; ++c) {
+                float want = px[c];
+                if (a > 0.0f) {
+                    const color::Rgb straight{px[0] / a, px[1] / a, px[2] / a};
+                    const color::Rgb t = f.lut.map_color(straight);
+                    want = (straight[c] + (t[c] - straight[c]) * 0.75f) * a;
+                }
+                ASSERT_EQ(std::bit_cast<std::uint32_t>(p.samples[4 * i + c]),
+                          std::bit_cast<std::uint32_t>(want))
+                    << "domain " << top << " colour " << i << " channel " << c;
             }
-            ASSERT_EQ(std::bit_cast<std::uint32_t>(p.samples[4 * i + c]),
-                      std::bit_cast<std::uint32_t>(want))
-                << "colour " << i << " channel " << c;
         }
     }
 }

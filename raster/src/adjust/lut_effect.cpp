@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "color/cube_lut.hpp"
+#include "lanes/avx2.hpp"
 #include "raster/adjust/adjust_effects.hpp"
 #include "raster/row_loop.hpp"
 #include "raster/srgb.hpp"
@@ -20,14 +21,17 @@ constexpr std::uint8_t tetrahedron_order[6][3] = {{0, 1, 2}, {0, 2, 1}, {2, 0, 1
 
 // The linear table walk of a cube without a shaper, a pixel in registers and no branch on its
 // colour; each channel gets map_color's and the scalar walk's operations in their order, so
-// their bits.
-void map_row_through_cube(const color::CubeLutData& table, float amount, std::span<float> row) {
+// their bits. The domain 0 .. 1 skips its subtraction and division, which change no value there.
+[[gnu::always_inline]] inline void map_row_through_cube(const color::CubeLutData& table,
+                                                        float amount, std::span<float> row) {
     const std::span<const float> cube = table.cube();
     const std::uint32_t n = table.cube_size;
     const float top = static_cast<float>(n - 1);
     const Pixel lo{table.input_lo[0], table.input_lo[1], table.input_lo[2], 0.0f};
     const Pixel span{table.input_hi[0] - table.input_lo[0], table.input_hi[1] - table.input_lo[1],
                      table.input_hi[2] - table.input_lo[2], 1.0f};
+    const bool unit_domain = lo[0] == 0.0f && lo[1] == 0.0f && lo[2] == 0.0f && span[0] == 1.0f &&
+                             span[1] == 1.0f && span[2] == 1.0f;
     const PixelIndex last = PixelIndex{} + static_cast<std::int32_t>(n - 2);
     const std::size_t step[3] = {1, n, std::size_t{n} * n};
     const std::size_t far_corner = 3 * (step[0] + step[1] + step[2]);
@@ -39,7 +43,7 @@ void map_row_through_cube(const color::CubeLutData& table, float amount, std::sp
         std::memcpy(&p, px, sizeof p);
         const Pixel c = p / a;
         const Pixel v = c == c ? c : Pixel{};
-        Pixel t = (v - lo) / span;
+        Pixel t = unit_domain ? v : (v - lo) / span;
         t = t > 0.0f ? (t < 1.0f ? t : 1.0f) : Pixel{};
         const Pixel x = t * top;
         PixelIndex index = x > 0.0f ? __builtin_convertvector(x, PixelIndex) : PixelIndex{};
@@ -75,6 +79,13 @@ void map_row_through_cube(const color::CubeLutData& table, float amount, std::sp
     }
 }
 
+// The walk compiled for AVX2 (no loader-time variant resolver, which the thread sanitizer's
+// build cannot run).
+__attribute__((target("avx2"))) void map_row_through_cube_avx2(const color::CubeLutData& table,
+                                                               float amount, std::span<float> row) {
+    map_row_through_cube(table, amount, row);
+}
+
 }  // namespace
 
 void CpuKernel<LutEffect>::apply(const LutEffect& e, PictureData& picture, const EffectPlacement&) {
@@ -83,8 +94,12 @@ void CpuKernel<LutEffect>::apply(const LutEffect& e, PictureData& picture, const
     const float amount = e.amount;
     const bool perceptual = e.perceptual;
     if (!perceptual && table.shaper_size == 0 && table.cube_size >= 2) {
+        const bool avx2 = lanes::has_avx2();
         for_each_picture_row(picture, [&](std::size_t, std::span<float> row) {
-            map_row_through_cube(table, amount, row);
+            if (avx2)
+                map_row_through_cube_avx2(table, amount, row);
+            else
+                map_row_through_cube(table, amount, row);
         });
         return;
     }
