@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -318,6 +319,38 @@ TEST(Bilinear, CentresEdgesAndFarPositions) {
     // reads safely; the weights carry the NaN
     EXPECT_TRUE(std::isnan(bilinear(p, NAN, 0.5f)[0]));
     EXPECT_TRUE(std::isnan(bilinear(p, INFINITY, 0.5f)[3]));
+}
+
+// A row of positions, eight at a time where the processor allows, gives bilinear's bits at each:
+// random positions over the picture and past its edges, pixel centres, the corners' clamps, NaN
+// and infinities, with a partial group of eight at the end.
+TEST(Bilinear, ARowOfPositionsHasTheBitsOfOneAtATime) {
+    const PictureData source = test::random_picture(37, 23, 41, 1.5f);
+    std::mt19937 rng(3);
+    std::uniform_real_distribution<float> across(-3.0f, 41.0f), down(-3.0f, 27.0f);
+    std::vector<float> xs, ys;
+    for (int i = 0; i < 2000; ++i) {
+        xs.push_back(across(rng));
+        ys.push_back(down(rng));
+    }
+    const float specials[] = {0.5f, 36.5f, 37.0f, -0.5f,    -4.5f,     -1e9f, 1e9f,
+                              2e7f, 22.5f, NAN,   INFINITY, -INFINITY, -0.0f, 1e-30f};
+    for (const float a : specials)
+        for (const float b : specials) {
+            xs.push_back(a);
+            ys.push_back(b);
+        }
+    xs.push_back(3.25f);
+    ys.push_back(4.75f);
+    std::vector<float> row(4 * xs.size());
+    bilinear_row(source, xs.data(), ys.data(), xs.size(), row.data());
+    for (std::size_t i = 0; i < xs.size(); ++i) {
+        const Rgba one = bilinear(source, xs[i], ys[i]);
+        for (int k = 0; k < 4; ++k)
+            ASSERT_EQ(std::bit_cast<std::uint32_t>(row[4 * i + k]),
+                      std::bit_cast<std::uint32_t>(one[k]))
+                << "position " << i << " (" << xs[i] << ", " << ys[i] << ") channel " << k;
+    }
 }
 
 }  // namespace

@@ -32,8 +32,8 @@ inline Rgba bilinear(const PictureData& source, float x, float y) {
     static constexpr float none[4] = {0, 0, 0, 0};
     const auto tap = [&](std::int64_t i, std::int64_t j) -> const float* {
         if (i < 0 || i >= w || j < 0 || j >= h) return none;
-        return source.samples.data() + 4 * (static_cast<std::size_t>(j) * source.width +
-                                            static_cast<std::size_t>(i));
+        return source.samples.data() +
+               4 * (static_cast<std::size_t>(j) * source.width + static_cast<std::size_t>(i));
     };
     const float* a = tap(xi, yi);
     const float* b = tap(xi + 1, yi);
@@ -47,5 +47,11 @@ inline Rgba bilinear(const PictureData& source, float x, float y) {
     }
     return out;
 }
+
+// bilinear(source, xs[i], ys[i]) into out[4 i .. 4 i + 3] for i = 0 .. n - 1, eight positions at
+// a time where the processor has AVX2 and the picture's samples are indexable in 32 bits, with
+// bilinear's bits.
+void bilinear_row(const PictureData& source, const float* xs, const float* ys, std::size_t n,
+                  float* out);
 
 }  // namespace raster

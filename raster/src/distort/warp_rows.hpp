@@ -2,7 +2,7 @@
 // The frame every warp shares: a private copy, then every output pixel of every row is the
 // bilinear colour of the copy at source(x, y), x and y the pixel's centre.
 
-#include <algorithm>
+#include <vector>
 
 #include "raster/bilinear.hpp"
 #include "raster/row_loop.hpp"
@@ -15,12 +15,13 @@ void warp_rows(PictureData& picture, Source&& source) {
     for_each_picture_row_from_copy(
         picture, [&](std::size_t row, std::span<float> out, const PictureData& copy) {
             const float y = static_cast<float>(row) + 0.5f;
+            std::vector<float> xs(picture.width), ys(picture.width);
             for (std::size_t col = 0; col < picture.width; ++col) {
-                const float x = static_cast<float>(col) + 0.5f;
-                const Point2f s = source(x, y);
-                const Rgba c = bilinear(copy, s[0], s[1]);
-                std::copy(c.begin(), c.end(), out.data() + 4 * col);
+                const Point2f s = source(static_cast<float>(col) + 0.5f, y);
+                xs[col] = s[0];
+                ys[col] = s[1];
             }
+            bilinear_row(copy, xs.data(), ys.data(), picture.width, out.data());
         });
 }
 

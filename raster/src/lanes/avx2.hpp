@@ -30,4 +30,48 @@ __attribute__((target("avx2"), always_inline)) inline void gather_pairs(const fl
         _mm256_permute4x64_pd(_mm256_castps_pd(_mm256_shuffle_ps(first, second, 0xdd)), 0xd8));
 }
 
+// The four channels of eight four-channel pixels, each in one register: lane j holds pixel 0, 2,
+// 4, 6, 1, 3, 5, 7 for j = 0 .. 7, as the unpacking leaves them.
+struct Channels {
+    __m256 r, g, b, a;
+};
+
+// The channels of the pixels 0 .. 7 held two to a register: pixels 2 k and 2 k + 1 in vk.
+__attribute__((target("avx2"), always_inline)) inline Channels channels_of(__m256 v0, __m256 v1,
+                                                                           __m256 v2, __m256 v3) {
+    const __m256 t0 = _mm256_unpacklo_ps(v0, v1), t1 = _mm256_unpackhi_ps(v0, v1);
+    const __m256 t2 = _mm256_unpacklo_ps(v2, v3), t3 = _mm256_unpackhi_ps(v2, v3);
+    return {_mm256_shuffle_ps(t0, t2, 0x44), _mm256_shuffle_ps(t0, t2, 0xee),
+            _mm256_shuffle_ps(t1, t3, 0x44), _mm256_shuffle_ps(t1, t3, 0xee)};
+}
+
+// The channels of the eight pixels from px on.
+__attribute__((target("avx2"), always_inline)) inline Channels take_apart(const float* px) {
+    return channels_of(_mm256_loadu_ps(px), _mm256_loadu_ps(px + 8), _mm256_loadu_ps(px + 16),
+                       _mm256_loadu_ps(px + 24));
+}
+
+// Two pixels anywhere in one register, lo's in the lower half.
+__attribute__((target("avx2"), always_inline)) inline __m256 pixel_pair(const float* lo,
+                                                                        const float* hi) {
+    return _mm256_set_m128(_mm_loadu_ps(hi), _mm_loadu_ps(lo));
+}
+
+// The channels of eight pixels anywhere: pixel j from pixels[j].
+__attribute__((target("avx2"), always_inline)) inline Channels take_apart(
+    const float* const* pixels) {
+    return channels_of(pixel_pair(pixels[0], pixels[1]), pixel_pair(pixels[2], pixels[3]),
+                       pixel_pair(pixels[4], pixels[5]), pixel_pair(pixels[6], pixels[7]));
+}
+
+__attribute__((target("avx2"), always_inline)) inline void put_together(float* px,
+                                                                        const Channels& c) {
+    const __m256 t0 = _mm256_unpacklo_ps(c.r, c.g), t1 = _mm256_unpacklo_ps(c.b, c.a);
+    const __m256 t2 = _mm256_unpackhi_ps(c.r, c.g), t3 = _mm256_unpackhi_ps(c.b, c.a);
+    _mm256_storeu_ps(px, _mm256_shuffle_ps(t0, t1, 0x44));
+    _mm256_storeu_ps(px + 8, _mm256_shuffle_ps(t0, t1, 0xee));
+    _mm256_storeu_ps(px + 16, _mm256_shuffle_ps(t2, t3, 0x44));
+    _mm256_storeu_ps(px + 24, _mm256_shuffle_ps(t2, t3, 0xee));
+}
+
 }  // namespace raster::lanes

@@ -49,12 +49,8 @@ void rejoin_look_rest(float* px, std::size_t x, std::size_t n, const float* plan
     }
 }
 
-// Eight pixels' four channels in two orders: lane j of a shuffled channel holds pixel 0, 2, 4, 6,
-// 1, 3, 5, 7 for j = 0 .. 7, as the unpacking leaves them; a plane holds them in order.
-struct Channels {
-    __m256 r, g, b, a;
-};
-
+// Lane j of a shuffled channel (Channels) holds pixel 0, 2, 4, 6, 1, 3, 5, 7 for j = 0 .. 7, as
+// the unpacking leaves them; a plane holds them in order.
 __attribute__((target("avx2"), always_inline)) inline __m256 to_plane(__m256 shuffled) {
     return _mm256_permutevar8x32_ps(shuffled, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
 }
@@ -62,25 +58,6 @@ __attribute__((target("avx2"), always_inline)) inline __m256 to_plane(__m256 shu
 __attribute__((target("avx2"), always_inline)) inline __m256 from_plane(const float* plane) {
     return _mm256_permutevar8x32_ps(_mm256_loadu_ps(plane),
                                     _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7));
-}
-
-__attribute__((target("avx2"), always_inline)) inline Channels take_apart(const float* px) {
-    const __m256 v0 = _mm256_loadu_ps(px), v1 = _mm256_loadu_ps(px + 8);
-    const __m256 v2 = _mm256_loadu_ps(px + 16), v3 = _mm256_loadu_ps(px + 24);
-    const __m256 t0 = _mm256_unpacklo_ps(v0, v1), t1 = _mm256_unpackhi_ps(v0, v1);
-    const __m256 t2 = _mm256_unpacklo_ps(v2, v3), t3 = _mm256_unpackhi_ps(v2, v3);
-    return {_mm256_shuffle_ps(t0, t2, 0x44), _mm256_shuffle_ps(t0, t2, 0xee),
-            _mm256_shuffle_ps(t1, t3, 0x44), _mm256_shuffle_ps(t1, t3, 0xee)};
-}
-
-__attribute__((target("avx2"), always_inline)) inline void put_together(float* px,
-                                                                        const Channels& c) {
-    const __m256 t0 = _mm256_unpacklo_ps(c.r, c.g), t1 = _mm256_unpacklo_ps(c.b, c.a);
-    const __m256 t2 = _mm256_unpackhi_ps(c.r, c.g), t3 = _mm256_unpackhi_ps(c.b, c.a);
-    _mm256_storeu_ps(px, _mm256_shuffle_ps(t0, t1, 0x44));
-    _mm256_storeu_ps(px + 8, _mm256_shuffle_ps(t0, t1, 0xee));
-    _mm256_storeu_ps(px + 16, _mm256_shuffle_ps(t2, t3, 0x44));
-    _mm256_storeu_ps(px + 24, _mm256_shuffle_ps(t2, t3, 0xee));
 }
 
 // v > 0 ? min(v, 1) : 0, NaN giving 0.
@@ -96,7 +73,7 @@ __attribute__((target("avx2"))) void straight_wide(const float* px, std::size_t 
     const __m256 floor = _mm256_set1_ps(mode == Straight::tone ? 0.0f : 1e-6f);
     std::size_t x = 0;
     for (; x + 8 <= n; x += 8) {
-        const Channels c = take_apart(px + 4 * x);
+        const lanes::Channels c = lanes::take_apart(px + 4 * x);
         const __m256 opaque = _mm256_cmp_ps(c.a, floor, _CMP_GT_OQ);
         const __m256 colour[3] = {c.r, c.g, c.b};
         for (std::size_t k = 0; k < 3; ++k) {
@@ -117,11 +94,11 @@ __attribute__((target("avx2"))) void straight_wide(const float* px, std::size_t 
 __attribute__((target("avx2"))) void rejoin_wide(float* px, std::size_t n, const float* planes) {
     std::size_t x = 0;
     for (; x + 8 <= n; x += 8) {
-        Channels c = take_apart(px + 4 * x);
+        lanes::Channels c = lanes::take_apart(px + 4 * x);
         c.r = _mm256_mul_ps(from_plane(planes + x), c.a);
         c.g = _mm256_mul_ps(from_plane(planes + n + x), c.a);
         c.b = _mm256_mul_ps(from_plane(planes + 2 * n + x), c.a);
-        put_together(px + 4 * x, c);
+        lanes::put_together(px + 4 * x, c);
     }
     rejoin_rest(px, x, n, planes);
 }
@@ -131,14 +108,14 @@ __attribute__((target("avx2"))) void rejoin_look_wide(float* px, std::size_t n,
     const __m256 floor = _mm256_set1_ps(1e-6f), one = _mm256_set1_ps(1.0f);
     std::size_t x = 0;
     for (; x + 8 <= n; x += 8) {
-        Channels c = take_apart(px + 4 * x);
+        lanes::Channels c = lanes::take_apart(px + 4 * x);
         const __m256 opaque = _mm256_cmp_ps(c.a, floor, _CMP_GT_OQ);
         const __m256 alpha = _mm256_blendv_ps(one, c.a, _mm256_cmp_ps(c.a, one, _CMP_LT_OQ));
         c.r = _mm256_blendv_ps(c.r, _mm256_mul_ps(from_plane(planes + x), alpha), opaque);
         c.g = _mm256_blendv_ps(c.g, _mm256_mul_ps(from_plane(planes + n + x), alpha), opaque);
         c.b = _mm256_blendv_ps(c.b, _mm256_mul_ps(from_plane(planes + 2 * n + x), alpha), opaque);
         c.a = _mm256_blendv_ps(c.a, alpha, opaque);
-        put_together(px + 4 * x, c);
+        lanes::put_together(px + 4 * x, c);
     }
     rejoin_look_rest(px, x, n, planes);
 }
