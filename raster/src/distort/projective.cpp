@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "raster/bilinear.hpp"
 #include "raster/row_loop.hpp"
@@ -99,21 +100,26 @@ void project(PictureData& picture, const ProjectMap& map) {
     const float a = map[0][0], b = map[0][1], c = map[0][2], opacity = map[0][3];
     const float d = map[1][0], e = map[1][1], f = map[1][2];
     const float g = map[2][0], h = map[2][1], i = map[2][2];
-    for_each_picture_row_from_copy(picture, [&](std::size_t row, std::span<float> out,
-                                                const PictureData& source) {
-        const float y = static_cast<float>(row) + 0.5f;
-        for (std::size_t col = 0; col < picture.width; ++col) {
-            const float x = static_cast<float>(col) + 0.5f;
-            float* px = out.data() + 4 * col;
-            const float w = h * y + g * x + i;
-            if (!(w > 1e-6f)) {
-                std::fill_n(px, 4, 0.0f);
-                continue;
+    for_each_picture_row_from_copy(
+        picture, [&](std::size_t row, std::span<float> out, const PictureData& source) {
+            const float y = static_cast<float>(row) + 0.5f;
+            const std::size_t n = picture.width;
+            std::vector<float> xs(n), ys(n), ws(n);
+            for (std::size_t col = 0; col < n; ++col) {
+                const float x = static_cast<float>(col) + 0.5f;
+                const float w = h * y + g * x + i;
+                ws[col] = w;
+                xs[col] = (c + (b * y + a * x)) / w;
+                ys[col] = (f + (e * y + d * x)) / w;
             }
-            const Rgba s = bilinear(source, (c + (b * y + a * x)) / w, (f + (e * y + d * x)) / w);
-            for (int k = 0; k < 4; ++k) px[k] = s[k] * opacity;
-        }
-    });
+            // positions behind the eye are sampled too (bilinear reads any position safely), then
+            // cleared
+            bilinear_row(source, xs.data(), ys.data(), n, out.data());
+            for (std::size_t col = 0; col < n; ++col) {
+                float* px = out.data() + 4 * col;
+                for (int k = 0; k < 4; ++k) px[k] = ws[col] > 1e-6f ? px[k] * opacity : 0.0f;
+            }
+        });
 }
 
 void CpuKernel<RepositionEffect>::apply(const RepositionEffect& effect, PictureData& picture,

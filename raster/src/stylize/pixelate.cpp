@@ -45,7 +45,7 @@ void pixelate_area(PictureData& picture, const std::array<std::int64_t, 4>& area
         bands.push_back(band);
         y = band.end;
     }
-    const PictureData copy = picture;
+    // in place: a cell reads only its own rectangle, and writes only there, after its reads
     const std::size_t stride = picture.width * 4;
     for_each_row(bands.size(), [&](std::size_t b) {
         const CellSpan rows = bands[b];
@@ -56,7 +56,7 @@ void pixelate_area(PictureData& picture, const std::array<std::int64_t, 4>& area
             for (std::int64_t j = 0; j < rows.samples; ++j) {
                 const std::int64_t sy =
                     rows.start + ((2 * j + 1) * (rows.end - rows.start)) / (2 * rows.samples);
-                const float* line = copy.samples.data() + static_cast<std::size_t>(sy) * stride;
+                const float* line = picture.samples.data() + static_cast<std::size_t>(sy) * stride;
                 for (std::int64_t i = 0; i < cols.samples; ++i) {
                     const std::int64_t sx =
                         cols.start + ((2 * i + 1) * (cols.end - cols.start)) / (2 * cols.samples);
