@@ -1,3 +1,5 @@
+#include <immintrin.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -79,11 +81,137 @@ constexpr std::uint8_t tetrahedron_order[6][3] = {{0, 1, 2}, {0, 2, 1}, {2, 0, 1
     }
 }
 
-// The walk compiled for AVX2 (no loader-time variant resolver, which the thread sanitizer's
-// build cannot run).
+// Per lane, f0 where o is 0, f1 where it is 1, f2 otherwise.
+__attribute__((target("avx2"), always_inline)) inline __m256 pick(__m256i o, __m256 f0, __m256 f1,
+                                                                  __m256 f2) {
+    const __m256 is0 = _mm256_castsi256_ps(_mm256_cmpeq_epi32(o, _mm256_setzero_si256()));
+    const __m256 is1 = _mm256_castsi256_ps(_mm256_cmpeq_epi32(o, _mm256_set1_epi32(1)));
+    return _mm256_blendv_ps(_mm256_blendv_ps(f2, f1, is1), f0, is0);
+}
+
+// 1 in the lanes where a > b, else 0.
+__attribute__((target("avx2"), always_inline)) inline __m256i greater(__m256 a, __m256 b) {
+    return _mm256_srli_epi32(_mm256_castps_si256(_mm256_cmp_ps(a, b, _CMP_GT_OQ)), 31);
+}
+
+// map_row_through_cube eight pixels at a time, the pixels' channels in registers of their own
+// (in the unpacked order of lanes::take_apart, which every step keeps): the same operations on
+// each channel in the same order, so the same bits; each corner's three entries read as one
+// 16-byte load a pixel.
 __attribute__((target("avx2"))) void map_row_through_cube_avx2(const color::CubeLutData& table,
                                                                float amount, std::span<float> row) {
-    map_row_through_cube(table, amount, row);
+    const float* cube = table.cube().data();
+    const std::uint32_t n = table.cube_size;
+    const __m256 top = _mm256_set1_ps(static_cast<float>(n - 1));
+    const bool unit_domain = table.input_lo == color::Rgb{0, 0, 0} &&
+                             table.input_hi[0] - table.input_lo[0] == 1.0f &&
+                             table.input_hi[1] - table.input_lo[1] == 1.0f &&
+                             table.input_hi[2] - table.input_lo[2] == 1.0f;
+    const __m256i last = _mm256_set1_epi32(static_cast<int>(n - 2));
+    const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.0f);
+    const __m256 weight = _mm256_set1_ps(amount);
+    // entry steps along red, green and blue, times three floats
+    const __m256i steps =
+        _mm256_setr_epi32(3, 3 * static_cast<int>(n), 3 * static_cast<int>(n * n), 0, 0, 0, 0, 0);
+    const int far_corner = 3 * static_cast<int>(1 + n + n * n);
+    // order[k] of tetrahedron_order by the lanes' tetrahedron
+    const __m256i orders[3] = {_mm256_setr_epi32(0, 0, 2, 2, 1, 1, 0, 0),
+                               _mm256_setr_epi32(1, 2, 0, 1, 2, 0, 0, 0),
+                               _mm256_setr_epi32(2, 1, 1, 0, 0, 2, 0, 0)};
+    const std::size_t pixels = row.size() / 4;
+    std::size_t x = 0;
+    for (; x + 8 <= pixels; x += 8) {
+        float* px = row.data() + 4 * x;
+        const lanes::Channels p = lanes::take_apart(px);
+        const __m256 shown = _mm256_cmp_ps(p.a, zero, _CMP_GT_OQ);
+        if (_mm256_movemask_ps(shown) == 0) continue;
+        const __m256 colour[3] = {_mm256_div_ps(p.r, p.a), _mm256_div_ps(p.g, p.a),
+                                  _mm256_div_ps(p.b, p.a)};
+        __m256 frac[3];
+        __m256i index[3];
+        for (int k = 0; k < 3; ++k) {
+            const __m256 c = colour[k];
+            const __m256 v = _mm256_and_ps(c, _mm256_cmp_ps(c, c, _CMP_ORD_Q));
+            __m256 t = unit_domain
+                           ? v
+                           : _mm256_div_ps(_mm256_sub_ps(v, _mm256_set1_ps(table.input_lo[k])),
+                                           _mm256_set1_ps(table.input_hi[k] - table.input_lo[k]));
+            t = _mm256_and_ps(_mm256_blendv_ps(one, t, _mm256_cmp_ps(t, one, _CMP_LT_OQ)),
+                              _mm256_cmp_ps(t, zero, _CMP_GT_OQ));
+            const __m256 scaled = _mm256_mul_ps(t, top);
+            const __m256i whole =
+                _mm256_and_si256(_mm256_cvttps_epi32(scaled),
+                                 _mm256_castps_si256(_mm256_cmp_ps(scaled, zero, _CMP_GT_OQ)));
+            index[k] = _mm256_min_epi32(whole, last);
+            frac[k] = _mm256_sub_ps(scaled, _mm256_cvtepi32_ps(index[k]));
+        }
+        // the tetrahedron, as map_row_through_cube picks it
+        const __m256i rg = greater(frac[0], frac[1]), gb = greater(frac[1], frac[2]);
+        const __m256i rb = greater(frac[0], frac[2]), bg = greater(frac[2], frac[1]);
+        const __m256i br = greater(frac[2], frac[0]);
+        const __m256i ones = _mm256_set1_epi32(1), twos = _mm256_set1_epi32(2);
+        const __m256i when_rg =
+            _mm256_mullo_epi32(_mm256_sub_epi32(ones, gb), _mm256_sub_epi32(twos, rb));
+        const __m256i otherwise = _mm256_add_epi32(
+            _mm256_set1_epi32(3),
+            _mm256_mullo_epi32(_mm256_sub_epi32(ones, bg), _mm256_sub_epi32(twos, br)));
+        const __m256i which = _mm256_add_epi32(
+            otherwise, _mm256_mullo_epi32(rg, _mm256_sub_epi32(when_rg, otherwise)));
+        __m256i order[3];
+        __m256 fo[3];
+        for (int k = 0; k < 3; ++k) {
+            order[k] = _mm256_permutevar8x32_epi32(orders[k], which);
+            fo[k] = pick(order[k], frac[0], frac[1], frac[2]);
+        }
+        const __m256 w0 = _mm256_sub_ps(one, fo[0]);
+        const __m256 wa = _mm256_sub_ps(fo[0], fo[1]);
+        const __m256 wb = _mm256_sub_ps(fo[1], fo[2]);
+        const __m256 w3 = fo[2];
+        const __m256i n_lanes = _mm256_set1_epi32(static_cast<int>(n));
+        const __m256i base = _mm256_mullo_epi32(
+            _mm256_set1_epi32(3),
+            _mm256_add_epi32(
+                index[0],
+                _mm256_mullo_epi32(
+                    n_lanes, _mm256_add_epi32(index[1], _mm256_mullo_epi32(n_lanes, index[2])))));
+        const __m256i at_a = _mm256_add_epi32(base, _mm256_permutevar8x32_epi32(steps, order[0]));
+        const __m256i at_b = _mm256_add_epi32(at_a, _mm256_permutevar8x32_epi32(steps, order[1]));
+        const __m256i at_far = _mm256_add_epi32(base, _mm256_set1_epi32(far_corner - 1));
+        alignas(32) std::int32_t offsets[4][8];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(offsets[0]), base);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(offsets[1]), at_a);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(offsets[2]), at_b);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(offsets[3]), at_far);
+        // take_apart hands pixel k to lane j where k = 0, 2, 4, 6, 1, 3, 5, 7 for j = 0 .. 7, so
+        // lane j's entry goes in as pixel k
+        constexpr int lane_of[8] = {0, 4, 1, 5, 2, 6, 3, 7};
+        lanes::Channels corner[4];
+        for (int q = 0; q < 4; ++q) {
+            const float* at[8];
+            for (int k = 0; k < 8; ++k) at[k] = cube + offsets[q][lane_of[k]];
+            corner[q] = lanes::take_apart(at);
+        }
+        // the far corner was read from one float before its entry
+        const __m256 e111[3] = {corner[3].g, corner[3].b, corner[3].a};
+        const __m256 e000[3] = {corner[0].r, corner[0].g, corner[0].b};
+        const __m256 ea[3] = {corner[1].r, corner[1].g, corner[1].b};
+        const __m256 eb[3] = {corner[2].r, corner[2].g, corner[2].b};
+        __m256 out[3];
+        for (int k = 0; k < 3; ++k) {
+            const __m256 mapped = _mm256_add_ps(
+                _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(e000[k], w0), _mm256_mul_ps(ea[k], wa)),
+                              _mm256_mul_ps(eb[k], wb)),
+                _mm256_mul_ps(e111[k], w3));
+            const __m256 c = colour[k];
+            out[k] = _mm256_mul_ps(
+                _mm256_add_ps(c, _mm256_mul_ps(_mm256_sub_ps(mapped, c), weight)), p.a);
+        }
+        const lanes::Channels original = p;
+        lanes::put_together(px, {_mm256_blendv_ps(original.r, out[0], shown),
+                                 _mm256_blendv_ps(original.g, out[1], shown),
+                                 _mm256_blendv_ps(original.b, out[2], shown), original.a});
+    }
+    map_row_through_cube(table, amount, row.subspan(4 * x));
 }
 
 }  // namespace
@@ -94,7 +222,8 @@ void CpuKernel<LutEffect>::apply(const LutEffect& e, PictureData& picture, const
     const float amount = e.amount;
     const bool perceptual = e.perceptual;
     if (!perceptual && table.shaper_size == 0 && table.cube_size >= 2) {
-        const bool avx2 = lanes::has_avx2();
+        // the cube's sample indices within 32 bits
+        const bool avx2 = lanes::has_avx2() && table.cube_size <= 1024;
         for_each_picture_row(picture, [&](std::size_t, std::span<float> row) {
             if (avx2)
                 map_row_through_cube_avx2(table, amount, row);
