@@ -308,35 +308,45 @@ class FcpxmlReader {
             if (!offset) return std::unexpected(offset.error());
             return base + (*offset - container_start);
         };
+        // The story items around the transitions, found in one pass: `after` is the first one
+        // past the child once a transition looked for it, `before` the last one before it.
+        xml_node before, after;
+        bool looked_ahead = false;
         for (const xml_node child : container.children()) {
             if (child.type() != pugi::node_element) continue;
+            if (looked_ahead && child == after) looked_ahead = false;
             auto position = position_of(child);
             if (!position) return std::unexpected(position.error());
             if (is_element(child, "transition")) {
-                auto cut = cut_of(child, position_of);
+                if (!looked_ahead) {
+                    after = child.next_sibling();
+                    while (after && !is_story(after)) after = after.next_sibling();
+                    looked_ahead = true;
+                }
+                auto cut = cut_between(before, after, position_of);
                 if (!cut) return std::unexpected(cut.error());
                 if (auto read = read_transition(child, *position, lane, *cut); !read) return read;
             } else if (auto read = read_element(child, *position, lane); !read) {
                 return read;
             }
+            if (is_story(child)) before = child;
         }
         return {};
     }
 
-    // The cut a transition of a storyline covers: where the item after it starts, else where the
-    // item before it ends; nothing when it stands alone.
+    // An item of the storyline itself: neither a transition nor connected on a lane.
+    static bool is_story(const xml_node& n) {
+        return n.type() == pugi::node_element && !is_element(n, "transition") &&
+               !xml_attribute(n, "lane");
+    }
+
+    // The cut a transition of a storyline covers: where the story item after it starts, else
+    // where the one before it ends; nothing when it stands alone.
     template <class PositionOf>
-    std::expected<std::optional<Time>, base::MediaError> cut_of(const xml_node& transition,
-                                                                PositionOf position_of) const {
-        const auto story = [](const xml_node& n) {
-            return n.type() == pugi::node_element && !is_element(n, "transition") &&
-                   !xml_attribute(n, "lane");
-        };
-        xml_node after = transition.next_sibling();
-        while (after && !story(after)) after = after.next_sibling();
+    std::expected<std::optional<Time>, base::MediaError> cut_between(const xml_node& before,
+                                                                     const xml_node& after,
+                                                                     PositionOf position_of) const {
         if (after) return position_of(after);
-        xml_node before = transition.previous_sibling();
-        while (before && !story(before)) before = before.previous_sibling();
         if (!before) return std::nullopt;
         auto start = position_of(before);
         if (!start) return std::unexpected(start.error());
@@ -641,6 +651,9 @@ class FcpxmlReader {
         const std::size_t index = video_index(lane);
         if (index > last_clip_track)
             return std::unexpected(base::MediaError::limit("too many tracks"));
+        // Each makes two transitions, so they are bounded as clips are.
+        if (++transitions_ > limits_.max_clips)
+            return std::unexpected(base::MediaError::limit("too many transitions"));
         const auto name = xml_attribute(e, "name");
         using document::TransitionAlignment;
         const Time middle =
@@ -692,6 +705,7 @@ class FcpxmlReader {
     std::optional<Span> window_;
     std::optional<std::int64_t> story_lane_;
     std::uint64_t clips_ = 0;
+    std::uint64_t transitions_ = 0;
     Warnings warnings_{Warnings::Order::SortedUnique};
 };
 

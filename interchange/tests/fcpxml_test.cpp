@@ -400,6 +400,33 @@ TEST(Fcpxml, TransitionsComeBackAtTheirCuts) {
               facts((*original.video_tracks)[0]->transitions));
 }
 
+// A spine of transitions in a row, as many as the file may hold clips, is read in one pass
+// (each looking for its cut among all the rest would not finish): every one lands at the cut
+// of the clip after the row, or after the clip before it when nothing follows. One more is
+// refused.
+TEST(Fcpxml, TransitionsInARowAreBoundedLikeClips) {
+    const std::uint64_t most = base::MediaLimits{}.max_clips;
+    std::string row;
+    for (std::uint64_t i = 0; i < most; ++i) row += "<transition offset=\"4s\" duration=\"1s\"/>";
+    const std::string first = "<asset-clip ref=\"r2\" offset=\"0s\" duration=\"5s\"/>";
+    const std::string second = "<asset-clip ref=\"r2\" offset=\"5s\" duration=\"3s\"/>";
+    for (const auto& [spine, cut] :
+         {std::pair{first + row + second, Time{5, 1}}, std::pair{first + row, Time{5, 1}},
+          std::pair{row + second, Time{5, 1}}}) {
+        Project p;
+        const auto r = read(p, document_with(spine));
+        ASSERT_TRUE(r.has_value()) << r.error().text();
+        const document::TransitionList& video = (*active_sequence(p).video_tracks)[0]->transitions;
+        ASSERT_EQ(video->size(), most);
+        EXPECT_EQ((*video)[0]->at, cut);
+        EXPECT_EQ(video->back()->at, cut);
+        EXPECT_EQ((*active_sequence(p).audio_tracks)[0]->transitions->size(), most);
+    }
+    Project p;
+    EXPECT_EQ(read(p, document_with(first + row + "<transition duration=\"1s\"/>" + second)),
+              std::unexpected(base::MediaError::limit("too many transitions")));
+}
+
 // A clip element's sound is what its story holds: its own audio element, or one a connected
 // clip below it holds in a gap, at that element's place and only within the clip's window.
 TEST(Fcpxml, ClipsTakeTheirSoundFromWhereTheFilePutsIt) {
