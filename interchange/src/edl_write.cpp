@@ -119,7 +119,9 @@ class EdlWriter {
         if (const auto found = reels_.find(key); found != reels_.end()) return found->second;
         const std::string base = edl_reel_name(text);
         std::string reel = base;
-        for (std::size_t n = 2; taken_.contains(reel); ++n) {
+        // Numbers tried for a base stay taken, so each base's search goes on where it stopped.
+        std::size_t& n = next_number_.try_emplace(base, 2).first->second;
+        for (; taken_.contains(reel); ++n) {
             const std::string digits = std::to_string(n);
             reel = base.substr(0, std::min(base.size(), 8 - digits.size())) + digits;
         }
@@ -254,6 +256,8 @@ class EdlWriter {
     // Reels by source, and the reels given, black's two names among them.
     std::unordered_map<std::string, std::string> reels_;
     std::unordered_set<std::string> taken_{"BL", "BLACK"};
+    // For each reel base, the first number its search has not tried.
+    std::unordered_map<std::string, std::size_t> next_number_;
 };
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <string>
+#include <unordered_map>
+#include <variant>
 #include <vector>
 
 #include "base/testing/command_run.hpp"
@@ -208,6 +210,42 @@ TEST(Edl, LineBreaksInNamesStayInTheirLine) {
     p.active = read->sequence;
     EXPECT_EQ(clip_facts(p).size(), clips);
     EXPECT_EQ((*active_sequence(p).video_tracks)[0]->clips[0]->name, "a b c d");
+}
+
+// A camera's numbered files all begin "INTERVIE": each still gets a reel of its own, and the
+// writer finishes (trying every number from 2 for each file would not), so every clip reads back
+// with its own media.
+TEST(Edl, ManyMediaWhoseNamesBeginAlikeGetReelsOfTheirOwn) {
+    Project p = project_at({25, 1});
+    auto& s = document::make_mut(document::make_mut(p.timeline.sequences).front());
+    auto& v1 = document::make_mut(document::make_mut(s.video_tracks)[0]);
+    constexpr std::int64_t files = 60000;
+    for (std::int64_t i = 0; i < files; ++i) {
+        document::MediaItem item;
+        item.id = 100 + std::uint64_t(i);
+        item.name = "Interview_" + std::to_string(i) + ".mov";
+        item.path = "/m/" + std::to_string(i) + ".mov";
+        document::make_mut(p.timeline.media).push_back(document::share(item));
+        ASSERT_TRUE(v1.insert_clip(document::Clip::create(100 + files + std::uint64_t(i),
+                                                          document::MediaSource{item.id},
+                                                          Time{i, 25}, Time{1, 25}))
+                        .has_value());
+    }
+    const auto written = write_edl(p.timeline.media, p.timeline.sequences, p.active);
+    ASSERT_TRUE(written.has_value());
+    const auto read = read_edl(p, written->text, {}, {1920, 1080, {25, 1}});
+    ASSERT_TRUE(read.has_value()) << read.error().text();
+    p.active = read->sequence;
+    std::unordered_map<std::uint64_t, std::string> paths;
+    for (const auto& item : *p.timeline.media) paths.emplace(item->id, item->path.string());
+    const document::Track& back = *(*active_sequence(p).video_tracks)[0];
+    ASSERT_EQ(back.clips.size(), std::size_t(files));
+    std::size_t i = 0;
+    for (const document::ClipRef clip : back.clips) {
+        const auto* source = std::get_if<document::MediaSource>(&clip->source);
+        ASSERT_TRUE(source) << i;
+        ASSERT_EQ(paths[source->media], "/m/" + std::to_string(i++) + ".mov");
+    }
 }
 
 // Media whose names begin alike, or spell black, get reels of their own, so that every clip
