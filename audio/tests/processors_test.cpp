@@ -370,6 +370,29 @@ TEST(PitchShift, ResetsTakeAStateReadiedOffTheRenderThread) {
     EXPECT_EQ(primed_here, 0u);
 }
 
+TEST(PitchShift, HandOverWhileThePitchMoves) {
+    // The pitch moves while the standby lane is primed, so the primer asks again as it ends,
+    // while the render thread resets and takes a readied lane whenever there is one: the lane it
+    // plays is never primed under it (the thread sanitizer sees both threads on it otherwise),
+    // and the output stays sound.
+    auto stretcher = Stretcher::create(1, 8000);
+    stretcher->set_transpose_semitones(0, 0);
+    stretcher->prepare();
+    std::vector<float> in(16), out(16);
+    for (std::size_t i = 0; i < in.size(); ++i)
+        in[i] = 0.5f * float(std::sin(2 * std::numbers::pi * 440 * double(i) / 8000));
+    float loudest = 0;
+    for (int block = 0; block < 200000; ++block) {
+        if (block % 500 == 0)
+            stretcher->set_transpose_semitones(block % 1000 == 0 ? 3.0f : -3.0f, 0);
+        stretcher->process(in.data(), in.size(), out.data());
+        stretcher->reset();
+        for (const float x : out)
+            loudest = std::max(loudest, std::isfinite(x) ? std::fabs(x) : 1e9f);
+    }
+    EXPECT_LT(loudest, 2.0f);
+}
+
 TEST(PitchShift, AnOctaveUpDoublesTheFrequency) {
     for (const auto& [semitones, want] : {std::pair{12.0f, 880.0}, std::pair{-12.0f, 220.0}}) {
         auto proc = make_processor(document::PitchShift{.semitones = semitones}, 48000, 1);

@@ -263,11 +263,16 @@ class RubberBandStretcher final : public Stretcher, LanePrimer::Client {
     }
 
   private:
-    static constexpr int kWanted = 0, kPriming = 1, kReady = 2;
+    // The standby lane: to be primed, being primed, primed, being taken by the render thread.
+    static constexpr int kWanted = 0, kPriming = 1, kReady = 2, kTaking = 3;
 
-    // Takes the primed lane when there is one and asks for the other to be primed.
+    // Takes the primed lane when there is one and asks for the other to be primed. The lane is
+    // held while the sides change, so a primer asking again for a moved transposition cannot
+    // claim it meanwhile.
     bool swap_in() {
-        if (standby_.load(std::memory_order_acquire) != kReady) return false;
+        int ready = kReady;
+        if (!standby_.compare_exchange_strong(ready, kTaking, std::memory_order_acquire))
+            return false;
         active_ ^= 1;
         standby_.store(kWanted, std::memory_order_release);
         primer_->wake();
@@ -283,7 +288,7 @@ class RubberBandStretcher final : public Stretcher, LanePrimer::Client {
             lanes_[active_ ^ 1]->prime(semitones);
             ++primings_here;
             standby_.store(kReady, std::memory_order_release);
-            // A transposition set meanwhile asks again, unless the lane was taken.
+            // A transposition set meanwhile asks again, unless the lane is being taken or was.
             if (target_.load(std::memory_order_acquire) == semitones) return;
             int ready = kReady;
             if (!standby_.compare_exchange_strong(ready, kWanted, std::memory_order_acq_rel))
@@ -329,7 +334,7 @@ class RubberBandStretcher final : public Stretcher, LanePrimer::Client {
     std::size_t channels_;
     std::size_t rate_;
     std::unique_ptr<StreamingLane> lanes_[2];
-    std::size_t active_ = 0;  // the render thread's, read by the primer while priming
+    std::size_t active_ = 0;  // the render thread's; the primer reads it only while priming
     bool waiting_ = false;    // the active lane was reset and no primed one was there
     float semitones_ = 0;     // for the one-shot stretch
     std::atomic<float> target_{0};
