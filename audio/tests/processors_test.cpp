@@ -393,6 +393,18 @@ TEST(PitchShift, HandOverWhileThePitchMoves) {
     EXPECT_LT(loudest, 2.0f);
 }
 
+TEST(PitchShift, AOneShotStretchMakesNoStreamingInstances) {
+    // A stretcher only ever asked for one shot (as whole clips are stretched) allocates
+    // nothing but itself: the streaming instances and their queues wait for `prepare`.
+    const std::uint64_t before = testing::thread_allocations();
+    auto stretcher = Stretcher::create(2, 48000);
+    EXPECT_EQ(testing::thread_allocations() - before, 1u);
+    EXPECT_EQ(stretcher->input_latency() + stretcher->output_latency(), 0u);
+    std::vector<float> in(2 * 4800, 0.25f), out(2 * 9600, 0.0f);
+    ASSERT_TRUE(stretcher->exact(in.data(), 4800, out.data(), 9600));
+    EXPECT_NEAR(out[2 * 4800], 0.25f, 0.05f);
+}
+
 TEST(PitchShift, AnOctaveUpDoublesTheFrequency) {
     for (const auto& [semitones, want] : {std::pair{12.0f, 880.0}, std::pair{-12.0f, 220.0}}) {
         auto proc = make_processor(document::PitchShift{.semitones = semitones}, 48000, 1);

@@ -167,9 +167,7 @@ class RubberBandStretcher final : public Stretcher, LanePrimer::Client {
   public:
     RubberBandStretcher(std::size_t channels, float sample_rate)
         : channels_(std::max<std::size_t>(channels, 1)),
-          rate_(static_cast<std::size_t>(std::max(sample_rate, 1.0f))),
-          lanes_{std::make_unique<StreamingLane>(channels_, rate_),
-                 std::make_unique<StreamingLane>(channels_, rate_)} {}
+          rate_(static_cast<std::size_t>(std::max(sample_rate, 1.0f))) {}
 
     ~RubberBandStretcher() override {
         if (primer_) primer_->remove(this);
@@ -185,9 +183,11 @@ class RubberBandStretcher final : public Stretcher, LanePrimer::Client {
             primer_->wake();
     }
 
+    // The lanes are made here, so that a one-shot stretch makes none.
     void prepare() override {
         const float semitones = target_.load(std::memory_order_acquire);
-        for (const auto& lane : lanes_) {
+        for (auto& lane : lanes_) {
+            if (!lane) lane = std::make_unique<StreamingLane>(channels_, rate_);
             lane->prime(semitones);
             ++primings_here;
         }
@@ -257,9 +257,11 @@ class RubberBandStretcher final : public Stretcher, LanePrimer::Client {
         waiting_ = !swap_in();
     }
 
-    std::size_t input_latency() const override { return lanes_[active_]->start_delay(); }
+    std::size_t input_latency() const override {
+        return primer_ ? lanes_[active_]->start_delay() : 0;
+    }
     std::size_t output_latency() const override {
-        return lanes_[active_]->latency() - lanes_[active_]->start_delay();
+        return primer_ ? lanes_[active_]->latency() - lanes_[active_]->start_delay() : 0;
     }
 
   private:
@@ -333,7 +335,7 @@ class RubberBandStretcher final : public Stretcher, LanePrimer::Client {
 
     std::size_t channels_;
     std::size_t rate_;
-    std::unique_ptr<StreamingLane> lanes_[2];
+    std::unique_ptr<StreamingLane> lanes_[2];  // made by the first prepare
     std::size_t active_ = 0;  // the render thread's; the primer reads it only while priming
     bool waiting_ = false;    // the active lane was reset and no primed one was there
     float semitones_ = 0;     // for the one-shot stretch

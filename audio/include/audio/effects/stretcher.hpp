@@ -42,6 +42,7 @@ class Stretcher {
     virtual bool standby_ready() const = 0;
     // How many times streaming was readied on the calling thread.
     static std::uint64_t primings_on_this_thread();
+    // The streaming lag's two parts; 0 before `prepare`.
     virtual std::size_t input_latency() const = 0;
     virtual std::size_t output_latency() const = 0;
 };
