@@ -174,5 +174,38 @@ TEST(ClipStream, ALongKeyedClipPlaysAsItsWholeRender) {
     EXPECT_EQ(stream->underruns(), 0u);
 }
 
+// A stream holds only its ring and its clip's own source: a long clip whose source is at another
+// rate would keep its whole converted window, so it is rendered whole instead.
+TEST(ClipStream, StreamsHoldOnlyTheirRingAndGoWithTheirClips) {
+    testing::ProjectBuilder b;
+    b.media(1, testing::ffmpeg_fixture("music40.wav",
+                                       testing::test_sound(48000, 2, 40) + " -c:a pcm_f32le"));
+    b.media(2, testing::ffmpeg_fixture("music40_44k.wav",
+                                       testing::test_sound(44100, 2, 40) + " -c:a pcm_f32le"));
+    const auto keyed = [&](std::uint64_t track_id, std::uint64_t clip_id, std::uint64_t media) {
+        document::Track track = b.track(track_id);
+        document::Clip clip = b.media_clip(clip_id, media, Time{0}, Time{30});
+        auto& audio = document::make_mut(clip.audio);
+        audio.volume_db.set_key({.time = Time{0}, .value = 0.0});
+        audio.volume_db.set_key({.time = Time{30}, .value = -12.0});
+        b.place(track, std::move(clip));
+        return track;
+    };
+    const document::Track first = keyed(10, 100, 1), second = keyed(11, 101, 1),
+                          other_rate = keyed(12, 102, 2);
+    const auto cache = testing::sound_cache(b);
+    constexpr std::uint32_t rate = 48000;
+    const CollectedSound all =
+        collect_sequence_sound(b.project, b.tracks({first, second, other_rate}), rate);
+    ASSERT_EQ(all.prerender.size(), 3u);
+    SourceTable table;
+    ASSERT_TRUE(load_playback_sound(all, *cache, table, 0));
+    EXPECT_EQ(table.streams.size(), 2u);
+    const std::uint64_t converted = all.prerender[2].id;
+    EXPECT_FALSE(table.streams.contains(converted));
+    ASSERT_TRUE(table.sounds.contains(converted));
+    EXPECT_EQ(table.sounds.at(converted)->frames(), 30u * rate);
+}
+
 }  // namespace
 }  // namespace audio

@@ -249,7 +249,11 @@ std::expected<void, base::AudioError> load_sounds(const CollectedSound& collecte
         }
         auto plan = plan_render(job, cache, rate);
         if (!plan) return std::unexpected(plan.error());
-        if (stream_from && plan->pitch_kept_reads == 0 && plan->frames > ClipStream::kRingFrames) {
+        // A window converted from another rate is a copy of the whole clip's part: its stream
+        // would hold that besides its ring.
+        const bool converted = plan->window && plan->window->source_rate != rate;
+        if (stream_from && plan->pitch_kept_reads == 0 && !converted &&
+            plan->frames > ClipStream::kRingFrames) {
             auto shared = std::make_shared<const ClipRender>(std::move(*plan));
             auto stream = std::make_shared<ClipStream>(
                 shared->frames, rate,

@@ -49,9 +49,10 @@ std::expected<void, base::AudioError> mix_sequence_audio(const CollectedSound& c
                                                          SourceTable& table);
 
 // The same for playback from session frame `from`, except that a render longer than a stream's
-// ring that the store does not hold, and that is not stretched to keep its pitch, becomes a
-// stream in `table.streams`: `playback_lead_frames` of it are rendered from `from` on before
-// this returns, and the rest just ahead of where it plays by `table.feeder`.
+// ring that the store does not hold, that is not stretched to keep its pitch and whose source is
+// at the session's rate (a converted one would be held whole), becomes a stream in
+// `table.streams`: `playback_lead_frames` of it are rendered from `from` on before this returns,
+// and the rest just ahead of where it plays by `table.feeder`.
 std::expected<void, base::AudioError> load_playback_sound(const CollectedSound& collected,
                                                           media::MediaCache& cache,
                                                           SourceTable& table, std::uint64_t from);
