@@ -175,7 +175,8 @@ TEST(ClipStream, ALongKeyedClipPlaysAsItsWholeRender) {
 }
 
 // A stream holds only its ring and its clip's own source: a long clip whose source is at another
-// rate would keep its whole converted window, so it is rendered whole instead.
+// rate would keep its whole converted window, so it is rendered whole instead. A later load drops
+// the streams of clips it no longer plays.
 TEST(ClipStream, StreamsHoldOnlyTheirRingAndGoWithTheirClips) {
     testing::ProjectBuilder b;
     b.media(1, testing::ffmpeg_fixture("music40.wav",
@@ -205,6 +206,11 @@ TEST(ClipStream, StreamsHoldOnlyTheirRingAndGoWithTheirClips) {
     EXPECT_FALSE(table.streams.contains(converted));
     ASSERT_TRUE(table.sounds.contains(converted));
     EXPECT_EQ(table.sounds.at(converted)->frames(), 30u * rate);
+
+    const CollectedSound one = collect_sequence_sound(b.project, b.tracks({first}), rate);
+    ASSERT_TRUE(load_playback_sound(one, *cache, table, 0));
+    ASSERT_EQ(table.streams.size(), 1u);
+    EXPECT_TRUE(table.streams.contains(one.prerender[0].id));
 }
 
 }  // namespace

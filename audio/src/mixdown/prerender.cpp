@@ -235,6 +235,10 @@ std::expected<void, base::AudioError> load_sounds(const CollectedSound& collecte
         if (auto sound = cache.audio(id); sound && *sound)
             table.sounds.emplace(id, std::move(*sound));
     }
+    std::erase_if(table.streams, [&](const auto& entry) {
+        return std::ranges::none_of(collected.prerender,
+                                    [&](const PrerenderJob& job) { return job.id == entry.first; });
+    });
     const std::uint32_t rate = collected.session.sample_rate;
     media::RenderedClipCache& store = cache.rendered_clips();
     const std::map<std::uint64_t, std::uint64_t> starts =

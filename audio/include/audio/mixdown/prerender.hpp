@@ -43,7 +43,8 @@ inline constexpr std::uint64_t playback_lead_frames = 2 * ClipStream::kPieceFram
 
 // Enters the sound of every direct source the cache has (an absent one stays out, and its
 // clips are silent), then each job's render, from the rendered-clip store when it holds the
-// key, else rendered and offered to it. Fails with the first render's error.
+// key, else rendered and offered to it; streams of clips the collection no longer holds are
+// dropped. Fails with the first render's error.
 std::expected<void, base::AudioError> mix_sequence_audio(const CollectedSound& collected,
                                                          media::MediaCache& cache,
                                                          SourceTable& table);
