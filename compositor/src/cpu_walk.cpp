@@ -357,18 +357,15 @@ std::optional<Held> comp(Walk& walk, const FrameDescription& description, std::u
     return acc;
 }
 
-raster::RasterError refusal(const Walk& walk) {
-    const auto [w, h] = walk.budget.refused_sides();
-    return {raster::RasterError::PictureTooLarge{w, h}};
-}
-
 // Why a walk that gave up stopped: a source that could not be drawn, else the budget.
 raster::RasterError stop_error(const Walk& walk) {
-    return walk.failure ? *walk.failure : refusal(walk);
+    return walk.failure ? *walk.failure : walk.budget.refusal();
 }
 
 Walk walk_for(FrameRenderer& renderer) {
-    return {renderer, RenderBudget(renderer.picture_budget, renderer.process_budget), std::nullopt};
+    return {renderer,
+            RenderBudget(renderer.picture_budget, renderer.process_budget, renderer.busy_wait),
+            std::nullopt};
 }
 
 }  // namespace
@@ -398,18 +395,18 @@ std::optional<Bgra8Frame> render_composition_checked(FrameRenderer& renderer,
             // canvas with the bytes
             const std::optional<RenderBudget::Charge> canvas = walk.budget.reserve(w, h);
             std::optional<RenderBudget::Charge> placed = walk.budget.reserve(w, h);
-            if (!canvas || !placed) return std::unexpected(refusal(walk));
+            if (!canvas || !placed) return std::unexpected(walk.budget.refusal());
             placed.reset();
             const std::optional<RenderBudget::Charge> bytes =
                 walk.budget.reserve_bytes(w, h, frame_bytes);
-            if (!bytes) return std::unexpected(refusal(walk));
+            if (!bytes) return std::unexpected(walk.budget.refusal());
             return Bgra8Frame{shown_bytes(*shown), w, h};
         }
         const std::optional<Held> picture = comp(walk, *description, 0);
         if (walk.failure || !picture) return std::unexpected(stop_error(walk));
         const std::optional<RenderBudget::Charge> bytes =
             walk.budget.reserve_bytes(w, h, frame_bytes);
-        if (!bytes) return std::unexpected(refusal(walk));
+        if (!bytes) return std::unexpected(walk.budget.refusal());
         return Bgra8Frame{Picture::to_bgra8_frame(*picture->picture), w, h};
     };
     std::expected<Bgra8Frame, raster::RasterError> frame = draw();

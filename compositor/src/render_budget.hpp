@@ -2,10 +2,11 @@
 // The bytes of pictures one render holds. Every picture the walk makes, and every copy made on
 // its behalf (halvings, coverages, the rasterisers' surfaces, the 8-bit frame), is charged before
 // it is made, both to the render's own limit and to the budget all renders of the process share;
-// a charge is returned when the picture is dropped. Once a picture would pass either the render
-// is refused for good and remembers that picture's sides, so the walk unwinds.
+// a charge is returned when the picture is dropped. A picture that would fit in the shared budget
+// on its own waits a while for other renders to give bytes back. Once a picture would pass either
+// limit, or the wait ends, the render is refused for good and remembers why, so the walk unwinds.
 
-#include <array>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -13,6 +14,7 @@
 
 #include "media/cache/picture_budget.hpp"
 #include "raster/picture.hpp"
+#include "raster/raster_error.hpp"
 
 namespace compositor {
 
@@ -45,8 +47,9 @@ class RenderBudget {
         std::uint64_t bytes_ = 0;
     };
 
-    RenderBudget(std::uint64_t limit, std::shared_ptr<media::PictureBudget> shared)
-        : limit_(limit), shared_(std::move(shared)) {}
+    RenderBudget(std::uint64_t limit, std::shared_ptr<media::PictureBudget> shared,
+                 std::chrono::milliseconds busy_wait)
+        : limit_(limit), shared_(std::move(shared)), busy_wait_(busy_wait) {}
     RenderBudget(const RenderBudget&) = delete;
     RenderBudget& operator=(const RenderBudget&) = delete;
 
@@ -62,18 +65,23 @@ class RenderBudget {
     std::optional<Charge> reserve_bytes(std::uint64_t width, std::uint64_t height,
                                         std::uint64_t bytes) {
         if (refused_) return std::nullopt;
-        if (bytes > limit_ - held_ || (shared_ && !shared_->take(bytes))) {
-            refused_ = {width, height};
-            return std::nullopt;
+        if (bytes > limit_ - held_) return refuse(width, height, false);
+        if (shared_ && !shared_->take(bytes)) {
+            // Bytes this render holds count in the shared budget too.
+            if (bytes > shared_->limit() - held_) return refuse(width, height, false);
+            if (!shared_->take_within(bytes, busy_wait_)) return refuse(width, height, true);
         }
         held_ += bytes;
         return Charge(this, bytes);
     }
 
     bool refused() const { return refused_.has_value(); }
-    // The sides of the picture that did not fit.
-    std::array<std::uint64_t, 2> refused_sides() const {
-        return refused_.value_or(std::array<std::uint64_t, 2>{});
+    // Why the render was refused: PictureTooLarge with the sides of the picture that did not
+    // fit, or MemoryBusy when it would have fitted but other renders held the bytes.
+    raster::RasterError refusal() const {
+        const Refusal r = refused_.value_or(Refusal{});
+        if (r.busy) return {raster::RasterError::MemoryBusy{r.width, r.height}};
+        return {raster::RasterError::PictureTooLarge{r.width, r.height}};
     }
     std::uint64_t held() const { return held_; }
 
@@ -83,10 +91,21 @@ class RenderBudget {
         if (shared_) shared_->give_back(bytes);
     }
 
+    struct Refusal {
+        std::uint64_t width = 0, height = 0;
+        bool busy = false;
+    };
+
+    std::optional<Charge> refuse(std::uint64_t width, std::uint64_t height, bool busy) {
+        refused_ = Refusal{width, height, busy};
+        return std::nullopt;
+    }
+
     const std::uint64_t limit_;
     const std::shared_ptr<media::PictureBudget> shared_;
+    const std::chrono::milliseconds busy_wait_;
     std::uint64_t held_ = 0;
-    std::optional<std::array<std::uint64_t, 2>> refused_;
+    std::optional<Refusal> refused_;
 };
 
 // While it lives, a vector rasteriser called on this thread draws for `budget`'s render: what

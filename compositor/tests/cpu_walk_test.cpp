@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <functional>
@@ -350,27 +351,54 @@ TEST(CraftedProject, APictureBudgetStopsTheRender) {
     EXPECT_EQ(media::PictureBudget::process()->limit(), media::render_picture_budget());
 }
 
-// What the renders of the process hold counts against one budget: bytes another render holds
-// leave this one less, and a render gives back all it took.
+// What the renders of the process hold counts against one budget: a picture that fits beside
+// this render's own bytes waits for bytes another render gives back, and draws; one that other
+// renders keep from it past the wait fails as memory they hold, not as too large; one larger
+// than the whole budget fails at once as too large. A render gives back all it took.
 TEST(CraftedProject, RendersShareOneProcessBudget) {
     const FrameDescription d =
         frame(64, 64, {layer_with({placed_at(solid(8, 8, {1, 1, 1, 1}), 0, 0)})});
+    const FrameDescription other_picture =
+        frame(64, 64, {layer_with({placed_at(solid(9, 9, {1, 1, 1, 1}), 0, 0)})});
     const auto shared = std::make_shared<media::PictureBudget>(std::uint64_t{1} << 20);
+    const auto limited = [](FrameRenderer& r, std::shared_ptr<media::PictureBudget> budget,
+                            std::chrono::milliseconds wait) {
+        r.process_budget = std::move(budget);
+        r.busy_wait = wait;
+    };
     FrameRenderer r;
-    r.process_budget = shared;
+    limited(r, shared, std::chrono::hours(1));
     ASSERT_TRUE(render_comp_cpu(r, d, 0));
     EXPECT_EQ(shared->held(), 0u);
-    ASSERT_TRUE(shared->take((std::uint64_t{1} << 20) - 64 * 64 * 16 + 1));  // another render's
-    FrameRenderer other;
-    other.process_budget = shared;
-    const auto refused = render_comp_cpu(
-        other, frame(64, 64, {layer_with({placed_at(solid(9, 9, {1, 1, 1, 1}), 0, 0)})}), 0);
-    ASSERT_FALSE(refused);
-    EXPECT_EQ(refused.error().text(), "the picture is too large (64 x 64 pixels)");
-    shared->give_back((std::uint64_t{1} << 20) - 64 * 64 * 16 + 1);
+
+    const std::uint64_t others = (std::uint64_t{1} << 20) - 64 * 64 * 16 + 1;
+    ASSERT_TRUE(shared->take(others));
+    std::thread other([&] {
+        while (shared->waiting() == 0) std::this_thread::yield();
+        shared->give_back(others);
+    });
+    FrameRenderer waits;
+    limited(waits, shared, std::chrono::hours(1));
+    EXPECT_TRUE(render_comp_cpu(waits, other_picture, 0));
+    other.join();
     EXPECT_EQ(shared->held(), 0u);
-    EXPECT_TRUE(render_comp_cpu(
-        other, frame(64, 64, {layer_with({placed_at(solid(9, 9, {1, 1, 1, 1}), 0, 0)})}), 0));
+
+    ASSERT_TRUE(shared->take(others));
+    FrameRenderer kept_out;
+    limited(kept_out, shared, std::chrono::milliseconds(20));
+    const auto busy = render_comp_cpu(kept_out, other_picture, 0);
+    ASSERT_FALSE(busy);
+    EXPECT_EQ(busy.error().text(),
+              "the memory for pictures is held by other renders (64 x 64 pixels)");
+    shared->give_back(others);
+    EXPECT_EQ(shared->held(), 0u);
+
+    FrameRenderer small;
+    limited(small, std::make_shared<media::PictureBudget>(64 * 64 * 16 - 1),
+            std::chrono::hours(1));
+    const auto large = render_comp_cpu(small, other_picture, 0);
+    ASSERT_FALSE(large);
+    EXPECT_EQ(large.error().text(), "the picture is too large (64 x 64 pixels)");
 }
 
 // Draws only shapes, through the shape renderer.

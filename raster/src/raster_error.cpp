@@ -35,6 +35,10 @@ std::string RasterError::text() const {
                 return "the picture is too large (" + num(e.width) + " x " + num(e.height) +
                        " pixels)";
             },
+            [](const MemoryBusy& e) {
+                return "the memory for pictures is held by other renders (" + num(e.width) + " x " +
+                       num(e.height) + " pixels)";
+            },
             [](const DrawFailed& e) { return "the frame could not be drawn: " + e.detail; },
             [](const NestedTooDeeply&) {
                 return std::string("compositions are nested too deeply");

@@ -8,6 +8,7 @@
 // A renderer is used by one thread at a time (the monitor's shared renderer behind a mutex held
 // for the whole render); its pixel loops run on the data-parallel pool and take no locks.
 
+#include <chrono>
 #include <cstdint>
 #include <expected>
 #include <memory>
@@ -54,10 +55,13 @@ struct FrameRenderer {
     PictureCache<PlacedPicture> cache{PictureCache<PlacedPicture>::renderer_budget};
     // The bytes of pictures one render may hold at once, and the budget the renders of the
     // process share; a render that would pass either fails with PictureTooLarge for the picture
-    // that did not fit. Both count the copies made on a render's behalf: halvings before
-    // placement, mask coverages, the rasterisers' surfaces and the 8-bit frame.
+    // that did not fit. A picture that fits in the shared budget beside this render's own bytes
+    // waits up to `busy_wait` for other renders to give theirs back, then fails with MemoryBusy.
+    // Both count the copies made on a render's behalf: halvings before placement, mask
+    // coverages, the rasterisers' surfaces and the 8-bit frame.
     std::uint64_t picture_budget = media::render_picture_budget();
     std::shared_ptr<media::PictureBudget> process_budget = media::PictureBudget::process();
+    std::chrono::milliseconds busy_wait{5000};
     // The kernel of each layer effect.
     raster::CpuEffect (*effect_kernel)(const raster::LayerEffect&) = &raster::as_cpu_effect;
     // Draws the shapes and text sources. Taking it away is a programming error: a shapes or

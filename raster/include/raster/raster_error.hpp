@@ -39,14 +39,20 @@ struct RasterError {
         std::uint64_t width;
         std::uint64_t height;
     };
+    // "the memory for pictures is held by other renders ({width} x {height} pixels)": a
+    // picture that fits on its own, refused after waiting for other renders' bytes.
+    struct MemoryBusy {
+        std::uint64_t width;
+        std::uint64_t height;
+    };
     struct DrawFailed {
         std::string detail;
     };
     struct NestedTooDeeply {};
 
     // A colour error shows its own text, with nothing in front.
-    std::variant<InvalidComposition, PictureTooLarge, DrawFailed, NestedTooDeeply, AnimationError,
-                 color::ColourError>
+    std::variant<InvalidComposition, PictureTooLarge, MemoryBusy, DrawFailed, NestedTooDeeply,
+                 AnimationError, color::ColourError>
         value;
 
     std::string text() const;

@@ -5,8 +5,11 @@
 // so renders drawing side by side share the limit instead of each taking it whole.
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 
 namespace media {
 
@@ -22,15 +25,22 @@ class PictureBudget {
 
     // Takes `bytes` when they fit beside what is held, else takes nothing; true when taken.
     bool take(std::uint64_t bytes);
-    // Returns bytes taken before.
+    // The same, waiting up to `wait` for bytes given back by others while they do not fit.
+    bool take_within(std::uint64_t bytes, std::chrono::milliseconds wait);
+    // Returns bytes taken before, waking the takes that wait.
     void give_back(std::uint64_t bytes);
 
     std::uint64_t limit() const { return limit_; }
     std::uint64_t held() const { return held_.load(std::memory_order_relaxed); }
+    // How many takes wait for bytes now.
+    std::uint64_t waiting() const { return waiting_.load(std::memory_order_seq_cst); }
 
   private:
     const std::uint64_t limit_;
     std::atomic<std::uint64_t> held_{0};
+    std::atomic<std::uint64_t> waiting_{0};
+    std::mutex mutex_;  // pairs with given_back_ for the takes that wait
+    std::condition_variable given_back_;
 };
 
 }  // namespace media
