@@ -39,12 +39,16 @@ TEST(BuiltFrameStages, TheExportCheckFailsWhenTheCueIsNotDrawn) {
     const CheckResult result = check_export(stages);
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error(), "the caption was not drawn in the film");
-    // a failed check keeps its folder; this one is ours to remove
+    // the film was judged, so its folder is gone
     const std::string kept = "vantor-selftest-export-" + std::to_string(::getpid()) + "-";
+    std::size_t left = 0;
     for (const auto& entry :
          std::filesystem::directory_iterator(std::filesystem::temp_directory_path()))
-        if (entry.path().filename().string().starts_with(kept))
+        if (entry.path().filename().string().starts_with(kept)) {
             std::filesystem::remove_all(entry.path());
+            ++left;
+        }
+    EXPECT_EQ(left, 0u);
 }
 
 TEST(BuiltFrameStages, AFrameOfTheDemoAsPngAndAtAQuarterOfItsSize) {

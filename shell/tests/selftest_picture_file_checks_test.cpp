@@ -212,17 +212,18 @@ TEST(SelfTestStages, PictureAndExportChecksJudgeWhatTheirStagesGive) {
             std::unexpected("the frame could not be drawn"));
     };
     EXPECT_EQ(check_blur(stages).error(), "the frame could not be drawn");
-    // A check that fails after making its fixture keeps the folder; these are ours to remove.
-    for (const std::string check : {"blur", "export"}) {
+    // The blur check that stopped before its last picture keeps its folder; the export check
+    // that judged its film drops it.
+    for (const auto& [check, kept_folders] : {std::pair{"blur", 1u}, std::pair{"export", 0u}}) {
         const std::string kept =
-            "vantor-selftest-" + check + "-" + std::to_string(::getpid()) + "-";
+            "vantor-selftest-" + std::string(check) + "-" + std::to_string(::getpid()) + "-";
         std::size_t left = 0;
         for (const auto& entry : fs::directory_iterator(fs::temp_directory_path()))
             if (entry.path().filename().string().starts_with(kept)) {
                 fs::remove_all(entry.path());
                 ++left;
             }
-        EXPECT_EQ(left, 1u) << check;
+        EXPECT_EQ(left, kept_folders) << check;
     }
 }
 

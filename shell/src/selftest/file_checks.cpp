@@ -154,6 +154,27 @@ CheckResult check_files(const FrameStages& stages) {
     return judge_timeline(*counts);
 }
 
+namespace {
+
+// The probed film's pictures and length, then whether the cue shows in it as the frame drawn
+// with captions shows it.
+CheckResult judge_exported(const FrameStages& stages, const document::Project& project,
+                           const fs::path& film, const media::MediaProbe& probe) {
+    if (CheckResult r = judge_film(probe.video_tracks.size(), probe.duration.seconds()); !r)
+        return r;
+    const auto shown = read_film_frame(film, exported_cue_seen);
+    if (!shown) return failure(shown.error());
+    // the export scales the sequence to its preset's size
+    const double scale = double(shown->width) / kExportWidth;
+    const auto with_cue = stages.export_frame(project, exported_cue_seen, scale, true);
+    if (!with_cue) return failure(with_cue.error());
+    const auto without_cue = stages.export_frame(project, exported_cue_seen, scale, false);
+    if (!without_cue) return failure(without_cue.error());
+    return judge_cue_drawn(*shown, *with_cue, *without_cue);
+}
+
+}  // namespace
+
 CheckResult check_export(const FrameStages& stages) {
     if (!stages.export_second) return failure(stage_missing("exporting video"));
     if (!stages.export_frame) return failure(stage_missing("drawing an export frame"));
@@ -172,19 +193,10 @@ CheckResult check_export(const FrameStages& stages) {
         return failure(exported.error());
     const auto probe = media::spawn_probe_worker(film.string(), base::MediaLimits{});
     if (!probe) return failure(probe.error().text());
-    if (CheckResult r = judge_film(probe->video_tracks.size(), probe->duration.seconds()); !r)
-        return r;
-    const auto shown = read_film_frame(film, exported_cue_seen);
-    if (!shown) return failure(shown.error());
-    // the export scales the sequence to its preset's size
-    const double scale = double(shown->width) / kExportWidth;
-    const auto with_cue = stages.export_frame(project, exported_cue_seen, scale, true);
-    if (!with_cue) return failure(with_cue.error());
-    const auto without_cue = stages.export_frame(project, exported_cue_seen, scale, false);
-    if (!without_cue) return failure(without_cue.error());
-    if (CheckResult r = judge_cue_drawn(*shown, *with_cue, *without_cue); !r) return r;
+    // Only a failed export or probe keeps the folder; the film is judged and then dropped.
+    const CheckResult judged = judge_exported(stages, project, film, *probe);
     drop_selftest_folder(fixture->folder);
-    return {};
+    return judged;
 }
 
 CheckResult add_exported_cue(document::Project& project) {

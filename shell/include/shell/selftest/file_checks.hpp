@@ -17,7 +17,8 @@ namespace shell::selftest {
 // "Frame as PNG, save and open, SRT and FCPXML" and "Export a second of video". The export
 // check adds a cue inside the exported second (add_exported_cue), exports with the captions
 // burned in, judges the film, then judges the film's picture at `exported_cue_seen` against
-// the export's frame with and without the captions (judge_cue_drawn).
+// the export's frame with and without the captions (judge_cue_drawn). Its folder stays only
+// when the export or the probe of the film fails.
 CheckResult check_files(const FrameStages& stages);
 CheckResult check_export(const FrameStages& stages);
 
