@@ -184,7 +184,9 @@ TEST_F(ChangeRequests, SummariesInTheInterfaceLanguage) {
     auto deleted = call(linked.app(), "delete_clips", R"({"clips":[11]})");
     EXPECT_EQ(change_of(deleted)->request.summary, "2 Clips löschen und Lücken schließen");
     auto volume = call(linked.app(), "set_clip_volume", R"({"clip":12,"db":3})");
-    EXPECT_EQ(change_of(volume)->request.summary, "Lautstärke von „Talk“ auf +3.0 dB setzen");
+    EXPECT_EQ(change_of(volume)->request.summary, "Lautstärke von „Talk“ auf +3,0 dB setzen");
+    auto quiet = call(linked.app(), "set_clip_volume", R"({"clip":12,"db":-0.04})");
+    EXPECT_EQ(change_of(quiet)->request.summary, "Lautstärke von „Talk“ auf +0,0 dB setzen");
     // What goes to the assistant stays English.
     EXPECT_EQ(failure_of(call(linked.app(), "add_marker", R"({"name":" "})"))->message,
               "Give the marker a name.");

@@ -7,8 +7,8 @@
 #include <set>
 #include <utility>
 
-#include "base/fixed_text.hpp"
 #include "ml/models/models_texts.hpp"
+#include "ui/i18n/decimal_text.hpp"
 
 namespace ml::models {
 namespace {
@@ -111,8 +111,7 @@ std::string format_model_size(std::uint64_t bytes, ui::UiLanguage language) {
         const double mb = std::round(static_cast<double>(bytes) / 1e6);
         number = std::to_string(std::max<long long>(1, static_cast<long long>(mb)));
     } else {
-        number = base::fixed_text(static_cast<double>(bytes) / 1e9, 1);
-        if (language != ui::UiLanguage::en) std::ranges::replace(number, '.', ',');
+        number = ui::decimal_text(static_cast<double>(bytes) / 1e9, 1, language);
         message = T::size_gb;
     }
     return replaced(std::string(models_texts.text(message, language)), "{n}", number);

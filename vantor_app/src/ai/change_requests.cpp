@@ -3,7 +3,6 @@
 #include <cmath>
 #include <string>
 
-#include "base/fixed_text.hpp"
 #include "base/utf8.hpp"
 #include "document/edit/ai_lookups.hpp"
 #include "document/edit/change_request.hpp"
@@ -11,6 +10,7 @@
 #include "document/text_length.hpp"
 #include "interchange/subrip.hpp"
 #include "ui/i18n/app_texts.hpp"
+#include "ui/i18n/decimal_text.hpp"
 #include "vantor_app/ai/apply_changes.hpp"
 #include "vantor_app/ai/export_choices.hpp"
 #include "vantor_app/ai/export_tool.hpp"
@@ -70,10 +70,12 @@ std::vector<std::string> text_lines(std::string_view text) {
     }
 }
 
-// "+3.0", "-12.5", "+0.0".
+// "+3.0", "-12.5", "+0.0", with the interface language's separator.
 std::string signed_db(double db) {
-    const std::string text = base::fixed_text(db, 1);
-    if (text == "-0.0") return "+0.0";
+    std::string text = ui::decimal_text(db, 1, ui::ui_language());
+    // a value that rounds to zero reads "+0.0", whatever its sign
+    if (text.starts_with('-') && text.find_first_not_of("-0.,") == std::string::npos)
+        text.erase(0, 1);
     return text.starts_with('-') ? text : "+" + text;
 }
 
