@@ -13,6 +13,7 @@
 #include <fstream>
 #include <optional>
 #include <sstream>
+#include <string_view>
 #include <thread>
 
 #include "document/recovery/recovery_slots.hpp"
@@ -154,6 +155,9 @@ TEST_F(LumoraProcess, McpModeServesWithoutTheProgramRunning) {
 // SIGTERM: the preferences file holds the change. The program runs on a virtual display, driven
 // through the accessibility bus and xdotool.
 TEST_F(LumoraProcess, ASettingChangedJustBeforeTheEndIsKept) {
+    for (const std::string_view tool : {LUMORA_XVFB_RUN, LUMORA_DBUS_RUN_SESSION})
+        if (tool.ends_with("-NOTFOUND"))
+            GTEST_SKIP() << "xvfb-run and dbus-run-session are not both installed";
     for (const char* end : {"quit", "term"}) {
         fs::remove_all(scratch_ / "home");
         fs::create_directories(scratch_ / "home");
