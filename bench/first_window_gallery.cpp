@@ -1,5 +1,5 @@
 // Pictures of the windowed program's first window as the run step opens it, offscreen: the
-// stand-in editor in light and dark, the menu open, a submenu open, and the same in German.
+// editor without a project in light and dark, the menu open, a submenu open, and the same in German.
 //   first_window_gallery <folder>
 // The program's data folder is a temporary one, removed at the end.
 
@@ -17,10 +17,10 @@
 #include "platform/ui/test_window.hpp"
 #include "shell/app.hpp"
 #include "shell/lumora_identity.hpp"
-#include "shell/placeholder_editor.hpp"
 #include "shell/windowed/shell_run.hpp"
 #include "ui/i18n/language.hpp"
 #include "ui/theme/app_assets.hpp"
+#include "vantor_app/editor/editor_application.hpp"
 
 namespace {
 
@@ -68,7 +68,7 @@ int draw(const Shot& shot, const fs::path& folder) {
                     .quit_sender = std::move(quit_tx),
                     .quit_receiver = std::move(quit_rx),
                     .opened_files = std::move(files_rx),
-                    .editor = std::make_shared<shell::PlaceholderEditor>(),
+                    .editor = std::make_shared<vantor_app::editor::EditorApplication>(),
                     .quit_cell = &cell},
                    app);
     });

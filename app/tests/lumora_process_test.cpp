@@ -293,8 +293,8 @@ TEST_F(WindowedLumora, AKilledRunLeavesItsSessionForTheNextStartToRemove) {
     EXPECT_EQ(wait_for(second), 0);
 }
 
-// A dead session with work in it is offered (here: reported) and stays; a session a live
-// process holds and the target of a link in "recovery" are left alone.
+// A dead session with work in it is offered and, unanswered, stays; a session a live process
+// holds and the target of a link in "recovery" are left alone.
 TEST_F(WindowedLumora, WorkOfEndedRunsStaysAndOtherSessionsAreLeftAlone) {
     const fs::path dead = recovery() / "00000000000000aa";
     document::write_recovery_info(dead, 7, {"Holiday", std::nullopt, 1'700'000'000});
@@ -314,10 +314,6 @@ TEST_F(WindowedLumora, WorkOfEndedRunsStaysAndOtherSessionsAreLeftAlone) {
 
     const pid_t pid = spawn({});
     ASSERT_TRUE(wait_for_log(pid, "started in "));
-    EXPECT_NE(
-        read(log_file()).find("[INFO shell::run] 1 recoverable documents wait for the editor"),
-        std::string::npos)
-        << read(log_file());
     ::kill(pid, SIGTERM);
     EXPECT_EQ(wait_for(pid), 0);
     ::close(lock);
@@ -346,8 +342,8 @@ TEST_F(WindowedLumora, ASecondLaunchHandsItsFilesToTheFirst) {
     const std::string log_after = read(log_file());
     ASSERT_TRUE(log_after.starts_with(log_before));
     const std::string added = log_after.substr(log_before.size());
-    const auto at_a = added.find("[INFO shell::run] asked to open " + a.string() + "\n");
-    const auto at_b = added.find("[INFO shell::run] asked to open " + b.string() + "\n");
+    const auto at_a = added.find("[INFO vantor_app::editor] asked to open " + a.string() + "\n");
+    const auto at_b = added.find("[INFO vantor_app::editor] asked to open " + b.string() + "\n");
     ASSERT_NE(at_a, std::string::npos) << added;
     EXPECT_LT(at_a, at_b);
     EXPECT_EQ(std::count(added.begin(), added.end(), '\n'), 2) << added;
@@ -373,10 +369,10 @@ TEST_F(WindowedLumora, ASecondLaunchHandsOverRelativePathsFromItsOwnFolder) {
     EXPECT_EQ(read(scratch_ / "1.err"), "");
     const fs::path deep = elsewhere / "sub/deep.vproj";
     ASSERT_TRUE(wait_for_log(first, "asked to open " + deep.string())) << read(log_file());
-    EXPECT_NE(
-        read(log_file())
-            .find("[INFO shell::run] asked to open " + (elsewhere / "rel.mov").string() + "\n"),
-        std::string::npos);
+    EXPECT_NE(read(log_file())
+                  .find("[INFO vantor_app::editor] asked to open " +
+                        (elsewhere / "rel.mov").string() + "\n"),
+              std::string::npos);
 
     ::kill(first, SIGTERM);
     EXPECT_EQ(wait_for(first), 0);

@@ -70,15 +70,16 @@ class FakeRecoveryEditor : public FakeTabs, public RecoveryEditor {
     explicit FakeRecoveryEditor(const RecoverySession* session) : session_(session) {}
 
     std::optional<RecoveryQuestion> asked;
-    std::function<void(std::optional<std::size_t>)> answer;
+    std::function<void(RecoveryEditor&, std::optional<std::size_t>)> answered;
+    void answer(std::optional<std::size_t> button) { answered(*this, button); }
     std::vector<std::string> toasts;
     // When set, journaling a tab fails.
     bool journals_fail = false;
 
     void ask(const RecoveryQuestion& question,
-             std::function<void(std::optional<std::size_t>)> answered) override {
+             std::function<void(RecoveryEditor&, std::optional<std::size_t>)> on_answer) override {
         asked = question;
-        answer = std::move(answered);
+        answered = std::move(on_answer);
     }
     std::size_t add_recovered_tab(RecoveredTab tab) override {
         tabs.push_back(FakeTab{next_id_++,

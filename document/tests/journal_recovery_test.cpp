@@ -44,7 +44,7 @@ TEST_F(EndedRuns, OpeningGivesTheKeptProjectAsAnUnsavedTab) {
     FakeRecoveryEditor editor(&*next.session);
     offer_recovery(editor, next.slots, "Lumora");
     ASSERT_TRUE(editor.asked);
-    ASSERT_TRUE(editor.answer);
+    ASSERT_TRUE(editor.answered);
     editor.answer(0);
 
     ASSERT_EQ(editor.tabs.size(), 1u);

@@ -99,8 +99,9 @@ void recover_autosave_journal(RecoveryEditor& editor, std::optional<RecoveryAnsw
 void offer_recovery(RecoveryEditor& editor, std::vector<RecoverySlot> slots, std::string_view app) {
     auto question = recovery_question(std::move(slots), app);
     if (!question) return;
-    editor.ask(*question, [&editor, slots = question->slots](std::optional<std::size_t> button) {
-        recover_autosave_journal(editor, recovery_answer(button), slots);
+    editor.ask(*question, [slots = question->slots](RecoveryEditor& answering,
+                                                    std::optional<std::size_t> button) {
+        recover_autosave_journal(answering, recovery_answer(button), slots);
     });
 }
 

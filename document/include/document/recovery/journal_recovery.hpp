@@ -69,10 +69,12 @@ std::expected<RecoveredTab, container::DocumentOpenError> recover_slot(const Rec
 class RecoveryEditor {
   public:
     virtual ~RecoveryEditor() = default;
-    // Shows the question; `answered` runs later on the main thread with the chosen button's
-    // index, or none when the question closed without a choice.
+    // Shows the question; `answered` runs later on the main thread with the editor as it is
+    // then (the one asked may be gone) and the chosen button's index, or none when the
+    // question closed without a choice. It does not run when the editor is gone by then.
     virtual void ask(const RecoveryQuestion& question,
-                     std::function<void(std::optional<std::size_t> button)> answered) = 0;
+                     std::function<void(RecoveryEditor& editor, std::optional<std::size_t> button)>
+                         answered) = 0;
     // Adds the tab after the others, journaling it at once as every unsaved new tab; gives its
     // index.
     virtual std::size_t add_recovered_tab(RecoveredTab tab) = 0;

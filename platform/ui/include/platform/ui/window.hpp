@@ -133,6 +133,8 @@ public:
     float rem_size() const { return rem_size_; }
     void set_rem_size(float px);
     const AnyView& root_view() const { return *root_; }
+    // False only while the window is being opened, before its root view is set.
+    bool has_root_view() const { return root_.has_value(); }
 
     // Per-element state, kept while an element with the key keeps being rendered and
     // dropped at the end of the first frame that does not touch it.

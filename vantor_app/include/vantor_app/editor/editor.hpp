@@ -1,0 +1,236 @@
+#pragma once
+// The editor entity: the open projects as tabs, the playback clock, the monitor canvas, the
+// running jobs, the child views of the window and the view state the panels share. It keeps
+// data, its construction and its render; every command is a free function over `EditorCx`
+// (editor_cx.hpp), run as an update of the entity on the main thread.
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "audio/playback/playback_tick.hpp"
+#include "base/time.hpp"
+#include "document/container/project_file_data.hpp"
+#include "document/edit/clipboard.hpp"
+#include "document/edit/editor_access.hpp"
+#include "document/history/commit.hpp"
+#include "document/jobs/job_events.hpp"
+#include "document/jobs/job_registry.hpp"
+#include "document/recovery/tab_autosave.hpp"
+#include "document/speech_words.hpp"
+#include "media/cache/media_cache.hpp"
+#include "platform/ui/app.hpp"
+#include "platform/ui/element.hpp"
+#include "platform/ui/focus.hpp"
+#include "platform/ui/geometry.hpp"
+#include "platform/ui/list.hpp"
+#include "platform/ui/subscription.hpp"
+#include "platform/ui/task.hpp"
+#include "shell/ai/tools.hpp"
+#include "shell/recent_files.hpp"
+#include "ui/widgets/tour.hpp"
+#include "vantor_app/editor/editor_tasks.hpp"
+#include "vantor_app/editor/monitor_canvas.hpp"
+
+namespace platform::ui {
+class Window;
+}
+
+namespace vantor_app::editor {
+
+using document::edit::DocumentId;
+
+enum class EditorTool : std::uint8_t {
+    Select = 0,
+    TrackSelectForward = 1,
+    RippleEdit = 2,
+    RollingEdit = 3,
+    Slip = 4,
+    Slide = 5,
+    Razor = 6,
+    RateStretch = 7,
+    Hand = 8,
+    Type = 9,
+};
+
+enum class EditorWorkspace : std::uint8_t { Edit = 0, Colour = 1, Audio = 2, Captions = 3 };
+
+// The goal of a project made from a start-screen goal; 255 is none.
+using StarterGoalByte = std::uint8_t;
+
+// The media item shown in the source monitor.
+struct SourceView {
+    std::uint64_t media = 0;
+    std::optional<base::Time> in;
+    std::optional<base::Time> out;
+    base::Time position;
+};
+
+// One open project with its undo history and the editor's view state of it.
+struct OpenDocument {
+    // The history's first step holds the opened project; the tab starts in view of its first
+    // sequence with the project's first video and audio tracks as targets.
+    OpenDocument(DocumentId id, std::string name, std::optional<std::filesystem::path> path,
+                 document::history::History history, document::container::ProjectFileData kept);
+
+    // Identity and file.
+    DocumentId document_id;
+    std::string name;
+    std::optional<std::filesystem::path> path;
+    std::vector<std::uint64_t> missing_media;
+    std::optional<StarterGoalByte> goal;
+
+    // History, selection and the change counters (edits), the autosave journal (autosave) and
+    // what was kept of the file the project came from (kept).
+    document::history::DocumentEdits edits;
+    document::TabAutosave autosave;
+    document::container::ProjectFileData kept;
+
+    // Editing targets and monitor.
+    std::optional<std::uint64_t> target_video_track;
+    std::optional<std::uint64_t> target_audio_track;
+    std::optional<std::uint64_t> open_bin;
+    std::optional<SourceView> source;
+    bool source_shown = false;
+    base::Time playhead;
+
+    // Timeline view.
+    double scroll = 0;
+    double zoom = 40;
+    float visible_width = 900;
+    float vertical_scroll = 0;
+    bool sequence_fitted = false;
+
+    // Caches of this project.
+    std::shared_ptr<media::MediaCache> media_cache;
+    std::uint64_t pending_imports = 0;
+
+    // Increased by every real change of the project.
+    std::uint64_t revision() const { return edits.edit_count; }
+    // Increased by every commit, selection-only ones included, and by every finished save.
+    std::uint64_t view_revision() const { return edits.change_count; }
+    // The revision at which the user answered not to save.
+    std::optional<std::uint64_t> declined_revision() const { return autosave.thrown_away_edit; }
+    std::optional<document::history::Instant> first_unsaved_change() const {
+        return edits.first_change_time;
+    }
+    std::optional<document::history::Instant> last_change() const { return edits.last_change_time; }
+    // The last save or journal write.
+    std::optional<document::history::Instant> last_kept() const {
+        return autosave.last_journal_write;
+    }
+
+    // Saved at the current step.
+    bool clean() const { return !edits.history.has_unsaved_changes(); }
+    // Clean, or declined at this revision: closes and quits without a question.
+    bool settled() const { return clean() || declined_revision() == revision(); }
+    const document::Project& project() const { return edits.history.current_document(); }
+};
+
+// An export that an AI Connect tool call asked for; answered when its export ends.
+struct PendingAiExport {
+    std::uint64_t queue_id = 0;
+    shell::ai::PendingAiRequest request;
+};
+
+// The speech panel's cache of the active sequence's transcript words.
+struct TranscriptView {
+    std::shared_ptr<const std::vector<document::SpeechWord>> words;
+    std::shared_ptr<platform::ui::ListState> list_state;
+    DocumentId document_id = 0;
+    std::uint64_t revision = 0;
+    std::uint64_t sequence_id = 0;
+};
+
+// Which document and which change of it the current toast belongs to.
+struct ToastOwner {
+    std::uint64_t view_revision = 0;
+    DocumentId document_id = 0;
+    std::optional<std::uint64_t> toast_id;
+};
+
+using SharedBounds = std::shared_ptr<std::optional<platform::ui::Bounds>>;
+
+class Editor {
+  public:
+    // Open projects.
+    std::optional<std::size_t> active_tab;
+    std::vector<OpenDocument> tabs;
+    DocumentId next_document_id = 1;
+    shell::RecentFiles recent_files;
+    std::optional<std::vector<document::edit::ClipboardEntry>> clipboard;
+    std::uint64_t next_export_queue_id = 1;
+    std::vector<PendingAiExport> pending_ai_exports;
+    std::optional<std::pair<std::size_t, std::size_t>> transcript_word_selection;
+    std::optional<TranscriptView> transcript_view;
+    // The job board; workers announce changes through copies of the sender, the tick drains
+    // the receiver.
+    std::shared_ptr<document::jobs::JobRegistry> jobs;
+    std::optional<document::jobs::JobSender> job_sender;
+    std::optional<document::jobs::JobReceiver> job_events;
+
+    // Playback and monitor.
+    audio::PlaybackState playback;
+    // Created when playback first needs sound.
+    std::optional<audio::AudioPlayback> playback_sound;
+    platform::ui::Entity<MonitorCanvas> monitor_canvas;
+    gpu_view::FrameView frame_view;
+    bool monitor_frame_in_flight = false;
+    std::uint64_t monitor_frame_request_count = 0;
+    std::optional<double> loudness_reading;
+    std::pair<float, float> peak_levels{0, 0};
+
+    // Child views and focus.
+    platform::ui::FocusHandle root_focus;
+    platform::ui::FocusHandle editing_focus;
+    bool focus_request = false;
+    // Shown while no tab is active; none shows the logo and the display name.
+    std::optional<platform::ui::AnyView> start_screen;
+    // The learn panel shown in the help column; none leaves the column empty.
+    std::optional<platform::ui::AnyView> help_panel;
+    bool help_shown = false;
+    platform::ui::Entity<ui::components::tour::Tour> tour;
+    SharedBounds timeline_bounds;
+    SharedBounds viewer_bounds;
+
+    // Editing state.
+    EditorTool tool = EditorTool::Select;
+    EditorWorkspace workspace = EditorWorkspace::Edit;
+    std::uint8_t left_panel_tab = 0;
+    std::uint8_t inspector_tab = 0;
+    std::uint8_t media_kind_filter = 255;
+    std::optional<base::Time> snap_indicator;
+    std::uint32_t open_menu = 0;
+    bool loop = false;
+    bool safe_areas = false;
+    bool captions_shown = true;
+    std::optional<ToastOwner> toast_owner;
+
+    // What the views add to every tick.
+    std::vector<TickStep> tick_steps;
+
+    // Ownership: dropping the editor ends the subscriptions and cancels the tasks.
+    std::vector<platform::ui::Subscription> subscriptions;
+    std::vector<platform::ui::Task<>> tasks;
+
+    // Builds the editor inside the creation of its entity, in the window it is the content of.
+    static Editor create(shell::RecentFiles recent, platform::ui::Window& window,
+                         platform::ui::Context<Editor>& cx);
+
+    platform::ui::AnyElement render(platform::ui::Window& window,
+                                    platform::ui::Context<Editor>& cx);
+
+    // The tab in view.
+    OpenDocument* active_document();
+    const OpenDocument* active_document() const;
+    // The tab with the identifier and its index; null once it was closed.
+    OpenDocument* find_tab(DocumentId id);
+    std::optional<std::size_t> tab_index(DocumentId id) const;
+    bool playing() const { return playback.start_instant.has_value(); }
+};
+
+}  // namespace vantor_app::editor

@@ -1,0 +1,148 @@
+#include "vantor_app/editor/editor_cx.hpp"
+
+#include <chrono>
+
+#include "document/recovery/recovery_session.hpp"
+#include "platform/kit/components/root.hpp"
+#include "platform/kit/dialogs/prompt.hpp"
+#include "ui/theme/toast.hpp"
+#include "vantor_app/editor/tabs.hpp"
+
+namespace vantor_app::editor {
+
+namespace pui = platform::ui;
+
+document::history::Instant history_instant(pui::Instant instant) {
+    const auto since = instant.time_since_epoch();
+    const auto seconds = std::chrono::floor<std::chrono::seconds>(since);
+    return {seconds.count(),
+            static_cast<std::uint32_t>(
+                std::chrono::duration_cast<std::chrono::nanoseconds>(since - seconds).count())};
+}
+
+document::AutosaveTime autosave_time(const pui::App& app) {
+    const auto wall = std::chrono::floor<std::chrono::seconds>(app.wall_now().time_since_epoch());
+    return {history_instant(app.now()), wall.count()};
+}
+
+EditorWindowGlobal EditorCx::target() const {
+    return {pui::AnyWindowHandle(window.id()), cx.weak_entity()};
+}
+
+std::optional<DocumentId> EditorCx::active_document() const {
+    const OpenDocument* tab = editor.active_document();
+    if (!tab) return std::nullopt;
+    return tab->document_id;
+}
+
+document::history::DocumentEdits* EditorCx::document(DocumentId id) {
+    OpenDocument* tab = editor.find_tab(id);
+    return tab ? &tab->edits : nullptr;
+}
+
+void EditorCx::document_changed(DocumentId) {
+    refresh_unsaved_flag(editor);
+    notify();
+}
+
+void EditorCx::show_toast(std::string_view message) {
+    ui::show_toast(ui::Toast{std::string(message), std::nullopt, false}, cx);
+    const OpenDocument* tab = editor.active_document();
+    const auto* host = cx.try_global<ui::ToastHost>();
+    editor.toast_owner = ToastOwner{tab ? tab->view_revision() : 0, tab ? tab->document_id : 0,
+                                    host ? std::optional(host->next_id) : std::nullopt};
+}
+
+document::history::Instant EditorCx::now() const {
+    return history_instant(cx.now());
+}
+
+std::vector<ai::OpenDocumentView> EditorCx::open_documents() {
+    std::vector<ai::OpenDocumentView> views;
+    views.reserve(editor.tabs.size());
+    for (OpenDocument& tab : editor.tabs)
+        views.push_back({tab.document_id, tab.name, tab.path, &tab.edits, tab.playhead,
+                         tab.missing_media.size()});
+    return views;
+}
+
+bool EditorCx::window_has_modal_dialog() const {
+    const platform::kit::Root& root = platform::kit::Root::read(window, cx);
+    return root.has_open_dialog() || root.has_prompt();
+}
+
+pui::Pending<std::optional<std::size_t>> EditorCx::ask(pui::App& app, pui::PromptRequest question) {
+    return platform::kit::prompt(window, app, question.level, std::move(question.message),
+                                 std::move(question.detail), std::move(question.answers));
+}
+
+void EditorCx::queue_export(const ai::ExportChoice&, std::filesystem::path, bool, bool, bool,
+                            shell::ai::PendingAiRequest request) {
+    editor.pending_ai_exports.push_back({editor.next_export_queue_id++, std::move(request)});
+    notify();
+}
+
+document::AutosaveTab EditorCx::tab(std::size_t index) {
+    OpenDocument& tab = editor.tabs.at(index);
+    return {tab.document_id, tab.name, tab.path, tab.kept, tab.edits, tab.autosave};
+}
+
+void EditorCx::ask(
+    const document::RecoveryQuestion& question,
+    std::function<void(document::RecoveryEditor&, std::optional<std::size_t>)> answered) {
+    std::vector<pui::PromptAnswer> answers{
+        {question.buttons[0], pui::AnswerRole::Default},
+        {question.buttons[1], pui::AnswerRole::Plain},
+        {question.buttons[2], pui::AnswerRole::Cancel},
+    };
+    auto pending = platform::kit::prompt(window, cx, pui::PromptLevel::Warning, question.title,
+                                         question.message, std::move(answers));
+    cx.spawn([pending = std::move(pending), answered = std::move(answered),
+              window = pui::AnyWindowHandle(window.id())](
+                 pui::WeakEntity<Editor> editor, pui::AsyncApp async) mutable -> pui::Task<> {
+          const std::optional<std::size_t> button = co_await std::move(pending);
+          (void)async.update([&](pui::App& app) {
+              (void)EditorContinuation("recovery_prompt_task", EditorWindowGlobal{window, editor},
+                                       [&](EditorCx& ecx) { answered(ecx, button); })(app);
+          });
+      }).detach();
+}
+
+std::size_t EditorCx::add_recovered_tab(document::RecoveredTab tab) {
+    add_tab(*this, std::move(tab.name), std::move(tab.path), std::move(tab.history),
+            std::move(tab.kept));
+    return editor.tabs.size() - 1;
+}
+
+document::AutosaveAnswer EditorCx::write_autosave(std::size_t index) {
+    return document::write_autosave(*this, index, document::recovery_session(), autosave_time(cx));
+}
+
+void EditorCx::visit_job_progress(const document::jobs::ProgressVisitor&) {}
+
+std::optional<std::pair<base::Time, base::Time>> EditorPlaybackHost::play_range() const {
+    const OpenDocument* tab = cx_.editor.active_document();
+    if (!tab) return std::nullopt;
+    const document::Project& project = tab->project();
+    for (const auto& sequence : *project.timeline.sequences) {
+        if (sequence->id != project.active) continue;
+        return std::pair{base::Time{}, document::Sequence::duration(sequence->video_tracks,
+                                                                    sequence->audio_tracks)};
+    }
+    return std::nullopt;
+}
+
+void EditorPlaybackHost::stop_playback() {
+    editor::stop_playback(cx_.editor);
+    cx_.notify();
+}
+
+void EditorPlaybackHost::set_playhead(base::Time position) {
+    if (OpenDocument* tab = cx_.editor.active_document()) tab->playhead = position;
+}
+
+audio::Instant EditorPlaybackHost::now() const {
+    return cx_.cx.now();
+}
+
+}  // namespace vantor_app::editor

@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "editor_window_fixture.hpp"
+#include "shell/actions.hpp"
+#include "vantor_app/editor/coach_mark.hpp"
+#include "vantor_app/editor/document_commands.hpp"
+
+namespace vantor_app::editor {
+namespace {
+
+namespace fs = std::filesystem;
+namespace pui = platform::ui;
+using testing::EditorWindow;
+using testing::small_project;
+
+// The bounds of the first element whose global id ends with `suffix`, depth first.
+std::optional<std::vector<double>> bounds_of(const base::JsonValue& node, std::string_view suffix) {
+    const base::JsonObject* o = node.as_object();
+    if (!o) return std::nullopt;
+    const base::JsonValue* id = o->find("id");
+    const base::JsonValue* bounds = o->find("bounds");
+    if (id && id->as_string() && id->as_string()->ends_with(suffix) && bounds &&
+        bounds->as_array()) {
+        std::vector<double> b;
+        for (const auto& v : *bounds->as_array()) b.push_back(*v.as_double());
+        return b;
+    }
+    if (const base::JsonValue* children = o->find("children"); children && children->as_array())
+        for (const base::JsonValue& child : *children->as_array())
+            if (auto found = bounds_of(child, suffix)) return found;
+    return std::nullopt;
+}
+
+// Records what the editor asks of the project commands.
+struct RecordingCommands final : DocumentCommands {
+    std::vector<fs::path> opened;
+    std::vector<DocumentId> closed;
+    void open_path(EditorCx&, const fs::path& path) override { opened.push_back(path); }
+    void open_demo(EditorCx&) override { opened.push_back("demo"); }
+    void confirm_unsaved_then(EditorCx& cx, std::vector<DocumentId>, EditorThen then) override {
+        then(cx);
+    }
+    void close_tab_asking(EditorCx&, DocumentId id) override { closed.push_back(id); }
+};
+
+TEST(EditorRender, TheTitleFollowsTheTabInView) {
+    EditorWindow w;
+    w.window->settle();
+    EXPECT_EQ(w.window->window().title(), "Lumora");
+    ASSERT_TRUE(bounds_of(w.window->dump(), "editor-empty"));
+    w.open(small_project(), "Aurora Trip");
+    w.window->settle();
+    EXPECT_EQ(w.window->window().title(), "Aurora Trip");
+    EXPECT_FALSE(bounds_of(w.window->dump(), "editor-empty"));
+}
+
+TEST(EditorRender, AnOpenedTabTakesTheFocusOnce) {
+    EditorWindow w;
+    w.open(small_project());
+    w.window->settle();
+    const pui::FocusHandle editing = w.editor().editing_focus;
+    EXPECT_TRUE(w.window->window().is_focused(editing));
+    w.window->window().focus(w.editor().root_focus);
+    w.run([](EditorCx& cx) { cx.notify(); });
+    w.window->settle();
+    EXPECT_FALSE(w.window->window().is_focused(editing)) << "later renders leave the focus";
+}
+
+TEST(EditorRender, TheHelpColumnComesAndGoes) {
+    EditorWindow w;
+    w.window->resize({1440, 900});
+    w.open(small_project());
+    w.window->settle();
+    const auto layout_before = bounds_of(w.window->dump(), "editor-layout");
+    ASSERT_TRUE(layout_before);
+    EXPECT_FALSE(bounds_of(w.window->dump(), "help-column"));
+    w.run([](EditorCx& cx) {
+        cx.editor.help_shown = true;
+        cx.notify();
+    });
+    w.window->settle();
+    const auto help = bounds_of(w.window->dump(), "help-column");
+    ASSERT_TRUE(help);
+    EXPECT_EQ((*help)[2], 380);
+    EXPECT_EQ((*help)[0] + (*help)[2], 1440) << "at the right edge";
+    w.run([](EditorCx& cx) {
+        cx.editor.help_shown = false;
+        cx.notify();
+    });
+    w.window->settle();
+    EXPECT_FALSE(bounds_of(w.window->dump(), "help-column"));
+    EXPECT_EQ(bounds_of(w.window->dump(), "editor-layout"), layout_before);
+}
+
+TEST(EditorRender, DroppedFilesArriveTogetherAndCloseDocumentAsksForTheTabInView) {
+    EditorWindow w;
+    auto commands = std::make_shared<RecordingCommands>();
+    w.app().set_global(DocumentCommandsGlobal{commands});
+    w.open(small_project(), "One");
+    const DocumentId second = w.open(small_project(), "Two");
+    w.window->settle();
+    w.window->simulate_drop({300, 300}, {"/films/Trip.vproj", "/films/shot.mov"});
+    w.test.run_until_parked();
+    EXPECT_EQ(commands->opened, (std::vector<fs::path>{"/films/Trip.vproj", "/films/shot.mov"}));
+
+    w.window->window().dispatch_action(shell::CloseDocument{});
+    w.test.run_until_parked();
+    EXPECT_EQ(commands->closed, std::vector<DocumentId>{second});
+}
+
+TEST(EditorRender, ACoachMarkKeepsTheLanguageItStartedIn) {
+    EditorWindow w;
+    ui::set_ui_language(ui::UiLanguage::de);
+    bool prepared = false;
+    w.run([&](EditorCx& cx) {
+        start_tour(cx, {[&](EditorCx&) { prepared = true; },
+                        [](ui::UiLanguage language) {
+                            return language == ui::UiLanguage::de
+                                       ? std::pair<std::string, std::string>{"Zeitleiste", "Hier"}
+                                       : std::pair<std::string, std::string>{"Timeline", "Here"};
+                        },
+                        "timeline"});
+    });
+    ui::set_ui_language(ui::UiLanguage::en);
+    EXPECT_TRUE(prepared);
+    const auto& tour = w.app().read(w.editor().tour);
+    ASSERT_TRUE(tour.running());
+    ASSERT_EQ(tour.steps.size(), 1u);
+    EXPECT_EQ(tour.steps[0].anchor, "timeline");
+    EXPECT_EQ(tour.steps[0].title, "Zeitleiste");
+    EXPECT_EQ(tour.steps[0].body, "Hier");
+}
+
+}  // namespace
+}  // namespace vantor_app::editor

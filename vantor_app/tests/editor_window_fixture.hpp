@@ -1,0 +1,72 @@
+#pragma once
+// The editor in a test window, as the shell's bootstrap opens it: the kit's window root around
+// the editor entity, the window's close question, the main window and editor window globals.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "document/history/history.hpp"
+#include "document/project.hpp"
+#include "platform/kit/components/root.hpp"
+#include "platform/ui/test_app.hpp"
+#include "platform/ui/test_window.hpp"
+#include "shell/app.hpp"
+#include "shell/lumora_identity.hpp"
+#include "shell/main_window.hpp"
+#include "shell/window_close_request.hpp"
+#include "vantor_app/editor/continuations.hpp"
+#include "vantor_app/editor/editor_application.hpp"
+#include "vantor_app/editor/editor_cx.hpp"
+#include "vantor_app/editor/tabs.hpp"
+
+namespace vantor_app::editor::testing {
+
+// A project of one 1920 x 1080, 30 fps sequence with the default tracks.
+inline document::Project small_project(std::string name = "Film") {
+    return document::Project::with_sequence(std::move(name),
+                                            document::VideoFormat{1920, 1080, {30, 1}});
+}
+
+struct EditorWindow {
+    explicit EditorWindow(shell::RecentFiles recent = {}) {
+        shell::set_app(shell::lumora_identity());
+        window.emplace(platform::ui::open_test_window<platform::kit::Root>(
+            test, platform::ui::WindowOptions{},
+            [&](platform::ui::Window& w, platform::ui::App& a) {
+                w.on_should_close(
+                    [app = application](platform::ui::Window& win, platform::ui::App& b) {
+                        return shell::window_close_request(&b, &win, *app);
+                    });
+                return platform::kit::Root::create(application->open_root(w, a, recent), a);
+            }));
+        app().set_global(shell::MainWindow{window->handle()});
+    }
+
+    platform::ui::App& app() { return test.app(); }
+    EditorWindowGlobal global() { return *editor_window_global(app()); }
+    const Editor& editor() { return app().read(*global().editor.upgrade()); }
+
+    // Runs f(EditorCx&) on the editor now; false when it did not run.
+    template <class F>
+    bool run(F&& f) {
+        return EditorContinuation("test step", std::nullopt, [&](EditorCx& cx) { f(cx); })(app());
+    }
+    // Adds a saved tab holding the project; returns its id.
+    DocumentId open(document::Project project, std::string name = "Film") {
+        DocumentId id = 0;
+        run([&](EditorCx& cx) {
+            id = add_tab(cx, std::move(name), std::nullopt,
+                         document::history::History(std::move(project), true), {});
+        });
+        return id;
+    }
+
+    platform::ui::TestApp test;
+    std::shared_ptr<EditorApplication> application = std::make_shared<EditorApplication>();
+    std::optional<platform::ui::TestWindow> window;
+};
+
+}  // namespace vantor_app::editor::testing
