@@ -127,7 +127,7 @@ struct OpenDocument {
     // Saved at the current step.
     bool clean() const { return !edits.history.has_unsaved_changes(); }
     // Clean, or declined at this revision: closes and quits without a question.
-    bool settled() const { return clean() || declined_revision() == revision(); }
+    bool settled() const { return document::settled(edits, autosave); }
     const document::Project& project() const { return edits.history.current_document(); }
 };
 
