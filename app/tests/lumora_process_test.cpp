@@ -169,6 +169,19 @@ TEST_F(LumoraProcess, ASettingChangedJustBeforeTheEndIsKept) {
     }
 }
 
+// Work journaled by a run that was killed is asked about at the next start, "Trip, Short" in
+// the question as a screen reader reads it, and each answer does its part: later, open, throw
+// away.
+TEST_F(LumoraProcess, WorkOfAKilledRunIsAskedAboutAtTheNextStart) {
+    fs::create_directories(scratch_ / "home");
+    const Outcome outcome =
+        run({LUMORA_RECOVERY_AT_START, LUMORA_PROGRAM, LUMORA_RECOVERY_SLOTS_HELPER,
+             LUMORA_XVFB_RUN, LUMORA_DBUS_RUN_SESSION, (scratch_ / "home").string()},
+            LUMORA_PYTHON);
+    EXPECT_EQ(outcome.exit_code, 0) << outcome.out << outcome.err;
+    EXPECT_TRUE(outcome.out.ends_with("ok\n")) << outcome.out;
+}
+
 }  // namespace
 
 // The windowed program on Qt's offscreen platform, in the scratch home; it logs at info.

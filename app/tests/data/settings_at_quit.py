@@ -11,102 +11,21 @@ Prints what went wrong and exits 1, or prints "ok".
 """
 import json
 import os
-import shutil
 import signal
 import subprocess
 import sys
-import tempfile
-import time
 
-
-def descendants(root):
-    stack = [root]
-    while stack:
-        node = stack.pop()
-        if node is not None:
-            yield node
-            stack.extend(node.getChildAtIndex(i) for i in range(node.childCount))
-
-
-def wait_for_registry(seconds=60):
-    """Starts the session's accessibility bus and registry, as a screen reader's first call does,
-    and waits until the registry answers. A program that comes up while the registry is still
-    starting can miss being listed for good."""
-    import pyatspi
-
-    end = time.monotonic() + seconds
-    while time.monotonic() < end:
-        try:
-            pyatspi.Registry.getDesktop(0).childCount
-            return True
-        except Exception:
-            time.sleep(0.2)
-    return False
-
-
-def lookup(role, name, seconds):
-    import pyatspi
-
-    end = time.monotonic() + seconds
-    while time.monotonic() < end:
-        desktop = pyatspi.Registry.getDesktop(0)
-        apps = [desktop.getChildAtIndex(i) for i in range(desktop.childCount)]
-        for app in (a for a in apps if a is not None and a.name == "lumora"):
-            for node in descendants(app):
-                if node.name == name and node.getRoleName() == role:
-                    return node
-        time.sleep(0.2)
-    return None
-
-
-def find(role, name, seconds=60):
-    node = lookup(role, name, seconds)
-    if node is None:
-        print(f"no {role} {name!r} on the accessibility bus")
-        sys.exit(1)
-    return node
-
-
-def centre(node):
-    import pyatspi
-
-    box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-    return str(box.x + box.width // 2), str(box.y + box.height // 2)
-
-
-def start_listed(lumora, env, tries=3):
-    """Starts the program and waits for its window on the accessibility bus; a start that is never
-    listed is ended and made again. Returns the running program, or None."""
-    for _ in range(tries):
-        program = subprocess.Popen([lumora], env=env, stdout=subprocess.DEVNULL,
-                                   stderr=subprocess.DEVNULL)
-        if lookup("push button", "Menu", 30) is not None:
-            return program
-        program.kill()
-        program.wait()
-    return None
+sys.dont_write_bytecode = True  # no cache beside the scripts in the source tree
+from program_session import (centre, find, program_environment, run_outer, start_listed,
+                             wait_for_registry)
 
 
 def inner(lumora, scratch, end):
-    env = {
-        "PATH": "/usr/bin:/bin",
-        "DISPLAY": os.environ["DISPLAY"],
-        "DBUS_SESSION_BUS_ADDRESS": os.environ["DBUS_SESSION_BUS_ADDRESS"],
-        "XDG_RUNTIME_DIR": os.environ["XDG_RUNTIME_DIR"],
-        "HOME": scratch,
-        "XDG_DATA_HOME": os.path.join(scratch, "data"),
-        "XDG_CONFIG_HOME": os.path.join(scratch, "config"),
-        "TMPDIR": os.path.join(scratch, "tmp"),
-        "QT_QPA_PLATFORM": "xcb",
-        "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
-    }
-    if "XAUTHORITY" in os.environ:  # xvfb-run's key to the display
-        env["XAUTHORITY"] = os.environ["XAUTHORITY"]
-    os.makedirs(env["TMPDIR"], exist_ok=True)
+    env = program_environment(scratch)
     if not wait_for_registry():
         print("the accessibility registry never answered")
         return 1
-    program = start_listed(lumora, env)
+    program = start_listed([lumora], env)
     if program is None:
         print("no push button 'Menu' on the accessibility bus")
         return 1
@@ -144,15 +63,7 @@ def inner(lumora, scratch, end):
 
 
 def outer(lumora, xvfb_run, dbus_run_session, scratch, end):
-    runtime = tempfile.mkdtemp(prefix="lumora-quit-")
-    try:
-        env = dict(os.environ, XDG_RUNTIME_DIR=runtime)
-        return subprocess.run([xvfb_run, "-a", "-s", "-nolisten tcp -screen 0 1920x1200x24",
-                               dbus_run_session, "--", sys.executable, os.path.abspath(__file__),
-                               "--inner", lumora, scratch, end], env=env,
-                              stderr=subprocess.DEVNULL).returncode
-    finally:
-        shutil.rmtree(runtime, ignore_errors=True)
+    return run_outer(__file__, xvfb_run, dbus_run_session, [lumora, scratch, end])
 
 
 if sys.argv[1] == "--inner":

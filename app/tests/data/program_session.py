@@ -1,0 +1,136 @@
+"""What the scripts that click through the running lumora program share: the program's
+environment on the virtual display, the accessibility bus (found as a screen reader finds it)
+and the outer run under xvfb-run and dbus-run-session with a runtime folder of its own."""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+
+def descendants(root):
+    stack = [root]
+    while stack:
+        node = stack.pop()
+        if node is not None:
+            yield node
+            stack.extend(node.getChildAtIndex(i) for i in range(node.childCount))
+
+
+def wait_for_registry(seconds=60):
+    """Starts the session's accessibility bus and registry, as a screen reader's first call does,
+    and waits until the registry answers. A program that comes up while the registry is still
+    starting can miss being listed for good."""
+    import pyatspi
+
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        try:
+            pyatspi.Registry.getDesktop(0).childCount
+            return True
+        except Exception:
+            time.sleep(0.2)
+    return False
+
+
+def lookup_where(test, seconds):
+    """The first node of the lumora program for which test(node) holds, or None."""
+    import pyatspi
+
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        desktop = pyatspi.Registry.getDesktop(0)
+        apps = [desktop.getChildAtIndex(i) for i in range(desktop.childCount)]
+        for app in (a for a in apps if a is not None and a.name == "lumora"):
+            for node in descendants(app):
+                try:
+                    if test(node):
+                        return node
+                except Exception:
+                    pass
+        time.sleep(0.2)
+    return None
+
+
+def lookup(role, name, seconds):
+    return lookup_where(lambda node: node.name == name and node.getRoleName() == role, seconds)
+
+
+def find(role, name, seconds=60):
+    node = lookup(role, name, seconds)
+    if node is None:
+        print(f"no {role} {name!r} on the accessibility bus")
+        sys.exit(1)
+    return node
+
+
+def centre(node):
+    import pyatspi
+
+    box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    return str(box.x + box.width // 2), str(box.y + box.height // 2)
+
+
+def click(node):
+    x, y = centre(node)
+    subprocess.run(["xdotool", "mousemove", x, y, "click", "1"], check=True)
+
+
+def program_environment(scratch):
+    env = {
+        "PATH": "/usr/bin:/bin",
+        "DISPLAY": os.environ["DISPLAY"],
+        "DBUS_SESSION_BUS_ADDRESS": os.environ["DBUS_SESSION_BUS_ADDRESS"],
+        "XDG_RUNTIME_DIR": os.environ["XDG_RUNTIME_DIR"],
+        "HOME": scratch,
+        "XDG_DATA_HOME": os.path.join(scratch, "data"),
+        "XDG_CONFIG_HOME": os.path.join(scratch, "config"),
+        "TMPDIR": os.path.join(scratch, "tmp"),
+        "QT_QPA_PLATFORM": "xcb",
+        "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
+    }
+    if "XAUTHORITY" in os.environ:  # xvfb-run's key to the display
+        env["XAUTHORITY"] = os.environ["XAUTHORITY"]
+    os.makedirs(env["TMPDIR"], exist_ok=True)
+    return env
+
+
+def start_listed(command, env, tries=3):
+    """Starts the program and waits for its window on the accessibility bus; a start that is never
+    listed is ended and made again. Returns the running program, or None."""
+    for _ in range(tries):
+        program = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.DEVNULL)
+        if lookup("push button", "Menu", 30) is not None:
+            return program
+        program.kill()
+        program.wait()
+    return None
+
+
+def end_program(program, seconds=60):
+    """SIGTERM, then the exit status; a program that does not end is killed (status None)."""
+    import signal
+
+    program.send_signal(signal.SIGTERM)
+    try:
+        return program.wait(seconds)
+    except subprocess.TimeoutExpired:
+        program.kill()
+        program.wait()
+        return None
+
+
+def run_outer(script, xvfb_run, dbus_run_session, args):
+    """Runs `script --inner args...` on a virtual display of its own (xvfb-run picks a free one)
+    with a session bus of its own."""
+    runtime = tempfile.mkdtemp(prefix="lumora-session-")
+    try:
+        env = dict(os.environ, XDG_RUNTIME_DIR=runtime)
+        return subprocess.run([xvfb_run, "-a", "-s", "-nolisten tcp -screen 0 1920x1200x24",
+                               dbus_run_session, "--", sys.executable, os.path.abspath(script),
+                               "--inner", *args], env=env,
+                              stderr=subprocess.DEVNULL).returncode
+    finally:
+        shutil.rmtree(runtime, ignore_errors=True)
