@@ -10,6 +10,7 @@
 
 #include "document/history/history.hpp"
 #include "document/project.hpp"
+#include "platform/kit/assets.hpp"
 #include "platform/kit/components/root.hpp"
 #include "platform/ui/test_app.hpp"
 #include "platform/ui/test_window.hpp"
@@ -17,6 +18,7 @@
 #include "shell/lumora_identity.hpp"
 #include "shell/main_window.hpp"
 #include "shell/window_close_request.hpp"
+#include "ui/theme/app_assets.hpp"
 #include "vantor_app/editor/continuations.hpp"
 #include "vantor_app/editor/editor_application.hpp"
 #include "vantor_app/editor/editor_cx.hpp"
@@ -31,7 +33,11 @@ inline document::Project small_project(std::string name = "Film") {
 }
 
 struct EditorWindow {
-    explicit EditorWindow(shell::RecentFiles recent = {}) {
+    // With the program's icons and the kit's assets when `assets` is set.
+    explicit EditorWindow(shell::RecentFiles recent = {}, bool assets = false)
+        : test(0, assets ? std::unique_ptr<platform::ui::AssetSource>(
+                               std::make_unique<ui::AppAssets>(platform::kit::asset_source()))
+                         : std::make_unique<platform::ui::MemoryAssets>()) {
         shell::set_app(shell::lumora_identity());
         window.emplace(platform::ui::open_test_window<platform::kit::Root>(
             test, platform::ui::WindowOptions{},

@@ -1,0 +1,77 @@
+// The editor window's pictures in light and dark against their goldens: the window without a
+// project, a project in view, the help column, and the recovery question at start.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "editor_window_fixture.hpp"
+#include "platform/ui/renderer.hpp"
+#include "ui/theme/appearance.hpp"
+#include "vantor_app/editor/startup.hpp"
+
+namespace vantor_app::editor {
+namespace {
+
+namespace pui = platform::ui;
+using testing::EditorWindow;
+using testing::small_project;
+
+void expect_golden(const pui::TestWindow& window, const std::string& name) {
+    const auto path = std::filesystem::path(LUMORA_TEST_DATA) / "goldens" / (name + ".png");
+    const pui::Pixmap pixels = window.render(1);
+    if (std::getenv("LUMORA_UPDATE_GOLDENS")) {
+        ASSERT_TRUE(pui::write_png(pixels, path));
+    }
+    auto golden = pui::read_png(path);
+    ASSERT_TRUE(golden) << golden.error();
+    const pui::PixmapDifference d = pui::compare(pixels, *golden, 2);
+    EXPECT_TRUE(pui::matches_golden(pixels, *golden))
+        << name << ": " << d.differing << " pixels differ, by up to " << int(d.largest);
+}
+
+enum class Shot { Empty, Tab, Help, RecoveryQuestion };
+
+void stage(EditorWindow& w, Shot shot) {
+    if (shot != Shot::Empty && shot != Shot::RecoveryQuestion)
+        w.open(small_project(), "Aurora Trip");
+    if (shot == Shot::Help)
+        w.run([](EditorCx& cx) {
+            cx.editor.help_shown = true;
+            cx.notify();
+        });
+    if (shot == Shot::RecoveryQuestion)
+        w.run([](EditorCx& cx) {
+            const auto slot = [](const char* data, const char* name) {
+                return document::RecoverySlot{"/r", data, "/r/1.json", name, std::nullopt, 1};
+            };
+            finish_startup(cx, {slot("/r/1.journal", "Trip"), slot("/r/2.journal", "Short")}, {},
+                           false);
+        });
+}
+
+TEST(EditorGoldens, TheWindowInLightAndDark) {
+    const struct {
+        Shot shot;
+        const char* name;
+    } shots[] = {{Shot::Empty, "editor-empty"},
+                 {Shot::Tab, "editor-tab"},
+                 {Shot::Help, "editor-help"},
+                 {Shot::RecoveryQuestion, "editor-recovery-question"}};
+    for (const auto& s : shots) {
+        for (const ui::Appearance appearance : {ui::Appearance::Light, ui::Appearance::Dark}) {
+            EditorWindow w({}, true);
+            ui::set_appearance(appearance, w.app());
+            w.window->resize({1100, 700});
+            stage(w, s.shot);
+            w.test.run_until_parked();
+            w.window->settle();
+            expect_golden(*w.window, std::string(s.name) +
+                                         (appearance == ui::Appearance::Dark ? "-dark" : "-light"));
+        }
+    }
+}
+
+}  // namespace
+}  // namespace vantor_app::editor
