@@ -151,13 +151,20 @@ TEST_F(LumoraProcess, McpModeServesWithoutTheProgramRunning) {
     }
 }
 
+// Whether the virtual display or the session bus runner is missing: the tests that click
+// through the program need both.
+bool display_tools_missing() {
+    for (const std::string_view tool : {LUMORA_XVFB_RUN, LUMORA_DBUS_RUN_SESSION})
+        if (tool.ends_with("-NOTFOUND")) return true;
+    return false;
+}
+
 // A setting changed in the settings window and the program ended at once, by Ctrl+Q and by
 // SIGTERM: the preferences file holds the change. The program runs on a virtual display, driven
 // through the accessibility bus and xdotool.
 TEST_F(LumoraProcess, ASettingChangedJustBeforeTheEndIsKept) {
-    for (const std::string_view tool : {LUMORA_XVFB_RUN, LUMORA_DBUS_RUN_SESSION})
-        if (tool.ends_with("-NOTFOUND"))
-            GTEST_SKIP() << "xvfb-run and dbus-run-session are not both installed";
+    if (display_tools_missing())
+        GTEST_SKIP() << "xvfb-run and dbus-run-session are not both installed";
     for (const char* end : {"quit", "term"}) {
         fs::remove_all(scratch_ / "home");
         fs::create_directories(scratch_ / "home");
@@ -173,6 +180,8 @@ TEST_F(LumoraProcess, ASettingChangedJustBeforeTheEndIsKept) {
 // the question as a screen reader reads it, and each answer does its part: later, open, throw
 // away.
 TEST_F(LumoraProcess, WorkOfAKilledRunIsAskedAboutAtTheNextStart) {
+    if (display_tools_missing())
+        GTEST_SKIP() << "xvfb-run and dbus-run-session are not both installed";
     fs::create_directories(scratch_ / "home");
     const Outcome outcome =
         run({LUMORA_RECOVERY_AT_START, LUMORA_PROGRAM, LUMORA_RECOVERY_SLOTS_HELPER,
