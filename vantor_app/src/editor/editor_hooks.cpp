@@ -5,6 +5,7 @@
 #include "vantor_app/editor/continuations.hpp"
 #include "vantor_app/editor/document_commands.hpp"
 #include "vantor_app/editor/editor_cx.hpp"
+#include "vantor_app/editor/recent_files.hpp"
 
 namespace vantor_app::editor {
 
@@ -63,8 +64,7 @@ void EditorHooks::clear_recent_projects(pui::App& app) {
     if (!global) return;
     (void)global->editor.update(app, [](Editor& editor, pui::Context<Editor>& cx) {
         editor.recent_files.paths.clear();
-        if (const auto folder = shell::data_folder())
-            (void)shell::write_recent_files(editor.recent_files, *folder);
+        store_recent_files(editor.recent_files, shell::data_folder());
         cx.notify();
     });
 }
