@@ -1,7 +1,7 @@
 // The editor at rest. One tick of an editor with five open tabs and nothing to do, as a share of
-// a 60 Hz frame (16.7 ms); and the windowed program left idle for 60 s on Qt's offscreen
-// platform: processor seconds and wake-ups (context switches of all its threads) per second,
-// beside Shotcut idle with one project when Debian's shotcut is installed.
+// a 60 Hz frame (16.7 ms); and the windowed program with five projects open, left idle for 60 s
+// on Qt's offscreen platform: processor seconds and wake-ups (context switches of all its threads)
+// per second, beside Shotcut idle with one project when Debian's shotcut is installed.
 //   editor_idle_bench [--benchmark_...]
 
 #include <benchmark/benchmark.h>
@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "document/container/project_jobs.hpp"
 #include "editor_window_fixture.hpp"
 #include "vantor_app/editor/editor_tasks.hpp"
 
@@ -115,10 +116,32 @@ void idle(benchmark::State& state, std::vector<std::string> args, bool offscreen
     fs::remove_all(scratch);
 }
 
-void BM_LumoraIdleMinute(benchmark::State& state) {
-    idle(state, {LUMORA_PROGRAM}, true);
+// Five saved projects named on the command line, each opened as a tab.
+void BM_LumoraIdleMinuteWithFiveTabs(benchmark::State& state) {
+    std::string pattern = (fs::temp_directory_path() / "lumora-idle-projects-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) {
+        state.SkipWithError("no scratch folder");
+        return;
+    }
+    const fs::path folder = pattern;
+    std::vector<std::string> args{LUMORA_PROGRAM};
+    for (int i = 1; i <= 5; ++i) {
+        const fs::path file = folder / ("Film " + std::to_string(i) + ".vproj");
+        document::container::SaveInput input{
+            vantor_app::editor::testing::small_project(), {}, file, false};
+        if (!document::container::save_project_job(std::move(input))) {
+            state.SkipWithError("a project could not be written");
+            return;
+        }
+        args.push_back(file.string());
+    }
+    idle(state, args, true);
+    fs::remove_all(folder);
 }
-BENCHMARK(BM_LumoraIdleMinute)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_LumoraIdleMinuteWithFiveTabs)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 void BM_ShotcutIdleMinute(benchmark::State& state) {
     if (!fs::exists("/usr/bin/shotcut")) {
