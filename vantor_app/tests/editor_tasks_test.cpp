@@ -91,6 +91,28 @@ TEST(EditorTasks, TheTickWritesTheUnsavedWorkFlag) {
     EXPECT_FALSE(shell::unsaved_work()) << "back at the saved step";
 }
 
+TEST(EditorTasks, AJobsChangeRedrawsTheEditorWithinOneTick) {
+    EditorWindow w;
+    int redraws = 0;
+    auto counter = w.app().observe(*w.global().editor.upgrade(), [&](auto, pui::App&) {
+        ++redraws;
+        return true;
+    });
+    auto tick_once = [&] {
+        w.test.advance_clock(tick_period);
+        w.test.run_until_parked();
+    };
+    tick_once();
+    EXPECT_EQ(redraws, 0) << "an idle tick draws nothing";
+    const auto job = w.editor().jobs->add("Export");
+    job->exchange_progress(0.5f);
+    EXPECT_TRUE(w.editor().job_sender->try_send(job->id()));
+    EXPECT_TRUE(w.editor().job_sender->try_send(job->id()));
+    tick_once();
+    EXPECT_EQ(redraws, 1) << "both events drained, the progress copied once";
+    EXPECT_FALSE(w.editor().job_events->try_receive());
+}
+
 TEST(EditorTasks, MergeWindowsAndJournalTimesFollowTheAppClock) {
     base::test::ScratchDir data;
     (void)document::open_recovery_session(data.path());
