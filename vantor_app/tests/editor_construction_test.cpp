@@ -3,6 +3,7 @@
 #include "base/testing/log_capture.hpp"
 #include "editor_window_fixture.hpp"
 #include "shell/preference_updates.hpp"
+#include "vantor_app/editor/document_commands.hpp"
 #include "vantor_app/editor/editor.hpp"
 #include "vantor_app/editor/monitor_canvas.hpp"
 
@@ -136,6 +137,43 @@ TEST(EditorConstruction, SettlingFollowsTheSavedStepAndTheDeclinedRevision) {
         EXPECT_TRUE(tab.settled());
         EXPECT_EQ(tab.declined_revision(), tab.revision());
     });
+}
+
+}  // namespace
+}  // namespace vantor_app::editor
+
+namespace vantor_app::editor {
+namespace {
+
+// Counts the questions and leaves them unanswered.
+struct CountingCommands final : DocumentCommands {
+    int questions = 0;
+    void open_path(EditorCx&, const std::filesystem::path&) override {}
+    void open_demo(EditorCx&) override {}
+    void confirm_unsaved_then(EditorCx&, std::vector<DocumentId>, EditorThen) override {
+        ++questions;
+    }
+    void close_tab_asking(EditorCx&, DocumentId) override {}
+};
+
+TEST(EditorConstruction, TheWindowClosesAtOnceOnlyWhenEveryTabIsSettled) {
+    for (const bool modified : {false, true}) {
+        EditorWindow w;
+        auto commands = std::make_shared<CountingCommands>();
+        w.app().set_global(DocumentCommandsGlobal{commands});
+        w.open(small_project());
+        if (modified)
+            w.run([](EditorCx& cx) {
+                document::Project edited = cx.editor.tabs[0].project();
+                edited.timeline.next_id += 1;
+                document::history::commit_history_step(cx.editor.tabs[0].edits, ui::AppText{},
+                                                       edited, {}, cx.now());
+            });
+        w.window->window().request_close();
+        w.test.run_until_parked();
+        EXPECT_EQ(w.window->is_open(), modified);
+        EXPECT_EQ(commands->questions, modified ? 1 : 0);
+    }
 }
 
 }  // namespace
