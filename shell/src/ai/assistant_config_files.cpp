@@ -10,6 +10,7 @@
 #include "base/utf8.hpp"
 #include "platform/sys/data_folder.hpp"
 #include "shell/ai/assistant_config.hpp"
+#include "shell/file_write_all.hpp"
 
 namespace shell::ai {
 namespace {
@@ -30,17 +31,6 @@ AssistantConfigError io_error(const fs::path& path, const base::IoError& error) 
     return {AssistantConfigError::Kind::Io, path, error.text()};
 }
 
-std::expected<void, base::IoError> write_all(int fd, std::string_view text) {
-    while (!text.empty()) {
-        const ssize_t n = ::write(fd, text.data(), text.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return std::unexpected(n < 0 ? base::IoError::last()
-                                                 : base::IoError::custom(EIO, "failed to write whole buffer"));
-        text.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return {};
-}
-
 std::expected<void, base::IoError> sync(int fd) {
     while (::fsync(fd) != 0) {
         if (errno != EINTR) return std::unexpected(base::IoError::last());
@@ -55,8 +45,8 @@ std::expected<void, base::IoError> write_through_temporary(const fs::path& targe
                                                            std::string_view text,
                                                            std::optional<mode_t> mode) {
     ::unlink(temporary.c_str());
-    base::UniqueFd fd(::open(temporary.c_str(),
-                             O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    base::UniqueFd fd(
+        ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (!fd) return std::unexpected(base::IoError::last().at_path(temporary));
     auto fail = [&](base::IoError error) -> std::expected<void, base::IoError> {
         fd = base::UniqueFd();
@@ -64,7 +54,7 @@ std::expected<void, base::IoError> write_through_temporary(const fs::path& targe
         return std::unexpected(std::move(error));
     };
     if (mode && ::fchmod(fd.get(), *mode & 07777) != 0) return fail(base::IoError::last());
-    if (auto written = write_all(fd.get(), text); !written) return fail(written.error());
+    if (auto written = file_write_all(fd.get(), text); !written) return fail(written.error());
     if (auto synced = sync(fd.get()); !synced) return fail(synced.error());
     if (::rename(temporary.c_str(), target.c_str()) != 0) return fail(base::IoError::last());
     return {};
@@ -100,8 +90,8 @@ std::optional<AssistantFolders> assistant_config_folders(const AssistantEnvironm
     AssistantFolders folders;
     folders.config = absolute(environment.xdg_config_home) ? fs::path(*environment.xdg_config_home)
                                                            : home / ".config";
-    folders.codex = absolute(environment.codex_home) ? fs::path(*environment.codex_home)
-                                                     : home / ".codex";
+    folders.codex =
+        absolute(environment.codex_home) ? fs::path(*environment.codex_home) : home / ".codex";
     return folders;
 }
 
@@ -127,8 +117,8 @@ std::expected<std::optional<std::string>, AssistantConfigError> read_assistant_c
         text.append(buffer, static_cast<std::size_t>(n));
     }
     if (text.size() > kAssistantConfigLimit)
-        return std::unexpected(
-            AssistantConfigError{AssistantConfigError::Kind::Invalid, path, "the file is too large"});
+        return std::unexpected(AssistantConfigError{AssistantConfigError::Kind::Invalid, path,
+                                                    "the file is too large"});
     if (!base::is_valid_utf8(text))
         return std::unexpected(AssistantConfigError{AssistantConfigError::Kind::Io, path,
                                                     "stream did not contain valid UTF-8"});
@@ -142,7 +132,8 @@ std::expected<void, base::IoError> replace_settings_file(const fs::path& target,
     std::optional<mode_t> mode;
     struct stat st {};
     if (::stat(target.c_str(), &st) == 0) mode = st.st_mode & 07777;
-    const fs::path temporary = folder / ("." + file_name_text(target) + "." + std::string(name) + ".tmp");
+    const fs::path temporary =
+        folder / ("." + file_name_text(target) + "." + std::string(name) + ".tmp");
     return write_through_temporary(target, temporary, text, mode);
 }
 
@@ -166,8 +157,9 @@ std::expected<std::vector<ConfigWritten>, AssistantConfigError> write_assistant_
         if (!current) return std::unexpected(std::move(current.error()));
         const std::optional<std::string_view> text =
             *current ? std::optional<std::string_view>(**current) : std::nullopt;
-        ConfigEdit edit = assistant == Assistant::Codex ? codex_config_with_entry(text, name, entry)
-                                                        : claude_config_with_entry(text, name, entry);
+        ConfigEdit edit = assistant == Assistant::Codex
+                              ? codex_config_with_entry(text, name, entry)
+                              : claude_config_with_entry(text, name, entry);
         if (!edit)
             return std::unexpected(
                 AssistantConfigError{AssistantConfigError::Kind::Invalid, target, edit.error()});

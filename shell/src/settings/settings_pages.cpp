@@ -1,7 +1,5 @@
 #include "shell/settings/settings_pages.hpp"
 
-#include "shell/settings/ai_connect_page.hpp"
-
 #include <array>
 #include <filesystem>
 #include <system_error>
@@ -45,9 +43,6 @@ std::string fill(std::string_view pattern, std::string_view key, std::string_vie
     return out;
 }
 
-// Each language named in its own language, the same in every interface language.
-constexpr std::array<std::string_view, 7> kLanguageNames{
-    "English", "Deutsch", "Français", "Español", "Magyar", "Slovenčina", "Română"};
 constexpr std::uint8_t kSystemLanguage = 255;
 
 bool offers_welcome(pui::App& app) {
@@ -60,12 +55,9 @@ std::vector<pui::AnyElement> general_groups(const ShellPreferences& p,
     const auto hooks = app_hooks(app);
     std::vector<pui::AnyElement> first;
 
-    std::vector<ChoiceOption<std::uint8_t>> languages{
-        {fill(shell_texts(ShellText::same_as_system), "language",
-              kLanguageNames[static_cast<std::size_t>(ui::detect_ui_language()) % 7]),
-         kSystemLanguage}};
-    for (std::size_t i = 0; i < kLanguageNames.size(); ++i) {
-        languages.push_back({std::string(kLanguageNames[i]), static_cast<std::uint8_t>(i)});
+    std::vector<ChoiceOption<std::uint8_t>> languages{{same_as_system_label(), kSystemLanguage}};
+    for (std::size_t i = 0; i < kLanguageOwnNames.size(); ++i) {
+        languages.push_back({std::string(kLanguageOwnNames[i]), static_cast<std::uint8_t>(i)});
     }
     const std::uint8_t language =
         p.language ? static_cast<std::uint8_t>(*p.language) : kSystemLanguage;

@@ -1,5 +1,8 @@
 #include "shell/settings/shell_texts.hpp"
 
+#include "ui/i18n/language.hpp"
+#include "ui/i18n/plural.hpp"
+
 namespace shell {
 namespace {
 
@@ -173,11 +176,41 @@ constexpr ui::Message shell_rows[]{
      {"Download", "Laden", "Télécharger", "Descargar", "Letöltés", "Stiahnuť", "Descarcă"}},
     {model_cancel, {"Cancel", "Abbrechen", "Annuler", "Cancelar", "Mégse", "Zrušiť", "Anulează"}},
     {model_delete, {"Delete", "Löschen", "Supprimer", "Eliminar", "Törlés", "Odstrániť", "Șterge"}},
+    {tools,
+     {"Tools", "Werkzeuge", "Outils", "Herramientas", "Eszközök", "Nástroje", "Instrumente"}},
+    {today,
+     {"Today, {time}", "Heute, {time}", "Aujourd’hui, {time}", "Hoy, {time}", "Ma, {time}",
+      "Dnes, {time}", "Astăzi, {time}"}},
+    {yesterday,
+     {"Yesterday, {time}", "Gestern, {time}", "Hier, {time}", "Ayer, {time}", "Tegnap, {time}",
+      "Včera, {time}", "Ieri, {time}"}},
+    {months,
+     {"Jan,Feb,Mar,Apr,May,Jun,Jul,Aug,Sep,Oct,Nov,Dec",
+      "Jan.,Feb.,März,Apr.,Mai,Juni,Juli,Aug.,Sept.,Okt.,Nov.,Dez.",
+      "janv.,févr.,mars,avr.,mai,juin,juil.,août,sept.,oct.,nov.,déc.",
+      "ene.,feb.,mar.,abr.,may.,jun.,jul.,ago.,sept.,oct.,nov.,dic.",
+      "jan.,febr.,márc.,ápr.,máj.,jún.,júl.,aug.,szept.,okt.,nov.,dec.",
+      "jan.,feb.,mar.,apr.,máj,jún,júl,aug.,sep.,okt.,nov.,dec.",
+      "ian.,feb.,mar.,apr.,mai,iun.,iul.,aug.,sept.,oct.,nov.,dec."}},
+    {day_month,
+     {"{day} {month}", "{day}. {month}", "{day} {month}", "{day} {month}", "{month} {day}.",
+      "{day}. {month}", "{day} {month}"}},
+    {day_month_year,
+     {"{day} {month} {year}", "{day}. {month} {year}", "{day} {month} {year}",
+      "{day} {month} {year}", "{year}. {month} {day}.", "{day}. {month} {year}",
+      "{day} {month} {year}"}},
 };
-static_assert(ui::rows_in_key_order(shell_rows, model_delete));
+static_assert(ui::rows_in_key_order(shell_rows, day_month_year));
 
 }  // namespace
 
 constinit const ShellTexts shell_texts{{"shell", shell_rows}};
+
+std::string same_as_system_label() {
+    const auto system =
+        static_cast<std::size_t>(ui::detect_ui_language()) % kLanguageOwnNames.size();
+    return ui::fill_placeholders(shell_texts(ShellText::same_as_system),
+                                 {{"language", kLanguageOwnNames[system]}});
+}
 
 }  // namespace shell

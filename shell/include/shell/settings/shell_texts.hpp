@@ -1,8 +1,11 @@
 #pragma once
-// The shell's texts of the Settings window: its title, the names of its own pages and the rows
-// of the General, Appearance, Models and About pages.
+// The shell's texts of the Settings window (its title, the names of its own pages and the rows
+// of the General, Appearance, Models and About pages) and the start screen's shared words.
 
+#include <array>
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "ui/i18n/catalog.hpp"
 
@@ -59,10 +62,25 @@ enum class ShellText : std::uint16_t {
     model_download,
     model_cancel,
     model_delete,
+    // The start screen's.
+    tools,
+    today,           // {time}
+    yesterday,       // {time}
+    months,          // twelve short names, comma-separated
+    day_month,       // {day}, {month}
+    day_month_year,  // {day}, {month}, {year}
 };
 
 // Catalog "shell".
 using ShellTexts = ui::TextCatalog<ShellText>;
 extern const ShellTexts shell_texts;
+
+// Each interface language named in itself, the same in every interface language.
+inline constexpr std::array<std::string_view, 7> kLanguageOwnNames{
+    "English", "Deutsch", "Français", "Español", "Magyar", "Slovenčina", "Română"};
+
+// "Same as system ({language})" in the interface language, naming the system's language in
+// itself.
+std::string same_as_system_label();
 
 }  // namespace shell

@@ -1,0 +1,71 @@
+#pragma once
+// The start screen's texts: its frame and pages, the search and the recent files, the welcome
+// sheet and the first-run tour, and the sample copy's failure.
+
+#include <cstdint>
+
+#include "ui/i18n/catalog.hpp"
+
+namespace shell::home {
+
+enum class StartText : std::uint16_t {
+    nav_home,
+    nav_templates,
+    nav_samples,
+    nav_learn,
+    nav_settings,
+    version_line,  // {version}
+    home_title,
+    home_subtitle,  // {app}
+    search_placeholder,
+    search_placeholder_short,
+    tasks_heading,
+    see_all,
+    show_fewer,
+    new_heading,
+    custom_title,
+    custom_any_size,
+    recent_heading,
+    open_button,
+    recent_empty_title,
+    recent_empty_text,  // {keys}
+    templates_title,
+    templates_subtitle,
+    templates_empty_text,
+    samples_title,
+    samples_subtitle,
+    learn_title,  // {app}
+    learn_subtitle,
+    learn_search_placeholder,
+    opens_guide,
+    group_files,
+    nothing_found,
+    nothing_found_hint,
+    open,
+    show_in_folder,
+    remove_from_list,
+    cannot_open_kind,
+    welcome_title,  // {app}
+    welcome_subtitle,
+    welcome_question,
+    welcome_new_title,  // {craft}
+    welcome_new_text,
+    welcome_pro_title,
+    welcome_pro_text,
+    welcome_start,
+    welcome_skip,
+    tour_tasks_text,
+    tour_new_title,
+    tour_new_text,
+    tour_recent_title,
+    tour_recent_text,
+    tour_search_title,
+    tour_search_text,
+    sample_copy_failed,  // {error}
+};
+
+// Catalog "start".
+using StartTexts = ui::TextCatalog<StartText>;
+extern const StartTexts start_texts;
+
+}  // namespace shell::home
