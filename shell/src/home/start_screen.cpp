@@ -20,7 +20,6 @@
 #include "shell/home/welcome_sheet.hpp"
 #include "shell/preference_updates.hpp"
 #include "shell/search_field.hpp"
-#include "shell/settings/settings_rows.hpp"
 #include "shell/settings/settings_window.hpp"
 #include "start_pages.hpp"
 #include "ui/components/keystroke.hpp"
@@ -223,7 +222,7 @@ void StartScreen::on_key_down(const pui::KeyDownEvent& event, pui::Window& windo
 
 void StartScreen::finish_welcome(bool started, pui::Window& window, pui::Context<StartScreen>& cx) {
     const std::uint8_t choice = welcome_choice;
-    settings::change_shell_preferences(cx, [&](ShellPreferences& p) {
+    change_shell_preferences(cx, [&](ShellPreferences& p) {
         p.welcomed = true;
         if (started) p.advanced = choice == 1;
     });

@@ -10,7 +10,6 @@
 #include "shell/home/start_cards.hpp"
 #include "shell/home/start_texts.hpp"
 #include "shell/preference_updates.hpp"
-#include "shell/settings/settings_rows.hpp"
 #include "shell/settings/shell_texts.hpp"
 #include "ui/i18n/plural.hpp"
 #include "ui/theme/tip.hpp"
@@ -64,7 +63,7 @@ pui::AnyElement language_button(const ShellPreferences& p, pui::App&) {
                 built = std::move(built).item(
                     labels[i],
                     [i](pui::Window&, pui::App& a) {
-                        settings::change_shell_preferences(a, [i](ShellPreferences& s) {
+                        change_shell_preferences(a, [i](ShellPreferences& s) {
                             s.language = i == 0 ? std::nullopt
                                                 : std::optional(static_cast<ui::UiLanguage>(i - 1));
                         });
@@ -234,11 +233,10 @@ pui::AnyElement render_welcome_sheet(WelcomeProps props, pui::Window& window, pu
                                              {std::string(shell_texts(ShellText::dark)), {}, {}}})
                                   .selected(static_cast<std::size_t>(p.appearance))
                                   .on_change([](std::size_t index, pui::Window&, pui::App& a) {
-                                      settings::change_shell_preferences(
-                                          a, [index](ShellPreferences& s) {
-                                              s.appearance = static_cast<ui::Appearance>(
-                                                  std::min<std::size_t>(index, 2));
-                                          });
+                                      change_shell_preferences(a, [index](ShellPreferences& s) {
+                                          s.appearance = static_cast<ui::Appearance>(
+                                              std::min<std::size_t>(index, 2));
+                                      });
                                   })));
 
     namespace button = ui::components::button;
