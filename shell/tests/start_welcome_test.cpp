@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "shell/home/start_screen.hpp"
 #include "shell/home/welcome_sheet.hpp"
 #include "start_harness.hpp"
@@ -128,10 +130,19 @@ TEST(WelcomeSheet, PickingDeutschSwitchesAtOnceAndSkipKeepsIt) {
 }
 
 TEST(WelcomeSheet, TheSystemEntryNamesTheSystemsLanguage) {
-    StartHarness h;
-    h.platform().set_preferred_languages({"de-DE"});
+    // A German system with English chosen: the first entry names German, in English.
+    const char* old = std::getenv("LANGUAGE");
+    const std::optional<std::string> kept = old ? std::optional<std::string>(old) : std::nullopt;
+    ::setenv("LANGUAGE", "de_DE", 1);
+    ui::set_ui_language(ui::UiLanguage::en);
     const auto labels = welcome_language_labels();
+    if (kept) {
+        ::setenv("LANGUAGE", kept->c_str(), 1);
+    } else {
+        ::unsetenv("LANGUAGE");
+    }
     ASSERT_EQ(labels.size(), 8u);
+    EXPECT_EQ(labels[0], "Same as system (Deutsch)");
     EXPECT_EQ(labels[1], "English");
     EXPECT_EQ(labels[7], "Română");
 }
