@@ -291,7 +291,8 @@ const std::string kTimedOut = "The app did not answer in time. Ask the user to c
 // Calls that wait for one the program keeps take no thread each: they queue behind it, a
 // bounded number of them, and each is answered when its own deadline passes. The first is kept
 // for its whole 2 s; the others come 1 s later, so the second is sent when the first gives up
-// and the rest run out of time unsent.
+// and the rest, whose deadlines follow the second's by moments, are answered unsent: none has
+// the least time to send left when the second gives up.
 TEST_F(Link, CallsQueueOnOneWorkerAndEachKeepsItsDeadline) {
     auto link = std::make_shared<BridgeLink>(
         BridgeLinkSettings{paths_, platform::sys::own_program_identity().value(), "Lumora",

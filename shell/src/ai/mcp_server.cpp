@@ -221,6 +221,7 @@ class McpSession {
     std::string version_;
     std::string client_name_ = "AI";
     RelayWorker worker_{settings_.link, settings_.timings.call_deadline,
+                        settings_.timings.least_time_to_send,
                         [writer = writer_](const JsonValue& id, const ReplyResult& result) {
                             writer->write(response(id, tool_result(result)));
                         }};

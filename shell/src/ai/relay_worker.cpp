@@ -22,6 +22,7 @@ struct RelayWorker::Job {
 struct RelayWorker::State {
     std::shared_ptr<BridgeLink> link;
     std::chrono::milliseconds deadline;
+    std::chrono::milliseconds least_time_to_send;
     Answer answer;
     std::mutex mutex;
     std::condition_variable changed;
@@ -31,10 +32,11 @@ struct RelayWorker::State {
 };
 
 RelayWorker::RelayWorker(std::shared_ptr<BridgeLink> link, std::chrono::milliseconds deadline,
-                         Answer answer)
+                         std::chrono::milliseconds least_time_to_send, Answer answer)
     : state_(std::make_shared<State>()) {
     state_->link = std::move(link);
     state_->deadline = deadline;
+    state_->least_time_to_send = least_time_to_send;
     state_->answer = std::move(answer);
     worker_ = std::thread([state = state_] { work(state); });
     watchdog_ = std::thread([state = state_] { watch(state); });
@@ -88,8 +90,8 @@ void RelayWorker::work(const std::shared_ptr<State>& state) {
         if (state->closing) return;
         std::shared_ptr<Job> job = std::move(state->waiting.front());
         state->waiting.pop_front();
-        if (std::chrono::steady_clock::now() >= job->deadline) {
-            // Its time ran out while it waited: it is never sent.
+        if (std::chrono::steady_clock::now() + state->least_time_to_send >= job->deadline) {
+            // Its time ran out, or all but ran out, while it waited: it is never sent.
             job->answered = true;
             lock.unlock();
             state->answer(job->call.id, tool_failure(kTimedOut));

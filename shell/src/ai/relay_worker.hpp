@@ -2,7 +2,9 @@
 // The tool calls of one MCP connection, relayed one at a time on one worker thread in the order
 // they came. Each call is answered once: by its relay, or by the time-out text when its
 // deadline (counted from its arrival) passes first, which also ends its relay or, for a call
-// still waiting, keeps it from being sent. A watchdog thread keeps the deadlines.
+// still waiting, keeps it from being sent. A call with less than `least_time_to_send` left when
+// its turn comes is not sent either: the app could act on it after its caller was told it timed
+// out. A watchdog thread keeps the deadlines.
 
 #include <chrono>
 #include <condition_variable>
@@ -34,7 +36,7 @@ class RelayWorker {
     // for one call.
     using Answer = std::function<void(const base::JsonValue& id, const ReplyResult& result)>;
     RelayWorker(std::shared_ptr<BridgeLink> link, std::chrono::milliseconds deadline,
-                Answer answer);
+                std::chrono::milliseconds least_time_to_send, Answer answer);
     RelayWorker(const RelayWorker&) = delete;
     RelayWorker& operator=(const RelayWorker&) = delete;
     // Gives up the calls not answered yet (they get no answer) and ends the running relay's

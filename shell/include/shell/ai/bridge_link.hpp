@@ -53,6 +53,8 @@ struct BridgeTimings {
     std::chrono::milliseconds call_deadline{900'000};
     std::chrono::milliseconds start_wait{20'000};
     std::chrono::milliseconds retry_every{500};
+    // A waiting call with less than this left when its turn comes is answered unsent.
+    std::chrono::milliseconds least_time_to_send{500};
 };
 
 struct BridgeLinkSettings {
