@@ -8,6 +8,7 @@
 #include "vantor_app/editor/document_commands.hpp"
 #include "vantor_app/editor/editor_cx.hpp"
 #include "vantor_app/editor/editor_hooks.hpp"
+#include "vantor_app/editor/open_files.hpp"
 #include "vantor_app/editor/startup.hpp"
 
 namespace vantor_app::editor {
@@ -45,6 +46,7 @@ pui::AnyView EditorApplication::open_root(pui::Window& window, pui::App& app,
         [&](pui::Context<Editor>& cx) { return Editor::create(std::move(recent), window, cx); });
     app.set_global(EditorWindowGlobal{pui::AnyWindowHandle(window.id()), editor.downgrade()});
     app.set_global(ai::EditorLinkGlobal{std::make_shared<EditorWindowLink>()});
+    install_document_commands(app);
     return pui::AnyView(editor);
 }
 

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "shell/data_folder.hpp"
 #include "shell/preference_updates.hpp"
+#include "vantor_app/editor/editor_cx.hpp"
 
 namespace vantor_app::editor {
 
@@ -20,6 +22,17 @@ void forget_recent_path(shell::RecentFiles& recent, const std::filesystem::path&
     std::erase_if(recent.paths, [&](const std::filesystem::path& entry) {
         return shell::same_path_components(entry, path);
     });
+}
+
+void remember_recent(EditorCx& cx, const std::filesystem::path& path) {
+    cx.editor.recent_files.add(path, recent_files_limit(cx.app()));
+    store_recent_files(cx.editor.recent_files, shell::data_folder());
+}
+
+void forget_recent_file(EditorCx& cx, const std::filesystem::path& path) {
+    forget_recent_path(cx.editor.recent_files, path);
+    store_recent_files(cx.editor.recent_files, shell::data_folder());
+    cx.notify();
 }
 
 }  // namespace vantor_app::editor

@@ -13,6 +13,8 @@
 
 namespace vantor_app::editor {
 
+class EditorCx;
+
 enum class SequenceSheetMode : std::uint8_t { new_project = 0, new_sequence = 1, settings = 2 };
 
 struct SequenceSheetResult {
@@ -54,5 +56,15 @@ bool apply_sequence_settings(document::Project& project, const SequenceSheetResu
 // and makes it active: its id is one more than the project's counter, its tracks take the
 // next four, and the counter is left at the last.
 void add_sheet_sequence(document::Project& project, const SequenceSheetResult& result);
+
+// The sheet's OK, run on the editor: the active sequence's settings (nothing without a tab in
+// view) as the step "Sequence settings"; a new sequence in the tab in view ("New sequence"); or
+// else a new project in a tab named after the sequence with ".vproj".
+void run_editor_continuation_sequence_sheet_ok(EditorCx& cx, SequenceSheetResult result);
+
+// The sheet's Apply, run on the editor: the ripple choice becomes the ripple_speed preference
+// whatever follows; then the clip's speed changes in the tab in view as the step "Speed", a
+// failure reported as a refused edit.
+void run_editor_continuation_speed_sheet_ok(EditorCx& cx, SpeedSheetResult result);
 
 }  // namespace vantor_app::editor

@@ -1,0 +1,35 @@
+#pragma once
+// Opening the files the user names (the Open panel, the start-up arguments, the files the
+// desktop hands over, the demo): a project file becomes a tab of its own, read on the main
+// thread, or brings its open tab into view. Main thread only.
+
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+#include "platform/ui/app.hpp"
+#include "vantor_app/editor/editor_cx.hpp"
+
+namespace vantor_app::editor {
+
+// The tab whose file path has the same components as `path`, compared as stored.
+std::optional<std::size_t> tab_of_file(const Editor& editor, const std::filesystem::path& path);
+
+// Shows the open panel (files, several at a time) and opens what the user chooses, in order.
+void on_open(EditorCx& cx);
+
+// A tab whose file path has the same components comes into view. A project file ("vproj" in
+// any letter case) is read: it opens in a new tab and becomes the first recent file, or its
+// error is shown. A file of no kind the program opens shows "This kind of file cannot be opened
+// here."
+void open_path(EditorCx& cx, const std::filesystem::path& path);
+
+// `open_path` for each path, in order.
+void open_chosen_paths(EditorCx& cx, const std::vector<std::filesystem::path>& paths);
+
+// The project commands of the editor window (start-up, close request, quit, Close Document),
+// installed as the application global.
+void install_document_commands(platform::ui::App& app);
+
+}  // namespace vantor_app::editor

@@ -1,0 +1,28 @@
+#pragma once
+// Putting another open tab in view, closing one, and opening a project that exists only in
+// memory. Main thread only.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+
+#include "document/project.hpp"
+#include "vantor_app/editor/editor_cx.hpp"
+
+namespace vantor_app::editor {
+
+// Puts the tab in view: playback stops, the editing area takes the focus on the next render,
+// the monitor empties and a stale toast goes. Nothing, not even a redraw, for an index past
+// the tabs or the tab already in view.
+void activate_tab(EditorCx& cx, std::size_t index);
+
+// Removes the tab (its unsaved work was settled by the caller) and its recovery slot. The tab
+// that takes its place, or the new last one, comes into view; a tab left of the one in view
+// keeps that one in view; without tabs the start screen shows. Nothing past the tabs.
+void close_tab(EditorCx& cx, std::size_t index);
+
+// Adds a saved tab without a file for the project, with the goal whose guide it completes.
+DocumentId open_in_tab(EditorCx& cx, document::Project project, std::string name,
+                       std::optional<StarterGoalByte> goal);
+
+}  // namespace vantor_app::editor

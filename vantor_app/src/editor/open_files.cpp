@@ -1,0 +1,117 @@
+// GCC 12 reports moves of the open panel's std::expected<std::optional<std::vector>> answer as
+// reads of uninitialised storage once they are inlined into the panel task (a false positive).
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
+#include "vantor_app/editor/open_files.hpp"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "base/log.hpp"
+#include "base/openable_types.hpp"
+#include "document/container/project_read.hpp"
+#include "interchange/timeline_files.hpp"
+#include "platform/ui/async_app.hpp"
+#include "platform/ui/desktop.hpp"
+#include "platform/ui/task.hpp"
+#include "ui/i18n/app_texts.hpp"
+#include "vantor_app/editor/demo_project.hpp"
+#include "vantor_app/editor/document_commands.hpp"
+#include "vantor_app/editor/open_tabs.hpp"
+#include "vantor_app/editor/recent_files.hpp"
+#include "vantor_app/editor/save_paths.hpp"
+#include "vantor_app/editor/tabs.hpp"
+#include "vantor_app/editor/unsaved.hpp"
+
+namespace vantor_app::editor {
+namespace {
+
+namespace fs = std::filesystem;
+namespace pui = platform::ui;
+
+pui::Task<> open_panel_task(pui::AsyncApp async, EditorWindowGlobal target,
+                            pui::Pending<pui::PathsAnswer> panel) {
+    const pui::PathsAnswer answer = co_await std::move(panel);
+    if (!answer || !*answer) co_return;
+    (void)async.update([&](pui::App& app) {
+        (void)EditorContinuation("run_editor_continuation_open_path_chosen", target,
+                                 [&](EditorCx& cx) { open_chosen_paths(cx, **answer); })(app);
+    });
+}
+
+bool is_project_file(const fs::path& path) {
+    return project_file_path(path) == path;
+}
+
+void open_project_file(EditorCx& cx, const fs::path& path) {
+    auto opened = document::container::read_project_file(path);
+    if (!opened) {
+        cx.show_toast(opened.error().message());
+        return;
+    }
+    remember_recent(cx, path);
+    add_tab(cx, std::move(opened->name), path, std::move(opened->history), std::move(opened->kept));
+}
+
+class EditorDocumentCommands final : public DocumentCommands {
+  public:
+    void open_path(EditorCx& cx, const fs::path& path) override { editor::open_path(cx, path); }
+    void open_demo(EditorCx& cx) override { editor::open_demo(cx); }
+    void confirm_unsaved_then(EditorCx& cx, std::vector<DocumentId> skip,
+                              EditorThen then) override {
+        editor::confirm_unsaved_then(cx, std::move(skip), std::move(then));
+    }
+    void close_tab_asking(EditorCx& cx, DocumentId id) override {
+        editor::close_tab_asking(cx, id);
+    }
+};
+
+}  // namespace
+
+void on_open(EditorCx& cx) {
+    auto panel = pui::prompt_for_paths(cx.app(), pui::PathPromptOptions{true, false, true, {}});
+    cx.cx
+        .spawn([target = cx.target(), panel = std::move(panel)](pui::WeakEntity<Editor>,
+                                                                pui::AsyncApp async) mutable {
+            return open_panel_task(std::move(async), target, std::move(panel));
+        })
+        .detach();
+}
+
+std::optional<std::size_t> tab_of_file(const Editor& editor, const fs::path& path) {
+    const auto open = std::ranges::find_if(editor.tabs, [&](const OpenDocument& tab) {
+        return tab.path && shell::same_path_components(*tab.path, path);
+    });
+    if (open == editor.tabs.end()) return std::nullopt;
+    return static_cast<std::size_t>(open - editor.tabs.begin());
+}
+
+void open_path(EditorCx& cx, const fs::path& path) {
+    if (const auto open = tab_of_file(cx.editor, path)) {
+        activate_tab(cx, *open);
+        return;
+    }
+    if (is_project_file(path)) {
+        open_project_file(cx, path);
+        return;
+    }
+    if (interchange::timeline_format_from_path(path) || base::has_media_extension(path)) {
+        // Timeline files and media are imported by the import commands, which are not part of
+        // the editor yet.
+        base::log_record(spdlog::level::info, "vantor_app::editor",
+                         "no import for " + path.string() + " yet");
+        return;
+    }
+    cx.show_toast(ui::app_texts(ui::AppText::file_kind_unsupported));
+}
+
+void open_chosen_paths(EditorCx& cx, const std::vector<fs::path>& paths) {
+    for (const fs::path& path : paths) open_path(cx, path);
+}
+
+void install_document_commands(pui::App& app) {
+    app.set_global(DocumentCommandsGlobal{std::make_shared<EditorDocumentCommands>()});
+}
+
+}  // namespace vantor_app::editor

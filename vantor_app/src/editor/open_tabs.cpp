@@ -1,0 +1,54 @@
+#include "vantor_app/editor/open_tabs.hpp"
+
+#include "document/recovery/recovery_session.hpp"
+#include "vantor_app/editor/tabs.hpp"
+
+namespace vantor_app::editor {
+namespace {
+
+// The steps after another tab (or none) came into view.
+void show_active_tab(EditorCx& cx) {
+    Editor& editor = cx.editor;
+    editor.focus_request = editor.active_tab.has_value();
+    editor.frame_view.clear_frame();
+    dismiss_stale_toast(cx);
+    refresh_unsaved_flag(editor);
+    cx.notify();
+}
+
+}  // namespace
+
+void activate_tab(EditorCx& cx, std::size_t index) {
+    Editor& editor = cx.editor;
+    if (index >= editor.tabs.size() || editor.active_tab == index) return;
+    stop_playback(editor);
+    editor.active_tab = index;
+    show_active_tab(cx);
+}
+
+void close_tab(EditorCx& cx, std::size_t index) {
+    Editor& editor = cx.editor;
+    if (index >= editor.tabs.size()) return;
+    stop_playback(editor);
+    const DocumentId id = editor.tabs[index].document_id;
+    editor.tabs.erase(editor.tabs.begin() + static_cast<std::ptrdiff_t>(index));
+    document::discard_recovery_slot(id);
+    if (editor.tabs.empty() || !editor.active_tab) {
+        editor.active_tab.reset();
+    } else if (index < *editor.active_tab) {
+        --*editor.active_tab;
+    } else if (index == *editor.active_tab) {
+        editor.active_tab = std::min(index, editor.tabs.size() - 1);
+    }
+    show_active_tab(cx);
+}
+
+DocumentId open_in_tab(EditorCx& cx, document::Project project, std::string name,
+                       std::optional<StarterGoalByte> goal) {
+    const DocumentId id = add_tab(cx, std::move(name), std::nullopt,
+                                  document::history::History(std::move(project), true), {});
+    cx.editor.find_tab(id)->goal = goal;
+    return id;
+}
+
+}  // namespace vantor_app::editor
