@@ -10,6 +10,7 @@
 
 #include "base/testing/scratch_dir.hpp"
 #include "editor_window_fixture.hpp"
+#include "shell/data_folder.hpp"
 #include "ui/theme/toast.hpp"
 
 namespace vantor_app::editor::testing {
@@ -40,6 +41,8 @@ class ScopedDataHome {
 
 struct FilesWindow {
     FilesWindow() {
+        // The program's start-up makes the data folder.
+        std::filesystem::create_directories(*shell::data_folder());
         w.test.platform().set_prompt_responder([this](const platform::ui::PromptRequest& r) {
             questions.push_back(r.message);
             std::optional<std::size_t> answer;

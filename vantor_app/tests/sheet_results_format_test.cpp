@@ -81,6 +81,8 @@ TEST(SequenceSheetProject, ARenameKeepsAnOddSequenceWhole) {
     sequence.video = {2560, 1440, {48, 1}, false, {4, 3}};
     sequence.audio = {44100, 1};
     const document::Sequence before = sequence;
+    // The edit works on a copy that shares its lists with the history's project.
+    const document::Project opened = project;
 
     ASSERT_TRUE(
         apply_sequence_settings(project, {"Interview", {}, {}, SequenceSheetMode::settings}));
@@ -90,6 +92,7 @@ TEST(SequenceSheetProject, ARenameKeepsAnOddSequenceWhole) {
     EXPECT_EQ(after.audio, before.audio);
     EXPECT_EQ(after.video_tracks, before.video_tracks);
     EXPECT_EQ(after.audio_tracks, before.audio_tracks);
+    EXPECT_EQ(opened.timeline.sequences->front()->name, "Sequence 1");
 
     project.active = 99;
     const document::Project unchanged = project;

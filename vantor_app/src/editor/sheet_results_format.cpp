@@ -33,8 +33,9 @@ bool apply_sequence_settings(document::Project& project, const SequenceSheetResu
     const auto found = std::ranges::find(*sequences, project.active,
                                          [](const auto& sequence) { return sequence->id; });
     if (found == sequences->end()) return false;
-    auto& sequence =
-        document::make_mut(document::make_mut(sequences)[std::size_t(found - sequences->begin())]);
+    // Counted before the list is copied for the change.
+    const auto index = static_cast<std::size_t>(found - sequences->begin());
+    auto& sequence = document::make_mut(document::make_mut(sequences)[index]);
     sequence.name = sheet_sequence_name(result);
     sequence.video = settings_format(sequence.video, result);
     return true;
