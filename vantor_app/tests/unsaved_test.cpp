@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "document/recovery/recovery_session.hpp"
 #include "editor_files_fixture.hpp"
 #include "vantor_app/editor/open_tabs.hpp"
 
@@ -180,6 +181,56 @@ TEST(CloseTab, TheTabInViewFollowsTheClosedOne) {
     f.w.run([&](EditorCx& cx) { close_tab(cx, 0); });
     EXPECT_FALSE(f.w.editor().active_tab);
     EXPECT_EQ(f.w.open(small_project()), only + 1) << "ids are never given twice";
+}
+
+// Each way of settling a tab for good removes its recovery slot; Cancel keeps it.
+TEST(RecoverySlot, GoesWithDontSaveACleanSaveAndAClosedTab) {
+    base::test::ScratchDir data;
+    (void)document::open_recovery_session(data.path());
+    ASSERT_TRUE(document::recovery_session());
+    struct Row {
+        const char* name;
+        void (*settle)(testing::FilesWindow&, DocumentId);
+        bool kept;
+    };
+    const Row rows[] = {
+        {"Cancel",
+         [](FilesWindow& f, DocumentId id) {
+             f.w.run([&](EditorCx& cx) { answer_unsaved_question(cx, kCancel, id, {}); });
+         },
+         true},
+        {"Don't Save",
+         [](FilesWindow& f, DocumentId id) {
+             f.w.run([&](EditorCx& cx) { answer_unsaved_question(cx, kDontSave, id, {}); });
+         },
+         false},
+        {"a save",
+         [](FilesWindow& f, DocumentId id) {
+             f.w.run([&](EditorCx& cx) { answer_unsaved_question(cx, kSave, id, {}); });
+             f.choose_new_path(f.data.scratch() / "Film");
+         },
+         false},
+        {"closing",
+         [](FilesWindow& f, DocumentId id) {
+             f.w.run([&](EditorCx& cx) { close_tab(cx, *cx.editor.tab_index(id)); });
+         },
+         false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        FilesWindow f;
+        const DocumentId id = f.w.open(small_project(), "Untitled");
+        f.edit(id);
+        f.w.run([&](EditorCx& cx) { cx.write_autosave(*cx.editor.tab_index(id)); });
+        const fs::path journal =
+            document::recovery_session()->folder() / (std::to_string(id) + ".journal");
+        ASSERT_TRUE(fs::is_directory(journal));
+        row.settle(f, id);
+        EXPECT_EQ(fs::exists(journal), row.kept);
+        if (const OpenDocument* tab = f.tab(id)) {
+            EXPECT_EQ(tab->autosave.journal.has_value(), row.kept);
+        }
+    }
 }
 
 }  // namespace
