@@ -368,7 +368,12 @@ TEST_F(WindowedLumora, ASecondLaunchHandsItsFilesToTheFirst) {
     const auto at_b = added.find("[INFO vantor_app::editor] asked to open " + b.string() + "\n");
     ASSERT_NE(at_a, std::string::npos) << added;
     EXPECT_LT(at_a, at_b);
-    EXPECT_EQ(std::count(added.begin(), added.end(), '\n'), 2) << added;
+    // Each path is asked for once; what the editor makes of them follows its own lines.
+    std::size_t asked = 0;
+    for (auto at = added.find("asked to open "); at != std::string::npos;
+         at = added.find("asked to open ", at + 1))
+        ++asked;
+    EXPECT_EQ(asked, 2u) << added;
     EXPECT_FALSE(fs::exists(data_folder() / "logs" / "app.1.log"));
     EXPECT_EQ(sessions().size(), 1u);
 

@@ -2,7 +2,8 @@
 Short, and is killed with SIGKILL; each start of lumora then asks "Unsaved work was found" about
 "Trip, Short" (read from the accessibility bus, as a screen reader reads it) and each button
 does its part: "Decide later" leaves the work, "Open" opens it as tabs (the window title names
-the one in view) which are kept again at the end, "Throw away" removes it. Usage:
+the one in view) which quitting asks about and which stay kept when the program is then killed,
+"Throw away" removes it. Usage:
 
     recovery_at_start.py LUMORA HELPER XVFB_RUN DBUS_RUN_SESSION SCRATCH
 
@@ -67,6 +68,13 @@ def answer(lumora, env, names, button):
                 subprocess.run(["sleep", "0.1"])
             else:
                 return f"the window is titled {window_title(program)!r}, not {expected!r}"
+            # The recovered tabs are unsaved: quitting asks about them first. The program is
+            # then killed, and their journals, written when they opened, stay for the next run.
+            program.send_signal(signal.SIGTERM)
+            if lookup_where(lambda node: node.getRoleName() == "dialog" and
+                            node.name.startswith("Save the changes to “"), 60) is None:
+                return "quitting did not ask about the recovered tabs"
+            return None
         status = end_program(program)
         if status != 0:
             return f"the program ended with {status}"

@@ -30,6 +30,8 @@ namespace {
 namespace fs = std::filesystem;
 namespace pui = platform::ui;
 
+constexpr std::string_view kLogTarget = "vantor_app::editor";
+
 pui::Task<> open_panel_task(pui::AsyncApp async, EditorWindowGlobal target,
                             pui::Pending<pui::PathsAnswer> panel) {
     const pui::PathsAnswer answer = co_await std::move(panel);
@@ -88,6 +90,7 @@ std::optional<std::size_t> tab_of_file(const Editor& editor, const fs::path& pat
 }
 
 void open_path(EditorCx& cx, const fs::path& path) {
+    base::log_record(spdlog::level::info, kLogTarget, "asked to open " + path.string());
     if (const auto open = tab_of_file(cx.editor, path)) {
         activate_tab(cx, *open);
         return;
@@ -99,7 +102,7 @@ void open_path(EditorCx& cx, const fs::path& path) {
     if (interchange::timeline_format_from_path(path) || base::has_media_extension(path)) {
         // Timeline files and media are imported by the import commands, which are not part of
         // the editor yet.
-        base::log_record(spdlog::level::info, "vantor_app::editor",
+        base::log_record(spdlog::level::info, kLogTarget,
                          "no import for " + path.string() + " yet");
         return;
     }

@@ -19,7 +19,8 @@ std::optional<std::size_t> tab_of_file(const Editor& editor, const std::filesyst
 // Shows the open panel (files, several at a time) and opens what the user chooses, in order.
 void on_open(EditorCx& cx);
 
-// A tab whose file path has the same components comes into view. A project file ("vproj" in
+// Logs "asked to open {path}" under vantor_app::editor. A tab whose file path has the same
+// components comes into view. A project file ("vproj" in
 // any letter case) is read: it opens in a new tab and becomes the first recent file, or its
 // error is shown. A file of no kind the program opens shows "This kind of file cannot be opened
 // here."
