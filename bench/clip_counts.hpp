@@ -42,11 +42,14 @@ inline std::vector<int64_t> clip_counts(int& argc, char** argv, std::vector<int6
     return counts.empty() ? defaults : counts;
 }
 
-// Registers `run` under `name` once per clip count.
-inline void register_per_count(const char* name, void (*run)(benchmark::State&),
-                               const std::vector<int64_t>& counts, benchmark::TimeUnit unit) {
+// Registers `run` under `name` once per clip count; returns the registration for more settings.
+inline benchmark::internal::Benchmark* register_per_count(const char* name,
+                                                          void (*run)(benchmark::State&),
+                                                          const std::vector<int64_t>& counts,
+                                                          benchmark::TimeUnit unit) {
     auto* b = benchmark::RegisterBenchmark(name, run)->ArgName("clips")->Unit(unit);
     for (const int64_t n : counts) b->Arg(n);
+    return b;
 }
 
 }  // namespace bench

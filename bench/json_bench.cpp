@@ -1,11 +1,13 @@
-// Parsing and writing of project-document-shaped JSON of 10 MiB and 200 MiB, beside
-// nlohmann-json parsing the same text. Each run reports its throughput and the peak resident
-// memory of the process during the run (reset before it starts; it includes the cached
+// Parsing and writing of project-document-shaped JSON of 10 MiB and 200 MiB, the parse beside
+// Python's json module reading the same text in the same repetition ("vs_python_json", time
+// ours / theirs) and beside nlohmann-json parsing it. Each run reports its throughput and the peak
+// resident memory of the process during the run (reset before it starts; it includes the cached
 // document texts). Also: taking a key out of objects of growing size and putting it back.
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
+#include <chrono>
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -16,6 +18,7 @@
 #include "base/json_parse.hpp"
 #include "base/json_value.hpp"
 #include "base/json_write.hpp"
+#include "python_json.hpp"
 
 namespace {
 
@@ -76,13 +79,27 @@ void measure(benchmark::State& state, std::size_t bytes, Run run) {
     state.counters["peak_mib"] = peak_memory_mib();
 }
 
+// Beside Python's json.loads of the same text in each repetition; the parse alone is timed.
 void parse(benchmark::State& state) {
     const std::string& text = document(static_cast<std::size_t>(state.range(0)) * mib);
-    measure(state, text.size(), [&] {
+    const bench::PythonJson python(text);
+    double ours = 0, theirs = 0;
+    reset_peak_memory();
+    for (auto _ : state) {
+        theirs += python.seconds("loads");
+        const auto start = std::chrono::steady_clock::now();
         auto value = base::parse_json_value(text);
+        const double taken =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        ours += taken;
+        state.SetIterationTime(taken);
         if (!value) state.SkipWithError(value.error().text().c_str());
         benchmark::DoNotOptimize(value);
-    });
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+    state.counters["peak_mib"] = peak_memory_mib();
+    if (theirs == 0) return state.SkipWithError("Python's json module could not read the text");
+    state.counters["vs_python_json"] = ours / theirs;
 }
 
 void write(benchmark::State& state) {
@@ -119,7 +136,7 @@ void object_remove_insert(benchmark::State& state) {
     }
 }
 
-BENCHMARK(parse)->Arg(10)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(parse)->Arg(10)->Arg(200)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(write)->Arg(10)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(parse_nlohmann)->Arg(10)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(object_remove_insert)->Arg(17)->Arg(1000)->Arg(100000);

@@ -1,18 +1,20 @@
 // Saving and opening project files at each clip count of --clips (by default 1,000, 20,000 and
-// 200,000), and the save job's cost against the number of media items whose files it
-// fingerprints.
+// 200,000), the open and its parse of the document text beside Python's json module reading that
+// text, and the save job's cost against the number of media items whose files it fingerprints.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <array>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "base/json_parse.hpp"
 #include "base/json_write.hpp"
 #include "clip_counts.hpp"
 #include "document/container/project_file_form.hpp"
@@ -22,6 +24,7 @@
 #include "document/project.hpp"
 #include "document/project_json.hpp"
 #include "document/shared.hpp"
+#include "python_json.hpp"
 #include "sample_project.hpp"
 #include "scratch_folder.hpp"
 
@@ -78,17 +81,47 @@ void BM_SaveProject(benchmark::State& state) {
     state.counters["file_MB"] = double(fs::file_size(path)) / 1e6;
 }
 
+// Python's json.loads of `text` and `work` timed in each repetition: our time against theirs as
+// "vs_python_json".
+template <class Work>
+void beside_python(benchmark::State& state, const std::string& text, Work work) {
+    const bench::PythonJson python(text);
+    double ours = 0, theirs = 0;
+    for (auto _ : state) {
+        theirs += python.seconds("loads");
+        const auto start = std::chrono::steady_clock::now();
+        work();
+        const double taken =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        ours += taken;
+        state.SetIterationTime(taken);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+    if (theirs == 0) return state.SkipWithError("Python's json module could not read the text");
+    state.counters["vs_python_json"] = ours / theirs;
+}
+
+// The whole open against the peer's parse of the file's document text alone.
 void BM_OpenProject(benchmark::State& state) {
     const auto& data = file_of(std::size_t(state.range(0)));
     const fs::path path = scratch() / ("open-" + std::to_string(state.range(0)) + ".vproj");
     if (!document::container::write_project_file(path, data, false)) state.SkipWithError("save");
-    for (auto _ : state) {
+    beside_python(state, document::container::write_part_json(data.document), [&] {
         auto opened = document::container::read_project_file(path);
         if (!opened) state.SkipWithError(opened.error().message().c_str());
         benchmark::DoNotOptimize(opened);
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) *
-                            int64_t(document::container::write_part_json(data.document).size()));
+    });
+}
+
+// The open's parse of the document text, beside the peer's.
+void BM_ParseDocument(benchmark::State& state) {
+    const std::string text =
+        document::container::write_part_json(file_of(std::size_t(state.range(0))).document);
+    beside_python(state, text, [&] {
+        auto value = base::parse_json_value(text);
+        if (!value) state.SkipWithError(value.error().text().c_str());
+        benchmark::DoNotOptimize(value);
+    });
 }
 
 // Media items of 8 MiB sparse files: each save fingerprints the first and the last MiB.
@@ -122,7 +155,10 @@ void BM_SaveJobMedia(benchmark::State& state) {
 int main(int argc, char** argv) {
     const std::vector<int64_t> counts = bench::clip_counts(argc, argv, {1000, 20000, 200000});
     bench::register_per_count("BM_SaveProject", BM_SaveProject, counts, benchmark::kMillisecond);
-    bench::register_per_count("BM_OpenProject", BM_OpenProject, counts, benchmark::kMillisecond);
+    bench::register_per_count("BM_OpenProject", BM_OpenProject, counts, benchmark::kMillisecond)
+        ->UseManualTime();
+    bench::register_per_count("BM_ParseDocument", BM_ParseDocument, counts, benchmark::kMillisecond)
+        ->UseManualTime();
     benchmark::RegisterBenchmark("BM_SaveJobMedia", BM_SaveJobMedia)
         ->Arg(1)
         ->Arg(10)

@@ -14,13 +14,11 @@
 #include <sys/resource.h>
 
 #include <chrono>
-#include <cstdio>
-#include <fstream>
 #include <string>
 
 #include "document/project.hpp"
 #include "interchange/otio.hpp"
-#include "scratch_folder.hpp"
+#include "python_json.hpp"
 
 namespace {
 
@@ -33,38 +31,6 @@ double peak_megabytes() {
 double seconds_since(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
-
-// Python's json module's seconds for `work` on the objects of `text` ("loads" or "dumps"),
-// timed inside the interpreter so that its start is not counted; 0 when Python fails.
-class PythonJson {
-  public:
-    explicit PythonJson(const std::string& text) {
-        std::ofstream(folder_ / "timeline.otio", std::ios::binary) << text;
-    }
-
-    double seconds(const char* work) const {
-        const std::string script =
-            "import json, sys, time\n"
-            "text = open(sys.argv[1], 'rb').read()\n"
-            "if sys.argv[2] == 'loads':\n"
-            "    start = time.perf_counter(); json.loads(text)\n"
-            "else:\n"
-            "    value = json.loads(text); start = time.perf_counter(); json.dumps(value, "
-            "indent=4)\n"
-            "print(time.perf_counter() - start)\n";
-        std::ofstream(folder_ / "time_json.py") << script;
-        const std::string command = std::string(LUMORA_PYTHON) + " '" + (folder_ / "time_json.py") +
-                                    "' '" + (folder_ / "timeline.otio") + "' " + work;
-        FILE* pipe = ::popen(command.c_str(), "r");
-        if (pipe == nullptr) return 0;
-        double seconds = 0;
-        if (std::fscanf(pipe, "%lf", &seconds) != 1) seconds = 0;
-        return ::pclose(pipe) == 0 ? seconds : 0;
-    }
-
-  private:
-    bench::ScratchFolder folder_;
-};
 
 std::string rational(double value) {
     return "{\"OTIO_SCHEMA\": \"RationalTime.1\", \"rate\": 30.0, \"value\": " +
@@ -105,7 +71,7 @@ std::string synthetic_otio(int tracks, int clips_per_track) {
 void OtioRead(benchmark::State& state, int tracks) {
     const int clips = int(state.range(0));
     const std::string text = synthetic_otio(tracks, clips / tracks);
-    const PythonJson python(text);
+    const bench::PythonJson python(text);
     // The larger file is beyond what an import takes (64 MiB); the parse is measured anyway.
     base::MediaLimits limits;
     limits.max_text_bytes = std::uint64_t{1} << 30;
@@ -139,7 +105,7 @@ void OtioWrite(benchmark::State& state) {
     const std::string text = synthetic_otio(4, 2500);
     const auto read = interchange::read_otio(project, text, {}, 1920, 1080);
     if (!read) return state.SkipWithError(read.error().text().c_str());
-    const PythonJson python(text);
+    const bench::PythonJson python(text);
     double ours = 0, theirs = 0;
     for (auto _ : state) {
         theirs += python.seconds("dumps");

@@ -1,8 +1,18 @@
 #include "base/json_parse.hpp"
 
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <iterator>
+#include <optional>
 #include <system_error>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include <tbb/parallel_for.h>
 
 #include "base/utf8.hpp"
 
@@ -13,6 +23,15 @@ std::string JsonParseError::text() const {
 }
 
 namespace {
+
+// The items of long arrays are read in groups on the data-parallel pool; the value and every
+// failure are those of reading from the start.
+//
+// Arrays whose text from the opening bracket on is at least this long may be read in groups of
+// about kSplitGroup bytes, at most kMostGroups of them.
+constexpr std::size_t kSplitText = std::size_t{4} << 20;
+constexpr std::size_t kSplitGroup = std::size_t{1} << 20;
+constexpr std::size_t kMostGroups = 64;
 
 struct Failure {
     const char* reason;
@@ -28,22 +47,24 @@ class Parser {
         : text_(text), duplicates_(duplicates), depth_(depth + 1) {}
 
     std::expected<JsonValue, Failure> document() {
-        auto value = parse_value();
-        if (!value) return value;
-        skip_white_space();
-        if (pos_ < text_.size()) return fail_here("trailing characters");
+        JsonValue value = parse_value();
+        if (!failed_) {
+            skip_white_space();
+            if (pos_ < text_.size()) fail_here("trailing characters");
+        }
+        if (failed_) return std::unexpected(std::move(failure_));
         return value;
     }
 
   private:
-    using Result = std::expected<JsonValue, Failure>;
-
-    std::unexpected<Failure> fail_here(const char* reason) const {
-        return std::unexpected(Failure{reason, pos_ + 1, {}});
+    // A step that fails keeps its failure and sets `failed_`; what it gives back then is
+    // meaningless, and its callers give up at once.
+    void fail(Failure failure) {
+        failure_ = std::move(failure);
+        failed_ = true;
     }
-    std::unexpected<Failure> fail_at_end(const char* reason) const {
-        return std::unexpected(Failure{reason, text_.size(), {}});
-    }
+    void fail_here(const char* reason) { fail(Failure{reason, pos_ + 1, {}}); }
+    void fail_at_end(const char* reason) { fail(Failure{reason, text_.size(), {}}); }
     bool at_end() const { return pos_ >= text_.size(); }
     char peek() const { return text_[pos_]; }
 
@@ -55,53 +76,63 @@ class Parser {
         }
     }
 
-    Result parse_value() {
+    JsonValue parse_value() {
         skip_white_space();
-        if (at_end()) return fail_at_end("EOF while parsing a value");
+        if (at_end()) {
+            fail_at_end("EOF while parsing a value");
+            return {};
+        }
         switch (peek()) {
             case 'n':
-                return parse_word("null", JsonValue());
+                parse_word("null");
+                return {};
             case 't':
-                return parse_word("true", JsonValue(true));
+                parse_word("true");
+                return JsonValue(true);
             case 'f':
-                return parse_word("false", JsonValue(false));
-            case '"': {
+                parse_word("false");
+                return JsonValue(false);
+            case '"':
                 ++pos_;
-                auto s = parse_string();
-                if (!s) return std::unexpected(std::move(s.error()));
-                return JsonValue(std::move(*s));
-            }
+                return JsonValue(parse_string());
             case '[':
                 return parse_array();
             case '{':
                 return parse_object();
             default:
                 if (peek() == '-' || (peek() >= '0' && peek() <= '9')) return parse_number();
-                return fail_here("expected value");
+                fail_here("expected value");
+                return {};
         }
     }
 
-    Result parse_word(std::string_view word, JsonValue value) {
+    void parse_word(std::string_view word) {
         ++pos_;
         for (std::size_t i = 1; i < word.size(); ++i, ++pos_) {
             if (at_end()) return fail_at_end("EOF while parsing a value");
             if (peek() != word[i]) return fail_here("expected ident");
         }
-        return value;
     }
 
-    Result parse_number() {
+    JsonValue parse_number() {
         const std::size_t start = pos_;
         const bool negative = peek() == '-';
         if (negative) ++pos_;
-        if (at_end()) return fail_at_end("EOF while parsing a value");
         const auto digit = [&] { return !at_end() && peek() >= '0' && peek() <= '9'; };
-        if (!digit()) return fail_here("invalid number");
+        // Fails with the text's end or its place.
+        const auto invalid = [&] {
+            if (at_end())
+                fail_at_end("EOF while parsing a value");
+            else
+                fail_here("invalid number");
+            return JsonValue();
+        };
+        if (!digit()) return invalid();
         uint64_t magnitude = 0;
         bool overflow = false;
         if (peek() == '0') {
             ++pos_;
-            if (digit()) return fail_here("invalid number");
+            if (digit()) return invalid();
         } else {
             while (digit()) {
                 const auto d = static_cast<uint64_t>(peek() - '0');
@@ -114,16 +145,14 @@ class Parser {
         if (!at_end() && peek() == '.') {
             is_float = true;
             ++pos_;
-            if (at_end()) return fail_at_end("EOF while parsing a value");
-            if (!digit()) return fail_here("invalid number");
+            if (!digit()) return invalid();
             while (digit()) ++pos_;
         }
         if (!at_end() && (peek() == 'e' || peek() == 'E')) {
             is_float = true;
             ++pos_;
             if (!at_end() && (peek() == '+' || peek() == '-')) ++pos_;
-            if (at_end()) return fail_at_end("EOF while parsing a value");
-            if (!digit()) return fail_here("invalid number");
+            if (!digit()) return invalid();
             while (digit()) ++pos_;
         }
         if (!is_float && !overflow) {
@@ -134,14 +163,14 @@ class Parser {
         return parse_double(start);
     }
 
-    Result parse_double(std::size_t start) {
+    JsonValue parse_double(std::size_t start) {
         const char* first = text_.data() + start;
         const char* last = text_.data() + pos_;
         double value = 0;
         const auto result = std::from_chars(first, last, value);
         if (result.ec == std::errc::result_out_of_range) {
             if (decimal_exponent_positive(std::string_view(first, last)))
-                return std::unexpected(Failure{"number out of range", pos_, {}});
+                fail(Failure{"number out of range", pos_, {}});
             value = *first == '-' ? -0.0 : 0.0;
         }
         return JsonValue::number(value);
@@ -178,11 +207,47 @@ class Parser {
         return place + exponent >= 0;
     }
 
-    std::expected<std::string, Failure> parse_string() {
-        std::string out;
+    // The read position moved past the bytes that need no second look in a string: printable
+    // ASCII other than the quote and the backslash.
+    void skip_plain_bytes() {
+        const char* p = text_.data() + pos_;
+        const char* const end = text_.data() + text_.size();
+#if defined(__SSE2__)
+        // A signed comparison with 0x20 catches the control characters and every byte of 0x80
+        // and above at once.
+        const __m128i quote = _mm_set1_epi8('"'), backslash = _mm_set1_epi8('\\'),
+                      space = _mm_set1_epi8(0x20);
+        for (; end - p >= 16; p += 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            const __m128i special = _mm_or_si128(
+                _mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, backslash)),
+                _mm_cmplt_epi8(bytes, space));
+            if (const int mask = _mm_movemask_epi8(special)) {
+                pos_ =
+                    std::size_t(p - text_.data()) + std::size_t(std::countr_zero(unsigned(mask)));
+                return;
+            }
+        }
+#endif
+        for (; p != end; ++p) {
+            const auto c = static_cast<unsigned char>(*p);
+            if (c < 0x20 || c >= 0x80 || c == '"' || c == '\\') break;
+        }
+        pos_ = std::size_t(p - text_.data());
+    }
+
+    // After the opening quote; leaves the read position after the closing one.
+    std::string parse_string() {
         std::size_t run = pos_;
+        skip_plain_bytes();
+        // Most strings are plain up to the closing quote: made in one piece.
+        if (!at_end() && peek() == '"') return std::string(text_.substr(run, pos_++ - run));
+        std::string out;
         while (true) {
-            if (at_end()) return fail_at_end("EOF while parsing a string");
+            if (at_end()) {
+                fail_at_end("EOF while parsing a string");
+                return {};
+            }
             const auto c = static_cast<unsigned char>(peek());
             if (c == '"') {
                 out.append(text_.substr(run, pos_ - run));
@@ -192,167 +257,379 @@ class Parser {
             if (c == '\\') {
                 out.append(text_.substr(run, pos_ - run));
                 ++pos_;
-                if (auto escaped = parse_escape(out); !escaped)
-                    return std::unexpected(escaped.error());
+                if (!parse_escape(out)) return {};
                 run = pos_;
-                continue;
+            } else if (c < 0x20) {
+                fail_here("control character (\\u0000-\\u001F) found while parsing a string");
+                return {};
+            } else if (!decode_utf8(text_, pos_)) {
+                fail_here("invalid unicode code point");
+                return {};
             }
-            if (c < 0x20)
-                return fail_here(
-                    "control character (\\u0000-\\u001F) found while parsing a string");
-            if (c < 0x80) {
-                ++pos_;
-                continue;
-            }
-            if (!decode_utf8(text_, pos_)) return fail_here("invalid unicode code point");
+            skip_plain_bytes();
         }
     }
 
-    std::expected<void, Failure> parse_escape(std::string& out) {
-        if (at_end()) return fail_at_end("EOF while parsing a string");
+    // After the backslash; false when it failed.
+    bool parse_escape(std::string& out) {
+        if (at_end()) {
+            fail_at_end("EOF while parsing a string");
+            return false;
+        }
         const char c = peek();
         ++pos_;
         switch (c) {
             case '"':
-                out += '"';
-                return {};
             case '\\':
-                out += '\\';
-                return {};
             case '/':
-                out += '/';
-                return {};
+                out += c;
+                return true;
             case 'b':
                 out += '\b';
-                return {};
+                return true;
             case 'f':
                 out += '\f';
-                return {};
+                return true;
             case 'n':
                 out += '\n';
-                return {};
+                return true;
             case 'r':
                 out += '\r';
-                return {};
+                return true;
             case 't':
                 out += '\t';
-                return {};
+                return true;
             case 'u':
                 break;
             default:
-                return std::unexpected(Failure{"invalid escape", pos_, {}});
+                fail(Failure{"invalid escape", pos_, {}});
+                return false;
         }
-        auto unit = parse_hex4();
-        if (!unit) return std::unexpected(unit.error());
-        char32_t cp = *unit;
-        if (cp >= 0xDC00 && cp <= 0xDFFF)
-            return std::unexpected(Failure{"lone leading surrogate in hex escape", pos_, {}});
+        char32_t cp = parse_hex4();
+        if (failed_) return false;
+        if (cp >= 0xDC00 && cp <= 0xDFFF) {
+            fail(Failure{"lone leading surrogate in hex escape", pos_, {}});
+            return false;
+        }
         if (cp >= 0xD800 && cp <= 0xDBFF) {
             if (text_.substr(pos_, 2) != "\\u") {
                 if (at_end() || (peek() == '\\' && pos_ + 1 >= text_.size()))
-                    return fail_at_end("EOF while parsing a string");
-                return std::unexpected(Failure{"unexpected end of hex escape", pos_ + 1, {}});
+                    fail_at_end("EOF while parsing a string");
+                else
+                    fail(Failure{"unexpected end of hex escape", pos_ + 1, {}});
+                return false;
             }
             pos_ += 2;
-            auto low = parse_hex4();
-            if (!low) return std::unexpected(low.error());
-            if (*low < 0xDC00 || *low > 0xDFFF)
-                return std::unexpected(Failure{"lone leading surrogate in hex escape", pos_, {}});
-            cp = 0x10000 + ((cp - 0xD800) << 10) + (*low - 0xDC00);
+            const char32_t low = parse_hex4();
+            if (failed_) return false;
+            if (low < 0xDC00 || low > 0xDFFF) {
+                fail(Failure{"lone leading surrogate in hex escape", pos_, {}});
+                return false;
+            }
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
         }
         append_utf8(out, cp);
-        return {};
+        return true;
     }
 
-    std::expected<char32_t, Failure> parse_hex4() {
+    char32_t parse_hex4() {
         char32_t v = 0;
         for (int i = 0; i < 4; ++i) {
-            if (at_end()) return fail_at_end("EOF while parsing a string");
+            if (at_end()) {
+                fail_at_end("EOF while parsing a string");
+                return 0;
+            }
             const char c = peek();
             ++pos_;
             int d;
-            if (c >= '0' && c <= '9')
+            if (c >= '0' && c <= '9') {
                 d = c - '0';
-            else if (c >= 'a' && c <= 'f')
+            } else if (c >= 'a' && c <= 'f') {
                 d = c - 'a' + 10;
-            else if (c >= 'A' && c <= 'F')
+            } else if (c >= 'A' && c <= 'F') {
                 d = c - 'A' + 10;
-            else
-                return std::unexpected(Failure{"invalid escape", pos_, {}});
+            } else {
+                fail(Failure{"invalid escape", pos_, {}});
+                return 0;
+            }
             v = v * 16 + static_cast<char32_t>(d);
         }
         return v;
     }
 
-    Result parse_array() {
-        if (--depth_ == 0)
-            return std::unexpected(Failure{"recursion limit exceeded", pos_ + 1, {}, true});
+    // Items wait on a stack shared by every level and move into an array of their exact size at
+    // the end.
+    JsonValue parse_array() {
+        if (--depth_ == 0) {
+            fail(Failure{"recursion limit exceeded", pos_ + 1, {}, true});
+            return {};
+        }
         ++pos_;
-        JsonArray items;
+        if (splitting_ && text_.size() - pos_ >= kSplitText)
+            if (auto items = parse_items_in_parallel()) {
+                ++depth_;
+                return JsonValue(std::move(*items));
+            }
+        const std::size_t first = items_.size();
         skip_white_space();
-        if (at_end()) return fail_at_end("EOF while parsing a list");
+        if (at_end()) {
+            fail_at_end("EOF while parsing a list");
+            return {};
+        }
         if (peek() != ']') {
             while (true) {
-                auto item = parse_value();
-                if (!item) return item;
-                items.push_back(std::move(*item));
+                items_.push_back(parse_value());
+                if (failed_) return {};
                 skip_white_space();
-                if (at_end()) return fail_at_end("EOF while parsing a list");
+                if (at_end()) {
+                    fail_at_end("EOF while parsing a list");
+                    return {};
+                }
                 if (peek() == ']') break;
-                if (peek() != ',') return fail_here("expected `,` or `]`");
+                if (peek() != ',') {
+                    fail_here("expected `,` or `]`");
+                    return {};
+                }
                 ++pos_;
                 skip_white_space();
-                if (!at_end() && peek() == ']') return fail_here("trailing comma");
+                if (!at_end() && peek() == ']') {
+                    fail_here("trailing comma");
+                    return {};
+                }
             }
         }
         ++pos_;
         ++depth_;
+        const auto from = items_.begin() + std::ptrdiff_t(first);
+        JsonArray items(std::make_move_iterator(from), std::make_move_iterator(items_.end()));
+        items_.erase(from, items_.end());
         return JsonValue(std::move(items));
     }
 
-    Result parse_object() {
-        if (--depth_ == 0)
-            return std::unexpected(Failure{"recursion limit exceeded", pos_ + 1, {}, true});
+    // Members wait on a stack shared by every level and become an object of their exact size at
+    // the end; refusing repeated keys needs the object's lookup as each key comes.
+    JsonValue parse_object() {
+        if (--depth_ == 0) {
+            fail(Failure{"recursion limit exceeded", pos_ + 1, {}, true});
+            return {};
+        }
         ++pos_;
+        const bool refuse = duplicates_ == DuplicateKeys::Refuse;
+        const std::size_t first = members_.size();
         JsonObject object;
         skip_white_space();
-        if (at_end()) return fail_at_end("EOF while parsing an object");
+        if (at_end()) {
+            fail_at_end("EOF while parsing an object");
+            return {};
+        }
         if (peek() != '}') {
             while (true) {
                 skip_white_space();
-                if (at_end()) return fail_at_end("EOF while parsing an object");
-                if (peek() != '"') return fail_here("key must be a string");
+                if (at_end()) {
+                    fail_at_end("EOF while parsing an object");
+                    return {};
+                }
+                if (peek() != '"') {
+                    fail_here("key must be a string");
+                    return {};
+                }
                 ++pos_;
-                auto key = parse_string();
-                if (!key) return std::unexpected(std::move(key.error()));
-                if (duplicates_ == DuplicateKeys::Refuse && object.contains(*key))
-                    return std::unexpected(
-                        Failure{nullptr, pos_, "duplicate field `" + *key + "`"});
+                std::string key = parse_string();
+                if (failed_) return {};
+                if (refuse && object.contains(key)) {
+                    fail(Failure{nullptr, pos_, "duplicate field `" + key + "`"});
+                    return {};
+                }
                 skip_white_space();
-                if (at_end()) return fail_at_end("EOF while parsing an object");
-                if (peek() != ':') return fail_here("expected `:`");
+                if (at_end()) {
+                    fail_at_end("EOF while parsing an object");
+                    return {};
+                }
+                if (peek() != ':') {
+                    fail_here("expected `:`");
+                    return {};
+                }
                 ++pos_;
-                auto value = parse_value();
-                if (!value) return value;
-                object.insert(std::move(*key), std::move(*value));
+                JsonValue value = parse_value();
+                if (failed_) return {};
+                if (refuse)
+                    object.insert(std::move(key), std::move(value));
+                else
+                    members_.push_back(JsonEntry{std::move(key), std::move(value)});
                 skip_white_space();
-                if (at_end()) return fail_at_end("EOF while parsing an object");
+                if (at_end()) {
+                    fail_at_end("EOF while parsing an object");
+                    return {};
+                }
                 if (peek() == '}') break;
-                if (peek() != ',') return fail_here("expected `,` or `}`");
+                if (peek() != ',') {
+                    fail_here("expected `,` or `}`");
+                    return {};
+                }
                 ++pos_;
                 skip_white_space();
-                if (!at_end() && peek() == '}') return fail_here("trailing comma");
+                if (!at_end() && peek() == '}') {
+                    fail_here("trailing comma");
+                    return {};
+                }
             }
         }
         ++pos_;
         ++depth_;
+        if (!refuse) {
+            object.reserve(members_.size() - first);
+            for (std::size_t i = first; i < members_.size(); ++i)
+                object.insert(std::move(members_[i].key), std::move(members_[i].value));
+            members_.erase(members_.begin() + std::ptrdiff_t(first), members_.end());
+        }
         return JsonValue(std::move(object));
+    }
+
+    // A long array's items in groups of about equal length, each group read by a parser of its
+    // own on the data-parallel pool; from after the opening bracket to after the closing one.
+    // Nothing, with the read position unchanged, when the array is short, has an item too long
+    // to share the work, or any group fails: the caller then reads the array itself and meets
+    // the failure where a plain reading meets it.
+    std::optional<JsonArray> parse_items_in_parallel() {
+        const std::vector<std::size_t> commas = item_commas();
+        if (commas.empty()) return std::nullopt;
+        const std::size_t close = commas.back();  // the closing bracket
+        const std::size_t groups = std::min<std::size_t>(
+            kMostGroups, std::max<std::size_t>(1, (close - pos_) / kSplitGroup));
+        if (groups < 2) return std::nullopt;
+        // Group g runs from after the comma (or bracket) at bounds[g] to the one at bounds[g + 1].
+        std::vector<std::size_t> bounds{pos_ - 1};
+        for (std::size_t g = 1, i = 0; g < groups; ++g) {
+            const std::size_t wanted = pos_ + (close - pos_) * g / groups;
+            while (i + 1 < commas.size() && commas[i] < wanted) ++i;
+            if (i + 1 < commas.size() && commas[i] > bounds.back()) bounds.push_back(commas[i]);
+        }
+        bounds.push_back(close);
+        std::vector<std::optional<JsonArray>> read(bounds.size() - 1);
+        tbb::parallel_for(std::size_t{0}, read.size(), [&](std::size_t g) {
+            Parser group(text_.substr(0, bounds[g + 1]), duplicates_, depth_ - 1);
+            group.splitting_ = false;
+            group.pos_ = bounds[g] + 1;
+            read[g] = group.read_group();
+        });
+        std::size_t count = 0;
+        for (const auto& items : read) {
+            if (!items) return std::nullopt;
+            count += items->size();
+        }
+        JsonArray all;
+        all.reserve(count);
+        for (auto& items : read)
+            all.insert(all.end(), std::make_move_iterator(items->begin()),
+                       std::make_move_iterator(items->end()));
+        pos_ = close + 1;
+        return all;
+    }
+
+#if defined(__SSE2__)
+    // Bit k set where the byte at `at` + k is `byte`, for k below 64.
+    std::uint64_t block_mask(std::size_t at, char byte) const {
+        const __m128i wanted = _mm_set1_epi8(byte);
+        std::uint64_t mask = 0;
+        for (int k = 0; k < 4; ++k) {
+            const __m128i bytes =
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(text_.data() + at + 16 * k));
+            mask |= std::uint64_t(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, wanted))))
+                    << (16 * k);
+        }
+        return mask;
+    }
+#endif
+
+    // The places of the array's item-separating commas and, last, of its closing bracket, found
+    // by following strings and brackets; none when the text ends first or an item is longer
+    // than a group.
+    std::vector<std::size_t> item_commas() const {
+        std::vector<std::size_t> places;
+        int level = 0;
+        bool in_string = false;
+        std::size_t item_start = pos_;
+        // One byte's step; true when the array ends there.
+        const auto step = [&](std::size_t i) {
+            const char c = text_[i];
+            if (c == ',' && level == 0) {
+                places.push_back(i);
+                item_start = i;
+            } else if (c == '[' || c == '{') {
+                ++level;
+            } else if (c == ']' || c == '}') {
+                if (level-- == 0) {
+                    places.push_back(i);
+                    return true;
+                }
+            }
+            return false;
+        };
+        std::size_t i = pos_;
+        while (i < text_.size()) {
+#if defined(__SSE2__)
+            // A block of 64 bytes without a backslash: the bytes inside strings are those from a
+            // quote to the next, a running parity of the quotes.
+            if (text_.size() - i >= 64 && !block_mask(i, '\\')) {
+                const std::uint64_t quotes = block_mask(i, '"');
+                std::uint64_t inside = quotes;
+                for (int shift = 1; shift < 64; shift *= 2) inside ^= inside << shift;
+                if (in_string) inside = ~inside;
+                in_string = (std::popcount(quotes) & 1) != in_string;
+                std::uint64_t structure =
+                    (block_mask(i, ',') | block_mask(i, '[') | block_mask(i, ']') |
+                     block_mask(i, '{') | block_mask(i, '}')) &
+                    ~inside;
+                for (; structure; structure &= structure - 1)
+                    if (step(i + std::size_t(std::countr_zero(structure)))) return places;
+                i += 64;
+                if (i - item_start > kSplitGroup) return {};
+                continue;
+            }
+#endif
+            // Otherwise a block byte by byte, escapes followed.
+            for (const std::size_t end = std::min(text_.size(), i + 64); i < end; ++i) {
+                const char c = text_[i];
+                if (in_string) {
+                    if (c == '\\')
+                        ++i;
+                    else if (c == '"')
+                        in_string = false;
+                } else if (c == '"') {
+                    in_string = true;
+                } else if (step(i)) {
+                    return places;
+                }
+            }
+            if (i - item_start > kSplitGroup) return {};
+        }
+        return {};
+    }
+
+    // Items separated by commas up to the end of the text, which is the end of the group.
+    std::optional<JsonArray> read_group() {
+        JsonArray items;
+        while (true) {
+            items.push_back(parse_value());
+            if (failed_) return std::nullopt;
+            skip_white_space();
+            if (at_end()) return items;
+            if (peek() != ',') return std::nullopt;
+            ++pos_;
+        }
     }
 
     std::string_view text_;
     DuplicateKeys duplicates_;
     std::size_t pos_ = 0;
     int depth_;
+    // Whether long arrays are read in parallel groups (not inside a group).
+    bool splitting_ = true;
+    bool failed_ = false;
+    Failure failure_{};
+    // The items and members of the arrays and objects open at the read position.
+    std::vector<JsonValue> items_;
+    std::vector<JsonEntry> members_;
 };
 
 JsonParseError located(std::string_view text, const Failure& f) {
