@@ -8,30 +8,9 @@ import sys
 import tempfile
 import time
 
-
-def descendants(root):
-    stack = [root]
-    while stack:
-        node = stack.pop()
-        if node is not None:
-            yield node
-            stack.extend(node.getChildAtIndex(i) for i in range(node.childCount))
-
-
-def wait_for_registry(seconds=60):
-    """Starts the session's accessibility bus and registry, as a screen reader's first call does,
-    and waits until the registry answers. A program that comes up while the registry is still
-    starting can miss being listed for good."""
-    import pyatspi
-
-    end = time.monotonic() + seconds
-    while time.monotonic() < end:
-        try:
-            pyatspi.Registry.getDesktop(0).childCount
-            return True
-        except Exception:
-            time.sleep(0.2)
-    return False
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..",
+                                "scripts", "testing"))
+from accessibility_bus import nodes, start_listed as start_until_listed, wait_for_registry  # noqa: E402,F401
 
 
 def lookup_where(test, seconds):
@@ -43,7 +22,7 @@ def lookup_where(test, seconds):
         desktop = pyatspi.Registry.getDesktop(0)
         apps = [desktop.getChildAtIndex(i) for i in range(desktop.childCount)]
         for app in (a for a in apps if a is not None and a.name == "lumora"):
-            for node in descendants(app):
+            for node in nodes(app):
                 try:
                     if test(node):
                         return node
@@ -99,14 +78,11 @@ def program_environment(scratch):
 def start_listed(command, env, tries=3):
     """Starts the program and waits for its window on the accessibility bus; a start that is never
     listed is ended and made again. Returns the running program, or None."""
-    for _ in range(tries):
-        program = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL,
-                                   stderr=subprocess.DEVNULL)
-        if lookup("push button", "Menu", 30) is not None:
-            return program
-        program.kill()
-        program.wait()
-    return None
+    program, _ = start_until_listed(
+        command, env,
+        lambda app: any(n.name == "Menu" and n.getRoleName() == "push button" for n in nodes(app)),
+        tries, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    return program
 
 
 def end_program(program, seconds=60):

@@ -13,23 +13,10 @@ import sys
 import tempfile
 import time
 
-
-def start_display(program):
-    read, write = os.pipe()
-    server = subprocess.Popen([program, "-displayfd", str(write), "-nolisten", "tcp", "-screen", "0",
-                               "1280x860x24"], pass_fds=(write,))
-    os.close(write)
-    with os.fdopen(read) as answer:
-        number = answer.readline().strip()
-    return server, number
-
-
-def nodes(node, depth=0):
-    if node is None or depth > 40:
-        return
-    yield node
-    for i in range(node.childCount):
-        yield from nodes(node.getChildAtIndex(i), depth + 1)
+sys.dont_write_bytecode = True  # no cache beside the shared module in the source tree
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..",
+                                "scripts", "testing"))
+from accessibility_bus import nodes, start_display, start_listed, wait_for_registry  # noqa: E402
 
 
 def read_welcome(gallery):
@@ -37,28 +24,15 @@ def read_welcome(gallery):
     import pyatspi
 
     env = dict(os.environ, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
-    end = time.monotonic() + 60
-    while time.monotonic() < end:
-        try:
-            pyatspi.Registry.getDesktop(0).childCount
-            break
-        except Exception:
-            time.sleep(0.25)
-    program = subprocess.Popen([gallery, "--show", "--welcome"], env=env)
+    if not wait_for_registry():
+        print("the accessibility registry never answered")
+        return 1
+    program, found = start_listed([gallery, "--show", "--welcome"], env,
+                                  lambda app: any(n.name == "Skip" for n in nodes(app)))
+    if program is None:
+        print("the welcome sheet never showed on the accessibility bus")
+        return 1
     try:
-        found = None
-        end = time.monotonic() + 40
-        while time.monotonic() < end and found is None:
-            desktop = pyatspi.Registry.getDesktop(0)
-            for i in range(desktop.childCount):
-                app = desktop.getChildAtIndex(i)
-                if app is not None and app.name == os.path.basename(gallery):
-                    if any(n.name == "Skip" for n in nodes(app)):
-                        found = app
-            time.sleep(0.25)
-        if found is None:
-            print("the welcome sheet never showed on the accessibility bus")
-            return 1
         radios = [n for n in nodes(found) if n.getRoleName() == "radio button"]
         names = {n.name: n.getState().contains(pyatspi.STATE_CHECKED) for n in radios}
         missing = []
@@ -92,7 +66,7 @@ def main():
     if sys.argv[1] == "--inner":
         return read_welcome(sys.argv[2])
     gallery, xvfb, dbus_run_session, output = sys.argv[1:5]
-    display, number = start_display(xvfb)
+    display, number = start_display(xvfb, "1280x860x24")
     runtime = tempfile.mkdtemp(prefix="lumora-start-")
     try:
         if not number:

@@ -14,70 +14,11 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import time
 
-
-def nodes(node, depth=0):
-    if node is None or depth > 40:
-        return
-    yield node
-    for i in range(node.childCount):
-        yield from nodes(node.getChildAtIndex(i), depth + 1)
-
-
-def find_application(name, seconds):
-    import pyatspi
-
-    end = time.monotonic() + seconds
-    while time.monotonic() < end:
-        desktop = pyatspi.Registry.getDesktop(0)
-        for i in range(desktop.childCount):
-            app = desktop.getChildAtIndex(i)
-            # The page is read once its controls are there.
-            if app is not None and app.name == name and any(n.name == "Opacity" for n in nodes(app)):
-                return app
-        time.sleep(0.25)
-    return None
-
-
-def wait_for_registry(seconds=60):
-    """Starts the session's accessibility bus and registry, as a screen reader's first call does,
-    and waits until the registry answers. A program that comes up while the registry is still
-    starting can miss being listed for good."""
-    import pyatspi
-
-    end = time.monotonic() + seconds
-    while time.monotonic() < end:
-        try:
-            pyatspi.Registry.getDesktop(0).childCount
-            return True
-        except Exception:
-            time.sleep(0.25)
-    return False
-
-
-def start_listed(gallery_path, env, tries=3):
-    """Starts the gallery and waits for its page on the accessibility bus; a start that is never
-    listed is ended and made again. Returns the running gallery and its application node."""
-    for _ in range(tries):
-        gallery = subprocess.Popen([gallery_path, "--show-widgets"], env=env)
-        app = find_application(os.path.basename(gallery_path), 30)
-        if app is not None:
-            return gallery, app
-        gallery.kill()
-        gallery.wait()
-    return None, None
-
-
-def start_display(program):
-    """Starts Xvfb on a display number it picks itself; returns the server and the number."""
-    read, write = os.pipe()
-    server = subprocess.Popen([program, "-displayfd", str(write), "-nolisten", "tcp", "-screen", "0",
-                               "1280x1024x24"], pass_fds=(write,))
-    os.close(write)
-    with os.fdopen(read) as answer:
-        number = answer.readline().strip()
-    return server, number
+sys.dont_write_bytecode = True  # no cache beside the shared module in the source tree
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "..",
+                                "scripts", "testing"))
+from accessibility_bus import nodes, start_display, start_listed, wait_for_registry  # noqa: E402
 
 
 def main():
@@ -88,7 +29,9 @@ def main():
     if not wait_for_registry():
         print("the accessibility registry never answered")
         return 1
-    gallery, app = start_listed(gallery_path, env)
+    # The page is read once its controls are there.
+    gallery, app = start_listed([gallery_path, "--show-widgets"], env,
+                                lambda app: any(n.name == "Opacity" for n in nodes(app)))
     if gallery is None:
         print("the gallery never showed its widgets on the accessibility bus")
         return 1
@@ -139,7 +82,7 @@ def main():
 
 def outer(gallery, xvfb, dbus_run_session):
     """Runs the reader on a display, runtime folder and session bus of its own."""
-    display, number = start_display(xvfb)
+    display, number = start_display(xvfb, "1280x1024x24")
     runtime = tempfile.mkdtemp(prefix="lumora-a11y-")
     try:
         if not number:
