@@ -26,13 +26,13 @@ class JsonObject {
     JsonObject() = default;
     JsonObject(const JsonObject& other);
     JsonObject& operator=(const JsonObject& other);
-    JsonObject(JsonObject&&) noexcept = default;
-    JsonObject& operator=(JsonObject&&) noexcept = default;
+    JsonObject(JsonObject&&) noexcept;
+    JsonObject& operator=(JsonObject&&) noexcept;
     ~JsonObject();
 
-    std::size_t size() const { return entries_.size(); }
-    bool empty() const { return entries_.empty(); }
-    void reserve(std::size_t n) { entries_.reserve(n); }
+    std::size_t size() const;
+    bool empty() const;
+    void reserve(std::size_t n);
 
     const JsonValue* find(std::string_view key) const;
     JsonValue* find(std::string_view key);
@@ -116,6 +116,19 @@ struct JsonEntry {
     std::string key;
     JsonValue value;
 };
+
+// Defined where JsonEntry is complete: clang instantiates the vector's constexpr members at once.
+inline JsonObject::JsonObject(JsonObject&&) noexcept = default;
+inline JsonObject& JsonObject::operator=(JsonObject&&) noexcept = default;
+inline std::size_t JsonObject::size() const {
+    return entries_.size();
+}
+inline bool JsonObject::empty() const {
+    return entries_.empty();
+}
+inline void JsonObject::reserve(std::size_t n) {
+    entries_.reserve(n);
+}
 
 // Same kind and equal content: numbers only within one kind (1 and 1.0 differ), objects as maps
 // whatever their order.
