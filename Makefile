@@ -5,6 +5,10 @@
 #   SANITIZE=address,undefined (the default) or SANITIZE=thread;
 #   SANITIZE_TARGETS: what to build (default everything); SANITIZE_TESTS and SANITIZE_EXCLUDE:
 #   ctest -R and -E filters of the tests to run (default all).
+# make fuzz TARGET=<name> SECONDS=<n>: builds the fuzz targets (clang, libFuzzer and the address
+#   and undefined-behaviour sanitizers, in $(FUZZ_DIR)) and runs one of them from its corpus;
+#   FUZZ_JOBS runs that many at once. make fuzz-smoke: every target for FUZZ_SMOKE_SECONDS each.
+#   A failing input is left in $(FUZZ_DIR)/crashes.
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 SANITIZE ?= address,undefined
@@ -13,8 +17,13 @@ SANITIZE_DIR ?= build-$(subst $(comma),-,$(SANITIZE))
 SANITIZE_TARGETS ?=
 SANITIZE_TESTS ?=
 SANITIZE_EXCLUDE ?=
+FUZZ_DIR ?= $(BUILD_DIR)/fuzz
+FUZZ_JOBS ?= 1
+FUZZ_SMOKE_SECONDS ?= 10
+FUZZ_SMOKE_JOBS ?= 4
+SECONDS ?= 60
 
-.PHONY: setup configure build test run sanitize
+.PHONY: setup configure build test run sanitize fuzz-build fuzz fuzz-smoke
 
 setup:
 	@scripts/setup.sh
@@ -47,3 +56,15 @@ sanitize: setup
 	LSAN_OPTIONS="suppressions=$(CURDIR)/scripts/lsan-suppressions.txt $$LSAN_OPTIONS" \
 	    ctest --test-dir $(SANITIZE_DIR) --output-on-failure -j $(JOBS) \
 	    $(if $(SANITIZE_TESTS),-R '$(SANITIZE_TESTS)') $(if $(SANITIZE_EXCLUDE),-E '$(SANITIZE_EXCLUDE)')
+
+fuzz-build: setup
+	CC=clang-16 CXX=clang++-16 cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	    -DBUILD_TESTING=OFF -DLUMORA_FUZZ=ON
+	cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz_targets
+
+fuzz: fuzz-build
+	@test -n "$(TARGET)" || { echo "fuzz: name a target, TARGET=<name>: $$(ls fuzz/corpus)"; exit 2; }
+	fuzz/run.sh $(FUZZ_DIR) $(TARGET) $(SECONDS) $(FUZZ_JOBS)
+
+fuzz-smoke: fuzz-build
+	fuzz/smoke.sh $(FUZZ_DIR) $(FUZZ_SMOKE_SECONDS) $(FUZZ_SMOKE_JOBS)

@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Runs one fuzz target: fuzz/run.sh <fuzz build folder> <target> <seconds> [jobs].
+# New inputs go to <build>/corpus/<target>, the kept seeds of fuzz/corpus/<target> are read but
+# never changed. A crash, a leak, a sanitizer report, an input that takes over 10 s or a run
+# that holds over 2 GiB fails and leaves its input in <build>/crashes.
+set -euo pipefail
+build=$1 target=$2 seconds=$3 jobs=${4:-1}
+here=$(cd "$(dirname "$0")" && pwd)
+binary=$build/fuzz/$target
+[ -x "$binary" ] || { echo "fuzz: no target $target (targets: $(ls "$here/corpus"))"; exit 2; }
+mkdir -p "$build/crashes" "$build/corpus/$target"
+args=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=2048
+      -print_final_stats=1 -artifact_prefix="$build/crashes/$target-")
+[ -f "$here/dict/$target.dict" ] && args+=(-dict="$here/dict/$target.dict")
+if [ "$jobs" -gt 1 ]; then
+    args+=(-jobs="$jobs" -workers="$jobs")
+    cd "$build/crashes"  # where libFuzzer writes the workers' logs
+fi
+# Every sanitizer report stops the run; a failing input is kept. Reports name the functions
+# and lines when a symbolizer is installed.
+for symbolizer in llvm-symbolizer-16 llvm-symbolizer; do
+    if command -v "$symbolizer" >/dev/null; then
+        export ASAN_SYMBOLIZER_PATH="${ASAN_SYMBOLIZER_PATH:-$(command -v "$symbolizer")}"
+        break
+    fi
+done
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=1:abort_on_error=1:handle_abort=1"
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:+$UBSAN_OPTIONS:}print_stacktrace=1:halt_on_error=1"
+corpora=("$build/corpus/$target" "$here/corpus/$target")
+# Timeline files of other tools, read in place from the shared samples beside the repository.
+case $target in
+    edl | otio | fcpxml) samples=$target ;;
+    xmeml) samples=fcp7 ;;
+    *) samples= ;;
+esac
+if [ -n "$samples" ]; then
+    for shared in "$here/../../shared" "$here/../../../shared"; do
+        if [ -d "$shared/interchange/$samples" ]; then
+            corpora+=("$shared/interchange/$samples")
+            break
+        fi
+    done
+fi
+exec "$binary" "${args[@]}" "${corpora[@]}"
