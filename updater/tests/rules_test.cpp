@@ -104,6 +104,10 @@ TEST(Base64, StrictRows) {
         {"AA==AA==", std::nullopt},
         {"aGk-", std::nullopt},  // the URL-safe alphabet
         {"aGk_", std::nullopt},
+        // Bytes outside ASCII, which libsodium alone decodes (inputs the fuzzer found).
+        {"\xc1\xc1\xc1\xc1", std::nullopt},
+        {"+/yBo\xa4\xa8\x8f\x8c\x9d\x88\xc2\x9dw==", std::nullopt},
+        {"QUJ\xc4", std::nullopt},
     };
     for (const auto& row : rows) {
         const auto decoded = decode_base64(row.text);
