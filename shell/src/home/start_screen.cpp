@@ -27,6 +27,7 @@
 #include "ui/theme/brand_logo.hpp"
 #include "ui/theme/fit_label.hpp"
 #include "ui/theme/kbd.hpp"
+#include "ui/theme/layout_probe.hpp"
 #include "ui/theme/type_style.hpp"
 
 namespace shell::home::view {
@@ -55,17 +56,12 @@ bool welcome_due(const DocumentApp& opener, pui::App& app) {
 
 // Stores the root's width at each layout; a change of more than half a pixel draws again.
 pui::AnyElement width_probe(std::shared_ptr<float> cell) {
-    return pui::canvas(
-               [cell = std::move(cell)](pui::Bounds bounds, pui::Window& window, pui::App&) {
-                   if (std::abs(bounds.size.width - *cell) <= 0.5f) return;
-                   *cell = bounds.size.width;
-                   window.refresh();
-               },
-               nullptr)
-        .absolute()
-        .left(pui::px(0))
-        .top(pui::px(0))
-        .size_full();
+    return ui::layout_probe(
+        [cell = std::move(cell)](pui::Bounds bounds, pui::Window& window, pui::App&) {
+            if (std::abs(bounds.size.width - *cell) <= 0.5f) return;
+            *cell = bounds.size.width;
+            window.refresh();
+        });
 }
 
 }  // namespace

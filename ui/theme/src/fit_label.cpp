@@ -1,7 +1,7 @@
 #include "ui/theme/fit_label.hpp"
 
-#include "platform/ui/canvas.hpp"
 #include "platform/ui/window.hpp"
+#include "ui/theme/layout_probe.hpp"
 #include "ui/theme/tip.hpp"
 
 namespace ui::fit {
@@ -13,27 +13,21 @@ using SharedState = std::shared_ptr<FitState>;
 
 // Paints nothing: after layout it shapes the text in the inherited style, compares it with the
 // label's width and, when the flags change, stores them and asks for one more frame.
-pui::AnyElement measuring_probe(std::optional<float> threshold, std::string text, SharedState state) {
-    return pui::canvas(
-               [threshold, text = std::move(text), state](pui::Bounds bounds, pui::Window& window,
-                                                          pui::App&) {
-                   const float available = bounds.size.width;
-                   const float width = text.empty()
-                                           ? 0.f
-                                           : window.text_system().line_width(text, window.text_style());
-                   FitState next;
-                   next.overflows = width > available + 0.5f;
-                   next.squeezed = next.overflows && threshold && available < *threshold;
-                   if (next != *state) {
-                       *state = next;
-                       window.refresh();
-                   }
-               },
-               nullptr)
-        .absolute()
-        .left(pui::px(0))
-        .top(pui::px(0))
-        .size_full();
+pui::AnyElement measuring_probe(std::optional<float> threshold, std::string text,
+                                SharedState state) {
+    return ui::layout_probe([threshold, text = std::move(text), state](
+                                pui::Bounds bounds, pui::Window& window, pui::App&) {
+        const float available = bounds.size.width;
+        const float width =
+            text.empty() ? 0.f : window.text_system().line_width(text, window.text_style());
+        FitState next;
+        next.overflows = width > available + 0.5f;
+        next.squeezed = next.overflows && threshold && available < *threshold;
+        if (next != *state) {
+            *state = next;
+            window.refresh();
+        }
+    });
 }
 
 }  // namespace
