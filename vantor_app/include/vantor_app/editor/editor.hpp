@@ -34,6 +34,7 @@
 #include "shell/recent_files.hpp"
 #include "ui/widgets/tour.hpp"
 #include "vantor_app/editor/editor_tasks.hpp"
+#include "vantor_app/editor/monitor/playback_state.hpp"
 #include "vantor_app/editor/monitor_canvas.hpp"
 
 namespace platform::ui {
@@ -177,6 +178,7 @@ class Editor {
     audio::PlaybackState playback;
     // Created when playback first needs sound.
     std::optional<audio::AudioPlayback> playback_sound;
+    monitor::PlaybackControl playback_control;
     platform::ui::Entity<MonitorCanvas> monitor_canvas;
     gpu_view::FrameView frame_view;
     bool monitor_frame_in_flight = false;
