@@ -6,6 +6,7 @@
 #include "platform/kit/components/root.hpp"
 #include "platform/kit/dialogs/prompt.hpp"
 #include "ui/theme/toast.hpp"
+#include "vantor_app/editor/monitor/playback.hpp"
 #include "vantor_app/editor/tabs.hpp"
 
 namespace vantor_app::editor {
@@ -121,24 +122,20 @@ document::AutosaveAnswer EditorCx::write_autosave(std::size_t index) {
 void EditorCx::visit_job_progress(const document::jobs::ProgressVisitor&) {}
 
 std::optional<std::pair<base::Time, base::Time>> EditorPlaybackHost::play_range() const {
-    const OpenDocument* tab = cx_.editor.active_document();
-    if (!tab) return std::nullopt;
-    const document::Project& project = tab->project();
-    for (const auto& sequence : *project.timeline.sequences) {
-        if (sequence->id != project.active) continue;
-        return std::pair{base::Time{}, document::Sequence::duration(sequence->video_tracks,
-                                                                    sequence->audio_tracks)};
-    }
-    return std::nullopt;
+    return monitor::play_range(cx_.editor);
 }
 
 void EditorPlaybackHost::stop_playback() {
-    editor::stop_playback(cx_.editor);
-    cx_.notify();
+    monitor::stop_playback(cx_);
 }
 
 void EditorPlaybackHost::set_playhead(base::Time position) {
-    if (OpenDocument* tab = cx_.editor.active_document()) tab->playhead = position;
+    OpenDocument* tab = cx_.editor.active_document();
+    if (!tab) return;
+    if (cx_.editor.playback_control.plays_source && tab->source)
+        tab->source->position = position;
+    else
+        tab->playhead = position;
 }
 
 audio::Instant EditorPlaybackHost::now() const {

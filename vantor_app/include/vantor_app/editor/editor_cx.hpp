@@ -89,14 +89,14 @@ class EditorCx final : public ai::AiEditor,
     void visit_job_progress(const document::jobs::ProgressVisitor& visit) override;
 };
 
-// What the playback tick needs of the editor: its clock, loop flag, the active tab's play
-// range and playhead.
+// What the playback tick needs of the editor: its clock, loop flag, the play range and the
+// playhead of the monitor that plays, and stopping.
 class EditorPlaybackHost final : public audio::PlaybackHost {
   public:
     explicit EditorPlaybackHost(EditorCx& cx) : cx_(cx) {}
 
     audio::PlaybackState& playback() override { return cx_.editor.playback; }
-    // From 0 to the end of the active sequence; none without a tab in view.
+    // monitor::play_range.
     std::optional<std::pair<base::Time, base::Time>> play_range() const override;
     bool loop() const override { return cx_.editor.loop; }
     void stop_playback() override;
