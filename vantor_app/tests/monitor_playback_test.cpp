@@ -86,10 +86,12 @@ void install_services(EditorWindow& w, const std::shared_ptr<Counts>& counts, bo
     w.app().set_global(std::move(services));
 }
 
-// A ten-second sequence (a clip on V1) with the source media 100 of 600 s.
-document::Project ten_seconds() {
+// A ten-second sequence (a clip on V1), with In and Out at 2 and 7 s when `ranged`, and the
+// source media 100 of 600 s.
+document::Project ten_seconds(bool ranged = false) {
     ai::testing::ProjectBuilder builder;
     builder.add(2, 1000, Time{0}, Time{10});
+    if (ranged) builder.sequence().in_out = base::TimeRange{Time{2}, Time{5}};
     return builder.build();
 }
 
@@ -124,10 +126,7 @@ TEST(MonitorPlayback, ThePlayRangeFollowsTheMonitorInViewAndTheLoop) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EditorWindow w;
-        ai::testing::ProjectBuilder builder;
-        builder.add(2, 1000, Time{0}, Time{10});
-        builder.sequence().in_out = base::TimeRange{Time{2}, Time{5}};
-        document::Project project = builder.build();
+        document::Project project = ten_seconds(true);
         document::make_mut(document::make_mut(project.timeline.media)[0]).kind = c.kind;
         w.open(std::move(project));
         w.run([&](EditorCx& cx) {
@@ -210,10 +209,7 @@ TEST(MonitorPlayback, PlayingFromTheEndRestartsTheRange) {
         SCOPED_TRACE(c.name);
         NoAudioVariable none("1");
         EditorWindow w;
-        ai::testing::ProjectBuilder builder;
-        builder.add(2, 1000, Time{0}, Time{10});
-        builder.sequence().in_out = base::TimeRange{Time{2}, Time{5}};
-        w.open(builder.build());
+        w.open(ten_seconds(true));
         set_playhead(w, Time{10});
         w.run([&](EditorCx& cx) {
             cx.editor.loop = c.loop;
@@ -228,10 +224,7 @@ TEST(MonitorPlayback, ShuttlingBackFromTheStartStopsOrWraps) {
         SCOPED_TRACE(loop ? "loop" : "no loop");
         NoAudioVariable none("1");
         EditorWindow w;
-        ai::testing::ProjectBuilder builder;
-        builder.add(2, 1000, Time{0}, Time{10});
-        builder.sequence().in_out = base::TimeRange{Time{2}, Time{5}};
-        w.open(builder.build());
+        w.open(ten_seconds(true));
         set_playhead(w, loop ? Time{2} : Time{0});
         w.run([&](EditorCx& cx) {
             cx.editor.loop = loop;
