@@ -4,7 +4,8 @@
 # make sanitize: the same with sanitizers, in a build folder of its own:
 #   SANITIZE=address,undefined (the default) or SANITIZE=thread;
 #   SANITIZE_TARGETS: what to build (default everything); SANITIZE_TESTS and SANITIZE_EXCLUDE:
-#   ctest -R and -E filters of the tests to run (default all).
+#   ctest -R and -E filters of the tests to run (default all); only the test files that define a
+#   case SANITIZE_TESTS matches are compiled.
 # make fuzz TARGET=<name> SECONDS=<n>: builds the fuzz targets (clang, libFuzzer and the address
 #   and undefined-behaviour sanitizers, in $(FUZZ_DIR)) and runs one of them from its corpus;
 #   FUZZ_JOBS runs that many at once. make fuzz-smoke: every target for FUZZ_SMOKE_SECONDS each.
@@ -29,7 +30,7 @@ setup:
 	@scripts/setup.sh
 
 $(BUILD_DIR)/build.ninja:
-	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMORA_LINE_TABLES=ON
 
 configure: setup $(BUILD_DIR)/build.ninja
 
@@ -50,7 +51,7 @@ run: build
 
 sanitize: setup
 	cmake -S . -B $(SANITIZE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	    -DLUMORA_SANITIZE=$(SANITIZE)
+	    -DLUMORA_SANITIZE=$(SANITIZE) -DLUMORA_TEST_FILTER='$(SANITIZE_TESTS)'
 	cmake --build $(SANITIZE_DIR) -j $(JOBS) $(if $(SANITIZE_TARGETS),--target $(SANITIZE_TARGETS))
 	TSAN_OPTIONS="suppressions=$(CURDIR)/scripts/tsan-suppressions.txt $$TSAN_OPTIONS" \
 	LSAN_OPTIONS="suppressions=$(CURDIR)/scripts/lsan-suppressions.txt $$LSAN_OPTIONS" \
