@@ -7,7 +7,7 @@ namespace media {
 std::size_t FrameCache::KeyHash::operator()(const FrameKey& k) const {
     std::size_t h = std::hash<std::uint64_t>{}(k.media);
     h ^= std::hash<std::int64_t>{}(k.index) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
-    h ^= std::hash<std::uint32_t>{}(k.level) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+    h ^= std::hash<std::int32_t>{}(k.level) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
     return h;
 }
 

@@ -16,7 +16,7 @@ namespace media {
 struct FrameKey {
     std::uint64_t media = 0;  // the media item
     std::int64_t index = 0;   // the frame's place on the caller's grid
-    std::uint32_t level = 0;  // the grid's level
+    std::int32_t level = 0;   // the grid's level, negative for finer grids
     friend bool operator==(const FrameKey&, const FrameKey&) = default;
     friend auto operator<=>(const FrameKey&, const FrameKey&) = default;
 };
