@@ -16,6 +16,9 @@ extern "C" {
 namespace media::ffmpeg {
 namespace {
 
+// What the scaler may write past the end of a packed picture (FFmpeg's input padding).
+constexpr std::size_t scaler_overrun = 64;
+
 int sws_space_of(AVColorSpace space, YCbCrMatrix fallback) {
     switch (space) {
         case AVCOL_SPC_BT709:
@@ -131,11 +134,15 @@ std::expected<VideoFrame, base::MediaError> FrameConverter::convert(const AVFram
             return std::unexpected(base::MediaError::decode("the frame could not be converted"));
         out.planes = {{std::move(luma), stride}, {std::move(chroma), stride}};
     } else {
-        auto bytes = std::make_shared<std::vector<std::uint8_t>>(std::size_t(w) * h * 4);
+        // The scaler's vector code writes up to a few bytes past the last pixel: it gets room
+        // for that, which the resize then leaves out without moving the pixels.
+        const std::size_t size = std::size_t(w) * h * 4;
+        auto bytes = std::make_shared<std::vector<std::uint8_t>>(size + scaler_overrun);
         const FramePtr target =
             borrowed_frame(w, h, AV_PIX_FMT_BGRA, {{bytes->data(), w * 4, bytes->size()}});
         if (!target || sws_scale_frame(context_, target.get(), &frame) < 0)
             return std::unexpected(base::MediaError::decode("the frame could not be converted"));
+        bytes->resize(size);
         // the scaler keeps alpha straight; decoded frames go out premultiplied
         if (has_alpha(frame.format)) premultiply_bgra8(*bytes);
         out.planes = {{std::move(bytes), std::uint64_t(w) * 4}};
