@@ -6,12 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
 #include "base/json_write.hpp"
+#include "base/testing/command_run.hpp"
 #include "platform/kit/assets.hpp"
 #include "platform/ui/canvas.hpp"
 #include "platform/ui/div.hpp"
@@ -217,14 +217,9 @@ void write_picture(const TimelineFrame& frame, const ViewColours& colours,
 }
 
 std::string jq_sorted(const std::filesystem::path& path) {
-    const std::string command = "jq -S . '" + path.string() + "'";
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return out;
-    char buffer[4096];
-    while (const std::size_t n = fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
-    EXPECT_EQ(pclose(pipe), 0) << command;
-    return out;
+    const auto run = base::test::run_command("jq -S . '" + path.string() + "'");
+    EXPECT_EQ(run.status, 0) << path;
+    return run.output;
 }
 
 TEST(TimelineGoldens, FramesAtFourZoomsAndTwoScrolls) {

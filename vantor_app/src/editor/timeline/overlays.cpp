@@ -148,6 +148,7 @@ std::uint32_t marker_rgb(const std::optional<std::string>& text) {
 void add_overlays(FrameBuilder& b) {
     const document::Sequence& sequence = *b.in.sequence;
     add_marquee(b);
+    b.out.marks_from = b.out.ops.size();
     b.fill(0, {header_width, 0, b.track_width, ruler_height}, b.in.colours.panel);
     b.fill(0, {0, 29, std::max(b.width, 0.0f), 1}, b.in.colours.border);
     add_in_out(b);
@@ -176,6 +177,8 @@ void add_overlays(FrameBuilder& b) {
             b.fill(0, {x, ruler_height, 1, std::max(b.height - ruler_height, 0.0f)},
                    b.in.colours.text_muted);
     }
+    b.out.playhead_from = b.out.ops.size();
+    if (playhead.visible) b.out.playhead_x = playhead.x;
     add_playhead(b, playhead, std::move(timecode));
     if (!has_clips(sequence))
         b.label(LabelKind::EmptyHint, b.in.texts.empty_hint, 240, 48, std::nullopt,

@@ -37,11 +37,6 @@ const document::Track* find_track(const document::Sequence& sequence, std::uint6
     return nullptr;
 }
 
-base::Time tile_time(std::int64_t index, std::int32_t level) {
-    return level >= 0 ? base::Time::normalize(__int128{index} << level, 1)
-                      : base::Time::normalize(index, __int128{1} << -level);
-}
-
 void add_waveform(FrameBuilder& b, const document::ClipBody& clip, const ClipGeometry& g,
                   const media::Waveform& peaks, Colour colour) {
     const double gain = std::pow(10.0, clip.audio->volume_db.number_at(base::Time{}) / 20.0);
@@ -53,8 +48,8 @@ void add_waveform(FrameBuilder& b, const document::ClipBody& clip, const ClipGeo
     const auto bucket = std::uint64_t(std::max(1.0, std::floor(2 * rate * speed / b.zoom)));
     const Colour bar = times_alpha(colour, 0.85f);
     for (float x = g.vl; x < g.vl + g.vw; x += 2) {
-        const double p =
-            std::floor(std::max(0.0, (double(x - g.sx) / b.zoom * speed + source_in) * rate));
+        const double p = std::floor(
+            std::max(0.0, ((double(x) - double(g.sx)) / b.zoom * speed + source_in) * rate));
         std::size_t level = 0;
         for (std::size_t l = peaks.levels.size(); l-- > 0;)
             if (std::max<std::uint64_t>(peaks.step(l), 1) <= bucket) {
@@ -102,7 +97,7 @@ void add_thumbnails(FrameBuilder& b, const document::ClipBody& clip, const ClipG
     const double source_in = clip.source_in.seconds();
     const auto source_at = [&](float x) {
         return base::time_from_seconds(
-            1000, std::max(0.0, double(x - g.sx) / b.zoom * speed + source_in));
+            1000, std::max(0.0, (double(x) - double(g.sx)) / b.zoom * speed + source_in));
     };
     const media::TileIndexRange tiles = media::tile_index_range(
         level, base::TimeRange::between(source_at(g.vl), source_at(g.vl + g.vw)));
@@ -231,6 +226,11 @@ void add_captions(FrameBuilder& b, float y0, float rh) {
 }
 
 }  // namespace
+
+base::Time tile_time(std::int64_t index, std::int32_t level) {
+    return level >= 0 ? base::Time::normalize(__int128{index} << level, 1)
+                      : base::Time::normalize(index, __int128{1} << -level);
+}
 
 std::int32_t thumbnail_level(double tile_width, double zoom, double speed) {
     const double span = tile_width / zoom * speed;

@@ -177,7 +177,13 @@ struct TimelineInput {
 };
 
 struct TimelineFrame {
+    // Painted in three layers: the rows (background, rows, marquee) up to marks_from, the marks
+    // (ruler, In/Out, ticks, markers, snap line) up to playhead_from, then the playhead.
     std::vector<TimelineDrawOp> ops;
+    std::size_t marks_from = 0;
+    std::size_t playhead_from = 0;
+    // The playhead's x while it is drawn.
+    std::optional<float> playhead_x;
     std::vector<TimelineLabel> labels;
     std::vector<ThumbnailRequest> thumbnail_requests;
     // The view values to store back: visible width, clamped vertical scroll, the first fit.
@@ -197,6 +203,8 @@ std::string ruler_label(double seconds, double step);
 // A marker's colour text as 0xRRGGBB: leading "#"s dropped, one "+" allowed, at most 32 bits of
 // hexadecimal, the top byte ignored; green otherwise.
 std::uint32_t marker_rgb(const std::optional<std::string>& text);
+// The source time of tile `index` at `level`: index x 2^level seconds, exactly.
+base::Time tile_time(std::int64_t index, std::int32_t level);
 // ℓ = round(log2(tile width / zoom × speed)) within -6 ... 12, 0 when that is not a number.
 std::int32_t thumbnail_level(double tile_width, double zoom, double speed);
 // A clip's label text: its name and its speed, direction, still and missing marks.

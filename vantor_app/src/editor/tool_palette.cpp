@@ -1,0 +1,174 @@
+#include "vantor_app/editor/tool_palette.hpp"
+
+#include <algorithm>
+#include <array>
+
+#include "platform/ui/action.hpp"
+#include "platform/ui/div.hpp"
+#include "shell/preferences.hpp"
+#include "ui/theme/advanced_mode.hpp"
+#include "ui/theme/colours.hpp"
+#include "ui/widgets/button.hpp"
+#include "ui/widgets/icon_button.hpp"
+#include "ui/widgets/segmented.hpp"
+
+namespace vantor_app::editor {
+namespace {
+
+namespace pui = platform::ui;
+using ui::AppText;
+using Tip = ui::components::tooltip::Tip;
+
+constexpr std::array<PaletteTool, 10> tools = {{
+    {EditorTool::Select, AppText::tool_select, AppText::tool_select_tip, "v", std::nullopt,
+     "icons/mouse-pointer-2.svg"},
+    {EditorTool::TrackSelectForward, AppText::tool_track_select, AppText::tool_track_select_tip,
+     "a", "Track Select Forward", "icons/arrow-right-from-line.svg"},
+    {EditorTool::RippleEdit, AppText::tool_ripple, AppText::tool_ripple_tip, "b", "Ripple Edit",
+     "icons/fold-horizontal.svg"},
+    {EditorTool::RollingEdit, AppText::tool_roll, AppText::tool_roll_tip, "n", "Rolling Edit",
+     "icons/arrow-left-right.svg"},
+    {EditorTool::RateStretch, AppText::tool_rate_stretch, AppText::tool_rate_stretch_tip, "r",
+     "Rate Stretch", "icons/gauge.svg"},
+    {EditorTool::Razor, AppText::tool_razor, AppText::tool_razor_tip, "c", "Razor, Blade",
+     "icons/scissors.svg"},
+    {EditorTool::Slip, AppText::tool_slip, AppText::tool_slip_tip, "y", "Slip",
+     "icons/move-horizontal.svg"},
+    {EditorTool::Slide, AppText::tool_slide, AppText::tool_slide_tip, "u", "Slide",
+     "icons/chevrons-left-right.svg"},
+    {EditorTool::Hand, AppText::tool_hand, AppText::tool_hand_tip, "h", std::nullopt,
+     "icons/hand.svg"},
+    {EditorTool::Type, AppText::tool_text, AppText::tool_text_tip, "t", "Type tool",
+     "icons/type.svg"},
+}};
+
+std::string text(AppText key) {
+    return std::string(ui::app_texts(key));
+}
+
+Tip tip(AppText title, AppText description, std::optional<std::string> key = std::nullopt,
+        std::optional<std::string> alias = std::nullopt) {
+    return {text(title), text(description), std::move(key), std::move(alias)};
+}
+
+// Dispatches the named action from the focused element; nothing when no such action exists.
+void dispatch_named(std::string_view name, pui::Window& window) {
+    if (auto action = pui::action_registry().build(name, "{}")) window.dispatch_action(**action);
+}
+
+pui::AnyElement tool_selector(EditorCx& cx, bool advanced) {
+    std::vector<PaletteTool> shown = shown_tools(advanced);
+    std::vector<ui::components::segmented::Segment> segments;
+    for (const PaletteTool& t : shown)
+        segments.push_back({advanced ? std::nullopt : std::optional(text(t.name)),
+                            tip(t.name, t.description, std::string(t.key),
+                                t.alias ? std::optional<std::string>(*t.alias) : std::nullopt),
+                            std::string(t.icon)});
+    const std::size_t selected = selected_tool_position(shown, cx.editor.tool);
+    return ui::components::segmented::SegmentedControl(pui::ElementId("tools"))
+        .segments(std::move(segments))
+        .selected(selected)
+        .on_change([shown, weak = cx.cx.weak_entity()](std::size_t i, pui::Window&, pui::App& app) {
+            if (i >= shown.size()) return;
+            (void)weak.update(app, [&](Editor& editor, pui::Context<Editor>& ecx) {
+                editor.tool = shown[i].tool;
+                ecx.notify();
+            });
+        })
+        .render(cx.window, cx.app());
+}
+
+pui::AnyElement divider(const ui::ThemeColours& colours) {
+    return pui::div().w(pui::px(1)).h(pui::px(20)).ml(4).mr(4).bg(colours.border);
+}
+
+pui::AnyElement icon_toggle(EditorCx& cx, const char* id, const char* icon, Tip t,
+                            std::optional<bool> on, std::string_view action) {
+    ui::widgets::IconButton button(pui::ElementId(id), icon);
+    button = std::move(button).tip(std::move(t));
+    if (on) button = std::move(button).selected(*on);
+    return std::move(button)
+        .on_click([action](const pui::ClickEvent&, pui::Window& window, pui::App&) {
+            dispatch_named(action, window);
+        })
+        .render(cx.window, cx.app());
+}
+
+pui::AnyElement labelled_button(EditorCx& cx, const char* id, const char* icon, AppText label,
+                                Tip t, std::string_view action) {
+    return ui::components::button::Button(pui::ElementId(id), text(label))
+        .icon(icon)
+        .tooltip(std::move(t))
+        .on_click([action](pui::Window& window, pui::App&) { dispatch_named(action, window); })
+        .render(cx.window, cx.app());
+}
+
+pui::AnyElement sequence_button(EditorCx& cx) {
+    const OpenDocument* doc = cx.editor.active_document();
+    if (!doc) return pui::div();
+    const document::Project& project = doc->project();
+    std::string name;
+    for (const auto& sequence : *project.timeline.sequences)
+        if (sequence->id == project.active) name = sequence->name;
+    return ui::components::button::Button(pui::ElementId("sequence-button"), std::move(name))
+        .icon("icons/list-video.svg")
+        .tooltip(tip(AppText::panel_sequences, AppText::panel_sequences_tip))
+        .render(cx.window, cx.app());
+}
+
+}  // namespace
+
+std::span<const PaletteTool> palette_tools() {
+    return tools;
+}
+
+std::vector<PaletteTool> shown_tools(bool advanced) {
+    std::vector<PaletteTool> shown;
+    for (const PaletteTool& t : tools)
+        if (advanced || t.tool == EditorTool::Select || t.tool == EditorTool::Razor)
+            shown.push_back(t);
+    return shown;
+}
+
+std::size_t selected_tool_position(std::span<const PaletteTool> shown, EditorTool tool) {
+    const auto it = std::find_if(shown.begin(), shown.end(),
+                                 [&](const PaletteTool& t) { return t.tool == tool; });
+    return it == shown.end() ? 0 : std::size_t(it - shown.begin());
+}
+
+std::vector<pui::AnyElement> render_tool_palette(EditorCx& cx) {
+    const bool advanced = ui::advanced_mode_enabled(cx.app());
+    const shell::Preferences preferences = shell::Preferences::global_or_default(cx.app());
+    const ui::ThemeColours& colours = ui::theme_colours(cx.app());
+    std::vector<pui::AnyElement> controls;
+    controls.push_back(tool_selector(cx, advanced));
+    controls.push_back(divider(colours));
+    if (advanced) controls.push_back(sequence_button(cx));
+    controls.push_back(icon_toggle(cx, "snap", "icons/magnet.svg",
+                                   tip(AppText::snap, AppText::snap_tip, "s"), preferences.snap,
+                                   "vantor::ToggleSnap"));
+    if (advanced) {
+        controls.push_back(icon_toggle(cx, "linked", "icons/link.svg",
+                                       tip(AppText::linked_selection, AppText::linked_selection_tip,
+                                           std::nullopt, "Linked Selection"),
+                                       preferences.linked, "vantor::ToggleLinked"));
+        controls.push_back(icon_toggle(cx, "add-marker", "icons/bookmark.svg",
+                                       tip(AppText::add_marker, AppText::add_marker_tip, "m"),
+                                       std::nullopt, "vantor::AddMarker"));
+        controls.push_back(icon_toggle(cx, "add-video-track", "icons/plus.svg",
+                                       tip(AppText::add_video_track, AppText::add_video_track_tip),
+                                       std::nullopt, "vantor::AddVideoTrack"));
+    } else {
+        controls.push_back(
+            labelled_button(cx, "split-here", "icons/scissors.svg", AppText::split_at_playhead,
+                            tip(AppText::split_at_playhead, AppText::split_at_playhead_tip,
+                                "secondary-k", "Add Edit"),
+                            "vantor::SplitAtPlayhead"));
+    }
+    controls.push_back(labelled_button(
+        cx, "captions-button", "icons/captions.svg", AppText::captions_track,
+        tip(AppText::captions_track, AppText::captions_track_tip), "vantor::ShowCaptions"));
+    return controls;
+}
+
+}  // namespace vantor_app::editor
