@@ -8,6 +8,7 @@
 #include "vantor_app/editor/document_commands.hpp"
 #include "vantor_app/editor/editor_cx.hpp"
 #include "vantor_app/editor/editor_hooks.hpp"
+#include "vantor_app/editor/keymap.hpp"
 #include "vantor_app/editor/open_files.hpp"
 #include "vantor_app/editor/startup.hpp"
 
@@ -35,6 +36,10 @@ DocumentCommands* document_commands(pui::App& app) {
 
 EditorApplication::EditorApplication(bool demo)
     : demo_(demo), hooks_(std::make_shared<EditorHooks>()) {}
+
+std::vector<pui::KeyBinding> EditorApplication::key_bindings() const {
+    return install_editor_keymap();
+}
 
 std::shared_ptr<shell::ai::ToolHost> EditorApplication::tool_host() const {
     return std::make_shared<ai::AiToolHost>();

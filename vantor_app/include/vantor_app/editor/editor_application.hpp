@@ -16,7 +16,8 @@ class EditorApplication final : public shell::EditorApplication {
     explicit EditorApplication(bool demo = false);
 
     std::shared_ptr<shell::AppHooks> hooks() const override { return hooks_; }
-    std::vector<platform::ui::KeyBinding> key_bindings() const override { return {}; }
+    // install_editor_keymap().
+    std::vector<platform::ui::KeyBinding> key_bindings() const override;
     std::shared_ptr<shell::ai::ToolHost> tool_host() const override;
     // Makes the editor entity, stores the editor window global and links the AI tools to it.
     platform::ui::AnyView open_root(platform::ui::Window& window, platform::ui::App& app,
