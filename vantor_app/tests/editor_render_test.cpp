@@ -50,11 +50,11 @@ TEST(EditorRender, TheTitleFollowsTheTabInView) {
     EditorWindow w;
     w.window->settle();
     EXPECT_EQ(w.window->window().title(), "Lumora");
-    ASSERT_TRUE(bounds_of(w.window->dump(), "editor-empty"));
+    ASSERT_TRUE(bounds_of(w.window->dump(), "start-screen"));
     w.open(small_project(), "Aurora Trip");
     w.window->settle();
     EXPECT_EQ(w.window->window().title(), "Aurora Trip");
-    EXPECT_FALSE(bounds_of(w.window->dump(), "editor-empty"));
+    EXPECT_FALSE(bounds_of(w.window->dump(), "start-screen"));
 }
 
 TEST(EditorRender, AnOpenedTabTakesTheFocusOnce) {

@@ -1,6 +1,7 @@
 #pragma once
 // The editor in a test window, as the shell's bootstrap opens it: the kit's window root around
-// the editor entity, the window's close question, the main window and editor window globals.
+// the editor entity, the window's close question, the application hooks, the main window and
+// editor window globals.
 
 #include <gtest/gtest.h>
 
@@ -39,6 +40,7 @@ struct EditorWindow {
                                std::make_unique<ui::AppAssets>(platform::kit::asset_source()))
                          : std::make_unique<platform::ui::MemoryAssets>()) {
         shell::set_app(shell::lumora_identity());
+        shell::install_app_hooks(app(), application->hooks());
         window.emplace(platform::ui::open_test_window<platform::kit::Root>(
             test, platform::ui::WindowOptions{},
             [&](platform::ui::Window& w, platform::ui::App& a) {

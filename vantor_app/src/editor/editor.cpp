@@ -3,6 +3,7 @@
 #include "audio/decode/file_sound_decoder.hpp"
 #include "platform/ui/window.hpp"
 #include "shell/ai/session.hpp"
+#include "shell/home/start_screen.hpp"
 #include "shell/menus/app_menus.hpp"
 #include "shell/preference_updates.hpp"
 #include "ui/theme/appearance.hpp"
@@ -92,6 +93,7 @@ Editor Editor::create(shell::RecentFiles recent, pui::Window& window, pui::Conte
         [](pui::Context<ui::components::tour::Tour>& tcx) {
             return ui::components::tour::Tour::create(tcx);
         });
+    editor.start_screen = shell::home::view::StartScreen::create(window, cx);
     editor.timeline_bounds = std::make_shared<std::optional<pui::Bounds>>();
     editor.viewer_bounds = std::make_shared<std::optional<pui::Bounds>>();
     return editor;

@@ -3,6 +3,7 @@
 #include "shell/data_folder.hpp"
 #include "shell/settings/editing_page.hpp"
 #include "vantor_app/editor/continuations.hpp"
+#include "vantor_app/editor/document_app.hpp"
 #include "vantor_app/editor/document_commands.hpp"
 #include "vantor_app/editor/editor_cx.hpp"
 #include "vantor_app/editor/recent_files.hpp"
@@ -67,6 +68,10 @@ void EditorHooks::clear_recent_projects(pui::App& app) {
         store_recent_files(editor.recent_files, shell::data_folder());
         cx.notify();
     });
+}
+
+std::shared_ptr<shell::DocumentApp> EditorHooks::document_opener() const {
+    return editor_document_app();
 }
 
 std::vector<shell::AppSettingsPage> EditorHooks::settings_pages() const {

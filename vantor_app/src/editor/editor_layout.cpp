@@ -3,8 +3,6 @@
 #include <string>
 
 #include "platform/ui/div.hpp"
-#include "shell/app.hpp"
-#include "ui/theme/brand_logo.hpp"
 #include "ui/theme/colours.hpp"
 
 namespace vantor_app::editor {
@@ -36,25 +34,6 @@ pui::AnyElement render_layout(EditorCx& cx) {
         .flex_col()
         .track_focus(cx.editor.editing_focus)
         .child(std::move(tabs))
-        .into_element();
-}
-
-pui::AnyElement render_empty_window(EditorCx& cx) {
-    const ui::ThemeColours& c = ui::theme_colours(cx.app());
-    return pui::div()
-        .id("editor-empty")
-        .flex_1()
-        .flex_col()
-        .items_center()
-        .justify_center()
-        .gap(16)
-        .child(ui::logo::BrandLogo{96})
-        .child(pui::div()
-                   .id("editor-empty-name")
-                   .text_color(c.text)
-                   .text_size(pui::px(28))
-                   .font_weight(600)
-                   .child(std::string(shell::app_identity().display_name)))
         .into_element();
 }
 

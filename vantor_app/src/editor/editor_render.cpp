@@ -4,6 +4,7 @@
 #include "platform/ui/window.hpp"
 #include "shell/actions.hpp"
 #include "shell/app.hpp"
+#include "shell/home/start_screen.hpp"
 #include "shell/window_actions.hpp"
 #include "ui/theme/colours.hpp"
 #include "ui/theme/toast.hpp"
@@ -12,6 +13,7 @@
 #include "vantor_app/editor/editor.hpp"
 #include "vantor_app/editor/editor_cx.hpp"
 #include "vantor_app/editor/editor_layout.hpp"
+#include "vantor_app/editor/keymap.hpp"
 #include "vantor_app/editor/startup.hpp"
 
 namespace vantor_app::editor {
@@ -61,12 +63,15 @@ pui::AnyElement Editor::render(pui::Window& window, pui::Context<Editor>& cx) {
     }
     const ui::ThemeColours& c = ui::theme_colours(cx);
 
-    pui::AnyElement content = active         ? render_layout(ecx)
-                              : start_screen ? start_screen->render(window, cx)
-                                             : render_empty_window(ecx);
+    const bool start_in_view = !active;
+    if (start_in_view && !start_screen_in_view) window.focus(cx.read(start_screen).focus_handle);
+    start_screen_in_view = start_in_view;
+
+    pui::AnyElement content =
+        active ? render_layout(ecx) : pui::AnyView(start_screen).into_element();
     pui::Div row =
         pui::div().id("editor-row").flex_1().flex_row().overflow_hidden().child(std::move(content));
-    if (help_shown) {
+    if (help_shown && !(start_in_view && cx.read(start_screen).shows_learn_page(cx))) {
         pui::Div help = pui::div()
                             .id("help-column")
                             .w(pui::px(help_column_width))
@@ -82,7 +87,7 @@ pui::AnyElement Editor::render(pui::Window& window, pui::Context<Editor>& cx) {
 
     pui::Div root = shell::bind_window_actions(pui::div()
                                                    .id("vantor")
-                                                   .key_context("VantorEditor")
+                                                   .key_context(editor_key_context)
                                                    .track_focus(root_focus)
                                                    .size_full()
                                                    .flex_col()

@@ -4,6 +4,9 @@
 #include <array>
 #include <string>
 
+#include "ui/i18n/decimal_text.hpp"
+#include "ui/i18n/plural.hpp"
+
 namespace vantor_app::editor {
 namespace {
 
@@ -58,12 +61,12 @@ constexpr std::array<StepText, 12> step_texts = {{
 }};
 
 constexpr std::array<SequencePreset, 6> presets = {{
-    {"hd", {1920, 1080}, {25, 1}},
-    {"uhd", {3840, 2160}, {25, 1}},
-    {"vertical", {1080, 1920}, {30, 1}},
-    {"portrait", {1080, 1350}, {30, 1}},
-    {"square", {1080, 1080}, {30, 1}},
-    {"hd720", {1280, 720}, {25, 1}},
+    {"hd", {1920, 1080}, {25, 1}, AppText::format_hd},
+    {"uhd", {3840, 2160}, {25, 1}, AppText::format_4k},
+    {"vertical", {1080, 1920}, {30, 1}, AppText::format_vertical},
+    {"portrait", {1080, 1350}, {30, 1}, AppText::format_portrait},
+    {"square", {1080, 1080}, {30, 1}, AppText::format_square},
+    {"hd720", {1280, 720}, {25, 1}, AppText::format_720p},
 }};
 
 }  // namespace
@@ -87,6 +90,15 @@ std::optional<ui::AppText> guide_step_text(StarterGoal goal, std::string_view st
 
 std::span<const SequencePreset> sequence_presets() {
     return presets;
+}
+
+std::string format_sequence_summary(PictureSize size, document::FrameRate rate) {
+    const ui::UiLanguage language = ui::ui_language();
+    const std::string w = ui::decimal_text(size.width, 0, language);
+    const std::string h = ui::decimal_text(size.height, 0, language);
+    const std::string fps = ui::decimal_text(rate.fps(), rate.den == 1 ? 0 : 2, language);
+    return ui::fill_placeholders(ui::app_texts(AppText::format_summary),
+                                 {{"w", w}, {"h", h}, {"fps", fps}});
 }
 
 bool drop_frame_rate(document::FrameRate rate) {

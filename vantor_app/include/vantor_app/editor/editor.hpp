@@ -40,6 +40,9 @@
 namespace platform::ui {
 class Window;
 }
+namespace shell::home::view {
+class StartScreen;
+}
 
 namespace vantor_app::editor {
 
@@ -190,8 +193,10 @@ class Editor {
     platform::ui::FocusHandle root_focus;
     platform::ui::FocusHandle editing_focus;
     bool focus_request = false;
-    // Shown while no tab is active; none shows the logo and the display name.
-    std::optional<platform::ui::AnyView> start_screen;
+    // Shown while no tab is active.
+    platform::ui::Entity<shell::home::view::StartScreen> start_screen;
+    // Whether the last render showed it: it takes the focus when it comes back.
+    bool start_screen_in_view = false;
     // The learn panel shown in the help column; none leaves the column empty.
     std::optional<platform::ui::AnyView> help_panel;
     bool help_shown = false;

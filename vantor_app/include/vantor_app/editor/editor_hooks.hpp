@@ -22,7 +22,8 @@ class EditorHooks final : public shell::AppHooks {
     // Empties the editor's list and rewrites "recent.json".
     void clear_recent_projects(platform::ui::App& app) override;
     std::vector<shell::AppSettingsPage> settings_pages() const override;
-    std::shared_ptr<shell::DocumentApp> document_opener() const override { return nullptr; }
+    // editor_document_app().
+    std::shared_ptr<shell::DocumentApp> document_opener() const override;
     // The "Editing" page's rows; nothing on the other pages.
     std::vector<platform::ui::AnyElement> settings_page_view(
         const shell::AppSettingsPageState& page, platform::ui::Window& window,

@@ -1,6 +1,6 @@
 #pragma once
 // The regions of the editor window until the editor views take them over: the title bar's
-// content, the layout of the tab in view and the empty window (the logo and the display name).
+// content and the layout of the tab in view.
 
 #include "platform/ui/element.hpp"
 #include "ui/chrome/title_bar.hpp"
@@ -12,7 +12,5 @@ namespace vantor_app::editor {
 ui::chrome::TitleBar render_top_bar(EditorCx& cx);
 // The open tabs by name, the one in view marked, filling the row.
 platform::ui::AnyElement render_layout(EditorCx& cx);
-// The logo over the display name, filling the row.
-platform::ui::AnyElement render_empty_window(EditorCx& cx);
 
 }  // namespace vantor_app::editor

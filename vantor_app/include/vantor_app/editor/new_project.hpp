@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "document/frame_rate.hpp"
@@ -56,10 +57,15 @@ struct SequencePreset {
     std::string_view id;
     PictureSize size;
     document::FrameRate rate;
+    ui::AppText label;  // "Widescreen HD", …
 };
 
 // hd, uhd, vertical, portrait, square, hd720; the size cards offer the first five.
 std::span<const SequencePreset> sequence_presets();
+
+// "{w} × {h}, {fps} frames a second" in the interface language; a whole rate without decimals,
+// another with two ("29.97").
+std::string format_sequence_summary(PictureSize size, document::FrameRate rate);
 
 // Drop-frame timecode suits the rate: 30000/1001 and its multiples over 1001.
 bool drop_frame_rate(document::FrameRate rate);
