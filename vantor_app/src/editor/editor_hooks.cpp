@@ -6,6 +6,7 @@
 #include "vantor_app/editor/document_app.hpp"
 #include "vantor_app/editor/document_commands.hpp"
 #include "vantor_app/editor/editor_cx.hpp"
+#include "vantor_app/editor/quit.hpp"
 #include "vantor_app/editor/recent_files.hpp"
 
 namespace vantor_app::editor {
@@ -29,18 +30,10 @@ bool after_unsaved_question(pui::App& app, EditorThen then, std::string_view nam
     return true;
 }
 
-void quit_now(pui::App& app) {
-    shell::set_quit_confirmed();
-    app.quit();
-}
-
 }  // namespace
 
 void EditorHooks::quit(pui::App& app) {
-    if (!document_commands(app) || !after_unsaved_question(
-                                       app, [](EditorCx& cx) { cx.app().defer(quit_now); },
-                                       "run_editor_continuation_quit_guard"))
-        quit_now(app);
+    request_editor_quit(app);
 }
 
 void EditorHooks::with_editor(pui::Fn<void(pui::App&)> step, pui::App& app) {

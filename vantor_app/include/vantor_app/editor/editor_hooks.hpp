@@ -11,8 +11,7 @@ namespace vantor_app::editor {
 
 class EditorHooks final : public shell::AppHooks {
   public:
-    // Asks about the unsaved tabs in the editor's window, then sets the quit mark and quits;
-    // without an editor window, or while no project commands are installed, at once.
+    // request_editor_quit.
     void quit(platform::ui::App& app) override;
     // Runs `step` once the unsaved tabs were asked about; at once without an editor window.
     void with_editor(platform::ui::Fn<void(platform::ui::App&)> step,
