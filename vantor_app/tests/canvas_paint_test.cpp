@@ -24,21 +24,10 @@ void expect_bounds(const pui::Bounds& b, float x, float y, float w, float h) {
     EXPECT_FLOAT_EQ(b.size.height, h);
 }
 
-TEST(ViewerFit, CentresTheFrameInsideTheMargin) {
-    const pui::Bounds canvas{{0, 0}, {424, 324}};
-    const pui::Bounds picture = fit_viewer_picture(canvas, 1920, 1080);
-    expect_bounds(picture, 12, 49.5f, 400, 225);
-    const auto guides = safe_area_guides(picture);
+TEST(ViewerGuides, NinetyAndEightyPercentCentredOnThePicture) {
+    const auto guides = safe_area_guides({{12, 49.5f}, {400, 225}});
     expect_bounds(guides[0], 32, 60.75f, 360, 202.5f);
     expect_bounds(guides[1], 52, 72, 320, 180);
-
-    expect_bounds(fit_viewer_picture({{100, 50}, {424, 324}}, 1080, 1920), 100 + 212 - 84.375f,
-                  50 + 12, 168.75f, 300);
-    // A zero frame dimension counts as 1; a canvas smaller than its margins keeps 1.
-    expect_bounds(fit_viewer_picture(canvas, 0, 0), 62, 12, 300, 300);
-    const pui::Bounds tiny = fit_viewer_picture({{0, 0}, {10, 10}}, 100, 50);
-    EXPECT_FLOAT_EQ(tiny.size.width, 1);
-    EXPECT_FLOAT_EQ(tiny.size.height, 0.5f);
 }
 
 // A canvas whose prepaint records its bounds in a cell, as the timeline and the viewer do.

@@ -1,10 +1,9 @@
 #include "vantor_app/editor/canvas_paint.hpp"
 
-#include <algorithm>
 #include <bit>
-#include <cmath>
 
 #include "ui/theme/advanced_mode.hpp"
+#include "vantor_app/editor/monitor/readouts.hpp"
 
 namespace vantor_app::editor {
 
@@ -22,14 +21,6 @@ bool same_bits(const pui::Bounds& a, const pui::Bounds& b) {
     return bits(a) == bits(b);
 }
 
-// The smaller ratio, or the other one when a ratio is not a number.
-float fit_scale(float by_width, float by_height) {
-    if (std::isnan(by_width)) return by_height;
-    if (std::isnan(by_height)) return by_width;
-    return std::min(by_width, by_height);
-}
-
-constexpr float viewer_margin = 12;
 constexpr std::array<float, 2> guide_scales{0.9f, 0.8f};
 
 }  // namespace
@@ -39,19 +30,6 @@ bool record_canvas_bounds(const SharedBounds& cell, pui::Bounds bounds, pui::Win
     *cell = bounds;
     window.refresh();
     return true;
-}
-
-pui::Bounds fit_viewer_picture(pui::Bounds canvas, std::uint32_t frame_width,
-                               std::uint32_t frame_height) {
-    const float width = static_cast<float>(std::max<std::uint32_t>(frame_width, 1));
-    const float height = static_cast<float>(std::max<std::uint32_t>(frame_height, 1));
-    const float available_width = std::max(canvas.size.width - 2 * viewer_margin, 1.f);
-    const float available_height = std::max(canvas.size.height - 2 * viewer_margin, 1.f);
-    const float scale = fit_scale(available_width / width, available_height / height);
-    const pui::Size picture{width * scale, height * scale};
-    return {{canvas.origin.x + (canvas.size.width - picture.width) * 0.5f,
-             canvas.origin.y + (canvas.size.height - picture.height) * 0.5f},
-            picture};
 }
 
 std::array<pui::Bounds, 2> safe_area_guides(pui::Bounds picture) {
@@ -70,8 +48,10 @@ void paint_viewer_picture(pui::Bounds bounds, const ViewerPaint& viewer, pui::Wi
                           pui::App& app) {
     record_canvas_bounds(viewer.bounds, bounds, window);
     if (!viewer.frame_size) return;
-    const pui::Bounds picture =
-        fit_viewer_picture(bounds, viewer.frame_size->first, viewer.frame_size->second);
+    const monitor::PictureRect fit = monitor::fit_picture(
+        viewer.frame_size->first, viewer.frame_size->second, bounds.size.width, bounds.size.height);
+    const pui::Bounds picture{{bounds.origin.x + fit.x, bounds.origin.y + fit.y},
+                              {fit.width, fit.height}};
     if (viewer.picture) window.paint_image(picture, picture, {}, viewer.picture);
     if (!viewer.safe_areas || !ui::advanced_mode_enabled(app)) return;
     for (const pui::Bounds& guide : safe_area_guides(picture)) {

@@ -23,11 +23,6 @@ namespace vantor_app::editor {
 bool record_canvas_bounds(const SharedBounds& cell, platform::ui::Bounds bounds,
                           platform::ui::Window& window);
 
-// The frame fitted into the canvas with a margin of 12 on every side, centred in the whole
-// canvas. Each frame dimension counts as at least 1, each available one likewise.
-platform::ui::Bounds fit_viewer_picture(platform::ui::Bounds canvas, std::uint32_t frame_width,
-                                        std::uint32_t frame_height);
-
 // The 90 % and the 80 % guides, centred on the picture.
 std::array<platform::ui::Bounds, 2> safe_area_guides(platform::ui::Bounds picture);
 
@@ -40,8 +35,8 @@ struct ViewerPaint {
     bool safe_areas = false;
 };
 
-// Records the bounds; with a frame size, paints the picture in its fit and, with safe areas in
-// the advanced mode, the two guides as dashed white outlines at 60 %.
+// Records the bounds; with a frame size, paints the picture where monitor::fit_picture puts it
+// and, with safe areas in the advanced mode, the two guides as dashed white outlines at 60 %.
 void paint_viewer_picture(platform::ui::Bounds bounds, const ViewerPaint& viewer,
                           platform::ui::Window& window, platform::ui::App& app);
 
