@@ -1,5 +1,6 @@
 // The editor window's pictures in light and dark against their goldens: the window without a
-// project, a project in view, the help column, and the recovery question at start.
+// project, a project in view, the help column, the recovery question at start, and the start
+// screen's goal and size cards at one and two device pixels a point.
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 
 #include "editor_window_fixture.hpp"
 #include "platform/ui/renderer.hpp"
+#include "shell/preference_updates.hpp"
 #include "ui/theme/appearance.hpp"
 #include "vantor_app/editor/startup.hpp"
 
@@ -18,9 +20,9 @@ namespace pui = platform::ui;
 using testing::EditorWindow;
 using testing::small_project;
 
-void expect_golden(const pui::TestWindow& window, const std::string& name) {
+void expect_golden(const pui::TestWindow& window, const std::string& name, float scale = 1) {
     const auto path = std::filesystem::path(LUMORA_TEST_DATA) / "goldens" / (name + ".png");
-    const pui::Pixmap pixels = window.render(1);
+    const pui::Pixmap pixels = window.render(scale);
     if (std::getenv("LUMORA_UPDATE_GOLDENS")) {
         ASSERT_TRUE(pui::write_png(pixels, path));
     }
@@ -69,6 +71,27 @@ TEST(EditorGoldens, TheWindowInLightAndDark) {
             w.window->settle();
             expect_golden(*w.window, std::string(s.name) +
                                          (appearance == ui::Appearance::Dark ? "-dark" : "-light"));
+        }
+    }
+}
+
+TEST(EditorGoldens, TheStartScreensGoalAndSizeCards) {
+    for (const float scale : {1.f, 2.f}) {
+        for (const ui::Appearance appearance : {ui::Appearance::Light, ui::Appearance::Dark}) {
+            EditorWindow w({}, true);
+            shell::Preferences welcomed;
+            welcomed.welcomed = true;
+            shell::install_preferences(std::make_shared<const shell::Preferences>(welcomed),
+                                       w.app());
+            ui::set_appearance(appearance, w.app());
+            w.window->resize({1100, 820});
+            w.test.run_until_parked();
+            w.window->settle();
+            expect_golden(*w.window,
+                          std::string("start-cards-") +
+                              (appearance == ui::Appearance::Dark ? "dark" : "light") +
+                              (scale == 2 ? "@2x" : ""),
+                          scale);
         }
     }
 }
