@@ -113,4 +113,20 @@ bool redo_edit(DocumentEdits& document, Instant now) {
     return apply_restored(document, document.history.redo(), now);
 }
 
+bool walk_to_step(DocumentEdits& document, std::size_t index, Instant now) {
+    History& history = document.history;
+    std::optional<RestoredStep> last;
+    while (history.current() > index) {
+        std::optional<RestoredStep> step = history.undo();
+        if (!step) break;
+        last = std::move(step);
+    }
+    while (history.current() < index && history.current() + 1 < history.steps().size()) {
+        std::optional<RestoredStep> step = history.redo();
+        if (!step) break;
+        last = std::move(step);
+    }
+    return apply_restored(document, std::move(last), now);
+}
+
 }  // namespace document::history

@@ -3,6 +3,7 @@
 // add nothing, projects that would not open again are refused, quick successive keep-selection
 // commits merge into one step. Main thread only.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -74,5 +75,11 @@ CommitResult commit_history_step_keep_selection(DocumentEdits& document, ui::App
 // merge time, when there is no step to go to.
 bool undo_edit(DocumentEdits& document, Instant now);
 bool redo_edit(DocumentEdits& document, Instant now);
+
+// Undoes or redoes one step at a time towards the step at `index` (beyond the last: the last),
+// then installs the selection of the step reached and bumps both counters and the times once.
+// A move the history refuses ends the walk where it stands, which is then installed the same
+// way. False, with nothing changed, when no step was moved.
+bool walk_to_step(DocumentEdits& document, std::size_t index, Instant now);
 
 }  // namespace document::history
