@@ -113,6 +113,10 @@ struct OpenDocument {
     std::shared_ptr<media::MediaCache> media_cache;
     std::uint64_t pending_imports = 0;
 
+    // The recovery journal holds the current project: set by a journal write, cleared by the
+    // next change.
+    bool journal_kept = false;
+
     // Increased by every real change of the project.
     std::uint64_t revision() const { return edits.edit_count; }
     // Increased by every commit, selection-only ones included, and by every finished save.
@@ -150,11 +154,13 @@ struct TranscriptView {
     std::uint64_t sequence_id = 0;
 };
 
-// Which document and which change of it the current toast belongs to.
+// The toast with an Undo action, the document and the change of it that it belongs to, and
+// which toast it was (ui::ToastHost's number, and its message).
 struct ToastOwner {
     std::uint64_t view_revision = 0;
     DocumentId document_id = 0;
     std::optional<std::uint64_t> toast_id;
+    std::string message;
 };
 
 using SharedBounds = std::shared_ptr<std::optional<platform::ui::Bounds>>;
@@ -219,6 +225,9 @@ class Editor {
 
     // What the views add to every tick.
     std::vector<TickStep> tick_steps;
+    // What the views do after every change of the document in view (a new monitor frame, the
+    // playing sound reloaded).
+    std::vector<ChangeStep> change_steps;
 
     // Ownership: dropping the editor ends the subscriptions and cancels the tasks.
     std::vector<platform::ui::Subscription> subscriptions;

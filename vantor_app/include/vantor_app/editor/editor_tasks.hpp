@@ -30,6 +30,8 @@ constexpr bool is_slow_tick(std::uint32_t counter) {
 
 // One step of the tick that the monitor and sound requests of the views add.
 using TickStep = platform::ui::Fn<void(EditorCx&, bool slow_tick)>;
+// One step run after a change of the document in view.
+using ChangeStep = platform::ui::Fn<void(EditorCx&)>;
 
 // One tick: the playback audio, the added steps, the job events (drained, then the progress
 // copied once), the due background journal writes, and the unsaved-work flag. Allocates
