@@ -6,6 +6,8 @@
 #include "platform/kit/components/root.hpp"
 #include "platform/kit/dialogs/prompt.hpp"
 #include "ui/theme/toast.hpp"
+#include "vantor_app/editor/commands/autosave.hpp"
+#include "vantor_app/editor/commands/frame.hpp"
 #include "vantor_app/editor/monitor/playback.hpp"
 #include "vantor_app/editor/tabs.hpp"
 
@@ -41,17 +43,12 @@ document::history::DocumentEdits* EditorCx::document(DocumentId id) {
     return tab ? &tab->edits : nullptr;
 }
 
-void EditorCx::document_changed(DocumentId) {
-    refresh_unsaved_flag(editor);
-    notify();
+void EditorCx::document_changed(DocumentId id) {
+    vantor_app::editor::document_changed(*this, id);
 }
 
 void EditorCx::show_toast(std::string_view message) {
     ui::show_toast(ui::Toast{std::string(message), std::nullopt, false}, cx);
-    const OpenDocument* tab = editor.active_document();
-    const auto* host = cx.try_global<ui::ToastHost>();
-    editor.toast_owner = ToastOwner{tab ? tab->view_revision() : 0, tab ? tab->document_id : 0,
-                                    host ? std::optional(host->next_id) : std::nullopt};
 }
 
 document::history::Instant EditorCx::now() const {
@@ -116,7 +113,7 @@ std::size_t EditorCx::add_recovered_tab(document::RecoveredTab tab) {
 }
 
 document::AutosaveAnswer EditorCx::write_autosave(std::size_t index) {
-    return document::write_autosave(*this, index, document::recovery_session(), autosave_time(cx));
+    return vantor_app::editor::write_autosave(*this, index);
 }
 
 void EditorCx::visit_job_progress(const document::jobs::ProgressVisitor&) {}

@@ -31,14 +31,18 @@ void stop_playback(Editor& editor) {
 }
 
 void dismiss_stale_toast(EditorCx& cx) {
-    const std::optional<ToastOwner>& owner = cx.editor.toast_owner;
+    const std::optional<ToastOwner> owner = cx.editor.toast_owner;
     if (!owner) return;
     const OpenDocument* active = cx.editor.active_document();
     if (active && active->document_id == owner->document_id &&
         active->view_revision() == owner->view_revision)
         return;
     cx.editor.toast_owner.reset();
-    ui::dismiss_toast(cx.app());
+    const auto* host = cx.app().try_global<ui::ToastHost>();
+    if (!host || !host->current) return;
+    const bool same = owner->toast_id ? host->next_id == *owner->toast_id
+                                      : host->current->message == owner->message;
+    if (same) ui::dismiss_toast(cx.app());
 }
 
 void refresh_unsaved_flag(const Editor& editor) {

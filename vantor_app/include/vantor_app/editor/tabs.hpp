@@ -22,8 +22,9 @@ DocumentId add_tab(EditorCx& cx, std::string name, std::optional<std::filesystem
 // Stops the playback clock; the loudness reading and the peak levels start again.
 void stop_playback(Editor& editor);
 
-// Removes the toast when it belongs to another document than the one in view, or to an earlier
-// view revision of it.
+// Forgets the undo toast once it belongs to another document than the one in view, or to an
+// earlier view revision of it, and removes it when it is still the toast shown (the same
+// number, or without one the same message); a later toast stays.
 void dismiss_stale_toast(EditorCx& cx);
 
 // Tells the quit guard whether any tab is unsettled (neither saved nor declined at its

@@ -1,0 +1,40 @@
+#pragma once
+// The action handlers that change only the editor's view: tools, workspaces, panels, view
+// toggles, full screen and the open menu. Each draws the editor again when it changed
+// something. Main thread, inside an update of the editor.
+
+#include "vantor_app/editor/editor_cx.hpp"
+
+namespace vantor_app::editor {
+
+// Select in either interface mode; the other tools only in the advanced mode (in the simple
+// mode their keys do nothing and draw nothing).
+void on_tool_select(EditorCx& cx);
+void on_tool_forward(EditorCx& cx);
+void on_tool_ripple(EditorCx& cx);
+void on_tool_roll(EditorCx& cx);
+void on_tool_slip(EditorCx& cx);
+void on_tool_slide(EditorCx& cx);
+void on_tool_stretch(EditorCx& cx);
+void on_tool_hand(EditorCx& cx);
+void on_tool_text(EditorCx& cx);
+// The razor in the advanced mode; in the simple mode it splits at the playhead instead.
+void on_tool_razor(EditorCx& cx);
+
+void on_workspace_edit(EditorCx& cx);
+// The Colour workspace; ticks the guide's "colour" step.
+void on_workspace_colour(EditorCx& cx);
+void on_workspace_audio(EditorCx& cx);
+// The Captions workspace (ShowCaptions and WorkspaceCaptions); ticks the guide's "captions" step.
+void on_show_captions(EditorCx& cx);
+// The left panel's Effects tab.
+void on_show_effects(EditorCx& cx);
+
+void on_toggle_loop(EditorCx& cx);
+void on_toggle_safe_areas(EditorCx& cx);
+// Asks the window to enter or leave full screen; no other state.
+void on_full_screen(EditorCx& cx);
+// Closes the clip context menu (also when none is open) and draws again.
+void on_close_menu(EditorCx& cx);
+
+}  // namespace vantor_app::editor

@@ -1,0 +1,61 @@
+#include "vantor_app/editor/commands/action_handlers.hpp"
+
+#include <algorithm>
+
+#include "platform/ui/element.hpp"
+#include "vantor_app/editor/commands/edit_handlers.hpp"
+#include "vantor_app/editor/commands/history_commands.hpp"
+#include "vantor_app/editor/commands/view_handlers.hpp"
+
+namespace vantor_app::editor {
+
+EditorActionHandlers::EditorActionHandlers(std::vector<EditorActionRow> rows)
+    : rows_(std::move(rows)) {
+    std::ranges::sort(rows_, {}, &EditorActionRow::action);
+    for (std::size_t i = 0; i < rows_.size(); ++i) {
+        if (!rows_[i].handler)
+            platform::ui::detail::fatal("action without a handler", rows_[i].action);
+        if (i > 0 && rows_[i - 1].action == rows_[i].action)
+            platform::ui::detail::fatal("action handled twice", rows_[i].action);
+    }
+}
+
+EditorActionHandler EditorActionHandlers::find(std::string_view action) const {
+    const auto row = std::ranges::lower_bound(rows_, action, {}, &EditorActionRow::action);
+    return row != rows_.end() && row->action == action ? row->handler : nullptr;
+}
+
+const EditorActionHandlers& editor_action_handlers() {
+    static const EditorActionHandlers table({
+        {"vantor::Undo", on_undo},
+        {"vantor::Redo", on_redo},
+        {"vantor::SelectAll", on_select_all},
+        {"vantor::Deselect", on_deselect},
+        {"vantor::ToggleSnap", on_toggle_snap},
+        {"vantor::ToggleLinked", on_toggle_linked},
+        {"vantor::Cancel", on_cancel},
+        {"vantor::ToolSelect", on_tool_select},
+        {"vantor::ToolForward", on_tool_forward},
+        {"vantor::ToolRipple", on_tool_ripple},
+        {"vantor::ToolRoll", on_tool_roll},
+        {"vantor::ToolSlip", on_tool_slip},
+        {"vantor::ToolSlide", on_tool_slide},
+        {"vantor::ToolRazor", on_tool_razor},
+        {"vantor::ToolStretch", on_tool_stretch},
+        {"vantor::ToolHand", on_tool_hand},
+        {"vantor::ToolText", on_tool_text},
+        {"vantor::WorkspaceEdit", on_workspace_edit},
+        {"vantor::WorkspaceColour", on_workspace_colour},
+        {"vantor::WorkspaceAudio", on_workspace_audio},
+        {"vantor::WorkspaceCaptions", on_show_captions},
+        {"vantor::ShowCaptions", on_show_captions},
+        {"vantor::ShowEffects", on_show_effects},
+        {"vantor::ToggleLoop", on_toggle_loop},
+        {"vantor::ToggleSafeAreas", on_toggle_safe_areas},
+        {"vantor::FullScreen", on_full_screen},
+        {"vantor::CloseMenu", on_close_menu},
+    });
+    return table;
+}
+
+}  // namespace vantor_app::editor

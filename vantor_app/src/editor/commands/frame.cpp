@@ -1,0 +1,101 @@
+#include "vantor_app/editor/commands/frame.hpp"
+
+#include "base/frame_time.hpp"
+#include "document/edit/editor_access.hpp"
+#include "document/edit/project_access.hpp"
+#include "vantor_app/editor/tabs.hpp"
+
+namespace vantor_app::editor {
+
+namespace {
+
+using document::TrackList;
+
+bool holds_track(const TrackList& tracks, std::uint64_t id) {
+    for (const auto& track : *tracks)
+        if (track->id == id) return true;
+    return false;
+}
+
+std::optional<std::uint64_t> first_track(const TrackList& tracks) {
+    if (tracks->empty()) return std::nullopt;
+    return tracks->front()->id;
+}
+
+void keep_or_fall_back(std::optional<std::uint64_t>& target, const document::Sequence& sequence,
+                       const TrackList& fallback) {
+    if (target && (holds_track(sequence.video_tracks, *target) ||
+                   holds_track(sequence.audio_tracks, *target)))
+        return;
+    target = first_track(fallback);
+}
+
+}  // namespace
+
+const document::Project* active_project(const Editor& editor) {
+    const OpenDocument* tab = editor.active_document();
+    return tab ? &tab->project() : nullptr;
+}
+
+const document::Sequence* active_sequence(const document::Project& project) {
+    const std::optional<std::size_t> index = document::edit::active_index(project);
+    return index ? (*project.timeline.sequences)[*index].get() : nullptr;
+}
+
+std::optional<std::filesystem::path> project_folder(const OpenDocument& tab) {
+    if (!tab.path || !tab.path->has_filename()) return std::nullopt;
+    return tab.path->parent_path();
+}
+
+document::history::Selection selection_snapshot(const Editor& editor) {
+    const OpenDocument* tab = editor.active_document();
+    return tab ? tab->edits.selection : document::history::Selection{};
+}
+
+base::Time snap_to_frame(const Editor& editor, base::Time time) {
+    const document::Project* project = active_project(editor);
+    const document::Sequence* sequence = project ? active_sequence(*project) : nullptr;
+    if (!sequence) return time;
+    const document::FrameRate rate = sequence->video.rate;
+    return base::snap_to_frame(rate.num, rate.den, time < base::Time{} ? base::Time{} : time);
+}
+
+void set_selection(EditorCx& cx, document::history::Selection selection) {
+    if (OpenDocument* tab = cx.editor.active_document()) {
+        const document::Project& project = tab->project();
+        document::history::Selection pruned = document::history::prune_selection(
+            std::move(selection), project.timeline.sequences, project.active);
+        if (pruned != tab->edits.selection) {
+            tab->edits.selection = std::move(pruned);
+            ++tab->edits.change_count;
+        }
+    }
+    cx.notify();
+}
+
+void report_refusal(EditorCx& cx, std::string_view message) {
+    const OpenDocument* tab = cx.editor.active_document();
+    document::edit::report_refused_edit(cx, tab ? tab->document_id : 0, message);
+}
+
+void revalidate_targets(OpenDocument& tab) {
+    const document::Sequence* sequence = active_sequence(tab.project());
+    if (!sequence) return;
+    keep_or_fall_back(tab.target_video_track, *sequence, sequence->video_tracks);
+    keep_or_fall_back(tab.target_audio_track, *sequence, sequence->audio_tracks);
+}
+
+void document_changed(EditorCx& cx, DocumentId id) {
+    if (OpenDocument* tab = cx.editor.find_tab(id)) {
+        tab->journal_kept = false;
+        revalidate_targets(*tab);
+        if (tab == cx.editor.active_document()) {
+            dismiss_stale_toast(cx);
+            for (const ChangeStep& step : cx.editor.change_steps) step(cx);
+        }
+    }
+    refresh_unsaved_flag(cx.editor);
+    cx.notify();
+}
+
+}  // namespace vantor_app::editor

@@ -1,0 +1,98 @@
+#include "vantor_app/editor/commands/view_handlers.hpp"
+
+#include "ui/theme/advanced_mode.hpp"
+#include "vantor_app/editor/commands/guide.hpp"
+
+namespace vantor_app::editor {
+
+namespace {
+
+void pick_advanced_tool(EditorCx& cx, EditorTool tool) {
+    if (!ui::advanced_mode_enabled(cx.app())) return;
+    cx.editor.tool = tool;
+    cx.notify();
+}
+
+}  // namespace
+
+void on_tool_select(EditorCx& cx) {
+    cx.editor.tool = EditorTool::Select;
+    cx.notify();
+}
+
+void on_tool_forward(EditorCx& cx) {
+    pick_advanced_tool(cx, EditorTool::TrackSelectForward);
+}
+void on_tool_ripple(EditorCx& cx) {
+    pick_advanced_tool(cx, EditorTool::RippleEdit);
+}
+void on_tool_roll(EditorCx& cx) {
+    pick_advanced_tool(cx, EditorTool::RollingEdit);
+}
+void on_tool_slip(EditorCx& cx) {
+    pick_advanced_tool(cx, EditorTool::Slip);
+}
+void on_tool_slide(EditorCx& cx) {
+    pick_advanced_tool(cx, EditorTool::Slide);
+}
+void on_tool_stretch(EditorCx& cx) {
+    pick_advanced_tool(cx, EditorTool::RateStretch);
+}
+void on_tool_hand(EditorCx& cx) {
+    pick_advanced_tool(cx, EditorTool::Hand);
+}
+void on_tool_text(EditorCx& cx) {
+    pick_advanced_tool(cx, EditorTool::Type);
+}
+
+void on_tool_razor(EditorCx& cx) {
+    pick_advanced_tool(cx, EditorTool::Razor);
+}
+
+void on_workspace_edit(EditorCx& cx) {
+    cx.editor.workspace = EditorWorkspace::Edit;
+    cx.notify();
+}
+
+void on_workspace_colour(EditorCx& cx) {
+    cx.editor.workspace = EditorWorkspace::Colour;
+    complete_guide_step(cx, "colour");
+    cx.notify();
+}
+
+void on_workspace_audio(EditorCx& cx) {
+    cx.editor.workspace = EditorWorkspace::Audio;
+    cx.notify();
+}
+
+void on_show_captions(EditorCx& cx) {
+    cx.editor.workspace = EditorWorkspace::Captions;
+    complete_guide_step(cx, "captions");
+    cx.notify();
+}
+
+void on_show_effects(EditorCx& cx) {
+    cx.editor.left_panel_tab = 2;
+    cx.notify();
+}
+
+void on_toggle_loop(EditorCx& cx) {
+    cx.editor.loop = !cx.editor.loop;
+    cx.notify();
+}
+
+void on_toggle_safe_areas(EditorCx& cx) {
+    cx.editor.safe_areas = !cx.editor.safe_areas;
+    cx.notify();
+}
+
+void on_full_screen(EditorCx& cx) {
+    cx.window.toggle_fullscreen();
+}
+
+void on_close_menu(EditorCx& cx) {
+    cx.editor.open_menu = 0;
+    cx.notify();
+}
+
+}  // namespace vantor_app::editor

@@ -1,0 +1,189 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "base/testing/command_run.hpp"
+#include "editor_files_fixture.hpp"
+#include "project_builder.hpp"
+#include "shell/data_folder.hpp"
+#include "shell/preference_updates.hpp"
+#include "shell/preferences.hpp"
+#include "shell/settings/editing_options.hpp"
+#include "ui/theme/advanced_mode.hpp"
+#include "ui/theme/toast.hpp"
+#include "vantor_app/editor/commands/action_handlers.hpp"
+#include "vantor_app/editor/commands/edit_handlers.hpp"
+
+namespace vantor_app::editor {
+namespace {
+
+using ai::testing::ProjectBuilder;
+using base::Time;
+
+struct Fixture {
+    testing::EditorWindow w;
+    Fixture() { w.open(ProjectBuilder().build()); }
+
+    void press(std::string_view action) {
+        const EditorActionHandler handler = editor_action_handlers().find(action);
+        ASSERT_TRUE(handler) << action;
+        w.window->settle();
+        w.run([&](EditorCx& cx) { handler(cx); });
+    }
+    const Editor& editor() { return w.editor(); }
+};
+
+TEST(EditorActionHandlers, RowsAreFoundByTheirActionsName) {
+    const EditorActionHandlers& table = editor_action_handlers();
+    EXPECT_TRUE(table.find("vantor::Undo"));
+    EXPECT_EQ(table.find("vantor::WorkspaceCaptions"), table.find("vantor::ShowCaptions"));
+    EXPECT_FALSE(table.find("vantor::Nothing"));
+    EXPECT_FALSE(table.find("vantor::"));
+    EXPECT_FALSE(table.find(""));
+    for (const EditorActionRow& row : table.rows()) {
+        EXPECT_TRUE(row.action.starts_with("vantor::")) << row.action;
+        EXPECT_EQ(table.find(row.action), row.handler) << row.action;
+    }
+}
+
+TEST(EditorActionHandlers, ToolKeysOtherThanSelectActOnlyInTheAdvancedMode) {
+    struct Case {
+        const char* action;
+        EditorTool advanced;
+    };
+    const std::vector<Case> cases{
+        {"vantor::ToolForward", EditorTool::TrackSelectForward},
+        {"vantor::ToolRipple", EditorTool::RippleEdit},
+        {"vantor::ToolRoll", EditorTool::RollingEdit},
+        {"vantor::ToolSlip", EditorTool::Slip},
+        {"vantor::ToolSlide", EditorTool::Slide},
+        {"vantor::ToolRazor", EditorTool::Razor},
+        {"vantor::ToolStretch", EditorTool::RateStretch},
+        {"vantor::ToolHand", EditorTool::Hand},
+        {"vantor::ToolText", EditorTool::Type},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.action);
+        Fixture f;
+        f.press(c.action);
+        EXPECT_EQ(f.editor().tool, EditorTool::Select);
+        if (std::string_view(c.action) != "vantor::ToolRazor") {
+            EXPECT_FALSE(f.w.window->frame_requested());
+        }
+        ui::set_advanced_mode(true, f.w.app());
+        f.press(c.action);
+        EXPECT_EQ(f.editor().tool, c.advanced);
+        ui::set_advanced_mode(false, f.w.app());
+        f.press("vantor::ToolSelect");
+        EXPECT_EQ(f.editor().tool, EditorTool::Select);
+    }
+}
+
+TEST(EditorActionHandlers, ViewHandlersSetTheirFieldsAndDraw) {
+    Fixture f;
+    struct Case {
+        const char* action;
+        std::function<bool(const Editor&)> holds;
+    };
+    const std::vector<Case> cases{
+        {"vantor::WorkspaceColour",
+         [](const Editor& e) { return e.workspace == EditorWorkspace::Colour; }},
+        {"vantor::WorkspaceAudio",
+         [](const Editor& e) { return e.workspace == EditorWorkspace::Audio; }},
+        {"vantor::WorkspaceCaptions",
+         [](const Editor& e) { return e.workspace == EditorWorkspace::Captions; }},
+        {"vantor::WorkspaceEdit",
+         [](const Editor& e) { return e.workspace == EditorWorkspace::Edit; }},
+        {"vantor::ShowEffects", [](const Editor& e) { return e.left_panel_tab == 2; }},
+        {"vantor::ToggleLoop", [](const Editor& e) { return e.loop; }},
+        {"vantor::ToggleSafeAreas", [](const Editor& e) { return e.safe_areas; }},
+        {"vantor::CloseMenu", [](const Editor& e) { return e.open_menu == 0; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.action);
+        f.w.run([](EditorCx& cx) { cx.editor.open_menu = 1; });
+        f.press(c.action);
+        EXPECT_TRUE(c.holds(f.editor()));
+        EXPECT_TRUE(f.w.window->frame_requested());
+    }
+    f.press("vantor::ToggleLoop");
+    EXPECT_FALSE(f.editor().loop);
+}
+
+TEST(EditorActionHandlers, SelectAllListsVideoClipsFirstAndDeselectEmptiesTheSelection) {
+    ProjectBuilder b;
+    b.add(5, 30, Time{0, 1}, Time{1, 1});
+    b.add(3, 20, Time{0, 1}, Time{1, 1});
+    b.add(2, 11, Time{2, 1}, Time{1, 1});
+    b.add(2, 10, Time{0, 1}, Time{1, 1});
+    testing::EditorWindow w;
+    w.open(b.build());
+    w.run([](EditorCx& cx) { editor_action_handlers().find("vantor::SelectAll")(cx); });
+    EXPECT_EQ(w.editor().active_document()->edits.selection.clips,
+              (std::vector<std::uint64_t>{10, 11, 20, 30}));
+    w.run([](EditorCx& cx) { editor_action_handlers().find("vantor::Deselect")(cx); });
+    EXPECT_TRUE(w.editor().active_document()->edits.selection.clips.empty());
+
+    // No clips: the empty selection; no sequence in view: nothing at all.
+    Fixture empty;
+    empty.press("vantor::SelectAll");
+    EXPECT_TRUE(empty.editor().active_document()->edits.selection.clips.empty());
+    testing::EditorWindow none;
+    document::Project lost = ProjectBuilder().build();
+    lost.active = 99;
+    none.open(std::move(lost));
+    const std::uint64_t views = none.editor().active_document()->view_revision();
+    none.run([](EditorCx& cx) { editor_action_handlers().find("vantor::SelectAll")(cx); });
+    EXPECT_EQ(none.editor().active_document()->view_revision(), views);
+}
+
+std::optional<std::string> toast(platform::ui::App& app) {
+    const auto* host = app.try_global<ui::ToastHost>();
+    if (!host || !host->current) return std::nullopt;
+    return host->current->message;
+}
+
+std::string jq(const std::filesystem::path& file, const char* filter) {
+    const auto run =
+        base::test::run_command("jq -c '" + std::string(filter) + "' '" + file.string() + "'");
+    EXPECT_EQ(run.status, 0);
+    return run.output;
+}
+
+TEST(EditorActionHandlers, SnapTogglesTheSavedPreferenceAndSaysWhichWay) {
+    testing::ScopedDataHome home;
+    Fixture f;
+    const std::filesystem::path file = *shell::data_folder() / shell::kPreferencesFileName;
+    shell::change_app_preferences(f.w.app(), [](shell::Preferences& p) { p.transition = 2; });
+    ASSERT_TRUE(shell::flush_preference_saves(f.w.app()));
+    const std::string before = jq(file, ".");
+
+    f.press("vantor::ToggleSnap");
+    EXPECT_EQ(toast(f.w.app()), "Snapping off");
+    ASSERT_TRUE(shell::flush_preference_saves(f.w.app()));
+    EXPECT_EQ(jq(file, ".snap"), "false\n");
+    f.press("vantor::ToggleSnap");
+    EXPECT_EQ(toast(f.w.app()), "Snapping on");
+    ASSERT_TRUE(shell::flush_preference_saves(f.w.app()));
+    EXPECT_EQ(jq(file, "."), before);
+
+    f.press("vantor::ToggleLinked");
+    EXPECT_FALSE(shell::Preferences::global_or_default(f.w.app()).linked);
+    EXPECT_EQ(toast(f.w.app()), "Snapping on");
+}
+
+TEST(EditorActionHandlers, TheTransitionPreferenceIndexesTheSettingsChoices) {
+    using enum document::TransitionType;
+    const std::vector<std::pair<std::uint8_t, document::TransitionType>> cases{
+        {0, CrossDissolve}, {1, DipToBlack},    {2, DipToWhite},      {3, Wipe},
+        {4, Push},          {5, CrossDissolve}, {255, CrossDissolve},
+    };
+    ASSERT_EQ(shell::settings::default_transition_options().size(), 5u);
+    for (const auto& [preference, type] : cases)
+        EXPECT_EQ(preferred_transition_kind(preference), (document::TransitionKind{type, {}}))
+            << int(preference);
+}
+
+}  // namespace
+}  // namespace vantor_app::editor
