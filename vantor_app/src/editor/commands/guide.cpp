@@ -8,6 +8,7 @@
 #include "shell/preference_updates.hpp"
 #include "ui/theme/tip.hpp"
 #include "vantor_app/editor/commands/frame.hpp"
+#include "vantor_app/editor/commands/view_handlers.hpp"
 #include "vantor_app/editor/guide.hpp"
 #include "vantor_app/editor/new_project.hpp"
 
@@ -44,11 +45,6 @@ std::optional<std::string> active_guide_key(const Editor& editor) {
     const std::optional<StarterGoal> goal = starter_goal(*tab->goal);
     if (!goal) return std::nullopt;
     return "vantor-" + std::string(goal_row(*goal).id);
-}
-
-void set_workspace(EditorCx& cx, EditorWorkspace workspace) {
-    cx.editor.workspace = workspace;
-    cx.notify();
 }
 
 bool any_size(std::uint32_t, std::uint32_t) {
@@ -132,45 +128,41 @@ void select_first_media_clip(EditorCx& cx,
 }
 
 void prepare_edit_workspace(EditorCx& cx) {
-    set_workspace(cx, EditorWorkspace::Edit);
+    on_workspace_edit(cx);
 }
 
 void prepare_audio_workspace(EditorCx& cx) {
-    set_workspace(cx, EditorWorkspace::Audio);
+    on_workspace_audio(cx);
 }
 
 void prepare_titles_panel(EditorCx& cx) {
     cx.editor.left_panel_tab = 1;
-    set_workspace(cx, EditorWorkspace::Edit);
+    on_workspace_edit(cx);
 }
 
 void prepare_effects_panel(EditorCx& cx) {
     cx.editor.left_panel_tab = 2;
-    set_workspace(cx, EditorWorkspace::Edit);
+    on_workspace_edit(cx);
 }
 
 void prepare_colour_lesson(EditorCx& cx) {
     select_first_media_clip(cx, any_size);
-    cx.editor.workspace = EditorWorkspace::Colour;
-    complete_guide_step(cx, "colour");
-    cx.notify();
+    on_workspace_colour(cx);
 }
 
 void prepare_captions_lesson(EditorCx& cx) {
-    cx.editor.workspace = EditorWorkspace::Captions;
-    complete_guide_step(cx, "captions");
-    cx.notify();
+    on_show_captions(cx);
 }
 
 void prepare_speed_lesson(EditorCx& cx) {
     cx.editor.inspector_tab = 0;
-    set_workspace(cx, EditorWorkspace::Edit);
+    on_workspace_edit(cx);
     select_first_media_clip(cx, any_size);
 }
 
 void prepare_framing_lesson(EditorCx& cx) {
     cx.editor.inspector_tab = 0;
-    set_workspace(cx, EditorWorkspace::Edit);
+    on_workspace_edit(cx);
     select_first_media_clip(cx, landscape);
 }
 
