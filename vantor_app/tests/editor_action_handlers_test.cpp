@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "base/testing/command_run.hpp"
+#include "document/history/commit.hpp"
 #include "editor_files_fixture.hpp"
 #include "project_builder.hpp"
 #include "shell/data_folder.hpp"
@@ -171,6 +172,64 @@ TEST(EditorActionHandlers, SnapTogglesTheSavedPreferenceAndSaysWhichWay) {
     f.press("vantor::ToggleLinked");
     EXPECT_FALSE(shell::Preferences::global_or_default(f.w.app()).linked);
     EXPECT_EQ(toast(f.w.app()), "Snapping on");
+}
+
+// A drag's continuous edit of clip 10's name, committed as the timeline's drags commit.
+void drag_edit(EditorCx& cx, const char* name) {
+    OpenDocument& tab = *cx.editor.active_document();
+    document::Project p = document::clone_project(tab.project());
+    document::Sequence& s = document::make_mut(document::make_mut(p.timeline.sequences)[0]);
+    document::make_mut(document::make_mut(s.video_tracks)[0]).clips.edit_body(0).name = name;
+    (void)document::history::commit_history_step_keep_selection(
+        tab.edits, ui::AppText::step_move_clips, std::move(p), cx.now());
+}
+
+TEST(EditorActionHandlers, EscapeClosesTheMenuThenEndsTheDragThenClearsTheSelection) {
+    ProjectBuilder b;
+    b.add(2, 10, Time{0, 1}, Time{5, 1});
+    testing::EditorWindow w;
+    w.open(b.build());
+    w.run([](EditorCx& cx) {
+        editor_action_handlers().find("vantor::SelectAll")(cx);
+        cx.editor.open_menu = 1;
+        cx.editor.pending_drag.emplace();
+        cx.editor.snap_indicator = Time{2, 1};
+        drag_edit(cx, "dragged");
+    });
+    const auto cancel = [&] {
+        w.run([](EditorCx& cx) { editor_action_handlers().find("vantor::Cancel")(cx); });
+    };
+    cancel();
+    EXPECT_EQ(w.editor().open_menu, 0u);
+    EXPECT_TRUE(w.editor().pending_drag);
+    cancel();
+    EXPECT_FALSE(w.editor().pending_drag);
+    EXPECT_FALSE(w.editor().snap_indicator);
+    EXPECT_EQ(w.editor().active_document()->edits.selection.clips, std::vector<std::uint64_t>{10});
+    cancel();
+    EXPECT_TRUE(w.editor().active_document()->edits.selection.clips.empty());
+
+    // The dropped drag's step stays its own: a slider move right after it is a new step.
+    w.run([](EditorCx& cx) { drag_edit(cx, "slider"); });
+    EXPECT_EQ(w.editor().active_document()->edits.history.steps().size(), 3u);
+}
+
+TEST(EditorActionHandlers, UndoAndRedoWaitForTheDragToEnd) {
+    ProjectBuilder b;
+    b.add(2, 10, Time{0, 1}, Time{5, 1});
+    testing::EditorWindow w;
+    w.open(b.build());
+    w.run([](EditorCx& cx) {
+        drag_edit(cx, "dragged");
+        cx.editor.pending_drag.emplace();
+        editor_action_handlers().find("vantor::Undo")(cx);
+    });
+    EXPECT_EQ(w.editor().active_document()->edits.history.current(), 1u);
+    w.run([](EditorCx& cx) {
+        cx.editor.pending_drag.reset();
+        editor_action_handlers().find("vantor::Undo")(cx);
+    });
+    EXPECT_EQ(w.editor().active_document()->edits.history.current(), 0u);
 }
 
 TEST(EditorActionHandlers, TheTransitionPreferenceIndexesTheSettingsChoices) {

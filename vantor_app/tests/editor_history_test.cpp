@@ -152,5 +152,21 @@ TEST(UndoRedo, UndoingToTheSavedStepClosesTheTabWithoutAQuestion) {
     EXPECT_FALSE(platform::kit::Root::read(f.w.window->window(), f.w.app()).has_prompt());
 }
 
+TEST(UndoRedo, TheUndoToastsButtonIsNamedAndTakesTheChangeBack) {
+    Fixture f;
+    f.w.run([](EditorCx& cx) { show_undo_toast(cx, "Deleted."); });
+    f.w.window->settle();
+    const auto& tree = f.w.window->window().accessibility_tree();
+    ASSERT_TRUE(tree);
+    std::optional<pui::Bounds> undo;
+    for (const pui::AccessibilityNode& node : tree->nodes())
+        if (node.props.role == pui::Role::Button && node.props.label == "Undo") undo = node.bounds;
+    ASSERT_TRUE(undo);
+    f.w.window->simulate_click(
+        pui::Point{undo->origin.x + undo->size.width / 2, undo->origin.y + undo->size.height / 2});
+    EXPECT_EQ(f.current(), 2u);
+    EXPECT_EQ(project_text(f.tab().project()), f.texts[2]);
+}
+
 }  // namespace
 }  // namespace vantor_app::editor

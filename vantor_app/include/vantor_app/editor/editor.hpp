@@ -139,6 +139,10 @@ struct OpenDocument {
     const document::Project& project() const { return edits.history.current_document(); }
 };
 
+// The pointer gesture in progress on the timeline. Its kinds and their fields come with the
+// timeline's drags; until then the record says only that one is pending.
+struct TimelineDrag {};
+
 // An export that an AI Connect tool call asked for; answered when its export ends.
 struct PendingAiExport {
     std::uint64_t queue_id = 0;
@@ -217,6 +221,7 @@ class Editor {
     std::uint8_t inspector_tab = 0;
     std::uint8_t media_kind_filter = 255;
     std::optional<base::Time> snap_indicator;
+    std::optional<TimelineDrag> pending_drag;
     std::uint32_t open_menu = 0;
     bool loop = false;
     bool safe_areas = false;

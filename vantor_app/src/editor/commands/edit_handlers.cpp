@@ -46,6 +46,8 @@ void on_cancel(EditorCx& cx) {
     if (cx.editor.open_menu != 0) {
         cx.editor.open_menu = 0;
         cx.notify();
+    } else if (cx.editor.pending_drag) {
+        end_pending_drag(cx);
     } else if (current_guide_key(cx.app())) {
         end_guide(cx);
     } else {

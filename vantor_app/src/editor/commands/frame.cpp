@@ -78,6 +78,15 @@ void report_refusal(EditorCx& cx, std::string_view message) {
     document::edit::report_refused_edit(cx, tab ? tab->document_id : 0, message);
 }
 
+void end_pending_drag(EditorCx& cx) {
+    if (!cx.editor.pending_drag) return;
+    cx.editor.pending_drag.reset();
+    cx.editor.snap_indicator.reset();
+    if (OpenDocument* tab = cx.editor.active_document())
+        tab->edits.history.set_merge_time(std::nullopt);
+    cx.notify();
+}
+
 void revalidate_targets(OpenDocument& tab) {
     const document::Sequence* sequence = active_sequence(tab.project());
     if (!sequence) return;

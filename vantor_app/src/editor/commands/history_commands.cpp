@@ -12,7 +12,7 @@ namespace vantor_app::editor {
 
 void undo_redo(EditorCx& cx, bool undo) {
     OpenDocument* tab = cx.editor.active_document();
-    if (!tab) return;
+    if (!tab || cx.editor.pending_drag) return;
     const document::history::History& history = tab->edits.history;
     const bool possible =
         undo ? history.current() > 0 : history.current() + 1 < history.steps().size();

@@ -25,8 +25,8 @@ void on_toggle_linked(EditorCx& cx);
 // a cross dissolve.
 document::TransitionKind preferred_transition_kind(std::uint8_t preference);
 
-// Escape does the first that applies: closes the open menu; ends the running guide; clears the
-// selection.
+// Escape does the first that applies: closes the open menu; ends the drag in progress; ends the
+// running guide; clears the selection.
 void on_cancel(EditorCx& cx);
 
 }  // namespace vantor_app::editor

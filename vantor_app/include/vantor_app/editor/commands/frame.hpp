@@ -44,6 +44,10 @@ void report_refusal(EditorCx& cx, std::string_view message);
 // refreshed and the editor draws again.
 void document_changed(EditorCx& cx, DocumentId id);
 
+// Ends the drag in progress as its release does, without the release's guide step: the snap
+// line goes and the next continuous edit makes a step of its own. Nothing without a drag.
+void end_pending_drag(EditorCx& cx);
+
 // The targets of the tab checked against its sequence in view, as document_changed does.
 void revalidate_targets(OpenDocument& tab);
 

@@ -10,8 +10,8 @@
 
 namespace vantor_app::editor {
 
-// One step back (`undo`) or forward. Nothing, not even a redraw, at either end of the history
-// or without a tab in view.
+// One step back (`undo`) or forward. Nothing, not even a redraw, at either end of the history,
+// during a drag, or without a tab in view.
 void undo_redo(EditorCx& cx, bool undo);
 void on_undo(EditorCx& cx);
 void on_redo(EditorCx& cx);
