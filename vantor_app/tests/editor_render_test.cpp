@@ -13,26 +13,9 @@ namespace {
 
 namespace fs = std::filesystem;
 namespace pui = platform::ui;
+using testing::dump_bounds;
 using testing::EditorWindow;
 using testing::small_project;
-
-// The bounds of the first element whose global id ends with `suffix`, depth first.
-std::optional<std::vector<double>> bounds_of(const base::JsonValue& node, std::string_view suffix) {
-    const base::JsonObject* o = node.as_object();
-    if (!o) return std::nullopt;
-    const base::JsonValue* id = o->find("id");
-    const base::JsonValue* bounds = o->find("bounds");
-    if (id && id->as_string() && id->as_string()->ends_with(suffix) && bounds &&
-        bounds->as_array()) {
-        std::vector<double> b;
-        for (const auto& v : *bounds->as_array()) b.push_back(*v.as_double());
-        return b;
-    }
-    if (const base::JsonValue* children = o->find("children"); children && children->as_array())
-        for (const base::JsonValue& child : *children->as_array())
-            if (auto found = bounds_of(child, suffix)) return found;
-    return std::nullopt;
-}
 
 // Records what the editor asks of the project commands.
 struct RecordingCommands final : DocumentCommands {
@@ -50,11 +33,11 @@ TEST(EditorRender, TheTitleFollowsTheTabInView) {
     EditorWindow w;
     w.window->settle();
     EXPECT_EQ(w.window->window().title(), "Lumora");
-    ASSERT_TRUE(bounds_of(w.window->dump(), "start-screen"));
+    ASSERT_TRUE(dump_bounds(w.window->dump(), "start-screen"));
     w.open(small_project(), "Aurora Trip");
     w.window->settle();
     EXPECT_EQ(w.window->window().title(), "Aurora Trip");
-    EXPECT_FALSE(bounds_of(w.window->dump(), "start-screen"));
+    EXPECT_FALSE(dump_bounds(w.window->dump(), "start-screen"));
 }
 
 TEST(EditorRender, AnOpenedTabTakesTheFocusOnce) {
@@ -74,15 +57,15 @@ TEST(EditorRender, TheHelpColumnComesAndGoes) {
     w.window->resize({1440, 900});
     w.open(small_project());
     w.window->settle();
-    const auto layout_before = bounds_of(w.window->dump(), "editor-layout");
+    const auto layout_before = dump_bounds(w.window->dump(), "editor-layout");
     ASSERT_TRUE(layout_before);
-    EXPECT_FALSE(bounds_of(w.window->dump(), "help-column"));
+    EXPECT_FALSE(dump_bounds(w.window->dump(), "help-column"));
     w.run([](EditorCx& cx) {
         cx.editor.help_shown = true;
         cx.notify();
     });
     w.window->settle();
-    const auto help = bounds_of(w.window->dump(), "help-column");
+    const auto help = dump_bounds(w.window->dump(), "help-column");
     ASSERT_TRUE(help);
     EXPECT_EQ((*help)[2], 380);
     EXPECT_EQ((*help)[0] + (*help)[2], 1440) << "at the right edge";
@@ -91,8 +74,8 @@ TEST(EditorRender, TheHelpColumnComesAndGoes) {
         cx.notify();
     });
     w.window->settle();
-    EXPECT_FALSE(bounds_of(w.window->dump(), "help-column"));
-    EXPECT_EQ(bounds_of(w.window->dump(), "editor-layout"), layout_before);
+    EXPECT_FALSE(dump_bounds(w.window->dump(), "help-column"));
+    EXPECT_EQ(dump_bounds(w.window->dump(), "editor-layout"), layout_before);
 }
 
 TEST(EditorRender, DroppedFilesArriveTogetherAndCloseDocumentAsksForTheTabInView) {

@@ -8,6 +8,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "document/history/history.hpp"
 #include "document/project.hpp"
@@ -31,6 +33,25 @@ namespace vantor_app::editor::testing {
 inline document::Project small_project(std::string name = "Film") {
     return document::Project::with_sequence(std::move(name),
                                             document::VideoFormat{1920, 1080, {30, 1}});
+}
+
+// [x, y, w, h] of the first element whose global id ends with `suffix`, depth first.
+inline std::optional<std::vector<double>> dump_bounds(const base::JsonValue& node,
+                                                      std::string_view suffix) {
+    const base::JsonObject* o = node.as_object();
+    if (!o) return std::nullopt;
+    const base::JsonValue* id = o->find("id");
+    const base::JsonValue* bounds = o->find("bounds");
+    if (id && id->as_string() && id->as_string()->ends_with(suffix) && bounds &&
+        bounds->as_array()) {
+        std::vector<double> b;
+        for (const auto& v : *bounds->as_array()) b.push_back(*v.as_double());
+        return b;
+    }
+    if (const base::JsonValue* children = o->find("children"); children && children->as_array())
+        for (const base::JsonValue& child : *children->as_array())
+            if (auto found = dump_bounds(child, suffix)) return found;
+    return std::nullopt;
 }
 
 struct EditorWindow {

@@ -14,6 +14,7 @@
 #include "vantor_app/editor/editor_cx.hpp"
 #include "vantor_app/editor/editor_layout.hpp"
 #include "vantor_app/editor/keymap.hpp"
+#include "vantor_app/editor/layout.hpp"
 #include "vantor_app/editor/startup.hpp"
 
 namespace vantor_app::editor {

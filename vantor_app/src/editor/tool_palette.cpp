@@ -21,25 +21,22 @@ using Tip = ui::components::tooltip::Tip;
 
 constexpr std::array<PaletteTool, 10> tools = {{
     {EditorTool::Select, AppText::tool_select, AppText::tool_select_tip, "v", std::nullopt,
-     "icons/mouse-pointer-2.svg"},
+     "mouse-pointer-2"},
     {EditorTool::TrackSelectForward, AppText::tool_track_select, AppText::tool_track_select_tip,
-     "a", "Track Select Forward", "icons/arrow-right-from-line.svg"},
+     "a", "Track Select Forward", "arrow-right-from-line"},
     {EditorTool::RippleEdit, AppText::tool_ripple, AppText::tool_ripple_tip, "b", "Ripple Edit",
-     "icons/fold-horizontal.svg"},
+     "fold-horizontal"},
     {EditorTool::RollingEdit, AppText::tool_roll, AppText::tool_roll_tip, "n", "Rolling Edit",
-     "icons/arrow-left-right.svg"},
+     "arrow-left-right"},
     {EditorTool::RateStretch, AppText::tool_rate_stretch, AppText::tool_rate_stretch_tip, "r",
-     "Rate Stretch", "icons/gauge.svg"},
+     "Rate Stretch", "gauge"},
     {EditorTool::Razor, AppText::tool_razor, AppText::tool_razor_tip, "c", "Razor, Blade",
-     "icons/scissors.svg"},
-    {EditorTool::Slip, AppText::tool_slip, AppText::tool_slip_tip, "y", "Slip",
-     "icons/move-horizontal.svg"},
+     "scissors"},
+    {EditorTool::Slip, AppText::tool_slip, AppText::tool_slip_tip, "y", "Slip", "move-horizontal"},
     {EditorTool::Slide, AppText::tool_slide, AppText::tool_slide_tip, "u", "Slide",
-     "icons/chevrons-left-right.svg"},
-    {EditorTool::Hand, AppText::tool_hand, AppText::tool_hand_tip, "h", std::nullopt,
-     "icons/hand.svg"},
-    {EditorTool::Type, AppText::tool_text, AppText::tool_text_tip, "t", "Type tool",
-     "icons/type.svg"},
+     "chevrons-left-right"},
+    {EditorTool::Hand, AppText::tool_hand, AppText::tool_hand_tip, "h", std::nullopt, "hand"},
+    {EditorTool::Type, AppText::tool_text, AppText::tool_text_tip, "t", "Type tool", "type"},
 }};
 
 std::string text(AppText key) {
@@ -111,7 +108,7 @@ pui::AnyElement sequence_button(EditorCx& cx) {
     for (const auto& sequence : *project.timeline.sequences)
         if (sequence->id == project.active) name = sequence->name;
     return ui::components::button::Button(pui::ElementId("sequence-button"), std::move(name))
-        .icon("icons/list-video.svg")
+        .icon("list-video")
         .tooltip(tip(AppText::panel_sequences, AppText::panel_sequences_tip))
         .render(cx.window, cx.app());
 }
@@ -144,30 +141,29 @@ std::vector<pui::AnyElement> render_tool_palette(EditorCx& cx) {
     controls.push_back(tool_selector(cx, advanced));
     controls.push_back(divider(colours));
     if (advanced) controls.push_back(sequence_button(cx));
-    controls.push_back(icon_toggle(cx, "snap", "icons/magnet.svg",
-                                   tip(AppText::snap, AppText::snap_tip, "s"), preferences.snap,
-                                   "vantor::ToggleSnap"));
+    controls.push_back(icon_toggle(cx, "snap", "magnet", tip(AppText::snap, AppText::snap_tip, "s"),
+                                   preferences.snap, "vantor::ToggleSnap"));
     if (advanced) {
-        controls.push_back(icon_toggle(cx, "linked", "icons/link.svg",
+        controls.push_back(icon_toggle(cx, "linked", "link",
                                        tip(AppText::linked_selection, AppText::linked_selection_tip,
                                            std::nullopt, "Linked Selection"),
                                        preferences.linked, "vantor::ToggleLinked"));
-        controls.push_back(icon_toggle(cx, "add-marker", "icons/bookmark.svg",
+        controls.push_back(icon_toggle(cx, "add-marker", "bookmark",
                                        tip(AppText::add_marker, AppText::add_marker_tip, "m"),
                                        std::nullopt, "vantor::AddMarker"));
-        controls.push_back(icon_toggle(cx, "add-video-track", "icons/plus.svg",
+        controls.push_back(icon_toggle(cx, "add-video-track", "plus",
                                        tip(AppText::add_video_track, AppText::add_video_track_tip),
                                        std::nullopt, "vantor::AddVideoTrack"));
     } else {
         controls.push_back(
-            labelled_button(cx, "split-here", "icons/scissors.svg", AppText::split_at_playhead,
+            labelled_button(cx, "split-here", "scissors", AppText::split_at_playhead,
                             tip(AppText::split_at_playhead, AppText::split_at_playhead_tip,
                                 "secondary-k", "Add Edit"),
                             "vantor::SplitAtPlayhead"));
     }
-    controls.push_back(labelled_button(
-        cx, "captions-button", "icons/captions.svg", AppText::captions_track,
-        tip(AppText::captions_track, AppText::captions_track_tip), "vantor::ShowCaptions"));
+    controls.push_back(labelled_button(cx, "captions-button", "captions", AppText::captions_track,
+                                       tip(AppText::captions_track, AppText::captions_track_tip),
+                                       "vantor::ShowCaptions"));
     return controls;
 }
 

@@ -1,8 +1,6 @@
 #pragma once
-// The regions of the editor window until the editor views take them over: the title bar's
-// content and the layout of the tab in view.
+// The title bar's content until the top bar view takes it over.
 
-#include "platform/ui/element.hpp"
 #include "ui/chrome/title_bar.hpp"
 #include "vantor_app/editor/editor_cx.hpp"
 
@@ -10,7 +8,5 @@ namespace vantor_app::editor {
 
 // The title bar with the compact menu strip.
 ui::chrome::TitleBar render_top_bar(EditorCx& cx);
-// The open tabs by name, the one in view marked, filling the row.
-platform::ui::AnyElement render_layout(EditorCx& cx);
 
 }  // namespace vantor_app::editor

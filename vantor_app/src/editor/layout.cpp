@@ -1,0 +1,227 @@
+#include "vantor_app/editor/layout.hpp"
+
+#include <string>
+#include <vector>
+
+#include "platform/ui/action.hpp"
+#include "platform/ui/div.hpp"
+#include "platform/ui/window.hpp"
+#include "ui/theme/colours.hpp"
+#include "ui/theme/fit_label.hpp"
+#include "ui/theme/type_style.hpp"
+#include "ui/widgets/icon_button.hpp"
+#include "ui/widgets/overflow.hpp"
+#include "ui/widgets/tab_strip.hpp"
+#include "ui/widgets/tour.hpp"
+#include "vantor_app/editor/open_tabs.hpp"
+#include "vantor_app/editor/timeline/area.hpp"
+#include "vantor_app/editor/tool_palette.hpp"
+#include "vantor_app/editor/unsaved.hpp"
+
+namespace vantor_app::editor {
+namespace {
+
+namespace pui = platform::ui;
+using ui::AppText;
+
+// Runs f(EditorCx&) on the editor behind the weak handle, in the window.
+template <class F>
+void on_editor(const pui::WeakEntity<Editor>& weak, pui::Window& window, pui::App& app, F&& f) {
+    (void)weak.update(app, [&](Editor& editor, pui::Context<Editor>& ecx) {
+        EditorCx cx(editor, window, ecx);
+        f(cx);
+    });
+}
+
+pui::AnyElement document_tabs(EditorCx& cx) {
+    std::vector<ui::components::tabs::Tab> tabs;
+    for (const OpenDocument& doc : cx.editor.tabs)
+        tabs.push_back(
+            {std::to_string(tabs.size()), doc.name, doc.edits.history.has_unsaved_changes()});
+    const auto weak = cx.cx.weak_entity();
+    return ui::components::tabs::TabStrip(pui::ElementId("doc-tabs"))
+        .tabs(std::move(tabs))
+        .selected(cx.editor.active_tab.value_or(0))
+        .on_select(
+            ui::components::tabs::tab_handler([weak](std::size_t i, pui::Window& w, pui::App& a) {
+                on_editor(weak, w, a, [i](EditorCx& ecx) { activate_tab(ecx, i); });
+            }))
+        .on_close(
+            ui::components::tabs::tab_handler([weak](std::size_t i, pui::Window& w, pui::App& a) {
+                on_editor(weak, w, a, [i](EditorCx& ecx) {
+                    if (i < ecx.editor.tabs.size())
+                        close_tab_asking(ecx, ecx.editor.tabs[i].document_id);
+                });
+            }))
+        .render(cx.window, cx.app());
+}
+
+// A column's content until its view exists.
+pui::AnyElement placeholder(const char* id) {
+    return pui::div().id(id).size_full();
+}
+
+pui::AnyElement zoom_button(EditorCx& cx, const char* id, const char* icon, AppText title,
+                            std::optional<AppText> description, const char* key,
+                            std::string_view action) {
+    ui::components::tooltip::Tip tip{std::string(ui::app_texts(title)), std::nullopt, key,
+                                     std::nullopt};
+    if (description) tip.description = std::string(ui::app_texts(*description));
+    return ui::widgets::IconButton(pui::ElementId(id), icon)
+        .tip(std::move(tip))
+        .on_click([action](const pui::ClickEvent&, pui::Window& window, pui::App&) {
+            if (auto a = pui::action_registry().build(action, "{}")) window.dispatch_action(**a);
+        })
+        .render(cx.window, cx.app());
+}
+
+pui::AnyElement tool_row(EditorCx& cx, const ui::ThemeColours& c) {
+    pui::Div hint =
+        ui::apply_type_style(pui::div(), ui::CAPTION)
+            .flex_1()
+            .min_w(pui::px(0))
+            .pl(6)
+            .flex_row()
+            .justify_end()
+            .text_color(c.text_secondary)
+            .child(ui::fit::FitLabel(pui::ElementId("tool-hint"),
+                                     std::string(ui::app_texts(tool_hint(cx.editor.tool))))
+                       .hide_below(80)
+                       .render(cx.window, cx.app()));
+    pui::AnyElement trailing =
+        pui::div()
+            .flex_1()
+            .min_w(pui::px(0))
+            .flex_row()
+            .gap(6)
+            .items_center()
+            .child(std::move(hint))
+            .child(zoom_button(cx, "zoom-out", "zoom-out", AppText::zoom_out, std::nullopt, "-",
+                               "vantor::ZoomOut"))
+            .child(zoom_button(cx, "zoom-fit", "maximize-2", AppText::zoom_to_fit,
+                               AppText::zoom_to_fit_tip, "\\", "vantor::ZoomFit"))
+            .child(zoom_button(cx, "zoom-in", "zoom-in", AppText::zoom_in, std::nullopt, "=",
+                               "vantor::ZoomIn"))
+            .into_element();
+    ui::components::overflow::OverflowRow row(pui::ElementId("tool-row"), 6, 110);
+    for (pui::AnyElement& control : render_tool_palette(cx))
+        row = std::move(row).item(std::move(control));
+    const auto weak = cx.cx.weak_entity();
+    row = std::move(row)
+              .align_start()
+              .trailing(std::move(trailing))
+              .panel_builder(
+                  pui::make_shared_fn<std::vector<pui::AnyElement>(pui::Window&, pui::App&)>(
+                      [weak](pui::Window& w, pui::App& a) {
+                          std::vector<pui::AnyElement> controls;
+                          on_editor(weak, w, a,
+                                    [&](EditorCx& ecx) { controls = render_tool_palette(ecx); });
+                          return controls;
+                      }));
+    return pui::div()
+        .relative_position()
+        .flex_row()
+        .h(pui::px(44))
+        .flex_shrink_0()
+        .px(12)
+        .items_center()
+        .bg(c.sunken)
+        .border_b(1)
+        .border_color(c.border)
+        .child(ui::components::tour::tour_anchor("tools"))
+        .child(std::move(row).render(cx.window, cx.app()))
+        .into_element();
+}
+
+}  // namespace
+
+ui::AppText tool_hint(EditorTool tool) {
+    switch (tool) {
+        case EditorTool::Select:
+            return AppText::hint_select;
+        case EditorTool::TrackSelectForward:
+            return AppText::hint_track_select;
+        case EditorTool::RippleEdit:
+        case EditorTool::RateStretch:
+            return AppText::hint_ripple;
+        case EditorTool::RollingEdit:
+            return AppText::hint_roll;
+        case EditorTool::Slip:
+        case EditorTool::Slide:
+            return AppText::hint_slip;
+        case EditorTool::Razor:
+            return AppText::hint_razor;
+        case EditorTool::Hand:
+            return AppText::hint_hand;
+        case EditorTool::Type:
+            break;
+    }
+    return AppText::hint_text;
+}
+
+pui::AnyElement render_layout(EditorCx& cx) {
+    const ui::ThemeColours& c = ui::theme_colours(cx.app());
+    pui::Div root = pui::div()
+                        .id("editor-layout")
+                        .flex_1()
+                        .min_w(pui::px(0))
+                        .h_full()
+                        .flex_col()
+                        .track_focus(cx.editor.editing_focus);
+    if (cx.editor.tabs.size() >= 2) root = std::move(root).child(document_tabs(cx));
+    pui::Div upper = pui::div()
+                         .flex_row()
+                         .items_center()
+                         .flex_grow(3)
+                         .flex_basis(pui::px(0))
+                         .min_h(pui::px(300))
+                         .border_b(1)
+                         .border_color(c.border)
+                         .child(pui::div()
+                                    .relative_position()
+                                    .w(pui::px(296))
+                                    .h_full()
+                                    .flex_shrink_0()
+                                    .bg(c.panel)
+                                    .border_r(1)
+                                    .border_color(c.border)
+                                    .child(ui::components::tour::tour_anchor("media"))
+                                    .child(placeholder("left-panel")))
+                         .child(pui::div()
+                                    .id("monitor-column")
+                                    .relative_position()
+                                    .flex_1()
+                                    .min_w(pui::px(0))
+                                    .h_full()
+                                    .flex_row()
+                                    .child(placeholder("viewer")))
+                         .child(pui::div()
+                                    .relative_position()
+                                    .w(pui::px(320))
+                                    .h_full()
+                                    .flex_shrink_0()
+                                    .bg(c.panel)
+                                    .border_l(1)
+                                    .border_color(c.border)
+                                    .child(ui::components::tour::tour_anchor("inspector"))
+                                    .child(placeholder("inspector")));
+    pui::Div lower = pui::div()
+                         .id("lower-area")
+                         .relative_position()
+                         .flex_col()
+                         .flex_grow(2)
+                         .flex_basis(pui::px(0))
+                         .min_h(pui::px(220))
+                         .max_h(pui::px(560))
+                         .bg(c.panel)
+                         .child(ui::components::tour::tour_anchor("timeline"))
+                         .child(tool_row(cx, c))
+                         .child(pui::div()
+                                    .id("timeline-holder")
+                                    .flex_1()
+                                    .min_h(pui::px(0))
+                                    .child(render_timeline_area(cx)));
+    return std::move(root).child(std::move(upper)).child(std::move(lower)).into_element();
+}
+
+}  // namespace vantor_app::editor

@@ -1,0 +1,146 @@
+#include "vantor_app/editor/timeline/area.hpp"
+
+#include <memory>
+
+#include "platform/ui/canvas.hpp"
+#include "platform/ui/div.hpp"
+#include "platform/ui/window.hpp"
+#include "ui/i18n/app_texts.hpp"
+#include "ui/theme/advanced_mode.hpp"
+#include "ui/theme/colours.hpp"
+#include "ui/theme/text_width.hpp"
+#include "vantor_app/editor/timeline/frame.hpp"
+#include "vantor_app/editor/timeline/paint.hpp"
+#include "vantor_app/editor/timeline/track_headers.hpp"
+
+namespace vantor_app::editor {
+namespace {
+
+namespace pui = platform::ui;
+using namespace timeline;
+
+// Until the document keeps a frame cache, tiles and stills are not at hand: no requests.
+class NoTiles final : public TileSource {
+  public:
+    std::optional<std::filesystem::path> path(std::uint64_t) override { return std::nullopt; }
+    std::shared_ptr<const pui::Image> tile(std::uint64_t, std::int32_t, std::int64_t) override {
+        return nullptr;
+    }
+    std::shared_ptr<const pui::Image> still(std::uint64_t) override { return nullptr; }
+};
+
+pui::Cursor tool_cursor(EditorTool tool) {
+    switch (tool) {
+        case EditorTool::Select:
+        case EditorTool::TrackSelectForward:
+            return pui::Cursor::Arrow;
+        case EditorTool::Razor:
+            return pui::Cursor::Crosshair;
+        case EditorTool::Hand:
+            return pui::Cursor::OpenHand;
+        case EditorTool::Type:
+            return pui::Cursor::IBeam;
+        default:
+            return pui::Cursor::ResizeLeftRight;
+    }
+}
+
+TimelineTexts texts() {
+    return {std::string(ui::app_texts(ui::AppText::clip_badge_backwards)),
+            std::string(ui::app_texts(ui::AppText::clip_badge_still)),
+            std::string(ui::app_texts(ui::AppText::media_missing_badge)),
+            std::string(ui::app_texts(ui::AppText::timeline_empty_hint))};
+}
+
+const document::Sequence* active_sequence(const document::Project& project) {
+    for (const auto& sequence : *project.timeline.sequences)
+        if (sequence->id == project.active) return sequence.get();
+    return nullptr;
+}
+
+// A canvas filling its parent that paints ops [from, to) of the frame.
+pui::AnyElement layer(std::shared_ptr<const TimelineFrame> frame, std::size_t from, std::size_t to,
+                      pui::Point shift) {
+    return pui::canvas([](pui::Bounds, pui::Window&, pui::App&) { return 0; },
+                       [frame, from, to, shift](pui::Bounds b, int&, pui::Window& w, pui::App&) {
+                           w.push_content_mask(b);
+                           paint_timeline_ops(std::span(frame->ops).subspan(from, to - from),
+                                              {b.origin.x - shift.x, b.origin.y - shift.y}, w);
+                           w.pop_content_mask();
+                       })
+        .absolute()
+        .left(pui::px(shift.x))
+        .top(pui::px(0))
+        .w(shift.x == 0 ? pui::relative(1) : pui::px(12))
+        .h(pui::relative(1))
+        .into_element();
+}
+
+}  // namespace
+
+pui::AnyElement render_timeline_area(EditorCx& cx) {
+    OpenDocument* doc = cx.editor.active_document();
+    const document::Sequence* sequence = doc ? active_sequence(doc->project()) : nullptr;
+    if (!sequence) return pui::div().into_element();
+
+    const auto bounds = cx.editor.timeline_bounds;
+    NoTiles tiles;
+    TimelineInput in;
+    in.sequence = sequence;
+    in.media = &doc->project().timeline.media;
+    in.show_captions =
+        cx.editor.workspace == EditorWorkspace::Captions || !sequence->captions->empty();
+    in.view = {doc->scroll, doc->zoom, doc->visible_width, doc->vertical_scroll,
+               doc->sequence_fitted};
+    if (bounds && *bounds) in.area = Point{(*bounds)->size.width, (*bounds)->size.height};
+    in.selection = doc->edits.selection;
+    in.missing_media = doc->missing_media;
+    in.playhead = doc->playhead;
+    in.snap_line = cx.editor.snap_indicator;
+    in.colours = view_colours(ui::theme_colours(cx.app()));
+    in.tiles = &tiles;
+    pui::Window& window = cx.window;
+    in.widths = {[&](std::string_view t) { return ui::measure_ui_text_width(t, window); },
+                 [&](std::string_view t) { return ui::measure_mono_width(t, window); }};
+    in.texts = texts();
+    auto frame = std::make_shared<const TimelineFrame>(build_frame(in));
+
+    doc->scroll = frame->view.scroll;
+    doc->zoom = frame->view.zoom;
+    doc->visible_width = frame->view.visible_width;
+    doc->vertical_scroll = frame->view.vertical_scroll;
+    doc->sequence_fitted = frame->view.fitted;
+
+    pui::Div root = pui::div()
+                        .id("timeline-area")
+                        .key_context("VantorArea")
+                        .track_focus(cx.editor.editing_focus)
+                        .relative_position()
+                        .size_full()
+                        .overflow_hidden()
+                        .cursor(tool_cursor(cx.editor.tool));
+    root = std::move(root).child(pui::canvas(
+                                     [bounds](pui::Bounds b, pui::Window& w, pui::App&) {
+                                         if (bounds && *bounds != b) {
+                                             *bounds = b;
+                                             w.refresh();
+                                         }
+                                         return 0;
+                                     },
+                                     [](pui::Bounds, int&, pui::Window&, pui::App&) {})
+                                     .size_full());
+    root = std::move(root).child(layer(frame, 0, frame->marks_from, {}));
+    root = std::move(root).child(layer(frame, frame->marks_from, frame->playhead_from, {}));
+    if (frame->playhead_x)
+        root = std::move(root).child(
+            layer(frame, frame->playhead_from, frame->ops.size(), {*frame->playhead_x - 6, 0}));
+    for (const TimelineLabel& label : frame->labels)
+        root = std::move(root).child(timeline_label_element(label, in.colours));
+    // The editor keeps no sound levels of its tracks yet: no meters.
+    return std::move(root)
+        .child(render_track_headers(cx, *sequence, frame->view.vertical_scroll, frame->rows,
+                                    ui::advanced_mode_enabled(cx.app()), {}))
+        .into_element();
+}
+
+}  // namespace vantor_app::editor

@@ -1,0 +1,146 @@
+// The editor layout from the element dump: the tabs, the rows' heights, the tool row with the
+// palette and the hint, the timeline area with its first fit, and the track headers.
+
+#include <gtest/gtest.h>
+
+#include "editor_window_fixture.hpp"
+#include "ui/theme/advanced_mode.hpp"
+#include "vantor_app/editor/layout.hpp"
+#include "vantor_app/editor/timeline/track_headers.hpp"
+
+namespace vantor_app::editor {
+namespace {
+
+using testing::dump_bounds;
+using testing::EditorWindow;
+using testing::small_project;
+
+TEST(EditorLayout, TabsOnlyWithTwoDocuments) {
+    EditorWindow w;
+    w.window->resize({1200, 800});
+    w.open(small_project("One"), "One");
+    w.window->settle();
+    EXPECT_FALSE(dump_bounds(w.window->dump(), "doc-tabs"));
+    w.open(small_project("Two"), "Two");
+    w.window->settle();
+    EXPECT_TRUE(dump_bounds(w.window->dump(), "doc-tabs"));
+}
+
+TEST(EditorLayout, UpperRowAndLowerAreaKeepTheirLimits) {
+    const struct {
+        float height;
+        double lower_min, lower_max;
+    } cases[] = {{500, 220, 220}, {2000, 560, 560}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.height);
+        EditorWindow w;
+        w.window->resize({1200, c.height});
+        w.open(small_project());
+        w.window->settle();
+        const auto lower = dump_bounds(w.window->dump(), "lower-area");
+        ASSERT_TRUE(lower);
+        EXPECT_GE((*lower)[3], c.lower_min);
+        EXPECT_LE((*lower)[3], c.lower_max);
+    }
+}
+
+TEST(EditorLayout, ToolRowHoldsThePaletteHintAndZoom) {
+    for (const bool advanced : {false, true}) {
+        SCOPED_TRACE(advanced);
+        EditorWindow w;
+        ui::set_advanced_mode(advanced, w.app());
+        w.window->resize({1400, 800});
+        w.open(small_project());
+        w.window->settle();
+        const auto& dump = w.window->dump();
+        for (const char* id : {"tools", "snap", "captions-button", "zoom-out",
+                               "zoom-fit", "zoom-in", "tool-hint"})
+            EXPECT_TRUE(dump_bounds(dump, id)) << id;
+        EXPECT_EQ(bool(dump_bounds(dump, "split-here")), !advanced);
+        EXPECT_EQ(bool(dump_bounds(dump, "add-video-track")), advanced);
+    }
+}
+
+TEST(EditorLayout, TheTimelineFitsItsFirstPaintedBounds) {
+    EditorWindow w;
+    w.window->resize({1200, 800});
+    w.open(small_project());
+    w.window->settle();
+    const auto area = dump_bounds(w.window->dump(), "timeline-area");
+    ASSERT_TRUE(area);
+    const Editor& editor = w.editor();
+    ASSERT_TRUE(*editor.timeline_bounds);
+    EXPECT_EQ((*editor.timeline_bounds)->size.width, (*area)[2]);
+    const OpenDocument& doc = editor.tabs[0];
+    EXPECT_TRUE(doc.sequence_fitted);
+    const double track_width = std::max((*area)[2] - 216, 50.0);
+    EXPECT_NEAR(doc.zoom, std::clamp(std::max(track_width, 100.0) / 31.5, 0.5, 2000.0), 1e-6);
+    EXPECT_EQ(doc.visible_width, float(track_width));
+}
+
+TEST(EditorLayout, TrackHeadersShowTagsAndNames) {
+    EditorWindow w;
+    ui::set_advanced_mode(true, w.app());
+    w.window->resize({1200, 900});
+    w.open(small_project());
+    w.window->settle();
+    const auto& dump = w.window->dump();
+    // The default tracks: V1 2, V2 3, A1 4 (speech), A2 5 (music).
+    for (const std::int64_t id : {2, 3, 4, 5}) {
+        EXPECT_TRUE(dump_bounds(dump, "track-head-" + std::to_string(id))) << id;
+        EXPECT_TRUE(dump_bounds(dump, "track-lock-" + std::to_string(id))) << id;
+    }
+    EXPECT_TRUE(dump_bounds(dump, "track-hide-2"));
+    EXPECT_TRUE(dump_bounds(dump, "track-mute-4"));
+    EXPECT_TRUE(dump_bounds(dump, "track-solo-5"));
+}
+
+TEST(TrackHeaders, TagsNamesAndMeters) {
+    const auto row = [](bool audio, std::uint64_t index) {
+        return TimelineRow{TimelineRowKind::Track, audio, index, 1, 0, 60};
+    };
+    const auto track = [](std::string name, document::TrackRole role) {
+        document::Track t = document::Track::create(1, document::TrackKind::Video, std::move(name));
+        t.role = role;
+        return t;
+    };
+    using R = document::TrackRole;
+    const struct {
+        TimelineRow row;
+        document::Track track;
+        const char* tag;
+        const char* name;
+    } cases[] = {
+        {row(false, 2), track("", R::None), "V3", "Above the video"},
+        {row(false, 0), track("", R::None), "V1", "Video"},
+        {row(false, 0), track("V1", R::None), "V1", "Video"},
+        {row(false, 1), track("B-roll", R::None), "V2", "B-roll"},
+        {row(true, 0), track("", R::Dialogue), "A1", "Speech"},
+        {row(true, 1), track("", R::None), "A2", "Sound"},
+        {row(true, 1), track("A2", R::Music), "A2", "Music"},
+        {row(true, 3), track("", R::Effects), "A4", "Sound effects"},
+        {row(true, 4), track("", R::Ambience), "A5", "Background sound"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(track_tag(c.row), c.tag);
+        EXPECT_EQ(track_header_name(c.track, c.row), c.name) << c.tag;
+    }
+    const struct {
+        float level;
+        std::optional<float> fill;
+    } meters[] = {{0.001f, std::nullopt}, {0.0f, std::nullopt},
+                  {0.1f, 2.0f / 3},       {0.75f, (20 * std::log10(0.75f) + 60) / 60},
+                  {1.0f, 1.0f},           {2.0f, 1.0f}};
+    for (const auto& m : meters) {
+        const auto fill = track_meter_fill(m.level);
+        ASSERT_EQ(fill.has_value(), m.fill.has_value()) << m.level;
+        if (fill) {
+            EXPECT_NEAR(*fill, *m.fill, 1e-6) << m.level;
+        }
+    }
+    EXPECT_NEAR(*track_meter_fill(0.1f) * 28, 18.67, 0.005);
+    EXPECT_GT(*track_meter_fill(0.71f), 0.95f);  // above -3 dB: the danger colour
+}
+
+}  // namespace
+}  // namespace vantor_app::editor
