@@ -304,6 +304,16 @@ TEST(DecodeHostile, DeclaredLengthsTakeNoMemory) {
     EXPECT_EQ(limited(over), "over a limit: too much audio to hold in memory");
     // within the limit as declared, yet only what the file holds is decoded and held
     EXPECT_EQ(limited(under), "decoded pcm_s16le 1x500 at 48000");
+
+    // the fuzzer's 224 bytes: after the sound, a LIST chunk declaring about 4 GB holding an INFO
+    // tag declaring 1.7 GB, which FFmpeg would allocate
+    Bytes tag = wav(1, 8000, 16000, {}, 64, 64);
+    for (const char c : std::string_view("LIST\xF0\xFF\xFF\xFFINFOINAM\x66\x66\x66\x66"))
+        tag.push_back(std::uint8_t(c));
+    tag.resize(tag.size() + 96, 'a');
+    ASSERT_EQ(tag.size(), 224u);
+    EXPECT_EQ(limited(write_fixture("huge-info-tag.wav", tag)),
+              "damaged audio data: a chunk runs past the end of the file");
 }
 
 }  // namespace

@@ -17,6 +17,7 @@ extern "C" {
 #include "decode/system_codec.hpp"
 #include "decode/track_format.hpp"
 #include "media/ffmpeg/input.hpp"
+#include "media/ffmpeg/wave_chunks.hpp"
 #include "media/media_file.hpp"
 
 namespace audio {
@@ -45,7 +46,13 @@ std::expected<void, AudioError> check_head(const media::MediaFile& file,
     auto got = file.read_at(0, head);
     if (!got) return std::unexpected(AudioError::io(got.error()));
     head.resize(*got);
-    return check_file_header(head, limits);
+    if (auto checked = check_file_header(head, limits); !checked) return checked;
+    const auto fits = media::ffmpeg::wave_chunks_fit(file);
+    if (!fits) return std::unexpected(AudioError::io(fits.error()));
+    if (!*fits)
+        return std::unexpected(AudioError::with_detail(AudioErrorKind::Damaged,
+                                                       std::string(media::ffmpeg::chunk_past_end)));
+    return {};
 }
 
 std::optional<std::uint32_t> declared_bits(const AVCodecParameters& parameters) {

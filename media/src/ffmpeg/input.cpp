@@ -10,6 +10,7 @@ extern "C" {
 #include <string>
 
 #include "base/utf8.hpp"
+#include "media/ffmpeg/wave_chunks.hpp"
 #include "media/ffmpeg_log.hpp"
 
 namespace media::ffmpeg {
@@ -45,6 +46,9 @@ std::expected<std::unique_ptr<Input>, base::MediaError> Input::open(
         return std::unexpected(base::MediaError::invalid("the file path is not valid Unicode"));
     auto file = MediaFile::open(path);
     if (!file) return std::unexpected(base::MediaError::io(file.error()));
+    const auto fits = wave_chunks_fit(*file);
+    if (!fits) return std::unexpected(base::MediaError::io(fits.error()));
+    if (!*fits) return std::unexpected(base::MediaError::damaged(std::string(chunk_past_end)));
     auto input = open(std::move(*file), path);
     if (!input) return std::unique_ptr<Input>();
     return std::move(*input);
