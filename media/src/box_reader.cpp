@@ -1,5 +1,6 @@
 #include "media/box_reader.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "box_walk.hpp"
@@ -251,7 +252,9 @@ class TrackReader {
             MEDIA_TRY(count, c.u32());
             if (count > limits_.max_samples)
                 return std::unexpected(MediaError::limit("too many samples"));
-            track_.sample_count = count;
+            // samples of one track never share bytes: no more than the file holds
+            track_.sample_count =
+                std::uint32_t(std::min<std::uint64_t>(count, file_.size() / constant));
             return {};
         }
         MEDIA_TRY(count, read_table_count(c, 4, limits_.max_samples));

@@ -67,11 +67,13 @@ std::vector<base::Time> keyframe_times(const BoxTrack& t) {
         total += e.count;
         if (total > 20000000) return {};
     }
+    // a table may declare more samples than the track holds
+    const std::uint64_t samples = std::min<std::uint64_t>(total, t.sample_count);
     std::vector<std::int64_t> times;
-    times.reserve(total);
+    times.reserve(samples);
     std::int64_t now = 0;
     for (const SampleRun& e : t.time_to_sample) {
-        for (std::uint32_t i = 0; i < e.count; ++i) {
+        for (std::uint32_t i = 0; i < e.count && times.size() < samples; ++i) {
             times.push_back(now);
             now = saturate(__int128{now} + e.delta);
         }

@@ -203,9 +203,54 @@ TEST(MovieBoxReader, KeyFramesWithoutSyncTableAreEverySample) {
     BoxTrack t;
     t.media_timescale = 25;
     t.time_to_sample = {{3, 1}};
+    t.sample_count = 3;
     EXPECT_EQ(keyframe_times(t), (std::vector<base::Time>{{0, 1}, {1, 25}, {2, 25}}));
     t.media_timescale = 0;
     EXPECT_TRUE(keyframe_times(t).empty());
+}
+
+TEST(MovieBoxReader, KeyFramesAreOnlyThoseOfSamplesTheFileHolds) {
+    // one time-to-sample entry of 20,000,000 samples in a file of a few hundred bytes
+    const auto movie = [](const Bytes& stsz) {
+        return box(
+            "moov",
+            {box("trak",
+                 {box("mdia", {mdhd(600, 0, 0), hdlr("vide"),
+                               box("minf", {box("stbl", {
+                                                            table("stts", 1,
+                                                                  {cat({u32(20000000), u32(20)})}),
+                                                            stsz,
+                                                        })})})})});
+    };
+    struct Case {
+        const char* name;
+        Bytes stsz;
+        std::uint64_t samples;  // 0: as many as the file has bytes
+    };
+    const Case cases[] = {
+        {"sample sizes of three samples",
+         box("stsz", {zeros(4), u32(0), u32(3), u32(10), u32(10), u32(10)}), 3},
+        {"20,000,000 samples of one byte", box("stsz", {zeros(4), u32(1), u32(20000000)}), 0},
+        {"20,000,000 samples of four bytes", box("stsz", {zeros(4), u32(4), u32(20000000)}), 0},
+        {"no sample sizes", {}, 0},
+    };
+    for (const Case& c : cases) {
+        const Bytes file = movie(c.stsz);
+        const auto read_back = read(file);
+        ASSERT_TRUE(read_back.has_value()) << c.name << ": " << read_back.error().debug();
+        const BoxTrack& t = read_back->tracks.at(0);
+        const std::uint32_t constant = t.constant_sample_size;
+        const std::uint64_t samples = c.samples != 0  ? c.samples
+                                      : constant != 0 ? file.size() / constant
+                                                      : 0;
+        EXPECT_EQ(t.sample_count, samples) << c.name;
+        const auto times = keyframe_times(t);
+        ASSERT_EQ(times.size(), samples) << c.name;
+        if (!times.empty()) {
+            EXPECT_EQ(times.back(), base::Time::normalize(std::int64_t(samples - 1) * 20, 600))
+                << c.name;
+        }
+    }
 }
 
 TEST(MovieBoxReader, RotationFromTheTrackMatrix) {

@@ -47,8 +47,8 @@ struct BoxTrack {
     FourCc handler{};                      // hdlr inside mdia
     std::array<std::int32_t, 9> matrix{};  // tkhd: a b u c d v x y w
     std::uint32_t constant_sample_size = 0;
-    std::uint32_t sample_count = 0;
-    FourCc sample_format{};  // first stsd entry
+    std::uint32_t sample_count = 0;  // stsz; with a constant size, at most what the file holds
+    FourCc sample_format{};          // first stsd entry
     std::uint32_t width = 0;
     std::uint32_t height = 0;
     std::uint32_t channels = 0;
@@ -70,7 +70,8 @@ std::expected<MovieBoxes, base::MediaError> read_movie_boxes(const std::filesyst
 VideoTrackInfo video_track_from_boxes(const BoxTrack& track);
 AudioTrackInfo audio_track_from_boxes(const BoxTrack& track);
 
-// Presentation times of the sync samples of a video track, ascending; empty when unknown.
+// Presentation times of the sync samples of a video track, ascending; empty when unknown. Only the
+// first `sample_count` samples of the time-to-sample table have times.
 std::vector<base::Time> keyframe_times(const BoxTrack& track);
 
 // Rotation from a track header matrix (16.16 values): 90, 180, 270 or 0.
