@@ -14,6 +14,7 @@
 
 #include <tbb/parallel_for.h>
 
+#include "base/json_scan.hpp"
 #include "base/utf8.hpp"
 
 namespace base {
@@ -587,18 +588,15 @@ class Parser {
                 continue;
             }
 #endif
-            // Otherwise a block byte by byte, escapes followed.
-            for (const std::size_t end = std::min(text_.size(), i + 64); i < end; ++i) {
-                const char c = text_[i];
-                if (in_string) {
-                    if (c == '\\')
-                        ++i;
-                    else if (c == '"')
-                        in_string = false;
-                } else if (c == '"') {
-                    in_string = true;
+            // Otherwise a block byte by byte, each string skipped whole.
+            for (const std::size_t end = std::min(text_.size(), i + 64); i < end;) {
+                if (in_string || text_[i] == '"') {
+                    i = json_string_end(text_, in_string ? i : i + 1);
+                    in_string = false;
                 } else if (step(i)) {
                     return places;
+                } else {
+                    ++i;
                 }
             }
             if (i - item_start > kSplitGroup) return {};

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/json_scan.hpp"
 #include "base/json_write.hpp"
 
 namespace base {
@@ -140,6 +141,25 @@ TEST(WriteJson, PrettyAndEscapes) {
     EXPECT_EQ(write_json(*v, JsonStyle::Pretty),
               "{\n  \"a\": [\n    1,\n    {\n      \"b\": \"\\u0001\x7f\"\n    }\n  ],\n"
               "  \"e\": [],\n  \"o\": {}\n}");
+}
+
+TEST(JsonScan, StringEnds) {
+    const struct {
+        std::string_view text;
+        std::size_t from;
+        std::size_t end;
+    } cases[] = {
+        {R"("abc",1)", 1, 5},
+        {R"("",1)", 1, 2},
+        {R"("a\"b",1)", 1, 6},     // an escaped quote
+        {R"("a\\",1)", 1, 5},      // an escaped backslash before the closing quote
+        {R"("a\\\"",1)", 1, 7},    // an escaped backslash, then an escaped quote
+        {R"(x"é\u00e9")", 2, 11},  // from the contents after an opening quote at 1
+        {R"("never closed)", 1, 13},
+        {R"("ends in a backslash\)", 1, 21},
+        {R"("a\)", 1, 3},
+    };
+    for (const auto& c : cases) EXPECT_EQ(json_string_end(c.text, c.from), c.end) << c.text;
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "interchange/timeline_limits.hpp"
 
+#include "base/json_scan.hpp"
+
 namespace interchange {
 
 base::MediaLimits timeline_limits(TimelineFormat format) {
@@ -23,16 +25,10 @@ base::MediaLimits timeline_limits(TimelineFormat format) {
 std::uint64_t json_value_bound(std::string_view text, std::uint64_t depth) {
     std::uint64_t values = 1;
     std::uint64_t open = 0;
-    bool in_string = false;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
-        if (in_string) {
-            if (c == '\\')
-                ++i;
-            else if (c == '"')
-                in_string = false;
-        } else if (c == '"') {
-            in_string = true;
+        if (c == '"') {
+            i = base::json_string_end(text, i + 1) - 1;
         } else if (c == '[' || c == '{') {
             if (++open > depth) break;
             if (c == '[') ++values;

@@ -289,6 +289,9 @@ TEST(Otio, HostileDocuments) {
     for (int i = 0; i < 17000000; ++i) values += ",0";
     EXPECT_EQ(read(p, values + "]"),
               std::unexpected(base::MediaError::limit("the file holds too many values")));
+    // what a string holds is no value, after an escaped quote too
+    EXPECT_EQ(read(p, "[\"\\\"" + std::string(17000000, ',') + "\"]"),
+              std::unexpected(base::MediaError::parse("not an OpenTimelineIO timeline")));
     EXPECT_EQ(read(p, "[1]"),
               std::unexpected(base::MediaError::parse("not an OpenTimelineIO timeline")));
     EXPECT_EQ(read(p, R"({"OTIO_SCHEMA": "SerializableCollection.1", "children": [1]})"),
