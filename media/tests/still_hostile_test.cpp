@@ -177,9 +177,15 @@ TEST_F(StillHostile, CutOffAndBrokenFilesAreDamaged) {
     Bytes bad_crc = make("crc.png", plasma);
     bad_crc[29] ^= 0xff;
     Bytes tiff_junk{'I', 'I', 42, 0, 8, 0, 0, 0, 0xff, 0xff, 1, 2, 3};
+    // after the pixels, a text chunk declaring 1.7 GB (libpng allocated that much to read it)
+    Bytes huge_text = make("text.png", plasma);
+    huge_text.resize(find(huge_text, "IEND") - 4);
+    for (const char c : std::string_view("\x69\x00\x00\x25tEXtComment\0a", 17))
+        huge_text.push_back(static_cast<std::uint8_t>(c));
     const std::vector<Case> cases{
         {"png cut in its pixels", cut(make("a.png", plasma), 0.6), PictureKind::Png},
         {"png with a bad header checksum", bad_crc, PictureKind::Png},
+        {"png with a chunk longer than the file", huge_text, PictureKind::Png},
         {"jpeg cut in its pixels", cut(make("a.jpg", plasma), 0.6), PictureKind::Jpeg},
         {"progressive jpeg cut", cut(make("p.jpg", plasma + " -interlace JPEG"), 0.6), PictureKind::Jpeg},
         {"tiff with a broken directory", tiff_junk, PictureKind::Tiff},

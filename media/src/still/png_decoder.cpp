@@ -3,6 +3,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <bit>
 #include <csetjmp>
 #include <cstdlib>
@@ -22,13 +23,24 @@ struct Input {
     bool out_of_memory = false;
 };
 
+// libpng allocates what a chunk declares before reading it, and what a compressed text or
+// profile inflates to; no chunk is longer than the file, and its rows are far smaller than this.
+// A larger block is refused, which libpng takes as a chunk it cannot read.
+png_alloc_size_t largest_block(const Input& input) {
+    return std::max<png_alloc_size_t>(input.bytes.size(), png_alloc_size_t{64} << 20);
+}
+
 png_voidp on_malloc(png_structp png, png_alloc_size_t size) {
+    auto* input = static_cast<Input*>(png_get_mem_ptr(png));
+    if (size > largest_block(*input)) return nullptr;
     void* p = std::malloc(size);
-    if (p == nullptr) static_cast<Input*>(png_get_mem_ptr(png))->out_of_memory = true;
+    if (p == nullptr) input->out_of_memory = true;
     return p;
 }
 
-void on_free(png_structp, png_voidp p) { std::free(p); }
+void on_free(png_structp, png_voidp p) {
+    std::free(p);
+}
 
 void on_error(png_structp png, png_const_charp message) {
     static_cast<Input*>(png_get_error_ptr(png))->message = message;
@@ -49,17 +61,19 @@ std::vector<std::uint8_t> block(const png_byte* data, std::size_t size) {
 }
 
 class PngDecoder final : public ImageDecoder {
-public:
+  public:
     explicit PngDecoder(std::span<const std::uint8_t> bytes) { input_.bytes = bytes; }
     ~PngDecoder() override { png_destroy_read_struct(&png_, &info_, nullptr); }
 
     // Reads the chunks ahead of the pixels and sets up the transforms.
     std::expected<void, CodecError> open() {
-        png_ = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, &input_, on_error, on_warning, &input_,
-                                        on_malloc, on_free);
-        if (png_ == nullptr) return std::unexpected(CodecError{CodecFailure::Limits, "out of memory"});
+        png_ = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, &input_, on_error, on_warning,
+                                        &input_, on_malloc, on_free);
+        if (png_ == nullptr)
+            return std::unexpected(CodecError{CodecFailure::Limits, "out of memory"});
         info_ = png_create_info_struct(png_);
-        if (info_ == nullptr) return std::unexpected(CodecError{CodecFailure::Limits, "out of memory"});
+        if (info_ == nullptr)
+            return std::unexpected(CodecError{CodecFailure::Limits, "out of memory"});
         if (setjmp(png_jmpbuf(png_))) return std::unexpected(failure());
         png_set_read_fn(png_, &input_, on_read);
         // The size limits are ours to test, with our own messages; libpng keeps only the format's.
@@ -122,7 +136,8 @@ public:
             samples);
         if (setjmp(png_jmpbuf(png_))) return std::unexpected(failure());
         png_set_expand(png_);
-        if (header_.colour >= ColourType::L16 && std::endian::native == std::endian::little) png_set_swap(png_);
+        if (header_.colour >= ColourType::L16 && std::endian::native == std::endian::little)
+            png_set_swap(png_);
         png_set_interlace_handling(png_);
         png_read_update_info(png_, info_);
         if (png_get_rowbytes(png_, info_) != row_samples * info.bytes_per_sample)
@@ -132,9 +147,10 @@ public:
         return samples;
     }
 
-private:
+  private:
     CodecError failure() const {
-        return {input_.out_of_memory ? CodecFailure::Limits : CodecFailure::Decoding, input_.message};
+        return {input_.out_of_memory ? CodecFailure::Limits : CodecFailure::Decoding,
+                input_.message};
     }
 
     Input input_;
