@@ -5,7 +5,6 @@
 #include <optional>
 #include <string>
 
-#include "document/project.hpp"
 #include "interchange/edl.hpp"
 #include "interchange/fcpxml.hpp"
 #include "interchange/otio.hpp"
@@ -13,20 +12,13 @@
 #include "interchange/timeline_limits.hpp"
 #include "interchange/xmeml.hpp"
 #include "support/fuzz_check.hpp"
+#include "support/new_project.hpp"
 
 namespace {
 
 using interchange::TimelineFormat;
 
 constexpr TimelineFormat kFormat = TimelineFormat::LUMORA_FUZZ_TIMELINE;
-
-document::Project new_project() {
-    document::VideoFormat video;
-    video.width = 1920;
-    video.height = 1080;
-    video.rate = {25, 1};
-    return document::Project::with_sequence("Main", video);
-}
 
 std::expected<interchange::TimelineRead, base::MediaError> read(document::Project& project,
                                                                 std::string_view text) {
@@ -66,7 +58,7 @@ std::expected<interchange::TimelineText, base::MediaError> write(const document:
 // Reads a text into a new project and writes the sequence read: the text, or nothing when the
 // read or the write refuses.
 std::optional<std::string> read_and_write(std::string_view text, bool must_read) {
-    document::Project project = new_project();
+    document::Project project = fuzz::new_project();
     const auto read_back = read(project, text);
     if (!read_back) {
         // A list with no event is no EDL, so a sequence without clips does not come back.

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "document/project.hpp"
 #include "interchange/fcpxml.hpp"
 #include "interchange/timeline_limits.hpp"
 #include "interchange/xmeml.hpp"
 #include "support/fuzz_check.hpp"
+#include "support/new_project.hpp"
 
 namespace {
 
@@ -64,14 +64,6 @@ bool nests_deeper(std::string_view text, std::uint64_t limit) {
     return false;
 }
 
-document::Project new_project() {
-    document::VideoFormat video;
-    video.width = 1920;
-    video.height = 1080;
-    video.rate = {25, 1};
-    return document::Project::with_sequence("Main", video);
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -93,11 +85,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const bool deep = nests_deeper(text, limit);
     const auto too_deep = base::MediaError::limit("the XML nests too deeply");
-    document::Project first = new_project();
+    document::Project first = fuzz::new_project();
     const auto as_fcpxml = interchange::read_fcpxml(first, text, fcpxml);
     fuzz::check(deep == (!as_fcpxml && as_fcpxml.error() == too_deep),
                 "FCPXML is refused as too deep exactly when it nests too deeply");
-    document::Project second = new_project();
+    document::Project second = fuzz::new_project();
     const auto as_xmeml = interchange::read_xmeml(second, text, xmeml);
     fuzz::check(deep == (!as_xmeml && as_xmeml.error() == too_deep),
                 "Final Cut Pro 7 XML is refused as too deep exactly when it nests too deeply");
