@@ -17,12 +17,22 @@
 
 namespace {
 
+// Whether a caption's text holds one of `characters`, or "{\" (an override's start): a text
+// that holds it once read (its markup removed, as "{<i></i>\" is) is written so, escaping having
+// no form for it, and reading it again drops an override from there.
+bool holds(const std::vector<document::Caption>& captions, std::string_view characters) {
+    return std::ranges::any_of(captions, [&](const document::Caption& c) {
+        return c.text.find_first_of(characters) != std::string::npos ||
+               c.text.find("{\\") != std::string::npos;
+    });
+}
+
 #ifdef LUMORA_FUZZ_CAPTIONS_WEBVTT
 constexpr auto read_captions = interchange::read_webvtt;
 constexpr auto write_captions = interchange::write_webvtt;
 
-bool written_as_read(const std::vector<document::Caption>&) {
-    return true;
+bool written_as_read(const std::vector<document::Caption>& captions) {
+    return !holds(captions, "");
 }
 #else
 constexpr auto read_captions = interchange::read_subtitles;
@@ -31,10 +41,7 @@ constexpr auto write_captions = interchange::write_subrip;
 // SubRip is written unescaped, so a text that holds markup or an entity once its own markup
 // and entities were read does not come back as it was.
 bool written_as_read(const std::vector<document::Caption>& captions) {
-    return std::ranges::none_of(captions, [](const document::Caption& c) {
-        return c.text.find_first_of("<&") != std::string::npos ||
-               c.text.find("{\\") != std::string::npos;
-    });
+    return !holds(captions, "<&");
 }
 #endif
 
