@@ -1019,6 +1019,7 @@ enum class AppText : std::uint16_t {
     learn_volume_step4,
     learn_volume_step5,
     learn_volume_tip,
+    interface_mode_tip,
 };
 
 // The messages with a count.
