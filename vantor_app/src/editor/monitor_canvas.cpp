@@ -13,9 +13,10 @@ std::optional<std::string> no_gpu_reason(
 
 MonitorCanvas create_monitor_canvas(gpu_view::FrameView view,
                                     const std::expected<gpu::GpuDevice, gpu::GpuError>& device) {
-    MonitorCanvas monitor{
-        std::make_unique<canvas::surface::GpuCanvas<gpu_view::FrameView>>(std::move(view)),
-        no_gpu_reason(device)};
+    MonitorCanvas monitor;
+    monitor.canvas =
+        std::make_unique<canvas::surface::GpuCanvas<gpu_view::FrameView>>(std::move(view));
+    monitor.no_gpu_reason = no_gpu_reason(device);
     if (monitor.no_gpu_reason)
         base::log_record(spdlog::level::warn, "canvas::surface",
                          "canvas: no GPU, nothing to draw: " + *monitor.no_gpu_reason);

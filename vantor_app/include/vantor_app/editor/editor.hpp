@@ -27,6 +27,7 @@
 #include "platform/ui/element.hpp"
 #include "platform/ui/focus.hpp"
 #include "platform/ui/geometry.hpp"
+#include "platform/ui/image.hpp"
 #include "platform/ui/list.hpp"
 #include "platform/ui/subscription.hpp"
 #include "platform/ui/task.hpp"
@@ -198,6 +199,12 @@ class Editor {
     std::uint64_t monitor_frame_request_count = 0;
     std::optional<double> loudness_reading;
     std::pair<float, float> peak_levels{0, 0};
+    // The viewer's picture of the latest frame when it paints frames itself, with the frame's
+    // generation.
+    std::optional<std::pair<std::uint64_t, std::shared_ptr<const platform::ui::Image>>>
+        fallback_frame;
+    // When the frames of the last second of playback were shown.
+    std::vector<audio::Instant> shown_frame_times;
 
     // Child views and focus.
     platform::ui::FocusHandle root_focus;

@@ -8,7 +8,9 @@
 #include <string>
 
 #include "canvas/surface/gpu_canvas.hpp"
+#include "canvas/surface/surface_refresh.hpp"
 #include "gpu/device.hpp"
+#include "platform/ui/geometry.hpp"
 #include "vantor_app/editor/gpu_view/frame_view.hpp"
 
 namespace vantor_app::editor {
@@ -17,6 +19,13 @@ struct MonitorCanvas {
     std::unique_ptr<canvas::surface::GpuCanvas<gpu_view::FrameView>> canvas;
     // Set when there is no device to draw with.
     std::optional<std::string> no_gpu_reason;
+    // The view, viewport and device state that each render's refresh carries on.
+    canvas::surface::SurfaceRefresh refresh;
+    // The canvas element's last laid-out bounds, written by the viewer's prepaint.
+    std::shared_ptr<std::optional<platform::ui::Bounds>> bounds =
+        std::make_shared<std::optional<platform::ui::Bounds>>();
+    // The GPU draws even on a device that only reads back, which otherwise counts as none.
+    bool force_gpu = false;
 };
 
 // Why the device cannot draw: the device error's text, or "graphics device lost" for a device
