@@ -4,11 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-
 #include "editor_window_fixture.hpp"
-#include "platform/ui/renderer.hpp"
+#include "golden_picture.hpp"
 #include "shell/preference_updates.hpp"
 #include "ui/theme/appearance.hpp"
 #include "vantor_app/editor/startup.hpp"
@@ -19,19 +16,6 @@ namespace {
 namespace pui = platform::ui;
 using testing::EditorWindow;
 using testing::small_project;
-
-void expect_golden(const pui::TestWindow& window, const std::string& name, float scale = 1) {
-    const auto path = std::filesystem::path(LUMORA_TEST_DATA) / "goldens" / (name + ".png");
-    const pui::Pixmap pixels = window.render(scale);
-    if (std::getenv("LUMORA_UPDATE_GOLDENS")) {
-        ASSERT_TRUE(pui::write_png(pixels, path));
-    }
-    auto golden = pui::read_png(path);
-    ASSERT_TRUE(golden) << golden.error();
-    const pui::PixmapDifference d = pui::compare(pixels, *golden, 2);
-    EXPECT_TRUE(pui::matches_golden(pixels, *golden))
-        << name << ": " << d.differing << " pixels differ, by up to " << int(d.largest);
-}
 
 enum class Shot { Empty, Tab, Help, RecoveryQuestion };
 
@@ -69,8 +53,9 @@ TEST(EditorGoldens, TheWindowInLightAndDark) {
             stage(w, s.shot);
             w.test.run_until_parked();
             w.window->settle();
-            expect_golden(*w.window, std::string(s.name) +
-                                         (appearance == ui::Appearance::Dark ? "-dark" : "-light"));
+            vantor_app::testing::expect_golden(
+                *w.window,
+                std::string(s.name) + (appearance == ui::Appearance::Dark ? "-dark" : "-light"));
         }
     }
 }
@@ -87,11 +72,12 @@ TEST(EditorGoldens, TheStartScreensGoalAndSizeCards) {
             w.window->resize({1100, 820});
             w.test.run_until_parked();
             w.window->settle();
-            expect_golden(*w.window,
-                          std::string("start-cards-") +
-                              (appearance == ui::Appearance::Dark ? "dark" : "light") +
-                              (scale == 2 ? "@2x" : ""),
-                          scale);
+            vantor_app::testing::expect_golden(
+                *w.window,
+                std::string("start-cards-") +
+                    (appearance == ui::Appearance::Dark ? "dark" : "light") +
+                    (scale == 2 ? "@2x" : ""),
+                scale);
         }
     }
 }

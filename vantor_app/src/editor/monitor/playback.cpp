@@ -19,11 +19,6 @@ constexpr std::uint32_t device_less_rate = 48000;
 constexpr std::uint64_t device_less_block = 1024;
 constexpr Time still_length{5};
 
-const document::Sequence* sequence_in_view(const document::Project& project) {
-    const auto index = document::edit::active_index(project);
-    return index ? (*project.timeline.sequences)[*index].get() : nullptr;
-}
-
 // The output exists once its engine does; the record alone only carries the tick.
 bool has_output(const Editor& editor) {
     return editor.playback_sound && editor.playback_sound->engine;
@@ -93,6 +88,12 @@ pui::Task<> monitor_sound_task(pui::AsyncApp async, EditorWindowGlobal target,
 
 }  // namespace
 
+const document::Sequence* sequence_in_view(const OpenDocument& tab) {
+    const document::Project& project = tab.project();
+    const auto index = document::edit::active_index(project);
+    return index ? (*project.timeline.sequences)[*index].get() : nullptr;
+}
+
 bool source_shown(const OpenDocument& tab) {
     return tab.source_shown && tab.source.has_value();
 }
@@ -112,7 +113,7 @@ std::optional<std::pair<Time, Time>> play_range(const Editor& editor) {
         return std::pair{loop && source.in ? *source.in : Time{},
                          loop && source.out ? *source.out : length};
     }
-    const document::Sequence* sequence = sequence_in_view(project);
+    const document::Sequence* sequence = sequence_in_view(*tab);
     if (!sequence) return std::nullopt;
     if (loop && sequence->in_out)
         return std::pair{sequence->in_out->start, sequence->in_out->end()};
@@ -132,7 +133,7 @@ Time clock_position(const audio::PlaybackState& state, audio::Instant now) {
 std::optional<LoadKey> current_sound_key(const Editor& editor) {
     const OpenDocument* tab = editor.active_document();
     if (!tab) return std::nullopt;
-    const document::Sequence* sequence = sequence_in_view(tab->project());
+    const document::Sequence* sequence = sequence_in_view(*tab);
     if (!sequence) return std::nullopt;
     return LoadKey{.revision = tab->revision(),
                    .document = tab->document_id,

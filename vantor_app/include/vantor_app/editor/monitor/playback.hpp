@@ -30,6 +30,9 @@ struct PlaybackSoundServices {
 // The source monitor counts as shown with its flag set and a source loaded.
 bool source_shown(const OpenDocument& tab);
 
+// The sequence in view of the tab's current step; null when there is none.
+const document::Sequence* sequence_in_view(const OpenDocument& tab);
+
 // Where playback runs: the source media from 0 (or its In with loop) to its length (or its Out
 // with loop; 5 s for a still picture), else the sequence in view from 0 to its length (or its
 // In and Out range with loop). None without a tab, media item or sequence.

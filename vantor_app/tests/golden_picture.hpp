@@ -1,0 +1,31 @@
+#pragma once
+// A test window's picture against its golden under tests/data/goldens; with
+// LUMORA_UPDATE_GOLDENS set it writes the golden first.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "platform/ui/renderer.hpp"
+#include "platform/ui/test_window.hpp"
+
+namespace vantor_app::testing {
+
+inline void expect_golden(const platform::ui::TestWindow& window, const std::string& name,
+                          float scale = 1) {
+    namespace pui = platform::ui;
+    const auto path = std::filesystem::path(LUMORA_TEST_DATA) / "goldens" / (name + ".png");
+    const pui::Pixmap pixels = window.render(scale);
+    if (std::getenv("LUMORA_UPDATE_GOLDENS")) {
+        ASSERT_TRUE(pui::write_png(pixels, path));
+    }
+    auto golden = pui::read_png(path);
+    ASSERT_TRUE(golden) << golden.error();
+    const pui::PixmapDifference d = pui::compare(pixels, *golden, 2);
+    EXPECT_TRUE(pui::matches_golden(pixels, *golden))
+        << name << ": " << d.differing << " pixels differ, by up to " << int(d.largest);
+}
+
+}  // namespace vantor_app::testing

@@ -1,0 +1,268 @@
+// The monitor viewer: the frame's image and its cache, the empty state, the timecodes, the
+// controls by mode, and pictures of its states in light and dark at 1x and 2x.
+
+#include <gtest/gtest.h>
+
+
+#include "editor_window_fixture.hpp"
+#include "golden_picture.hpp"
+#include "platform/ui/div.hpp"
+#include "project_builder.hpp"
+#include "ui/theme/advanced_mode.hpp"
+#include "ui/theme/appearance.hpp"
+#include "vantor_app/editor/monitor/controls.hpp"
+#include "vantor_app/editor/monitor/playback.hpp"
+#include "vantor_app/editor/monitor/viewer.hpp"
+
+namespace vantor_app::editor::monitor {
+namespace {
+
+namespace pui = platform::ui;
+using base::Time;
+using testing::EditorWindow;
+
+// A window whose root is the viewer of the editor.
+struct ViewerHost {
+    pui::WeakEntity<Editor> editor;
+    pui::AnyElement render(pui::Window& window, pui::Context<ViewerHost>& cx) {
+        auto element = editor.update(cx, [&](Editor& e, pui::Context<Editor>& ecx) {
+            EditorCx ex(e, window, ecx);
+            return render_viewer(ex);
+        });
+        return element ? std::move(*element) : pui::div().into_element();
+    }
+};
+
+pui::TestWindow open_viewer(EditorWindow& w, pui::Size size) {
+    pui::TestWindow window = pui::open_test_window<ViewerHost>(
+        w.test, pui::WindowOptions{}, [&](pui::Window&, pui::App& a) {
+            return a.new_entity<ViewerHost>(
+                [&](pui::Context<ViewerHost>&) { return ViewerHost{w.global().editor}; });
+        });
+    window.resize(size);
+    return window;
+}
+
+// Whether the last frame holds an element whose own id is `id`.
+bool shows(const base::JsonValue& node, std::string_view id) {
+    const base::JsonObject* object = node.as_object();
+    if (!object) return false;
+    if (const base::JsonValue* own = object->find("id"); own && own->as_string()) {
+        const std::string& global = *own->as_string();
+        if (global == id || global.ends_with("/" + std::string(id))) return true;
+    }
+    if (const base::JsonValue* children = object->find("children"))
+        for (const base::JsonValue& child : *children->as_array())
+            if (shows(child, id)) return true;
+    return false;
+}
+
+// A 320 x 180 picture: a horizontal ramp of red over a vertical one of blue, a white frame.
+std::shared_ptr<const std::vector<std::uint8_t>> test_picture(std::uint32_t w, std::uint32_t h) {
+    auto bytes = std::make_shared<std::vector<std::uint8_t>>(std::size_t(w) * h * 4);
+    for (std::uint32_t y = 0; y < h; ++y)
+        for (std::uint32_t x = 0; x < w; ++x) {
+            std::uint8_t* p = bytes->data() + (std::size_t(y) * w + x) * 4;
+            const bool edge = x < 4 || y < 4 || x >= w - 4 || y >= h - 4;
+            p[0] = edge ? 255 : std::uint8_t(255 * y / h);
+            p[1] = edge ? 255 : 40;
+            p[2] = edge ? 255 : std::uint8_t(255 * x / w);
+            p[3] = 255;
+        }
+    return bytes;
+}
+
+document::Project ten_seconds() {
+    ai::testing::ProjectBuilder builder;
+    builder.add(2, 1000, Time{0}, Time{10});
+    return builder.build();
+}
+
+TEST(MonitorViewer, TheFrameBecomesAnImageOncePerGeneration) {
+    EditorWindow w;
+    w.run([](EditorCx& cx) {
+        Editor& editor = cx.editor;
+        EXPECT_FALSE(fallback_image(editor, std::nullopt));
+        editor.frame_view.present(test_picture(32, 18), 32, 18);
+        const auto first = fallback_image(editor, editor.frame_view.presented());
+        ASSERT_TRUE(first);
+        EXPECT_EQ(first->width(), 32u);
+        EXPECT_EQ(fallback_image(editor, editor.frame_view.presented()), first)
+            << "the same generation makes no new image";
+        editor.frame_view.present(test_picture(32, 18), 32, 18);
+        EXPECT_NE(fallback_image(editor, editor.frame_view.presented()), first);
+    });
+    const auto short_buffer = std::make_shared<std::vector<std::uint8_t>>(10, 200);
+    const auto blank =
+        frame_image({.bgra = short_buffer, .width = 4, .height = 3, .generation = 1});
+    ASSERT_TRUE(blank);
+    EXPECT_EQ(blank->width(), 4u);
+    EXPECT_EQ(blank->height(), 3u);
+    const auto zero = frame_image({.bgra = short_buffer, .width = 0, .height = 3, .generation = 1});
+    ASSERT_TRUE(zero);
+    EXPECT_EQ(zero->width(), 1u) << "a zero side counts as 1";
+}
+
+TEST(MonitorViewer, TheEmptyStateNeedsAllFourConditions) {
+    EditorWindow w;
+    w.run([](EditorCx& cx) { EXPECT_FALSE(viewer_is_empty(cx.editor, false)) << "no tab"; });
+    w.open(testing::small_project());
+    w.run([](EditorCx& cx) {
+        EXPECT_TRUE(viewer_is_empty(cx.editor, false)) << "an empty sequence";
+        EXPECT_FALSE(viewer_is_empty(cx.editor, true)) << "a frame";
+        OpenDocument& tab = *cx.editor.active_document();
+        tab.source = SourceView{.media = 9, .in = {}, .out = {}, .position = {}};
+        tab.source_shown = true;
+        EXPECT_FALSE(viewer_is_empty(cx.editor, false)) << "the source shown";
+    });
+    w.open(ten_seconds());
+    w.run([](EditorCx& cx) { EXPECT_FALSE(viewer_is_empty(cx.editor, false)) << "ten seconds"; });
+}
+
+TEST(MonitorViewer, TimecodesCountTheMonitorInViewAtTheSequenceRate) {
+    EditorWindow w;
+    w.run([](EditorCx& cx) { EXPECT_FALSE(viewer_times(cx.editor)); });
+    w.open(testing::small_project());
+    w.run([](EditorCx& cx) {
+        const auto times = viewer_times(cx.editor);
+        ASSERT_TRUE(times);
+        EXPECT_EQ(times->position, "00:00:00:00");
+        EXPECT_EQ(times->total, "00:00:00:00");
+    });
+    w.open(ten_seconds());
+    w.run([](EditorCx& cx) {
+        OpenDocument& tab = *cx.editor.active_document();
+        tab.playhead = Time{81, 2};
+        EXPECT_EQ(viewer_times(cx.editor)->position, "00:00:40:15");
+        EXPECT_EQ(viewer_times(cx.editor)->total, "00:00:10:00");
+        tab.source = SourceView{.media = 100, .in = {}, .out = {}, .position = Time{1}};
+        tab.source_shown = true;
+        EXPECT_EQ(viewer_times(cx.editor)->position, "00:00:01:00");
+        EXPECT_EQ(viewer_times(cx.editor)->total, "00:10:00:00");
+        tab.source->media = 5;
+        EXPECT_EQ(viewer_times(cx.editor)->total, "00:00:00:00") << "the source is gone";
+    });
+}
+
+TEST(MonitorViewer, TheControlsFollowTheModeAndTheInterface) {
+    struct Case {
+        const char* name;
+        bool advanced;
+        bool source_loaded;
+        bool source_shown;
+        std::vector<std::string> ids;
+    };
+    const Case cases[] = {
+        {"simple program", false, false, false, {"fps", "master-meter"}},
+        {"simple with a source", false, true, false, {"fps", "monitor-which", "master-meter"}},
+        {"advanced program",
+         true,
+         false,
+         false,
+         {"fps", "mark-in", "mark-out", "lift", "extract", "export-frame", "safe-areas",
+          "master-meter"}},
+        {"simple source",
+         false,
+         true,
+         true,
+         {"fps", "monitor-which", "source-scrub", "src-in", "src-out", "src-insert",
+          "src-overwrite", "master-meter"}},
+        {"advanced source",
+         true,
+         true,
+         true,
+         {"fps", "monitor-which", "source-scrub", "src-in", "src-out", "src-insert",
+          "src-overwrite", "master-meter"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditorWindow w;
+        ui::set_advanced_mode(c.advanced, w.app());
+        w.open(ten_seconds());
+        w.run([&](EditorCx& cx) {
+            OpenDocument& tab = *cx.editor.active_document();
+            if (c.source_loaded)
+                tab.source = SourceView{.media = 100, .in = {}, .out = {}, .position = {}};
+            tab.source_shown = c.source_shown;
+        });
+        pui::TestWindow viewer = open_viewer(w, {1400, 500});
+        viewer.settle();
+        for (const std::string& id : c.ids) EXPECT_TRUE(shows(viewer.dump(), id)) << id;
+        for (const char* absent : {"mark-in", "monitor-which", "src-in"}) {
+            if (std::ranges::find(c.ids, absent) == c.ids.end()) {
+                EXPECT_FALSE(shows(viewer.dump(), absent)) << absent;
+            }
+        }
+    }
+}
+
+TEST(MonitorViewer, ChoosingTheTimelineStopsTheSourceFirst) {
+    EditorWindow w;
+    w.open(ten_seconds());
+    w.run([](EditorCx& cx) {
+        OpenDocument& tab = *cx.editor.active_document();
+        tab.source = SourceView{.media = 100, .in = {}, .out = {}, .position = {}};
+        tab.source_shown = true;
+        start_playback(cx, 2.0);
+        ASSERT_TRUE(cx.editor.playing());
+        select_monitor(cx, false);
+        EXPECT_FALSE(cx.editor.playing());
+        EXPECT_FALSE(cx.editor.active_document()->source_shown);
+    });
+}
+
+enum class Shot { Empty, Frame, Playing, Guides, Source };
+
+void stage(EditorWindow& w, Shot shot) {
+    ui::set_advanced_mode(shot == Shot::Guides, w.app());
+    w.open(shot == Shot::Empty ? testing::small_project() : ten_seconds());
+    w.run([shot](EditorCx& cx) {
+        Editor& editor = cx.editor;
+        OpenDocument& tab = *editor.active_document();
+        if (shot != Shot::Empty) editor.frame_view.present(test_picture(320, 180), 320, 180);
+        tab.playhead = Time{3};
+        if (shot == Shot::Playing) {
+            editor.loop = true;
+            start_playback(cx, 2.0);
+            editor.playback_sound->master_left = 1.0f;
+            editor.playback_sound->master_right = 0.5f;
+        }
+        if (shot == Shot::Guides) editor.safe_areas = true;
+        if (shot == Shot::Source) {
+            tab.source = SourceView{.media = 100, .in = {}, .out = {}, .position = Time{12}};
+            tab.source_shown = true;
+        }
+    });
+}
+
+TEST(MonitorViewer, PicturesOfTheViewerInLightAndDark) {
+    const struct {
+        Shot shot;
+        const char* name;
+    } shots[] = {{Shot::Empty, "viewer-empty"},
+                 {Shot::Frame, "viewer-frame"},
+                 {Shot::Playing, "viewer-playing"},
+                 {Shot::Guides, "viewer-guides"},
+                 {Shot::Source, "viewer-source"}};
+    for (const auto& s : shots) {
+        for (const ui::Appearance appearance : {ui::Appearance::Light, ui::Appearance::Dark}) {
+            EditorWindow w({}, true);
+            ui::set_appearance(appearance, w.app());
+            stage(w, s.shot);
+            pui::TestWindow viewer = open_viewer(w, {824, 540});
+            w.test.run_until_parked();
+            viewer.settle();
+            const std::string name =
+                std::string(s.name) + (appearance == ui::Appearance::Dark ? "-dark" : "-light");
+            vantor_app::testing::expect_golden(viewer, name);
+            if (s.shot == Shot::Frame) {
+                viewer.set_scale(2);
+                viewer.settle();
+                vantor_app::testing::expect_golden(viewer, name + "-2x", 2);
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace vantor_app::editor::monitor
