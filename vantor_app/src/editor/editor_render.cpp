@@ -12,10 +12,10 @@
 #include "vantor_app/editor/document_commands.hpp"
 #include "vantor_app/editor/editor.hpp"
 #include "vantor_app/editor/editor_cx.hpp"
-#include "vantor_app/editor/editor_layout.hpp"
 #include "vantor_app/editor/keymap.hpp"
 #include "vantor_app/editor/layout.hpp"
 #include "vantor_app/editor/startup.hpp"
+#include "vantor_app/editor/top_bar.hpp"
 
 namespace vantor_app::editor {
 
