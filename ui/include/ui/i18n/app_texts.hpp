@@ -1020,6 +1020,7 @@ enum class AppText : std::uint16_t {
     learn_volume_step5,
     learn_volume_tip,
     interface_mode_tip,
+    colour_mark_tip,
 };
 
 // The messages with a count.
