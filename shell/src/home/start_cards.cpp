@@ -115,13 +115,14 @@ pui::Div activatable(pui::ElementId id, const std::string& focus_key,
         .on_click(std::move(action));
 }
 
-pui::AnyElement start_nav_item(const std::string& label, const std::string& icon,
-                               std::optional<std::size_t> badge, bool selected,
+pui::AnyElement start_nav_item(const std::string& id, const std::string& label,
+                               const std::string& icon, std::optional<std::size_t> badge,
+                               std::optional<bool> page_selected,
                                pui::Listener<pui::ClickEvent> on_choose, pui::Window& window,
                                pui::App& app) {
     const ui::ThemeColours& c = ui::theme_colours(app);
     const auto& theme = platform::kit::Theme::global(app);
-    const std::string id = "nav-" + label;
+    const bool selected = page_selected.value_or(false);
     pui::Div row = ui::apply_type_style(activatable(id, id, std::move(on_choose), window, app),
                                         selected ? kNavLabelSelected : kNavLabel)
                        .h(pui::px(36))
@@ -130,8 +131,8 @@ pui::AnyElement start_nav_item(const std::string& label, const std::string& icon
                        .items_center()
                        .gap(10)
                        .rounded(6)
-                       .text_color(c.text)
-                       .selected(selected);
+                       .text_color(c.text);
+    if (page_selected) row = std::move(row).selected(selected);
     if (selected) {
         row = std::move(row)
                   .bg(theme.colour(platform::kit::ThemeKey::SidebarAccentBackground))
@@ -149,7 +150,7 @@ pui::AnyElement start_nav_item(const std::string& label, const std::string& icon
                        .path(icon)
                        .size(pui::px(16))
                        .flex_shrink_0()
-                       .color(selected ? c.text : c.text_secondary))
+                       .color(page_selected == false ? c.text_secondary : c.text))
             .child(
                 pui::div().flex_grow().min_w(pui::px(0)).child(ui::fit::FitLabel("label", label)));
     if (badge) {

@@ -256,8 +256,9 @@ pui::AnyElement StartScreen::render(pui::Window& window, pui::Context<StartScree
     // The navigation column.
     const auto nav_item = [&](StartPage index, StartText label, const char* icon,
                               std::optional<std::size_t> badge) {
+        const std::string shown = text(label);
         return start_nav_item(
-            text(label), icon, badge, page == index && !searching,
+            "nav-" + shown, shown, icon, badge, page == index && !searching,
             listener<pui::ClickEvent>(
                 weak, [index](StartScreen& s, const pui::ClickEvent&, pui::Window& win,
                               pui::Context<StartScreen>& sc) { s.set_page(index, win, sc); }),
@@ -309,33 +310,15 @@ pui::AnyElement StartScreen::render(pui::Window& window, pui::Context<StartScree
     if (learn_panel && learn_panel->has_guides(cx))
         nav = std::move(nav).child(nav_item(StartPage::Learn, StartText::nav_learn,
                                             "icons/graduation-cap.svg", std::nullopt));
-    nav =
-        std::move(nav)
-            .child(pui::div().flex_grow())
-            .child(
-                ui::apply_type_style(activatable(
-                                         "nav-settings", "nav-settings",
-                                         [](const pui::ClickEvent&, pui::Window&, pui::App& a) {
-                                             settings::open_settings_window(a);
-                                         },
-                                         window, cx),
-                                     ui::BODY_MEDIUM)
-                    .h(pui::px(36))
-                    .px(8)
-                    .flex_row()
-                    .items_center()
-                    .gap(10)
-                    .rounded(6)
-                    .text_color(c.text)
-                    .hover([bg = c.hover_fill](pui::Style s) {
-                        s.background = pui::Background{bg, {}};
-                        return s;
-                    })
-                    .child(pui::svg().path("icons/settings.svg").size(pui::px(16)).flex_shrink_0())
-                    .child(pui::div()
-                               .flex_grow()
-                               .min_w(pui::px(0))
-                               .child(ui::fit::FitLabel("label", text(StartText::nav_settings)))));
+    nav = std::move(nav)
+              .child(pui::div().flex_grow())
+              .child(start_nav_item(
+                  "nav-settings", text(StartText::nav_settings), "icons/settings.svg", std::nullopt,
+                  std::nullopt,
+                  [](const pui::ClickEvent&, pui::Window&, pui::App& a) {
+                      settings::open_settings_window(a);
+                  },
+                  window, cx));
 
     // The header.
     std::optional<pui::AnyElement> header;

@@ -34,9 +34,13 @@ platform::ui::Div activatable(platform::ui::ElementId id, const std::string& foc
                               platform::ui::Listener<platform::ui::ClickEvent> action,
                               platform::ui::Window& window, platform::ui::App& app);
 
-// A navigation item, id "nav-" and the label; `on_choose` runs on activation.
-platform::ui::AnyElement start_nav_item(const std::string& label, const std::string& icon,
-                                        std::optional<std::size_t> badge, bool selected,
+// A navigation item with the element id `id`; `on_choose` runs on activation. A page's item
+// (`page_selected` set) is selected while its page shows and draws its icon in the secondary
+// text colour otherwise; an action's item (none) is never selected and draws its icon in the
+// text colour.
+platform::ui::AnyElement start_nav_item(const std::string& id, const std::string& label,
+                                        const std::string& icon, std::optional<std::size_t> badge,
+                                        std::optional<bool> page_selected,
                                         platform::ui::Listener<platform::ui::ClickEvent> on_choose,
                                         platform::ui::Window& window, platform::ui::App& app);
 
