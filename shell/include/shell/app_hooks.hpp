@@ -17,6 +17,7 @@
 #include "platform/ui/fn.hpp"
 #include "platform/ui/image.hpp"
 #include "shell/home/start_entries.hpp"
+#include "shell/learn/learn_guide.hpp"
 
 namespace platform::ui {
 class App;
@@ -63,6 +64,14 @@ class DocumentApp {
     virtual std::optional<std::string> custom_size_label() const { return std::nullopt; }
     virtual std::vector<home::StartEntry> templates() const { return {}; }
     virtual std::vector<home::SampleProject> samples() const { return {}; }
+    // The learn guides in catalogue order, their texts in the interface language.
+    virtual std::vector<learn::LearnGuide> guides() const { return {}; }
+    // What the article shows in place of the guide's picture; none keeps the picture.
+    virtual std::optional<platform::ui::AnyElement> guide_illustration(std::string_view,
+                                                                       platform::ui::Window&,
+                                                                       platform::ui::App&) {
+        return std::nullopt;
+    }
     // The file extensions it opens, without dots.
     virtual std::vector<std::string> openable_extensions() const { return {}; }
     // The recent files, most recent first.
