@@ -19,21 +19,6 @@ namespace {
 
 namespace wt = ui::widgets::testing;
 
-// A picture of `w` × `h` whose colours run from `from` to `to` across it.
-pui::Pixmap gradient(std::uint32_t w, std::uint32_t h, std::array<int, 3> from,
-                     std::array<int, 3> to) {
-    pui::Pixmap p{w, h, std::vector<std::uint8_t>(std::size_t(w) * h * 4)};
-    for (std::uint32_t y = 0; y < h; ++y) {
-        for (std::uint32_t x = 0; x < w; ++x) {
-            const float t = float(x + y) / float(w + h);
-            std::uint8_t* px = &p.bgra[(std::size_t(y) * w + x) * 4];
-            for (int k = 0; k < 3; ++k) px[2 - k] = std::uint8_t(from[k] + (to[k] - from[k]) * t);
-            px[3] = 255;
-        }
-    }
-    return p;
-}
-
 std::optional<std::vector<std::uint8_t>> picture_beside(const fs::path& path) {
     const std::string bytes = base::test::read_file(path.string() + ".png");
     if (bytes.empty()) return std::nullopt;
@@ -72,12 +57,6 @@ struct GoldenScreen {
         }
     }
 };
-
-std::vector<std::uint8_t> png_bytes(const pui::Pixmap& picture, const fs::path& scratch) {
-    EXPECT_TRUE(pui::write_png(picture, scratch));
-    const std::string text = base::test::read_file(scratch);
-    return {text.begin(), text.end()};
-}
 
 void shoot(const pui::TestWindow& window, const std::string& name) {
     wt::expect_golden(window, name, 1);

@@ -2,6 +2,7 @@
 // The start screen's tests: a document application whose offers the test sets and whose
 // requests it records, hooks around it, and a window whose kit Root holds the screen.
 
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -11,6 +12,7 @@
 
 #include "base/testing/scratch_dir.hpp"
 #include "platform/kit/components/root.hpp"
+#include "platform/ui/renderer.hpp"
 #include "shell/app.hpp"
 #include "shell/app_hooks.hpp"
 #include "shell/home/start_screen.hpp"
@@ -41,6 +43,7 @@ struct FakeDocumentApp final : DocumentApp {
     StartAction custom;
     std::optional<std::string> custom_label;
     std::vector<SampleProject> sample_list;
+    std::vector<learn::LearnGuide> guide_list;
     std::vector<fs::path> recent;
     std::vector<ToolGroup> tools;
     ThumbnailLoader loader = nullptr;
@@ -60,6 +63,7 @@ struct FakeDocumentApp final : DocumentApp {
     std::optional<std::string> custom_size_label() const override { return custom_label; }
     std::vector<StartEntry> templates() const override { return template_list; }
     std::vector<SampleProject> samples() const override { return sample_list; }
+    std::vector<learn::LearnGuide> guides() const override { return guide_list; }
     std::vector<fs::path> recent_files(pui::App&) const override { return recent; }
     void forget_recent_file(const fs::path& path, pui::App&) override { forgotten.push_back(path); }
     void open_files(std::vector<fs::path> paths, pui::Window&, pui::App&) override {
@@ -115,6 +119,28 @@ struct StartHooks final : AppHooks {
         return {};
     }
 };
+
+// A picture of `w` × `h` whose colours run from `from` to `to` across it.
+inline pui::Pixmap gradient(std::uint32_t w, std::uint32_t h, std::array<int, 3> from,
+                            std::array<int, 3> to) {
+    pui::Pixmap p{w, h, std::vector<std::uint8_t>(std::size_t(w) * h * 4)};
+    for (std::uint32_t y = 0; y < h; ++y) {
+        for (std::uint32_t x = 0; x < w; ++x) {
+            const float t = float(x + y) / float(w + h);
+            std::uint8_t* px = &p.bgra[(std::size_t(y) * w + x) * 4];
+            for (int k = 0; k < 3; ++k) px[2 - k] = std::uint8_t(from[k] + (to[k] - from[k]) * t);
+            px[3] = 255;
+        }
+    }
+    return p;
+}
+
+// The PNG file of `picture`, written through `scratch`.
+inline std::vector<std::uint8_t> png_bytes(const pui::Pixmap& picture, const fs::path& scratch) {
+    EXPECT_TRUE(pui::write_png(picture, scratch));
+    const std::string text = base::test::read_file(scratch);
+    return {text.begin(), text.end()};
+}
 
 // A scratch home and data folder for one test.
 class ScratchHome {

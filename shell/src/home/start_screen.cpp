@@ -102,6 +102,28 @@ std::string StartScreen::query(pui::App& app) const {
     return std::string(base::trim_white_space(app.read(search_input).text()));
 }
 
+void StartScreen::set_learn_panel(std::shared_ptr<LearnPanelSeam> panel,
+                                  pui::Context<StartScreen>& cx) {
+    learn_panel = std::move(panel);
+    learn_subscription.reset();
+    if (!learn_panel) return;
+    learn_open_guide = learn_panel->open_guide(cx);
+    learn_subscription = learn_panel->observe(
+        [weak = cx.weak_entity()](pui::App& app) {
+            (void)weak.update(app, [](StartScreen& s, pui::Context<StartScreen>& sc) {
+                if (!s.learn_panel) return;
+                auto open = s.learn_panel->open_guide(sc);
+                if (open != s.learn_open_guide) {
+                    s.learn_open_guide = std::move(open);
+                    s.scroll.scroll_to_top();
+                }
+                sc.notify();
+            });
+        },
+        cx);
+    cx.notify();
+}
+
 bool StartScreen::shows_learn_page(pui::App& app) const {
     return page == StartPage::Learn && learn_panel && query(app).empty();
 }

@@ -1,5 +1,7 @@
 #include "shell/home/start_texts.hpp"
 
+#include <array>
+
 namespace shell::home {
 namespace {
 
@@ -253,11 +255,78 @@ constexpr ui::Message start_rows[]{
       "L'exemple n'a pas pu être copié : {error}", "No se pudo copiar el ejemplo: {error}",
       "A mintafájlt nem sikerült lemásolni: {error}", "Ukážku sa nepodarilo skopírovať: {error}",
       "Exemplul nu a putut fi copiat: {error}"}},
+    {learn_read, {"Read", "Gelesen", "Lu", "Leída", "Elolvasva", "Prečítané", "Citit"}},
+    {learn_good_to_know,
+     {"Good to know", "Gut zu wissen", "Bon à savoir", "Conviene saber", "Jó tudni", "Dobré vedieť",
+      "Bine de știut"}},
+    {learn_no_match,
+     {"No guide matches that word.", "Keine Anleitung passt zu diesem Wort.",
+      "Aucun guide ne correspond à ce mot.", "Ninguna guía coincide con esa palabra.",
+      "Egyik útmutató sem illik erre a szóra.", "Tomuto slovu nezodpovedá žiadny návod.",
+      "Niciun ghid nu se potrivește cu acest cuvânt."}},
+    {learn_no_match_hint,
+     {"Try another word, or clear the search to see every guide.",
+      "Versuchen Sie ein anderes Wort, oder leeren Sie die Suche, um alle Anleitungen zu sehen.",
+      "Essayez un autre mot, ou effacez la recherche pour voir tous les guides.",
+      "Prueba otra palabra o borra la búsqueda para ver todas las guías.",
+      "Próbáljon másik szót, vagy törölje a keresést, és minden útmutató látszik.",
+      "Skús iné slovo alebo vymaž hľadanie a uvidíš všetky návody.",
+      "Încercați alt cuvânt sau ștergeți căutarea ca să vedeți toate ghidurile."}},
+    {learn_start_here,
+     {"Start here", "Hier beginnen", "Pour commencer", "Empieza aquí", "Kezdje itt", "Začni tu",
+      "Începeți aici"}},
+    {learn_read_count,
+     {"{done} of {all} read", "{done} von {all} gelesen", "{done} sur {all} lus",
+      "{done} de {all} leídas", "{done}/{all} elolvasva", "Prečítané: {done} z {all}",
+      "{done} din {all} citite"}},
+    {learn_all_guides,
+     {"All guides", "Alle Anleitungen", "Tous les guides", "Todas las guías", "Összes útmutató",
+      "Všetky návody", "Toate ghidurile"}},
+    {learn_position,
+     {"Guide {n} of {all}", "Anleitung {n} von {all}", "Guide {n} sur {all}", "Guía {n} de {all}",
+      "Útmutató: {n}/{all}", "Návod {n} z {all}", "Ghidul {n} din {all}"}},
+    {learn_show_me,
+     {"Show me", "Zeig es mir", "Montrez-moi", "Muéstramelo", "Mutassa meg", "Ukáž mi to",
+      "Arată-mi"}},
+    {learn_show_me_hint,
+     {"Opens a file to practise on and shows where to begin.",
+      "Öffnet eine Übungsdatei und zeigt, wo Sie anfangen.",
+      "Ouvre un fichier d’entraînement et montre par où commencer.",
+      "Abre un archivo de práctica y te muestra por dónde empezar.",
+      "Megnyit egy gyakorlófájlt, és megmutatja, hol kezdjen.",
+      "Otvorí cvičný súbor a ukáže, kde začať.",
+      "Deschide un fișier de exersat și vă arată de unde să începeți."}},
+    {learn_previous,
+     {"Previous", "Zurück", "Précédent", "Anterior", "Előző", "Predchádzajúci", "Anterior"}},
+    {learn_next, {"Next", "Weiter", "Suivant", "Siguiente", "Következő", "Ďalší", "Următorul"}},
 };
-static_assert(ui::rows_in_key_order(start_rows, sample_copy_failed));
+static_assert(ui::rows_in_key_order(start_rows, learn_next));
+
+constexpr std::array<ui::PluralForms, ui::language_count> forms(
+    ui::PluralForms en, ui::PluralForms de, ui::PluralForms fr, ui::PluralForms es,
+    ui::PluralForms hu, ui::PluralForms sk, ui::PluralForms ro) {
+    return {en, de, fr, es, hu, sk, ro};
+}
+
+constexpr ui::PluralMessage start_plural_rows[]{
+    {StartPlural::learn_min_read,
+     forms({"{n} min read", "{n} min read", "{n} min read"},
+           {"{n} Min. Lesezeit", "{n} Min. Lesezeit", "{n} Min. Lesezeit"},
+           {"{n} min de lecture", "{n} min de lecture", "{n} min de lecture"},
+           {"{n} min de lectura", "{n} min de lectura", "{n} min de lectura"},
+           {"{n} perc olvasás", "{n} perc olvasás", "{n} perc olvasás"},
+           {"{n} min čítania", "{n} min čítania", "{n} min čítania"},
+           {"{n} min de citit", "{n} min de citit", "{n} min de citit"})},
+    {StartPlural::learn_steps,
+     forms({"{n} step", "{n} steps", "{n} steps"}, {"{n} Schritt", "{n} Schritte", "{n} Schritte"},
+           {"{n} étape", "{n} étapes", "{n} étapes"}, {"{n} paso", "{n} pasos", "{n} pasos"},
+           {"{n} lépés", "{n} lépés", "{n} lépés"}, {"{n} krok", "{n} kroky", "{n} krokov"},
+           {"{n} pas", "{n} pași", "{n} de pași"})},
+};
+static_assert(ui::rows_in_key_order(start_plural_rows, StartPlural::learn_steps));
 
 }  // namespace
 
-constinit const StartTexts start_texts{{"start", start_rows}};
+constinit const StartTexts start_texts{{"start", start_rows, start_plural_rows}};
 
 }  // namespace shell::home

@@ -21,6 +21,7 @@
 #include "platform/kit/components/text_input.hpp"
 #include "platform/ui/div.hpp"
 #include "platform/ui/element.hpp"
+#include "platform/ui/fn.hpp"
 #include "platform/ui/scroll.hpp"
 #include "platform/ui/subscription.hpp"
 #include "platform/ui/window.hpp"
@@ -33,8 +34,8 @@ namespace shell::home::view {
 
 enum class StartPage : std::uint8_t { Home = 0, Templates = 1, Samples = 2, Learn = 3 };
 
-// The learn panel as the Learn page shows it. The panel itself comes with the learn guides;
-// until then the Learn page and its navigation item stay away.
+// The learn panel as the Learn page shows it (shell::learn::start_screen_panel); without one
+// the Learn page and its navigation item stay away.
 class LearnPanelSeam {
   public:
     virtual ~LearnPanelSeam() = default;
@@ -42,6 +43,11 @@ class LearnPanelSeam {
     virtual bool has_guides(platform::ui::App& app) const = 0;
     // Whether the panel shows a guide's article (the page has no header then).
     virtual bool shows_article(platform::ui::App& app) const = 0;
+    // The id of the guide the panel has open.
+    virtual std::optional<std::string> open_guide(platform::ui::App& app) const = 0;
+    // Runs `changed` after each notify of the panel, while the subscription lives.
+    virtual platform::ui::Subscription observe(platform::ui::Fn<void(platform::ui::App&)> changed,
+                                               platform::ui::App& app) = 0;
     // The panel's search input, shown in the Learn header.
     virtual platform::ui::Entity<platform::kit::TextInputState> search_input() const = 0;
     // The width the panel lays its list out in, told without notifying it.
@@ -57,7 +63,10 @@ class StartScreen {
     static platform::ui::Entity<StartScreen> create(platform::ui::Window& window,
                                                     platform::ui::App& app);
 
-    void set_learn_panel(std::shared_ptr<LearnPanelSeam> panel) { learn_panel = std::move(panel); }
+    // Shows `panel` on the Learn page, redrawing with it and scrolling to the top when the
+    // guide it has open changes.
+    void set_learn_panel(std::shared_ptr<LearnPanelSeam> panel,
+                         platform::ui::Context<StartScreen>& cx);
     // Whether the Learn page is in view (the editor's side panel then stays away).
     bool shows_learn_page(platform::ui::App& app) const;
 
@@ -112,6 +121,9 @@ class StartScreen {
     std::map<std::filesystem::path, RecentThumbnail> thumbnail_images;
     std::map<std::string, std::shared_ptr<const platform::ui::Image>> sample_pictures;
     std::shared_ptr<LearnPanelSeam> learn_panel;
+    // The panel's open guide as last seen, and the subscription that watches it.
+    std::optional<std::string> learn_open_guide;
+    std::optional<platform::ui::Subscription> learn_subscription;
     platform::ui::Entity<ui::components::tour::Tour> tour;
     std::vector<platform::ui::Subscription> subscriptions;
 

@@ -1,6 +1,6 @@
 #pragma once
 // The start screen's texts: its frame and pages, the search and the recent files, the welcome
-// sheet and the first-run tour, and the sample copy's failure.
+// sheet and the first-run tour, the sample copy's failure, and the learn panel and article.
 
 #include <cstdint>
 
@@ -62,10 +62,28 @@ enum class StartText : std::uint16_t {
     tour_search_title,
     tour_search_text,
     sample_copy_failed,  // {error}
+    learn_read,
+    learn_good_to_know,
+    learn_no_match,
+    learn_no_match_hint,
+    learn_start_here,
+    learn_read_count,  // {done} {all}
+    learn_all_guides,
+    learn_position,  // {n} {all}
+    learn_show_me,
+    learn_show_me_hint,
+    learn_previous,
+    learn_next,
+};
+
+// The messages with a count.
+enum class StartPlural : std::uint8_t {
+    learn_min_read,
+    learn_steps,
 };
 
 // Catalog "start".
-using StartTexts = ui::TextCatalog<StartText>;
+using StartTexts = ui::TextCatalog<StartText, StartPlural>;
 extern const StartTexts start_texts;
 
 }  // namespace shell::home
