@@ -1,0 +1,96 @@
+#include "vantor_app/learn/guide_demo.hpp"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <chrono>
+
+#include "base/log.hpp"
+#include "shell/app_hooks.hpp"
+#include "shell/home/sample_copy.hpp"
+#include "vantor_app/editor/coach_mark.hpp"
+#include "vantor_app/editor/continuations.hpp"
+#include "vantor_app/editor/editor.hpp"
+
+namespace vantor_app::learn {
+
+namespace pui = platform::ui;
+
+namespace {
+
+constexpr auto kCheckEvery = std::chrono::milliseconds(50);
+constexpr int kChecks = 100;
+
+}  // namespace
+
+pui::Task<> guide_demo_task(DemoWait wait, pui::AsyncApp app) {
+    for (int check = 1; check <= kChecks; ++check) {
+        co_await app.timer(kCheckEvery);
+        const auto count = app.update([&](pui::App& a) { return wait.open_projects(a); });
+        if (!count || !*count) co_return;
+        if (**count > wait.before || check == kChecks) break;
+    }
+    (void)app.update([&](pui::App& a) { wait.start_mark(a); });
+}
+
+void open_sample_project(const GuideDemo& demo, pui::Window& window, pui::App& app) {
+    const auto target = editor::editor_window_global(app);
+    if (!target) return;
+    const auto editor = target->editor.upgrade();
+    if (!editor) return;
+    const std::size_t before = app.read(*editor).tabs.size();
+
+    const auto opener = shell::app_hooks(app)->document_opener();
+    std::optional<shell::home::SampleProject> sample;
+    if (opener) {
+        for (shell::home::SampleProject& s : opener->samples()) {
+            if (s.id == demo.sample) {
+                sample = std::move(s);
+                break;
+            }
+        }
+    }
+    if (sample) {
+        shell::home::copy_sample_project(*sample, window, app);
+    } else {
+        base::log_record(spdlog::level::warn, "shell::learn",
+                         fmt::format("no sample {}", demo.sample));
+    }
+
+    DemoWait wait;
+    wait.before = before;
+    wait.open_projects = [weak = target->editor,
+                          window = target->window](pui::App& a) -> std::optional<std::size_t> {
+        const auto alive = weak.upgrade();
+        const auto open = a.windows();
+        if (!alive || std::find(open.begin(), open.end(), window) == open.end())
+            return std::nullopt;
+        return a.read(*alive).tabs.size();
+    };
+    wait.start_mark = [demo, target](pui::App& a) {
+        editor::defer_to_editor_window(
+            a, target,
+            [demo](editor::EditorCx& cx) {
+                editor::start_tour(
+                    cx, {nullptr,
+                         [demo](ui::UiLanguage language) {
+                             return std::pair{
+                                 std::string(ui::app_texts.text(demo.hint_title, language)),
+                                 std::string(ui::app_texts.text(demo.hint_text, language))};
+                         },
+                         std::string(demo.target)});
+            },
+            "guide demo");
+    };
+    app.spawn([wait = std::move(wait)](pui::AsyncApp async) mutable {
+           return guide_demo_task(std::move(wait), std::move(async));
+       })
+        .detach();
+}
+
+shell::learn::GuideAction guide_action(const GuideDemo& demo) {
+    return std::make_shared<const std::function<void(pui::Window&, pui::App&)>>(
+        [demo](pui::Window& window, pui::App& app) { open_sample_project(demo, window, app); });
+}
+
+}  // namespace vantor_app::learn
