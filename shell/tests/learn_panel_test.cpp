@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <sstream>
 
 #include "base/testing/command_run.hpp"
@@ -227,6 +229,22 @@ TEST(LearnArticle, TheFooterFollowsTheContentWidth) {
         const auto next = wt::bounds_of(window, "learn-next");
         EXPECT_EQ(previous[1] == next[1], side_by_side) << width;
     }
+}
+
+TEST(LearnArticle, ShowMeRunsTheDemoAndTheArticleStays) {
+    LearnHarness h;
+    auto runs = std::make_shared<int>(0);
+    (*h.guides)[2].try_it = std::make_shared<const std::function<void(pui::Window&, pui::App&)>>(
+        [runs](pui::Window&, pui::App&) { ++*runs; });
+    auto window = h.open(348);
+    h.open_guide(window, "cut");
+    ASSERT_TRUE(wt::has_node(window, "learn-show-me"));
+    wt::click(window, "learn-show-me");
+    h.start.settle(window);
+    EXPECT_EQ(*runs, 1);
+    EXPECT_TRUE(wt::has_node(window, "learn-article"));
+    h.open_guide(window, "play");
+    EXPECT_FALSE(wt::has_node(window, "learn-show-me"));
 }
 
 TEST(LearnArticle, BackKeysAndNoPictureBox) {
