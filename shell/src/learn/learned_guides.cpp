@@ -9,6 +9,7 @@
 #include "base/atomic_write.hpp"
 #include "base/file_read.hpp"
 #include "base/json_parse.hpp"
+#include "base/json_write.hpp"
 #include "base/log.hpp"
 #include "platform/sys/data_folder.hpp"
 #include "shell/data_folder.hpp"
@@ -22,41 +23,6 @@ constexpr std::string_view kFileName = "learned.json";
 constexpr std::string_view kLogTarget = "shell::learn";
 // Far more than thirteen ids need; a larger file is not ours.
 constexpr std::uint64_t kFileLimit = 1 << 20;
-
-void append_json_string(std::string& out, std::string_view text) {
-    out += '"';
-    for (const char c : text) {
-        switch (c) {
-            case '"':
-                out += "\\\"";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\b':
-                out += "\\b";
-                break;
-            case '\f':
-                out += "\\f";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            default:
-                if (static_cast<unsigned char>(c) < 0x20)
-                    out += fmt::format("\\u{:04x}", static_cast<unsigned char>(c));
-                else
-                    out += c;
-        }
-    }
-    out += '"';
-}
 
 void warn(std::string_view text) {
     base::log_record(spdlog::level::warn, kLogTarget, text);
@@ -92,7 +58,7 @@ std::string learned_guides_text(const LearnedSet& ids) {
     std::string out = "[";
     for (std::size_t i = 0; i < sorted.size(); ++i) {
         out += i == 0 ? "\n  " : ",\n  ";
-        append_json_string(out, sorted[i]);
+        base::append_json_string(out, sorted[i]);
     }
     out += sorted.empty() ? "]" : "\n]";
     return out;
