@@ -9,6 +9,7 @@
 #include "ui/theme/colours.hpp"
 #include "ui/theme/toast.hpp"
 #include "ui/widgets/tab_strip.hpp"
+#include "vantor_app/editor/dispatch.hpp"
 #include "vantor_app/editor/document_commands.hpp"
 #include "vantor_app/editor/editor.hpp"
 #include "vantor_app/editor/editor_cx.hpp"
@@ -107,7 +108,7 @@ pui::AnyElement Editor::render(pui::Window& window, pui::Context<Editor>& cx) {
                .child(std::move(row))
                .child(pui::AnyView(tour).into_element());
     if (auto toast = ui::render_toast(window, cx)) root = std::move(root).child(std::move(*toast));
-    return std::move(root).into_element();
+    return bind_action_listeners(std::move(root), ecx).into_element();
 }
 
 }  // namespace vantor_app::editor
