@@ -23,6 +23,7 @@
 #include "document/recovery/tab_autosave.hpp"
 #include "document/speech_words.hpp"
 #include "media/cache/media_cache.hpp"
+#include "platform/kit/components/text_input.hpp"
 #include "platform/ui/app.hpp"
 #include "platform/ui/element.hpp"
 #include "platform/ui/focus.hpp"
@@ -227,6 +228,8 @@ class Editor {
     std::uint8_t left_panel_tab = 0;
     std::uint8_t inspector_tab = 0;
     std::uint8_t media_kind_filter = 255;
+    // The left panel's one search input, made by its first use (panels/panel_search.hpp).
+    std::optional<platform::ui::Entity<platform::kit::TextInputState>> panel_search;
     std::optional<base::Time> snap_indicator;
     std::optional<TimelineDrag> pending_drag;
     std::uint32_t open_menu = 0;
