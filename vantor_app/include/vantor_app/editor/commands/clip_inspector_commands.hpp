@@ -1,0 +1,43 @@
+#pragma once
+// The clip inspector's edits of one clip: its animatable settings, its position, its fades and
+// their keyframe buttons. Each finds the clip again by id (edit_clip_in_view) and commits one
+// step; values are stored at a clip-local time taken when the inspector was built.
+
+#include <cstdint>
+
+#include "base/time.hpp"
+#include "document/clip.hpp"
+#include "vantor_app/editor/editor_cx.hpp"
+
+namespace vantor_app::editor {
+
+// The five animatable settings the inspector's slider rows show.
+enum class ClipParam : std::uint8_t { Zoom, Rotation, Opacity, Volume, Pan };
+
+const document::Param& clip_param(const document::ClipBody& clip, ClipParam which);
+// The parameter taken for changing (its transform or sound copied when shared).
+document::Param& clip_param_mut(document::ClipBody& clip, ClipParam which);
+
+// Without keys the value becomes the constant; with keys a linear key at `t` (eases 1/3 and 1)
+// holds it, replacing a key already there.
+void store_param_value(document::Param& param, base::Time t, document::Value value);
+
+// The parameter stored at `t`; "Clip setting", keeping the selection.
+void apply_clip_param(EditorCx& cx, std::uint64_t clip, ClipParam which, base::Time t,
+                      double value);
+// Toggles the parameter's animation at the current playhead (remove every key, or add one);
+// "The playhead is not inside the clip." unless start <= playhead < end. "Keyframe".
+void toggle_clip_param_keyframe(EditorCx& cx, std::uint64_t clip, ClipParam which);
+// The x (axis 0) or y (axis 1) of the position at `t` replaced and stored at `t`; "Position",
+// keeping the selection.
+void apply_clip_position(EditorCx& cx, std::uint64_t clip, base::Time t, int axis, double value);
+// Toggles the position's animation at `t`, without looking at the playhead; "Keyframe".
+void toggle_position_keyframe(EditorCx& cx, std::uint64_t clip, base::Time t);
+// The fade's length: at least 0, rounded half away from zero to whole milliseconds; "Fade",
+// keeping the selection.
+void apply_clip_fade(EditorCx& cx, std::uint64_t clip, bool fade_in, double seconds);
+
+// Seconds as whole milliseconds, halves away from zero, at least 0 (NaN gives 0).
+base::Time fade_length(double seconds);
+
+}  // namespace vantor_app::editor

@@ -1,0 +1,113 @@
+#include "vantor_app/editor/commands/clip_inspector_commands.hpp"
+
+#include <cmath>
+#include <limits>
+
+#include "document/edit/effects.hpp"
+#include "vantor_app/editor/commands/frame.hpp"
+#include "vantor_app/editor/commands/inspector_edit.hpp"
+
+namespace vantor_app::editor {
+
+namespace doc = document;
+using ui::AppText;
+
+const doc::Param& clip_param(const doc::ClipBody& clip, ClipParam which) {
+    switch (which) {
+        case ClipParam::Zoom:
+            return clip.transform->scale;
+        case ClipParam::Rotation:
+            return clip.transform->rotation;
+        case ClipParam::Opacity:
+            return clip.transform->opacity;
+        case ClipParam::Volume:
+            return clip.audio->volume_db;
+        case ClipParam::Pan:
+            break;
+    }
+    return clip.audio->pan;
+}
+
+doc::Param& clip_param_mut(doc::ClipBody& clip, ClipParam which) {
+    switch (which) {
+        case ClipParam::Zoom:
+            return doc::make_mut(clip.transform).scale;
+        case ClipParam::Rotation:
+            return doc::make_mut(clip.transform).rotation;
+        case ClipParam::Opacity:
+            return doc::make_mut(clip.transform).opacity;
+        case ClipParam::Volume:
+            return doc::make_mut(clip.audio).volume_db;
+        case ClipParam::Pan:
+            break;
+    }
+    return doc::make_mut(clip.audio).pan;
+}
+
+void store_param_value(doc::Param& param, base::Time t, doc::Value value) {
+    if (param.keys.empty()) {
+        param.value = std::move(value);
+        return;
+    }
+    param.set_key(doc::Keyframe{t, std::move(value), doc::Interpolation::Linear, {}, {}});
+}
+
+void apply_clip_param(EditorCx& cx, std::uint64_t clip, ClipParam which, base::Time t,
+                      double value) {
+    edit_clip_in_view(cx, clip, AppText::step_clip_setting, CommitForm::KeepSelection,
+                      [&](doc::ClipBody& body, base::Time) {
+                          store_param_value(clip_param_mut(body, which), t, value);
+                      });
+}
+
+void toggle_clip_param_keyframe(EditorCx& cx, std::uint64_t clip, ClipParam which) {
+    const OpenDocument* tab = cx.editor.active_document();
+    const base::Time playhead = tab ? tab->playhead : base::Time{};
+    bool outside = false;
+    edit_clip_in_view(cx, clip, AppText::step_keyframe, CommitForm::WithSelection,
+                      [&](doc::ClipBody& body, base::Time start) {
+                          if (playhead < start || playhead >= start + body.duration) {
+                              outside = true;
+                              return;
+                          }
+                          doc::edit::toggle_keyframe(clip_param_mut(body, which), playhead - start);
+                      });
+    if (outside) report_refusal(cx, ui::app_texts(AppText::playhead_outside_clip));
+}
+
+void apply_clip_position(EditorCx& cx, std::uint64_t clip, base::Time t, int axis, double value) {
+    edit_clip_in_view(cx, clip, AppText::step_position, CommitForm::KeepSelection,
+                      [&](doc::ClipBody& body, base::Time) {
+                          doc::Param& position = doc::make_mut(body.transform).position;
+                          const doc::Value at = position.value_at(t);
+                          doc::Point point = std::holds_alternative<doc::Point>(at)
+                                                 ? std::get<doc::Point>(at)
+                                                 : doc::Point{};
+                          (axis == 0 ? point.x : point.y) = value;
+                          store_param_value(position, t, point);
+                      });
+}
+
+void toggle_position_keyframe(EditorCx& cx, std::uint64_t clip, base::Time t) {
+    edit_clip_in_view(cx, clip, AppText::step_keyframe, CommitForm::WithSelection,
+                      [&](doc::ClipBody& body, base::Time) {
+                          doc::edit::toggle_keyframe(doc::make_mut(body.transform).position, t);
+                      });
+}
+
+base::Time fade_length(double seconds) {
+    if (!(seconds > 0)) return base::Time{};
+    const double ms = std::round(seconds * 1000);
+    const double largest = double(std::numeric_limits<std::int64_t>::max() / 2);
+    return base::Time::normalize(static_cast<__int128>(ms < largest ? ms : largest), 1000);
+}
+
+void apply_clip_fade(EditorCx& cx, std::uint64_t clip, bool fade_in, double seconds) {
+    edit_clip_in_view(cx, clip, AppText::step_fade, CommitForm::KeepSelection,
+                      [&](doc::ClipBody& body, base::Time) {
+                          doc::ClipAudio& audio = doc::make_mut(body.audio);
+                          (fade_in ? audio.fade_in : audio.fade_out) = fade_length(seconds);
+                      });
+}
+
+}  // namespace vantor_app::editor
