@@ -314,6 +314,21 @@ TEST(DecodeHostile, DeclaredLengthsTakeNoMemory) {
     ASSERT_EQ(tag.size(), 224u);
     EXPECT_EQ(limited(write_fixture("huge-info-tag.wav", tag)),
               "damaged audio data: a chunk runs past the end of the file");
+
+    // the fuzzer's 204-byte AVI: in its header, an INFO list declaring about 4 GB holding a tag
+    // declaring 1.7 GB
+    Bytes hdrl{'h', 'd', 'r', 'l'};
+    base::append_riff_chunk(hdrl, "avih", Bytes(56));
+    Bytes body{'A', 'V', 'I', ' '};
+    base::append_riff_chunk(body, "LIST", hdrl);
+    for (const char c : std::string_view("LIST\xF0\xFF\xFF\xFFINFOINAM\x80\x09\x1E\x67"))
+        body.push_back(std::uint8_t(c));
+    body.resize(body.size() + 96, 'a');
+    Bytes avi;
+    base::append_riff_chunk(avi, "RIFF", body);
+    ASSERT_EQ(avi.size(), 204u);
+    EXPECT_EQ(limited(write_fixture("huge-info-tag.avi", avi)),
+              "damaged audio data: a chunk runs past the end of the file");
 }
 
 }  // namespace

@@ -1,17 +1,17 @@
-#include "media/ffmpeg/wave_chunks.hpp"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
 
-#include "fixtures.hpp"
-#include "media/audio_reader.hpp"
+#include "chunk_files.hpp"
+#include "media/ffmpeg/chunk_sizes.hpp"
 #include "media/probe_worker.hpp"
 
 namespace media {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using testing::Bytes;
+using testing::write_file;
+using testing::operator+;
 
 struct Chunk {
     std::string tag;
@@ -49,19 +49,8 @@ Bytes with_ds64_data_size(Bytes file, std::uint64_t data_size) {
     return file;
 }
 
-std::filesystem::path write_file(const std::string& name, const Bytes& bytes) {
-    const auto file = testing::fixture_folder() / name;
-    std::ofstream(file, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    return file;
-}
-
 bool fits(const std::filesystem::path& path) {
-    auto file = MediaFile::open(path);
-    EXPECT_TRUE(file) << path;
-    auto fit = ffmpeg::wave_chunks_fit(*file);
-    EXPECT_TRUE(fit) << path;
-    return *fit;
+    return testing::fits(path, ffmpeg::wave_chunks_fit);
 }
 
 // 224 bytes that made FFmpeg allocate 1.7 GB, as the fuzzer found: after 64 bytes of sound, a
@@ -117,15 +106,80 @@ TEST(WaveChunks, ChunksReachedMustFitInTheFile) {
     for (const Case& c : cases) EXPECT_EQ(fits(write_file("chunks.wav", c.file)), c.fits) << c.name;
 }
 
+// An ID3v2 tag of `version` with `flags` whose header declares `declared` bytes after it,
+// followed by `bytes`.
+Bytes id3_tag(std::uint8_t version, std::uint32_t declared, const Bytes& bytes,
+              std::uint8_t flags = 0) {
+    Bytes tag{'I', 'D', '3', version, 0, flags};
+    for (int shift = 21; shift >= 0; shift -= 7)
+        tag.push_back(std::uint8_t(declared >> shift & 0x7F));
+    tag.insert(tag.end(), bytes.begin(), bytes.end());
+    return tag;
+}
+
+// A WAV file of a format chunk and a chunk `id` holding `bytes`, then 8 bytes of sound.
+Bytes wave_holding(const char* id, const Bytes& bytes) {
+    Bytes file = wave("RIFF", {{"fmt ", 16, 16}, {id, std::uint32_t(bytes.size()), 0}});
+    file.insert(file.end(), bytes.begin(), bytes.end());
+    if (bytes.size() % 2 == 1) file.push_back(0);
+    const Bytes sound = wave("RIFF", {{"data", 8, 8}});
+    file.insert(file.end(), sound.begin() + 12, sound.end());
+    return file;
+}
+
+TEST(WaveChunks, Id3TagsMustFitInTheFile) {
+    struct Case {
+        const char* name;
+        Bytes file;
+        bool fits;
+    };
+    // A JPEG picture frame declaring 200 MB in a tag declaring 256 MB: from this 94-byte file
+    // FFmpeg allocates the 200 MB.
+    Bytes picture{'A', 'P', 'I', 'C', 0x0B, 0xEB, 0xC2, 0x00, 0, 0, 0};
+    for (const char c : std::string_view("image/jpeg")) picture.push_back(std::uint8_t(c));
+    picture.insert(picture.end(), {0, 3, 0});
+    const Bytes title{'T', 'I', 'T', '2', 0, 0, 0, 3, 0, 0, 0, 'a', 'b'};
+    const Bytes huge = id3_tag(3, 0x0FFFFFFF, picture);
+    const Case cases[] = {
+        {"a tag that fits", wave_holding("ID3 ", id3_tag(3, 13, title)), true},
+        {"a tag declaring 256 MB", wave_holding("ID3 ", huge), false},
+        {"in a lower-case chunk", wave_holding("id3 ", huge), false},
+        {"a second tag declaring 256 MB", wave_holding("ID3 ", id3_tag(3, 13, title) + huge),
+         false},
+        {"after a version 4 tag's footer",
+         wave_holding("ID3 ", id3_tag(4, 13, title, 0x10) +
+                                  Bytes{'3', 'D', 'I', 4, 0, 0x10, 0, 0, 0, 13} + huge),
+         false},
+        {"a version the reader skips", wave_holding("ID3 ", id3_tag(5, 0x0FFFFFFF, picture)), true},
+        {"a tag in a chunk the reader does not take for one", wave_holding("junk", huge), true},
+    };
+    for (const Case& c : cases) EXPECT_EQ(fits(write_file("id3.wav", c.file)), c.fits) << c.name;
+}
+
+TEST(WaveChunks, AnId3TagOfFfmpegInAWavFileIsReadAndFits) {
+    const auto mp3 = testing::ffmpeg_fixture(
+        "tagged.mp3", "-f lavfi -i sine=r=8000:d=0.1 -metadata title=Tagged -id3v2_version 3");
+    std::ifstream in(mp3, std::ios::binary);
+    Bytes tag(10);
+    in.read(reinterpret_cast<char*>(tag.data()), 10);
+    const std::size_t length =
+        std::size_t(tag[6]) << 21 | std::size_t(tag[7]) << 14 | std::size_t(tag[8]) << 7 | tag[9];
+    tag.resize(10 + length);
+    in.read(reinterpret_cast<char*>(tag.data() + 10), std::streamsize(length));
+    Bytes file = wave_holding("id3 ", tag);
+    const std::uint8_t format[16] = {1, 0, 1, 0, 0x40, 0x1F, 0, 0, 0x80, 0x3E, 0, 0, 2, 0, 16, 0};
+    std::copy(std::begin(format), std::end(format), file.begin() + 20);
+    const auto path = write_file("id3-tagged.wav", file);
+    EXPECT_TRUE(fits(path));
+    EXPECT_EQ(testing::ffprobe(path)["format.tags.title"], "Tagged");
+    const auto probe = spawn_probe_worker(path.string(), base::MediaLimits{});
+    ASSERT_TRUE(probe) << probe.error().debug();
+    EXPECT_EQ(probe->audio_tracks.size(), 1u);
+}
+
 TEST(WaveChunks, ReadersRefuseAChunkPastTheEnd) {
     const auto file = write_file("huge-info-tag.wav", huge_info_tag());
-    const auto damaged = base::MediaError::damaged("a chunk runs past the end of the file");
-    const auto probe = spawn_probe_worker(file.string(), base::MediaLimits{});
-    ASSERT_FALSE(probe);
-    EXPECT_EQ(probe.error(), damaged);
-    const auto reader = open_audio_reader(file, {});
-    ASSERT_FALSE(reader);
-    EXPECT_EQ(reader.error(), damaged);
+    testing::expect_readers_refuse(file);
 }
 
 TEST(WaveChunks, WavFilesOfFfmpegRead) {

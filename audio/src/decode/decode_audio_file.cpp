@@ -17,7 +17,7 @@ extern "C" {
 #include "decode/system_codec.hpp"
 #include "decode/track_format.hpp"
 #include "media/ffmpeg/input.hpp"
-#include "media/ffmpeg/wave_chunks.hpp"
+#include "media/ffmpeg/chunk_sizes.hpp"
 #include "media/media_file.hpp"
 
 namespace audio {
@@ -47,7 +47,7 @@ std::expected<void, AudioError> check_head(const media::MediaFile& file,
     if (!got) return std::unexpected(AudioError::io(got.error()));
     head.resize(*got);
     if (auto checked = check_file_header(head, limits); !checked) return checked;
-    const auto fits = media::ffmpeg::wave_chunks_fit(file);
+    const auto fits = media::ffmpeg::chunks_fit(file);
     if (!fits) return std::unexpected(AudioError::io(fits.error()));
     if (!*fits)
         return std::unexpected(AudioError::with_detail(AudioErrorKind::Damaged,

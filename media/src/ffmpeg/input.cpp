@@ -10,7 +10,7 @@ extern "C" {
 #include <string>
 
 #include "base/utf8.hpp"
-#include "media/ffmpeg/wave_chunks.hpp"
+#include "media/ffmpeg/chunk_sizes.hpp"
 #include "media/ffmpeg_log.hpp"
 
 namespace media::ffmpeg {
@@ -46,7 +46,7 @@ std::expected<std::unique_ptr<Input>, base::MediaError> Input::open(
         return std::unexpected(base::MediaError::invalid("the file path is not valid Unicode"));
     auto file = MediaFile::open(path);
     if (!file) return std::unexpected(base::MediaError::io(file.error()));
-    const auto fits = wave_chunks_fit(*file);
+    const auto fits = chunks_fit(*file);
     if (!fits) return std::unexpected(base::MediaError::io(fits.error()));
     if (!*fits) return std::unexpected(base::MediaError::damaged(std::string(chunk_past_end)));
     auto input = open(std::move(*file), path);

@@ -23,7 +23,7 @@ namespace audio {
 //   Io: the file cannot be opened or read;
 //   Limit "{n} channels", Damaged "{n} bits per sample", Damaged "short format chunk" or
 //     "short COMM chunk": a WAV or AIFF header, and Damaged "a chunk runs past the end of the
-//     file" (media::ffmpeg::wave_chunks_fit), checked before FFmpeg reads the file;
+//     file" (media::ffmpeg::chunks_fit), checked before FFmpeg reads the file;
 //   Unsupported "no audio track", "audio track without codec parameters", "Opus files with
 //     more than two channels";
 //   the format check of AudioLimits on the stated format and on the first decoded block;

@@ -22,11 +22,11 @@ class Input {
   public:
     // The opened demuxer with its stream facts gathered, or null when no allowed demuxer reads
     // the file. Fails with Invalid "the file path is not valid Unicode", with Io, and with
-    // Damaged chunk_past_end for a WAV file that wave_chunks_fit refuses.
+    // Damaged chunk_past_end for a WAV or AVI file that chunks_fit refuses.
     static std::expected<std::unique_ptr<Input>, base::MediaError> open(
         const std::filesystem::path& path);
 
-    // The same over a file the caller opened and checked with wave_chunks_fit (and may have
+    // The same over a file the caller opened and checked with chunks_fit (and may have
     // read); `path` names it to FFmpeg, whose probe takes the extension as a hint. A refusal is
     // FFmpeg's error code: AVERROR_DEMUXER_NOT_FOUND for a format outside the allowed
     // containers, else the probe's.

@@ -1,0 +1,43 @@
+#pragma once
+// The chunks of WAV and AVI files, checked before FFmpeg reads them: its readers allocate what a
+// tag chunk, a stream's name or data, or an ID3 tag inside a WAV file declares, bounded only by
+// the declared size of what lies around it, so a file of a few hundred bytes could make it take
+// gigabytes.
+
+#include <expected>
+#include <string_view>
+
+#include "base/io_error.hpp"
+#include "media/media_file.hpp"
+
+namespace media::ffmpeg {
+
+// The detail of the refusal.
+inline constexpr std::string_view chunk_past_end = "a chunk runs past the end of the file";
+
+// wave_chunks_fit and avi_chunks_fit: what the program's FFmpeg readers check before they open a
+// file.
+std::expected<bool, base::IoError> chunks_fit(const MediaFile& file);
+
+// For a "RIFF", "RIFX", "RF64" or "BW64" file of form "WAVE": false when a chunk that FFmpeg's WAV
+// reader reaches declares a size running past the end of the file, or an ID3v2 tag that an "ID3 "
+// or "id3 " chunk starts (and those following it) does. The walk starts at offset 12 and goes on
+// after each chunk (sizes little-endian, big-endian in "RIFX"; a pad byte after an odd size, none
+// after "RF64"'s and "BW64"'s leading "ds64"); it ends at a header that does not fit, at a chunk
+// ending at the end of the file, and at a "data" chunk whose size is unknown (0 or 0xFFFFFFFF, or
+// in "RF64" and "BW64" files the one "ds64" gives) or reaches the end of the file, since the sound
+// of a cut recording may. Every other file: true. Fails only with a read error.
+std::expected<bool, base::IoError> wave_chunks_fit(const MediaFile& file);
+
+// For a "RIFF" file of form "AVI ", "AVIX", "AVI\x19" or "AMV ": false when a chunk that FFmpeg's
+// AVI reader takes a size from runs past the end of the file: an "INFO" list, a stream's "strn",
+// "strd" or "strf", or a "vedt". The walk follows that reader's way through the header, into every
+// list but "movi" and past each chunk as far as the reader moves (the "INFO" tags and the Nikon
+// "ncdt" list read as it reads them), up to "movi", or to a chunk it takes for the start of the
+// sound and pictures (another of more than 1,000,000 bytes); then, from the end of "movi", the
+// chunks after it. A stream header or format that the reader would leave somewhere else than
+// where the walk can follow (shorter than it reads, or of an odd size it does not pad) is refused
+// too. Every other file: true. Fails only with a read error.
+std::expected<bool, base::IoError> avi_chunks_fit(const MediaFile& file);
+
+}  // namespace media::ffmpeg
