@@ -3,7 +3,8 @@
 // MLT's melt making it with 30-frame luma mixes, both with the writer's x264 settings. Every
 // repetition runs the peers and ours back to back, so each ratio pairs runs under the same load:
 // "vs_ffmpeg" and "vs_melt" are the export's time over each peer's, "vs_best" over the faster
-// peer's (the goal is at most 1). The medians of the repetitions are the figures to read.
+// peer's (the goal is at most 1). The time column is the export's own; the medians of the
+// repetitions are the figures to read.
 //
 // The films are made by ffmpeg from its test patterns with tones, 21 s each, so that the
 // dissolves have source frames on both sides.
@@ -158,7 +159,9 @@ std::optional<PeerTimes> time_peers(benchmark::State& state, const Cut& c) {
     return peers;
 }
 
+// Our time is the repetition's time; the peers' runs beside it are counters.
 void report(benchmark::State& state, const PeerTimes& peers, const char* ours_name, double ours) {
+    state.SetIterationTime(ours);
     state.counters["ffmpeg_s"] = peers.ffmpeg;
     state.counters["melt_s"] = peers.melt;
     state.counters[ours_name] = ours;
@@ -228,17 +231,17 @@ void BM_ExportFramesOnly(benchmark::State& state) {
 
 BENCHMARK(BM_ExportFramesOnly)
     ->Unit(benchmark::kSecond)
-    ->UseRealTime()
+    ->UseManualTime()
     ->Iterations(1)
     ->Repetitions(3);
 BENCHMARK_CAPTURE(BM_ExportCut, processor, canvas::exporting::DrawPath::Processor)
     ->Unit(benchmark::kSecond)
-    ->UseRealTime()
+    ->UseManualTime()
     ->Iterations(1)
     ->Repetitions(3);
 BENCHMARK_CAPTURE(BM_ExportCut, gpu, canvas::exporting::DrawPath::Gpu)
     ->Unit(benchmark::kSecond)
-    ->UseRealTime()
+    ->UseManualTime()
     ->Iterations(1)
     ->Repetitions(3);
 

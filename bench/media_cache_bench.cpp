@@ -1,8 +1,10 @@
 // The media cache under the monitor's access: playback at 60 display ticks a second over a
 // 25 frames-a-second clip, and scrubbing back and forth across it, each a 1000-frame walk at the
 // monitor's 640-pixel width under the editor's frame budget. Reports the hit rate, the peak
-// bytes the frame store held and the process's peak resident memory so far. The playback walk
-// is set beside ffmpeg decoding and scaling the same frames.
+// bytes the frame store held and the process's peak resident memory so far. Each repetition of
+// the playback walk is paired with ffmpeg decoding and scaling the same frames just before it:
+// "vs_ffmpeg" is the walk's time over ffmpeg's (the goal is at most 2), and the medians of the
+// repetitions are the figures to read.
 //
 // LUMORA_BENCH_CACHE_FILE names the clip; by default a 40-second 720p testsrc2 clip is made on
 // the first run as lumora-cache-bench.mp4 in the temporary folder, and kept for later runs.
@@ -11,6 +13,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <random>
@@ -61,7 +64,21 @@ double peak_resident_mib() {
     return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
 }
 
-void run_walk(benchmark::State& state, const std::vector<double>& times) {
+double seconds_since(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// ffmpeg decoding the clip's frames and scaling them to the monitor's width, on all threads.
+const std::string& ffmpeg_peer() {
+    static const std::string command = "ffmpeg -nostdin -v error -i '" + bench_file().string() +
+                                       "' -frames:v " + std::to_string(walk_frames) +
+                                       " -vf scale=640:-2 -f null -";
+    return command;
+}
+
+// The walk's wall time is the iteration's; with `paired`, ffmpeg's run before it is reported
+// beside it.
+void run_walk(benchmark::State& state, const std::vector<double>& times, bool paired) {
     if (bench_file().empty()) {
         state.SkipWithError("the benchmark clip could not be made");
         return;
@@ -70,11 +87,25 @@ void run_walk(benchmark::State& state, const std::vector<double>& times) {
     std::uint64_t hits = 0;
     std::uint64_t peak_bytes = 0;
     for (auto _ : state) {
+        double theirs = 0;
+        if (paired) {
+            const auto start = std::chrono::steady_clock::now();
+            if (std::system(ffmpeg_peer().c_str()) != 0)
+                return state.SkipWithError("ffmpeg failed");
+            theirs = seconds_since(start);
+        }
+        const auto start = std::chrono::steady_clock::now();
         const auto cache = media::MediaCache::create(media::CacheBudgets{});
         cache->set_sources({{1, bench_file()}});
         for (const double t : times) {
             benchmark::DoNotOptimize(cache->video_frame(1, clip_rate, monitor_width, t));
             peak_bytes = std::max(peak_bytes, cache->frames().total());
+        }
+        const double ours = seconds_since(start);
+        state.SetIterationTime(ours);
+        if (paired) {
+            state.counters["ffmpeg_s"] = theirs;
+            state.counters["vs_ffmpeg"] = ours / theirs;
         }
         requests += times.size();
         hits += cache->frames().hits();
@@ -86,28 +117,19 @@ void run_walk(benchmark::State& state, const std::vector<double>& times) {
 }
 
 void BM_MonitorPlayback(benchmark::State& state) {
-    run_walk(state, playback_walk());
+    run_walk(state, playback_walk(), true);
 }
 void BM_MonitorScrub(benchmark::State& state) {
-    run_walk(state, scrub_walk());
-}
-
-// The peer of the playback walk: ffmpeg decoding the clip's frames and scaling them to the
-// monitor's width, on all threads.
-void BM_FfmpegPlaybackPeer(benchmark::State& state) {
-    const std::string command = "ffmpeg -nostdin -v error -i '" + bench_file().string() +
-                                "' -frames:v " + std::to_string(walk_frames) +
-                                " -vf scale=640:-2 -f null -";
-    for (auto _ : state) {
-        if (std::system(command.c_str()) != 0) state.SkipWithError("ffmpeg failed");
-    }
-    state.SetItemsProcessed(state.iterations() * walk_frames);
+    run_walk(state, scrub_walk(), false);
 }
 
 }  // namespace
 
-BENCHMARK(BM_MonitorPlayback)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_MonitorScrub)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_FfmpegPlaybackPeer)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_MonitorPlayback)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->UseManualTime();
+BENCHMARK(BM_MonitorScrub)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 
 BENCHMARK_MAIN();
