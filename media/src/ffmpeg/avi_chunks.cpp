@@ -309,6 +309,10 @@ class AviWalk {
 
 std::expected<bool, base::IoError> avi_chunks_fit(const MediaFile& file) {
     ChunkReader reader(file);
+    return avi_chunks_fit(reader);
+}
+
+std::expected<bool, base::IoError> avi_chunks_fit(ChunkReader& reader) {
     auto form = reader.bytes(0, 12);
     if (!form) return std::unexpected(form.error());
     if (!*form) return true;

@@ -54,4 +54,8 @@ class ChunkReader {
     std::uint64_t start_ = 0;
 };
 
+// The checks of media/ffmpeg/chunk_sizes.hpp through one reader.
+std::expected<bool, base::IoError> wave_chunks_fit(ChunkReader& reader);
+std::expected<bool, base::IoError> avi_chunks_fit(ChunkReader& reader);
+
 }  // namespace media::ffmpeg

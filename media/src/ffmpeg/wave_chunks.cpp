@@ -1,4 +1,3 @@
-#include <array>
 #include <optional>
 
 #include "chunk_reader.hpp"
@@ -9,6 +8,10 @@ namespace media::ffmpeg {
 
 std::expected<bool, base::IoError> wave_chunks_fit(const MediaFile& file) {
     ChunkReader reader(file);
+    return wave_chunks_fit(reader);
+}
+
+std::expected<bool, base::IoError> wave_chunks_fit(ChunkReader& reader) {
     auto form = reader.bytes(0, 12);
     if (!form) return std::unexpected(form.error());
     if (!*form) return true;
@@ -18,7 +21,7 @@ std::expected<bool, base::IoError> wave_chunks_fit(const MediaFile& file) {
     if (!(tag_is(head, "RIFF") || big_endian || wide) || !tag_is(head.subspan(8), "WAVE"))
         return true;
 
-    const std::uint64_t size = file.size();
+    const std::uint64_t size = reader.file_size();
     std::optional<std::uint64_t> wide_data_size;  // from "ds64"
     std::uint64_t at = 12;
     for (;;) {
@@ -37,17 +40,18 @@ std::expected<bool, base::IoError> wave_chunks_fit(const MediaFile& file) {
             continue;
         }
         if (declared > size - body) return false;
+        const bool leading_ds64 = wide && at == 12 && tag_is(h, "ds64");
+        // The tag check reads through the same window, so `h` is not read after it.
         if (tag_is(h, "ID3 ") || tag_is(h, "id3 ")) {
             const auto tags = id3_tags_fit(reader, body);
             if (!tags || !*tags) return tags;
         }
         if (declared == size - body) return true;
-        if (wide && at == 12 && tag_is(h, "ds64")) {
+        if (leading_ds64) {
             if (declared >= 24) {
-                std::array<std::uint8_t, 8> data_size{};
-                if (auto read = file.read_exact_at(body + 8, data_size); !read)
-                    return std::unexpected(read.error());
-                wide_data_size = read_number(data_size);
+                auto data_size = reader.bytes(body + 8, 8);
+                if (!data_size) return std::unexpected(data_size.error());
+                if (*data_size) wide_data_size = read_number(**data_size);
             }
             at = body + declared;
             continue;
@@ -57,9 +61,10 @@ std::expected<bool, base::IoError> wave_chunks_fit(const MediaFile& file) {
 }
 
 std::expected<bool, base::IoError> chunks_fit(const MediaFile& file) {
-    const auto wave = wave_chunks_fit(file);
+    ChunkReader reader(file);
+    const auto wave = wave_chunks_fit(reader);
     if (!wave || !*wave) return wave;
-    return avi_chunks_fit(file);
+    return avi_chunks_fit(reader);
 }
 
 }  // namespace media::ffmpeg
