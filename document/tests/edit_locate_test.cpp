@@ -8,8 +8,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "document/edit/locate.hpp"
 #include "document/edit/lookups.hpp"
-#include "edit/locate.hpp"
 #include "edit_fixture.hpp"
 
 namespace document::edit {

@@ -5,9 +5,9 @@
 #include <string>
 #include <tuple>
 
+#include "document/edit/locate.hpp"
 #include "document/edit/lookups.hpp"
 #include "document/edit/project_access.hpp"
-#include "locate.hpp"
 
 namespace document::edit {
 

@@ -4,10 +4,10 @@
 #include <string>
 #include <unordered_map>
 
+#include "document/edit/locate.hpp"
 #include "document/edit/placing.hpp"
 #include "document/edit/project_access.hpp"
 #include "document/edit/tracks.hpp"
-#include "locate.hpp"
 
 namespace document::edit {
 

@@ -5,11 +5,11 @@
 #include <unordered_set>
 
 #include "document/edit/clip_steps.hpp"
+#include "document/edit/locate.hpp"
 #include "document/edit/lookups.hpp"
 #include "document/edit/project_access.hpp"
 #include "document/edit/ranges.hpp"
 #include "document/edit/track_steps.hpp"
-#include "locate.hpp"
 
 namespace document::edit {
 

@@ -1,7 +1,7 @@
 #include "document/edit/effects.hpp"
 
+#include "document/edit/locate.hpp"
 #include "document/edit/project_access.hpp"
-#include "locate.hpp"
 
 namespace document::edit {
 

@@ -1,10 +1,10 @@
 #include "document/edit/generated_clips.hpp"
 
+#include "document/edit/locate.hpp"
 #include "document/edit/placing.hpp"
 #include "document/edit/project_access.hpp"
 #include "document/edit/tracks.hpp"
 #include "document/text_length.hpp"
-#include "locate.hpp"
 
 namespace document::edit {
 

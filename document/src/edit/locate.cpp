@@ -1,4 +1,4 @@
-#include "locate.hpp"
+#include "document/edit/locate.hpp"
 
 #include <algorithm>
 #include <iterator>

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <unordered_set>
 
-#include "locate.hpp"
+#include "document/edit/locate.hpp"
 
 namespace document::edit {
 

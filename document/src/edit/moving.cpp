@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "document/edit/locate.hpp"
 #include "document/edit/lookups.hpp"
 #include "document/edit/placing.hpp"
 #include "document/edit/track_steps.hpp"
-#include "locate.hpp"
 
 namespace document::edit {
 

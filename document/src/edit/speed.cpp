@@ -4,10 +4,10 @@
 #include <cmath>
 
 #include "document/edit/frame_grid.hpp"
+#include "document/edit/locate.hpp"
 #include "document/edit/lookups.hpp"
 #include "document/edit/project_access.hpp"
 #include "document/edit/track_steps.hpp"
-#include "locate.hpp"
 
 namespace document::edit {
 

@@ -1,8 +1,8 @@
 #include <algorithm>
 
+#include "document/edit/locate.hpp"
 #include "document/edit/lookups.hpp"
 #include "document/effect_catalog.hpp"
-#include "locate.hpp"
 
 namespace document::edit {
 
@@ -44,8 +44,8 @@ std::vector<PrepareItem> media_items_to_prepare(const MediaList& media, const Me
             skip_b.contains(item->id) ||
             std::find(skip_list.begin(), skip_list.end(), item->id) != skip_list.end())
             continue;
-        out.push_back({item->id, std::min(item->duration.seconds() * 0.1, 1.0), item->rate,
-                       item->kind});
+        out.push_back(
+            {item->id, std::min(item->duration.seconds() * 0.1, 1.0), item->rate, item->kind});
     }
     return out;
 }

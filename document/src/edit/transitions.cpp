@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "document/edit/locate.hpp"
 #include "document/edit/project_access.hpp"
-#include "locate.hpp"
 
 namespace document::edit {
 

@@ -4,9 +4,9 @@
 
 #include "document/edit/clip_steps.hpp"
 #include "document/edit/frame_grid.hpp"
+#include "document/edit/locate.hpp"
 #include "document/edit/project_access.hpp"
 #include "document/edit/track_steps.hpp"
-#include "locate.hpp"
 
 namespace document::edit {
 
