@@ -36,6 +36,7 @@
 #include "shell/recent_files.hpp"
 #include "ui/widgets/tour.hpp"
 #include "vantor_app/editor/editor_tasks.hpp"
+#include "vantor_app/editor/monitor/frame_request.hpp"
 #include "vantor_app/editor/monitor/playback_state.hpp"
 #include "vantor_app/editor/monitor_canvas.hpp"
 
@@ -196,8 +197,7 @@ class Editor {
     monitor::PlaybackControl playback_control;
     platform::ui::Entity<MonitorCanvas> monitor_canvas;
     gpu_view::FrameView frame_view;
-    bool monitor_frame_in_flight = false;
-    std::uint64_t monitor_frame_request_count = 0;
+    monitor::FrameRequestState frame_request;
     std::optional<double> loudness_reading;
     std::pair<float, float> peak_levels{0, 0};
     // The viewer's picture of the latest frame when it paints frames itself, with the frame's
