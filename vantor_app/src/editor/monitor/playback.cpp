@@ -6,6 +6,7 @@
 
 #include "base/log.hpp"
 #include "document/edit/project_access.hpp"
+#include "vantor_app/editor/monitor/frame_task.hpp"
 #include "vantor_app/editor/tabs.hpp"
 
 namespace vantor_app::editor::monitor {
@@ -175,6 +176,7 @@ void stop_playback(EditorCx& cx) {
         sound.live_loudness.reset();
     }
     set_canvas_playing(cx, false);
+    forget_monitor_frame(editor);
     cx.notify();
 }
 
