@@ -13,6 +13,7 @@
 #include "ui/widgets/overflow.hpp"
 #include "ui/widgets/tab_strip.hpp"
 #include "ui/widgets/tour.hpp"
+#include "vantor_app/editor/monitor/viewer.hpp"
 #include "vantor_app/editor/open_tabs.hpp"
 #include "vantor_app/editor/timeline/area.hpp"
 #include "vantor_app/editor/tool_palette.hpp"
@@ -194,7 +195,7 @@ pui::AnyElement render_layout(EditorCx& cx) {
                                     .min_w(pui::px(0))
                                     .h_full()
                                     .flex_row()
-                                    .child(placeholder("viewer")))
+                                    .child(monitor::render_viewer(cx)))
                          .child(pui::div()
                                     .relative_position()
                                     .w(pui::px(320))

@@ -11,13 +11,13 @@
 #include "platform/ui/window.hpp"
 #include "ui/i18n/app_texts.hpp"
 #include "ui/i18n/plural.hpp"
-#include "ui/theme/advanced_mode.hpp"
 #include "ui/theme/colours.hpp"
 #include "ui/theme/fit_label.hpp"
 #include "ui/theme/tip.hpp"
 #include "ui/widgets/empty_state.hpp"
 #include "ui/widgets/icon_button.hpp"
 #include "ui/widgets/overflow.hpp"
+#include "vantor_app/editor/canvas_paint.hpp"
 #include "vantor_app/editor/monitor/controls.hpp"
 #include "vantor_app/editor/monitor/playback.hpp"
 #include "vantor_app/editor/monitor/readouts.hpp"
@@ -35,53 +35,6 @@ using BoundsCell = std::shared_ptr<std::optional<pui::Bounds>>;
 std::string text(AppText key) {
     return std::string(ui::app_texts(key));
 }
-
-// Writes the bounds and asks for a frame when they changed.
-void store_bounds(const BoundsCell& cell, pui::Bounds bounds, pui::Window& window) {
-    if (!cell || *cell == bounds) return;
-    *cell = bounds;
-    window.refresh();
-}
-
-void paint_outline(pui::Window& window, pui::Bounds bounds) {
-    window.paint_quad({.bounds = bounds,
-                       .radii = {},
-                       .background = {},
-                       .border_widths = {1, 1, 1, 1},
-                       .border_color = pui::hsla(0, 0, 1, 0.6f),
-                       .border_style = pui::BorderStyle::Solid});
-}
-
-// Two guides at 90 % and 80 % of the picture, centred on it.
-void paint_safe_areas(pui::Window& window, pui::Bounds picture) {
-    for (const float share : {0.9f, 0.8f}) {
-        const pui::Size size{picture.size.width * share, picture.size.height * share};
-        paint_outline(window, {{picture.origin.x + (picture.size.width - size.width) / 2,
-                                picture.origin.y + (picture.size.height - size.height) / 2},
-                               size});
-    }
-}
-
-struct PicturePaint {
-    canvas::surface::CanvasOutput surface;
-    BoundsCell canvas_bounds;
-    BoundsCell viewer_bounds;
-    std::optional<gpu_view::PresentedFrame> frame;
-    std::shared_ptr<const pui::Image> image;
-    bool guides = false;
-
-    void operator()(pui::Bounds bounds, pui::Window& window) const {
-        if (surface.image) window.paint_image(bounds, std::nullopt, {}, surface.image);
-        store_bounds(viewer_bounds, bounds, window);
-        if (!frame) return;
-        const PictureRect fit =
-            fit_picture(frame->width, frame->height, bounds.size.width, bounds.size.height);
-        const pui::Bounds picture{{bounds.origin.x + fit.x, bounds.origin.y + fit.y},
-                                  {fit.width, fit.height}};
-        if (image) window.paint_image(picture, bounds, {}, image);
-        if (guides) paint_safe_areas(window, picture);
-    }
-};
 
 // The canvas's per-render steps; what its surface is and whether the GPU drew it.
 struct CanvasRefresh {
@@ -118,17 +71,23 @@ pui::AnyElement picture_area(EditorCx& cx, const ui::ThemeColours& colours) {
     Editor& editor = cx.editor;
     CanvasRefresh refreshed = refresh_canvas(cx, colours);
     std::optional<gpu_view::PresentedFrame> frame = editor.frame_view.presented();
-    PicturePaint paint{.surface = std::move(refreshed.surface),
-                       .canvas_bounds = refreshed.bounds,
-                       .viewer_bounds = editor.viewer_bounds,
-                       .frame = frame,
-                       .image = refreshed.gpu ? nullptr : fallback_image(editor, frame),
-                       .guides = editor.safe_areas && ui::advanced_mode_enabled(cx.app())};
+    ViewerPaint paint{.bounds = editor.viewer_bounds,
+                      .frame_size = std::nullopt,
+                      .picture = refreshed.gpu ? nullptr : fallback_image(editor, frame),
+                      .safe_areas = editor.safe_areas};
+    if (frame) paint.frame_size = std::pair{frame->width, frame->height};
     auto picture =
-        pui::canvas([cell = refreshed.bounds](pui::Bounds bounds, pui::Window& window,
-                                              pui::App&) { store_bounds(cell, bounds, window); },
-                    [paint = std::move(paint)](pui::Bounds bounds, bool&, pui::Window& window,
-                                               pui::App&) { paint(bounds, window); })
+        pui::canvas(
+            [cell = refreshed.bounds](pui::Bounds bounds, pui::Window& window, pui::App&) {
+                record_canvas_bounds(cell, bounds, window);
+            },
+            [surface = std::move(refreshed.surface), paint = std::move(paint)](
+                pui::Bounds bounds, bool&, pui::Window& window, pui::App& app) {
+                paint_canvas_surface(bounds, surface, window, app,
+                                     [&](pui::Bounds b, pui::Window& w, pui::App& a) {
+                                         paint_viewer_picture(b, paint, w, a);
+                                     });
+            })
             .size_full();
     pui::Div area = pui::div()
                         .id("viewer")
