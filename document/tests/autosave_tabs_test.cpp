@@ -257,5 +257,33 @@ TEST_F(BackgroundTest, AFailedWriteDropsTheJournalRecord) {
     EXPECT_EQ(tabs.notified, 1);
 }
 
+TEST_F(BackgroundTest, AFailedWriteIsTriedAgainAnIntervalAfterItsStart) {
+    FakeTab& tab = add(1, true);
+    block_state(live, 1);
+    tick();
+    base::test::LogCapture log;
+    finish_all();
+    EXPECT_EQ(tab.edits.first_change_time, at_seconds(1)) << "the unjournaled change is kept";
+
+    fs::remove_all(live.journal(1) / "state.json");
+    autosave_tick(tabs, runner, live.session, {at_seconds(89), 0});
+    EXPECT_TRUE(runner.writes.empty()) << "not before an interval since the failed start";
+    autosave_tick(tabs, runner, live.session, {at_seconds(90), 1'700'000'090});
+    ASSERT_EQ(runner.writes.size(), 1u);
+    run_background_autosave(runner.writes[0]);
+    finish_all();
+    EXPECT_EQ(info_at(live.info(1)), (Info{"Tab 1", std::nullopt, 1'700'000'090}));
+}
+
+TEST_F(BackgroundTest, AFailedWriteKeepsTheEarlierOfItsChangeAndALaterOne) {
+    FakeTab& tab = add(1, true);
+    block_state(live, 1);
+    tick();
+    edit(tab, at_seconds(70));
+    base::test::LogCapture log;
+    finish_all();
+    EXPECT_EQ(tab.edits.first_change_time, at_seconds(1));
+}
+
 }  // namespace
 }  // namespace document

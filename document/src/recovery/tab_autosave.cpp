@@ -138,12 +138,17 @@ std::optional<BackgroundAutosave> start_background_autosave(const AutosaveTab& t
     tab.autosave.journal.reset();
     if (!journal) journal = open_autosave_journal(session, tab.id);
     if (!journal) return std::nullopt;
+    const std::optional<history::Instant> first_change = tab.edits.first_change_time;
     tab.edits.first_change_time.reset();
     tab.autosave.last_journal_write = time.now;
     tab.autosave.background_write = true;
-    return BackgroundAutosave{
-        tab.id,   std::move(*journal),        clone_project(tab.edits.history.current_document()),
-        tab.kept, info_of(tab, time.seconds), JournalWritten{}};
+    return BackgroundAutosave{tab.id,
+                              std::move(*journal),
+                              clone_project(tab.edits.history.current_document()),
+                              tab.kept,
+                              info_of(tab, time.seconds),
+                              first_change,
+                              JournalWritten{}};
 }
 
 void run_background_autosave(BackgroundAutosave& write) {
@@ -157,6 +162,9 @@ void finish_background_autosave(AutosaveTabs& tabs, BackgroundAutosave write,
     tab->autosave.background_write = false;
     if (!write.outcome) {
         log_write_failure(write.outcome.error());
+        std::optional<history::Instant>& first = tab->edits.first_change_time;
+        if (write.first_change)
+            first = first ? std::min(*first, *write.first_change) : write.first_change;
     } else if (!tab->edits.history.has_unsaved_changes()) {
         if (session) discard_recovery_slot(session->folder(), write.id);
     } else {

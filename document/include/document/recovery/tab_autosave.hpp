@@ -124,6 +124,8 @@ struct BackgroundAutosave {
     container::ProjectFileData kept;
     // Written when the write succeeds: the tab's name and path and the start time.
     Info info;
+    // The tab's first change time that the start cleared; a failed write gives it back.
+    std::optional<history::Instant> first_change;
     // Set by `run_background_autosave`.
     std::expected<JournalWritten, container::ProjectFileError> outcome;
 };
@@ -142,7 +144,9 @@ void run_background_autosave(BackgroundAutosave& write);
 
 // The end of a background write, on the main thread. Nothing when its tab is gone. Otherwise
 // clears the tab's background-write flag, then: a failure is logged as "the autosave journal
-// could not be written: {error}" under vantor_app::editor and the journal record is dropped;
+// could not be written: {error}" under vantor_app::editor, the journal record is dropped and
+// the first change time comes back (the earlier of the cleared one and a later change's), so
+// the periodic step tries again one interval after the failed start;
 // a success for a tab that has no unsaved changes any more discards its slot; another success
 // writes the `Info`, gives the journal back to the tab and sets the slot-written flag. Then
 // the editor is notified.
