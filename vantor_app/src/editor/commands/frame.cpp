@@ -3,6 +3,7 @@
 #include "base/frame_time.hpp"
 #include "document/edit/editor_access.hpp"
 #include "document/edit/project_access.hpp"
+#include "document/history/commit.hpp"
 #include "vantor_app/editor/tabs.hpp"
 
 namespace vantor_app::editor {
@@ -42,6 +43,26 @@ const document::Sequence* active_sequence(const document::Project& project) {
     return index ? (*project.timeline.sequences)[*index].get() : nullptr;
 }
 
+const document::Track* track_holding(const document::Sequence& sequence, std::uint64_t clip) {
+    const std::uint64_t wanted[] = {clip};
+    for (const TrackList* tracks : {&sequence.video_tracks, &sequence.audio_tracks})
+        for (const auto& track : **tracks)
+            if (!track->clips.indices_of(document::ClipList::Key::id, wanted).empty())
+                return track.get();
+    return nullptr;
+}
+
+std::vector<std::uint64_t> tracks_holding(const document::Sequence& sequence,
+                                          std::span<const std::uint64_t> clips,
+                                          std::optional<document::TrackKind> kind) {
+    std::vector<std::uint64_t> tracks;
+    for (const std::uint64_t clip : clips)
+        if (const document::Track* track = track_holding(sequence, clip);
+            track && (!kind || track->kind == *kind))
+            tracks.push_back(track->id);
+    return tracks;
+}
+
 std::optional<std::filesystem::path> project_folder(const OpenDocument& tab) {
     if (!tab.path || !tab.path->has_filename()) return std::nullopt;
     return tab.path->parent_path();
@@ -76,6 +97,46 @@ void set_selection(EditorCx& cx, document::history::Selection selection) {
 void report_refusal(EditorCx& cx, std::string_view message) {
     const OpenDocument* tab = cx.editor.active_document();
     document::edit::report_refused_edit(cx, tab ? tab->document_id : 0, message);
+}
+
+EditOutcome with_selection(const document::edit::EditStatus& status,
+                           document::history::Selection selection) {
+    if (!status) return std::unexpected(status.error());
+    return selection;
+}
+
+document::edit::EditStatus change_sequence_in_view(document::Project& project,
+                                                   const SequenceStep& step) {
+    document::Sequence* sequence = document::edit::active_sequence_mut(project);
+    if (!sequence) return std::unexpected(document::edit::EditError::Nothing);
+    document::edit::IdCounter counter = project.timeline.next_id;
+    document::edit::EditStatus status = step(*sequence, counter);
+    if (status) project.timeline.next_id = counter;
+    return status;
+}
+
+bool run_edit(EditorCx& cx, ui::AppText label, const ProjectEdit& edit) {
+    OpenDocument* tab = cx.editor.active_document();
+    if (!tab) return false;
+    const DocumentId id = tab->document_id;
+    document::Project copy = document::clone_project(tab->project());
+    EditOutcome selection = edit(copy, tab->edits.selection);
+    if (!selection) {
+        report_refusal(cx, document::edit::edit_error_message(selection.error()));
+        return false;
+    }
+    const document::history::CommitResult result = document::history::commit_history_step(
+        tab->edits, label, std::move(copy), std::move(*selection), cx.now());
+    if (const auto* refused = std::get_if<document::history::Refused>(&result)) {
+        report_refusal(cx, refused->message);
+        return false;
+    }
+    if (!std::get<document::history::Committed>(result).changed) {
+        cx.notify();
+        return false;
+    }
+    document_changed(cx, id);
+    return true;
 }
 
 void end_pending_drag(EditorCx& cx) {

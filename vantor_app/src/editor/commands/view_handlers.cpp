@@ -1,7 +1,9 @@
 #include "vantor_app/editor/commands/view_handlers.hpp"
 
 #include "ui/theme/advanced_mode.hpp"
+#include "vantor_app/editor/commands/clip_commands.hpp"
 #include "vantor_app/editor/commands/guide.hpp"
+#include "vantor_app/editor/monitor/playback.hpp"
 
 namespace vantor_app::editor {
 
@@ -46,7 +48,10 @@ void on_tool_text(EditorCx& cx) {
 }
 
 void on_tool_razor(EditorCx& cx) {
-    pick_advanced_tool(cx, EditorTool::Razor);
+    if (ui::advanced_mode_enabled(cx.app()))
+        pick_advanced_tool(cx, EditorTool::Razor);
+    else
+        split_at_playhead(cx, false);
 }
 
 void on_workspace_edit(EditorCx& cx) {
@@ -84,6 +89,13 @@ void on_toggle_loop(EditorCx& cx) {
 void on_toggle_safe_areas(EditorCx& cx) {
     cx.editor.safe_areas = !cx.editor.safe_areas;
     cx.notify();
+}
+
+void on_play_pause(EditorCx& cx) {
+    if (cx.editor.playing())
+        monitor::stop_playback(cx);
+    else
+        monitor::start_playback(cx, 1.0);
 }
 
 void on_full_screen(EditorCx& cx) {

@@ -5,13 +5,19 @@
 // form for continuous edits) and then call document_changed. Main thread, inside an update of
 // the editor.
 
+#include <expected>
 #include <filesystem>
+#include <functional>
 #include <optional>
+#include <span>
 #include <string_view>
+#include <vector>
 
 #include "base/time.hpp"
+#include "document/edit/edit_error.hpp"
 #include "document/history/selection.hpp"
 #include "document/project.hpp"
+#include "ui/i18n/app_texts.hpp"
 #include "vantor_app/editor/editor_cx.hpp"
 
 namespace vantor_app::editor {
@@ -20,6 +26,13 @@ namespace vantor_app::editor {
 const document::Project* active_project(const Editor& editor);
 // The sequence in view of the project; null when its active id names none.
 const document::Sequence* active_sequence(const document::Project& project);
+// The track that holds the clip, video tracks first; null when none does.
+const document::Track* track_holding(const document::Sequence& sequence, std::uint64_t clip);
+// The tracks of the clips found, in the clips' order (a track once per clip), only those of
+// the kind when one is given.
+std::vector<std::uint64_t> tracks_holding(const document::Sequence& sequence,
+                                          std::span<const std::uint64_t> clips,
+                                          std::optional<document::TrackKind> kind = {});
 // The folder of the tab's project file; none without a path or without a file name in it.
 std::optional<std::filesystem::path> project_folder(const OpenDocument& tab);
 // A copy of the selection of the tab in view; empty without one.
@@ -36,6 +49,37 @@ void set_selection(EditorCx& cx, document::history::Selection selection);
 // A refused edit of the tab in view: logged at info level as "an edit was refused: {message}"
 // under vantor_app::editor, shown as a toast, and the document refreshed.
 void report_refusal(EditorCx& cx, std::string_view message);
+
+// What an edit of the working copy gives: the selection to commit, or why it was refused.
+using EditOutcome = std::expected<document::history::Selection, document::edit::EditError>;
+// Changes the copy of the current project; given the tab's selection.
+using ProjectEdit =
+    std::function<EditOutcome(document::Project&, const document::history::Selection&)>;
+
+// Success or the error of a result.
+template <class T>
+document::edit::EditStatus status_of(const std::expected<T, document::edit::EditError>& result) {
+    if (!result) return std::unexpected(result.error());
+    return {};
+}
+
+// The selection after a successful step, else the step's refusal.
+EditOutcome with_selection(const document::edit::EditStatus& status,
+                           document::history::Selection selection);
+
+// Changes the copy's sequence in view with the project's id counter, which is stored back on
+// success. Nothing without a sequence in view.
+using SequenceStep =
+    std::function<document::edit::EditStatus(document::Sequence&, document::edit::IdCounter&)>;
+document::edit::EditStatus change_sequence_in_view(document::Project& project,
+                                                   const SequenceStep& step);
+
+// A click's command on the tab in view: runs the edit on a copy of its current project and
+// commits the copy under the label with the selection it gives, then runs document_changed
+// when the project changed (an equal one only installs the selection and draws again). A
+// refused edit or commit is reported with report_refusal. True when a step was added; false,
+// with nothing done, without a tab in view.
+bool run_edit(EditorCx& cx, ui::AppText label, const ProjectEdit& edit);
 
 // After a change of the document, or an edit refused once editing began: on that tab the
 // journal no longer holds its latest state and the source-patch targets are checked again

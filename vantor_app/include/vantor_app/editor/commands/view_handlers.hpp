@@ -1,7 +1,7 @@
 #pragma once
 // The action handlers that change only the editor's view: tools, workspaces, panels, view
-// toggles, full screen and the open menu. Each draws the editor again when it changed
-// something. Main thread, inside an update of the editor.
+// toggles, play and pause, full screen and the open menu. Each draws the editor again when it
+// changed something. Main thread, inside an update of the editor.
 
 #include "vantor_app/editor/editor_cx.hpp"
 
@@ -31,6 +31,8 @@ void on_show_captions(EditorCx& cx);
 void on_show_effects(EditorCx& cx);
 
 void on_toggle_loop(EditorCx& cx);
+// Stops a running playback, whatever its rate; else plays forwards at rate 1.
+void on_play_pause(EditorCx& cx);
 void on_toggle_safe_areas(EditorCx& cx);
 // Asks the window to enter or leave full screen; no other state.
 void on_full_screen(EditorCx& cx);
