@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -13,8 +15,11 @@
 #include "shell/settings/editing_options.hpp"
 #include "ui/theme/advanced_mode.hpp"
 #include "ui/theme/toast.hpp"
+#include "vantor_app/editor/actions.hpp"
 #include "vantor_app/editor/commands/action_handlers.hpp"
 #include "vantor_app/editor/commands/edit_handlers.hpp"
+#include "vantor_app/editor/commands/frame.hpp"
+#include "vantor_app/editor/monitor/playback.hpp"
 
 namespace vantor_app::editor {
 namespace {
@@ -48,6 +53,97 @@ TEST(EditorActionHandlers, RowsAreFoundByTheirActionsName) {
     }
 }
 
+// The editor's kinds whose commands are still to come. Names leave this list as their rows
+// arrive; the issue that empties it makes every registered name need a row.
+constexpr std::string_view kStillWithoutRow[] = {
+    "vantor::AddAudioTrack",
+    "vantor::AddCaption",
+    "vantor::AddMarker",
+    "vantor::AddVideoTrack",
+    "vantor::ClearCaptions",
+    "vantor::ClearInOut",
+    "vantor::CopyColour",
+    "vantor::DefaultAudioTransition",
+    "vantor::DefaultTransition",
+    "vantor::DetectScenes",
+    "vantor::Export",
+    "vantor::ExportCaptions",
+    "vantor::ExportFrame",
+    "vantor::ExportPremiereXml",
+    "vantor::ExportTimeline",
+    "vantor::ExtendEdit",
+    "vantor::Extract",
+    "vantor::FreezeFrame",
+    "vantor::GoEnd",
+    "vantor::GoIn",
+    "vantor::GoOut",
+    "vantor::GoStart",
+    "vantor::Import",
+    "vantor::ImportCaptions",
+    "vantor::ImportTimeline",
+    "vantor::InsertEdit",
+    "vantor::Lift",
+    "vantor::LoadLut",
+    "vantor::MarkClip",
+    "vantor::MarkIn",
+    "vantor::MarkOut",
+    "vantor::MatchLoudness",
+    "vantor::Nest",
+    "vantor::NewAdjustment",
+    "vantor::NewBin",
+    "vantor::NewMatte",
+    "vantor::NewProject",
+    "vantor::NewSequence",
+    "vantor::NewTitle",
+    "vantor::NextEdit",
+    "vantor::Normalize",
+    "vantor::Open",
+    "vantor::OpenDemo",
+    "vantor::OverwriteEdit",
+    "vantor::PasteAttributes",
+    "vantor::PrevEdit",
+    "vantor::Relink",
+    "vantor::ResetColour",
+    "vantor::RippleEnd",
+    "vantor::RippleStart",
+    "vantor::Save",
+    "vantor::SaveAs",
+    "vantor::SequenceSettings",
+    "vantor::ShowQueue",
+    "vantor::ShowStart",
+    "vantor::ShuttleBack",
+    "vantor::ShuttleForward",
+    "vantor::ShuttleStop",
+    "vantor::SpeedDialog",
+    "vantor::StepBack",
+    "vantor::StepForward",
+    "vantor::ToggleEnabled",
+    "vantor::ToggleLink",
+    "vantor::Transcribe",
+    "vantor::ZoomFit",
+    "vantor::ZoomIn",
+    "vantor::ZoomOut",
+};
+
+TEST(EditorActionHandlers, EveryRegisteredKindWithoutARowIsOneStillToCome) {
+    const EditorActionHandlers& table = editor_action_handlers();
+    std::size_t editor_kinds = 0;
+    for (const platform::ui::ActionDescriptor& kind :
+         platform::ui::action_registry().descriptors()) {
+        if (!kind.name.starts_with("vantor::")) continue;
+        ++editor_kinds;
+        if (!table.find(kind.name)) {
+            EXPECT_NE(std::ranges::find(kStillWithoutRow, kind.name), std::end(kStillWithoutRow))
+                << kind.name << " has no handler";
+        }
+    }
+    EXPECT_EQ(editor_kinds, 103u);
+    for (const std::string_view name : kStillWithoutRow)
+        EXPECT_TRUE(platform::ui::action_registry().find(name)) << name << " is not a kind";
+    for (const EditorActionRow& row : table.rows())
+        EXPECT_TRUE(platform::ui::action_registry().find(row.action)) << row.action;
+}
+
 TEST(EditorActionHandlers, ToolKeysOtherThanSelectActOnlyInTheAdvancedMode) {
     struct Case {
         const char* action;
@@ -69,6 +165,7 @@ TEST(EditorActionHandlers, ToolKeysOtherThanSelectActOnlyInTheAdvancedMode) {
         Fixture f;
         f.press(c.action);
         EXPECT_EQ(f.editor().tool, EditorTool::Select);
+        // The simple razor splits instead: with no clip it says so, which draws.
         if (std::string_view(c.action) != "vantor::ToolRazor") {
             EXPECT_FALSE(f.w.window->frame_requested());
         }
@@ -78,6 +175,52 @@ TEST(EditorActionHandlers, ToolKeysOtherThanSelectActOnlyInTheAdvancedMode) {
         ui::set_advanced_mode(false, f.w.app());
         f.press("vantor::ToolSelect");
         EXPECT_EQ(f.editor().tool, EditorTool::Select);
+    }
+}
+
+TEST(EditorActionHandlers, TheRazorKeySplitsAtThePlayheadInTheSimpleMode) {
+    ProjectBuilder b;
+    b.add(2, 10, Time{0, 1}, Time{5, 1});
+    testing::EditorWindow w;
+    w.open(b.build());
+    const auto razor = [&] {
+        w.run([](EditorCx& cx) {
+            cx.editor.active_document()->playhead = Time{2, 1};
+            editor_action_handlers().find("vantor::ToolRazor")(cx);
+        });
+    };
+    razor();
+    const OpenDocument& tab = *w.editor().active_document();
+    ASSERT_EQ(tab.project().timeline.sequences->front()->video_tracks->front()->clips.size(), 2u);
+    EXPECT_EQ(tab.edits.history.current(), 1u);
+    EXPECT_EQ(w.editor().tool, EditorTool::Select);
+
+    ui::set_advanced_mode(true, w.app());
+    razor();
+    EXPECT_EQ(w.editor().tool, EditorTool::Razor);
+    EXPECT_EQ(tab.edits.history.current(), 1u) << "the advanced razor only picks the tool";
+}
+
+// VANTOR_NO_AUDIO set while it lives: playback opens no sound device.
+struct NoSoundDevice {
+    NoSoundDevice() { ::setenv("VANTOR_NO_AUDIO", "1", 1); }
+    ~NoSoundDevice() { ::unsetenv("VANTOR_NO_AUDIO"); }
+};
+
+TEST(EditorActionHandlers, PlayPauseStopsAnyPlaybackAndStartsAtNormalSpeed) {
+    NoSoundDevice silent;
+    ProjectBuilder b;
+    b.add(2, 10, Time{0, 1}, Time{10, 1});
+    testing::EditorWindow w;
+    w.open(b.build());
+    w.run([](EditorCx& cx) { monitor::start_playback(cx, -2.0); });
+    ASSERT_TRUE(w.editor().playing());
+    for (const bool playing : {false, true, false}) {
+        w.run([](EditorCx& cx) { editor_action_handlers().find("vantor::PlayPause")(cx); });
+        EXPECT_EQ(w.editor().playing(), playing);
+        if (playing) {
+            EXPECT_EQ(w.editor().playback.rate, 1.0) << "not the shuttle's speed";
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/ui/element.hpp"
+#include "vantor_app/editor/commands/clip_commands.hpp"
 #include "vantor_app/editor/commands/edit_handlers.hpp"
 #include "vantor_app/editor/commands/history_commands.hpp"
 #include "vantor_app/editor/commands/view_handlers.hpp"
@@ -54,6 +55,15 @@ const EditorActionHandlers& editor_action_handlers() {
         {"vantor::ToggleSafeAreas", on_toggle_safe_areas},
         {"vantor::FullScreen", on_full_screen},
         {"vantor::CloseMenu", on_close_menu},
+        {"vantor::PlayPause", on_play_pause},
+        {"vantor::SplitAtPlayhead", on_split_at_playhead},
+        {"vantor::SplitAllTracks", on_split_all_tracks},
+        {"vantor::Delete", on_delete},
+        {"vantor::RippleDelete", on_ripple_delete},
+        {"vantor::Copy", on_copy},
+        {"vantor::Cut", on_cut},
+        {"vantor::Paste", on_paste},
+        {"vantor::Duplicate", on_duplicate},
     });
     return table;
 }
