@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/json_write.hpp"
+#include "base/testing/command_run.hpp"
 #include "document/project_check.hpp"
 #include "document/project_json.hpp"
 #include "editor_window_fixture.hpp"
@@ -26,6 +27,34 @@ using base::Time;
 
 // A clip as the tests compare it: id, start, duration.
 using Placed = std::tuple<std::uint64_t, Time, Time>;
+
+// python3 evaluates the expression with F (fractions.Fraction) and math; its value as "n/d".
+inline std::string python_fraction(const std::string& expression) {
+    const std::string script = "from fractions import Fraction as F\nimport math\nv = F(" +
+                               expression + ")\nprint(f'{v.numerator}/{v.denominator}')\n";
+    std::string out =
+        base::test::run_command(std::string(LUMORA_PYTHON) + " -c \"" + script + "\"").output;
+    if (!out.empty() && out.back() == '\n') out.pop_back();
+    return out;
+}
+
+// The expression's exact value n/d taken to a double.
+inline double python_float(const std::string& expression) {
+    const std::string value = python_fraction(expression);
+    const auto slash = value.find('/');
+    if (slash == std::string::npos) return 0;
+    return double(std::stoll(value.substr(0, slash))) / double(std::stoll(value.substr(slash + 1)));
+}
+
+// A range's start and end.
+inline std::optional<std::pair<Time, Time>> ends_of(const std::optional<base::TimeRange>& range) {
+    if (!range) return std::nullopt;
+    return std::pair(range->start, range->end());
+}
+
+inline std::string fraction_text(Time t) {
+    return std::to_string(t.num) + "/" + std::to_string(t.den);
+}
 
 struct CommandWindow {
     EditorWindow w;
@@ -48,8 +77,18 @@ struct CommandWindow {
     void at(Time playhead) {
         run([&](EditorCx& cx) { cx.editor.active_document()->playhead = playhead; });
     }
+    void show_source(SourceView source, bool shown = true) {
+        run([&](EditorCx& cx) {
+            cx.editor.active_document()->source = source;
+            cx.editor.active_document()->source_shown = shown;
+        });
+    }
     void select(document::history::Selection selection) {
         run([&](EditorCx& cx) { set_selection(cx, std::move(selection)); });
+    }
+    // The selection as given, ids gone from the sequence kept, as a later change leaves it.
+    void select_stale(std::vector<std::uint64_t> clips) {
+        run([&](EditorCx& cx) { cx.editor.active_document()->edits.selection.clips = clips; });
     }
     void select_clips(std::vector<std::uint64_t> clips) {
         select({std::nullopt, std::nullopt, std::move(clips)});
@@ -69,6 +108,12 @@ struct CommandWindow {
         for (const document::ClipRef clip : track(track_id).clips)
             placed.emplace_back(clip->id, clip.start(), clip->duration);
         return placed;
+    }
+    // The clips' starts and lengths.
+    std::vector<std::pair<Time, Time>> spans(std::uint64_t track_id) {
+        std::vector<std::pair<Time, Time>> spans;
+        for (const auto& [id, start, length] : clips(track_id)) spans.emplace_back(start, length);
+        return spans;
     }
     std::size_t steps() { return tab().edits.history.current(); }
     std::vector<std::uint64_t> selected() { return tab().edits.selection.clips; }
