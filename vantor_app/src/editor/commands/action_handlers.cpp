@@ -4,8 +4,12 @@
 
 #include "platform/ui/element.hpp"
 #include "vantor_app/editor/commands/clip_commands.hpp"
+#include "vantor_app/editor/commands/clip_settings.hpp"
 #include "vantor_app/editor/commands/edit_handlers.hpp"
 #include "vantor_app/editor/commands/history_commands.hpp"
+#include "vantor_app/editor/commands/marks.hpp"
+#include "vantor_app/editor/commands/three_point.hpp"
+#include "vantor_app/editor/commands/trims.hpp"
 #include "vantor_app/editor/commands/view_handlers.hpp"
 
 namespace vantor_app::editor {
@@ -64,6 +68,21 @@ const EditorActionHandlers& editor_action_handlers() {
         {"vantor::Cut", on_cut},
         {"vantor::Paste", on_paste},
         {"vantor::Duplicate", on_duplicate},
+        {"vantor::InsertEdit", on_insert_edit},
+        {"vantor::OverwriteEdit", on_overwrite_edit},
+        {"vantor::Lift", on_lift},
+        {"vantor::Extract", on_extract},
+        {"vantor::ExtendEdit", on_extend_edit},
+        {"vantor::RippleStart", on_ripple_start},
+        {"vantor::RippleEnd", on_ripple_end},
+        {"vantor::FreezeFrame", on_freeze_frame},
+        {"vantor::ToggleLink", on_toggle_link},
+        {"vantor::ToggleEnabled", on_toggle_enabled},
+        {"vantor::PasteAttributes", on_paste_attributes},
+        {"vantor::MarkIn", on_mark_in},
+        {"vantor::MarkOut", on_mark_out},
+        {"vantor::ClearInOut", on_clear_in_out},
+        {"vantor::MarkClip", on_mark_clip},
     });
     return table;
 }
