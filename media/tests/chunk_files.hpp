@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "fixtures.hpp"
@@ -21,6 +22,25 @@ using Bytes = std::vector<std::uint8_t>;
 inline Bytes operator+(Bytes a, const Bytes& b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
+}
+
+// An ID3v2 tag of `version` with `flags` whose header declares `declared` bytes after it,
+// followed by `bytes`.
+inline Bytes id3_tag(std::uint8_t version, std::uint32_t declared, const Bytes& bytes,
+                     std::uint8_t flags = 0) {
+    Bytes tag{'I', 'D', '3', version, 0, flags};
+    for (int shift = 21; shift >= 0; shift -= 7)
+        tag.push_back(std::uint8_t(declared >> shift & 0x7F));
+    return tag + bytes;
+}
+
+// A JPEG picture frame declaring 200 MB in a tag declaring 256 MB: FFmpeg allocates the 200 MB
+// from a file holding only this tag.
+inline Bytes huge_id3_tag() {
+    Bytes picture{'A', 'P', 'I', 'C', 0x0B, 0xEB, 0xC2, 0x00, 0, 0, 0};
+    for (const char c : std::string_view("image/jpeg")) picture.push_back(std::uint8_t(c));
+    picture.insert(picture.end(), {0, 3, 0});
+    return id3_tag(3, 0x0FFFFFFF, picture);
 }
 
 // `bytes` written as the fixture `name`.

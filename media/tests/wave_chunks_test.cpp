@@ -106,17 +106,6 @@ TEST(WaveChunks, ChunksReachedMustFitInTheFile) {
     for (const Case& c : cases) EXPECT_EQ(fits(write_file("chunks.wav", c.file)), c.fits) << c.name;
 }
 
-// An ID3v2 tag of `version` with `flags` whose header declares `declared` bytes after it,
-// followed by `bytes`.
-Bytes id3_tag(std::uint8_t version, std::uint32_t declared, const Bytes& bytes,
-              std::uint8_t flags = 0) {
-    Bytes tag{'I', 'D', '3', version, 0, flags};
-    for (int shift = 21; shift >= 0; shift -= 7)
-        tag.push_back(std::uint8_t(declared >> shift & 0x7F));
-    tag.insert(tag.end(), bytes.begin(), bytes.end());
-    return tag;
-}
-
 // A WAV file of a format chunk and a chunk `id` holding `bytes`, then 8 bytes of sound.
 Bytes wave_holding(const char* id, const Bytes& bytes) {
     Bytes file = wave("RIFF", {{"fmt ", 16, 16}, {id, std::uint32_t(bytes.size()), 0}});
@@ -133,24 +122,20 @@ TEST(WaveChunks, Id3TagsMustFitInTheFile) {
         Bytes file;
         bool fits;
     };
-    // A JPEG picture frame declaring 200 MB in a tag declaring 256 MB: from this 94-byte file
-    // FFmpeg allocates the 200 MB.
-    Bytes picture{'A', 'P', 'I', 'C', 0x0B, 0xEB, 0xC2, 0x00, 0, 0, 0};
-    for (const char c : std::string_view("image/jpeg")) picture.push_back(std::uint8_t(c));
-    picture.insert(picture.end(), {0, 3, 0});
+    const Bytes huge = testing::huge_id3_tag();
     const Bytes title{'T', 'I', 'T', '2', 0, 0, 0, 3, 0, 0, 0, 'a', 'b'};
-    const Bytes huge = id3_tag(3, 0x0FFFFFFF, picture);
     const Case cases[] = {
-        {"a tag that fits", wave_holding("ID3 ", id3_tag(3, 13, title)), true},
+        {"a tag that fits", wave_holding("ID3 ", testing::id3_tag(3, 13, title)), true},
         {"a tag declaring 256 MB", wave_holding("ID3 ", huge), false},
         {"in a lower-case chunk", wave_holding("id3 ", huge), false},
-        {"a second tag declaring 256 MB", wave_holding("ID3 ", id3_tag(3, 13, title) + huge),
-         false},
+        {"a second tag declaring 256 MB",
+         wave_holding("ID3 ", testing::id3_tag(3, 13, title) + huge), false},
         {"after a version 4 tag's footer",
-         wave_holding("ID3 ", id3_tag(4, 13, title, 0x10) +
+         wave_holding("ID3 ", testing::id3_tag(4, 13, title, 0x10) +
                                   Bytes{'3', 'D', 'I', 4, 0, 0x10, 0, 0, 0, 13} + huge),
          false},
-        {"a version the reader skips", wave_holding("ID3 ", id3_tag(5, 0x0FFFFFFF, picture)), true},
+        {"a version the reader skips", wave_holding("ID3 ", testing::id3_tag(5, 0x0FFFFFFF, {})),
+         true},
         {"a tag in a chunk the reader does not take for one", wave_holding("junk", huge), true},
     };
     for (const Case& c : cases) EXPECT_EQ(fits(write_file("id3.wav", c.file)), c.fits) << c.name;

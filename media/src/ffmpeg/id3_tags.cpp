@@ -1,5 +1,7 @@
 #include "id3_tags.hpp"
 
+#include "media/ffmpeg/chunk_sizes.hpp"
+
 namespace media::ffmpeg {
 namespace {
 
@@ -41,6 +43,15 @@ std::expected<bool, base::IoError> id3_tags_fit(ChunkReader& reader, std::uint64
         }
         at = body + length + (footer ? header_bytes : 0);
     }
+}
+
+std::expected<bool, base::IoError> leading_id3_tags_fit(const MediaFile& file) {
+    ChunkReader reader(file);
+    return leading_id3_tags_fit(reader);
+}
+
+std::expected<bool, base::IoError> leading_id3_tags_fit(ChunkReader& reader) {
+    return id3_tags_fit(reader, 0);
 }
 
 }  // namespace media::ffmpeg

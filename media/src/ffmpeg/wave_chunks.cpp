@@ -60,11 +60,4 @@ std::expected<bool, base::IoError> wave_chunks_fit(ChunkReader& reader) {
     }
 }
 
-std::expected<bool, base::IoError> chunks_fit(const MediaFile& file) {
-    ChunkReader reader(file);
-    const auto wave = wave_chunks_fit(reader);
-    if (!wave || !*wave) return wave;
-    return avi_chunks_fit(reader);
-}
-
 }  // namespace media::ffmpeg

@@ -1,8 +1,8 @@
 #pragma once
-// The chunks of WAV and AVI files, checked before FFmpeg reads them: its readers allocate what a
-// tag chunk, a stream's name or data, or an ID3 tag inside a WAV file declares, bounded only by
-// the declared size of what lies around it, so a file of a few hundred bytes could make it take
-// gigabytes.
+// Files whose chunks or tags declare more than the file holds, checked before FFmpeg reads them:
+// its readers allocate what a tag chunk, a stream's name or data, an AIFF text or an ID3 tag
+// declares, bounded only by the declared size of what lies around it, so a file of a few hundred
+// bytes could make it take gigabytes.
 
 #include <expected>
 #include <string_view>
@@ -15,9 +15,13 @@ namespace media::ffmpeg {
 // The detail of the refusal.
 inline constexpr std::string_view chunk_past_end = "a chunk runs past the end of the file";
 
-// wave_chunks_fit and avi_chunks_fit: what the program's FFmpeg readers check before they open a
-// file.
+// leading_id3_tags_fit, wave_chunks_fit, aiff_chunks_fit and avi_chunks_fit: what the program's
+// FFmpeg readers check before they open a file.
 std::expected<bool, base::IoError> chunks_fit(const MediaFile& file);
+
+// For every file: false when an ID3v2 tag at its start (or one of those following it), which
+// FFmpeg reads before any demuxer, declares a size running past the end of the file.
+std::expected<bool, base::IoError> leading_id3_tags_fit(const MediaFile& file);
 
 // For a "RIFF", "RIFX", "RF64" or "BW64" file of form "WAVE": false when a chunk that FFmpeg's WAV
 // reader reaches declares a size running past the end of the file, or an ID3v2 tag that an "ID3 "
@@ -28,6 +32,12 @@ std::expected<bool, base::IoError> chunks_fit(const MediaFile& file);
 // in "RF64" and "BW64" files the one "ds64" gives) or reaches the end of the file, since the sound
 // of a cut recording may. Every other file: true. Fails only with a read error.
 std::expected<bool, base::IoError> wave_chunks_fit(const MediaFile& file);
+
+// For a "FORM" file of form "AIFF" or "AIFC": false when a chunk within the form's declared size
+// declares a size running past the end of the file ("SSND" excepted, since the sound of a cut
+// recording may), or an ID3v2 tag that an "ID3 " chunk starts does (sizes big-endian, a pad byte
+// after an odd size). Every other file: true. Fails only with a read error.
+std::expected<bool, base::IoError> aiff_chunks_fit(const MediaFile& file);
 
 // For a "RIFF" file of form "AVI ", "AVIX", "AVI\x19" or "AMV ": false when a chunk that FFmpeg's
 // AVI reader takes a size from runs past the end of the file: an "INFO" list, a stream's "strn",
