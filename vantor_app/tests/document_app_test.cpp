@@ -2,17 +2,22 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/testing/command_run.hpp"
 #include "editor_files_fixture.hpp"
 #include "platform/ui/div.hpp"
 #include "shell/home/start_screen.hpp"
+#include "shell/learn/learn_panel.hpp"
+#include "shell/preference_updates.hpp"
 #include "vantor_app/editor/document_commands.hpp"
 #include "vantor_app/editor/new_project.hpp"
 #include "vantor_app/editor/open_tabs.hpp"
+#include "vantor_app/learn/guide_catalogue.hpp"
 
 namespace vantor_app::editor {
 namespace {
@@ -234,6 +239,72 @@ TEST(EditorDocumentApp, ThirteenLearnTopicsHaveTextsInEveryLanguage) {
     EXPECT_TRUE(about.starts_with("Fixes how bright, warm and colourful the clip looks."));
     EXPECT_EQ(learn_topic_texts(LearnTopic::track_volume, ui::UiLanguage::en).second,
               "Volume of each track, music under speech, loudness.");
+}
+
+// The id of the first element whose global id ends with `suffix`, depth first.
+std::optional<std::string> dump_id(const base::JsonValue& node, std::string_view suffix) {
+    const base::JsonObject* o = node.as_object();
+    if (!o) return std::nullopt;
+    if (const base::JsonValue* id = o->find("id");
+        id && id->as_string() && id->as_string()->ends_with(suffix))
+        return *id->as_string();
+    if (const base::JsonValue* children = o->find("children"); children && children->as_array())
+        for (const base::JsonValue& child : *children->as_array())
+            if (auto found = dump_id(child, suffix)) return found;
+    return std::nullopt;
+}
+
+TEST(EditorDocumentApp, TheGuidesAreTheLearnCataloguesThirteen) {
+    const std::vector<shell::learn::LearnGuide> guides = editor_document_app()->guides();
+    ASSERT_EQ(guides.size(), learn::kGuideRows.size());
+    for (std::size_t i = 0; i < guides.size(); ++i) {
+        EXPECT_EQ(guides[i].id, learn::kGuideRows[i].id);
+        EXPECT_FALSE(guides[i].title.empty()) << guides[i].id;
+    }
+}
+
+TEST(EditorLearnPanel, TheStartScreenAndTheHelpColumnShowTheOnePanel) {
+    // Opening a guide writes learned.json in the data folder.
+    const testing::ScopedDataHome data;
+    EditorWindow w;
+    shell::Preferences welcomed;
+    welcomed.welcomed = true;
+    shell::install_preferences(std::make_shared<const shell::Preferences>(welcomed), w.app());
+    w.window->resize({1440, 900});
+    w.window->settle();
+    const std::string guide(learn::kGuideRows[2].id);
+
+    const auto nav = dump_id(w.window->dump(), "nav-Learn");
+    ASSERT_TRUE(nav) << "the start screen offers the Learn page";
+    w.window->simulate_click(*nav);
+    w.window->settle();
+    EXPECT_TRUE(w.app().read(w.editor().start_screen).shows_learn_page(w.app()));
+    const auto card = dump_id(w.window->dump(), "/" + guide);
+    ASSERT_TRUE(card);
+    EXPECT_TRUE(card->starts_with("kit-root/vantor/editor-row/start-screen/")) << *card;
+    w.window->simulate_click(*card);
+    w.window->settle();
+    EXPECT_EQ(w.app().read(w.editor().learn_panel).open_guide_id, guide);
+    EXPECT_TRUE(dump_id(w.window->dump(), "learn-article"));
+
+    w.open(testing::small_project());
+    w.run([](EditorCx& cx) {
+        cx.editor.help_shown = true;
+        cx.notify();
+    });
+    w.window->settle();
+    const auto article = dump_id(w.window->dump(), "learn-article");
+    ASSERT_TRUE(article);
+    EXPECT_TRUE(article->starts_with("kit-root/vantor/editor-row/help-column/")) << *article;
+
+    w.app().update(w.editor().learn_panel,
+                   [](shell::learn::LearnPanel& panel, pui::Context<shell::learn::LearnPanel>& cx) {
+                       panel.close_guide(cx);
+                   });
+    w.window->settle();
+    const auto list = dump_id(w.window->dump(), "learn-list");
+    ASSERT_TRUE(list) << "the side panel draws the list layout";
+    EXPECT_TRUE(list->starts_with("kit-root/vantor/editor-row/help-column/")) << *list;
 }
 
 }  // namespace

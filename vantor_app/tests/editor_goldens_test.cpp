@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "editor_files_fixture.hpp"
 #include "editor_window_fixture.hpp"
 #include "golden_picture.hpp"
 #include "shell/preference_updates.hpp"
@@ -47,6 +48,8 @@ TEST(EditorGoldens, TheWindowInLightAndDark) {
                  {Shot::RecoveryQuestion, "editor-recovery-question"}};
     for (const auto& s : shots) {
         for (const ui::Appearance appearance : {ui::Appearance::Light, ui::Appearance::Dark}) {
+            // The learn panel reads the guides read so far from the data folder.
+            const testing::ScopedDataHome data;
             EditorWindow w({}, true);
             ui::set_appearance(appearance, w.app());
             w.window->resize({1100, 700});
@@ -63,6 +66,7 @@ TEST(EditorGoldens, TheWindowInLightAndDark) {
 TEST(EditorGoldens, TheStartScreensGoalAndSizeCards) {
     for (const float scale : {1.f, 2.f}) {
         for (const ui::Appearance appearance : {ui::Appearance::Light, ui::Appearance::Dark}) {
+            const testing::ScopedDataHome data;
             EditorWindow w({}, true);
             shell::Preferences welcomed;
             welcomed.welcomed = true;

@@ -11,6 +11,7 @@
 #include "vantor_app/editor/new_project_steps.hpp"
 #include "vantor_app/editor/recent_files.hpp"
 #include "vantor_app/editor/startup.hpp"
+#include "vantor_app/learn/guide_catalogue.hpp"
 
 namespace vantor_app::editor {
 
@@ -147,6 +148,10 @@ void EditorDocumentApp::open_files(std::vector<std::filesystem::path> paths, pui
         app, std::nullopt,
         [paths = std::move(paths)](EditorCx& cx) { open_system_paths(cx, paths); },
         "run_editor_continuation_open_dropped_file");
+}
+
+std::vector<shell::learn::LearnGuide> EditorDocumentApp::guides() const {
+    return learn::learn_guides();
 }
 
 shell::ThumbnailLoader EditorDocumentApp::thumbnail_loader() const {

@@ -4,6 +4,7 @@
 #include "platform/ui/window.hpp"
 #include "shell/ai/session.hpp"
 #include "shell/home/start_screen.hpp"
+#include "shell/learn/learn_panel.hpp"
 #include "shell/menus/app_menus.hpp"
 #include "shell/preference_updates.hpp"
 #include "ui/theme/appearance.hpp"
@@ -95,7 +96,12 @@ Editor Editor::create(shell::RecentFiles recent, pui::Window& window, pui::Conte
         [](pui::Context<ui::components::tour::Tour>& tcx) {
             return ui::components::tour::Tour::create(tcx);
         });
+    editor.learn_panel = shell::learn::LearnPanel::create(window, cx);
     editor.start_screen = shell::home::view::StartScreen::create(window, cx);
+    cx.update(editor.start_screen, [&](shell::home::view::StartScreen& screen,
+                                       pui::Context<shell::home::view::StartScreen>& scx) {
+        screen.set_learn_panel(shell::learn::start_screen_panel(editor.learn_panel, scx), scx);
+    });
     editor.timeline_bounds = std::make_shared<std::optional<pui::Bounds>>();
     editor.viewer_bounds = std::make_shared<std::optional<pui::Bounds>>();
     return editor;

@@ -5,6 +5,7 @@
 #include "shell/actions.hpp"
 #include "shell/app.hpp"
 #include "shell/home/start_screen.hpp"
+#include "shell/learn/learn_panel.hpp"
 #include "shell/window_actions.hpp"
 #include "ui/theme/colours.hpp"
 #include "ui/theme/toast.hpp"
@@ -82,8 +83,8 @@ pui::AnyElement Editor::render(pui::Window& window, pui::Context<Editor>& cx) {
                             .p(16)
                             .border_l(1)
                             .border_color(c.border)
-                            .bg(c.panel);
-        if (help_panel) help = std::move(help).child(help_panel->render(window, cx));
+                            .bg(c.panel)
+                            .child(shell::learn::side_panel_element(learn_panel, cx));
         row = std::move(row).child(std::move(help));
     }
 

@@ -46,6 +46,9 @@ class Window;
 namespace shell::home::view {
 class StartScreen;
 }
+namespace shell::learn {
+class LearnPanel;
+}
 
 namespace vantor_app::editor {
 
@@ -215,8 +218,8 @@ class Editor {
     platform::ui::Entity<shell::home::view::StartScreen> start_screen;
     // Whether the last render showed it: it takes the focus when it comes back.
     bool start_screen_in_view = false;
-    // The learn panel shown in the help column; none leaves the column empty.
-    std::optional<platform::ui::AnyView> help_panel;
+    // The one learn panel: the start screen's Learn page and the help column show it.
+    platform::ui::Entity<shell::learn::LearnPanel> learn_panel;
     bool help_shown = false;
     platform::ui::Entity<ui::components::tour::Tour> tour;
     SharedBounds timeline_bounds;
