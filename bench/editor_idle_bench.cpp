@@ -1,7 +1,8 @@
 // The editor at rest. One tick of an editor with five open tabs and nothing to do, as a share of
-// a 60 Hz frame (16.7 ms); and the windowed program with five projects open, left idle for 60 s
-// on Qt's offscreen platform: processor seconds and wake-ups (context switches of all its threads)
-// per second, beside Shotcut idle with one project when Debian's shotcut is installed.
+// a 60 Hz frame (16.7 ms); the root's action listeners that every render binds, and a key press
+// to its handler, as shares of that frame; and the windowed program with five projects open, left
+// idle for 60 s on Qt's offscreen platform: processor seconds and wake-ups (context switches of all
+// its threads) per second, beside Shotcut idle with one project when Debian's shotcut is installed.
 //   editor_idle_bench [--benchmark_...]
 
 #include <benchmark/benchmark.h>
@@ -20,7 +21,12 @@
 
 #include "document/container/project_jobs.hpp"
 #include "editor_window_fixture.hpp"
+#include "platform/kit/init.hpp"
+#include "platform/ui/div.hpp"
+#include "shell/windowed/shell_run.hpp"
+#include "vantor_app/editor/dispatch.hpp"
 #include "vantor_app/editor/editor_tasks.hpp"
+#include "vantor_app/editor/keymap.hpp"
 
 namespace {
 
@@ -46,6 +52,43 @@ void BM_IdleTickWithFiveTabs(benchmark::State& state) {
         spent.count() / static_cast<double>(state.iterations()) / frame_seconds;
 }
 BENCHMARK(BM_IdleTickWithFiveTabs)->Unit(benchmark::kMicrosecond);
+
+// The 103 action listeners of one render of the root.
+void BM_BindActionListeners(benchmark::State& state) {
+    vantor_app::editor::testing::EditorWindow w;
+    w.open(vantor_app::editor::testing::small_project());
+    std::chrono::duration<double> spent{};
+    w.run([&](EditorCx& cx) {
+        const auto start = std::chrono::steady_clock::now();
+        for (auto _ : state) {
+            platform::ui::Div root = bind_action_listeners(platform::ui::div(), cx);
+            benchmark::DoNotOptimize(root);
+        }
+        spent = std::chrono::steady_clock::now() - start;
+    });
+    state.counters["bind_over_frame"] =
+        spent.count() / static_cast<double>(state.iterations()) / frame_seconds;
+}
+BENCHMARK(BM_BindActionListeners)->Unit(benchmark::kMicrosecond);
+
+// Ctrl+L from the timeline area to the loop toggle's handler, with the program's keys bound.
+void BM_KeyPressToHandler(benchmark::State& state) {
+    vantor_app::editor::testing::EditorWindow w;
+    w.open(vantor_app::editor::testing::small_project());
+    platform::ui::App& app = w.app();
+    app.bind_keys(platform::kit::key_bindings());
+    app.bind_keys(shell::shell_key_bindings());
+    app.bind_keys(install_editor_keymap());
+    w.window->settle();
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) (void)w.window->simulate_keystrokes("cmd-l");
+    const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
+    if (w.editor().loop != (state.iterations() % 2 == 1))
+        state.SkipWithError("the key did not reach its handler");
+    state.counters["key_over_frame"] =
+        spent.count() / static_cast<double>(state.iterations()) / frame_seconds;
+}
+BENCHMARK(BM_KeyPressToHandler)->Unit(benchmark::kMicrosecond);
 
 // The processor time (user and system) and the context switches of every thread of `pid`.
 struct Usage {
