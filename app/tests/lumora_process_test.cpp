@@ -176,6 +176,19 @@ TEST_F(LumoraProcess, ASettingChangedJustBeforeTheEndIsKept) {
     }
 }
 
+// Ctrl+Q over the edited demo asks "Save", "Don’t Save" or "Cancel" as a screen reader reads
+// them; Cancel keeps the program, "Don’t Save" ends it with status 0 and leaves no recovery slot.
+TEST_F(LumoraProcess, CtrlQAsksAboutUnsavedWorkAndDontSaveQuitsLeavingNoSlot) {
+    if (display_tools_missing())
+        GTEST_SKIP() << "xvfb-run and dbus-run-session are not both installed";
+    fs::create_directories(scratch_ / "home");
+    const Outcome outcome = run({LUMORA_QUIT_UNSAVED, LUMORA_PROGRAM, LUMORA_XVFB_RUN,
+                                 LUMORA_DBUS_RUN_SESSION, (scratch_ / "home").string()},
+                                LUMORA_PYTHON);
+    EXPECT_EQ(outcome.exit_code, 0) << outcome.out << outcome.err;
+    EXPECT_TRUE(outcome.out.ends_with("ok\n")) << outcome.out;
+}
+
 // Work journaled by a run that was killed is asked about at the next start, "Trip, Short" in
 // the question as a screen reader reads it, and each answer does its part: later, open, throw
 // away.
