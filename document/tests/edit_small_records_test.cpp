@@ -84,6 +84,28 @@ TEST(EditTransitions, LengthAndAlignmentFollowTheClipsAtTheCut) {
     }
 }
 
+TEST(EditTransitions, TheLengthLimitIsTheOneAnAddedTransitionGets) {
+    struct Case {
+        Time at;
+        std::optional<Time> limit;
+    };
+    const std::vector<Case> cases = {
+        {sec(3), sec(1, 2)},
+        {sec(0), sec(3)},
+        {sec(6), sec(1)},
+        {sec(5), sec(1)},
+        {sec(3) + sec(1, 30), std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.at.seconds());
+        Project p = cuts();
+        EXPECT_EQ(transition_length_limit(track(only_sequence(p), 2).clips, c.at), c.limit);
+        if (!c.limit) continue;
+        ASSERT_TRUE(add_transition(p, 2, c.at, {}, sec(60)));
+        EXPECT_EQ(track(only_sequence(p), 2).transitions->back()->duration, *c.limit);
+    }
+}
+
 TEST(EditTransitions, ANewTransitionReplacesTheOneAtTheSameCutOfItsTrackOnly) {
     Project p = cuts();
     ASSERT_TRUE(add_transition(p, 2, sec(3), {}, sec(1, 4)));

@@ -34,6 +34,12 @@ std::optional<Fit> fit_at(const ClipList& clips, Time at) {
 
 }  // namespace
 
+std::optional<Time> transition_length_limit(const ClipList& clips, Time at) {
+    const auto fit = fit_at(clips, at);
+    if (!fit) return std::nullopt;
+    return fit->limit;
+}
+
 std::expected<TransitionId, EditError> add_transition(Project& project, TrackId track, Time at,
                                                       TransitionKind kind, Time duration) {
     const auto index = active_index(project);

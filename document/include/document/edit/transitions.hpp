@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <expected>
+#include <optional>
 
 #include "base/time.hpp"
 #include "document/edit/edit_error.hpp"
@@ -21,6 +22,11 @@ using TransitionId = uint64_t;
 std::expected<TransitionId, EditError> add_transition(Project& project, TrackId track,
                                                       base::Time at, TransitionKind kind,
                                                       base::Time duration);
+
+// The longest a transition at `at` may be on a track with these clips: the shorter of the two
+// clips that meet there, or the one clip that starts or ends there; none when no clip starts or
+// ends exactly at `at`.
+std::optional<base::Time> transition_length_limit(const ClipList& clips, base::Time at);
 
 // Removes the transitions with the identifier from the first track that holds one. Nothing for
 // no sequence in view or no such transition, Locked when that track is locked.
