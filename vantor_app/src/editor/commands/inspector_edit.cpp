@@ -1,75 +1,93 @@
 #include "vantor_app/editor/commands/inspector_edit.hpp"
 
-#include <optional>
+#include <algorithm>
+#include <utility>
+#include <variant>
 
-#include "document/edit/edit_error.hpp"
+#include "document/edit/project_access.hpp"
+#include "document/edit/transitions.hpp"
 #include "document/history/commit.hpp"
 #include "vantor_app/editor/commands/frame.hpp"
 
 namespace vantor_app::editor {
-namespace {
 
 namespace doc = document;
 
-struct Found {
-    doc::ClipBody* body = nullptr;
-    base::Time start;
-};
-
-// The clip of the sequence in view of `project`, taken for changing down its path.
-std::optional<doc::edit::EditError> find_for_edit(doc::Project& project, std::uint64_t id,
-                                                  Found& found) {
-    const auto& sequences = *project.timeline.sequences;
-    for (std::size_t s = 0; s < sequences.size(); ++s) {
-        if (sequences[s]->id != project.active) continue;
-        for (const bool audio : {false, true}) {
-            const doc::TrackList& tracks =
-                audio ? sequences[s]->audio_tracks : sequences[s]->video_tracks;
-            for (std::size_t t = 0; t < tracks->size(); ++t) {
-                const doc::Track& track = *(*tracks)[t];
-                for (auto it = track.clips.begin(); it != track.clips.end(); ++it) {
-                    if ((*it)->id != id) continue;
-                    if (track.locked) return doc::edit::EditError::Locked;
-                    const base::Time start = (*it).start();
-                    doc::Sequence& sequence =
-                        doc::make_mut(doc::make_mut(project.timeline.sequences)[s]);
-                    doc::TrackList& list = audio ? sequence.audio_tracks : sequence.video_tracks;
-                    doc::Track& edited = doc::make_mut(doc::make_mut(list)[t]);
-                    found = {&edited.clips.edit_body(it.index()), start};
-                    return std::nullopt;
-                }
-            }
-        }
-        break;
-    }
-    return doc::edit::EditError::Nothing;
+void refuse_in_view(EditorCx& cx, DocumentId document, CommitForm form, std::string_view message) {
+    if (form == CommitForm::WithSelection)
+        doc::edit::report_refused_edit(cx, document, message);
+    else
+        cx.show_toast(message);
 }
 
-}  // namespace
+void refuse_in_view(EditorCx& cx, DocumentId document, CommitForm form,
+                    doc::edit::EditError error) {
+    refuse_in_view(cx, document, form, doc::edit::edit_error_message(error));
+}
+
+void commit_in_view(EditorCx& cx, OpenDocument& tab, ui::AppText label, CommitForm form,
+                    doc::Project copy) {
+    const DocumentId id = tab.document_id;
+    const doc::history::CommitResult result =
+        form == CommitForm::WithSelection
+            ? doc::history::commit_history_step(tab.edits, label, std::move(copy),
+                                                tab.edits.selection, cx.now())
+            : doc::history::commit_history_step_keep_selection(tab.edits, label, std::move(copy),
+                                                               cx.now());
+    if (const auto* refused = std::get_if<doc::history::Refused>(&result))
+        return refuse_in_view(cx, id, form, refused->message);
+    if (form == CommitForm::WithSelection || std::get<doc::history::Committed>(result).changed)
+        document_changed(cx, id);
+}
+
+void edit_clip_in_copy(EditorCx& cx, std::uint64_t clip, ui::AppText label, CommitForm form,
+                       ClipEdit edit) {
+    OpenDocument* tab = cx.editor.active_document();
+    if (!tab) return;
+    doc::Project copy = doc::clone_project(tab->project());
+    const auto found = doc::edit::find_unlocked_clip_in_view(copy, clip);
+    if (!found) return refuse_in_view(cx, tab->document_id, form, found.error());
+    if (const doc::edit::EditStatus edited = edit(copy, *found); !edited)
+        return refuse_in_view(cx, tab->document_id, form, edited.error());
+    commit_in_view(cx, *tab, label, form, std::move(copy));
+}
 
 void edit_clip_in_view(EditorCx& cx, std::uint64_t clip, ui::AppText label, CommitForm form,
                        ClipChange change) {
+    edit_clip_in_copy(
+        cx, clip, label, form,
+        [&](doc::Project& copy, const doc::edit::ClipInView& found) -> doc::edit::EditStatus {
+            const base::Time start = doc::edit::clip_at(*found.sequence, found.pos).start();
+            doc::Sequence& sequence = *doc::edit::active_sequence_mut(copy);
+            change(doc::edit::track_mut(sequence, found.pos.track).clips.edit_body(found.pos.index),
+                   start);
+            return {};
+        });
+}
+
+void edit_transition_in_view(EditorCx& cx, std::uint64_t transition, ui::AppText label,
+                             CommitForm form, TransitionChange change) {
     OpenDocument* tab = cx.editor.active_document();
-    if (!tab) return report_refusal(cx, ui::app_texts(ui::AppText::nothing_to_change));
-    doc::Project project = doc::clone_project(tab->project());
-    Found found;
-    if (const auto error = find_for_edit(project, clip, found))
-        return report_refusal(cx, *error == doc::edit::EditError::Locked
-                                      ? ui::app_texts(ui::AppText::track_locked)
-                                      : ui::app_texts(ui::AppText::nothing_to_change));
-    change(*found.body, found.start);
-    const auto result =
-        form == CommitForm::WithSelection
-            ? doc::history::commit_history_step(tab->edits, label, std::move(project),
-                                                tab->edits.selection, cx.now())
-            : doc::history::commit_history_step_keep_selection(tab->edits, label,
-                                                               std::move(project), cx.now());
-    if (const auto* refused = std::get_if<doc::history::Refused>(&result))
-        return report_refusal(cx, refused->message);
-    if (std::get<doc::history::Committed>(result).changed)
-        document_changed(cx, tab->document_id);
-    else
-        cx.notify();
+    if (!tab) return;
+    doc::Project copy = doc::clone_project(tab->project());
+    const doc::Sequence* sequence = active_sequence(copy);
+    if (!sequence) return refuse_in_view(cx, tab->document_id, form, doc::edit::EditError::Nothing);
+    for (const doc::edit::TrackPos pos : doc::edit::track_positions(*sequence)) {
+        const doc::Track& track = doc::edit::track_at(*sequence, pos);
+        const auto& list = *track.transitions;
+        const auto at = std::find_if(list.begin(), list.end(),
+                                     [&](const auto& t) { return t->id == transition; });
+        if (at == list.end()) continue;
+        if (track.locked)
+            return refuse_in_view(cx, tab->document_id, form, doc::edit::EditError::Locked);
+        const std::size_t index = std::size_t(at - list.begin());
+        const std::optional<base::Time> limit =
+            doc::edit::transition_length_limit(track.clips, (*at)->at);
+        doc::Track& edited = doc::edit::track_mut(*doc::edit::active_sequence_mut(copy), pos);
+        change(doc::make_mut(doc::make_mut(edited.transitions)[index]), limit);
+        return commit_in_view(cx, *tab, label, form, std::move(copy));
+    }
+    refuse_in_view(cx, tab->document_id, form, doc::edit::EditError::Nothing);
 }
 
 }  // namespace vantor_app::editor
