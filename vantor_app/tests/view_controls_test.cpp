@@ -1,0 +1,116 @@
+#include "vantor_app/editor/view_controls.hpp"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "editor_window_fixture.hpp"
+#include "project_builder.hpp"
+#include "vantor_app/editor/guide.hpp"
+#include "vantor_app/editor/open_tabs.hpp"
+
+namespace vantor_app::editor {
+namespace {
+
+using ai::testing::ProjectBuilder;
+
+struct Fixture {
+    Fixture() {
+        w.run([&](EditorCx& cx) {
+            open_in_tab(cx, ProjectBuilder().build(), "Film",
+                        static_cast<StarterGoalByte>(StarterGoal::youtube));
+        });
+        w.app().set_global(guide_of_goal(StarterGoal::youtube));
+        w.window->settle();
+    }
+    std::set<std::string> done() {
+        const EditorGuide* guide = running_guide(w.app());
+        return guide ? guide->done : std::set<std::string>{};
+    }
+    testing::EditorWindow w;
+};
+
+TEST(ViewControls, TheWorkspaceSwitchPicksAndTicksColour) {
+    struct Case {
+        std::size_t segment;
+        EditorWorkspace workspace;
+        std::set<std::string> done;
+    };
+    const std::vector<Case> cases{
+        {0, EditorWorkspace::Edit, {}},  {1, EditorWorkspace::Colour, {"colour"}},
+        {2, EditorWorkspace::Audio, {}}, {3, EditorWorkspace::Captions, {"captions"}},
+        {9, EditorWorkspace::Edit, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.segment);
+        Fixture f;
+        f.w.run([&](EditorCx& cx) {
+            cx.editor.workspace = EditorWorkspace::Audio;
+            on_workspace_pick(cx, c.segment);
+        });
+        EXPECT_EQ(f.w.editor().workspace, c.workspace);
+        EXPECT_EQ(f.done(), c.done);
+        EXPECT_TRUE(f.w.window->frame_requested());
+    }
+}
+
+TEST(ViewControls, TabsAndToolsTakeTheOfferedValueOrOnlyDrawAgain) {
+    const std::array<std::uint8_t, 3> tabs{0, 2, 3};
+    const std::vector<PaletteTool> tools = shown_tools(true);
+    struct Case {
+        const char* name;
+        std::size_t index;
+        std::uint8_t inspector_tab;
+        EditorTool tool;
+    };
+    const std::vector<Case> cases{
+        {"the second offered", 1, 2, tools[1].tool},
+        {"the last offered", 2, 3, tools[2].tool},
+        {"beyond the tabs", 3, 1, tools[3].tool},
+        {"beyond both", 10, 1, EditorTool::Hand},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        f.w.run([&](EditorCx& cx) {
+            cx.editor.inspector_tab = 1;
+            cx.editor.tool = EditorTool::Hand;
+        });
+        f.w.window->settle();
+        f.w.run([&](EditorCx& cx) { on_inspector_tab_click(cx, tabs, c.index); });
+        EXPECT_TRUE(f.w.window->frame_requested());
+        f.w.window->settle();
+        f.w.run([&](EditorCx& cx) { on_tool_pick(cx, tools, c.index); });
+        EXPECT_TRUE(f.w.window->frame_requested());
+        EXPECT_EQ(f.w.editor().inspector_tab, c.inspector_tab);
+        EXPECT_EQ(f.w.editor().tool, c.tool);
+    }
+}
+
+TEST(ViewControls, TheMonitorSwitchStopsPlaybackAndPicksTheMonitor) {
+    for (const std::size_t choice : {0u, 1u, 2u}) {
+        SCOPED_TRACE(choice);
+        Fixture f;
+        f.w.run([](EditorCx& cx) { cx.editor.playback.start_instant = cx.app().now(); });
+        f.w.run([&](EditorCx& cx) { on_monitor_pick(cx, choice); });
+        EXPECT_FALSE(f.w.editor().playing());
+        EXPECT_EQ(f.w.editor().active_document()->source_shown, choice == 0);
+    }
+}
+
+TEST(ViewControls, TheHelpButtonOpensAndClosesTheHelpColumn) {
+    Fixture f;
+    for (const bool shown : {true, false}) {
+        f.w.run([](EditorCx& cx) { toggle_help_panel(cx); });
+        EXPECT_EQ(f.w.editor().help_shown, shown);
+        EXPECT_TRUE(f.w.window->frame_requested());
+        f.w.window->settle();
+    }
+}
+
+}  // namespace
+}  // namespace vantor_app::editor
