@@ -1,5 +1,7 @@
 #include "base/fingerprint.hpp"
+#include "base/open_file_fingerprint.hpp"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -40,8 +42,15 @@ int64_t nanoseconds_since_epoch(const timespec& time) {
 std::expected<Fingerprint, MediaError> fingerprint_file(const std::filesystem::path& path) {
     auto opened = RegularFile::open(path);
     if (!opened) return std::unexpected(opened.error());
-    const int fd = opened->fd();
-    const uint64_t size = opened->size();
+    return fingerprint_open_file(opened->fd());
+}
+
+std::expected<Fingerprint, MediaError> fingerprint_open_file(int fd) {
+    struct stat status;
+    if (::fstat(fd, &status) != 0 || ::lseek(fd, 0, SEEK_SET) < 0) {
+        return std::unexpected(IoError::last());
+    }
+    const uint64_t size = uint64_t(status.st_size);
     const uint64_t head = std::min(size, fingerprint_span);
     const uint64_t tail = size > fingerprint_span ? std::min(size - head, fingerprint_span) : 0;
 
@@ -58,7 +67,7 @@ std::expected<Fingerprint, MediaError> fingerprint_file(const std::filesystem::p
     }
     hasher.update_u64(size);
 
-    return Fingerprint{size, nanoseconds_since_epoch(opened->status().st_mtim), hasher.finalize()};
+    return Fingerprint{size, nanoseconds_since_epoch(status.st_mtim), hasher.finalize()};
 }
 
 }  // namespace base
