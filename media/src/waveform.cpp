@@ -59,21 +59,27 @@ void WaveformBuilder::flush_block() {
     pending_ = 0;
 }
 
-Waveform WaveformBuilder::finish(const base::Fingerprint& fingerprint) && {
-    if (pending_ > 0) flush_block();
+Waveform waveform_from_peaks(std::vector<std::vector<Peak>> finest, std::uint64_t frames,
+                             const base::Fingerprint& fingerprint, std::uint32_t sample_rate) {
+    constexpr std::uint64_t block = WaveformBuilder::block_frames;
     Waveform w;
-    w.levels[0].frames_per_peak = block_frames;
-    w.levels[1].frames_per_peak = block_frames * 16;
-    w.levels[2].frames_per_peak = block_frames * 256;
-    for (const auto& channel : peaks_) {
+    w.levels[0].frames_per_peak = block;
+    w.levels[1].frames_per_peak = block * 16;
+    w.levels[2].frames_per_peak = block * 256;
+    for (const auto& channel : finest) {
         w.levels[1].channels.push_back(reduce16(channel));
         w.levels[2].channels.push_back(reduce16(w.levels[1].channels.back()));
     }
-    w.levels[0].channels = std::move(peaks_);
-    w.frames = frames_;
+    w.levels[0].channels = std::move(finest);
+    w.frames = frames;
     w.fingerprint = fingerprint;
-    w.sample_rate = sample_rate_;
+    w.sample_rate = sample_rate;
     return w;
+}
+
+Waveform WaveformBuilder::finish(const base::Fingerprint& fingerprint) && {
+    if (pending_ > 0) flush_block();
+    return waveform_from_peaks(std::move(peaks_), frames_, fingerprint, sample_rate_);
 }
 
 }  // namespace media

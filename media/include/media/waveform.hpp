@@ -48,6 +48,11 @@ struct Waveform {
     std::uint64_t step(std::size_t level) const { return levels[level].frames_per_peak; }
 };
 
+// The waveform whose finest level is `finest` (one list of 256-frame peaks per channel); the two
+// coarser levels are reduced from it, 16 peaks into one.
+Waveform waveform_from_peaks(std::vector<std::vector<Peak>> finest, std::uint64_t frames,
+                             const base::Fingerprint& fingerprint, std::uint32_t sample_rate);
+
 class WaveformBuilder {
   public:
     // 768000 frames a second for 48 hours.
