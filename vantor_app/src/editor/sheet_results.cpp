@@ -3,31 +3,14 @@
 #include <memory>
 
 #include "document/edit/speed.hpp"
-#include "document/history/commit.hpp"
 #include "shell/preference_updates.hpp"
+#include "vantor_app/editor/commit_edit.hpp"
 #include "vantor_app/editor/editor_cx.hpp"
 #include "vantor_app/editor/open_tabs.hpp"
 
 namespace vantor_app::editor {
-namespace {
 
 using ui::AppText;
-
-// Commits the edited project; a refusal is reported, an accepted commit tells the editor the
-// document changed. True when a step was recorded.
-bool commit_sheet_edit(EditorCx& cx, OpenDocument& tab, AppText label, document::Project project,
-                       document::history::Selection selection) {
-    const auto result = document::history::commit_history_step(tab.edits, label, std::move(project),
-                                                               std::move(selection), cx.now());
-    if (const auto* refused = std::get_if<document::history::Refused>(&result)) {
-        document::edit::report_refused_edit(cx, tab.document_id, refused->message);
-        return false;
-    }
-    cx.document_changed(tab.document_id);
-    return std::get<document::history::Committed>(result).changed;
-}
-
-}  // namespace
 
 void run_editor_continuation_sequence_sheet_ok(EditorCx& cx, SequenceSheetResult result) {
     OpenDocument* tab = cx.editor.active_document();
@@ -35,14 +18,14 @@ void run_editor_continuation_sequence_sheet_ok(EditorCx& cx, SequenceSheetResult
         if (!tab) return;
         document::Project project = document::clone_project(tab->project());
         apply_sequence_settings(project, result);
-        commit_sheet_edit(cx, *tab, AppText::step_sequence_settings, std::move(project),
-                          tab->edits.selection);
+        commit_edit(cx, *tab, AppText::step_sequence_settings, std::move(project),
+                    tab->edits.selection);
         return;
     }
     if (result.mode == SequenceSheetMode::new_sequence && tab) {
         document::Project project = document::clone_project(tab->project());
         add_sheet_sequence(project, result);
-        commit_sheet_edit(cx, *tab, AppText::step_new_sequence, std::move(project), {});
+        commit_edit(cx, *tab, AppText::step_new_sequence, std::move(project), {});
         return;
     }
     std::string name = sheet_sequence_name(result);
@@ -67,7 +50,7 @@ void run_editor_continuation_speed_sheet_ok(EditorCx& cx, SpeedSheetResult resul
                                             document::edit::edit_error_message(changed.error()));
         return;
     }
-    commit_sheet_edit(cx, *tab, AppText::step_speed, std::move(project), tab->edits.selection);
+    commit_edit(cx, *tab, AppText::step_speed, std::move(project), tab->edits.selection);
 }
 
 }  // namespace vantor_app::editor
