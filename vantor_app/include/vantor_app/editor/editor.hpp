@@ -6,8 +6,10 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,6 +25,7 @@
 #include "document/recovery/tab_autosave.hpp"
 #include "document/speech_words.hpp"
 #include "media/cache/media_cache.hpp"
+#include "media/waveform.hpp"
 #include "platform/kit/components/text_input.hpp"
 #include "platform/ui/app.hpp"
 #include "platform/ui/element.hpp"
@@ -118,6 +121,9 @@ struct OpenDocument {
     // Caches of this project.
     std::shared_ptr<media::MediaCache> media_cache;
     std::uint64_t pending_imports = 0;
+    // The sound pictures by media item; null for an analysis that failed (not tried again).
+    std::map<std::uint64_t, std::shared_ptr<const media::Waveform>> waveforms;
+    std::set<std::uint64_t> waveforms_in_flight;
 
     // The recovery journal holds the current project: set by a journal write, cleared by the
     // next change.
