@@ -1,5 +1,4 @@
 #include "base/fingerprint.hpp"
-#include "base/open_file_fingerprint.hpp"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,6 +10,7 @@
 #include <span>
 
 #include "base/blake3.hpp"
+#include "base/open_file_fingerprint.hpp"
 #include "base/regular_file.hpp"
 #include "sys_calls.hpp"
 

@@ -20,6 +20,7 @@
 #include "vantor_app/editor/document_commands.hpp"
 #include "vantor_app/editor/open_tabs.hpp"
 #include "vantor_app/editor/recent_files.hpp"
+#include "vantor_app/editor/results/media_import.hpp"
 #include "vantor_app/editor/save_paths.hpp"
 #include "vantor_app/editor/tabs.hpp"
 #include "vantor_app/editor/unsaved.hpp"
@@ -99,9 +100,13 @@ void open_path(EditorCx& cx, const fs::path& path) {
         open_project_file(cx, path);
         return;
     }
-    if (interchange::timeline_format_from_path(path) || base::has_media_extension(path)) {
-        // Timeline files and media are imported by the import commands, which are not part of
-        // the editor yet.
+    if (base::has_media_extension(path)) {
+        import_paths(cx, {path}, true);
+        return;
+    }
+    if (interchange::timeline_format_from_path(path)) {
+        // Timeline files are imported by the timeline import command, which is not part of the
+        // editor yet.
         base::log_record(spdlog::level::info, kLogTarget,
                          "no import for " + path.string() + " yet");
         return;

@@ -22,8 +22,8 @@ void on_open(EditorCx& cx);
 // Logs "asked to open {path}" under vantor_app::editor. A tab whose file path has the same
 // components comes into view. A project file ("vproj" in
 // any letter case) is read: it opens in a new tab and becomes the first recent file, or its
-// error is shown. A file of no kind the program opens shows "This kind of file cannot be opened
-// here."
+// error is shown. A media file is imported into the tab in view and placed on its timeline. A
+// file of no kind the program opens shows "This kind of file cannot be opened here."
 void open_path(EditorCx& cx, const std::filesystem::path& path);
 
 // `open_path` for each path, in order.
