@@ -14,6 +14,7 @@
 #include "ui/i18n/plural.hpp"
 #include "vantor_app/ai/export_tool.hpp"
 #include "vantor_app/editor/recent_files.hpp"
+#include "vantor_app/editor/replace_question.hpp"
 #include "vantor_app/editor/save_paths.hpp"
 #include "vantor_app/editor/tabs.hpp"
 
@@ -48,18 +49,9 @@ pui::Task<> save_panel_task(pui::AsyncApp async, EditorWindowGlobal target,
     if (!answer || !*answer) co_return;
     const fs::path chosen = **answer;
     fs::path path = project_file_path(chosen);
-    if (asks_before_replacing(chosen, path)) {
-        // The panel asked about the name the user typed, not this one.
-        std::optional<pui::Pending<std::optional<std::size_t>>> question;
-        (void)async.update([&](pui::App& app) {
-            (void)EditorContinuation("replace_question", target, [&](EditorCx& cx) {
-                question.emplace(cx.ask(cx.app(), ai::replace_file_question(path)));
-            })(app);
-        });
-        if (!question) co_return;
-        const std::optional<std::size_t> reply = co_await std::move(*question);
-        if (reply != std::size_t{0}) co_return;
-    }
+    // Awaited by name: g++ 12 mishandles an awaited temporary task.
+    auto asked = may_replace(async, target, chosen, path);
+    if (!co_await std::move(asked)) co_return;
     (void)async.update([&](pui::App& app) {
         (void)EditorContinuation(
             "run_editor_continuation_save_path_chosen", target,
