@@ -45,14 +45,15 @@ struct FrameTab {
 
 TEST(FrameExport, TheFrameIsWrittenAsPngUnderTheChosenName) {
     FrameTab t;
-    t.export_to(t.dir / "shot.jpg");
+    t.f.w.run([](EditorCx& cx) { start_frame_export(cx); });
+    ASSERT_EQ(t.f.w.test.platform().new_path_panels().size(), 1u);
+    EXPECT_EQ(t.f.w.test.platform().new_path_panels()[0].suggested_name, "Frame.png");
+    t.f.choose_new_path(t.dir / "shot.jpg");
     EXPECT_EQ(t.f.toast(), "Frame saved.");
     EXPECT_FALSE(fs::exists(t.dir / "shot.jpg"));
     ASSERT_TRUE(fs::exists(t.dir / "shot.png"));
     EXPECT_EQ(t.first_pixel(t.dir / "shot.png"), " 255   0   0 255\n");
     EXPECT_TRUE(t.f.questions.empty()) << "nothing was at shot.png";
-    ASSERT_FALSE(t.f.w.test.platform().new_path_panels().empty());
-    EXPECT_EQ(t.f.w.test.platform().new_path_panels().back().suggested_name, "Frame.png");
 }
 
 TEST(FrameExport, AnotherExistingFileIsReplacedOnlyWhenTheUserSaysSo) {
