@@ -80,6 +80,24 @@ TEST(AppTexts, RowsGivenInEveryLanguage) {
           "{w} × {h}, {fps} images par seconde", "{w} × {h}, {fps} fotogramas por segundo",
           "{w} × {h}, {fps} képkocka/s", "{w} × {h}, {fps} snímok za sekundu",
           "{w} × {h}, {fps} cadre pe secundă"}},
+        {AppText::step_cut_words,
+         {"Cut out words", "Wörter herausschneiden", "Couper des mots", "Cortar palabras",
+          "Szavak kivágása", "Vystrihnutie slov", "Tăiere cuvinte"}},
+        {AppText::transcribe_stale,
+         {"The video changed while listening, so the captions were not added. Transcribe again "
+          "to match the new cut.",
+          "Das Video hat sich beim Zuhören geändert, daher wurden keine Untertitel hinzugefügt. "
+          "Transkribieren Sie erneut, damit sie zum neuen Schnitt passen.",
+          "La vidéo a changé pendant l’écoute, les sous-titres n’ont donc pas été ajoutés. "
+          "Transcrivez à nouveau pour suivre le nouveau montage.",
+          "El vídeo cambió mientras se escuchaba, así que no se añadieron los subtítulos. Vuelva "
+          "a transcribir para que coincidan con el nuevo montaje.",
+          "A videó a hallgatás közben megváltozott, ezért a feliratok nem kerültek be. Írja át "
+          "újra, hogy illeszkedjenek az új vágáshoz.",
+          "Video sa počas počúvania zmenilo, preto sa titulky nepridali. Prepíšte ho znova, aby "
+          "sedeli s novým strihom.",
+          "Videoclipul s-a schimbat în timpul ascultării, așa că subtitrările nu au fost "
+          "adăugate. Transcrieți din nou ca să se potrivească noului montaj."}},
     };
     for (const auto& c : cases) {
         for (std::size_t l = 0; l < language_count; ++l) {
