@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "platform/ui/canvas.hpp"
@@ -141,6 +142,108 @@ TEST(ViewerPaint, PictureAndDashedGuidesOnlyWithSafeAreasInTheAdvancedMode) {
             EXPECT_FALSE(guide->background.is_visible());
         }
     }
+}
+
+// A 40 x 40 window whose canvas, 20 x 20 at (10, 10), paints a timeline draw list at its origin.
+struct TimelineCanvas {
+    std::vector<timeline::TimelineDrawOp> ops;
+    pui::AnyElement render(pui::Window&, pui::Context<TimelineCanvas>&) {
+        return pui::div()
+            .size_full()
+            .child(pui::canvas([](pui::Bounds, pui::Window&, pui::App&) {},
+                               [ops = ops](pui::Bounds b, bool&, pui::Window& w, pui::App&) {
+                                   paint_timeline_draw_list(b, ops, b.origin, w);
+                               })
+                       .absolute()
+                       .left(pui::px(10))
+                       .top(pui::px(10))
+                       .w(pui::px(20))
+                       .h(pui::px(20)))
+            .into_element();
+    }
+};
+
+pui::Pixmap paint_ops(std::vector<timeline::TimelineDrawOp> ops) {
+    pui::TestApp test;
+    auto window = pui::open_test_window<TimelineCanvas>(test, {}, [&](pui::Window&, pui::App& a) {
+        return a.new_entity<TimelineCanvas>(
+            [&](pui::Context<TimelineCanvas>&) { return TimelineCanvas{std::move(ops)}; });
+    });
+    window.resize({40, 40});
+    window.settle();
+    return window.render(1, pui::white());
+}
+
+// The pixels where the two pictures differ, as (x, y).
+std::vector<std::pair<std::uint32_t, std::uint32_t>> changed(const pui::Pixmap& a,
+                                                             const pui::Pixmap& b) {
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> out;
+    for (std::uint32_t y = 0; y < a.height; ++y)
+        for (std::uint32_t x = 0; x < a.width; ++x)
+            if (!(a.pixel(x, y) == b.pixel(x, y))) out.emplace_back(x, y);
+    return out;
+}
+
+TEST(TimelinePaint, OutlinesKeepTheirInsideLaterOpsCoverEarlierOnesAndTheCanvasClips) {
+    using namespace timeline;
+    const Colour red = pui::hsla(0, 1, 0.5f, 1), blue = pui::hsla(0.66f, 1, 0.5f, 1);
+    const pui::Pixmap blank = paint_ops({});
+    struct Case {
+        const char* name;
+        std::vector<TimelineDrawOp> ops;
+        // The changed pixels lie in [x0, x1) x [y0, y1) and outside the hole [hx0, hx1) x
+        // [hy0, hy1).
+        int x0, y0, x1, y1;
+        int hx0, hy0, hx1, hy1;
+    };
+    const Case cases[] = {
+        {"an outline is a 2 px ring",
+         {StrokeRect{0, {2, 2, 12, 12}, red}},
+         12,
+         12,
+         24,
+         24,
+         14,
+         14,
+         22,
+         22},
+        {"a fill past the canvas is clipped to it",
+         {FillRect{0, {-10, -10, 60, 60}, red}},
+         10,
+         10,
+         30,
+         30,
+         0,
+         0,
+         0,
+         0},
+        {"a picture whose limit misses it paints nothing",
+         {ImageOp{{0, 0, 8, 8}, {12, 12, 4, 4}, {}, grey_frame()}},
+         0,
+         0,
+         0,
+         0,
+         0,
+         0,
+         0,
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto moved = changed(paint_ops(c.ops), blank);
+        std::size_t expected = std::size_t(c.x1 - c.x0) * std::size_t(c.y1 - c.y0) -
+                               std::size_t(c.hx1 - c.hx0) * std::size_t(c.hy1 - c.hy0);
+        EXPECT_EQ(moved.size(), expected);
+        for (const auto& [x, y] : moved) {
+            const bool inside = int(x) >= c.x0 && int(x) < c.x1 && int(y) >= c.y0 && int(y) < c.y1;
+            const bool in_hole =
+                int(x) >= c.hx0 && int(x) < c.hx1 && int(y) >= c.hy0 && int(y) < c.hy1;
+            EXPECT_TRUE(inside && !in_hole) << x << ", " << y;
+        }
+    }
+    const pui::Pixmap covered =
+        paint_ops({FillRect{0, {0, 0, 10, 10}, blue}, FillRect{0, {0, 0, 10, 10}, red}});
+    EXPECT_EQ(covered.pixel(15, 15), (pui::Rgba8{255, 0, 0, 255})) << "the later op is on top";
 }
 
 }  // namespace

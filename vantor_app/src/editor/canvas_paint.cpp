@@ -4,6 +4,7 @@
 
 #include "ui/theme/advanced_mode.hpp"
 #include "vantor_app/editor/monitor/readouts.hpp"
+#include "vantor_app/editor/timeline/paint.hpp"
 
 namespace vantor_app::editor {
 
@@ -30,6 +31,13 @@ bool record_canvas_bounds(const SharedBounds& cell, pui::Bounds bounds, pui::Win
     *cell = bounds;
     window.refresh();
     return true;
+}
+
+void paint_timeline_draw_list(pui::Bounds bounds, std::span<const timeline::TimelineDrawOp> ops,
+                              pui::Point origin, pui::Window& window) {
+    window.push_content_mask(bounds);
+    timeline::paint_timeline_ops(ops, origin, window);
+    window.pop_content_mask();
 }
 
 std::array<pui::Bounds, 2> safe_area_guides(pui::Bounds picture) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <utility>
 
 #include "canvas/surface/gpu_canvas.hpp"
@@ -14,6 +15,7 @@
 #include "platform/ui/image.hpp"
 #include "platform/ui/window.hpp"
 #include "vantor_app/editor/editor.hpp"
+#include "vantor_app/editor/timeline/frame.hpp"
 
 namespace vantor_app::editor {
 
@@ -22,6 +24,12 @@ namespace vantor_app::editor {
 // stored.
 bool record_canvas_bounds(const SharedBounds& cell, platform::ui::Bounds bounds,
                           platform::ui::Window& window);
+
+// The timeline's drawing operations moved by `origin`, in list order (a later one over an
+// earlier one), under a mask of the canvas bounds.
+void paint_timeline_draw_list(platform::ui::Bounds bounds,
+                              std::span<const timeline::TimelineDrawOp> ops,
+                              platform::ui::Point origin, platform::ui::Window& window);
 
 // The 90 % and the 80 % guides, centred on the picture.
 std::array<platform::ui::Bounds, 2> safe_area_guides(platform::ui::Bounds picture);

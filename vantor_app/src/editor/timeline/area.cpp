@@ -9,6 +9,7 @@
 #include "ui/theme/advanced_mode.hpp"
 #include "ui/theme/colours.hpp"
 #include "ui/theme/text_width.hpp"
+#include "vantor_app/editor/canvas_paint.hpp"
 #include "vantor_app/editor/timeline/frame.hpp"
 #include "vantor_app/editor/timeline/paint.hpp"
 #include "vantor_app/editor/timeline/track_headers.hpp"
@@ -63,10 +64,9 @@ pui::AnyElement layer(std::shared_ptr<const TimelineFrame> frame, std::size_t fr
                       pui::Point shift) {
     return pui::canvas([](pui::Bounds, pui::Window&, pui::App&) { return 0; },
                        [frame, from, to, shift](pui::Bounds b, int&, pui::Window& w, pui::App&) {
-                           w.push_content_mask(b);
-                           paint_timeline_ops(std::span(frame->ops).subspan(from, to - from),
-                                              {b.origin.x - shift.x, b.origin.y - shift.y}, w);
-                           w.pop_content_mask();
+                           paint_timeline_draw_list(
+                               b, std::span(frame->ops).subspan(from, to - from),
+                               {b.origin.x - shift.x, b.origin.y - shift.y}, w);
                        })
         .absolute()
         .left(pui::px(shift.x))
@@ -121,10 +121,7 @@ pui::AnyElement render_timeline_area(EditorCx& cx) {
                         .cursor(tool_cursor(cx.editor.tool));
     root = std::move(root).child(pui::canvas(
                                      [bounds](pui::Bounds b, pui::Window& w, pui::App&) {
-                                         if (bounds && *bounds != b) {
-                                             *bounds = b;
-                                             w.refresh();
-                                         }
+                                         if (bounds) record_canvas_bounds(bounds, b, w);
                                          return 0;
                                      },
                                      [](pui::Bounds, int&, pui::Window&, pui::App&) {})
