@@ -22,6 +22,7 @@
 #include "shell/windowed/shell_run.hpp"
 #include "ui/theme/advanced_mode.hpp"
 #include "vantor_app/editor/actions.hpp"
+#include "vantor_app/editor/commands/listeners.hpp"
 #include "vantor_app/editor/dispatch.hpp"
 #include "vantor_app/editor/keymap.hpp"
 
@@ -259,7 +260,8 @@ struct Probe {
     }
 };
 
-TEST(EditorDispatch, EachKeyRunsItsKindsHandlerOnceAPanelTakesOnlyTheEditorsKeysNoneAfterTheEditor) {
+TEST(EditorDispatch,
+     EachKeyRunsItsKindsHandlerOnceAPanelTakesOnlyTheEditorsKeysNoneAfterTheEditor) {
     EditorWindow w;
     bind_as_the_bootstrap_does(w.app());
     pui::FocusHandle area, panel;
@@ -398,6 +400,21 @@ TEST(EditorDispatch, KeysMenuItemsAndButtonsReachTheEditorsHandlers) {
         EXPECT_EQ((Seen{editor.workspace, editor.tool, editor.loop}), expected[i]);
     }
     EXPECT_EQ(reached_the_app, 0) << "a kind without a handler yet still ends at the root";
+}
+
+TEST(EditorDispatch, AClipMenuItemSendsItsActionThenClosesTheMenu) {
+    EditorWindow w;
+    w.open(small_project());
+    w.run([](EditorCx& cx) {
+        cx.editor.open_menu = 1;
+        cx.notify();
+    });
+    w.window->settle();
+    const auto item = dispatch_button<vantor::ToggleLoop, vantor::CloseMenu>();
+    item(pui::ClickEvent{}, w.window->window(), w.app());
+    w.window->settle();
+    EXPECT_TRUE(w.editor().loop);
+    EXPECT_EQ(w.editor().open_menu, 0u);
 }
 
 }  // namespace
