@@ -4,6 +4,7 @@
 // data, its construction and its render; every command is a free function over `EditorCx`
 // (editor_cx.hpp), run as an update of the entity on the main thread.
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -35,6 +36,7 @@
 #include "platform/ui/list.hpp"
 #include "platform/ui/subscription.hpp"
 #include "platform/ui/task.hpp"
+#include "raster/picture.hpp"
 #include "shell/ai/tools.hpp"
 #include "shell/recent_files.hpp"
 #include "ui/widgets/tour.hpp"
@@ -124,6 +126,19 @@ struct OpenDocument {
     // The sound pictures by media item; null for an analysis that failed (not tried again).
     std::map<std::uint64_t, std::shared_ptr<const media::Waveform>> waveforms;
     std::set<std::uint64_t> waveforms_in_flight;
+    // The media items' thumbnails as drawn (straight 8-bit BGRA) and as processor pictures;
+    // the items a thumbnail was asked for, never tried again while the tab is open.
+    std::map<std::uint64_t, std::shared_ptr<const platform::ui::Image>> thumbnails;
+    std::map<std::uint64_t, raster::Picture> thumbnail_pictures;
+    std::set<std::uint64_t> thumbnails_attempted;
+    // The media panel's images made from thumbnails, by media item and variant.
+    std::map<std::pair<std::uint64_t, std::uint8_t>, std::shared_ptr<const platform::ui::Image>>
+        media_panel_images;
+    // The timeline's frame strips: when a fill last gave no tile for a (media, level) pair,
+    // and whether a fill runs.
+    std::map<std::pair<std::uint64_t, std::int32_t>, std::chrono::steady_clock::time_point>
+        filled_frame_strips;
+    bool frame_strip_fill_running = false;
 
     // The recovery journal holds the current project: set by a journal write, cleared by the
     // next change.
@@ -170,6 +185,16 @@ struct TranscriptView {
     std::uint64_t sequence_id = 0;
 };
 
+// The running transcription: its job, model, and the tab, revision and sequence it listens to.
+struct TranscriptionJob {
+    document::jobs::JobId job = 0;
+    std::string model;
+    std::uint64_t revision = 0;
+    std::uint64_t sequence = 0;
+    DocumentId document = 0;
+    float progress = 0;
+};
+
 // The toast with an Undo action, the document and the change of it that it belongs to, and
 // which toast it was (ui::ToastHost's number, and its message).
 struct ToastOwner {
@@ -193,6 +218,10 @@ class Editor {
     std::vector<PendingAiExport> pending_ai_exports;
     std::optional<std::pair<std::size_t, std::size_t>> transcript_word_selection;
     std::optional<TranscriptView> transcript_view;
+    std::optional<TranscriptionJob> transcription;
+    // The effects browser's previews by effect id, asked for once per editor.
+    std::map<std::string, std::shared_ptr<const platform::ui::Image>> effect_previews;
+    bool effect_previews_requested = false;
     // The job board; workers announce changes through copies of the sender, the tick drains
     // the receiver.
     std::shared_ptr<document::jobs::JobRegistry> jobs;
