@@ -10,6 +10,8 @@
 #include "document/edit/lookups.hpp"
 #include "editor_files_fixture.hpp"
 #include "results_fixture.hpp"
+#include "vantor_app/editor/guide.hpp"
+#include "vantor_app/editor/new_project.hpp"
 
 namespace vantor_app::editor {
 namespace {
@@ -119,6 +121,18 @@ TEST(ApplyLoudnessGains, TheGainsLandOnTheMeasuredTabInOneStep) {
     EXPECT_EQ(t.volume(t.second), 6.5);
     EXPECT_EQ(testing::current_label(t.tab()), "Make loud");
     EXPECT_EQ(t.f.w.editor().active_document()->name, "Other");
+}
+
+TEST(ApplyLoudnessGains, ACommittedChangeTicksTheGuidesMusicStep) {
+    LoudnessTab t;
+    t.f.w.run([&](EditorCx& cx) {
+        cx.editor.find_tab(t.id)->goal = StarterGoalByte(StarterGoal::holiday);
+    });
+    t.f.w.app().set_global(guide_of_goal(StarterGoal::holiday));
+    const LoudnessRequest request = t.request(LoudnessMode::normalise);
+    const std::vector<audio::LoudnessResult> results{measured(t.first, -30, -40)};
+    t.f.w.run([&](EditorCx& cx) { apply_loudness_gains(cx, request, results); });
+    EXPECT_TRUE(running_guide(t.f.w.app())->done.contains("music"));
 }
 
 TEST(ApplyLoudnessGains, AClipChangedSinceItWasMeasuredKeepsItsVolume) {

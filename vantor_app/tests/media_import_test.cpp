@@ -8,6 +8,8 @@
 #include "base/testing/scratch_dir.hpp"
 #include "editor_files_fixture.hpp"
 #include "results_fixture.hpp"
+#include "vantor_app/editor/guide.hpp"
+#include "vantor_app/editor/new_project.hpp"
 #include "vantor_app/editor/open_files.hpp"
 #include "vantor_app/editor/open_tabs.hpp"
 
@@ -111,6 +113,22 @@ TEST(MediaImport, ImportedFilesLandInOneStep) {
             EXPECT_EQ(t.tab().project().bins[0].media, c.ids);
         }
         EXPECT_TRUE(t.tab().edits.selection.clips.empty()) << "nothing placed";
+    }
+}
+
+TEST(MediaImport, AnImportTicksTheGuidesImportAndPlaceSteps) {
+    for (const bool place : {false, true}) {
+        SCOPED_TRACE(place ? "placed" : "not placed");
+        ImportTab t;
+        t.f.w.run([&](EditorCx& cx) {
+            cx.editor.find_tab(t.id)->goal = StarterGoalByte(StarterGoal::holiday);
+        });
+        t.f.w.app().set_global(guide_of_goal(StarterGoal::holiday));
+        t.import({t.files.mp4}, place);
+        const EditorGuide* guide = running_guide(t.f.w.app());
+        ASSERT_TRUE(guide);
+        EXPECT_TRUE(guide->done.contains("import"));
+        EXPECT_EQ(guide->done.contains("place"), place);
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include "document/edit/lookups.hpp"
 #include "ui/i18n/app_texts.hpp"
+#include "vantor_app/editor/commands/guide.hpp"
 #include "vantor_app/editor/commit_edit.hpp"
 #include "vantor_app/editor/results/background_result.hpp"
 
@@ -107,10 +108,11 @@ void apply_loudness_gains(EditorCx& cx, const LoudnessRequest& request,
                                             document::edit::edit_error_message(adjusted.error()));
         return;
     }
-    commit_edit(cx, *tab,
-                request.mode == LoudnessMode::normalise ? AppText::step_make_loud
-                                                        : AppText::step_equal_loudness,
-                std::move(project), tab->edits.selection);
+    if (commit_edit(cx, *tab,
+                    request.mode == LoudnessMode::normalise ? AppText::step_make_loud
+                                                            : AppText::step_equal_loudness,
+                    std::move(project), tab->edits.selection))
+        complete_guide_step(cx, "music");
 }
 
 }  // namespace vantor_app::editor

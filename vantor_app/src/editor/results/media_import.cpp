@@ -10,6 +10,7 @@
 #include "document/edit/placing.hpp"
 #include "ui/i18n/app_texts.hpp"
 #include "ui/i18n/plural.hpp"
+#include "vantor_app/editor/commands/guide.hpp"
 #include "vantor_app/editor/commit_edit.hpp"
 #include "vantor_app/editor/open_tabs.hpp"
 #include "vantor_app/editor/results/background_result.hpp"
@@ -104,8 +105,11 @@ void finish_media_import(EditorCx& cx, std::vector<ImportProbeResult> results, D
         failed += result.path.filename().string();
     }
     const auto count = std::uint32_t(items.size());
-    if (!items.empty() && add_items(cx, *tab, std::move(items), place))
+    if (!items.empty() && add_items(cx, *tab, std::move(items), place)) {
+        complete_guide_step(cx, "import");
+        if (place) complete_guide_step(cx, "place");
         cx.show_toast(ui::app_texts.plural(ui::AppPlurals::files_imported, count));
+    }
     if (!failed.empty())
         cx.show_toast(
             ui::fill_placeholders(ui::app_texts(AppText::import_unreadable), {{"names", failed}}));
