@@ -12,6 +12,10 @@
 
 #include "base/json_write.hpp"
 #include "base/testing/command_run.hpp"
+#include "base/testing/scratch_dir.hpp"
+#include "document/container/project_file_form.hpp"
+#include "document/container/project_read.hpp"
+#include "document/container/project_write.hpp"
 #include "document/project_check.hpp"
 #include "document/project_json.hpp"
 #include "editor_window_fixture.hpp"
@@ -54,6 +58,20 @@ inline std::optional<std::pair<Time, Time>> ends_of(const std::optional<base::Ti
 
 inline std::string fraction_text(Time t) {
     return std::to_string(t.num) + "/" + std::to_string(t.den);
+}
+
+// The project written into a project file and read back from it.
+inline document::Project saved_and_reopened(const document::Project& project) {
+    base::test::ScratchDir dir;
+    const auto data = document::write_project_value(project, {});
+    EXPECT_TRUE(data.has_value());
+    if (!data) return {};
+    const std::filesystem::path file = dir.path() / "saved.vproj";
+    EXPECT_TRUE(document::container::write_project_file(file, *data, false).has_value());
+    auto opened = document::container::read_project_file(file);
+    EXPECT_TRUE(opened.has_value());
+    if (!opened) return {};
+    return opened->history.current_document();
 }
 
 struct CommandWindow {

@@ -4,6 +4,7 @@
 #include "document/edit/editor_access.hpp"
 #include "document/edit/project_access.hpp"
 #include "document/history/commit.hpp"
+#include "ui/i18n/plural.hpp"
 #include "vantor_app/editor/tabs.hpp"
 
 namespace vantor_app::editor {
@@ -101,6 +102,22 @@ base::Time snap_to_frame(const Editor& editor, base::Time time) {
     if (!sequence) return time;
     const document::FrameRate rate = sequence->video.rate;
     return base::snap_to_frame(rate.num, rate.den, time < base::Time{} ? base::Time{} : time);
+}
+
+void move_playhead(EditorCx& cx, base::Time time) {
+    OpenDocument* tab = cx.editor.active_document();
+    if (!tab) return;
+    tab->playhead = time;
+    if (cx.editor.playing()) {
+        cx.editor.playback.start_instant = cx.cx.now();
+        cx.editor.playback.start_position = time;
+    }
+    cx.notify();
+}
+
+std::string numbered_name(ui::AppText text, std::size_t count) {
+    const std::string n = std::to_string(count + 1);
+    return ui::fill_placeholders(ui::app_texts(text), {{"n", n}});
 }
 
 void set_selection(EditorCx& cx, document::history::Selection selection) {

@@ -14,18 +14,6 @@ void show_bin(EditorCx& cx, std::optional<std::uint64_t> bin) {
     cx.notify();
 }
 
-// The playhead of the tab in view at `time`; a running playback clock goes on from there.
-void seek(EditorCx& cx, base::Time time) {
-    OpenDocument* tab = cx.editor.active_document();
-    if (!tab) return;
-    tab->playhead = time;
-    if (cx.editor.playing()) {
-        cx.editor.playback.start_instant = cx.cx.now();
-        cx.editor.playback.start_position = time;
-    }
-    cx.notify();
-}
-
 void show_captions(EditorCx& cx, bool shown) {
     cx.editor.captions_shown = shown;
     cx.notify();
@@ -57,7 +45,7 @@ void on_marker_row_pick(EditorCx& cx, std::uint64_t marker) {
     if (!sequence) return;
     for (const auto& m : *sequence->markers) {
         if (m->id != marker) continue;
-        seek(cx, m->time);
+        move_playhead(cx, m->time);
         set_selection(cx, {std::nullopt, marker, {}});
         return;
     }
