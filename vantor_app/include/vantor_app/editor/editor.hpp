@@ -206,6 +206,9 @@ struct ToastOwner {
 
 using SharedBounds = std::shared_ptr<std::optional<platform::ui::Bounds>>;
 
+// The captions panel's entry that edits one cue's text (commands/captions.hpp).
+struct CaptionEntry;
+
 class Editor {
   public:
     // Open projects.
@@ -275,6 +278,8 @@ class Editor {
     bool safe_areas = false;
     bool captions_shown = true;
     std::optional<ToastOwner> toast_owner;
+    // The open caption entry; none while no cue's text is edited.
+    std::shared_ptr<CaptionEntry> caption_entry;
 
     // What the views add to every tick.
     std::vector<TickStep> tick_steps;
