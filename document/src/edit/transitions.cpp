@@ -1,6 +1,7 @@
 #include "document/edit/transitions.hpp"
 
 #include <algorithm>
+#include <array>
 
 #include "document/edit/locate.hpp"
 #include "document/edit/project_access.hpp"
@@ -76,6 +77,38 @@ EditStatus remove_transition(Project& project, TransitionId transition) {
         return {};
     }
     return std::unexpected(EditError::Nothing);
+}
+
+namespace {
+
+using enum TransitionType;
+using ui::AppText;
+
+constexpr std::array<TransitionEntry, 9> kCatalogue{{
+    {CrossDissolve, AppText::transition_crossfade, AppText::transition_crossfade_about,
+     "Cross Dissolve"},
+    {DipToBlack, AppText::transition_dip_black, AppText::transition_dip_black_about,
+     "Dip to Black"},
+    {DipToWhite, AppText::transition_dip_white, AppText::transition_dip_white_about,
+     "Dip to White"},
+    {Wipe, AppText::transition_wipe, AppText::transition_wipe_about, "Wipe"},
+    {Slide, AppText::transition_slide, AppText::transition_slide_about, "Slide"},
+    {Push, AppText::transition_push, AppText::transition_push_about, "Push"},
+    {Iris, AppText::transition_circle, AppText::transition_circle_about, "Iris"},
+    {Zoom, AppText::transition_zoom, AppText::transition_zoom_about, "Cross Zoom"},
+    {CrossFade, AppText::transition_sound_crossfade, AppText::transition_sound_crossfade_about,
+     "Constant Power"},
+}};
+
+}  // namespace
+
+std::span<const TransitionEntry> transition_catalogue() {
+    return kCatalogue;
+}
+
+AppText transition_label(TransitionType type) {
+    const auto entry = std::ranges::find(kCatalogue, type, &TransitionEntry::type);
+    return (entry == kCatalogue.end() ? kCatalogue.front() : *entry).name;
 }
 
 }  // namespace document::edit

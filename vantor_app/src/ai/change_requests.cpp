@@ -7,6 +7,7 @@
 #include "document/edit/ai_lookups.hpp"
 #include "document/edit/change_request.hpp"
 #include "document/edit/lookups.hpp"
+#include "document/edit/transitions.hpp"
 #include "document/text_length.hpp"
 #include "interchange/subrip.hpp"
 #include "ui/i18n/app_texts.hpp"
@@ -96,20 +97,6 @@ constexpr TransitionName kTransitionNames[] = {
     {"zoom", document::TransitionType::Zoom},
     {"crossfade", document::TransitionType::CrossFade},
 };
-
-AppText transition_label(document::TransitionType type) {
-    switch (type) {
-        case document::TransitionType::DipToBlack: return AppText::transition_dip_black;
-        case document::TransitionType::DipToWhite: return AppText::transition_dip_white;
-        case document::TransitionType::Wipe: return AppText::transition_wipe;
-        case document::TransitionType::Slide: return AppText::transition_slide;
-        case document::TransitionType::Push: return AppText::transition_push;
-        case document::TransitionType::Iris: return AppText::transition_circle;
-        case document::TransitionType::Zoom: return AppText::transition_zoom;
-        case document::TransitionType::CrossFade: return AppText::transition_sound_crossfade;
-        default: return AppText::transition_crossfade;
-    }
-}
 
 constexpr std::string_view kTitleStyles[] = {"headline", "lower_third", "credits", "subscribe"};
 
@@ -240,7 +227,7 @@ ToolOutcome request_change(const TransitionArgs& args, const CallContext& call) 
         return refuse("There is no cut within 2 seconds of that time on an unlocked track.");
     const std::string text =
         summary(AppText::ai_step_add_transition,
-                {{"name", ui::app_texts(transition_label(kind->type))}, {"at", clock_text(cut->second)}});
+                {{"name", ui::app_texts(document::edit::transition_label(kind->type))}, {"at", clock_text(cut->second)}});
     return change(change_request(text, call), call,
                   TransitionChange{document::TransitionKind{kind->type, {}}, cut->first,
                                    cut->second, seconds});

@@ -4,15 +4,33 @@
 #include <cstdint>
 #include <expected>
 #include <optional>
+#include <span>
+#include <string_view>
 
 #include "base/time.hpp"
 #include "document/edit/edit_error.hpp"
 #include "document/project.hpp"
 #include "document/transition.hpp"
+#include "ui/i18n/app_texts.hpp"
 
 namespace document::edit {
 
 using TransitionId = uint64_t;
+
+// A kind as the transition lists offer it: its name and description (catalogue texts) and the
+// trade's name for it (not translated).
+struct TransitionEntry {
+    TransitionType type = TransitionType::CrossDissolve;
+    ui::AppText name;
+    ui::AppText description;
+    std::string_view conventional_name;
+};
+
+// The nine kinds in list order: the picture transitions, then the sound crossfade.
+std::span<const TransitionEntry> transition_catalogue();
+
+// The name of the kind's entry; the first entry's (the crossfade) for a kind without one.
+ui::AppText transition_label(TransitionType type);
 
 // Puts a transition at `at`, where a clip of the track ends or starts, replacing the track's
 // transitions there. Between two clips it is centred and no longer than the shorter one; at a
