@@ -1021,6 +1021,7 @@ enum class AppText : std::uint16_t {
     learn_volume_tip,
     interface_mode_tip,
     colour_mark_tip,
+    step_delete_track,
 };
 
 // The messages with a count.
