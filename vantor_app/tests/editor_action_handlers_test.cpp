@@ -56,14 +56,7 @@ TEST(EditorActionHandlers, RowsAreFoundByTheirActionsName) {
 // The editor's kinds whose commands are still to come. Names leave this list as their rows
 // arrive; the issue that empties it makes every registered name need a row.
 constexpr std::string_view kStillWithoutRow[] = {
-    "vantor::AddAudioTrack",
-    "vantor::AddCaption",
-    "vantor::AddMarker",
-    "vantor::AddVideoTrack",
-    "vantor::ClearCaptions",
     "vantor::CopyColour",
-    "vantor::DefaultAudioTransition",
-    "vantor::DefaultTransition",
     "vantor::DetectScenes",
     "vantor::Export",
     "vantor::ExportCaptions",
@@ -79,10 +72,6 @@ constexpr std::string_view kStillWithoutRow[] = {
     "vantor::ImportTimeline",
     "vantor::LoadLut",
     "vantor::MatchLoudness",
-    "vantor::Nest",
-    "vantor::NewAdjustment",
-    "vantor::NewBin",
-    "vantor::NewMatte",
     "vantor::NewProject",
     "vantor::NewSequence",
     "vantor::NewTitle",

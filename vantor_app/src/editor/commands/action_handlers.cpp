@@ -3,12 +3,17 @@
 #include <algorithm>
 
 #include "platform/ui/element.hpp"
+#include "vantor_app/editor/commands/captions.hpp"
 #include "vantor_app/editor/commands/clip_commands.hpp"
 #include "vantor_app/editor/commands/clip_settings.hpp"
 #include "vantor_app/editor/commands/edit_handlers.hpp"
 #include "vantor_app/editor/commands/history_commands.hpp"
+#include "vantor_app/editor/commands/markers.hpp"
 #include "vantor_app/editor/commands/marks.hpp"
+#include "vantor_app/editor/commands/nest.hpp"
+#include "vantor_app/editor/commands/structure.hpp"
 #include "vantor_app/editor/commands/three_point.hpp"
+#include "vantor_app/editor/commands/transitions.hpp"
 #include "vantor_app/editor/commands/trims.hpp"
 #include "vantor_app/editor/commands/view_handlers.hpp"
 
@@ -83,6 +88,17 @@ const EditorActionHandlers& editor_action_handlers() {
         {"vantor::MarkOut", on_mark_out},
         {"vantor::ClearInOut", on_clear_in_out},
         {"vantor::MarkClip", on_mark_clip},
+        {"vantor::Nest", on_nest},
+        {"vantor::AddMarker", on_add_marker},
+        {"vantor::AddCaption", on_add_caption},
+        {"vantor::ClearCaptions", on_clear_captions},
+        {"vantor::DefaultTransition", on_default_transition},
+        {"vantor::DefaultAudioTransition", on_default_audio_transition},
+        {"vantor::NewMatte", on_new_matte},
+        {"vantor::NewAdjustment", on_new_adjustment},
+        {"vantor::AddVideoTrack", on_add_video_track},
+        {"vantor::AddAudioTrack", on_add_audio_track},
+        {"vantor::NewBin", on_new_bin},
     });
     return table;
 }
