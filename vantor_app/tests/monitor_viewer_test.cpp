@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-
 #include "editor_window_fixture.hpp"
 #include "golden_picture.hpp"
 #include "platform/ui/div.hpp"
@@ -13,6 +12,7 @@
 #include "vantor_app/editor/monitor/controls.hpp"
 #include "vantor_app/editor/monitor/playback.hpp"
 #include "vantor_app/editor/monitor/viewer.hpp"
+#include "vantor_app/editor/view_controls.hpp"
 
 namespace vantor_app::editor::monitor {
 namespace {
@@ -205,7 +205,7 @@ TEST(MonitorViewer, ChoosingTheTimelineStopsTheSourceFirst) {
         tab.source_shown = true;
         start_playback(cx, 2.0);
         ASSERT_TRUE(cx.editor.playing());
-        select_monitor(cx, false);
+        on_monitor_pick(cx, 1);
         EXPECT_FALSE(cx.editor.playing());
         EXPECT_FALSE(cx.editor.active_document()->source_shown);
     });

@@ -7,6 +7,7 @@
 
 #include "document/history/commit.hpp"
 #include "editor_window_fixture.hpp"
+#include "vantor_app/editor/view_controls.hpp"
 
 namespace vantor_app::editor {
 namespace {
@@ -88,7 +89,7 @@ TEST(TopBar, WithoutADocumentOnlyTheModeSwitchAndHelpRemain) {
         ASSERT_EQ(bar.trailing.size(), 3u);
         EXPECT_EQ(bar.trailing[2].entry->id, "export-menu");
         for (const std::size_t index : {1u, 2u, 3u, 0u, 7u}) {
-            select_workspace(cx, index);
+            on_workspace_pick(cx, index);
             EXPECT_EQ(std::size_t(cx.editor.workspace), index == 7 ? 0 : index);
         }
     });

@@ -58,6 +58,20 @@ TEST(ViewControls, TheWorkspaceSwitchPicksAndTicksColour) {
     }
 }
 
+// The top bar's switch in the window runs the same step, so the guide's ticks come with a click.
+TEST(ViewControls, AClickOnTheTopBarsColourSegmentTicksTheGuide) {
+    Fixture f;
+    f.w.window->resize({1440, 900});
+    f.w.window->settle();
+    const auto bounds = testing::dump_bounds(f.w.window->dump(), "workspace/1");
+    ASSERT_TRUE(bounds);
+    f.w.window->simulate_click(platform::ui::Point{float((*bounds)[0] + (*bounds)[2] / 2),
+                                                   float((*bounds)[1] + (*bounds)[3] / 2)});
+    f.w.window->settle();
+    EXPECT_EQ(f.w.editor().workspace, EditorWorkspace::Colour);
+    EXPECT_EQ(f.done(), std::set<std::string>{"colour"});
+}
+
 TEST(ViewControls, TabsAndToolsTakeTheOfferedValueOrOnlyDrawAgain) {
     const std::array<std::uint8_t, 3> tabs{0, 2, 3};
     const std::vector<PaletteTool> tools = shown_tools(true);

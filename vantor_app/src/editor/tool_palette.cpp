@@ -11,6 +11,8 @@
 #include "ui/widgets/button.hpp"
 #include "ui/widgets/icon_button.hpp"
 #include "ui/widgets/segmented.hpp"
+#include "vantor_app/editor/commands/listeners.hpp"
+#include "vantor_app/editor/view_controls.hpp"
 
 namespace vantor_app::editor {
 namespace {
@@ -65,13 +67,13 @@ pui::AnyElement tool_selector(EditorCx& cx, bool advanced) {
     return ui::components::segmented::SegmentedControl(pui::ElementId("tools"))
         .segments(std::move(segments))
         .selected(selected)
-        .on_change([shown, weak = cx.cx.weak_entity()](std::size_t i, pui::Window&, pui::App& app) {
-            if (i >= shown.size()) return;
-            (void)weak.update(app, [&](Editor& editor, pui::Context<Editor>& ecx) {
-                editor.tool = shown[i].tool;
-                ecx.notify();
-            });
-        })
+        .on_change(
+            [shown, weak = cx.cx.weak_entity()](std::size_t i, pui::Window& window, pui::App& app) {
+                editor_listener<>(
+                    weak, nullptr,
+                    [&shown](EditorCx& ecx, std::size_t index) { on_tool_pick(ecx, shown, index); },
+                    i)(window, app);
+            })
         .render(cx.window, cx.app());
 }
 

@@ -20,6 +20,7 @@
 #include "ui/widgets/icon_button.hpp"
 #include "ui/widgets/segmented.hpp"
 #include "vantor_app/editor/monitor/controls.hpp"
+#include "vantor_app/editor/view_controls.hpp"
 
 namespace vantor_app::editor {
 
@@ -115,7 +116,7 @@ pui::AnyElement workspace_switch(EditorCx& cx) {
                    .selected(std::size_t(cx.editor.workspace))
                    .on_change([editor = cx.cx.weak_entity()](std::size_t index, pui::Window& window,
                                                              pui::App& app) {
-                       on_editor(editor, [index](EditorCx& ecx) { select_workspace(ecx, index); })(
+                       on_editor(editor, [index](EditorCx& ecx) { on_workspace_pick(ecx, index); })(
                            window, app);
                    })
                    .render(cx.window, cx.app()))
@@ -165,10 +166,7 @@ ui::chrome::TrailingItem mode_switch(EditorCx& cx) {
 }
 
 ui::chrome::TrailingItem help_item(EditorCx& cx) {
-    const auto toggle = [](EditorCx& ecx) {
-        ecx.editor.help_shown = !ecx.editor.help_shown;
-        ecx.notify();
-    };
+    const auto toggle = [](EditorCx& ecx) { toggle_help_panel(ecx); };
     auto button = ui::widgets::IconButton("help", "circle-question-mark")
                       .tip(tip(text(AppText::help), AppText::help_tip, "secondary-/"))
                       .selected(cx.editor.help_shown)
@@ -233,14 +231,6 @@ std::string export_progress_text(double fraction) {
     const long percent = std::lround(std::clamp(fraction, 0.0, 1.0) * 100);
     return ui::fill_placeholders(ui::app_texts(AppText::exporting_percent),
                                  {{"n", std::to_string(percent)}});
-}
-
-void select_workspace(EditorCx& cx, std::size_t index) {
-    cx.editor.workspace = index == 1   ? EditorWorkspace::Colour
-                          : index == 2 ? EditorWorkspace::Audio
-                          : index == 3 ? EditorWorkspace::Captions
-                                       : EditorWorkspace::Edit;
-    cx.notify();
 }
 
 ui::chrome::TitleBar render_top_bar(EditorCx& cx) {

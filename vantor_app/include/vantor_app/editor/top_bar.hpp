@@ -25,7 +25,4 @@ std::string redo_label(const OpenDocument& tab);
 // "Exporting {n}%" with the fraction as a whole percentage, rounded.
 std::string export_progress_text(double fraction);
 
-// Runs the workspace's step: 1 Colour, 2 Sound, 3 Captions, anything else Edit.
-void select_workspace(EditorCx& cx, std::size_t index);
-
 }  // namespace vantor_app::editor

@@ -15,6 +15,7 @@
 #include "ui/widgets/slider.hpp"
 #include "vantor_app/editor/monitor/playback.hpp"
 #include "vantor_app/editor/monitor/readouts.hpp"
+#include "vantor_app/editor/view_controls.hpp"
 
 namespace vantor_app::editor::monitor {
 
@@ -126,7 +127,7 @@ pui::AnyElement monitor_switch(EditorCx& cx, bool source_mode) {
         .on_change([editor](std::size_t index, pui::Window& window, pui::App& app) {
             (void)editor.update(app, [&](Editor& e, pui::Context<Editor>& ecx) {
                 EditorCx cx(e, window, ecx);
-                select_monitor(cx, index == 0);
+                on_monitor_pick(cx, index);
             });
         })
         .compact()
@@ -190,12 +191,6 @@ pui::AnyElement render_master_meter(const ui::ThemeColours& colours, float peak)
                    .rounded(4)
                    .bg(colour))
         .into_element();
-}
-
-void select_monitor(EditorCx& cx, bool source) {
-    stop_playback(cx);
-    if (OpenDocument* tab = cx.editor.active_document()) tab->source_shown = source;
-    cx.notify();
 }
 
 std::vector<pui::AnyElement> render_monitor_controls(EditorCx& cx) {

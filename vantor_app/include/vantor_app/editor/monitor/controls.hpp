@@ -23,7 +23,4 @@ std::vector<platform::ui::AnyElement> render_monitor_controls(EditorCx& cx);
 // One bar for a linear peak: a 64 x 4 track in the shade colour filled in the level's colour.
 platform::ui::AnyElement render_master_meter(const ui::ThemeColours& colours, float peak);
 
-// Shows the source (true) or the timeline; playback stops first.
-void select_monitor(EditorCx& cx, bool source);
-
 }  // namespace vantor_app::editor::monitor
