@@ -47,6 +47,20 @@ pui::Div styled(const ui::TypeStyle& style) {
     return ui::apply_type_style(pui::div(), style);
 }
 
+// A guide's or a step's number in a round badge `size` across.
+pui::Div number_badge(std::size_t number, float size, const ui::ThemeColours& c) {
+    return styled(kBadge)
+        .size(pui::px(size))
+        .flex_shrink_0()
+        .rounded(9999)
+        .bg(c.accent_subtle)
+        .flex()
+        .items_center()
+        .justify_center()
+        .text_color(c.text)
+        .child(std::to_string(number));
+}
+
 pui::AnyElement meta_entry(const std::string& icon, const std::string& text,
                            pui::Hsla icon_colour) {
     return pui::div()
@@ -204,16 +218,7 @@ pui::AnyElement guide_tile(const LearnGuide& guide, std::shared_ptr<const pui::I
                                                           .size(pui::px(18))
                                                           .flex_shrink_0()
                                                           .color(c.success))
-                                    : pui::AnyElement(styled(kBadge)
-                                                          .size(pui::px(20))
-                                                          .flex_shrink_0()
-                                                          .rounded(9999)
-                                                          .bg(c.accent_subtle)
-                                                          .flex()
-                                                          .items_center()
-                                                          .justify_center()
-                                                          .text_color(c.text)
-                                                          .child(std::to_string(number)));
+                                    : pui::AnyElement(number_badge(number, 20, c));
     pui::Div tile =
         pui::div()
             .id(guide.id)
@@ -340,17 +345,7 @@ pui::AnyElement guide_step(std::size_t number, const std::string& stored,
         .flex_row()
         .items_start()
         .gap(12)
-        .child(styled(kBadge)
-                   .size(pui::px(22))
-                   .flex_shrink_0()
-                   .mt(1)
-                   .rounded(9999)
-                   .bg(c.accent_subtle)
-                   .flex()
-                   .items_center()
-                   .justify_center()
-                   .text_color(c.text)
-                   .child(std::to_string(number)))
+        .child(number_badge(number, 22, c).mt(1))
         .child(styled(kBody)
                    .flex_1()
                    .min_w(pui::px(0))
