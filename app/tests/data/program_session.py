@@ -1,6 +1,7 @@
 """What the scripts that click through the running lumora program share: the program's
 environment on the virtual display, the accessibility bus (found as a screen reader finds it)
 and the outer run under xvfb-run and dbus-run-session with a runtime folder of its own."""
+import contextlib
 import os
 import shutil
 import subprocess
@@ -83,6 +84,18 @@ def start_listed(command, env, tries=3):
         lambda app: any(n.name == "Menu" and n.getRoleName() == "push button" for n in nodes(app)),
         tries, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     return program
+
+
+@contextlib.contextmanager
+def killed_if_running(program):
+    """A block around a started program: leaving it (returning, failing) kills a program that
+    still runs, so no run outlives its script."""
+    try:
+        yield program
+    finally:
+        if program.poll() is None:
+            program.kill()
+            program.wait()
 
 
 def end_program(program, seconds=60):

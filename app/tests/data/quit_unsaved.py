@@ -16,8 +16,8 @@ import sys
 import time
 
 sys.dont_write_bytecode = True  # no cache beside the scripts in the source tree
-from program_session import (click, find, lookup, lookup_where, program_environment, run_outer,
-                             start_listed, wait_for_registry)
+from program_session import (click, find, killed_if_running, lookup, lookup_where,
+                             program_environment, run_outer, start_listed, wait_for_registry)
 
 BUTTONS = ["Save", "Don’t Save", "Cancel"]
 
@@ -47,7 +47,7 @@ def inner(lumora, scratch):
     if program is None:
         print("no push button 'Menu' on the accessibility bus")
         return 1
-    try:
+    with killed_if_running(program):
         click(find("push button", "Hide this track"))
         if lookup("push button", "Show this track", 30) is None:
             print("the track header's button did not hide the track")
@@ -67,10 +67,6 @@ def inner(lumora, scratch):
             return 1
         click(find("push button", "Don’t Save"))
         status = program.wait(60)
-    finally:
-        if program.poll() is None:
-            program.kill()
-            program.wait()
     if status != 0:
         print(f"the program ended with {status}")
         return 1

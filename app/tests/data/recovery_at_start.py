@@ -16,8 +16,8 @@ import subprocess
 import sys
 
 sys.dont_write_bytecode = True  # no cache beside the scripts in the source tree
-from program_session import (click, find, lookup_where, program_environment, end_program,
-                             run_outer, start_listed, wait_for_registry)
+from program_session import (click, end_program, find, killed_if_running, lookup_where,
+                             program_environment, run_outer, start_listed, wait_for_registry)
 
 
 def kept_names(data):
@@ -56,7 +56,7 @@ def answer(lumora, env, names, button):
     program = start_listed([lumora], env)
     if program is None:
         return "no push button 'Menu' on the accessibility bus"
-    try:
+    with killed_if_running(program):
         if question(names) is None:
             return f"no question about {names[0]!r}"
         click(find("push button", button))
@@ -78,10 +78,6 @@ def answer(lumora, env, names, button):
         status = end_program(program)
         if status != 0:
             return f"the program ended with {status}"
-    finally:
-        if program.poll() is None:
-            program.kill()
-            program.wait()
     return None
 
 

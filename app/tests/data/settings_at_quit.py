@@ -16,8 +16,8 @@ import subprocess
 import sys
 
 sys.dont_write_bytecode = True  # no cache beside the scripts in the source tree
-from program_session import (centre, find, program_environment, run_outer, start_listed,
-                             wait_for_registry)
+from program_session import (centre, find, killed_if_running, program_environment, run_outer,
+                             start_listed, wait_for_registry)
 
 
 def inner(lumora, scratch, end):
@@ -29,7 +29,7 @@ def inner(lumora, scratch, end):
     if program is None:
         print("no push button 'Menu' on the accessibility bus")
         return 1
-    try:
+    with killed_if_running(program):
         subprocess.run(["xdotool", "key", "ctrl+comma"], check=True)
         x, y = centre(find("push button", "Appearance"))
         subprocess.run(["xdotool", "mousemove", x, y, "click", "1"], check=True)
@@ -42,10 +42,6 @@ def inner(lumora, scratch, end):
             subprocess.run(["xdotool", "mousemove", x, y, "click", "1"], check=True)
             program.send_signal(signal.SIGTERM)
         status = program.wait(60)
-    finally:
-        if program.poll() is None:
-            program.kill()
-            program.wait()
     if status != 0:
         print(f"the program ended with {status}")
         return 1
