@@ -60,7 +60,6 @@ constexpr std::string_view kStillWithoutRow[] = {
     "vantor::DetectScenes",
     "vantor::Export",
     "vantor::ExportCaptions",
-    "vantor::ExportFrame",
     "vantor::ExportPremiereXml",
     "vantor::ExportTimeline",
     "vantor::GoEnd",

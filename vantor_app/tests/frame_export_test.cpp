@@ -8,6 +8,7 @@
 #include "base/testing/command_run.hpp"
 #include "base/testing/scratch_dir.hpp"
 #include "editor_files_fixture.hpp"
+#include "vantor_app/editor/actions.hpp"
 
 namespace vantor_app::editor {
 namespace {
@@ -54,6 +55,16 @@ TEST(FrameExport, TheFrameIsWrittenAsPngUnderTheChosenName) {
     ASSERT_TRUE(fs::exists(t.dir / "shot.png"));
     EXPECT_EQ(t.first_pixel(t.dir / "shot.png"), " 255   0   0 255\n");
     EXPECT_TRUE(t.f.questions.empty()) << "nothing was at shot.png";
+}
+
+// The editor's action, as its key and menu item send it, reaches the same command.
+TEST(FrameExport, TheActionAsksWhereToSaveTheFrame) {
+    FrameTab t;
+    t.f.w.window->settle();
+    t.f.w.window->window().dispatch_action(vantor::ExportFrame{}, t.f.w.editor().editing_focus);
+    t.f.w.window->settle();
+    ASSERT_EQ(t.f.w.test.platform().new_path_panels().size(), 1u);
+    EXPECT_EQ(t.f.w.test.platform().new_path_panels()[0].suggested_name, "Frame.png");
 }
 
 TEST(FrameExport, AnotherExistingFileIsReplacedOnlyWhenTheUserSaysSo) {

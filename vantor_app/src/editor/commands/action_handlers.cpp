@@ -16,6 +16,7 @@
 #include "vantor_app/editor/commands/transitions.hpp"
 #include "vantor_app/editor/commands/trims.hpp"
 #include "vantor_app/editor/commands/view_handlers.hpp"
+#include "vantor_app/editor/results/frame_export.hpp"
 
 namespace vantor_app::editor {
 
@@ -73,6 +74,7 @@ const EditorActionHandlers& editor_action_handlers() {
         {"vantor::Cut", on_cut},
         {"vantor::Paste", on_paste},
         {"vantor::Duplicate", on_duplicate},
+        {"vantor::ExportFrame", start_frame_export},
         {"vantor::InsertEdit", on_insert_edit},
         {"vantor::OverwriteEdit", on_overwrite_edit},
         {"vantor::Lift", on_lift},
