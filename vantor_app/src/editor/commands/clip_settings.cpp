@@ -3,6 +3,7 @@
 #include <optional>
 #include <vector>
 
+#include "document/edit/locate.hpp"
 #include "document/edit/lookups.hpp"
 #include "document/edit/project_access.hpp"
 #include "ui/i18n/app_texts.hpp"
@@ -12,19 +13,22 @@ namespace vantor_app::editor {
 
 namespace {
 
+using document::edit::ClipPos;
 using document::edit::EditError;
 using document::history::Selection;
 
 // Where each selected clip lies: Nothing for one on no track, and Locked for one on a locked
 // track unless locks play no part.
-std::expected<std::vector<ClipPlace>, EditError> selected_places(
-    const document::Sequence& sequence, std::span<const std::uint64_t> clips, bool locks_count) {
-    std::vector<ClipPlace> places;
+std::expected<std::vector<ClipPos>, EditError> selected_places(const document::Sequence& sequence,
+                                                               std::span<const std::uint64_t> clips,
+                                                               bool locks_count) {
+    std::vector<ClipPos> places;
     places.reserve(clips.size());
     for (const std::uint64_t id : clips) {
-        const std::optional<ClipPlace> place = find_clip_place(sequence, id);
+        const std::optional<ClipPos> place =
+            document::edit::find_clip_pos(sequence.video_tracks, sequence.audio_tracks, id);
         if (!place) return std::unexpected(EditError::Nothing);
-        if (locks_count && track_at(sequence, *place).locked)
+        if (locks_count && document::edit::track_at(sequence, place->track).locked)
             return std::unexpected(EditError::Locked);
         places.push_back(*place);
     }
@@ -41,8 +45,9 @@ void change_selected(EditorCx& cx, ui::AppText label, bool locks_count, Change c
         if (!sequence) return std::unexpected(EditError::Nothing);
         const auto places = selected_places(*sequence, current.clips, locks_count);
         if (!places) return std::unexpected(places.error());
-        for (const ClipPlace& place : *places)
-            change(track_mut(*sequence, place).clips.edit_body(place.index), p.timeline.next_id);
+        for (const ClipPos& place : *places)
+            change(document::edit::track_mut(*sequence, place.track).clips.edit_body(place.index),
+                   p.timeline.next_id);
         return current;
     });
 }

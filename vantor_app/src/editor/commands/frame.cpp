@@ -2,6 +2,7 @@
 
 #include "base/frame_time.hpp"
 #include "document/edit/editor_access.hpp"
+#include "document/edit/locate.hpp"
 #include "document/edit/project_access.hpp"
 #include "document/history/commit.hpp"
 #include "ui/i18n/plural.hpp"
@@ -44,35 +45,10 @@ const document::Sequence* active_sequence(const document::Project& project) {
     return index ? (*project.timeline.sequences)[*index].get() : nullptr;
 }
 
-std::optional<ClipPlace> find_clip_place(const document::Sequence& sequence, std::uint64_t clip) {
-    const std::uint64_t wanted[] = {clip};
-    for (const document::TrackKind kind :
-         {document::TrackKind::Video, document::TrackKind::Audio}) {
-        const TrackList& tracks =
-            kind == document::TrackKind::Video ? sequence.video_tracks : sequence.audio_tracks;
-        for (std::size_t t = 0; t < tracks->size(); ++t) {
-            const auto found = (*tracks)[t]->clips.indices_of(document::ClipList::Key::id, wanted);
-            if (!found.empty()) return ClipPlace{kind, t, found.front()};
-        }
-    }
-    return std::nullopt;
-}
-
-const document::Track& track_at(const document::Sequence& sequence, const ClipPlace& place) {
-    const TrackList& tracks =
-        place.kind == document::TrackKind::Video ? sequence.video_tracks : sequence.audio_tracks;
-    return *(*tracks)[place.track];
-}
-
-document::Track& track_mut(document::Sequence& sequence, const ClipPlace& place) {
-    TrackList& tracks =
-        place.kind == document::TrackKind::Video ? sequence.video_tracks : sequence.audio_tracks;
-    return document::make_mut(document::make_mut(tracks)[place.track]);
-}
-
 const document::Track* track_holding(const document::Sequence& sequence, std::uint64_t clip) {
-    const std::optional<ClipPlace> place = find_clip_place(sequence, clip);
-    return place ? &track_at(sequence, *place) : nullptr;
+    const auto place =
+        document::edit::find_clip_pos(sequence.video_tracks, sequence.audio_tracks, clip);
+    return place ? &document::edit::track_at(sequence, place->track) : nullptr;
 }
 
 std::vector<std::uint64_t> tracks_holding(const document::Sequence& sequence,

@@ -27,18 +27,6 @@ namespace vantor_app::editor {
 const document::Project* active_project(const Editor& editor);
 // The sequence in view of the project; null when its active id names none.
 const document::Sequence* active_sequence(const document::Project& project);
-// Where a clip lies: its track's kind and place in that list, and its place on the track.
-struct ClipPlace {
-    document::TrackKind kind = document::TrackKind::Video;
-    std::size_t track = 0;
-    std::size_t index = 0;
-};
-// The first track holding the clip, video tracks first; none when no track does.
-std::optional<ClipPlace> find_clip_place(const document::Sequence& sequence, std::uint64_t clip);
-const document::Track& track_at(const document::Sequence& sequence, const ClipPlace& place);
-// The clip's track taken for changing, with the lists above it.
-document::Track& track_mut(document::Sequence& sequence, const ClipPlace& place);
-
 // The track that holds the clip, video tracks first; null when none does.
 const document::Track* track_holding(const document::Sequence& sequence, std::uint64_t clip);
 // The tracks of the clips found, in the clips' order (a track once per clip), only those of
