@@ -29,5 +29,8 @@ get_directory_property(ml_options COMPILE_OPTIONS)
 set(whisper_options ${ml_options})
 list(REMOVE_ITEM whisper_options -Werror)
 set_directory_properties(PROPERTIES COMPILE_OPTIONS "${whisper_options}")
+# ggml stamps the commit of the checkout around it into a compile definition, which would rebuild it
+# on every commit here: it is given a git that prints nothing, so the stamp reads "unknown".
+set(GIT_EXE /bin/true CACHE FILEPATH "git as ggml's build sees it" FORCE)
 add_subdirectory(${LUMORA_WHISPER_DIR} ${CMAKE_BINARY_DIR}/whisper.cpp EXCLUDE_FROM_ALL SYSTEM)
 set_directory_properties(PROPERTIES COMPILE_OPTIONS "${ml_options}")
