@@ -105,15 +105,22 @@ TEST(ViewControls, TabsAndToolsTakeTheOfferedValueOrOnlyDrawAgain) {
     }
 }
 
-TEST(ViewControls, TheMonitorSwitchStopsPlaybackAndPicksTheMonitor) {
-    for (const std::size_t choice : {0u, 1u, 2u}) {
-        SCOPED_TRACE(choice);
-        Fixture f;
-        f.w.run([](EditorCx& cx) { cx.editor.playback.start_instant = cx.app().now(); });
-        f.w.run([&](EditorCx& cx) { on_monitor_pick(cx, choice); });
-        EXPECT_FALSE(f.w.editor().playing());
-        EXPECT_EQ(f.w.editor().active_document()->source_shown, choice == 0);
-    }
+// The switch forgets the last frame request, so the monitor shown next is asked for even when
+// nothing played (a stop of playback forgets it on its own).
+TEST(ViewControls, TheMonitorSwitchStopsPlaybackPicksTheMonitorAndAsksForItsFrame) {
+    for (const bool playing : {true, false})
+        for (const std::size_t choice : {0u, 1u, 2u}) {
+            SCOPED_TRACE("choice " + std::to_string(choice) + (playing ? ", playing" : ""));
+            Fixture f;
+            f.w.run([&](EditorCx& cx) {
+                if (playing) cx.editor.playback.start_instant = cx.app().now();
+                cx.editor.frame_request.last = monitor::FrameRequestKey{};
+                on_monitor_pick(cx, choice);
+                EXPECT_FALSE(cx.editor.frame_request.last);
+            });
+            EXPECT_FALSE(f.w.editor().playing());
+            EXPECT_EQ(f.w.editor().active_document()->source_shown, choice == 0);
+        }
 }
 
 TEST(ViewControls, TheHelpButtonOpensAndClosesTheHelpColumn) {

@@ -1,6 +1,7 @@
 #include "vantor_app/editor/view_controls.hpp"
 
 #include "vantor_app/editor/commands/view_handlers.hpp"
+#include "vantor_app/editor/monitor/frame_task.hpp"
 #include "vantor_app/editor/monitor/playback.hpp"
 
 namespace vantor_app::editor {
@@ -32,6 +33,7 @@ void on_tool_pick(EditorCx& cx, std::span<const PaletteTool> shown, std::size_t 
 void on_monitor_pick(EditorCx& cx, std::size_t choice) {
     monitor::stop_playback(cx);
     if (OpenDocument* tab = cx.editor.active_document()) tab->source_shown = choice == 0;
+    monitor::forget_monitor_frame(cx.editor);
     cx.notify();
 }
 

@@ -23,7 +23,8 @@ void on_inspector_tab_click(EditorCx& cx, std::span<const std::uint8_t> offered,
 // "tools": the shown tool at the index becomes the edit tool, as on_inspector_tab_click.
 void on_tool_pick(EditorCx& cx, std::span<const PaletteTool> shown, std::size_t index);
 
-// "monitor-which": playback stops; choice 0 shows the source monitor, any other the timeline.
+// "monitor-which": playback stops; choice 0 shows the source monitor, any other the timeline;
+// the next tick asks for the monitor's frame again, also when nothing was playing.
 void on_monitor_pick(EditorCx& cx, std::size_t choice);
 
 // "help": the help column opens or closes.
