@@ -13,6 +13,7 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "audio/playback/playback_tick.hpp"
@@ -20,6 +21,7 @@
 #include "document/container/project_file_data.hpp"
 #include "document/edit/clipboard.hpp"
 #include "document/edit/editor_access.hpp"
+#include "document/edit/trimming.hpp"
 #include "document/history/commit.hpp"
 #include "document/jobs/job_events.hpp"
 #include "document/jobs/job_registry.hpp"
@@ -166,9 +168,67 @@ struct OpenDocument {
     const document::Project& project() const { return edits.history.current_document(); }
 };
 
-// The pointer gesture in progress on the timeline. Its kinds and their fields come with the
-// timeline's drags; until then the record says only that one is pending.
-struct TimelineDrag {};
+// The kinds of pointer gesture a press on the timeline or the monitor's picture starts.
+namespace drag {
+// The playhead follows the pointer.
+struct Scrub {};
+// The clips move with the pointer; the grab offset is the seconds from the grabbed clip's start
+// to the pressed time.
+struct Move {
+    std::vector<std::uint64_t> clips;
+    bool is_audio = false;
+    std::uint64_t track_index = 0;
+    double grab_offset = 0;
+    bool moved = false;
+};
+// One edge of a clip.
+struct Trim {
+    std::uint64_t clip = 0;
+    document::edit::TrimMode mode = document::edit::TrimMode::Plain;
+    bool end_edge = false;
+};
+// The cut after the clip.
+struct Roll {
+    std::uint64_t clip = 0;
+};
+struct Slip {
+    std::uint64_t clip = 0;
+    double press_x = 0;
+};
+struct Slide {
+    std::uint64_t clip = 0;
+    double press_x = 0;
+};
+// The timeline pans; the scroll in seconds at the press.
+struct Hand {
+    double scroll = 0;
+    float press_x = 0;
+};
+// Rubber-band selection; both points relative to the timeline area's top-left corner.
+struct Marquee {
+    platform::ui::Point anchor;
+    platform::ui::Point current;
+};
+// A clip's picture position in the monitor; the press in window coordinates.
+struct ViewerDrag {
+    std::uint64_t clip = 0;
+    platform::ui::Point press;
+};
+}  // namespace drag
+
+// The pointer gesture in progress, at most one.
+using TimelineDrag = std::variant<drag::Scrub, drag::Move, drag::Trim, drag::Roll, drag::Slip,
+                                  drag::Slide, drag::Hand, drag::Marquee, drag::ViewerDrag>;
+
+// The monitor's typed timecode while it is open, with its subscriptions.
+struct TimecodeEntry {
+    platform::ui::Entity<platform::kit::TextInputState> input;
+    std::vector<platform::ui::Subscription> subscriptions;
+};
+
+// Editor::open_menu: none, or the clip context menu at Editor::menu_position.
+inline constexpr std::uint32_t no_menu = 0;
+inline constexpr std::uint32_t clip_context_menu = 1;
 
 // An export that an AI Connect tool call asked for; answered when its export ends.
 struct PendingAiExport {
@@ -273,7 +333,10 @@ class Editor {
     std::optional<platform::ui::Entity<platform::kit::TextInputState>> panel_search;
     std::optional<base::Time> snap_indicator;
     std::optional<TimelineDrag> pending_drag;
-    std::uint32_t open_menu = 0;
+    std::uint32_t open_menu = no_menu;
+    // Window coordinates.
+    platform::ui::Point menu_position;
+    std::optional<TimecodeEntry> timecode_entry;
     bool loop = false;
     bool safe_areas = false;
     bool captions_shown = true;

@@ -34,6 +34,12 @@ struct TimelineRows {
 inline constexpr float captions_row_height = 40;
 inline constexpr float video_row_height = 60;
 inline constexpr float audio_row_height = 52;
+// The track header column left of the clip area, and the ruler band above the rows.
+inline constexpr float track_header_width = 216;
+inline constexpr float timeline_ruler_height = 30;
+// The zoom's range in pixels per second.
+inline constexpr double timeline_min_zoom = 0.5;
+inline constexpr double timeline_max_zoom = 2000;
 
 TimelineRows timeline_rows(const document::TrackList& video_tracks,
                            const document::TrackList& audio_tracks, bool show_captions);

@@ -26,10 +26,10 @@
 namespace vantor_app::editor::timeline {
 
 // The track area starts right of the header column, the rows below the ruler band.
-inline constexpr float header_width = 216;
-inline constexpr float ruler_height = 30;
-inline constexpr float min_zoom = 0.5;
-inline constexpr float max_zoom = 2000;
+inline constexpr float header_width = track_header_width;
+inline constexpr float ruler_height = timeline_ruler_height;
+inline constexpr float min_zoom = timeline_min_zoom;
+inline constexpr float max_zoom = timeline_max_zoom;
 // Tiles drawn per clip and render, thumbnails and stills alike.
 inline constexpr std::int64_t max_tiles_per_clip = 200;
 
