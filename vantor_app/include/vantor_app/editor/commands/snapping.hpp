@@ -1,0 +1,37 @@
+#pragma once
+// Snapping a pointer time onto the nearest interesting time of the sequence in view when it is
+// within 8 px on screen: clip starts and ends, markers, the playhead, 0 and the In/Out range.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "base/time.hpp"
+#include "document/sequence.hpp"
+#include "vantor_app/editor/editor_cx.hpp"
+
+namespace vantor_app::editor {
+
+inline constexpr double snap_reach_pixels = 8;
+
+// The snap points, ascending without repeats: the start and end of every clip not excluded
+// (video tracks, then audio tracks), every marker, the playhead, 0 and the In/Out range's ends.
+std::vector<base::Time> snap_points(const document::Sequence& sequence,
+                                    std::span<const std::uint64_t> excluded, base::Time playhead);
+
+// 8 / zoom seconds at whole microseconds; a non-finite reach is the largest time when positive
+// and 0 otherwise.
+base::Time snap_threshold(double zoom);
+
+// The point nearest to t within the threshold (equal distance allowed), the smaller of two
+// equally near; none when no point is that near. `points` ascending.
+std::optional<base::Time> nearest_snap_point(std::span<const base::Time> points, base::Time t,
+                                             base::Time threshold);
+
+// t pulled onto the nearest snap point of the sequence in view, ignoring the excluded clips'
+// edges; the point chosen becomes the snap indicator, which is cleared otherwise. t unchanged
+// with the preference "snap" off or without a tab or sequence in view.
+base::Time snap_time(EditorCx& cx, base::Time t, std::span<const std::uint64_t> excluded);
+
+}  // namespace vantor_app::editor
