@@ -10,12 +10,15 @@
 #include "vantor_app/editor/commands/history_commands.hpp"
 #include "vantor_app/editor/commands/markers.hpp"
 #include "vantor_app/editor/commands/marks.hpp"
+#include "vantor_app/editor/commands/navigation.hpp"
 #include "vantor_app/editor/commands/nest.hpp"
 #include "vantor_app/editor/commands/structure.hpp"
 #include "vantor_app/editor/commands/three_point.hpp"
 #include "vantor_app/editor/commands/transitions.hpp"
 #include "vantor_app/editor/commands/trims.hpp"
 #include "vantor_app/editor/commands/view_handlers.hpp"
+#include "vantor_app/editor/commands/zoom.hpp"
+#include "vantor_app/editor/monitor/playback.hpp"
 #include "vantor_app/editor/results/frame_export.hpp"
 
 namespace vantor_app::editor {
@@ -101,6 +104,24 @@ const EditorActionHandlers& editor_action_handlers() {
         {"vantor::AddVideoTrack", on_add_video_track},
         {"vantor::AddAudioTrack", on_add_audio_track},
         {"vantor::NewBin", on_new_bin},
+        {"vantor::StepForward", [](EditorCx& cx) { step_frames(cx, 1); }},
+        {"vantor::StepBack", [](EditorCx& cx) { step_frames(cx, -1); }},
+        {"vantor::NextEdit", [](EditorCx& cx) { go_to_edit(cx, true); }},
+        {"vantor::PrevEdit", [](EditorCx& cx) { go_to_edit(cx, false); }},
+        {"vantor::GoStart",
+         [](EditorCx& cx) {
+             monitor::stop_playback(cx);
+             seek(cx, base::Time{});
+         }},
+        {"vantor::GoEnd", go_to_end},
+        {"vantor::GoIn", [](EditorCx& cx) { go_to_mark(cx, false); }},
+        {"vantor::GoOut", [](EditorCx& cx) { go_to_mark(cx, true); }},
+        {"vantor::ShuttleBack", on_shuttle_back},
+        {"vantor::ShuttleForward", on_shuttle_forward},
+        {"vantor::ShuttleStop", [](EditorCx& cx) { monitor::stop_playback(cx); }},
+        {"vantor::ZoomIn", [](EditorCx& cx) { zoom_by(cx, zoom_in_factor); }},
+        {"vantor::ZoomOut", [](EditorCx& cx) { zoom_by(cx, zoom_out_factor); }},
+        {"vantor::ZoomFit", on_zoom_fit},
     });
     return table;
 }
