@@ -4,6 +4,7 @@
 // data, its construction and its render; every command is a free function over `EditorCx`
 // (editor_cx.hpp), run as an update of the entity on the main thread.
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -87,6 +88,15 @@ struct SourceView {
     base::Time position;
 };
 
+// What the media links of a tab were resolved for: the number of media items, the project
+// folder and a digest of every item's id, path and relative path.
+struct MediaLinkKey {
+    std::size_t items = 0;
+    std::optional<std::filesystem::path> folder;
+    std::array<std::uint8_t, 32> digest{};
+    friend bool operator==(const MediaLinkKey&, const MediaLinkKey&) = default;
+};
+
 // One open project with its undo history and the editor's view state of it.
 struct OpenDocument {
     // The history's first step holds the opened project; the tab starts in view of its first
@@ -99,6 +109,8 @@ struct OpenDocument {
     std::string name;
     std::optional<std::filesystem::path> path;
     std::vector<std::uint64_t> missing_media;
+    // Unset until the links are first resolved and after a relink.
+    std::optional<MediaLinkKey> link_key;
     std::optional<StarterGoalByte> goal;
 
     // History, selection and the change counters (edits), the autosave journal (autosave) and
@@ -269,6 +281,14 @@ using SharedBounds = std::shared_ptr<std::optional<platform::ui::Bounds>>;
 // The captions panel's entry that edits one cue's text (commands/captions.hpp).
 struct CaptionEntry;
 
+// A save that waits for the running save of its document: `start` writes its snapshot and runs
+// the follow-up it is given after a success; `then` holds the follow-ups of every request it
+// replaced, in order.
+struct WaitingSave {
+    platform::ui::Fn<void(EditorCx&, ChangeStep)> start;
+    ChangeStep then;
+};
+
 class Editor {
   public:
     // Open projects.
@@ -279,6 +299,9 @@ class Editor {
     std::optional<std::vector<document::edit::ClipboardEntry>> clipboard;
     std::uint64_t next_export_queue_id = 1;
     std::vector<PendingAiExport> pending_ai_exports;
+    // The documents whose save job runs, each with the save waiting for it: one job per document
+    // at a time.
+    std::map<DocumentId, std::optional<WaitingSave>> running_saves;
     std::optional<std::pair<std::size_t, std::size_t>> transcript_word_selection;
     std::optional<TranscriptView> transcript_view;
     std::optional<TranscriptionJob> transcription;
