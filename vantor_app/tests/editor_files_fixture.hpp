@@ -40,7 +40,8 @@ class ScopedDataHome {
 };
 
 struct FilesWindow {
-    FilesWindow() {
+    // `seed` draws the order in which background jobs run.
+    explicit FilesWindow(std::uint64_t seed = 0) : w({}, false, seed) {
         // The program's start-up makes the data folder.
         std::filesystem::create_directories(*shell::data_folder());
         w.test.platform().set_prompt_responder([this](const platform::ui::PromptRequest& r) {

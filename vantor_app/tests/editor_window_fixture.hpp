@@ -55,11 +55,13 @@ inline std::optional<std::vector<double>> dump_bounds(const base::JsonValue& nod
 }
 
 struct EditorWindow {
-    // With the program's icons and the kit's assets when `assets` is set.
-    explicit EditorWindow(shell::RecentFiles recent = {}, bool assets = false)
-        : test(0, assets ? std::unique_ptr<platform::ui::AssetSource>(
-                               std::make_unique<ui::AppAssets>(platform::kit::asset_source()))
-                         : std::make_unique<platform::ui::MemoryAssets>()) {
+    // With the program's icons and the kit's assets when `assets` is set; `seed` draws the order
+    // in which background jobs run.
+    explicit EditorWindow(shell::RecentFiles recent = {}, bool assets = false,
+                          std::uint64_t seed = 0)
+        : test(seed, assets ? std::unique_ptr<platform::ui::AssetSource>(
+                                  std::make_unique<ui::AppAssets>(platform::kit::asset_source()))
+                            : std::make_unique<platform::ui::MemoryAssets>()) {
         shell::set_app(shell::lumora_identity());
         shell::install_app_hooks(app(), application->hooks());
         window.emplace(platform::ui::open_test_window<platform::kit::Root>(

@@ -172,6 +172,35 @@ TEST(Save, ATabClosedDuringTheWriteStillGetsItsFileRecentEntryAndFollowUp) {
     EXPECT_EQ(f.w.editor().recent_files.paths.size(), 1u);
 }
 
+TEST(Save, SavesOfOneTabRunOneAfterAnotherAndTheFileHoldsTheLatest) {
+    // Background jobs run in an order drawn from the seed: two writes running at once finish
+    // in either order.
+    for (std::uint64_t seed = 0; seed < 8; ++seed) {
+        SCOPED_TRACE(seed);
+        FilesWindow f(seed);
+        const fs::path file = f.data.scratch() / "Film.vproj";
+        const DocumentId id = f.w.open(small_project());
+        std::vector<std::string> followed;
+        const auto follow = [&](std::string name) {
+            return [&followed, name](EditorCx&) { followed.push_back(name); };
+        };
+        for (const char* name : {"first", "second", "third"}) {
+            f.edit(id);
+            f.w.run([&](EditorCx& cx) { save_to_path(cx, id, file, follow(name)); });
+        }
+        f.w.test.run_until_parked();
+        const auto reopened = document::container::read_project_file(file);
+        ASSERT_TRUE(reopened);
+        EXPECT_EQ(reopened->history.current_document(), f.tab(id)->project());
+        EXPECT_TRUE(
+            (*reopened->history.current_document().timeline.sequences)[0]->name.ends_with("+++"));
+        EXPECT_TRUE(f.tab(id)->clean());
+        EXPECT_EQ(followed, (std::vector<std::string>{"first", "second", "third"}))
+            << "the replaced request's follow-up runs after the save that replaced it";
+        EXPECT_TRUE(f.w.editor().running_saves.empty());
+    }
+}
+
 TEST(OpenPath, AnOpenFileBringsItsTabIntoViewAndIsNotReadAgain) {
     FilesWindow f;
     const fs::path file = f.data.scratch() / "Film.vproj";
@@ -184,6 +213,33 @@ TEST(OpenPath, AnOpenFileBringsItsTabIntoViewAndIsNotReadAgain) {
     f.w.run([&](EditorCx& cx) { open_path(cx, file); });
     EXPECT_EQ(f.w.editor().tabs.size(), 2u);
     EXPECT_EQ(f.w.editor().active_tab, 0u);
+}
+
+TEST(OpenPath, AnotherSpellingOrALinkOfAnOpenFileBringsItsTabIntoView) {
+    FilesWindow f;
+    const fs::path folder = f.data.scratch() / "work";
+    fs::create_directories(folder / "sub");
+    const fs::path file = folder / "a.vproj";
+    const DocumentId id = f.w.open(small_project());
+    f.w.run([&](EditorCx& cx) { save_to_path(cx, id, file); });
+    f.w.test.run_until_parked();
+    fs::create_symlink(file, f.data.scratch() / "link.vproj");
+    const fs::path spellings[] = {f.data.scratch() / "link.vproj", folder / "." / "a.vproj",
+                                  folder / "sub" / ".." / "a.vproj",
+                                  fs::relative(file, fs::current_path())};
+    for (const fs::path& spelling : spellings) {
+        SCOPED_TRACE(spelling);
+        f.w.open(small_project("Other"));
+        f.w.run([&](EditorCx& cx) { open_path(cx, spelling); });
+        EXPECT_EQ(f.w.editor().active_tab, 0u);
+        EXPECT_EQ(f.w.editor().tabs.size(), 2u);
+        const DocumentId other = f.w.editor().tabs[1].document_id;
+        f.w.run([&](EditorCx& cx) { close_tab_asking(cx, other); });
+    }
+    const std::pair<fs::path, fs::path> gone[] = {{"/nowhere/x/../a.vproj", "/nowhere/a.vproj"},
+                                                  {"/nowhere/a.vproj", "/nowhere/./a.vproj"}};
+    for (const auto& [a, b] : gone) EXPECT_TRUE(same_file(a, b)) << a << " " << b;
+    EXPECT_FALSE(same_file("/nowhere/a.vproj", "/nowhere/b.vproj"));
 }
 
 TEST(OpenPath, AProjectOpensInANewTabAndOtherFilesAreRefused) {

@@ -4,6 +4,8 @@
 
 #include "vantor_app/editor/open_files.hpp"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -82,9 +84,20 @@ void on_open(EditorCx& cx) {
         .detach();
 }
 
+bool same_file(const fs::path& a, const fs::path& b) {
+    struct stat first {};
+    struct stat second {};
+    if (::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0)
+        return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+    std::error_code error;
+    const fs::path whole_a = fs::absolute(a, error);
+    const fs::path whole_b = fs::absolute(b, error);
+    return shell::same_path_components(whole_a.lexically_normal(), whole_b.lexically_normal());
+}
+
 std::optional<std::size_t> tab_of_file(const Editor& editor, const fs::path& path) {
     const auto open = std::ranges::find_if(editor.tabs, [&](const OpenDocument& tab) {
-        return tab.path && shell::same_path_components(*tab.path, path);
+        return tab.path && same_file(*tab.path, path);
     });
     if (open == editor.tabs.end()) return std::nullopt;
     return static_cast<std::size_t>(open - editor.tabs.begin());

@@ -59,6 +59,39 @@ pui::Task<> save_panel_task(pui::AsyncApp async, EditorWindowGlobal target,
     });
 }
 
+void start_save_job(EditorCx& cx, DocumentId id, document::container::SaveInput input,
+                    SaveMark mark, EditorThen then) {
+    cx.cx
+        .spawn([target = cx.target(), input = std::move(input), id, mark, then = std::move(then)](
+                   pui::WeakEntity<Editor>, pui::AsyncApp async) mutable {
+            return save_writer_task(std::move(async), target, std::move(input), id, mark,
+                                    std::move(then));
+        })
+        .detach();
+}
+
+EditorThen one_after_another(EditorThen first, EditorThen second) {
+    if (!first) return second;
+    if (!second) return first;
+    return [first = std::move(first), second = std::move(second)](EditorCx& cx) mutable {
+        first(cx);
+        second(cx);
+    };
+}
+
+// The document's save job ended: the save waiting for it starts, or the document has none.
+void start_waiting_save(EditorCx& cx, DocumentId id) {
+    const auto running = cx.editor.running_saves.find(id);
+    if (running == cx.editor.running_saves.end()) return;
+    if (!running->second) {
+        cx.editor.running_saves.erase(running);
+        return;
+    }
+    WaitingSave next = std::move(*running->second);
+    running->second.reset();
+    next.start(cx, std::move(next.then));
+}
+
 }  // namespace
 
 void save(EditorCx& cx, DocumentId id, bool save_as, EditorThen then) {
@@ -86,17 +119,25 @@ void save_to_path(EditorCx& cx, DocumentId id, fs::path path, EditorThen then) {
     document::container::SaveInput input{
         document::clone_project(tab->project()), tab->kept, std::move(path),
         shell::Preferences::global_or_default(cx.app()).backup_on_save};
-    cx.cx
-        .spawn([target = cx.target(), input = std::move(input), id, mark, then = std::move(then)](
-                   pui::WeakEntity<Editor>, pui::AsyncApp async) mutable {
-            return save_writer_task(std::move(async), target, std::move(input), id, mark,
-                                    std::move(then));
-        })
-        .detach();
+    const auto running = cx.editor.running_saves.find(id);
+    if (running == cx.editor.running_saves.end()) {
+        cx.editor.running_saves.emplace(id, std::nullopt);
+        start_save_job(cx, id, std::move(input), mark, std::move(then));
+        return;
+    }
+    std::optional<WaitingSave>& waiting = running->second;
+    EditorThen thens =
+        waiting ? one_after_another(std::move(waiting->then), std::move(then)) : std::move(then);
+    waiting = WaitingSave{
+        [id, input = std::move(input), mark](EditorCx& later, EditorThen follow_up) mutable {
+            start_save_job(later, id, std::move(input), mark, std::move(follow_up));
+        },
+        std::move(thens)};
 }
 
 void finish_save(EditorCx& cx, std::expected<void, std::string> result, DocumentId id,
                  const fs::path& path, SaveMark mark, EditorThen then) {
+    start_waiting_save(cx, id);
     if (!result) {
         cx.show_toast(ui::fill_placeholders(ui::app_texts(AppText::project_save_failed),
                                             {{"reason", result.error()}}));

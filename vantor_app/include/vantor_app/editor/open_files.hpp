@@ -13,14 +13,18 @@
 
 namespace vantor_app::editor {
 
-// The tab whose file path has the same components as `path`, compared as stored.
+// Whether two paths name one file: the same device and inode when both exist, else the same
+// absolute paths once normalised.
+bool same_file(const std::filesystem::path& a, const std::filesystem::path& b);
+
+// The tab whose file path names the same file as `path`.
 std::optional<std::size_t> tab_of_file(const Editor& editor, const std::filesystem::path& path);
 
 // Shows the open panel (files, several at a time) and opens what the user chooses, in order.
 void on_open(EditorCx& cx);
 
-// Logs "asked to open {path}" under vantor_app::editor. A tab whose file path has the same
-// components comes into view. A project file ("vproj" in
+// Logs "asked to open {path}" under vantor_app::editor. A tab whose file is that file comes
+// into view. A project file ("vproj" in
 // any letter case) is read: it opens in a new tab and becomes the first recent file, or its
 // error is shown. A media file is imported into the tab in view and placed on its timeline. A
 // file of no kind the program opens shows "This kind of file cannot be opened here."

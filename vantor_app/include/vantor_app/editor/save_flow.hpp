@@ -22,7 +22,8 @@ void save(EditorCx& cx, DocumentId id, bool save_as, EditorThen then = {});
 
 // Notes the tab's revision and current step with a snapshot of its project and kept file
 // data, and writes them in the background; the backup_on_save preference decides the backup.
-// Nothing when no tab has the id.
+// One write per document at a time: while one runs the request waits, replacing a waiting one,
+// whose follow-up then runs after this one's. Nothing when no tab has the id.
 void save_to_path(EditorCx& cx, DocumentId id, std::filesystem::path path, EditorThen then = {});
 
 // The end of a write. On success the tab, when still open, takes the file's name and path and
