@@ -10,6 +10,7 @@ namespace {
 void show_active_tab(EditorCx& cx) {
     Editor& editor = cx.editor;
     editor.focus_request = editor.active_tab.has_value();
+    editor.pending_drag.reset();
     editor.frame_view.clear_frame();
     dismiss_stale_toast(cx);
     refresh_unsaved_flag(editor);

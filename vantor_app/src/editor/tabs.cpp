@@ -16,6 +16,7 @@ DocumentId add_tab(EditorCx& cx, std::string name, std::optional<std::filesystem
                              std::move(kept));
     editor.active_tab = editor.tabs.size() - 1;
     editor.focus_request = true;
+    editor.pending_drag.reset();
     editor.frame_view.clear_frame();
     dismiss_stale_toast(cx);
     if (!editor.tabs.back().clean()) cx.write_autosave(editor.tabs.size() - 1);

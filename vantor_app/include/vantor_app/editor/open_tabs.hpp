@@ -11,8 +11,8 @@
 
 namespace vantor_app::editor {
 
-// Puts the tab in view: playback stops, the editing area takes the focus on the next render,
-// the monitor empties and a stale toast goes. Nothing, not even a redraw, for an index past
+// Puts the tab in view: playback stops, the drag in progress ends, the editing area takes the
+// focus on the next render, the monitor empties and a stale toast goes. Nothing, not even a redraw, for an index past
 // the tabs or the tab already in view.
 void activate_tab(EditorCx& cx, std::size_t index);
 

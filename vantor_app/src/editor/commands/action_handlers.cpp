@@ -12,16 +12,29 @@
 #include "vantor_app/editor/commands/marks.hpp"
 #include "vantor_app/editor/commands/navigation.hpp"
 #include "vantor_app/editor/commands/nest.hpp"
+#include "vantor_app/editor/commands/project_tabs.hpp"
 #include "vantor_app/editor/commands/structure.hpp"
 #include "vantor_app/editor/commands/three_point.hpp"
 #include "vantor_app/editor/commands/transitions.hpp"
 #include "vantor_app/editor/commands/trims.hpp"
 #include "vantor_app/editor/commands/view_handlers.hpp"
 #include "vantor_app/editor/commands/zoom.hpp"
+#include "vantor_app/editor/demo_project.hpp"
 #include "vantor_app/editor/monitor/playback.hpp"
+#include "vantor_app/editor/open_files.hpp"
+#include "vantor_app/editor/save_flow.hpp"
 #include "vantor_app/editor/results/frame_export.hpp"
 
 namespace vantor_app::editor {
+
+namespace {
+
+// Save and Save As of the tab in view.
+void save_active(EditorCx& cx, bool save_as) {
+    if (const OpenDocument* tab = cx.editor.active_document()) save(cx, tab->document_id, save_as);
+}
+
+}  // namespace
 
 EditorActionHandlers::EditorActionHandlers(std::vector<EditorActionRow> rows)
     : rows_(std::move(rows)) {
@@ -122,6 +135,11 @@ const EditorActionHandlers& editor_action_handlers() {
         {"vantor::ZoomIn", [](EditorCx& cx) { zoom_by(cx, zoom_in_factor); }},
         {"vantor::ZoomOut", [](EditorCx& cx) { zoom_by(cx, zoom_out_factor); }},
         {"vantor::ZoomFit", on_zoom_fit},
+        {"vantor::Save", [](EditorCx& cx) { save_active(cx, false); }},
+        {"vantor::SaveAs", [](EditorCx& cx) { save_active(cx, true); }},
+        {"vantor::Open", on_open},
+        {"vantor::OpenDemo", open_demo},
+        {"vantor::ShowStart", show_start_screen},
     });
     return table;
 }
