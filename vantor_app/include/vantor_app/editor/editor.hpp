@@ -47,6 +47,7 @@
 #include "vantor_app/editor/monitor/frame_request.hpp"
 #include "vantor_app/editor/monitor/playback_state.hpp"
 #include "vantor_app/editor/monitor_canvas.hpp"
+#include "vantor_app/editor/timeline/tile_images.hpp"
 
 namespace platform::ui {
 class Window;
@@ -133,6 +134,10 @@ struct OpenDocument {
     float visible_width = 900;
     float vertical_scroll = 0;
     bool sequence_fitted = false;
+    // The frame strips' tiles, shared with their fill, and the pictures the timeline made of
+    // them.
+    std::shared_ptr<media::FrameCache> frame_cache = std::make_shared<media::FrameCache>();
+    timeline::TileImages tile_images;
 
     // Caches of this project.
     std::shared_ptr<media::MediaCache> media_cache;

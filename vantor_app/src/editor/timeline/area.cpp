@@ -10,6 +10,7 @@
 #include "ui/theme/colours.hpp"
 #include "ui/theme/text_width.hpp"
 #include "vantor_app/editor/canvas_paint.hpp"
+#include "vantor_app/editor/results/frame_strips.hpp"
 #include "vantor_app/editor/timeline/frame.hpp"
 #include "vantor_app/editor/timeline/paint.hpp"
 #include "vantor_app/editor/timeline/track_headers.hpp"
@@ -20,14 +21,22 @@ namespace {
 namespace pui = platform::ui;
 using namespace timeline;
 
-// Until the document keeps a frame cache, tiles and stills are not at hand: no requests.
-class NoTiles final : public TileSource {
+// Tiles from the document's frame cache, paths from its media cache; still pictures are not
+// kept yet.
+class DocumentTiles final : public TileSource {
   public:
-    std::optional<std::filesystem::path> path(std::uint64_t) override { return std::nullopt; }
-    std::shared_ptr<const pui::Image> tile(std::uint64_t, std::int32_t, std::int64_t) override {
-        return nullptr;
+    explicit DocumentTiles(OpenDocument& doc) : doc_(doc) {}
+    std::optional<std::filesystem::path> path(std::uint64_t media) override {
+        return doc_.media_cache ? doc_.media_cache->source_path(media) : std::nullopt;
+    }
+    std::shared_ptr<const pui::Image> tile(std::uint64_t media, std::int32_t level,
+                                           std::int64_t index) override {
+        return doc_.tile_images.get(*doc_.frame_cache, media, level, index);
     }
     std::shared_ptr<const pui::Image> still(std::uint64_t) override { return nullptr; }
+
+  private:
+    OpenDocument& doc_;
 };
 
 pui::Cursor tool_cursor(EditorTool tool) {
@@ -84,7 +93,7 @@ pui::AnyElement render_timeline_area(EditorCx& cx) {
     if (!sequence) return pui::div().into_element();
 
     const auto bounds = cx.editor.timeline_bounds;
-    NoTiles tiles;
+    DocumentTiles tiles(*doc);
     TimelineInput in;
     in.sequence = sequence;
     in.media = &doc->project().timeline.media;
@@ -104,6 +113,8 @@ pui::AnyElement render_timeline_area(EditorCx& cx) {
                  [&](std::string_view t) { return ui::measure_mono_width(t, window); }};
     in.texts = texts();
     auto frame = std::make_shared<const TimelineFrame>(build_frame(in));
+    doc->tile_images.end_render();
+    request_frame_strips(cx, frame->thumbnail_requests, doc->frame_cache);
 
     doc->scroll = frame->view.scroll;
     doc->zoom = frame->view.zoom;
