@@ -1,0 +1,55 @@
+#pragma once
+// What the editor's sheets share: showing one as a dialog of the editor window's root at its
+// width, closing it, confirming it (closed first, then the editor's step after the event), the
+// cancel button, the button row and the look of their bodies. Main thread only.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/ui/div.hpp"
+#include "platform/ui/element.hpp"
+#include "ui/theme/colours.hpp"
+#include "vantor_app/editor/continuations.hpp"
+
+namespace vantor_app::editor::sheets {
+
+enum class SheetKind : std::uint8_t { Export, Queue, Speed, Sequence };
+
+// 640, 520, 460 and 560.
+float sheet_width(SheetKind kind);
+
+// Shows the sheet's view as the top dialog of the window's root at its kind's width; Enter
+// runs `on_ok` when given.
+void show_sheet(platform::ui::Window& window, platform::ui::App& app, SheetKind kind,
+                platform::ui::AnyView view,
+                platform::ui::Fn<void(platform::ui::Window&, platform::ui::App&)> on_ok = {});
+
+// Closes the window's top dialog; the focus goes back to where it was before it opened.
+void close_sheet(platform::ui::Window& window, platform::ui::App& app);
+
+// Closes the sheet, then runs the step on the editor in its window once the current event has
+// been handled; nothing when that window or the editor is gone by then.
+void confirm_sheet(platform::ui::Window& window, platform::ui::App& app, EditorWindowGlobal target,
+                   EditorStep step, std::string_view name);
+
+// "sheet-cancel": "Cancel", medium, plain; closes the sheet it was clicked in.
+platform::ui::AnyElement sheet_cancel_button(platform::ui::Window& window, platform::ui::App& app);
+
+// The buttons in a row at the right edge, 8 apart, 8 below the body.
+platform::ui::AnyElement sheet_button_row(std::vector<platform::ui::AnyElement> buttons);
+
+// The body's column (gap 12) and its texts.
+platform::ui::Div sheet_body();
+platform::ui::AnyElement sheet_heading(std::string text);
+platform::ui::AnyElement sheet_description(std::string text, const ui::ThemeColours& colours);
+platform::ui::AnyElement sheet_group_heading(std::string text, const ui::ThemeColours& colours);
+
+// One row of a choice list: the label of `label_width` and the description, the accent tint
+// when chosen, the hover colour and a pointing hand when it can be chosen, half opacity when not.
+platform::ui::Div sheet_choice_row(platform::ui::ElementId id, std::string label, float label_width,
+                                   std::string description, bool chosen, bool usable,
+                                   const ui::ThemeColours& colours);
+
+}  // namespace vantor_app::editor::sheets

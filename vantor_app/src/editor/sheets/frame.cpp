@@ -1,0 +1,139 @@
+#include "vantor_app/editor/sheets/frame.hpp"
+
+#include "platform/kit/components/root.hpp"
+#include "platform/ui/window.hpp"
+#include "ui/i18n/ui_texts.hpp"
+#include "ui/widgets/button.hpp"
+
+namespace vantor_app::editor::sheets {
+
+namespace pui = platform::ui;
+
+float sheet_width(SheetKind kind) {
+    switch (kind) {
+        case SheetKind::Export:
+            return 640;
+        case SheetKind::Queue:
+            return 520;
+        case SheetKind::Speed:
+            return 460;
+        case SheetKind::Sequence:
+            break;
+    }
+    return 560;
+}
+
+void show_sheet(pui::Window& window, pui::App& app, SheetKind kind, pui::AnyView view,
+                pui::Fn<void(pui::Window&, pui::App&)> on_ok) {
+    platform::kit::DialogOptions options;
+    options.width = sheet_width(kind);
+    if (on_ok)
+        options.on_ok = [on_ok = std::move(on_ok)](pui::Window& w, pui::App& a) mutable {
+            on_ok(w, a);
+            // The step closed the sheet itself.
+            return false;
+        };
+    platform::kit::Root::update(
+        window, app,
+        [&](platform::kit::Root& root, pui::Window& w, pui::Context<platform::kit::Root>& cx) {
+            root.push_dialog(std::move(options), std::move(view), w, cx);
+        });
+}
+
+void close_sheet(pui::Window& window, pui::App& app) {
+    platform::kit::Root::close_top_dialog(window, app);
+}
+
+void confirm_sheet(pui::Window& window, pui::App& app, EditorWindowGlobal target, EditorStep step,
+                   std::string_view name) {
+    close_sheet(window, app);
+    defer_to_editor_window(app, std::move(target), std::move(step), name);
+}
+
+pui::AnyElement sheet_cancel_button(pui::Window& window, pui::App& app) {
+    return ui::components::button::Button("sheet-cancel",
+                                          std::string(ui::common_texts(ui::CommonText::cancel)))
+        .size(ui::components::button::ButtonSize::Medium)
+        .variant(ui::components::button::ButtonVariant::Secondary)
+        .on_click([](pui::Window& w, pui::App& a) { close_sheet(w, a); })
+        .render(window, app);
+}
+
+pui::AnyElement sheet_button_row(std::vector<pui::AnyElement> buttons) {
+    pui::Div row = pui::div().flex_row().items_center().justify_end().gap(8).mt(8);
+    for (pui::AnyElement& button : buttons) row = std::move(row).child(std::move(button));
+    return std::move(row).into_element();
+}
+
+pui::Div sheet_body() {
+    return pui::div().flex_col().gap(12);
+}
+
+pui::AnyElement sheet_heading(std::string text) {
+    return pui::div()
+        .text_size(18)
+        .line_height(24)
+        .font_weight(600)
+        .child(std::move(text))
+        .into_element();
+}
+
+pui::AnyElement sheet_description(std::string text, const ui::ThemeColours& colours) {
+    return pui::div()
+        .text_size(13)
+        .line_height(18)
+        .font_weight(400)
+        .text_color(colours.text_muted)
+        .child(std::move(text))
+        .into_element();
+}
+
+pui::AnyElement sheet_group_heading(std::string text, const ui::ThemeColours& colours) {
+    return pui::div()
+        .text_size(12)
+        .line_height(16)
+        .font_weight(600)
+        .text_color(colours.text_muted)
+        .child(std::move(text))
+        .into_element();
+}
+
+pui::Div sheet_choice_row(pui::ElementId id, std::string label, float label_width,
+                          std::string description, bool chosen, bool usable,
+                          const ui::ThemeColours& colours) {
+    pui::Div row = pui::div()
+                       .id(std::move(id))
+                       .flex_row()
+                       .items_center()
+                       .py(6)
+                       .px(10)
+                       .gap(10)
+                       .rounded(6)
+                       .child(pui::div()
+                                  .w(pui::px(label_width))
+                                  .flex_shrink_0()
+                                  .text_size(13)
+                                  .line_height(18)
+                                  .font_weight(600)
+                                  .child(std::move(label)))
+                       .child(pui::div()
+                                  .flex_grow(1)
+                                  .flex_shrink(1)
+                                  .flex_basis(pui::px(0))
+                                  .min_w(pui::px(0))
+                                  .text_size(12)
+                                  .line_height(16)
+                                  .font_weight(400)
+                                  .text_color(colours.text_muted)
+                                  .child(std::move(description)));
+    if (chosen) row = std::move(row).bg(colours.accent_subtle);
+    if (!usable) return std::move(row).opacity(0.5f);
+    return std::move(row)
+        .cursor(pui::Cursor::PointingHand)
+        .hover([fill = colours.hover_fill](pui::Style s) {
+            s.background = pui::Background{fill, {}};
+            return s;
+        });
+}
+
+}  // namespace vantor_app::editor::sheets
