@@ -24,6 +24,7 @@
 #include "vantor_app/editor/open_files.hpp"
 #include "vantor_app/editor/save_flow.hpp"
 #include "vantor_app/editor/results/frame_export.hpp"
+#include "vantor_app/editor/sheets/openers.hpp"
 
 namespace vantor_app::editor {
 
@@ -140,6 +141,10 @@ const EditorActionHandlers& editor_action_handlers() {
         {"vantor::Open", on_open},
         {"vantor::OpenDemo", open_demo},
         {"vantor::ShowStart", show_start_screen},
+        {"vantor::NewProject", sheets::on_new_project},
+        {"vantor::NewSequence", sheets::on_new_sequence},
+        {"vantor::SequenceSettings", sheets::on_sequence_settings},
+        {"vantor::SpeedDialog", sheets::on_speed_dialog},
     });
     return table;
 }
