@@ -8,6 +8,7 @@
 
 #include "editor_files_fixture.hpp"
 #include "golden_picture.hpp"
+#include "platform/kit/init.hpp"
 #include "platform/ui/div.hpp"
 #include "project_builder.hpp"
 #include "shell/preference_updates.hpp"
@@ -57,6 +58,11 @@ DocumentId open_with_clip(FilesWindow& f, double ratio) {
 
 const document::ClipBody& clip_1000(const OpenDocument& tab) {
     return *(*sequence(tab).video_tracks)[0]->clips[0];
+}
+
+// The kit's editing keys (select all, Backspace, Enter in an input), as the program binds them.
+void bind_input_keys(FilesWindow& f) {
+    f.w.app().bind_keys(platform::kit::key_bindings());
 }
 
 bool ripple_preference(FilesWindow& f) {
@@ -190,12 +196,13 @@ TEST(SequenceSheet, ApplyingSettingsKeepsWhatTheUserDidNotPick) {
 
 TEST(SequenceSheet, APresetBringsItsRateAndCreateOpensTheProjectInATab) {
     FilesWindow f;
+    bind_input_keys(f);
     f.w.run([](EditorCx& cx) { on_new_sequence(cx); });
     click(f, "seq-preset-4");
     click(f, "seq-rate/0");
     click(f, "seq-preset-5");
     click(f, "seq-name");
-    ASSERT_TRUE(f.w.window->simulate_keystrokes("ctrl-a backspace space space"));
+    ASSERT_TRUE(f.w.window->simulate_keystrokes("cmd-a backspace space space"));
     click(f, "sheet-ok");
     ASSERT_EQ(f.w.editor().tabs.size(), 1u) << "a new sequence without a project makes one";
     const OpenDocument& tab = f.w.editor().tabs[0];
@@ -203,6 +210,38 @@ TEST(SequenceSheet, APresetBringsItsRateAndCreateOpensTheProjectInATab) {
     EXPECT_EQ(sequence(tab).video.height, 720u);
     EXPECT_EQ(sequence(tab).video.rate, (FrameRate{25, 1}));
     EXPECT_EQ(sequence(tab).name, "Sequence 1");
+}
+
+TEST(SequenceSheet, TheNameIsWhatTheInputHoldsWhenTheSheetIsConfirmed) {
+    // The input draws itself: typing does not draw the sheet again, so a name kept from the
+    // sheet's last render would be the one it opened with.
+    const struct {
+        const char* name;
+        const char* keys;
+        bool by_enter;
+        const char* expected;
+    } cases[] = {
+        {"typed, Create clicked", "cmd-a backspace t r a i l e r", false, "trailer"},
+        {"typed, Enter pressed", "cmd-a backspace c u t", true, "cut"},
+        {"appended, Enter pressed", "end space b", true, "Sequence 1 b"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FilesWindow f;
+        bind_input_keys(f);
+        f.w.run([](EditorCx& cx) { on_new_project(cx); });
+        click(f, "seq-name");
+        ASSERT_TRUE(f.w.window->simulate_keystrokes(c.keys));
+        if (c.by_enter)
+            ASSERT_TRUE(f.w.window->simulate_keystrokes("enter"));
+        else
+            click(f, "sheet-ok");
+        f.w.test.run_until_parked();
+        f.w.window->settle();
+        EXPECT_FALSE(sheet_open(f));
+        ASSERT_EQ(f.w.editor().tabs.size(), 1u);
+        EXPECT_EQ(sequence(f.w.editor().tabs[0]).name, c.expected);
+    }
 }
 
 TEST(Sheets, PicturesOfTheSpeedAndSequenceSheetsInLightAndDark) {

@@ -4,6 +4,7 @@
 // settings that the sheet showed to the editor in the window of the click. Both hold only weak
 // handles and copies: a gone sheet, window or editor drops them silently. Main thread.
 
+#include <string_view>
 #include <utility>
 
 #include "platform/kit/components/root.hpp"
@@ -28,18 +29,26 @@ auto sheet_control_listener(platform::ui::WeakEntity<S> sheet, Set set) {
                               });
 }
 
-// A confirm button's click listener: closes the window's topmost dialog (the sheet), then
-// after the click runs finish(cx, settings) on the editor in that window.
+// Closes the window's topmost dialog (the sheet), then after the current event runs the step
+// on the editor in that window. For a sheet that reads its settings at the confirm itself.
+inline void confirm_sheet(platform::ui::Window& window, platform::ui::App& app,
+                          platform::ui::WeakEntity<Editor> editor, EditorStep step,
+                          std::string_view name = "sheet confirm") {
+    platform::kit::Root::close_top_dialog(window, app);
+    defer_to_editor_window(
+        app, EditorWindowGlobal{platform::ui::AnyWindowHandle(window.id()), std::move(editor)},
+        std::move(step), name);
+}
+
+// A confirm button's click listener: confirm_sheet with the step finish(cx, settings).
 template <class Settings, class Finish>
 auto sheet_confirm_listener(platform::ui::WeakEntity<Editor> editor, Settings settings,
                             Finish finish) {
     return
         [editor = std::move(editor), settings = std::move(settings), finish = std::move(finish)](
             const platform::ui::ClickEvent&, platform::ui::Window& window, platform::ui::App& app) {
-            platform::kit::Root::close_top_dialog(window, app);
-            defer_to_editor_window(
-                app, EditorWindowGlobal{platform::ui::AnyWindowHandle(window.id()), editor},
-                [settings, finish](EditorCx& cx) { finish(cx, settings); }, "sheet confirm");
+            confirm_sheet(window, app, editor,
+                          [settings, finish](EditorCx& cx) { finish(cx, settings); });
         };
 }
 

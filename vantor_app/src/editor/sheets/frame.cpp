@@ -44,12 +44,6 @@ void close_sheet(pui::Window& window, pui::App& app) {
     platform::kit::Root::close_top_dialog(window, app);
 }
 
-void confirm_sheet(pui::Window& window, pui::App& app, EditorWindowGlobal target, EditorStep step,
-                   std::string_view name) {
-    close_sheet(window, app);
-    defer_to_editor_window(app, std::move(target), std::move(step), name);
-}
-
 pui::AnyElement sheet_cancel_button(pui::Window& window, pui::App& app) {
     return ui::components::button::Button("sheet-cancel",
                                           std::string(ui::common_texts(ui::CommonText::cancel)))

@@ -28,7 +28,7 @@ void open_sequence_sheet(EditorCx& cx, SequenceSheetMode mode) {
     const OpenDocument* tab = cx.editor.active_document();
     const document::Sequence* active = tab ? monitor::sequence_in_view(*tab) : nullptr;
     const shell::Preferences preferences = shell::Preferences::global_or_default(cx.app());
-    open_sequence_sheet_view(cx.window, cx.app(), cx.target(),
+    open_sequence_sheet_view(cx.window, cx.app(), cx.target().editor,
                              sequence_sheet_start(mode, active, preferences.sequence_preset));
 }
 
@@ -42,7 +42,7 @@ void open_speed_sheet(EditorCx& cx) {
         return;
     }
     const shell::Preferences preferences = shell::Preferences::global_or_default(cx.app());
-    open_speed_sheet_view(cx.window, cx.app(), cx.target(),
+    open_speed_sheet_view(cx.window, cx.app(), cx.target().editor,
                           SpeedSheet::start(*clip, preferences.ripple_speed));
 }
 

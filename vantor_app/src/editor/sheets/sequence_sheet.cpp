@@ -10,6 +10,7 @@
 #include "ui/widgets/button.hpp"
 #include "ui/widgets/segmented.hpp"
 #include "vantor_app/editor/new_project.hpp"
+#include "vantor_app/editor/sheet_handover.hpp"
 #include "vantor_app/editor/sheets/frame.hpp"
 
 namespace vantor_app::editor::sheets {
@@ -25,18 +26,12 @@ std::string text(AppText key) {
     return std::string(ui::app_texts(key));
 }
 
-template <class F>
-void edit(const pui::WeakEntity<SequenceSheet>& sheet, pui::App& app, F&& f) {
-    (void)sheet.update(app, [&](SequenceSheet& s, pui::Context<SequenceSheet>& cx) {
-        f(s);
-        cx.notify();
-    });
-}
-
+// Closes the sheet and runs the sequence step with the values it shows now: the name input
+// draws itself, so its text is read here, not kept from the last render.
 void confirm(const pui::WeakEntity<SequenceSheet>& sheet, pui::Window& window, pui::App& app) {
-    std::optional<std::pair<EditorWindowGlobal, SequenceSheetResult>> now;
+    std::optional<std::pair<pui::WeakEntity<Editor>, SequenceSheetResult>> now;
     (void)sheet.update(app, [&](SequenceSheet& s, pui::Context<SequenceSheet>& cx) {
-        now.emplace(s.target, s.result(cx));
+        now.emplace(s.editor, s.result(cx));
     });
     if (!now) return;
     confirm_sheet(
@@ -57,12 +52,11 @@ pui::AnyElement preset_list(const SequenceSheet& sheet, const pui::WeakEntity<Se
             sheet_choice_row(pui::ElementId("seq-preset", i), text(preset.label),
                              preset_label_width, format_sequence_summary(preset.size, preset.rate),
                              sheet.preset == i, true, colours)
-                .on_click([weak, i](const pui::ClickEvent&, pui::Window&, pui::App& a) {
-                    edit(weak, a, [i](SequenceSheet& s) {
+                .on_click(sheet_control_listener<pui::ClickEvent>(
+                    weak, [i](SequenceSheet& s, const pui::ClickEvent&) {
                         s.preset = i;
                         s.rate = preset_rate_index(i);
-                    });
-                }));
+                    })));
     }
     return std::move(list).into_element();
 }
@@ -110,17 +104,19 @@ pui::AnyElement SequenceSheet::render(pui::Window& window, pui::Context<Sequence
     std::vector<ui::components::segmented::Segment> segments;
     for (const document::FrameRate& r : sequence_rates)
         segments.push_back({base::format_frame_rate(r.num, r.den), {}, {}});
-    auto rates = ui::components::segmented::SegmentedControl("seq-rate")
-                     .segments(std::move(segments))
-                     // An index past the segments selects none.
-                     .selected(rate.value_or(sequence_rates.size()))
-                     .compact()
-                     .full_width()
-                     .on_change([weak](std::size_t i, pui::Window&, pui::App& a) {
-                         if (i < sequence_rates.size())
-                             edit(weak, a, [i](SequenceSheet& s) { s.rate = i; });
-                     })
-                     .render(window, app);
+    auto rates =
+        ui::components::segmented::SegmentedControl("seq-rate")
+            .segments(std::move(segments))
+            // An index past the segments selects none.
+            .selected(rate.value_or(sequence_rates.size()))
+            .compact()
+            .full_width()
+            .on_change(sheet_control_listener<std::size_t>(weak,
+                                                           [](SequenceSheet& s, std::size_t i) {
+                                                               if (i < sequence_rates.size())
+                                                                   s.rate = i;
+                                                           }))
+            .render(window, app);
     std::vector<pui::AnyElement> buttons;
     buttons.push_back(sheet_cancel_button(window, app));
     buttons.push_back(ui::components::button::Button(
@@ -150,15 +146,24 @@ pui::AnyElement SequenceSheet::render(pui::Window& window, pui::Context<Sequence
         .into_element();
 }
 
-void open_sequence_sheet_view(pui::Window& window, pui::App& app, EditorWindowGlobal target,
+void open_sequence_sheet_view(pui::Window& window, pui::App& app, pui::WeakEntity<Editor> editor,
                               SequenceSheetStart start) {
     auto input = platform::kit::TextInputState::create(window, app);
     (void)app.update(input, [&](platform::kit::TextInputState& state,
                                 pui::Context<platform::kit::TextInputState>& icx) {
         state.set_text(start.name, icx);
     });
-    auto view = app.new_entity<SequenceSheet>([&](pui::Context<SequenceSheet>&) {
-        return SequenceSheet{std::move(target), start.mode, input, start.preset, start.rate};
+    auto view = app.new_entity<SequenceSheet>([&](pui::Context<SequenceSheet>& cx) {
+        return SequenceSheet{std::move(editor),
+                             start.mode,
+                             input,
+                             window.subscribe<platform::kit::TextInputState::PressEnter>(
+                                 input, [sheet = cx.weak_entity()](
+                                            pui::Entity<platform::kit::TextInputState>,
+                                            const platform::kit::TextInputState::PressEnter&,
+                                            pui::Window& w, pui::App& a) { confirm(sheet, w, a); }),
+                             start.preset,
+                             start.rate};
     });
     show_sheet(window, app, SheetKind::Sequence, pui::AnyView(view),
                [sheet = view.downgrade()](pui::Window& w, pui::App& a) { confirm(sheet, w, a); });

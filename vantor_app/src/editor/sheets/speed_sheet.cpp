@@ -10,6 +10,7 @@
 #include "ui/widgets/button.hpp"
 #include "ui/widgets/segmented.hpp"
 #include "ui/widgets/slider.hpp"
+#include "vantor_app/editor/sheet_handover.hpp"
 #include "vantor_app/editor/sheets/frame.hpp"
 
 namespace vantor_app::editor::sheets {
@@ -27,15 +28,6 @@ std::string preset_label(double percent) {
     return std::to_string(int(percent)) + "%";
 }
 
-// Runs f(values) on the sheet behind the handle and draws it again; nothing once it is gone.
-template <class F>
-void edit(const pui::WeakEntity<SpeedSheet>& sheet, pui::App& app, F&& f) {
-    (void)sheet.update(app, [&](SpeedSheet& s, pui::Context<SpeedSheet>& cx) {
-        f(s.values);
-        cx.notify();
-    });
-}
-
 pui::AnyElement checkbox(const pui::WeakEntity<SpeedSheet>& sheet, const char* id, AppText label,
                          bool checked, bool SpeedSheetResult::*field, pui::Window& window,
                          pui::App& app) {
@@ -44,9 +36,8 @@ pui::AnyElement checkbox(const pui::WeakEntity<SpeedSheet>& sheet, const char* i
         .child(platform::kit::Checkbox(id)
                    .label(text(label))
                    .checked(checked)
-                   .on_click([sheet, field](bool on, pui::Window&, pui::App& a) {
-                       edit(sheet, a, [&](SpeedSheetResult& v) { v.*field = on; });
-                   })
+                   .on_click(sheet_control_listener<bool>(
+                       sheet, [field](SpeedSheet& s, bool on) { s.values.*field = on; }))
                    .render(window, app))
         .into_element();
 }
@@ -57,7 +48,7 @@ void apply(const pui::WeakEntity<SpeedSheet>& sheet, pui::Window& window, pui::A
     (void)sheet.update(app, [&](SpeedSheet& s, pui::Context<SpeedSheet>&) { now = s; });
     if (!now) return;
     confirm_sheet(
-        window, app, now->target,
+        window, app, now->editor,
         [values = now->values](EditorCx& cx) {
             run_editor_continuation_speed_sheet_ok(cx, values);
         },
@@ -94,10 +85,12 @@ pui::AnyElement SpeedSheet::render(pui::Window& window, pui::Context<SpeedSheet>
             .selected(selected)
             .compact()
             .full_width()
-            .on_change([sheet](std::size_t i, pui::Window&, pui::App& a) {
-                if (i < speed_presets.size())
-                    edit(sheet, a, [i](SpeedSheetResult& v) { v.percent = speed_presets[i]; });
-            })
+            .on_change(sheet_control_listener<std::size_t>(sheet,
+                                                           [](SpeedSheet& s, std::size_t i) {
+                                                               if (i < speed_presets.size())
+                                                                   s.values.percent =
+                                                                       speed_presets[i];
+                                                           }))
             .render(window, app);
     auto slider = ui::components::slider::Slider("speed-percent", text(AppText::speed))
                       .unit("%")
@@ -107,9 +100,8 @@ pui::AnyElement SpeedSheet::render(pui::Window& window, pui::Context<SpeedSheet>
                       .step(1)
                       .decimals(0)
                       .track_kind(ui::components::slider::TrackKind::Plain)
-                      .on_change([sheet](double value, pui::Window&, pui::App& a) {
-                          edit(sheet, a, [value](SpeedSheetResult& v) { v.percent = value; });
-                      })
+                      .on_change(sheet_control_listener<double>(
+                          sheet, [](SpeedSheet& s, double value) { s.values.percent = value; }))
                       .render(window, app);
     auto ok = ui::components::button::Button("sheet-ok", text(AppText::apply))
                   .size(ui::components::button::ButtonSize::Medium)
@@ -135,10 +127,10 @@ pui::AnyElement SpeedSheet::render(pui::Window& window, pui::Context<SpeedSheet>
         .into_element();
 }
 
-void open_speed_sheet_view(pui::Window& window, pui::App& app, EditorWindowGlobal target,
+void open_speed_sheet_view(pui::Window& window, pui::App& app, pui::WeakEntity<Editor> editor,
                            SpeedSheetResult start) {
     auto view = app.new_entity<SpeedSheet>([&](pui::Context<SpeedSheet>&) {
-        return SpeedSheet{std::move(target), start};
+        return SpeedSheet{std::move(editor), start};
     });
     show_sheet(window, app, SheetKind::Speed, pui::AnyView(view),
                [sheet = view.downgrade()](pui::Window& w, pui::App& a) { apply(sheet, w, a); });

@@ -1,17 +1,16 @@
 #pragma once
 // What the editor's sheets share: showing one as a dialog of the editor window's root at its
-// width, closing it, confirming it (closed first, then the editor's step after the event), the
-// cancel button, the button row and the look of their bodies. Main thread only.
+// width, closing it, the cancel button, the button row and the look of their bodies (a confirm
+// goes through sheet_handover.hpp). Main thread only.
 
 #include <cstdint>
 #include <string>
-#include <string_view>
 #include <vector>
 
+#include "platform/ui/app.hpp"
 #include "platform/ui/div.hpp"
 #include "platform/ui/element.hpp"
 #include "ui/theme/colours.hpp"
-#include "vantor_app/editor/continuations.hpp"
 
 namespace vantor_app::editor::sheets {
 
@@ -28,11 +27,6 @@ void show_sheet(platform::ui::Window& window, platform::ui::App& app, SheetKind 
 
 // Closes the window's top dialog; the focus goes back to where it was before it opened.
 void close_sheet(platform::ui::Window& window, platform::ui::App& app);
-
-// Closes the sheet, then runs the step on the editor in its window once the current event has
-// been handled; nothing when that window or the editor is gone by then.
-void confirm_sheet(platform::ui::Window& window, platform::ui::App& app, EditorWindowGlobal target,
-                   EditorStep step, std::string_view name);
 
 // "sheet-cancel": "Cancel", medium, plain; closes the sheet it was clicked in.
 platform::ui::AnyElement sheet_cancel_button(platform::ui::Window& window, platform::ui::App& app);

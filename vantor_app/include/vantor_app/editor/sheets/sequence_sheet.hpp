@@ -13,7 +13,8 @@
 #include "platform/kit/components/text_input.hpp"
 #include "platform/ui/app.hpp"
 #include "platform/ui/element.hpp"
-#include "vantor_app/editor/continuations.hpp"
+#include "platform/ui/subscription.hpp"
+#include "vantor_app/editor/editor.hpp"
 #include "vantor_app/editor/sheet_results.hpp"
 
 namespace vantor_app::editor::sheets {
@@ -39,13 +40,16 @@ SequenceSheetStart sequence_sheet_start(SequenceSheetMode mode, const document::
                                         std::uint64_t preset_preference);
 
 struct SequenceSheet {
-    EditorWindowGlobal target;
+    platform::ui::WeakEntity<Editor> editor;
     SequenceSheetMode mode = SequenceSheetMode::new_project;
     platform::ui::Entity<platform::kit::TextInputState> name_input;
+    // Enter in the name input, which takes the key from the sheet, confirms it.
+    platform::ui::Subscription name_enter;
     std::optional<std::size_t> preset;
     std::optional<std::size_t> rate;
 
-    // The name trimmed of white space, the chosen size and rate (none where none is chosen).
+    // The name in the input now, trimmed of white space, the chosen size and rate (none where
+    // none is chosen).
     SequenceSheetResult result(platform::ui::App& app) const;
 
     platform::ui::AnyElement render(platform::ui::Window& window,
@@ -54,6 +58,6 @@ struct SequenceSheet {
 
 // Makes the sheet and shows it at 560 px in the editor's window.
 void open_sequence_sheet_view(platform::ui::Window& window, platform::ui::App& app,
-                              EditorWindowGlobal target, SequenceSheetStart start);
+                              platform::ui::WeakEntity<Editor> editor, SequenceSheetStart start);
 
 }  // namespace vantor_app::editor::sheets

@@ -10,7 +10,7 @@
 #include "document/clip.hpp"
 #include "platform/ui/app.hpp"
 #include "platform/ui/element.hpp"
-#include "vantor_app/editor/continuations.hpp"
+#include "vantor_app/editor/editor.hpp"
 #include "vantor_app/editor/sheet_results.hpp"
 
 namespace vantor_app::editor::sheets {
@@ -21,7 +21,7 @@ inline constexpr std::array<double, 5> speed_presets{25, 50, 100, 200, 400};
 std::optional<std::size_t> speed_preset_index(double percent);
 
 struct SpeedSheet {
-    EditorWindowGlobal target;
+    platform::ui::WeakEntity<Editor> editor;
     SpeedSheetResult values;
 
     // The values a clip's sheet opens with: its speed and direction, the ripple preference.
@@ -33,6 +33,6 @@ struct SpeedSheet {
 
 // Makes the sheet and shows it at 460 px in the editor's window.
 void open_speed_sheet_view(platform::ui::Window& window, platform::ui::App& app,
-                           EditorWindowGlobal target, SpeedSheetResult start);
+                           platform::ui::WeakEntity<Editor> editor, SpeedSheetResult start);
 
 }  // namespace vantor_app::editor::sheets
