@@ -2,42 +2,15 @@
 // The editor window with a scratch data folder, and the small steps the open, save and unsaved
 // tests take: an edit, the toast shown, answering the panels and questions.
 
-#include <stdlib.h>
-
 #include <deque>
 #include <optional>
 #include <string>
 
-#include "base/testing/scratch_dir.hpp"
 #include "editor_window_fixture.hpp"
 #include "shell/data_folder.hpp"
 #include "ui/theme/toast.hpp"
 
 namespace vantor_app::editor::testing {
-
-// XDG_DATA_HOME in a scratch folder for one test, so that recent.json and the demo land there.
-class ScopedDataHome {
-  public:
-    ScopedDataHome() {
-        const char* old = ::getenv("XDG_DATA_HOME");
-        if (old) old_ = old;
-        ::setenv("XDG_DATA_HOME", (scratch_ / "data").c_str(), 1);
-    }
-    ~ScopedDataHome() {
-        if (old_)
-            ::setenv("XDG_DATA_HOME", old_->c_str(), 1);
-        else
-            ::unsetenv("XDG_DATA_HOME");
-    }
-    ScopedDataHome(const ScopedDataHome&) = delete;
-    ScopedDataHome& operator=(const ScopedDataHome&) = delete;
-
-    const std::filesystem::path& scratch() const { return scratch_.path(); }
-
-  private:
-    base::test::ScratchDir scratch_;
-    std::optional<std::string> old_;
-};
 
 struct FilesWindow {
     // `seed` draws the order in which background jobs run.

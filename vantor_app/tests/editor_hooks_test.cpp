@@ -2,10 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 #include "base/testing/command_run.hpp"
-#include "base/testing/scratch_dir.hpp"
 #include "editor_window_fixture.hpp"
 #include "shell/data_folder.hpp"
 #include "shell/quit_guard.hpp"
@@ -43,8 +40,7 @@ TEST(EditorHooks, TheShellSeesFourteenToolsAndOneEditingPage) {
 }
 
 TEST(EditorHooks, RecentProjectsAreTheEditorsAndClearingRewritesTheFile) {
-    base::test::ScratchDir data;
-    setenv("XDG_DATA_HOME", data.path().c_str(), 1);
+    const testing::ScopedDataHome data;
     EditorWindow w(shell::RecentFiles{{"/p/a.vproj", "/p/b.vproj"}});
     fs::create_directories(*shell::data_folder());
     const auto hooks = w.application->hooks();
@@ -52,9 +48,8 @@ TEST(EditorHooks, RecentProjectsAreTheEditorsAndClearingRewritesTheFile) {
     hooks->clear_recent_projects(w.app());
     EXPECT_FALSE(hooks->has_recent_projects(w.app()));
     const auto read = base::test::run_command(
-        "jq -c . '" + (data.path() / "com.corvale.vantor" / "recent.json").string() + "'");
+        "jq -c . '" + (*shell::data_folder() / "recent.json").string() + "'");
     EXPECT_EQ(read.output, "{\"paths\":[]}\n");
-    unsetenv("XDG_DATA_HOME");
 }
 
 TEST(EditorHooks, QuitAndStepsWaitForTheUnsavedQuestion) {

@@ -4,6 +4,7 @@
 // editor window globals.
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <memory>
 #include <optional>
@@ -11,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/testing/scratch_dir.hpp"
 #include "document/history/history.hpp"
 #include "document/project.hpp"
 #include "platform/kit/assets.hpp"
@@ -54,6 +56,36 @@ inline std::optional<std::vector<double>> dump_bounds(const base::JsonValue& nod
     return std::nullopt;
 }
 
+// XDG_DATA_HOME in a scratch folder for one test, so that recent.json, preferences.json,
+// learned.json and the demo land there and never in the user's folder.
+class ScopedDataHome {
+  public:
+    ScopedDataHome() {
+        ++active_;
+        const char* old = ::getenv("XDG_DATA_HOME");
+        if (old) old_ = old;
+        ::setenv("XDG_DATA_HOME", (scratch_ / "data").c_str(), 1);
+    }
+    ~ScopedDataHome() {
+        --active_;
+        if (old_)
+            ::setenv("XDG_DATA_HOME", old_->c_str(), 1);
+        else
+            ::unsetenv("XDG_DATA_HOME");
+    }
+    ScopedDataHome(const ScopedDataHome&) = delete;
+    ScopedDataHome& operator=(const ScopedDataHome&) = delete;
+
+    const std::filesystem::path& scratch() const { return scratch_.path(); }
+    // Whether a test already keeps its data in a scratch folder.
+    static bool active() { return active_ > 0; }
+
+  private:
+    base::test::ScratchDir scratch_;
+    std::optional<std::string> old_;
+    static inline int active_ = 0;
+};
+
 struct EditorWindow {
     // With the program's icons and the kit's assets when `assets` is set; `seed` draws the order
     // in which background jobs run.
@@ -95,6 +127,9 @@ struct EditorWindow {
         return id;
     }
 
+    // A scratch data folder unless the test keeps one around several windows.
+    std::optional<ScopedDataHome> data_home =
+        ScopedDataHome::active() ? std::nullopt : std::make_optional<ScopedDataHome>();
     platform::ui::TestApp test;
     std::shared_ptr<EditorApplication> application = std::make_shared<EditorApplication>();
     std::optional<platform::ui::TestWindow> window;
