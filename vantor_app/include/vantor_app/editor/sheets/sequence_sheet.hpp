@@ -14,6 +14,7 @@
 #include "platform/ui/app.hpp"
 #include "platform/ui/element.hpp"
 #include "platform/ui/subscription.hpp"
+#include "vantor_app/editor/commands/sheets.hpp"
 #include "vantor_app/editor/editor.hpp"
 #include "vantor_app/editor/sheet_results.hpp"
 
@@ -24,14 +25,6 @@ inline constexpr std::array<document::FrameRate, 8> sequence_rates{
 
 // The rate a preset brings: 30 (index 4) for vertical, portrait and square, else 25 (index 2).
 std::size_t preset_rate_index(std::size_t preset);
-
-// What the sheet opens with. None is no row or rate chosen.
-struct SequenceSheetStart {
-    SequenceSheetMode mode = SequenceSheetMode::new_project;
-    std::string name;
-    std::optional<std::size_t> preset;
-    std::optional<std::size_t> rate;
-};
 
 // The settings of `active` (mode 2 with a sequence in view): its name, and the preset and rate
 // equal to its own, none where nothing equals them. Otherwise "Sequence 1", the preset of the
