@@ -1,6 +1,6 @@
 #pragma once
 // The twelve export choices that an assistant and the export sheet name: each a base preset
-// with what it replaces, whether the shorter list shows it, and its label.
+// with what it replaces, whether the shorter list shows it, its label and its description.
 
 #include <array>
 #include <string_view>
@@ -17,6 +17,7 @@ struct ExportChoice {
     media::ExportPresetAlias alias;
     bool short_list = false;
     ui::AppText label;
+    ui::AppText description;
 };
 
 extern const std::array<ExportChoice, 12> kExportChoices;
@@ -27,8 +28,9 @@ const ExportChoice* resolve_ai_export_preset(std::string_view id);
 // The choice's base preset; null only for a table that names no preset.
 const media::ExportPreset* base_preset(const ExportChoice& choice);
 
-// The label in the interface language.
+// The label and the description in the interface language.
 std::string_view export_preset_label(const ExportChoice& choice);
+std::string_view export_preset_description(const ExportChoice& choice);
 
 // "mp4", "mov" or "m4a" by the base preset's container; "mp4" when the preset is not found.
 std::string_view export_file_extension(const ExportChoice& choice);
