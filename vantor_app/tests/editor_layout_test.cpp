@@ -5,6 +5,7 @@
 
 #include "editor_window_fixture.hpp"
 #include "ui/theme/advanced_mode.hpp"
+#include "vantor_app/editor/guide.hpp"
 #include "vantor_app/editor/layout.hpp"
 #include "vantor_app/editor/timeline/track_headers.hpp"
 
@@ -53,12 +54,41 @@ TEST(EditorLayout, ToolRowHoldsThePaletteHintAndZoom) {
         w.open(small_project());
         w.window->settle();
         const auto& dump = w.window->dump();
-        for (const char* id : {"tools", "snap", "captions-button", "zoom-out",
-                               "zoom-fit", "zoom-in", "tool-hint"})
+        for (const char* id :
+             {"tools", "snap", "captions-button", "zoom-out", "zoom-fit", "zoom-in", "tool-hint"})
             EXPECT_TRUE(dump_bounds(dump, id)) << id;
         EXPECT_EQ(bool(dump_bounds(dump, "split-here")), !advanced);
         EXPECT_EQ(bool(dump_bounds(dump, "add-video-track")), advanced);
     }
+}
+
+TEST(EditorLayout, TheRunningGuideSitsOverTheMonitorAndItsCloseEndsIt) {
+    EditorWindow w;
+    w.window->resize({1400, 800});
+    w.open(small_project());
+    w.window->settle();
+    EXPECT_FALSE(dump_bounds(w.window->dump(), "guide")) << "no guide runs";
+
+    EditorGuide guide = guide_of_goal(StarterGoal::youtube);
+    ASSERT_GE(guide.steps.size(), 2u);
+    guide.done.insert(guide.steps[1].id);
+    w.app().set_global(guide);
+    w.run([](EditorCx& cx) { cx.notify(); });
+    w.window->settle();
+    const auto column = dump_bounds(w.window->dump(), "monitor-column");
+    const auto card = dump_bounds(w.window->dump(), "guide");
+    ASSERT_TRUE(column && card);
+    EXPECT_EQ((*card)[0], (*column)[0] + 12);
+    EXPECT_EQ((*card)[1], (*column)[1] + 12);
+
+    const auto close = dump_bounds(w.window->dump(), "guide/close");
+    ASSERT_TRUE(close);
+    w.window->simulate_click(
+        {float((*close)[0] + (*close)[2] / 2), float((*close)[1] + (*close)[3] / 2)});
+    w.test.run_until_parked();
+    w.window->settle();
+    EXPECT_EQ(running_guide(w.app()), nullptr);
+    EXPECT_FALSE(dump_bounds(w.window->dump(), "guide"));
 }
 
 TEST(EditorLayout, TheTimelineFitsItsFirstPaintedBounds) {

@@ -9,10 +9,13 @@
 #include "ui/theme/colours.hpp"
 #include "ui/theme/fit_label.hpp"
 #include "ui/theme/type_style.hpp"
+#include "ui/widgets/checklist.hpp"
 #include "ui/widgets/icon_button.hpp"
 #include "ui/widgets/overflow.hpp"
 #include "ui/widgets/tab_strip.hpp"
 #include "ui/widgets/tour.hpp"
+#include "vantor_app/editor/commands/guide.hpp"
+#include "vantor_app/editor/guide.hpp"
 #include "vantor_app/editor/monitor/viewer.hpp"
 #include "vantor_app/editor/open_tabs.hpp"
 #include "vantor_app/editor/timeline/area.hpp"
@@ -60,6 +63,25 @@ pui::AnyElement document_tabs(EditorCx& cx) {
 // A column's content until its view exists.
 pui::AnyElement placeholder(const char* id) {
     return pui::div().id(id).size_full();
+}
+
+// The running guide's steps over the monitor, 12 from its top left; its close ends the guide.
+pui::AnyElement guide_checklist(EditorCx& cx, const EditorGuide& guide) {
+    std::vector<ui::components::checklist::ChecklistItem> items;
+    for (const GuideStep& step : guide.steps)
+        items.push_back({step.text, guide.done.contains(step.id)});
+    const auto weak = cx.cx.weak_entity();
+    return pui::div()
+        .absolute()
+        .top(pui::px(12))
+        .left(pui::px(12))
+        .child(ui::components::checklist::Checklist(pui::ElementId("guide"), guide.title)
+                   .items(std::move(items))
+                   .on_close([weak](pui::Window& w, pui::App& a) {
+                       on_editor(weak, w, a, [](EditorCx& ecx) { end_guide(ecx); });
+                   })
+                   .render(cx.window, cx.app()))
+        .into_element();
 }
 
 pui::AnyElement zoom_button(EditorCx& cx, const char* id, const char* icon, AppText title,
@@ -170,6 +192,16 @@ pui::AnyElement render_layout(EditorCx& cx) {
                         .flex_col()
                         .track_focus(cx.editor.editing_focus);
     if (cx.editor.tabs.size() >= 2) root = std::move(root).child(document_tabs(cx));
+    pui::Div monitor_column = pui::div()
+                                  .id("monitor-column")
+                                  .relative_position()
+                                  .flex_1()
+                                  .min_w(pui::px(0))
+                                  .h_full()
+                                  .flex_row()
+                                  .child(monitor::render_viewer(cx));
+    if (const EditorGuide* guide = running_guide(cx.app()))
+        monitor_column = std::move(monitor_column).child(guide_checklist(cx, *guide));
     pui::Div upper = pui::div()
                          .flex_row()
                          .items_center()
@@ -188,14 +220,7 @@ pui::AnyElement render_layout(EditorCx& cx) {
                                     .border_color(c.border)
                                     .child(ui::components::tour::tour_anchor("media"))
                                     .child(placeholder("left-panel")))
-                         .child(pui::div()
-                                    .id("monitor-column")
-                                    .relative_position()
-                                    .flex_1()
-                                    .min_w(pui::px(0))
-                                    .h_full()
-                                    .flex_row()
-                                    .child(monitor::render_viewer(cx)))
+                         .child(std::move(monitor_column))
                          .child(pui::div()
                                     .relative_position()
                                     .w(pui::px(320))
