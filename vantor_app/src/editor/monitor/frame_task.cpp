@@ -7,6 +7,7 @@
 #include "shell/ml/models.hpp"
 #include "vantor_app/editor/monitor/playback.hpp"
 #include "vantor_app/editor/monitor/readouts.hpp"
+#include "vantor_app/editor/results/background_result.hpp"
 
 namespace vantor_app::editor::monitor {
 
@@ -16,24 +17,6 @@ namespace pui = platform::ui;
 
 constexpr float unlaid_viewer_width = 800;
 constexpr document::FrameRate rate_without_sequence{30, 1};
-
-pui::Task<> monitor_frame_task(
-    pui::AsyncApp async, EditorWindowGlobal target,
-    std::function<std::optional<MonitorFrame>(MonitorFrameRequest)> render,
-    MonitorFrameRequest request) {
-    const FrameKind kind = request.kind;
-    // Awaited by name: g++ 12 mishandles an awaited temporary task.
-    auto job = async.background_executor().spawn([render = std::move(render),
-                                                  request = std::move(request)]() mutable {
-        return render ? render(std::move(request)) : render_monitor_frame_job(std::move(request));
-    });
-    std::optional<MonitorFrame> frame = co_await std::move(job);
-    (void)async.update([&](pui::App& app) {
-        (void)EditorContinuation("present_monitor_frame", target, [&](EditorCx& cx) {
-            present_monitor_frame(cx, kind, std::move(frame));
-        })(app);
-    });
-}
 
 }  // namespace
 
@@ -85,14 +68,15 @@ void request_monitor_frame(EditorCx& cx) {
                                 .captions = key->captions,
                                 .people = ::ml::people::people_masks()};
     const auto* services = cx.app().try_global<MonitorFrameServices>();
-    cx.cx
-        .spawn(
-            [target = cx.target(), render = services ? services->render : nullptr,
-             request = std::move(request)](pui::WeakEntity<Editor>, pui::AsyncApp async) mutable {
-                return monitor_frame_task(std::move(async), target, std::move(render),
-                                          std::move(request));
-            })
-        .detach();
+    run_in_background(
+        cx, "present_monitor_frame",
+        [render = services ? services->render : nullptr, request = std::move(request)]() mutable {
+            return render ? render(std::move(request))
+                          : render_monitor_frame_job(std::move(request));
+        },
+        [kind = key->kind](EditorCx& ecx, std::optional<MonitorFrame> frame) {
+            present_monitor_frame(ecx, kind, std::move(frame));
+        });
 }
 
 void present_monitor_frame(EditorCx& cx, FrameKind kind, std::optional<MonitorFrame> frame) {

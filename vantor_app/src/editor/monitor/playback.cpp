@@ -7,6 +7,7 @@
 #include "base/log.hpp"
 #include "document/edit/project_access.hpp"
 #include "vantor_app/editor/monitor/frame_task.hpp"
+#include "vantor_app/editor/results/background_result.hpp"
 #include "vantor_app/editor/tabs.hpp"
 
 namespace vantor_app::editor::monitor {
@@ -69,22 +70,6 @@ void ensure_output(EditorCx& cx) {
     sound.no_audio = true;
     sound.last_flush = cx.cx.now();
     editor.playback_control.block_frames = device_less_block;
-}
-
-pui::Task<> monitor_sound_task(pui::AsyncApp async, EditorWindowGlobal target,
-                               std::function<SoundResult(SoundRequest)> build, SoundRequest request,
-                               LoadKey key) {
-    // Awaited by name: g++ 12 mishandles an awaited temporary task.
-    auto job = async.background_executor().spawn(
-        [build = std::move(build), request = std::move(request)]() mutable {
-            return build ? build(std::move(request)) : build_playback_sound_job(std::move(request));
-        });
-    SoundResult result = co_await std::move(job);
-    (void)async.update([&](pui::App& app) {
-        (void)EditorContinuation("monitor_sound_task", target, [&](EditorCx& cx) {
-            finish_sound_load(cx, key, std::move(result));
-        })(app);
-    });
 }
 
 }  // namespace
@@ -200,14 +185,14 @@ void load_playback_sound(EditorCx& cx) {
                                      : (plays_source ? tab.source->position : tab.playhead)};
     const auto* services = cx.app().try_global<PlaybackSoundServices>();
     control.load_in_flight = true;
-    cx.cx
-        .spawn([target = cx.target(), build = services ? services->build : nullptr,
-                request = std::move(request),
-                key = *key](pui::WeakEntity<Editor>, pui::AsyncApp async) mutable {
-            return monitor_sound_task(std::move(async), target, std::move(build),
-                                      std::move(request), key);
-        })
-        .detach();
+    run_in_background(
+        cx, "monitor_sound_task",
+        [build = services ? services->build : nullptr, request = std::move(request)]() mutable {
+            return build ? build(std::move(request)) : build_playback_sound_job(std::move(request));
+        },
+        [key = *key](EditorCx& ecx, SoundResult result) {
+            finish_sound_load(ecx, key, std::move(result));
+        });
 }
 
 void install_playback_sound(EditorCx& cx, LoadKey key, SoundResult result) {
