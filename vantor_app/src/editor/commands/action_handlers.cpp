@@ -22,8 +22,8 @@
 #include "vantor_app/editor/demo_project.hpp"
 #include "vantor_app/editor/monitor/playback.hpp"
 #include "vantor_app/editor/open_files.hpp"
-#include "vantor_app/editor/save_flow.hpp"
 #include "vantor_app/editor/results/frame_export.hpp"
+#include "vantor_app/editor/save_flow.hpp"
 #include "vantor_app/editor/sheets/openers.hpp"
 
 namespace vantor_app::editor {
