@@ -6,9 +6,9 @@
 // editor.
 
 #include <cstddef>
-#include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 
 #include "base/time.hpp"
@@ -17,14 +17,16 @@
 
 namespace vantor_app::editor {
 
-// The export sheet: the active sequence's length, the id of the preselected choice (an id of
-// ai::kExportChoices), the whole sequence or its In to Out range, the captions burnt in or not,
-// and whether the sequence has a range and captions to offer those two at all.
+// What the export sheet starts from.
 struct ExportSheetStart {
+    // The sequence's length, which the sheet shows.
     base::Time duration;
-    std::string preset;
+    // The preselected choice's id (one of ai::kExportChoices).
+    std::string_view choice;
+    // "In to Out"; offered only when the sequence has the range.
     bool use_range = false;
     bool has_range = false;
+    // "Burn the captions into the picture"; offered only when the sequence has captions.
     bool burn_captions = false;
     bool has_captions = false;
 };
@@ -48,21 +50,7 @@ struct QueueSheetStart {};
 using SheetStart =
     std::variant<ExportSheetStart, SequenceSheetStart, SpeedSheetStart, QueueSheetStart>;
 
-// What the export sheet's "Export…" (queued false) and "Add to queue" (queued true) hand the
-// export commands' export_file once the sheet has closed.
-struct ExportSheetChoice {
-    std::string preset;
-    bool use_range = false;
-    bool burn_captions = false;
-    bool queued = false;
-};
-
 // Makes the sheet from its start and shows it in cx's window; Enter runs its primary button.
 void open_sheet(EditorCx& cx, SheetStart start);
-
-// The steps the export and queue sheets hand to, defined by the export commands: the export
-// sheet's two buttons, and the queue sheet's cancel of the job with that id.
-void export_file(EditorCx& cx, const ExportSheetChoice& choice);
-void on_export_job_cancel(EditorCx& cx, std::uint64_t job);
 
 }  // namespace vantor_app::editor
