@@ -54,6 +54,8 @@ struct Fixture {
             id = add_tab(cx, name, std::nullopt,
                          document::history::History(ProjectBuilder().build(), true),
                          with_chunks({"waveform of the first take", "words of the second"}));
+            // The builder's media item has no file; its toast would keep the window ticking.
+            ui::dismiss_toast(cx.app());
         });
         rename(id, "Edited");
         return id;

@@ -31,6 +31,8 @@ struct Fixture {
             id = open_in_tab(
                 cx, std::move(project), "Film",
                 goal ? std::optional(static_cast<StarterGoalByte>(*goal)) : std::nullopt);
+            // The builder's media item has no file; its toast would draw the window again.
+            ui::dismiss_toast(cx.app());
         });
         return id;
     }

@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -133,13 +134,14 @@ struct LinksWindow : FilesWindow {
             document::history::commit_history_step(tab.edits, ui::AppText::undo_step, p, {},
                                                    cx.now());
             cx.document_changed(tab.document_id);
-            refresh_media_links(cx);
         });
     }
-    // Opens the project in a new tab and refreshes its links.
+    // Opens the project in a new tab, which resolves its links.
     void open(document::Project project) {
-        w.open(std::move(project));
-        w.run([](EditorCx& cx) { refresh_media_links(cx); });
+        w.run([&](EditorCx& cx) {
+            add_tab(cx, "Film", std::nullopt, document::history::History(std::move(project), true),
+                    {});
+        });
     }
     const OpenDocument& tab() { return *w.editor().active_document(); }
     int fingerprints = 0;
@@ -173,10 +175,7 @@ TEST(MediaLinks, AnUnchangedKeyReadsNoFile) {
         document::make_mut(document::make_mut(p.timeline.media)[0]).name = "renamed";
     });
     f.open(testing::small_project("Other"));
-    f.w.run([](EditorCx& cx) {
-        activate_tab(cx, 0);
-        refresh_media_links(cx);
-    });
+    f.w.run([](EditorCx& cx) { activate_tab(cx, 0); });
     EXPECT_EQ(f.fingerprints, 1);
 }
 
@@ -197,10 +196,23 @@ TEST(MediaLinks, UndoingAFoundFileMakesItMissingAgain) {
         OpenDocument& tab = *cx.editor.active_document();
         (void)document::history::undo_edit(tab.edits, cx.now());
         cx.document_changed(tab.document_id);
-        refresh_media_links(cx);
     });
     EXPECT_EQ(f.tab().missing_media, std::vector<std::uint64_t>{1});
     EXPECT_EQ(f.tab().media_cache->source_path(1), std::nullopt);
+}
+
+TEST(MediaLinks, ResolvedPicturesGetAThumbnailJobAndSoundDoesNot) {
+    LinksWindow f;
+    const fs::path picture = f.data.scratch() / "shot.mov";
+    const fs::path sound = f.data.scratch() / "voice.wav";
+    base::test::write_file(picture, random_bytes(1000, 8));
+    base::test::write_file(sound, random_bytes(1000, 9));
+    document::MediaItem voice = item_of(2, sound);
+    voice.kind = document::MediaKind::Audio;
+    document::MediaItem gone = item_of(3, f.data.scratch() / "gone.mov");
+    f.open(project_with({item_of(1, picture), voice, gone}));
+    EXPECT_EQ(f.tab().thumbnails_attempted, (std::set<std::uint64_t>{1}))
+        << "neither the sound nor the missing file is asked for";
 }
 
 }  // namespace

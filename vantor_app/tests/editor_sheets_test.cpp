@@ -52,7 +52,12 @@ DocumentId open_with_clip(FilesWindow& f, double ratio) {
     ai::testing::ProjectBuilder builder;
     builder.clip(2, 1000, Time{0}, Time{10}).speed.ratio = ratio;
     const DocumentId id = f.w.open(builder.build());
-    f.w.run([](EditorCx& cx) { cx.editor.active_document()->edits.selection.clips = {1000}; });
+    f.w.run([](EditorCx& cx) {
+        OpenDocument& tab = *cx.editor.active_document();
+        tab.edits.selection.clips = {1000};
+        // The builder's media item has no file; the pictures show it as present.
+        tab.missing_media.clear();
+    });
     return id;
 }
 

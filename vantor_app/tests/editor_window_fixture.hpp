@@ -24,6 +24,7 @@
 #include "shell/main_window.hpp"
 #include "shell/window_close_request.hpp"
 #include "ui/theme/app_assets.hpp"
+#include "ui/theme/toast.hpp"
 #include "vantor_app/editor/continuations.hpp"
 #include "vantor_app/editor/editor_application.hpp"
 #include "vantor_app/editor/editor_cx.hpp"
@@ -117,12 +118,15 @@ struct EditorWindow {
     bool run(F&& f) {
         return EditorContinuation("test step", std::nullopt, [&](EditorCx& cx) { f(cx); })(app());
     }
-    // Adds a saved tab holding the project; returns its id.
+    // Adds a saved tab holding the project; returns its id. The projects of most tests name
+    // media without files: the toast that says so is let go, so that a test sees only what its
+    // own steps show.
     DocumentId open(document::Project project, std::string name = "Film") {
         DocumentId id = 0;
         run([&](EditorCx& cx) {
             id = add_tab(cx, std::move(name), std::nullopt,
                          document::history::History(std::move(project), true), {});
+            ui::dismiss_toast(cx.app());
         });
         return id;
     }

@@ -24,6 +24,8 @@ void open(EditorWindow& w) {
     w.run([](EditorCx& cx) {
         OpenDocument& tab = *cx.editor.active_document();
         tab.media_cache->set_sources({{100, "/media/shot.mov"}});
+        // As if the file went after its link was resolved.
+        tab.missing_media.clear();
         tab.sequence_fitted = true;
     });
 }

@@ -1,6 +1,7 @@
 #include "vantor_app/editor/open_tabs.hpp"
 
 #include "document/recovery/recovery_session.hpp"
+#include "vantor_app/editor/commands/media_links.hpp"
 #include "vantor_app/editor/tabs.hpp"
 
 namespace vantor_app::editor {
@@ -13,6 +14,7 @@ void show_active_tab(EditorCx& cx) {
     editor.pending_drag.reset();
     editor.frame_view.clear_frame();
     dismiss_stale_toast(cx);
+    refresh_media_links(cx);
     refresh_unsaved_flag(editor);
     cx.notify();
 }

@@ -4,6 +4,7 @@
 
 #include "shell/quit_guard.hpp"
 #include "ui/theme/toast.hpp"
+#include "vantor_app/editor/commands/media_links.hpp"
 
 namespace vantor_app::editor {
 
@@ -19,6 +20,7 @@ DocumentId add_tab(EditorCx& cx, std::string name, std::optional<std::filesystem
     editor.pending_drag.reset();
     editor.frame_view.clear_frame();
     dismiss_stale_toast(cx);
+    refresh_media_links(cx);
     if (!editor.tabs.back().clean()) cx.write_autosave(editor.tabs.size() - 1);
     refresh_unsaved_flag(editor);
     cx.notify();

@@ -6,6 +6,7 @@
 #include "document/edit/project_access.hpp"
 #include "document/history/commit.hpp"
 #include "ui/i18n/plural.hpp"
+#include "vantor_app/editor/commands/media_links.hpp"
 #include "vantor_app/editor/tabs.hpp"
 
 namespace vantor_app::editor {
@@ -176,6 +177,7 @@ void document_changed(EditorCx& cx, DocumentId id) {
         revalidate_targets(*tab);
         if (tab == cx.editor.active_document()) {
             dismiss_stale_toast(cx);
+            refresh_media_links(cx);
             for (const ChangeStep& step : cx.editor.change_steps) step(cx);
         }
     }

@@ -8,6 +8,8 @@
 #include "base/blake3.hpp"
 #include "ui/i18n/app_texts.hpp"
 #include "vantor_app/editor/commands/frame.hpp"
+#include "vantor_app/editor/results/thumbnails.hpp"
+#include "vantor_app/editor/results/waveform_job.hpp"
 
 namespace vantor_app::editor {
 
@@ -109,6 +111,8 @@ void refresh_media_links(EditorCx& cx) {
     const std::unordered_set<std::uint64_t> used = used_media(*tab);
     for (const auto& item : *tab->project().timeline.media)
         if (!used.contains(item->id)) tab->media_cache->evict_audio(item->id);
+    request_thumbnails(cx);
+    request_waveforms(cx);
 }
 
 }  // namespace vantor_app::editor

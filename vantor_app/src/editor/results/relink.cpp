@@ -43,6 +43,7 @@ void finish_relink(EditorCx& cx, DocumentId document, std::vector<document::Medi
         relinked.relative = item.relative;
         relinked.fingerprint = item.fingerprint;
     }
+    tab->link_key.reset();
     commit_edit(cx, *tab, ui::AppText::step_find_files, std::move(project), tab->edits.selection);
     std::erase_if(tab->missing_media, [&](std::uint64_t id) {
         return std::any_of(found.begin(), found.end(),

@@ -44,8 +44,9 @@ MediaLinkKey media_link_key(const document::Project& project,
 // Brings the links of the tab in view up to date when its key moved or an item is neither
 // linked in the media cache nor missing, then lets go of the decoded sound of media no clip and
 // no source monitor uses. Shows "Some media files are missing. Use Find missing files to point
-// the project at them." when files go missing while none were. Nothing without a tab in view.
-// Meant to run after every change of the document in view and every switch of tabs.
+// the project at them." when files go missing while none were; last, asks for the thumbnails
+// and sound pictures the resolved files allow. Nothing without a tab in view. Runs after every
+// change of the document in view, every switch of tabs and every new tab.
 void refresh_media_links(EditorCx& cx);
 
 }  // namespace vantor_app::editor

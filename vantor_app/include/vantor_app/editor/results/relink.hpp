@@ -19,8 +19,9 @@ void relink_in_folders(EditorCx& cx, DocumentId document, std::vector<document::
 
 // Each found item's path, relative path and fingerprint set on the item with its identifier as
 // the project holds it now (other edits made during the search stay; a deleted item is
-// skipped), committed on the tab; the found items leave its missing list; the toast counts
-// them ("No missing file was found there." for none). A closed tab drops the result.
+// skipped), committed on the tab with its links resolved afresh; the found items leave its
+// missing list; the toast counts them ("No missing file was found there." for none). A closed
+// tab drops the result.
 void finish_relink(EditorCx& cx, DocumentId document, std::vector<document::MediaItem> found);
 
 }  // namespace vantor_app::editor
