@@ -10,6 +10,8 @@
 #include "document/history/commit.hpp"
 #include "editor_files_fixture.hpp"
 #include "results_fixture.hpp"
+#include "ui/i18n/language.hpp"
+#include "vantor_app/editor/commands/import_relink.hpp"
 
 namespace vantor_app::editor {
 namespace {
@@ -116,6 +118,44 @@ TEST(ColourFile, ALockedTrackOrAnotherTabChangeNothing) {
     t.load(cube, t.request);
     EXPECT_EQ(t.f.toast(), "That track is locked. Unlock it first.");
     EXPECT_EQ(t.effects()[1].kind, "color.lut");
+}
+
+TEST(ColourFile, LoadLutAsksForAFileOnlyWithAClipSelected) {
+    struct Case {
+        const char* what;
+        ui::UiLanguage language;
+        bool selected;
+        std::string toast;
+    };
+    const std::vector<Case> cases{
+        {"nothing selected", ui::UiLanguage::en, false, "Select a video clip first."},
+        {"nothing selected, in German", ui::UiLanguage::de, false,
+         "Wählen Sie zuerst einen Videoclip aus."},
+        {"the clip selected", ui::UiLanguage::en, true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ui::set_ui_language(c.language);
+        LutTab t;
+        const fs::path cube = t.dir / "look.cube";
+        write_cube(cube, 4000);
+        t.f.w.run([&](EditorCx& cx) {
+            if (c.selected) cx.editor.find_tab(t.id)->edits.selection.clips = {t.request.clip};
+            on_load_lut(cx);
+        });
+        const auto& panels = t.f.w.test.platform().path_panels();
+        ASSERT_EQ(panels.size(), c.selected ? 1u : 0u);
+        if (c.selected) {
+            EXPECT_TRUE(panels[0].files);
+            EXPECT_FALSE(panels[0].multiple);
+            EXPECT_EQ(panels[0].prompt_label, "Use a Colour File…");
+            ASSERT_TRUE(t.f.w.test.platform().answer_path_panel(std::vector{cube}));
+            t.f.w.test.run_until_parked();
+        }
+        ui::set_ui_language(ui::UiLanguage::en);
+        EXPECT_EQ(t.f.toast(), c.toast);
+        EXPECT_EQ(t.effects().back().kind, c.selected ? "color.lut" : "stylize.glow");
+    }
 }
 
 }  // namespace

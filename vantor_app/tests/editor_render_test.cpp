@@ -78,7 +78,7 @@ TEST(EditorRender, TheHelpColumnComesAndGoes) {
     EXPECT_EQ(dump_bounds(w.window->dump(), "editor-layout"), layout_before);
 }
 
-TEST(EditorRender, DroppedFilesArriveTogetherAndCloseDocumentAsksForTheTabInView) {
+TEST(EditorRender, DroppedFilesReachTheEditorAndCloseDocumentAsksForTheTabInView) {
     EditorWindow w;
     auto commands = std::make_shared<RecordingCommands>();
     w.app().set_global(DocumentCommandsGlobal{commands});
@@ -87,7 +87,11 @@ TEST(EditorRender, DroppedFilesArriveTogetherAndCloseDocumentAsksForTheTabInView
     w.window->settle();
     w.window->simulate_drop({300, 300}, {"/films/Trip.vproj", "/films/shot.mov"});
     w.test.run_until_parked();
-    EXPECT_EQ(commands->opened, (std::vector<fs::path>{"/films/Trip.vproj", "/films/shot.mov"}));
+    // Neither file exists: the project cannot be read, then the movie's import names it.
+    const auto* host = w.app().try_global<ui::ToastHost>();
+    ASSERT_TRUE(host && host->current);
+    EXPECT_EQ(host->current->message, "These files cannot be read: shot.mov");
+    EXPECT_EQ(w.editor().tabs.size(), 2u);
 
     w.window->window().dispatch_action(shell::CloseDocument{});
     w.test.run_until_parked();

@@ -8,10 +8,15 @@
 #include "base/testing/scratch_dir.hpp"
 #include "editor_files_fixture.hpp"
 #include "results_fixture.hpp"
+#include "shell/preference_updates.hpp"
+#include "ui/i18n/language.hpp"
+#include "vantor_app/editor/commands/drops.hpp"
+#include "vantor_app/editor/commands/import_relink.hpp"
 #include "vantor_app/editor/guide.hpp"
 #include "vantor_app/editor/new_project.hpp"
 #include "vantor_app/editor/open_files.hpp"
 #include "vantor_app/editor/open_tabs.hpp"
+#include "vantor_app/editor/save_flow.hpp"
 
 namespace vantor_app::editor {
 namespace {
@@ -188,6 +193,168 @@ TEST(MediaImport, TheResultComesBackToItsOwnTabOrIsDropped) {
     t.f.w.test.run_until_parked();
     ASSERT_EQ(t.f.w.editor().tabs.size(), 1u);
     EXPECT_TRUE((*t.f.tab(other)->project().timeline.media).empty());
+}
+
+// The first sequence of the tab in view and how many clips its video tracks hold.
+struct ViewedSequence {
+    std::string tab;
+    std::string sequence;
+    document::VideoFormat format;
+    std::size_t clips = 0;
+};
+
+ViewedSequence viewed_sequence(testing::FilesWindow& f) {
+    const OpenDocument* tab = f.w.editor().active_document();
+    if (!tab) return {};
+    const document::Sequence& seq = *(*tab->project().timeline.sequences)[0];
+    std::size_t clips = 0;
+    for (const auto& track : *seq.video_tracks) clips += track->clips.size();
+    return {tab->name, seq.name, seq.video, clips};
+}
+
+TEST(OpenMedia, WithoutATabTheFileGoesIntoAnUntitledProjectOfThePreferredPreset) {
+    struct Case {
+        const char* what;
+        ui::UiLanguage language;
+        std::uint64_t preset;
+        bool drop;
+        std::string tab, sequence;
+        document::VideoFormat format;
+    };
+    const std::vector<Case> cases{
+        {"opened, hd",
+         ui::UiLanguage::en,
+         0,
+         false,
+         "Untitled",
+         "Sequence 1",
+         {1920, 1080, {25, 1}}},
+        {"opened, vertical",
+         ui::UiLanguage::en,
+         2,
+         false,
+         "Untitled",
+         "Sequence 1",
+         {1080, 1920, {30, 1}}},
+        {"dropped, hd720",
+         ui::UiLanguage::en,
+         5,
+         true,
+         "Untitled",
+         "Sequence 1",
+         {1280, 720, {25, 1}}},
+        {"an index past the presets takes the last",
+         ui::UiLanguage::en,
+         9,
+         true,
+         "Untitled",
+         "Sequence 1",
+         {1280, 720, {25, 1}}},
+        {"in German",
+         ui::UiLanguage::de,
+         0,
+         false,
+         "Unbenannt",
+         "Sequenz 1",
+         {1920, 1080, {25, 1}}},
+    };
+    MediaFiles files;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ui::set_ui_language(c.language);
+        testing::FilesWindow f;
+        shell::change_app_preferences(f.w.app(),
+                                      [&](shell::Preferences& p) { p.sequence_preset = c.preset; });
+        f.w.run([&](EditorCx& cx) {
+            if (c.drop)
+                on_window_file_drop(cx, {files.mp4});
+            else
+                open_path(cx, files.mp4);
+        });
+        f.w.test.run_until_parked();
+        ui::set_ui_language(ui::UiLanguage::en);
+        ASSERT_EQ(f.w.editor().tabs.size(), 1u);
+        const ViewedSequence seen = viewed_sequence(f);
+        EXPECT_EQ(seen.tab, c.tab);
+        EXPECT_EQ(seen.sequence, c.sequence);
+        EXPECT_EQ(seen.format, c.format);
+        EXPECT_FALSE(f.w.editor().tabs[0].path);
+        EXPECT_FALSE(f.w.editor().tabs[0].goal);
+        EXPECT_EQ(seen.clips, c.drop ? 0u : 1u)
+            << "an opened file is placed; a drop away from the timeline is not";
+        EXPECT_EQ((*f.w.editor().tabs[0].project().timeline.media).size(), 1u);
+    }
+}
+
+TEST(OpenMedia, DroppedFilesOpenTheOthersFirstAndPlaceMediaOnlyOverTheTimeline) {
+    MediaFiles files;
+    const fs::path project = files.dir / "Trip.vproj";
+    {
+        testing::FilesWindow writer;
+        const DocumentId id = writer.w.open(testing::small_project("Trip"), "Trip");
+        writer.w.run([&](EditorCx& cx) { save_to_path(cx, id, project, {}); });
+        writer.w.test.run_until_parked();
+        ASSERT_TRUE(fs::exists(project));
+    }
+    struct Case {
+        const char* what;
+        bool over_timeline;
+        bool with_project;
+        std::size_t tabs;
+        std::string tab;
+        std::size_t clips;
+    };
+    const std::vector<Case> cases{
+        {"a project, a video and a still over the media panel", false, true, 2, "Trip.vproj", 0},
+        {"a project, a video and a still over the timeline", true, true, 2, "Trip.vproj", 2},
+        {"a video and a still over the timeline go into the tab in view", true, false, 1, "Film",
+         2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing::FilesWindow f;
+        f.w.open(testing::small_project());
+        f.w.run([&](EditorCx& cx) {
+            cx.editor.timeline_bounds = std::make_shared<std::optional<platform::ui::Bounds>>(
+                platform::ui::Bounds{{0, 400}, {1200, 300}});
+        });
+        f.w.window->simulate_mouse_move(c.over_timeline ? platform::ui::Point{600, 500}
+                                                        : platform::ui::Point{600, 100});
+        std::vector<fs::path> dropped{files.mp4, files.png};
+        if (c.with_project) dropped.insert(dropped.begin() + 1, project);
+        f.w.run([&](EditorCx& cx) { on_window_file_drop(cx, dropped); });
+        f.w.test.run_until_parked();
+        EXPECT_EQ(f.w.editor().tabs.size(), c.tabs);
+        const ViewedSequence seen = viewed_sequence(f);
+        EXPECT_EQ(seen.tab, c.tab);
+        EXPECT_EQ((*f.w.editor().active_document()->project().timeline.media).size(), 2u)
+            << "both media files join the project in view";
+        EXPECT_EQ(seen.clips, c.clips) << "the video and the still are placed only together";
+    }
+}
+
+TEST(OpenMedia, TheImportPanelImportsWithoutPlacing) {
+    ImportTab t;
+    t.f.w.run([](EditorCx& cx) { import_media(cx); });
+    const auto& panels = t.f.w.test.platform().path_panels();
+    ASSERT_EQ(panels.size(), 1u);
+    EXPECT_TRUE(panels[0].files);
+    EXPECT_FALSE(panels[0].directories);
+    EXPECT_TRUE(panels[0].multiple);
+    EXPECT_EQ(panels[0].prompt_label, "Import Media…");
+    ASSERT_TRUE(t.f.w.test.platform().answer_path_panel(std::vector{t.files.wav, t.files.png}));
+    t.f.w.test.run_until_parked();
+    EXPECT_EQ(t.media_ids(), (std::vector<std::uint64_t>{42, 43}));
+    EXPECT_TRUE((*(*t.tab().project().timeline.sequences)[0]->audio_tracks)[0]->clips.empty());
+
+    t.f.w.run([](EditorCx& cx) { import_media(cx); });
+    ASSERT_TRUE(t.f.w.test.platform().answer_path_panel(std::nullopt));
+    t.f.w.test.run_until_parked();
+    EXPECT_EQ(t.media_ids().size(), 2u) << "a cancelled panel imports nothing";
+
+    testing::FilesWindow empty;
+    empty.w.run([](EditorCx& cx) { import_media(cx); });
+    EXPECT_TRUE(empty.w.test.platform().path_panels().empty()) << "no panel without a tab";
 }
 
 }  // namespace

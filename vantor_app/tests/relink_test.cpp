@@ -9,6 +9,8 @@
 #include "document/history/commit.hpp"
 #include "editor_files_fixture.hpp"
 #include "results_fixture.hpp"
+#include "ui/i18n/language.hpp"
+#include "vantor_app/editor/commands/import_relink.hpp"
 
 namespace vantor_app::editor {
 namespace {
@@ -96,6 +98,53 @@ TEST(Relink, NothingFoundMakesNoStep) {
     EXPECT_EQ(t.f.toast(), "No missing file was found there.");
     EXPECT_EQ(t.tab().edits.history.steps().size(), 1u);
     EXPECT_EQ(t.tab().missing_media, (std::vector<std::uint64_t>{10}));
+}
+
+TEST(Relink, FindMissingFilesAsksForAFolderOnlyWhenSomethingIsMissing) {
+    struct Case {
+        const char* what;
+        ui::UiLanguage language;
+        bool missing;
+        std::string toast;
+    };
+    const std::vector<Case> cases{
+        {"nothing missing", ui::UiLanguage::en, false, "No media file is missing."},
+        {"nothing missing, in German", ui::UiLanguage::de, false, "Keine Mediendatei fehlt."},
+        {"one file missing", ui::UiLanguage::en, true, "1 file found again"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ui::set_ui_language(c.language);
+        RelinkTab t;
+        if (!c.missing)
+            t.f.w.run([&](EditorCx& cx) { cx.editor.find_tab(t.id)->missing_media = {}; });
+        t.f.w.run([](EditorCx& cx) { on_relink(cx); });
+        const auto& panels = t.f.w.test.platform().path_panels();
+        ASSERT_EQ(panels.size(), c.missing ? 1u : 0u);
+        if (c.missing) {
+            EXPECT_FALSE(panels[0].files);
+            EXPECT_TRUE(panels[0].directories);
+            EXPECT_FALSE(panels[0].multiple);
+            EXPECT_EQ(panels[0].prompt_label, "Look in this folder");
+            ASSERT_TRUE(t.f.w.test.platform().answer_path_panel(std::vector{t.dir / "found"}));
+            t.f.w.test.run_until_parked();
+            const fs::path found = t.dir / "found" / "deeper" / "take.wav";
+            EXPECT_EQ(t.item().path, found);
+            EXPECT_EQ(t.tab().media_cache->source_path(10), found)
+                << "the links are resolved again with the found file";
+        }
+        ui::set_ui_language(ui::UiLanguage::en);
+        EXPECT_EQ(t.f.toast(), c.toast);
+    }
+}
+
+TEST(Relink, ACancelledFolderPanelSearchesNothing) {
+    RelinkTab t;
+    t.f.w.run([](EditorCx& cx) { on_relink(cx); });
+    ASSERT_TRUE(t.f.w.test.platform().answer_path_panel(std::nullopt));
+    t.f.w.test.run_until_parked();
+    EXPECT_EQ(t.tab().edits.history.steps().size(), 1u);
+    EXPECT_EQ(t.item().path, t.dir / "take.wav");
 }
 
 }  // namespace

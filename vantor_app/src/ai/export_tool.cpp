@@ -70,11 +70,10 @@ platform::ui::Task<void> export_target_task(
 }  // namespace
 
 fs::path export_start_folder(const std::optional<fs::path>& file,
-                             const platform::ui::Platform& platform) {
+                             const platform::ui::Platform& platform,
+                             platform::ui::StandardFolder standard) {
     if (file && file->has_parent_path()) return file->parent_path();
-    if (fs::path videos = platform.standard_folder(platform::ui::StandardFolder::Videos);
-        !videos.empty())
-        return videos;
+    if (fs::path folder = platform.standard_folder(standard); !folder.empty()) return folder;
     std::error_code error;
     fs::path temporary = fs::temp_directory_path(error);
     return error ? fs::path("/tmp") : temporary;

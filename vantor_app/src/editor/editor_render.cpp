@@ -10,13 +10,13 @@
 #include "ui/theme/colours.hpp"
 #include "ui/theme/toast.hpp"
 #include "ui/widgets/tab_strip.hpp"
+#include "vantor_app/editor/commands/drops.hpp"
 #include "vantor_app/editor/dispatch.hpp"
 #include "vantor_app/editor/document_commands.hpp"
 #include "vantor_app/editor/editor.hpp"
 #include "vantor_app/editor/editor_cx.hpp"
 #include "vantor_app/editor/keymap.hpp"
 #include "vantor_app/editor/layout.hpp"
-#include "vantor_app/editor/startup.hpp"
 #include "vantor_app/editor/top_bar.hpp"
 
 namespace vantor_app::editor {
@@ -103,7 +103,7 @@ pui::AnyElement Editor::render(pui::Window& window, pui::Context<Editor>& cx) {
                .on_drop<pui::ExternalPaths>(
                    [weak](const pui::ExternalPaths& dropped, pui::Window& w, pui::App& a) {
                        in_editor(weak, w, a,
-                                 [&](EditorCx& ecx) { open_system_paths(ecx, dropped.paths); });
+                                 [&](EditorCx& ecx) { on_window_file_drop(ecx, dropped.paths); });
                    })
                .child(render_top_bar(ecx).render(window, cx))
                .child(std::move(row))

@@ -1,7 +1,3 @@
-// GCC 12 reports moves of the open panel's std::expected<std::optional<std::vector>> answer as
-// reads of uninitialised storage once they are inlined into the panel task (a false positive).
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-
 #include "vantor_app/editor/open_files.hpp"
 
 #include <sys/stat.h>
@@ -14,10 +10,10 @@
 #include "base/openable_types.hpp"
 #include "document/container/project_read.hpp"
 #include "interchange/timeline_files.hpp"
-#include "platform/ui/async_app.hpp"
 #include "platform/ui/desktop.hpp"
-#include "platform/ui/task.hpp"
 #include "ui/i18n/app_texts.hpp"
+#include "vantor_app/editor/chosen_paths.hpp"
+#include "vantor_app/editor/commands/interchange_commands.hpp"
 #include "vantor_app/editor/demo_project.hpp"
 #include "vantor_app/editor/document_commands.hpp"
 #include "vantor_app/editor/open_tabs.hpp"
@@ -34,16 +30,6 @@ namespace fs = std::filesystem;
 namespace pui = platform::ui;
 
 constexpr std::string_view kLogTarget = "vantor_app::editor";
-
-pui::Task<> open_panel_task(pui::AsyncApp async, EditorWindowGlobal target,
-                            pui::Pending<pui::PathsAnswer> panel) {
-    const pui::PathsAnswer answer = co_await std::move(panel);
-    if (!answer || !*answer) co_return;
-    (void)async.update([&](pui::App& app) {
-        (void)EditorContinuation("run_editor_continuation_open_path_chosen", target,
-                                 [&](EditorCx& cx) { open_chosen_paths(cx, **answer); })(app);
-    });
-}
 
 bool is_project_file(const fs::path& path) {
     return project_file_path(path) == path;
@@ -75,13 +61,10 @@ class EditorDocumentCommands final : public DocumentCommands {
 }  // namespace
 
 void on_open(EditorCx& cx) {
-    auto panel = pui::prompt_for_paths(cx.app(), pui::PathPromptOptions{true, false, true, {}});
-    cx.cx
-        .spawn([target = cx.target(), panel = std::move(panel)](pui::WeakEntity<Editor>,
-                                                                pui::AsyncApp async) mutable {
-            return open_panel_task(std::move(async), target, std::move(panel));
-        })
-        .detach();
+    after_paths_chosen(
+        cx, "run_editor_continuation_open_path_chosen",
+        pui::prompt_for_paths(cx.app(), pui::PathPromptOptions{true, false, true, {}}),
+        [](EditorCx& cx, std::vector<fs::path> paths) { open_chosen_paths(cx, paths); });
 }
 
 bool same_file(const fs::path& a, const fs::path& b) {
@@ -113,18 +96,21 @@ void open_path(EditorCx& cx, const fs::path& path) {
         open_project_file(cx, path);
         return;
     }
-    if (base::has_media_extension(path)) {
-        import_paths(cx, {path}, true);
-        return;
-    }
     if (interchange::timeline_format_from_path(path)) {
-        // Timeline files are imported by the timeline import command, which is not part of the
-        // editor yet.
-        base::log_record(spdlog::level::info, kLogTarget,
-                         "no import for " + path.string() + " yet");
+        import_timeline(cx, path);
         return;
     }
-    cx.show_toast(ui::app_texts(ui::AppText::file_kind_unsupported));
+    if (!base::has_media_extension(path)) {
+        cx.show_toast(ui::app_texts(ui::AppText::file_kind_unsupported));
+        return;
+    }
+    import_into_project(cx, {path}, true);
+}
+
+void import_into_project(EditorCx& cx, std::vector<fs::path> paths, bool place) {
+    if (!cx.editor.active_document())
+        open_preferred_project(cx, std::string(ui::app_texts(ui::AppText::untitled)));
+    import_paths(cx, std::move(paths), place);
 }
 
 void open_chosen_paths(EditorCx& cx, const std::vector<fs::path>& paths) {

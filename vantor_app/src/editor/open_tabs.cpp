@@ -1,7 +1,11 @@
 #include "vantor_app/editor/open_tabs.hpp"
 
+#include <algorithm>
+
 #include "document/recovery/recovery_session.hpp"
+#include "shell/preferences.hpp"
 #include "vantor_app/editor/commands/media_links.hpp"
+#include "vantor_app/editor/new_project.hpp"
 #include "vantor_app/editor/tabs.hpp"
 
 namespace vantor_app::editor {
@@ -52,6 +56,14 @@ DocumentId open_in_tab(EditorCx& cx, document::Project project, std::string name
                                   document::history::History(std::move(project), true), {});
     cx.editor.find_tab(id)->goal = goal;
     return id;
+}
+
+DocumentId open_preferred_project(EditorCx& cx, std::string name) {
+    const std::span<const SequencePreset> presets = sequence_presets();
+    const std::uint64_t preferred = shell::Preferences::global_or_default(cx.app()).sequence_preset;
+    const SequencePreset& preset = presets[std::min<std::uint64_t>(preferred, presets.size() - 1)];
+    return open_in_tab(cx, starter_project(preset.size, preset.rate), std::move(name),
+                       std::nullopt);
 }
 
 }  // namespace vantor_app::editor

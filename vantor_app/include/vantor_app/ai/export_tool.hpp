@@ -23,10 +23,11 @@ struct ExportChange {
     bool captions = false;
 };
 
-// The folder the save panel opens in: the project file's folder, else the desktop's videos
+// The folder the save panel opens in: the project file's folder, else the desktop's `standard`
 // folder, else the temporary folder.
-std::filesystem::path export_start_folder(const std::optional<std::filesystem::path>& file,
-                                          const platform::ui::Platform& platform);
+std::filesystem::path export_start_folder(
+    const std::optional<std::filesystem::path>& file, const platform::ui::Platform& platform,
+    platform::ui::StandardFolder standard = platform::ui::StandardFolder::Videos);
 
 // "{stem}.{extension}": the stem of the name's last component (before its last dot, unless that
 // is its first character), with invalid bytes replaced; `fallback` for a name without one.

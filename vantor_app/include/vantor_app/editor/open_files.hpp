@@ -24,11 +24,16 @@ std::optional<std::size_t> tab_of_file(const Editor& editor, const std::filesyst
 void on_open(EditorCx& cx);
 
 // Logs "asked to open {path}" under vantor_app::editor. A tab whose file is that file comes
-// into view. A project file ("vproj" in
-// any letter case) is read: it opens in a new tab and becomes the first recent file, or its
-// error is shown. A media file is imported into the tab in view and placed on its timeline. A
-// file of no kind the program opens shows "This kind of file cannot be opened here."
+// into view. A project file ("vproj" in any letter case) is read: it opens in a new tab and
+// becomes the first recent file, or its error is shown. A timeline file of another editor is
+// imported as a sequence. A media file is imported into the tab in view (an "Untitled" project
+// of the preferred preset when none is) and placed on its timeline. A file of no kind the
+// program opens shows "This kind of file cannot be opened here."
 void open_path(EditorCx& cx, const std::filesystem::path& path);
+
+// Imports the media files into the tab in view, first opening an "Untitled" project of the
+// preferred preset when none is; with `place` they go onto its timeline too.
+void import_into_project(EditorCx& cx, std::vector<std::filesystem::path> paths, bool place);
 
 // `open_path` for each path, in order.
 void open_chosen_paths(EditorCx& cx, const std::vector<std::filesystem::path>& paths);

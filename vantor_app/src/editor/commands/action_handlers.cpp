@@ -8,6 +8,8 @@
 #include "vantor_app/editor/commands/clip_settings.hpp"
 #include "vantor_app/editor/commands/edit_handlers.hpp"
 #include "vantor_app/editor/commands/history_commands.hpp"
+#include "vantor_app/editor/commands/import_relink.hpp"
+#include "vantor_app/editor/commands/interchange_commands.hpp"
 #include "vantor_app/editor/commands/markers.hpp"
 #include "vantor_app/editor/commands/marks.hpp"
 #include "vantor_app/editor/commands/navigation.hpp"
@@ -145,6 +147,14 @@ const EditorActionHandlers& editor_action_handlers() {
         {"vantor::NewSequence", sheets::on_new_sequence},
         {"vantor::SequenceSettings", sheets::on_sequence_settings},
         {"vantor::SpeedDialog", sheets::on_speed_dialog},
+        {"vantor::Import", import_media},
+        {"vantor::Relink", on_relink},
+        {"vantor::LoadLut", on_load_lut},
+        {"vantor::ExportTimeline", [](EditorCx& cx) { export_timeline_file(cx, "fcpxml"); }},
+        {"vantor::ExportPremiereXml", [](EditorCx& cx) { export_timeline_file(cx, "xml"); }},
+        {"vantor::ImportTimeline", on_import_timeline},
+        {"vantor::ExportCaptions", on_export_captions},
+        {"vantor::ImportCaptions", on_import_captions},
     });
     return table;
 }

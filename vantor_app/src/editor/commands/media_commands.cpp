@@ -4,10 +4,10 @@
 #include <array>
 
 #include "document/edit/placing.hpp"
-#include "document/history/commit.hpp"
 #include "ui/i18n/app_texts.hpp"
 #include "vantor_app/editor/commands/frame.hpp"
 #include "vantor_app/editor/commands/guide.hpp"
+#include "vantor_app/editor/commit_edit.hpp"
 #include "vantor_app/editor/monitor/playback.hpp"
 
 namespace vantor_app::editor {
@@ -27,20 +27,6 @@ bool used_by_a_clip(const document::Project& project, std::uint64_t media) {
     return false;
 }
 
-// Commits the edited copy; true when a step was added.
-bool commit(EditorCx& cx, OpenDocument& tab, AppText label, document::Project project,
-            document::history::Selection selection) {
-    const DocumentId id = tab.document_id;
-    const document::history::CommitResult result = document::history::commit_history_step(
-        tab.edits, label, std::move(project), std::move(selection), cx.now());
-    if (const auto* refused = std::get_if<document::history::Refused>(&result)) {
-        report_refusal(cx, refused->message);
-        return false;
-    }
-    document_changed(cx, id);
-    return std::get<document::history::Committed>(result).changed;
-}
-
 }  // namespace
 
 void place_on_sequence(EditorCx& cx,
@@ -53,7 +39,7 @@ void place_on_sequence(EditorCx& cx,
         report_refusal(cx, document::edit::edit_error_message(placed.error()));
         return;
     }
-    if (commit(cx, *tab, AppText::step_add_clip, std::move(project), {{}, {}, *placed}))
+    if (commit_edit(cx, *tab, AppText::step_add_clip, std::move(project), {{}, {}, *placed}))
         complete_guide_step(cx, "place");
 }
 
@@ -115,7 +101,8 @@ void remove_media(EditorCx& cx, std::uint64_t media) {
     std::erase_if(document::make_mut(project.timeline.media),
                   [&](const auto& item) { return item->id == media; });
     for (document::Bin& bin : project.bins) std::erase(bin.media, media);
-    (void)commit(cx, *tab, AppText::step_remove_media, std::move(project), tab->edits.selection);
+    (void)commit_edit(cx, *tab, AppText::step_remove_media, std::move(project),
+                      tab->edits.selection);
 }
 
 void on_left_tab_click(EditorCx& cx, std::size_t position) {

@@ -1,9 +1,12 @@
 #pragma once
 // Drops onto the editor: a media item dragged out of the media panel and released over the
-// timeline is placed there. Main thread, inside an update of the editor.
+// timeline is placed there; files dropped from the desktop are opened or imported. Main
+// thread, inside an update of the editor.
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/ui/geometry.hpp"
 #include "vantor_app/editor/editor_cx.hpp"
@@ -25,5 +28,11 @@ bool over_timeline(const Editor& editor, platform::ui::Point point);
 // (the track headers counting as the clip area's left edge), as "Add clip". Nothing unless the
 // pointer is over the timeline.
 void on_timeline_media_drop(EditorCx& cx, const MediaDrag& drag);
+
+// The files that are no media are opened one after another as `open_path` does, in order; then
+// the media files are imported together into the tab in view (an "Untitled" project of the
+// preferred preset when none is), and placed on its timeline when the window's pointer is over
+// the timeline.
+void on_window_file_drop(EditorCx& cx, const std::vector<std::filesystem::path>& paths);
 
 }  // namespace vantor_app::editor
