@@ -9,12 +9,14 @@
 #include "platform/ui/element.hpp"
 #include "ui/theme/colours.hpp"
 #include "ui/widgets/menu.hpp"
+#include "ui/widgets/raised.hpp"
 
 namespace ui::widgets::detail {
 
-platform::ui::Div raised_panel(const ThemeColours& c);
+using ui::widgets::raised_panel;
 
-platform::ui::AnyElement popover_menu_panel(const ThemeColours& c, const std::vector<components::menu::MenuItem>& entries,
+platform::ui::AnyElement popover_menu_panel(const ThemeColours& c,
+                                            const std::vector<components::menu::MenuItem>& entries,
                                             platform::ui::Context<platform::kit::PopoverState>& cx);
 
 }  // namespace ui::widgets::detail

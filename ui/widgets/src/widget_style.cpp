@@ -50,14 +50,6 @@ pui::StyleRefiner shown() {
     };
 }
 
-std::vector<pui::BoxShadow> raised_shadows(const ThemeColours& c) {
-    if (c.dark) {
-        return {{pui::hsla(0, 0, 0, 0.5f), {0, 6}, 20, 0},
-                {pui::hsla(0, 0, 1, 0.08f), {0, 0}, 0, 1}};
-    }
-    return {{pui::hsla(0, 0, 0, 0.1f), {0, 4}, 16, 0}, {pui::hsla(0, 0, 0, 0.06f), {0, 0}, 0, 1}};
-}
-
 pui::Hsla over(pui::Hsla fg, pui::Hsla bg) {
     if (fg.a >= 1) return fg;
     if (fg.a <= 0) return bg;

@@ -7,6 +7,7 @@
 #include "platform/ui/div.hpp"
 #include "platform/ui/style.hpp"
 #include "ui/theme/colours.hpp"
+#include "ui/widgets/raised.hpp"
 
 namespace ui::widgets::detail {
 
@@ -20,8 +21,7 @@ platform::ui::StyleRefiner text(platform::ui::Hsla colour);
 platform::ui::StyleRefiner fill_and_text(platform::ui::Hsla background, platform::ui::Hsla colour);
 platform::ui::StyleRefiner shown();
 
-// The shadows of popovers and floating cards.
-std::vector<platform::ui::BoxShadow> raised_shadows(const ThemeColours& c);
+using ui::widgets::raised_shadows;
 
 // fg composited over bg: fg when opaque, bg when fg is transparent, else the blend.
 platform::ui::Hsla over(platform::ui::Hsla fg, platform::ui::Hsla bg);
