@@ -6,6 +6,7 @@
 #include "base/timecode.hpp"
 #include "document/edit/project_access.hpp"
 #include "gpu/device.hpp"
+#include "platform/kit/components/text_input.hpp"
 #include "platform/ui/canvas.hpp"
 #include "platform/ui/div.hpp"
 #include "platform/ui/window.hpp"
@@ -18,6 +19,9 @@
 #include "ui/widgets/icon_button.hpp"
 #include "ui/widgets/overflow.hpp"
 #include "vantor_app/editor/canvas_paint.hpp"
+#include "vantor_app/editor/commands/listeners.hpp"
+#include "vantor_app/editor/commands/navigation.hpp"
+#include "vantor_app/editor/commands/pointer_tools.hpp"
 #include "vantor_app/editor/monitor/controls.hpp"
 #include "vantor_app/editor/monitor/playback.hpp"
 #include "vantor_app/editor/monitor/readouts.hpp"
@@ -96,6 +100,9 @@ pui::AnyElement picture_area(EditorCx& cx, const ui::ThemeColours& colours) {
                         .flex_shrink(1)
                         .flex_basis(pui::px(0))
                         .min_h(pui::px(0))
+                        .on_mouse_down(pui::MouseButton::left(),
+                                       editor_listener<pui::MouseDownEvent>(
+                                           cx.cx.weak_entity(), nullptr, on_viewer_drag_start))
                         .child(std::move(picture));
     if (viewer_is_empty(editor, frame.has_value())) {
         auto empty = ui::components::empty::EmptyState("viewer-empty", "clapperboard",
@@ -123,8 +130,24 @@ pui::AnyElement transport_button(EditorCx& cx, const char* id, const char* icon,
         .render(cx.window, cx.app());
 }
 
+// The typed timecode while its entry is open, else the position and total, which open it.
 pui::AnyElement timecode_box(EditorCx& cx, const ui::ThemeColours& colours,
                              const ViewerTimes& times) {
+    if (const std::optional<TimecodeEntry>& entry = cx.editor.timecode_entry)
+        return pui::div()
+            .id("timecode-entry")
+            .w(pui::px(140))
+            .px(6)
+            .py(2)
+            .rounded(6)
+            .border(1)
+            .border_color(colours.border)
+            .text_size(18)
+            .line_height(18)
+            .font_weight(500)
+            .font_family("Menlo")
+            .child(platform::kit::text_input(entry->input))
+            .into_element();
     const std::string total =
         ui::fill_placeholders(ui::app_texts(AppText::time_of_total), {{"total", times.total}});
     return pui::div()
@@ -140,6 +163,9 @@ pui::AnyElement timecode_box(EditorCx& cx, const ui::ThemeColours& colours,
             s.background = pui::Background{fill, {}};
             return s;
         })
+        .on_click(editor_listener<pui::ClickEvent>(
+            cx.cx.weak_entity(), nullptr,
+            [](EditorCx& ecx, const pui::ClickEvent&) { on_timecode_edit_start(ecx); }))
         .tooltip(ui::components::tooltip::tip(Tip{.title = text(AppText::go_to_time),
                                                   .description = text(AppText::go_to_time_tip),
                                                   .shortcut = std::nullopt,

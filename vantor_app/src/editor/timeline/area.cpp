@@ -10,6 +10,9 @@
 #include "ui/theme/colours.hpp"
 #include "ui/theme/text_width.hpp"
 #include "vantor_app/editor/canvas_paint.hpp"
+#include "vantor_app/editor/commands/listeners.hpp"
+#include "vantor_app/editor/commands/pointer_tools.hpp"
+#include "vantor_app/editor/commands/zoom.hpp"
 #include "vantor_app/editor/results/frame_strips.hpp"
 #include "vantor_app/editor/timeline/frame.hpp"
 #include "vantor_app/editor/timeline/paint.hpp"
@@ -129,7 +132,15 @@ pui::AnyElement render_timeline_area(EditorCx& cx) {
                         .relative_position()
                         .size_full()
                         .overflow_hidden()
-                        .cursor(tool_cursor(cx.editor.tool));
+                        .cursor(tool_cursor(cx.editor.tool))
+                        .on_mouse_down(pui::MouseButton::left(),
+                                       editor_listener<pui::MouseDownEvent>(
+                                           cx.cx.weak_entity(), nullptr, on_timeline_mouse_down))
+                        .on_mouse_down(pui::MouseButton::right(),
+                                       editor_listener<pui::MouseDownEvent>(
+                                           cx.cx.weak_entity(), nullptr, on_timeline_context_click))
+                        .on_scroll_wheel(editor_listener<pui::ScrollWheelEvent>(
+                            cx.cx.weak_entity(), nullptr, on_timeline_scroll_wheel));
     root = std::move(root).child(pui::canvas(
                                      [bounds](pui::Bounds b, pui::Window& w, pui::App&) {
                                          if (bounds) record_canvas_bounds(bounds, b, w);
