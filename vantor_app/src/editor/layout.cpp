@@ -14,6 +14,7 @@
 #include "ui/widgets/overflow.hpp"
 #include "ui/widgets/tab_strip.hpp"
 #include "ui/widgets/tour.hpp"
+#include "vantor_app/editor/clip_menu.hpp"
 #include "vantor_app/editor/commands/guide.hpp"
 #include "vantor_app/editor/guide.hpp"
 #include "vantor_app/editor/monitor/viewer.hpp"
@@ -247,7 +248,10 @@ pui::AnyElement render_layout(EditorCx& cx) {
                                     .flex_1()
                                     .min_h(pui::px(0))
                                     .child(render_timeline_area(cx)));
-    return std::move(root).child(std::move(upper)).child(std::move(lower)).into_element();
+    root = std::move(root).child(std::move(upper)).child(std::move(lower));
+    if (std::optional<pui::AnyElement> menu = render_clip_menu(cx))
+        root = std::move(root).child(std::move(*menu));
+    return std::move(root).into_element();
 }
 
 }  // namespace vantor_app::editor

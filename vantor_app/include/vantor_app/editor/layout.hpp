@@ -1,7 +1,8 @@
 #pragma once
 // The body of the editor window under the top bar: the document tabs (with two or more open),
-// the upper row (left panel, monitor, inspector), and the lower area with the tool row and the
-// timeline. Columns whose views are not built yet hold named placeholders.
+// the upper row (left panel, monitor with the running guide's checklist, inspector), the lower
+// area with the tool row and the timeline, and the clip menu while it is open. Columns whose
+// views are not built yet hold named placeholders.
 
 #include <string_view>
 

@@ -1,0 +1,98 @@
+#include "vantor_app/editor/clip_menu.hpp"
+
+#include <array>
+#include <string>
+
+#include "platform/ui/anchored.hpp"
+#include "platform/ui/canvas.hpp"
+#include "platform/ui/deferred.hpp"
+#include "platform/ui/window.hpp"
+#include "ui/theme/colours.hpp"
+#include "ui/widgets/menu.hpp"
+#include "ui/widgets/raised.hpp"
+#include "vantor_app/editor/commands/view_handlers.hpp"
+#include "vantor_app/editor/monitor/controls.hpp"
+
+namespace vantor_app::editor {
+namespace {
+
+namespace pui = platform::ui;
+namespace menu = ui::components::menu;
+using ui::AppText;
+
+constexpr std::array<ClipMenuRow, 12> rows{{
+    {"menu-split", AppText::split_at_playhead, "secondary-k", "vantor::SplitAtPlayhead"},
+    {"menu-speed", AppText::speed_ellipsis, "secondary-r", "vantor::SpeedDialog"},
+    {"menu-freeze", AppText::freeze_frame, "", "vantor::FreezeFrame"},
+    {"menu-copy", AppText::copy, "secondary-c", "vantor::Copy", false, true},
+    {"menu-paste-attrs", AppText::paste_settings, "secondary-alt-v", "vantor::PasteAttributes"},
+    {"menu-duplicate", AppText::duplicate, "secondary-alt-d", "vantor::Duplicate"},
+    {"menu-link", AppText::link_unlink, "secondary-alt-l", "vantor::ToggleLink"},
+    {"menu-enable", AppText::toggle_clip_enabled, "shift-e", "vantor::ToggleEnabled"},
+    {"menu-nest", AppText::nest, "", "vantor::Nest"},
+    {"menu-scene", AppText::scene_cuts, "", "vantor::DetectScenes"},
+    {"menu-delete", AppText::delete_selected, "backspace", "vantor::Delete", false, true},
+    {"menu-ripple-delete", AppText::delete_close_gap, "shift-backspace", "vantor::RippleDelete",
+     true},
+}};
+
+// Registers, for the painted frame, the press listener that closes the menu when a press
+// lands outside `bounds` while no drag is under way.
+void close_menu_on_click_outside(pui::WeakEntity<Editor> editor, pui::Bounds bounds,
+                                 pui::Window& window) {
+    window.on_mouse_event<pui::MouseDownEvent>(
+        [editor = std::move(editor), bounds](const pui::MouseDownEvent& event, pui::Phase phase,
+                                             pui::Window& w, pui::App& app) {
+            if (phase != pui::Phase::Bubble || bounds.contains(event.position)) return;
+            (void)editor.update(app, [&](Editor& record, pui::Context<Editor>& cx) {
+                if (record.pending_drag || record.open_menu == no_menu) return;
+                EditorCx ecx(record, w, cx);
+                on_close_menu(ecx);
+            });
+        });
+}
+
+}  // namespace
+
+std::span<const ClipMenuRow> clip_menu_rows() {
+    return rows;
+}
+
+std::optional<pui::AnyElement> render_clip_menu(EditorCx& cx) {
+    if (cx.editor.open_menu != clip_context_menu) return std::nullopt;
+    menu::Menu list;
+    for (const ClipMenuRow& row : rows) {
+        if (row.after_separator) list = std::move(list).separator();
+        list = std::move(list).item(
+            {.id = std::string(row.id),
+             .label = std::string(ui::app_texts(row.label)),
+             .shortcut = row.key.empty() ? std::nullopt : std::optional(std::string(row.key)),
+             .handler = menu::menu_handler([action = row.action](pui::Window& w, pui::App&) {
+                 if (auto chosen = monitor::named_action(action)) w.dispatch_action(*chosen);
+                 if (auto close = monitor::named_action("vantor::CloseMenu"))
+                     w.dispatch_action(*close);
+             }),
+             .icon = std::nullopt,
+             .destructive = row.destructive,
+             .disabled = false});
+    }
+    const ui::ThemeColours& colours = ui::theme_colours(cx.app());
+    pui::AnyElement box =
+        ui::widgets::raised_panel(colours)
+            .id("clip-menu")
+            .relative_position()
+            .occlude()
+            .child(pui::canvas([](pui::Bounds, pui::Window&, pui::App&) { return 0; },
+                               [editor = cx.cx.weak_entity()](pui::Bounds b, int&, pui::Window& w,
+                                                              pui::App&) {
+                                   close_menu_on_click_outside(editor, b, w);
+                               })
+                       .absolute()
+                       .size_full())
+            .child(std::move(list).render(cx.window, cx.app()))
+            .into_element();
+    return pui::deferred(pui::anchored().position(cx.editor.menu_position).child(std::move(box)))
+        .into_element();
+}
+
+}  // namespace vantor_app::editor
