@@ -24,7 +24,8 @@ constexpr TypeStyle toast_action_style{13, 18, 500, false};
 
 std::vector<pui::BoxShadow> card_shadows(const ThemeColours& c) {
     if (c.dark) {
-        return {{pui::hsla(0, 0, 0, 0.6f), {0, 20}, 60, 0}, {pui::hsla(0, 0, 1, 0.08f), {0, 0}, 0, 1}};
+        return {{pui::hsla(0, 0, 0, 0.6f), {0, 20}, 60, 0},
+                {pui::hsla(0, 0, 1, 0.08f), {0, 0}, 0, 1}};
     }
     return {{pui::hsla(0, 0, 0, 0.18f), {0, 16}, 48, 0}, {pui::hsla(0, 0, 0, 0.06f), {0, 0}, 0, 1}};
 }
@@ -74,7 +75,8 @@ void show_toast(Toast toast, pui::App& app) {
                const ToastHost* host = app.try_global<ToastHost>();
                if (host && host->next_id == id) dismiss_toast(app);
            });
-       }).detach();
+       })
+        .detach();
 }
 
 void dismiss_toast(pui::App& app) {
@@ -109,12 +111,18 @@ std::optional<pui::AnyElement> render_toast(pui::Window& window, pui::App& app) 
                                          .rounded(12)
                                          .bg(c.toast_background)
                                          .text_color(c.toast_text)
-                                         .shadow(card_shadows(c)),
+                                         .shadow(card_shadows(c))
+                                         // A press on the card stays off what lies under it.
+                                         .occlude(),
                                      BODY);
     if (toast.error) {
-        card = std::move(card).border(1).border_color(c.toast_alert).child(
-            pui::div().flex_shrink_0().text_color(c.toast_alert).child(
-                pui::svg().path("icons/circle-alert.svg").size(pui::px(16))));
+        card = std::move(card)
+                   .border(1)
+                   .border_color(c.toast_alert)
+                   .child(pui::div()
+                              .flex_shrink_0()
+                              .text_color(c.toast_alert)
+                              .child(pui::svg().path("icons/circle-alert.svg").size(pui::px(16))));
     }
     // Grows and shrinks from its text's width, so that the card takes the message's width up
     // to its limit and a longer message wraps inside it.
@@ -130,25 +138,22 @@ std::optional<pui::AnyElement> render_toast(pui::Window& window, pui::App& app) 
                 .text_color(c.toast_text)
                 .bg(c.toast_button)
                 .accessible_label(label)
-                .on_click([handler = toast.action->handler](const pui::ClickEvent&,
-                                                            pui::Window& w, pui::App& a) {
+                .on_click([handler = toast.action->handler](const pui::ClickEvent&, pui::Window& w,
+                                                            pui::App& a) {
                     dismiss_toast(a);
                     if (handler) handler(w, a);
                 })
                 .child(label));
     }
     const std::string dismiss(ui_texts(UiText::dismiss));
-    card = std::move(card).child(toast_button("toast-close", close_focus, c)
-                                     .size(pui::px(28))
-                                     .justify_center()
-                                     .accessible_label(dismiss)
-                                     .tooltip(components::tooltip::tip({dismiss, {}, {}, {}}))
-                                     .on_click([](const pui::ClickEvent&, pui::Window&,
-                                                  pui::App& a) { dismiss_toast(a); })
-                                     .child(pui::svg()
-                                                .path("icons/x.svg")
-                                                .size(pui::px(14))
-                                                .text_color(c.toast_text)));
+    card = std::move(card).child(
+        toast_button("toast-close", close_focus, c)
+            .size(pui::px(28))
+            .justify_center()
+            .accessible_label(dismiss)
+            .tooltip(components::tooltip::tip({dismiss, {}, {}, {}}))
+            .on_click([](const pui::ClickEvent&, pui::Window&, pui::App& a) { dismiss_toast(a); })
+            .child(pui::svg().path("icons/x.svg").size(pui::px(14)).text_color(c.toast_text)));
 
     const bool reduced = platform::kit::reduce_motion(app);
     pui::Animation entrance{reduced ? 80ms : 160ms, true, emphasized_ease};
