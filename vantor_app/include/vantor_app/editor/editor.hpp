@@ -52,6 +52,9 @@
 namespace platform::ui {
 class Window;
 }
+namespace raster {
+class Picture;
+}
 namespace shell::home::view {
 class StartScreen;
 }
@@ -96,6 +99,15 @@ struct MediaLinkKey {
     std::optional<std::filesystem::path> folder;
     std::array<std::uint8_t, 32> digest{};
     friend bool operator==(const MediaLinkKey&, const MediaLinkKey&) = default;
+};
+
+// A colour look tile's preview: straight B, G, R, A bytes of width x height pixels, and the
+// image drawn from them.
+struct LookPreview {
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    std::vector<std::uint8_t> bgra;
+    std::shared_ptr<const platform::ui::Image> image;
 };
 
 // One open project with its undo history and the editor's view state of it.
@@ -158,6 +170,12 @@ struct OpenDocument {
     std::map<std::pair<std::uint64_t, std::int32_t>, std::chrono::steady_clock::time_point>
         filled_frame_strips;
     bool frame_strip_fill_running = false;
+    // A picture of each media item for the colour look previews, and the previews made from
+    // them by (media id, look number); a new picture drops its item's previews
+    // (panels::store_media_picture).
+    std::map<std::uint64_t, std::shared_ptr<const raster::Picture>> media_pictures;
+    std::map<std::pair<std::uint64_t, std::uint8_t>, std::shared_ptr<const LookPreview>>
+        look_previews;
 
     // The recovery journal holds the current project: set by a journal write, cleared by the
     // next change.
