@@ -1011,8 +1011,13 @@ constexpr Message app_rows[]{
     {interface_mode_tip, {"Simple shows the tools most people need. Advanced shows every tool and panel.", "Einfach zeigt die Werkzeuge, die die meisten brauchen. Erweitert zeigt alle Werkzeuge und Bereiche.", "Simple affiche les outils dont la plupart des gens ont besoin. Avancé affiche tous les outils et panneaux.", "Sencillo muestra las herramientas que la mayoría necesita. Avanzado muestra todas las herramientas y paneles.", "Az Egyszerű a legtöbbeknek szükséges eszközöket mutatja. A Haladó minden eszközt és panelt megmutat.", "Jednoduchý zobrazuje nástroje, ktoré potrebuje väčšina ľudí. Pokročilý zobrazuje všetky nástroje a panely.", "Simplu arată instrumentele de care au nevoie cei mai mulți. Avansat arată toate instrumentele și panourile."}},
     {colour_mark_tip, {"Fix how bright, warm and colourful the clip looks.", "Stellen Sie ein, wie hell, warm und farbig der Clip wirkt.", "Réglez la luminosité, la chaleur et l’éclat des couleurs du clip.", "Ajuste lo claro, cálido y colorido que se ve el clip.", "Állítsa be, milyen világos, meleg és színes a klip.", "Upravte, aký svetlý, teplý a farebný je klip.", "Corectați cât de luminos, cald și colorat arată clipul."}},
     {step_delete_track, {"Delete track", "Spur löschen", "Suppression de la piste", "Eliminar pista", "Sáv törlése", "Vymazanie stopy", "Ștergerea pistei"}},
+    {blend_difference, {"Difference", "Differenz", "Différence", "Diferencia", "Különbség", "Rozdiel", "Diferență"}},
+    {blend_soft_light, {"Soft light", "Weiches Licht", "Lumière douce", "Luz suave", "Lágy fény", "Mäkké svetlo", "Lumină slabă"}},
+    {blend_hard_light, {"Hard light", "Hartes Licht", "Lumière crue", "Luz fuerte", "Kemény fény", "Tvrdé svetlo", "Lumină puternică"}},
+    {blend_color, {"Colour", "Farbe", "Couleur", "Color", "Szín", "Farba", "Culoare"}},
+    {blend_luminosity, {"Luminosity", "Luminanz", "Luminosité", "Luminosidad", "Fényesség", "Svietivosť", "Luminozitate"}},
 };
-static_assert(rows_in_key_order(app_rows, step_delete_track));
+static_assert(rows_in_key_order(app_rows, blend_luminosity));
 
 constexpr std::array<PluralForms, language_count> forms(PluralForms en, PluralForms de,
                                                         PluralForms fr, PluralForms es,

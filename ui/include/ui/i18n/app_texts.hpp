@@ -1022,6 +1022,11 @@ enum class AppText : std::uint16_t {
     interface_mode_tip,
     colour_mark_tip,
     step_delete_track,
+    blend_difference,
+    blend_soft_light,
+    blend_hard_light,
+    blend_color,
+    blend_luminosity,
 };
 
 // The messages with a count.
