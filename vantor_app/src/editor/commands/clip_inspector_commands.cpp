@@ -1,9 +1,13 @@
 #include "vantor_app/editor/commands/clip_inspector_commands.hpp"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
 #include "document/edit/effects.hpp"
+#include "document/edit/locate.hpp"
+#include "document/edit/speed.hpp"
 #include "vantor_app/editor/commands/frame.hpp"
 #include "vantor_app/editor/commands/inspector_edit.hpp"
 
@@ -107,6 +111,38 @@ void apply_clip_fade(EditorCx& cx, std::uint64_t clip, bool fade_in, double seco
                       [&](doc::ClipBody& body, base::Time) {
                           doc::ClipAudio& audio = doc::make_mut(body.audio);
                           (fade_in ? audio.fade_in : audio.fade_out) = fade_length(seconds);
+                      });
+}
+
+void on_clip_flip_toggle(EditorCx& cx, std::uint64_t clip, bool vertical) {
+    edit_clip_in_view(cx, clip, AppText::step_mirror, CommitForm::WithSelection,
+                      [vertical](doc::ClipBody& body, base::Time) {
+                          doc::Transform& transform = doc::make_mut(body.transform);
+                          bool& flag = vertical ? transform.flip_v : transform.flip_h;
+                          flag = !flag;
+                      });
+}
+
+void apply_blend_mode(EditorCx& cx, std::uint64_t clip, doc::ClipBlend blend) {
+    edit_clip_in_view(cx, clip, AppText::step_blend, CommitForm::WithSelection,
+                      [blend](doc::ClipBody& body, base::Time) { body.blend = blend; });
+}
+
+void on_clip_reverse_toggle(EditorCx& cx, std::uint64_t clip) {
+    edit_clip_in_copy(cx, clip, AppText::step_speed, CommitForm::WithSelection,
+                      [clip](doc::Project& copy, const doc::edit::ClipInView& found) {
+                          const doc::Speed speed =
+                              doc::edit::clip_at(*found.sequence, found.pos)->speed;
+                          return doc::edit::set_clip_speed(
+                              copy, clip, {speed.ratio, !speed.reverse, speed.keep_pitch, false});
+                      });
+}
+
+void on_clip_mute_toggle(EditorCx& cx, std::uint64_t clip) {
+    edit_clip_in_view(cx, clip, AppText::step_clip_setting, CommitForm::WithSelection,
+                      [](doc::ClipBody& body, base::Time) {
+                          doc::ClipAudio& audio = doc::make_mut(body.audio);
+                          audio.mute = !audio.mute;
                       });
 }
 

@@ -65,6 +65,21 @@ void edit_clip_in_view(EditorCx& cx, std::uint64_t clip, ui::AppText label, Comm
         });
 }
 
+void edit_track_in_view(EditorCx& cx, std::uint64_t track, ui::AppText label, CommitForm form,
+                        platform::ui::Fn<void(doc::Track&)> change) {
+    OpenDocument* tab = cx.editor.active_document();
+    if (!tab) return;
+    doc::Project copy = doc::clone_project(tab->project());
+    const doc::Sequence* sequence = active_sequence(copy);
+    if (sequence)
+        for (const doc::edit::TrackPos pos : doc::edit::track_positions(*sequence)) {
+            if (doc::edit::track_at(*sequence, pos).id != track) continue;
+            change(doc::edit::track_mut(*doc::edit::active_sequence_mut(copy), pos));
+            return commit_in_view(cx, *tab, label, form, std::move(copy));
+        }
+    refuse_in_view(cx, tab->document_id, form, doc::edit::EditError::Nothing);
+}
+
 void edit_transition_in_view(EditorCx& cx, std::uint64_t transition, ui::AppText label,
                              CommitForm form, TransitionChange change) {
     OpenDocument* tab = cx.editor.active_document();

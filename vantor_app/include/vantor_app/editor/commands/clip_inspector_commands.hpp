@@ -37,6 +37,15 @@ void toggle_position_keyframe(EditorCx& cx, std::uint64_t clip, base::Time t);
 // keeping the selection.
 void apply_clip_fade(EditorCx& cx, std::uint64_t clip, bool fade_in, double seconds);
 
+// The horizontal (or vertical) mirror flag inverted; "Mirror".
+void on_clip_flip_toggle(EditorCx& cx, std::uint64_t clip, bool vertical);
+// "Blend".
+void apply_blend_mode(EditorCx& cx, std::uint64_t clip, document::ClipBlend blend);
+// The reverse flag inverted at the same ratio; "Speed".
+void on_clip_reverse_toggle(EditorCx& cx, std::uint64_t clip);
+// The clip's mute flag inverted; "Clip setting".
+void on_clip_mute_toggle(EditorCx& cx, std::uint64_t clip);
+
 // Seconds as whole milliseconds, halves away from zero, at least 0 (NaN gives 0).
 base::Time fade_length(double seconds);
 

@@ -13,6 +13,7 @@
 #include "document/edit/edit_error.hpp"
 #include "document/edit/locate.hpp"
 #include "document/project.hpp"
+#include "document/track.hpp"
 #include "document/transition.hpp"
 #include "platform/ui/fn.hpp"
 #include "ui/i18n/app_texts.hpp"
@@ -52,6 +53,11 @@ using TransitionChange =
     platform::ui::Fn<void(document::Transition& transition, std::optional<base::Time> limit)>;
 void edit_transition_in_view(EditorCx& cx, std::uint64_t transition, ui::AppText label,
                              CommitForm form, TransitionChange change);
+
+// The same frame for one track of the sequence in view (video tracks first): a missing
+// sequence or track gives "There is nothing to change.".
+void edit_track_in_view(EditorCx& cx, std::uint64_t track, ui::AppText label, CommitForm form,
+                        platform::ui::Fn<void(document::Track& track)> change);
 
 // Commits the changed copy of the tab's project, or refuses its commit, in the form's way.
 void commit_in_view(EditorCx& cx, OpenDocument& tab, ui::AppText label, CommitForm form,

@@ -1,0 +1,49 @@
+#pragma once
+// The Colour workspace's edits of one clip: the basic light and colour settings, the master
+// curve's three sliders, removing the colour file, and the built-in look with its strength.
+// Each finds the clip again by id (edit_clip_in_view) and commits one step.
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/time.hpp"
+#include "document/clip.hpp"
+#include "vantor_app/editor/editor_cx.hpp"
+
+namespace vantor_app::editor {
+
+// The basic setting `name` clamped to its definition and stored at `t` (a key when it has
+// keys); a clip without a "color.basic" effect first gets one, on, with a fresh id, at the
+// front. "Colour", keeping the selection.
+void update_editor_colour_basic(EditorCx& cx, std::uint64_t clip, std::string_view name,
+                                base::Time t, double value);
+
+// The x of curve slider 0, 1 or 2: 0.25, 0.5 and 0.75.
+double curve_slider_x(int index);
+// The curve with the point at x set to y (inserted in x order when no point lies within 1e-6
+// of x); the other points stay.
+std::vector<std::array<double, 2>> curve_with_point(std::span<const std::array<double, 2>> curve,
+                                                    double x, double y);
+// "x,y;x,y;…" with four decimals each.
+std::string curve_text(std::span<const std::array<double, 2>> curve);
+// The master curve of the clip's "color.curves" effect (made when missing, fresh id; a missing
+// curve is the five-point straight line) with the slider's point at x + value / 100, held
+// within 0 .. 1. "Colour", keeping the selection.
+void update_editor_colour_curves(EditorCx& cx, std::uint64_t clip, int index, double value);
+
+// Removes the clip's "color.lut" effects. "Colour".
+void update_editor_clear_lut(EditorCx& cx, std::uint64_t clip);
+
+// Look 0 removes the clip's look effect; another look sets the "look" of the first
+// "color.look" effect, or adds one with that look and amount 100 (fresh id). "Look", then the
+// guide step "colour".
+void on_colour_look_pick(EditorCx& cx, std::uint64_t clip, int look);
+// The "amount" of the clip's look effect; "There is nothing to change." without one. "Look",
+// keeping the selection.
+void update_editor_look_amount(EditorCx& cx, std::uint64_t clip, double value);
+
+}  // namespace vantor_app::editor

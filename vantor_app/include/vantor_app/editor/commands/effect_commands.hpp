@@ -1,0 +1,30 @@
+#pragma once
+// The effects inspector's edits of one effect of a clip: on or off, up one place, removed, a
+// parameter's value and its animation. Each finds the clip again by id (edit_clip_in_view)
+// and commits one step; an effect that is gone changes nothing.
+
+#include <cstdint>
+#include <string_view>
+
+#include "base/time.hpp"
+#include "vantor_app/editor/editor_cx.hpp"
+
+namespace vantor_app::editor {
+
+// "Effect".
+void on_effect_enabled_toggle(EditorCx& cx, std::uint64_t clip, std::uint64_t effect, bool on);
+// Swaps the effect with the one before it; the first stays, and then no step is made.
+// "Effect".
+void on_effect_move_up(EditorCx& cx, std::uint64_t clip, std::uint64_t effect);
+// "Remove effect".
+void on_effect_remove(EditorCx& cx, std::uint64_t clip, std::uint64_t effect);
+// The parameter (added when missing) stored at `t`: a key when it has keys, else the constant.
+// "Effect", keeping the selection.
+void update_editor_effect_param(EditorCx& cx, std::uint64_t clip, std::uint64_t effect,
+                                std::string_view name, base::Time t, double value);
+// Toggles the parameter's animation at `t` (remove every key, or add one); a missing parameter
+// starts from its definition's default. "Keyframe".
+void on_effect_keyframe_toggle(EditorCx& cx, std::uint64_t clip, std::uint64_t effect,
+                               std::string_view name, base::Time t);
+
+}  // namespace vantor_app::editor

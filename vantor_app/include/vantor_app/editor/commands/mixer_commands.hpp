@@ -1,0 +1,51 @@
+#pragma once
+// The audio mixer's edits of one track of the sequence in view (video tracks looked through
+// first): role, volume, pan, music under speech and its amount, and the five sound presets.
+// Each commits one step; a track that is gone gives "There is nothing to change.".
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "base/json_value.hpp"
+#include "document/track.hpp"
+#include "vantor_app/editor/editor_cx.hpp"
+
+namespace vantor_app::editor {
+
+// "duck_db" when it is an integer or floating JSON number with a finite value, held within
+// 0 .. 40; otherwise (absent too) 0.
+double duck_amount(const base::JsonObject& extras);
+
+// The effect tag of a stored chain entry: its "effect" text, or the first element of its array
+// form; none for anything else.
+std::optional<std::string_view> stored_effect_tag(const base::JsonValue& entry);
+
+// The five presets in order: Clear voice, Even volume, Softer S sounds, Remove hum, Room
+// sound, with the tags of the effects they add.
+inline constexpr std::array<std::string_view, 5> preset_tags{"equalizer", "compressor", "de_esser",
+                                                             "hum_removal", "reverb"};
+// Whether the stored "effects" array holds an entry of each preset's tag; entries that do not
+// read as effects take nothing away.
+std::array<bool, 5> presets_present(const base::JsonObject& extras);
+
+// The preset toggled in the stored array: its first entry of the preset's tag removed (the key
+// removed with the last entry), or, below 8 entries, the preset's effect appended; every other
+// entry stays as stored.
+void toggle_preset_in_extras(base::JsonObject& extras, std::size_t preset);
+
+// "Track kind": the role; music gets "duck_db" 12 unless it holds a finite amount above 0.
+void update_editor_track_role(EditorCx& cx, std::uint64_t track, document::TrackRole role);
+// "Track volume", keeping the selection.
+void update_editor_track_volume(EditorCx& cx, std::uint64_t track, double db);
+// "Track volume" (the pan shares the volume's label), keeping the selection.
+void update_editor_track_pan(EditorCx& cx, std::uint64_t track, double pan);
+// "Music under speech": on stores 12, off removes the key; completes the guide step "music".
+void on_track_duck_toggle(EditorCx& cx, std::uint64_t track, bool on);
+// "Music under speech", keeping the selection; a value that is not finite is stored as null.
+void update_editor_duck_amount(EditorCx& cx, std::uint64_t track, double db);
+// "Track sound effects".
+void on_track_sound_preset_toggle(EditorCx& cx, std::uint64_t track, std::size_t preset);
+
+}  // namespace vantor_app::editor

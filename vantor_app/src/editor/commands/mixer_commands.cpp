@@ -1,0 +1,149 @@
+#include "vantor_app/editor/commands/mixer_commands.hpp"
+
+#include <cmath>
+
+#include "document/audio_effect.hpp"
+#include "document/audio_effect_chain.hpp"
+#include "vantor_app/editor/commands/guide.hpp"
+#include "vantor_app/editor/commands/inspector_edit.hpp"
+
+namespace vantor_app::editor {
+
+namespace doc = document;
+using ui::AppText;
+
+double duck_amount(const base::JsonObject& extras) {
+    const base::JsonValue* v = extras.find("duck_db");
+    if (!v || !v->is_number()) return 0;
+    const std::optional<double> db = v->as_double();
+    if (!db || !std::isfinite(*db)) return 0;
+    return std::clamp(*db, 0.0, 40.0);
+}
+
+std::optional<std::string_view> stored_effect_tag(const base::JsonValue& entry) {
+    if (const base::JsonObject* o = entry.as_object()) {
+        if (const base::JsonValue* tag = o->find("effect"); tag && tag->as_string())
+            return *tag->as_string();
+        return std::nullopt;
+    }
+    if (const base::JsonArray* a = entry.as_array(); a && !a->empty() && (*a)[0].as_string())
+        return *(*a)[0].as_string();
+    return std::nullopt;
+}
+
+namespace {
+
+const base::JsonArray* stored_chain(const base::JsonObject& extras) {
+    const base::JsonValue* v = extras.find("effects");
+    return v ? v->as_array() : nullptr;
+}
+
+doc::AudioEffect preset_effect(std::size_t preset) {
+    switch (preset) {
+        case 0: {
+            doc::Equalizer eq;
+            eq.high_pass = true;
+            eq.high_pass_hz = 80;
+            eq.low_shelf_hz = 120;
+            eq.low_shelf_db = 0;
+            eq.band1_hz = 250;
+            eq.band1_db = -2;
+            eq.band1_q = 1;
+            eq.band2_hz = 1500;
+            eq.band2_db = 0;
+            eq.band2_q = 1;
+            eq.band3_hz = 4000;
+            eq.band3_db = 2;
+            eq.band3_q = 1;
+            eq.high_shelf_hz = 8000;
+            eq.high_shelf_db = 0;
+            eq.low_pass = false;
+            eq.low_pass_hz = 16000;
+            return eq;
+        }
+        case 1:
+            return doc::Compressor{-24, 3, 10, 150, 6, 0};
+        case 2:
+            return doc::DeEsser{6000, -30, 10};
+        case 3:
+            return doc::HumRemoval{50, 6, 30};
+        default:
+            break;
+    }
+    return doc::Reverb{0.6f, 0.4f, 20, 1, 0.25f, 1};
+}
+
+}  // namespace
+
+std::array<bool, 5> presets_present(const base::JsonObject& extras) {
+    std::array<bool, 5> present{};
+    if (const base::JsonArray* chain = stored_chain(extras))
+        for (const base::JsonValue& entry : *chain)
+            if (const auto tag = stored_effect_tag(entry))
+                for (std::size_t p = 0; p < preset_tags.size(); ++p)
+                    if (*tag == preset_tags[p]) present[p] = true;
+    return present;
+}
+
+void toggle_preset_in_extras(base::JsonObject& extras, std::size_t preset) {
+    if (preset >= preset_tags.size()) return;
+    base::JsonArray chain;
+    if (const base::JsonArray* stored = stored_chain(extras)) chain = *stored;
+    for (std::size_t i = 0; i < chain.size(); ++i) {
+        if (stored_effect_tag(chain[i]) != preset_tags[preset]) continue;
+        chain.erase(chain.begin() + std::ptrdiff_t(i));
+        if (chain.empty())
+            extras.remove("effects");
+        else
+            extras.insert("effects", std::move(chain));
+        return;
+    }
+    if (chain.size() >= doc::max_audio_effects) return;
+    chain.push_back(doc::write_audio_effect(preset_effect(preset)));
+    extras.insert("effects", std::move(chain));
+}
+
+void update_editor_track_role(EditorCx& cx, std::uint64_t track, doc::TrackRole role) {
+    edit_track_in_view(cx, track, AppText::step_track_role, CommitForm::WithSelection,
+                       [role](doc::Track& t) {
+                           t.role = role;
+                           if (role == doc::TrackRole::Music && !(duck_amount(t.extras) > 0))
+                               t.extras.insert("duck_db", base::JsonValue::number(12.0));
+                       });
+}
+
+void update_editor_track_volume(EditorCx& cx, std::uint64_t track, double db) {
+    edit_track_in_view(cx, track, AppText::step_track_volume, CommitForm::KeepSelection,
+                       [db](doc::Track& t) { t.volume_db = db; });
+}
+
+void update_editor_track_pan(EditorCx& cx, std::uint64_t track, double pan) {
+    edit_track_in_view(cx, track, AppText::step_track_volume, CommitForm::KeepSelection,
+                       [pan](doc::Track& t) { t.pan = pan; });
+}
+
+void on_track_duck_toggle(EditorCx& cx, std::uint64_t track, bool on) {
+    complete_guide_step(cx, "music");
+    edit_track_in_view(cx, track, AppText::step_ducking, CommitForm::WithSelection,
+                       [on](doc::Track& t) {
+                           if (on)
+                               t.extras.insert("duck_db", base::JsonValue::number(12.0));
+                           else
+                               t.extras.remove("duck_db");
+                       });
+}
+
+void update_editor_duck_amount(EditorCx& cx, std::uint64_t track, double db) {
+    edit_track_in_view(
+        cx, track, AppText::step_ducking, CommitForm::KeepSelection, [db](doc::Track& t) {
+            t.extras.insert("duck_db",
+                            std::isfinite(db) ? base::JsonValue::number(db) : base::JsonValue());
+        });
+}
+
+void on_track_sound_preset_toggle(EditorCx& cx, std::uint64_t track, std::size_t preset) {
+    edit_track_in_view(cx, track, AppText::step_track_effects, CommitForm::WithSelection,
+                       [preset](doc::Track& t) { toggle_preset_in_extras(t.extras, preset); });
+}
+
+}  // namespace vantor_app::editor
