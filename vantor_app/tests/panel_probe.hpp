@@ -4,10 +4,13 @@
 
 #include <functional>
 #include <optional>
+#include <stdexcept>
+#include <string>
 
 #include "base/testing/command_run.hpp"
 #include "editor_window_fixture.hpp"
 #include "platform/ui/div.hpp"
+#include "ui/theme/colours.hpp"
 
 namespace vantor_app::editor::testing {
 
@@ -19,9 +22,26 @@ inline std::string python_line(const std::string& script) {
     return out;
 }
 
+// The clip of the first sequence of the tab in view, by id (video tracks first).
+inline const document::ClipBody& clip_in(EditorWindow& w, std::uint64_t id) {
+    const document::Sequence& s = *(*w.editor().active_document()->project().timeline.sequences)[0];
+    for (const auto* list : {&s.video_tracks, &s.audio_tracks})
+        for (const auto& track : **list)
+            for (const document::ClipRef clip : track->clips)
+                if (clip->id == id) return *clip;
+    throw std::logic_error("no clip " + std::to_string(id));
+}
+
+// The undo history's step count of the tab in view.
+inline std::size_t history_steps(EditorWindow& w) {
+    return w.editor().active_document()->edits.history.steps().size();
+}
+
 struct PanelProbeView {
     platform::ui::WeakEntity<Editor> editor;
     std::shared_ptr<std::function<platform::ui::AnyElement(EditorCx&)>> body;
+    // Draws again whenever the editor does.
+    platform::ui::Subscription editor_changes;
 
     platform::ui::AnyElement render(platform::ui::Window& window,
                                     platform::ui::Context<PanelProbeView>& cx) {
@@ -30,7 +50,13 @@ struct PanelProbeView {
             EditorCx ecx_(record, window, ecx);
             content = (*body)(ecx_);
         });
-        return platform::ui::div().size_full().flex_col().child(std::move(content));
+        const ui::ThemeColours& colours = ui::theme_colours(cx);
+        return platform::ui::div()
+            .size_full()
+            .flex_col()
+            .bg(colours.panel)
+            .text_color(colours.text)
+            .child(std::move(content));
     }
 };
 
@@ -43,27 +69,44 @@ struct PanelProbe {
         options.size = size;
         window.emplace(platform::ui::open_test_window<PanelProbeView>(
             w.test, options, [&](platform::ui::Window&, platform::ui::App& a) {
-                return a.new_entity<PanelProbeView>([&](platform::ui::Context<PanelProbeView>&) {
-                    return PanelProbeView{w.global().editor, body};
+                return a.new_entity<PanelProbeView>([&](platform::ui::Context<PanelProbeView>& cx) {
+                    const platform::ui::WeakEntity<Editor> editor = w.global().editor;
+                    return PanelProbeView{
+                        editor, body,
+                        cx.observe(
+                            *editor.upgrade(),
+                            [](PanelProbeView&, platform::ui::Entity<Editor>,
+                               platform::ui::Context<PanelProbeView>& pcx) { pcx.notify(); })};
                 });
             }));
         window->settle();
     }
 
     // An element whose own id (the last part of its global id) is `id`.
-    bool has(std::string_view id) const { return find(window->dump(), id); }
+    bool has(std::string_view id) const { return global_id(id).has_value(); }
+    // Its global id, depth first.
+    std::optional<std::string> global_id(std::string_view id) const {
+        return find(window->dump(), id);
+    }
+    // A click at the element's centre, then the frames it asks for.
+    void click(std::string_view id) {
+        const std::optional<std::string> global = global_id(id);
+        ASSERT_TRUE(global) << id;
+        window->simulate_click(*global);
+        window->settle();
+    }
 
-    static bool find(const base::JsonValue& node, std::string_view id) {
+    static std::optional<std::string> find(const base::JsonValue& node, std::string_view id) {
         const base::JsonObject* o = node.as_object();
-        if (!o) return false;
+        if (!o) return std::nullopt;
         if (const base::JsonValue* v = o->find("id"); v && v->as_string()) {
             const std::string& path = *v->as_string();
-            if (path == id || path.ends_with("/" + std::string(id))) return true;
+            if (path == id || path.ends_with("/" + std::string(id))) return path;
         }
         if (const base::JsonValue* children = o->find("children"); children && children->as_array())
             for (const base::JsonValue& child : *children->as_array())
-                if (find(child, id)) return true;
-        return false;
+                if (auto found = find(child, id)) return found;
+        return std::nullopt;
     }
 
     std::shared_ptr<std::function<platform::ui::AnyElement(EditorCx&)>> body;

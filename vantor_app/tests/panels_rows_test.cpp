@@ -16,7 +16,9 @@ namespace {
 
 using ai::testing::ProjectBuilder;
 using base::Time;
+using testing::clip_in;
 using testing::EditorWindow;
+using testing::history_steps;
 namespace doc = document;
 
 doc::Clip clip_of(Time duration) {
@@ -99,19 +101,6 @@ document::Project clips_project() {
     return b.build();
 }
 
-const doc::ClipBody& clip_in(EditorWindow& w, std::uint64_t id) {
-    const doc::Sequence& s = *(*w.editor().active_document()->project().timeline.sequences)[0];
-    for (const auto* list : {&s.video_tracks, &s.audio_tracks})
-        for (const auto& track : **list)
-            for (const doc::ClipRef clip : track->clips)
-                if (clip->id == id) return *clip;
-    throw std::logic_error("no clip");
-}
-
-std::size_t steps(EditorWindow& w) {
-    return w.editor().active_document()->edits.history.steps().size();
-}
-
 TEST(ClipCommands, ParamValueIsTheConstantOrAKeyAtTheTime) {
     EditorWindow w;
     w.open(clips_project());
@@ -149,9 +138,9 @@ TEST(ClipCommands, KeyframeButtonAddsOneKeyThenRemovesAll) {
     press({1, 1});
     EXPECT_EQ(clip_in(w, 8).audio->volume_db, doc::Param::number(-6));
 
-    const std::size_t before = steps(w);
+    const std::size_t before = history_steps(w);
     press({3, 1});  // the clip's end is outside it
-    EXPECT_EQ(steps(w), before);
+    EXPECT_EQ(history_steps(w), before);
     EXPECT_TRUE(clip_in(w, 8).audio->volume_db.keys.empty());
 }
 
@@ -199,12 +188,12 @@ TEST(ClipCommands, MissingAndLockedClipsChangeNothing) {
     b.add(2, 7, {1, 1}, {2, 1});
     b.lock(2);
     w.open(b.build());
-    const std::size_t before = steps(w);
+    const std::size_t before = history_steps(w);
     w.run([](EditorCx& cx) {
         apply_clip_param(cx, 7, ClipParam::Zoom, {0, 1}, 150);
         apply_clip_param(cx, 99, ClipParam::Zoom, {0, 1}, 150);
     });
-    EXPECT_EQ(steps(w), before);
+    EXPECT_EQ(history_steps(w), before);
     EXPECT_EQ(clip_in(w, 7).transform->scale, doc::Param::number(100));
 }
 

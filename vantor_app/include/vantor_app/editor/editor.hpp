@@ -52,9 +52,6 @@
 namespace platform::ui {
 class Window;
 }
-namespace raster {
-class Picture;
-}
 namespace shell::home::view {
 class StartScreen;
 }

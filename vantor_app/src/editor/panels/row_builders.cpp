@@ -53,16 +53,19 @@ pui::AnyElement render_keyframe_button(EditorCx& cx, std::string id, bool animat
         .render(cx.window, cx.app());
 }
 
-namespace {
-
-Slider ranged(std::string id, std::string label, double value, ParamRange range) {
-    return Slider(pui::ElementId(std::move(id)), std::move(label))
-        .value(value)
-        .range(range.min, range.max)
-        .default_value(range.reset)
-        .step(slider_step(range.decimals))
-        .decimals(range.decimals);
+Slider ranged_slider(std::string id, std::string label, double value, ParamRange range,
+                     std::string_view unit) {
+    Slider slider = Slider(pui::ElementId(std::move(id)), std::move(label))
+                        .value(value)
+                        .range(range.min, range.max)
+                        .default_value(range.reset)
+                        .step(slider_step(range.decimals))
+                        .decimals(range.decimals);
+    if (!unit.empty()) slider = std::move(slider).unit(std::string(unit));
+    return slider;
 }
+
+namespace {
 
 pui::AnyElement grow(pui::AnyElement element) {
     return pui::div().flex_1().min_w(pui::px(0)).child(std::move(element));
@@ -87,8 +90,7 @@ pui::AnyElement render_clip_param_row(EditorCx& cx, std::string_view prefix, std
         clip_param_row(prefix, clip, t, which, ui::advanced_mode_enabled(cx.app()));
     const auto weak = cx.cx.weak_entity();
     const std::uint64_t id = clip.id;
-    pui::AnyElement slider = ranged(row.slider_id, std::move(label), row.value, range)
-                                 .unit(std::move(unit))
+    pui::AnyElement slider = ranged_slider(row.slider_id, std::move(label), row.value, range, unit)
                                  .on_change(editor_listener<double>(
                                      weak, nullptr,
                                      [](EditorCx& ecx, std::uint64_t c, ClipParam p, base::Time at,
@@ -112,8 +114,7 @@ pui::AnyElement render_clip_param_row(EditorCx& cx, std::string_view prefix, std
 pui::AnyElement render_clip_fade_row(EditorCx& cx, std::string_view prefix, std::string label,
                                      const doc::ClipBody& clip, bool fade_in) {
     const FadeRow row = clip_fade_row(prefix, clip, fade_in);
-    return ranged(row.slider_id, std::move(label), row.value, {0, row.max, 0, 1})
-        .unit("s")
+    return ranged_slider(row.slider_id, std::move(label), row.value, {0, row.max, 0, 1}, "s")
         .on_change(editor_listener<double>(
             cx.cx.weak_entity(), nullptr,
             [](EditorCx& ecx, std::uint64_t c, bool in, double v) {
@@ -126,8 +127,7 @@ pui::AnyElement render_clip_fade_row(EditorCx& cx, std::string_view prefix, std:
 pui::AnyElement render_inspector_value_row(EditorCx& cx, std::uint64_t clip, base::Time t,
                                            std::string_view name, std::string label, double value,
                                            int axis) {
-    return ranged(control_id(name, clip), std::move(label), value, {-2000, 2000, 0, 0})
-        .unit("px")
+    return ranged_slider(control_id(name, clip), std::move(label), value, {-2000, 2000, 0, 0}, "px")
         .on_change(editor_listener<double>(
             cx.cx.weak_entity(), nullptr,
             [](EditorCx& ecx, std::uint64_t c, base::Time at, int a, double v) {

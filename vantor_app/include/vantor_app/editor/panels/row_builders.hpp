@@ -15,6 +15,7 @@
 #include "platform/ui/element.hpp"
 #include "ui/theme/tip.hpp"
 #include "ui/widgets/icon_button.hpp"
+#include "ui/widgets/slider.hpp"
 #include "vantor_app/editor/commands/clip_inspector_commands.hpp"
 #include "vantor_app/editor/editor_cx.hpp"
 
@@ -34,6 +35,11 @@ struct ParamRange {
     double reset = 0;
     std::uint16_t decimals = 0;
 };
+
+// A slider with the value and range, stepping by 10^-decimals, with the unit unless it is
+// empty.
+ui::components::slider::Slider ranged_slider(std::string id, std::string label, double value,
+                                             ParamRange range, std::string_view unit = {});
 
 struct ClipParamRow {
     std::string slider_id;  // prefix-ID

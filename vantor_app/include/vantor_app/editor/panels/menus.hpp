@@ -1,0 +1,55 @@
+#pragma once
+// The panels' popup menus, each filled when its popover opens: the clip inspector's blend
+// modes and the speech panel's languages. An entry's pick closes the popover first (`close`,
+// which may be empty), then runs its body on the editor through the weak handle.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "document/clip.hpp"
+#include "platform/ui/element.hpp"
+#include "ui/i18n/app_texts.hpp"
+#include "ui/widgets/menu.hpp"
+#include "vantor_app/editor/editor_cx.hpp"
+
+namespace vantor_app::editor::panels {
+
+using MenuClose = ui::components::menu::MenuHandler;
+
+struct BlendChoice {
+    document::ClipBlend blend = document::ClipBlend::Normal;
+    ui::AppText label = ui::AppText::blend_normal;
+};
+// The seven blend modes the menu offers, in menu order.
+std::span<const BlendChoice> blend_menu_modes();
+
+// One entry per mode, id "blend-" and the label in the current language; a pick runs
+// apply_blend_mode on the clip.
+ui::components::menu::Menu build_blend_mode_menu(ui::components::menu::Menu menu,
+                                                 platform::ui::WeakEntity<Editor> editor,
+                                                 std::uint64_t clip,
+                                                 std::span<const BlendChoice> modes,
+                                                 MenuClose close);
+
+// The clip inspector's blend popover "popup_id" around the trigger.
+platform::ui::AnyElement render_blend_popup(EditorCx& cx, std::string popup_id, std::uint64_t clip,
+                                            platform::ui::AnyElement trigger);
+
+// The speech languages in preference order: 0 finds the language by itself (a catalogue
+// text), 1 .. 12 the languages' own names.
+inline constexpr std::array<std::string_view, 13> speech_language_names{
+    "",       "English", "Deutsch",    "Français", "Español", "Italiano", "Nederlands",
+    "Polski", "Čeština", "Slovenčina", "Magyar",   "Română",  "Português"};
+
+// Thirteen entries "speech-lang-0" .. "speech-lang-12"; a pick stores the position in the
+// speech_language preference.
+ui::components::menu::Menu build_speech_language_menu(ui::components::menu::Menu menu,
+                                                      platform::ui::WeakEntity<Editor> editor,
+                                                      MenuClose close);
+// Stores the position in the speech_language preference (saved later); no undo step.
+void on_pref_speech_language_pick(platform::ui::App& app, std::uint8_t position);
+
+}  // namespace vantor_app::editor::panels
