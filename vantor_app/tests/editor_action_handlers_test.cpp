@@ -56,13 +56,11 @@ TEST(EditorActionHandlers, RowsAreFoundByTheirActionsName) {
 // The editor's kinds whose commands are still to come. Names leave this list as their rows
 // arrive; the issue that empties it makes every registered name need a row.
 constexpr std::string_view kStillWithoutRow[] = {
-    "vantor::CopyColour",
     "vantor::DetectScenes",
     "vantor::Export",
     "vantor::MatchLoudness",
     "vantor::NewTitle",
     "vantor::Normalize",
-    "vantor::ResetColour",
     "vantor::ShowQueue",
     "vantor::Transcribe",
 };

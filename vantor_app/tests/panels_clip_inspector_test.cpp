@@ -138,9 +138,9 @@ TEST(ClipCommands, MirrorReverseAndMute) {
     w.open(b.build());
     w.run([](EditorCx& cx) {
         on_clip_flip_toggle(cx, 7, true);
-        on_clip_mute_toggle(cx, 8);
+        on_clip_mute_toggle(cx, 8, true);
         apply_blend_mode(cx, 7, ClipBlend::Screen);
-        on_clip_reverse_toggle(cx, 8);
+        on_clip_reverse_toggle(cx, 8, true);
     });
     EXPECT_TRUE(clip_in(w, 7).transform->flip_v);
     EXPECT_FALSE(clip_in(w, 7).transform->flip_h);
@@ -150,6 +150,14 @@ TEST(ClipCommands, MirrorReverseAndMute) {
     EXPECT_EQ(clip_in(w, 8).speed.ratio, 1);
     const auto& history = w.editor().active_document()->edits.history;
     EXPECT_EQ(doc::history::label_text(history.steps()[history.current()].label), "Speed");
+    // The switches hand over their new state: the state the clip has adds no step.
+    const std::size_t steps = history.steps().size();
+    w.run([](EditorCx& cx) {
+        on_clip_mute_toggle(cx, 8, true);
+        on_clip_reverse_toggle(cx, 8, true);
+    });
+    EXPECT_EQ(w.editor().active_document()->edits.history.steps().size(), steps);
+    EXPECT_TRUE(clip_in(w, 8).audio->mute);
 }
 
 TEST(ClipInspector, ElementsByTrackKindAndMode) {

@@ -153,8 +153,8 @@ TEST(MixerCommands, RoleAndMusicUnderSpeech) {
     b.track(4).extras.insert("duck_db", base::JsonValue::number(20.0));
     w.open(b.build());
     w.run([](EditorCx& cx) {
-        update_editor_track_role(cx, 3, doc::TrackRole::Music);
-        update_editor_track_role(cx, 4, doc::TrackRole::Music);
+        on_track_role_pick(cx, 3, doc::TrackRole::Music);
+        on_track_role_pick(cx, 4, doc::TrackRole::Music);
     });
     EXPECT_EQ(duck_amount(sound_track(w, 3).extras), 12);
     EXPECT_EQ(duck_amount(sound_track(w, 4).extras), 20);

@@ -18,6 +18,7 @@
 #include "shell/preferences.hpp"
 #include "vantor_app/editor/commands/frame.hpp"
 #include "vantor_app/editor/commands/inspector_edit.hpp"
+#include "vantor_app/editor/commands/title_commands.hpp"
 
 namespace vantor_app::editor {
 
@@ -27,29 +28,6 @@ namespace doc = document;
 using doc::edit::ClipInView;
 using doc::edit::EditStatus;
 using ui::AppText;
-
-// The title look of the clip in view; none when it is missing or not a title.
-std::optional<doc::TitleSpec> title_in_view(const Editor& editor, ClipId clip) {
-    const doc::Project* project = active_project(editor);
-    const doc::Sequence* sequence = project ? active_sequence(*project) : nullptr;
-    if (!sequence) return std::nullopt;
-    const auto found = doc::edit::find_clip(sequence->video_tracks, sequence->audio_tracks, clip);
-    if (!found) return std::nullopt;
-    const auto* title = std::get_if<doc::TitleSource>(&(*found)->source);
-    if (!title) return std::nullopt;
-    return doc::read_title_spec(title->fields);
-}
-
-template <class Set>
-void edit_title_look(EditorCx& cx, ClipId clip, Set set) {
-    std::optional<doc::TitleSpec> spec = title_in_view(cx.editor, clip);
-    if (!spec) return;
-    set(*spec);
-    edit_clip_in_copy(cx, clip, AppText::step_title_look, CommitForm::KeepSelection,
-                      [&](doc::Project& copy, const ClipInView&) {
-                          return doc::edit::set_title_spec(copy, clip, std::move(*spec));
-                      });
-}
 
 }  // namespace
 

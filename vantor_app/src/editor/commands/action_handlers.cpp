@@ -6,6 +6,7 @@
 #include "vantor_app/editor/commands/captions.hpp"
 #include "vantor_app/editor/commands/clip_commands.hpp"
 #include "vantor_app/editor/commands/clip_settings.hpp"
+#include "vantor_app/editor/commands/colour_commands.hpp"
 #include "vantor_app/editor/commands/edit_handlers.hpp"
 #include "vantor_app/editor/commands/history_commands.hpp"
 #include "vantor_app/editor/commands/import_relink.hpp"
@@ -155,6 +156,8 @@ const EditorActionHandlers& editor_action_handlers() {
         {"vantor::ImportTimeline", on_import_timeline},
         {"vantor::ExportCaptions", on_export_captions},
         {"vantor::ImportCaptions", on_import_captions},
+        {"vantor::CopyColour", on_copy_colour},
+        {"vantor::ResetColour", on_reset_colour},
     });
     return table;
 }

@@ -66,17 +66,19 @@ void apply_clip_param(EditorCx& cx, std::uint64_t clip, ClipParam which, base::T
 
 void toggle_clip_param_keyframe(EditorCx& cx, std::uint64_t clip, ClipParam which) {
     const OpenDocument* tab = cx.editor.active_document();
-    const base::Time playhead = tab ? tab->playhead : base::Time{};
-    bool outside = false;
+    if (!tab) return;
+    const doc::Sequence* sequence = active_sequence(tab->project());
+    const std::optional<doc::edit::ClipPos> pos =
+        sequence ? doc::edit::find_clip_pos(sequence->video_tracks, sequence->audio_tracks, clip)
+                 : std::nullopt;
+    const base::Time playhead = tab->playhead;
+    if (!pos || playhead < doc::edit::clip_at(*sequence, *pos).start() ||
+        playhead >= doc::edit::clip_at(*sequence, *pos).end())
+        return cx.show_toast(ui::app_texts(AppText::playhead_outside_clip));
     edit_clip_in_view(cx, clip, AppText::step_keyframe, CommitForm::WithSelection,
                       [&](doc::ClipBody& body, base::Time start) {
-                          if (playhead < start || playhead >= start + body.duration) {
-                              outside = true;
-                              return;
-                          }
                           doc::edit::toggle_keyframe(clip_param_mut(body, which), playhead - start);
                       });
-    if (outside) report_refusal(cx, ui::app_texts(AppText::playhead_outside_clip));
 }
 
 void apply_clip_position(EditorCx& cx, std::uint64_t clip, base::Time t, int axis, double value) {
@@ -128,21 +130,20 @@ void apply_blend_mode(EditorCx& cx, std::uint64_t clip, doc::ClipBlend blend) {
                       [blend](doc::ClipBody& body, base::Time) { body.blend = blend; });
 }
 
-void on_clip_reverse_toggle(EditorCx& cx, std::uint64_t clip) {
+void on_clip_reverse_toggle(EditorCx& cx, std::uint64_t clip, bool reverse) {
     edit_clip_in_copy(cx, clip, AppText::step_speed, CommitForm::WithSelection,
-                      [clip](doc::Project& copy, const doc::edit::ClipInView& found) {
+                      [clip, reverse](doc::Project& copy, const doc::edit::ClipInView& found) {
                           const doc::Speed speed =
                               doc::edit::clip_at(*found.sequence, found.pos)->speed;
                           return doc::edit::set_clip_speed(
-                              copy, clip, {speed.ratio, !speed.reverse, speed.keep_pitch, false});
+                              copy, clip, {speed.ratio, reverse, speed.keep_pitch, false});
                       });
 }
 
-void on_clip_mute_toggle(EditorCx& cx, std::uint64_t clip) {
+void on_clip_mute_toggle(EditorCx& cx, std::uint64_t clip, bool mute) {
     edit_clip_in_view(cx, clip, AppText::step_clip_setting, CommitForm::WithSelection,
-                      [](doc::ClipBody& body, base::Time) {
-                          doc::ClipAudio& audio = doc::make_mut(body.audio);
-                          audio.mute = !audio.mute;
+                      [mute](doc::ClipBody& body, base::Time) {
+                          if (body.audio->mute != mute) doc::make_mut(body.audio).mute = mute;
                       });
 }
 

@@ -5,6 +5,7 @@
 
 #include "base/fixed_text.hpp"
 #include "document/edit/edit_error.hpp"
+#include "document/edit/effects.hpp"
 #include "document/edit/locate.hpp"
 #include "document/edit/project_access.hpp"
 #include "document/effect_catalog.hpp"
@@ -36,16 +37,26 @@ doc::Effect& effect_of_kind(doc::ClipBody& clip, std::string_view kind, bool fro
     return *effects.insert(front ? effects.begin() : effects.end(), std::move(made));
 }
 
-// The clip's body and the project's identifier counter, in edit_clip_in_copy's frame.
-void edit_clip_with_ids(EditorCx& cx, std::uint64_t clip, AppText label, CommitForm form,
+// The clip's body and the project's identifier counter, in edit_clip_in_copy's frame; true when
+// a step was added or merged.
+bool edit_clip_with_ids(EditorCx& cx, std::uint64_t clip, AppText label, CommitForm form,
                         platform::ui::Fn<void(doc::ClipBody&, std::uint64_t& next_id)> change) {
-    edit_clip_in_copy(
-        cx, clip, label, form, [&](doc::Project& copy, const doc::edit::ClipInView& found) {
-            doc::Sequence& sequence = *doc::edit::active_sequence_mut(copy);
-            change(doc::edit::track_mut(sequence, found.pos.track).clips.edit_body(found.pos.index),
-                   copy.timeline.next_id);
-            return doc::edit::EditStatus{};
-        });
+    return edit_clip_in_copy(cx, clip, label, form,
+                             [&](doc::Project& copy, const doc::edit::ClipInView& found) {
+                                 change(clip_body_mut(copy, found), copy.timeline.next_id);
+                                 return doc::edit::EditStatus{};
+                             });
+}
+
+bool is_colour_kind(std::string_view kind) {
+    return kind.size() >= 6 && kind.starts_with("color.");
+}
+
+// Removes the clip's effects that `drop` names; the list is shared on when none does.
+template <class Drop>
+void remove_effects(doc::ClipBody& body, Drop drop) {
+    if (std::any_of(body.effects->begin(), body.effects->end(), drop))
+        std::erase_if(doc::make_mut(body.effects), drop);
 }
 
 }  // namespace
@@ -110,55 +121,85 @@ void update_editor_colour_curves(EditorCx& cx, std::uint64_t clip, int index, do
 }
 
 void update_editor_clear_lut(EditorCx& cx, std::uint64_t clip) {
-    edit_clip_in_view(
-        cx, clip, AppText::step_colour, CommitForm::WithSelection,
-        [](doc::ClipBody& body, base::Time) {
-            if (std::none_of(body.effects->begin(), body.effects->end(),
-                             [](const doc::Effect& e) { return e.kind == "color.lut"; }))
-                return;
-            std::erase_if(doc::make_mut(body.effects),
-                          [](const doc::Effect& e) { return e.kind == "color.lut"; });
-        });
+    edit_clip_in_view(cx, clip, AppText::step_colour, CommitForm::WithSelection,
+                      [](doc::ClipBody& body, base::Time) {
+                          remove_effects(
+                              body, [](const doc::Effect& e) { return e.kind == "color.lut"; });
+                      });
 }
 
 void on_colour_look_pick(EditorCx& cx, std::uint64_t clip, int look) {
     const double number = std::clamp(look, 0, 8);
-    bool found = false;
-    edit_clip_with_ids(cx, clip, AppText::step_look, CommitForm::WithSelection,
-                       [&](doc::ClipBody& body, std::uint64_t& next_id) {
-                           found = true;
-                           const bool has = std::any_of(
-                               body.effects->begin(), body.effects->end(),
-                               [](const doc::Effect& e) { return e.kind == "color.look"; });
-                           if (number == 0) {
-                               if (!has) return;
-                               std::vector<doc::Effect>& effects = doc::make_mut(body.effects);
-                               effects.erase(std::find_if(
-                                   effects.begin(), effects.end(),
-                                   [](const doc::Effect& e) { return e.kind == "color.look"; }));
-                               return;
-                           }
-                           doc::Effect& effect = effect_of_kind(body, "color.look", false, next_id);
-                           if (!has) effect.params["amount"] = doc::Param::number(100);
-                           effect.params["look"] = doc::Param::number(number);
-                       });
-    if (found) complete_guide_step(cx, "colour");
+    const bool added = edit_clip_with_ids(
+        cx, clip, AppText::step_look, CommitForm::WithSelection,
+        [&](doc::ClipBody& body, std::uint64_t& next_id) {
+            const auto is_look = [](const doc::Effect& e) { return e.kind == "color.look"; };
+            if (number == 0) return remove_effects(body, is_look);
+            const bool had = std::any_of(body.effects->begin(), body.effects->end(), is_look);
+            doc::Effect& effect = effect_of_kind(body, "color.look", false, next_id);
+            if (!had) effect.params["amount"] = doc::Param::number(100);
+            effect.params["look"] = doc::Param::number(number);
+        });
+    if (added) complete_guide_step(cx, "colour");
 }
 
 void update_editor_look_amount(EditorCx& cx, std::uint64_t clip, double value) {
-    bool missing = false;
     edit_clip_in_view(
         cx, clip, AppText::step_look, CommitForm::KeepSelection,
         [&](doc::ClipBody& body, base::Time) {
             if (std::none_of(body.effects->begin(), body.effects->end(),
-                             [](const doc::Effect& e) { return e.kind == "color.look"; })) {
-                missing = true;
+                             [](const doc::Effect& e) { return e.kind == "color.look"; }))
                 return;
-            }
-            doc::Effect* look = first_of_kind(doc::make_mut(body.effects), "color.look");
-            look->params["amount"] = doc::Param::number(value);
+            first_of_kind(doc::make_mut(body.effects), "color.look")->params["amount"] =
+                doc::Param::number(value);
         });
-    if (missing) report_refusal(cx, ui::app_texts(AppText::nothing_to_change));
+}
+
+void on_copy_colour(EditorCx& cx) {
+    const OpenDocument* tab = cx.editor.active_document();
+    const doc::Sequence* sequence = tab ? active_sequence(tab->project()) : nullptr;
+    if (!sequence) return;
+    const std::vector<std::uint64_t> clips = tab->edits.selection.clips;
+    const std::optional<doc::edit::ClipPos> source =
+        clips.empty() ? std::nullopt
+                      : doc::edit::find_clip_pos(sequence->video_tracks, sequence->audio_tracks,
+                                                 clips.front());
+    if (!source) return cx.show_toast(ui::app_texts(AppText::select_video_clip_first));
+    std::vector<doc::Effect> colour;
+    for (const doc::Effect& effect : *doc::edit::clip_at(*sequence, *source)->effects)
+        if (is_colour_kind(effect.kind)) colour.push_back(effect);
+    if (clips.size() == 1) return cx.show_toast(ui::app_texts(AppText::copy_colour_needs_more));
+    run_edit(cx, AppText::step_copy_colour,
+             [&](doc::Project& copy, const doc::history::Selection& current) -> EditOutcome {
+                 for (std::size_t i = 1; i < clips.size(); ++i)
+                     for (const doc::Effect& effect : colour) {
+                         const auto found = doc::edit::find_unlocked_clip_in_view(copy, clips[i]);
+                         if (!found) return std::unexpected(found.error());
+                         remove_effects(clip_body_mut(copy, *found), [&](const doc::Effect& e) {
+                             return e.kind == effect.kind;
+                         });
+                         const doc::edit::IdResult added = doc::edit::add_effect_to_clips(
+                             copy, clips[i], effect.kind, effect.params);
+                         if (!added) return std::unexpected(added.error());
+                     }
+                 return current;
+             });
+}
+
+void on_reset_colour(EditorCx& cx) {
+    const OpenDocument* tab = cx.editor.active_document();
+    if (!tab) return;
+    const std::vector<std::uint64_t> clips = tab->edits.selection.clips;
+    run_edit(cx, AppText::step_reset_colour,
+             [&](doc::Project& copy, const doc::history::Selection& current) -> EditOutcome {
+                 for (const std::uint64_t clip : clips) {
+                     const auto found = doc::edit::find_unlocked_clip_in_view(copy, clip);
+                     if (!found) return std::unexpected(found.error());
+                     remove_effects(clip_body_mut(copy, *found),
+                                    [](const doc::Effect& e) { return is_colour_kind(e.kind); });
+                 }
+                 return current;
+             });
 }
 
 }  // namespace vantor_app::editor

@@ -5,9 +5,15 @@
 #include <utility>
 
 #include "document/edit/effects.hpp"
-#include "document/effect_catalog.hpp"
+#include "document/history/commit.hpp"
+#include "ml/models/model_store.hpp"
+#include "ml/people/people_masks.hpp"
+#include "shell/ml/models.hpp"
 #include "vantor_app/editor/commands/clip_inspector_commands.hpp"
+#include "vantor_app/editor/commands/frame.hpp"
+#include "vantor_app/editor/commands/guide.hpp"
 #include "vantor_app/editor/commands/inspector_edit.hpp"
+#include "vantor_app/editor/people_cutout.hpp"
 
 namespace vantor_app::editor {
 
@@ -46,7 +52,67 @@ void edit_effect(EditorCx& cx, std::uint64_t clip, std::uint64_t effect, AppText
     });
 }
 
+constexpr std::string_view kCutout = "remove_bg";
+
+// Whether the catalogue's people model has files for this computer.
+bool people_model_here(platform::ui::App& app) {
+    const auto& models = shell::ml::models_global(app).services.catalogue().model;
+    const ml::models::Model* people = ml::models::find_model(models, "people");
+    return people && ml::models::model_is_available_here(*people, models);
+}
+
 }  // namespace
+
+void add_effect(EditorCx& cx, const doc::EffectDef& def, std::span<const std::uint64_t> clips) {
+    OpenDocument* tab = cx.editor.active_document();
+    if (!tab || clips.empty()) return;
+    const doc::ParamMap params = doc::Effect::from_def(def.params);
+    doc::Project copy = doc::clone_project(tab->project());
+    for (const std::uint64_t clip : clips)
+        if (const doc::edit::IdResult added =
+                doc::edit::add_effect_to_clips(copy, clip, std::string(def.id), params);
+            !added)
+            return report_refusal(cx, doc::edit::edit_error_message(added.error()));
+    const doc::history::CommitResult result = doc::history::commit_history_step_ai(
+        tab->edits, std::string(def.name()), std::move(copy), tab->edits.selection, cx.now());
+    if (const auto* refused = std::get_if<doc::history::Refused>(&result))
+        return report_refusal(cx, refused->message);
+    document_changed(cx, tab->document_id);
+    if (!std::get<doc::history::Committed>(result).changed) return;
+    cx.editor.inspector_tab = 2;
+    complete_guide_step(cx, "effect");
+    if (def.id == kCutout) ml::people::prepare_people_model();
+}
+
+void on_effect_pick(EditorCx& cx, std::string_view id) {
+    const doc::EffectDef* def = doc::EffectDef::by_id(id);
+    if (!def || (id == kCutout && !people_model_here(cx.app()))) return;
+    const OpenDocument* tab = cx.editor.active_document();
+    const doc::Sequence* sequence = tab ? active_sequence(tab->project()) : nullptr;
+    if (!sequence) return;
+    std::vector<std::uint64_t> clips;
+    for (const std::uint64_t clip : tab->edits.selection.clips)
+        if (const doc::Track* track = track_holding(*sequence, clip);
+            track && track->kind == doc::TrackKind::Video)
+            clips.push_back(clip);
+    if (clips.empty()) return cx.show_toast(ui::app_texts(AppText::select_video_clip_first));
+    if (id != kCutout) return add_effect(cx, *def, clips);
+    CutoutRequest request;
+    // The editor's job registry lives as long as the editor.
+    request.editor = cx.editor.jobs;
+    request.clips = std::move(clips);
+    request.add_effect = [&app = cx.app(), target = cx.target()](
+                             const std::vector<std::uint64_t>& picked, std::string_view kind) {
+        defer_to_editor_window(
+            app, target,
+            [picked, kind = std::string(kind)](EditorCx& ecx) {
+                if (const doc::EffectDef* found = doc::EffectDef::by_id(kind))
+                    add_effect(ecx, *found, picked);
+            },
+            "add_effect");
+    };
+    start_people_cutout(cx.window, cx.app(), std::move(request));
+}
 
 void on_effect_enabled_toggle(EditorCx& cx, std::uint64_t clip, std::uint64_t effect, bool on) {
     edit_effect(

@@ -25,7 +25,7 @@ void refuse_in_view(EditorCx& cx, DocumentId document, CommitForm form,
     refuse_in_view(cx, document, form, doc::edit::edit_error_message(error));
 }
 
-void commit_in_view(EditorCx& cx, OpenDocument& tab, ui::AppText label, CommitForm form,
+bool commit_in_view(EditorCx& cx, OpenDocument& tab, ui::AppText label, CommitForm form,
                     doc::Project copy) {
     const DocumentId id = tab.document_id;
     const doc::history::CommitResult result =
@@ -34,33 +34,44 @@ void commit_in_view(EditorCx& cx, OpenDocument& tab, ui::AppText label, CommitFo
                                                 tab.edits.selection, cx.now())
             : doc::history::commit_history_step_keep_selection(tab.edits, label, std::move(copy),
                                                                cx.now());
-    if (const auto* refused = std::get_if<doc::history::Refused>(&result))
-        return refuse_in_view(cx, id, form, refused->message);
-    if (form == CommitForm::WithSelection || std::get<doc::history::Committed>(result).changed)
-        document_changed(cx, id);
+    if (const auto* refused = std::get_if<doc::history::Refused>(&result)) {
+        refuse_in_view(cx, id, form, refused->message);
+        return false;
+    }
+    const bool changed = std::get<doc::history::Committed>(result).changed;
+    if (form == CommitForm::WithSelection || changed) document_changed(cx, id);
+    return changed;
 }
 
-void edit_clip_in_copy(EditorCx& cx, std::uint64_t clip, ui::AppText label, CommitForm form,
+doc::ClipBody& clip_body_mut(doc::Project& copy, const doc::edit::ClipInView& found) {
+    doc::Sequence& sequence = *doc::edit::active_sequence_mut(copy);
+    return doc::edit::track_mut(sequence, found.pos.track).clips.edit_body(found.pos.index);
+}
+
+bool edit_clip_in_copy(EditorCx& cx, std::uint64_t clip, ui::AppText label, CommitForm form,
                        ClipEdit edit) {
     OpenDocument* tab = cx.editor.active_document();
-    if (!tab) return;
+    if (!tab) return false;
     doc::Project copy = doc::clone_project(tab->project());
     const auto found = doc::edit::find_unlocked_clip_in_view(copy, clip);
-    if (!found) return refuse_in_view(cx, tab->document_id, form, found.error());
-    if (const doc::edit::EditStatus edited = edit(copy, *found); !edited)
-        return refuse_in_view(cx, tab->document_id, form, edited.error());
-    commit_in_view(cx, *tab, label, form, std::move(copy));
+    if (!found) {
+        refuse_in_view(cx, tab->document_id, form, found.error());
+        return false;
+    }
+    if (const doc::edit::EditStatus edited = edit(copy, *found); !edited) {
+        refuse_in_view(cx, tab->document_id, form, edited.error());
+        return false;
+    }
+    return commit_in_view(cx, *tab, label, form, std::move(copy));
 }
 
-void edit_clip_in_view(EditorCx& cx, std::uint64_t clip, ui::AppText label, CommitForm form,
+bool edit_clip_in_view(EditorCx& cx, std::uint64_t clip, ui::AppText label, CommitForm form,
                        ClipChange change) {
-    edit_clip_in_copy(
+    return edit_clip_in_copy(
         cx, clip, label, form,
         [&](doc::Project& copy, const doc::edit::ClipInView& found) -> doc::edit::EditStatus {
             const base::Time start = doc::edit::clip_at(*found.sequence, found.pos).start();
-            doc::Sequence& sequence = *doc::edit::active_sequence_mut(copy);
-            change(doc::edit::track_mut(sequence, found.pos.track).clips.edit_body(found.pos.index),
-                   start);
+            change(clip_body_mut(copy, found), start);
             return {};
         });
 }
@@ -75,7 +86,8 @@ void edit_track_in_view(EditorCx& cx, std::uint64_t track, ui::AppText label, Co
         for (const doc::edit::TrackPos pos : doc::edit::track_positions(*sequence)) {
             if (doc::edit::track_at(*sequence, pos).id != track) continue;
             change(doc::edit::track_mut(*doc::edit::active_sequence_mut(copy), pos));
-            return commit_in_view(cx, *tab, label, form, std::move(copy));
+            commit_in_view(cx, *tab, label, form, std::move(copy));
+            return;
         }
     refuse_in_view(cx, tab->document_id, form, doc::edit::EditError::Nothing);
 }
@@ -100,7 +112,8 @@ void edit_transition_in_view(EditorCx& cx, std::uint64_t transition, ui::AppText
             doc::edit::transition_length_limit(track.clips, (*at)->at);
         doc::Track& edited = doc::edit::track_mut(*doc::edit::active_sequence_mut(copy), pos);
         change(doc::make_mut(doc::make_mut(edited.transitions)[index]), limit);
-        return commit_in_view(cx, *tab, label, form, std::move(copy));
+        commit_in_view(cx, *tab, label, form, std::move(copy));
+        return;
     }
     refuse_in_view(cx, tab->document_id, form, doc::edit::EditError::Nothing);
 }

@@ -103,7 +103,7 @@ void toggle_preset_in_extras(base::JsonObject& extras, std::size_t preset) {
     extras.insert("effects", std::move(chain));
 }
 
-void update_editor_track_role(EditorCx& cx, std::uint64_t track, doc::TrackRole role) {
+void on_track_role_pick(EditorCx& cx, std::uint64_t track, doc::TrackRole role) {
     edit_track_in_view(cx, track, AppText::step_track_role, CommitForm::WithSelection,
                        [role](doc::Track& t) {
                            t.role = role;

@@ -340,14 +340,14 @@ pui::AnyElement speed_section(EditorCx& cx, const Inspected& in, bool audio) {
             cx, control_id("reverse", in.id()), AppText::speed_reverse, in.clip.speed.reverse,
             editor_listener<bool>(
                 weak, nullptr,
-                [](EditorCx& ecx, std::uint64_t c, bool) { on_clip_reverse_toggle(ecx, c); },
+                [](EditorCx& ecx, std::uint64_t c, bool on) { on_clip_reverse_toggle(ecx, c, on); },
                 in.id())));
     if (audio)
         section = std::move(section).child(switch_row(
             cx, control_id("clip-mute", in.id()), AppText::mute_clip, in.clip.audio->mute,
             editor_listener<bool>(
                 weak, nullptr,
-                [](EditorCx& ecx, std::uint64_t c, bool) { on_clip_mute_toggle(ecx, c); },
+                [](EditorCx& ecx, std::uint64_t c, bool on) { on_clip_mute_toggle(ecx, c, on); },
                 in.id())));
     return std::move(section).render(cx.window, cx.app());
 }

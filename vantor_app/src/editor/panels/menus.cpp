@@ -4,6 +4,7 @@
 #include "shell/preference_updates.hpp"
 #include "vantor_app/editor/commands/clip_inspector_commands.hpp"
 #include "vantor_app/editor/commands/listeners.hpp"
+#include "vantor_app/editor/commands/title_commands.hpp"
 
 namespace vantor_app::editor::panels {
 
@@ -90,6 +91,19 @@ menu::Menu build_speech_language_menu(menu::Menu menu, pui::WeakEntity<Editor> e
                   [i](EditorCx& cx) { on_pref_speech_language_pick(cx.app(), std::uint8_t(i)); }),
              std::nullopt});
     }
+    return menu;
+}
+
+menu::Menu build_title_font_menu(menu::Menu menu, pui::WeakEntity<Editor> editor,
+                                 std::uint64_t clip, MenuClose close) {
+    for (std::size_t i = 0; i < title_font_families.size(); ++i)
+        menu = std::move(menu).item({"font-" + std::to_string(i),
+                                     std::string(title_font_families[i]), std::nullopt,
+                                     pick(close, editor,
+                                          [clip, family = title_font_families[i]](EditorCx& cx) {
+                                              on_title_font_pick(cx, clip, std::string(family));
+                                          }),
+                                     std::nullopt});
     return menu;
 }
 

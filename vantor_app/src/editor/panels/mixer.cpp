@@ -134,7 +134,7 @@ pui::AnyElement role_control(EditorCx& cx, const MixerTrack& track) {
             cx.cx.weak_entity(), nullptr,
             [](EditorCx& ecx, std::uint64_t t, std::size_t role) {
                 if (role < role_labels.size())
-                    update_editor_track_role(ecx, t, doc::TrackRole(role));
+                    on_track_role_pick(ecx, t, doc::TrackRole(role));
             },
             track.id))
         .render(cx.window, cx.app());

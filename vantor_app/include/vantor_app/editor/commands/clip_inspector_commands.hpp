@@ -25,8 +25,9 @@ void store_param_value(document::Param& param, base::Time t, document::Value val
 // The parameter stored at `t`; "Clip setting", keeping the selection.
 void apply_clip_param(EditorCx& cx, std::uint64_t clip, ClipParam which, base::Time t,
                       double value);
-// Toggles the parameter's animation at the current playhead (remove every key, or add one);
-// "The playhead is not inside the clip." unless start <= playhead < end. "Keyframe".
+// Toggles the parameter's animation at the current playhead (remove every key, or add one).
+// "The playhead is not inside the clip." as a plain toast, before any other check, when the
+// clip is not in view or the playhead is not in start <= playhead < end. "Keyframe".
 void toggle_clip_param_keyframe(EditorCx& cx, std::uint64_t clip, ClipParam which);
 // The x (axis 0) or y (axis 1) of the position at `t` replaced and stored at `t`; "Position",
 // keeping the selection.
@@ -41,10 +42,11 @@ void apply_clip_fade(EditorCx& cx, std::uint64_t clip, bool fade_in, double seco
 void on_clip_flip_toggle(EditorCx& cx, std::uint64_t clip, bool vertical);
 // "Blend".
 void apply_blend_mode(EditorCx& cx, std::uint64_t clip, document::ClipBlend blend);
-// The reverse flag inverted at the same ratio; "Speed".
-void on_clip_reverse_toggle(EditorCx& cx, std::uint64_t clip);
-// The clip's mute flag inverted; "Clip setting".
-void on_clip_mute_toggle(EditorCx& cx, std::uint64_t clip);
+// The switch's state as the clip's direction at the same ratio and pitch, later clips left
+// where they are; "Speed".
+void on_clip_reverse_toggle(EditorCx& cx, std::uint64_t clip, bool reverse);
+// The switch's state as the clip's mute flag (the same state adds no step); "Clip setting".
+void on_clip_mute_toggle(EditorCx& cx, std::uint64_t clip, bool mute);
 
 // Seconds as whole milliseconds, halves away from zero, at least 0 (NaN gives 0).
 base::Time fade_length(double seconds);

@@ -1,7 +1,8 @@
 #pragma once
 // The Colour workspace's edits of one clip: the basic light and colour settings, the master
-// curve's three sliders, removing the colour file, and the built-in look with its strength.
-// Each finds the clip again by id (edit_clip_in_view) and commits one step.
+// curve's three sliders, removing the colour file, and the built-in look with its strength;
+// and the two buttons that copy and reset the colour of the selected clips. Each finds its
+// clips again by id and commits one step.
 
 #include <array>
 #include <cstdint>
@@ -40,10 +41,18 @@ void update_editor_clear_lut(EditorCx& cx, std::uint64_t clip);
 
 // Look 0 removes the clip's look effect; another look sets the "look" of the first
 // "color.look" effect, or adds one with that look and amount 100 (fresh id). "Look", then the
-// guide step "colour".
+// guide step "colour" when a step was added.
 void on_colour_look_pick(EditorCx& cx, std::uint64_t clip, int look);
-// The "amount" of the clip's look effect; "There is nothing to change." without one. "Look",
-// keeping the selection.
+// The "amount" of the clip's look effect (no step without one). "Look", keeping the selection.
 void update_editor_look_amount(EditorCx& cx, std::uint64_t clip, double value);
+
+// The colour effects ("color." kinds) of the first selected clip, on any track, replace those
+// of the same kinds on every other selected clip, each appended on with a fresh id. "Select a
+// video clip first." without a first clip in view, "Select more clips to copy the colour to."
+// with one clip; a locked target refuses the whole edit. "Copy colour".
+void on_copy_colour(EditorCx& cx);
+// Removes every colour effect of the selected clips; a locked clip refuses the whole edit.
+// "Reset colour".
+void on_reset_colour(EditorCx& cx);
 
 }  // namespace vantor_app::editor

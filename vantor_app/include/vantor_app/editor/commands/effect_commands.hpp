@@ -1,15 +1,30 @@
 #pragma once
-// The effects inspector's edits of one effect of a clip: on or off, up one place, removed, a
+// Picture effects: adding a catalogue effect to clips (the effects browser's pick), and the
+// effects inspector's edits of one effect of a clip: on or off, up one place, removed, a
 // parameter's value and its animation. Each finds the clip again by id (edit_clip_in_view)
 // and commits one step; an effect that is gone changes nothing.
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "base/time.hpp"
+#include "document/effect_catalog.hpp"
 #include "vantor_app/editor/editor_cx.hpp"
 
 namespace vantor_app::editor {
+
+// Appends the effect with its default parameters to each clip in order, one step named after
+// the effect; the first refusal (a clip gone or locked) is reported and nothing changes. A
+// step turns the inspector to its Effects tab and ticks the guide step "effect"; background
+// removal also starts checking the people model on a thread of its own.
+void add_effect(EditorCx& cx, const document::EffectDef& def, std::span<const std::uint64_t> clips);
+
+// The effects browser's pick: the catalogue effect for the selected clips on video tracks
+// ("Select a video clip first." without one). Background removal does nothing when the people
+// model has no files for this computer, and otherwise goes through start_people_cutout, which
+// adds the effect at once or after the model's download.
+void on_effect_pick(EditorCx& cx, std::string_view id);
 
 // "Effect".
 void on_effect_enabled_toggle(EditorCx& cx, std::uint64_t clip, std::uint64_t effect, bool on);

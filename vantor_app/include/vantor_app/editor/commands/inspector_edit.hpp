@@ -36,16 +36,19 @@ using ClipChange = platform::ui::Fn<void(document::ClipBody& clip, base::Time st
 // Runs `change` on the clip and commits under `label`. A missing sequence or clip gives
 // "There is nothing to change.", a locked track "That track is locked. Unlock it first.", each
 // refused in the form's way with nothing changed; a change that leaves the project as it was
-// adds no step.
-void edit_clip_in_view(EditorCx& cx, std::uint64_t clip, ui::AppText label, CommitForm form,
+// adds no step. True when a step was added or merged.
+bool edit_clip_in_view(EditorCx& cx, std::uint64_t clip, ui::AppText label, CommitForm form,
                        ClipChange change);
 
 // The same for a change made through the project, such as an engine edit of the clip; its
 // failure is refused like a missing clip.
 using ClipEdit = platform::ui::Fn<document::edit::EditStatus(
     document::Project& copy, const document::edit::ClipInView& found)>;
-void edit_clip_in_copy(EditorCx& cx, std::uint64_t clip, ui::AppText label, CommitForm form,
+bool edit_clip_in_copy(EditorCx& cx, std::uint64_t clip, ui::AppText label, CommitForm form,
                        ClipEdit edit);
+
+// The found clip's body in the copy, taken for changing.
+document::ClipBody& clip_body_mut(document::Project& copy, const document::edit::ClipInView& found);
 
 // The change of a transition; `limit` is the longest it may be at its cut (the shorter clip
 // that meets there, or the one clip at the cut), none when no clip meets there any more.
@@ -59,8 +62,9 @@ void edit_transition_in_view(EditorCx& cx, std::uint64_t transition, ui::AppText
 void edit_track_in_view(EditorCx& cx, std::uint64_t track, ui::AppText label, CommitForm form,
                         platform::ui::Fn<void(document::Track& track)> change);
 
-// Commits the changed copy of the tab's project, or refuses its commit, in the form's way.
-void commit_in_view(EditorCx& cx, OpenDocument& tab, ui::AppText label, CommitForm form,
+// Commits the changed copy of the tab's project, or refuses its commit, in the form's way;
+// true when a step was added or merged.
+bool commit_in_view(EditorCx& cx, OpenDocument& tab, ui::AppText label, CommitForm form,
                     document::Project copy);
 // A refusal in the form's way.
 void refuse_in_view(EditorCx& cx, DocumentId document, CommitForm form, std::string_view message);

@@ -36,7 +36,7 @@ std::array<bool, 5> presets_present(const base::JsonObject& extras);
 void toggle_preset_in_extras(base::JsonObject& extras, std::size_t preset);
 
 // "Track kind": the role; music gets "duck_db" 12 unless it holds a finite amount above 0.
-void update_editor_track_role(EditorCx& cx, std::uint64_t track, document::TrackRole role);
+void on_track_role_pick(EditorCx& cx, std::uint64_t track, document::TrackRole role);
 // "Track volume", keeping the selection.
 void update_editor_track_volume(EditorCx& cx, std::uint64_t track, double db);
 // "Track volume" (the pan shares the volume's label), keeping the selection.

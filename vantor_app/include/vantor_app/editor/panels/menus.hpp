@@ -1,7 +1,8 @@
 #pragma once
 // The panels' popup menus, each filled when its popover opens: the clip inspector's blend
-// modes and the speech panel's languages. An entry's pick closes the popover first (`close`,
-// which may be empty), then runs its body on the editor through the weak handle.
+// modes, the speech panel's languages and the title inspector's fonts. An entry's pick closes the
+// popover first (`close`, which may be empty), then runs its body on the editor through the weak
+// handle.
 
 #include <array>
 #include <cstdint>
@@ -51,5 +52,16 @@ ui::components::menu::Menu build_speech_language_menu(ui::components::menu::Menu
                                                       MenuClose close);
 // Stores the position in the speech_language preference (saved later); no undo step.
 void on_pref_speech_language_pick(platform::ui::App& app, std::uint8_t position);
+
+// The title fonts in menu order; the names are the labels and the stored families.
+inline constexpr std::array<std::string_view, 10> title_font_families{
+    "Helvetica Neue", "Avenir Next", "Futura", "Gill Sans",       "Georgia",
+    "Didot",          "Menlo",       "Impact", "Snell Roundhand", "Arial"};
+
+// Ten entries "font-0" .. "font-9"; a pick sets the font of the inspected title clip
+// (on_title_font_pick).
+ui::components::menu::Menu build_title_font_menu(ui::components::menu::Menu menu,
+                                                 platform::ui::WeakEntity<Editor> editor,
+                                                 std::uint64_t clip, MenuClose close);
 
 }  // namespace vantor_app::editor::panels
