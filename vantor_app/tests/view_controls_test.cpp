@@ -10,6 +10,7 @@
 
 #include "editor_window_fixture.hpp"
 #include "project_builder.hpp"
+#include "ui/theme/advanced_mode.hpp"
 #include "vantor_app/editor/guide.hpp"
 #include "vantor_app/editor/open_tabs.hpp"
 
@@ -90,6 +91,9 @@ TEST(ViewControls, TabsAndToolsTakeTheOfferedValueOrOnlyDrawAgain) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Fixture f;
+        // The Markers tab (3) is offered in the advanced mode only; the inspector's render turns
+        // it back into Clip in the simple mode.
+        ui::set_advanced_mode(true, f.w.app());
         f.w.run([&](EditorCx& cx) {
             cx.editor.inspector_tab = 1;
             cx.editor.tool = EditorTool::Hand;

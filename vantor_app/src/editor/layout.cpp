@@ -19,6 +19,7 @@
 #include "vantor_app/editor/guide.hpp"
 #include "vantor_app/editor/monitor/viewer.hpp"
 #include "vantor_app/editor/open_tabs.hpp"
+#include "vantor_app/editor/panels/inspector.hpp"
 #include "vantor_app/editor/timeline/area.hpp"
 #include "vantor_app/editor/tool_palette.hpp"
 #include "vantor_app/editor/unsaved.hpp"
@@ -223,6 +224,7 @@ pui::AnyElement render_layout(EditorCx& cx) {
                                     .child(placeholder("left-panel")))
                          .child(std::move(monitor_column))
                          .child(pui::div()
+                                    .id("inspector")
                                     .relative_position()
                                     .w(pui::px(320))
                                     .h_full()
@@ -231,7 +233,7 @@ pui::AnyElement render_layout(EditorCx& cx) {
                                     .border_l(1)
                                     .border_color(c.border)
                                     .child(ui::components::tour::tour_anchor("inspector"))
-                                    .child(placeholder("inspector")));
+                                    .child(panels::render_inspector(cx)));
     pui::Div lower = pui::div()
                          .id("lower-area")
                          .relative_position()
