@@ -219,7 +219,10 @@ pui::AnyElement mute_solo(EditorCx& cx, const MixerTrack& track, pui::Hsla muted
 pui::AnyElement preset_tiles(EditorCx& cx, const MixerTrack& track,
                              const timeline::ViewColours& colours) {
     pui::Div tiles = pui::div().flex_row().flex_wrap().gap(4);
+    // A tile that is on keeps its light text under the pointer on the accent's own hover shade.
+    const pui::Hsla on_hover = ui::theme_colours(cx.app()).accent_hover;
     for (std::size_t p = 0; p < preset_texts.size(); ++p) {
+        const pui::Hsla hover = track.presets[p] ? on_hover : colours.hover;
         pui::Div tile = pui::div()
                             .id(pui::ElementId(id_of("tfx", track.id) + "-" + std::to_string(p)))
                             .flex_row()
@@ -232,7 +235,7 @@ pui::AnyElement preset_tiles(EditorCx& cx, const MixerTrack& track,
                             .cursor(pui::Cursor::PointingHand)
                             .border(1)
                             .border_color(colours.border)
-                            .hover([hover = colours.hover](pui::Style s) {
+                            .hover([hover](pui::Style s) {
                                 s.background.solid = hover;
                                 return s;
                             })
