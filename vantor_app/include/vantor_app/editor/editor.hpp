@@ -213,23 +213,29 @@ struct Move {
     double grab_offset = 0;
     bool moved = false;
 };
-// One edge of a clip.
+// One edge of a clip. `changed`: a step of the drag changed the document.
 struct Trim {
     std::uint64_t clip = 0;
     document::edit::TrimMode mode = document::edit::TrimMode::Plain;
     bool end_edge = false;
+    bool changed = false;
 };
 // The cut after the clip.
 struct Roll {
     std::uint64_t clip = 0;
+    bool changed = false;
 };
+// The clip shows another part of its source (Slip) or moves between its neighbours (Slide);
+// `last_x` is the pointer's clip-area x at the last step applied, first the press.
 struct Slip {
     std::uint64_t clip = 0;
-    double press_x = 0;
+    double last_x = 0;
+    bool changed = false;
 };
 struct Slide {
     std::uint64_t clip = 0;
-    double press_x = 0;
+    double last_x = 0;
+    bool changed = false;
 };
 // The timeline pans; the scroll in seconds at the press.
 struct Hand {
@@ -241,10 +247,11 @@ struct Marquee {
     platform::ui::Point anchor;
     platform::ui::Point current;
 };
-// A clip's picture position in the monitor; the press in window coordinates.
+// A clip's picture position in the monitor; the pointer in window coordinates at the last
+// step, first the press.
 struct ViewerDrag {
     std::uint64_t clip = 0;
-    platform::ui::Point press;
+    platform::ui::Point last;
 };
 }  // namespace drag
 
