@@ -2,25 +2,50 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <set>
 #include <sstream>
 #include <string>
+#include <variant>
 #include <vector>
 
+#include "base/json_write.hpp"
 #include "base/testing/command_run.hpp"
 #include "base/testing/scratch_dir.hpp"
+#include "document/edit/lookups.hpp"
+#include "document/project_json.hpp"
+#include "document/title_spec.hpp"
 #include "editor_window_fixture.hpp"
 #include "project_builder.hpp"
+#include "timeline_fixture.hpp"
+#include "ui/theme/advanced_mode.hpp"
+#include "vantor_app/editor/commands/frame.hpp"
+#include "vantor_app/editor/commands/history_commands.hpp"
+#include "vantor_app/editor/commands/pointer_tools.hpp"
+#include "vantor_app/editor/guide.hpp"
 
 namespace vantor_app::editor {
 namespace {
 
+using ai::testing::ProjectBuilder;
 using base::Time;
 using document::FrameRate;
+using document::history::Selection;
+using platform::ui::Modifiers;
+using platform::ui::MouseButton;
+using platform::ui::MouseDownEvent;
+using platform::ui::MouseMoveEvent;
 using platform::ui::Point;
 using platform::ui::Size;
+
+Time sec(std::int64_t n, std::int64_t d = 1) {
+    return Time::normalize(n, d);
+}
 
 std::string text_of(Time t) {
     return std::to_string(t.num) + "/" + std::to_string(t.den);
@@ -85,8 +110,8 @@ std::vector<std::string> oracle_times(const std::vector<PointerCase>& cases) {
     base::test::write_file(dir / "oracle.py", pointer_time_oracle);
     std::string input;
     for (const PointerCase& c : cases) {
-        input += exact(c.x) + " " + exact(c.scale.zoom) + " " + exact(c.scale.scroll) + " " +
-                 rate_text(c.scale, " ", "- -") + "\n";
+        input += exact(c.x) + " " + exact(c.scale.span.zoom) + " " + exact(c.scale.span.scroll) +
+                 " " + rate_text(c.scale, " ", "- -") + "\n";
     }
     base::test::write_file(dir / "cases.txt", input);
     const std::string out =
@@ -106,14 +131,14 @@ TEST(PointerDrags, TimeUnderThePointerAgreesWithPythonFractions) {
             for (const double scroll : {0.0, 12.3})
                 for (const FrameRate rate :
                      {FrameRate{25, 1}, FrameRate{30000, 1001}, FrameRate{0, 1}})
-                    cases.push_back({x, {zoom, scroll, rate}});
+                    cases.push_back({x, {{scroll, zoom}, rate}});
     for (const double x : {-5.0, 0.0, 0.5, 1e308}) cases.push_back({x, PointerScale{}});
     const std::vector<std::string> expected = oracle_times(cases);
     ASSERT_EQ(expected.size(), cases.size());
     for (std::size_t i = 0; i < cases.size(); ++i) {
         const PointerCase& c = cases[i];
-        SCOPED_TRACE("x " + exact(c.x) + " zoom " + exact(c.scale.zoom) + " scroll " +
-                     exact(c.scale.scroll) + " rate " + rate_text(c.scale, "/", "none"));
+        SCOPED_TRACE("x " + exact(c.x) + " zoom " + exact(c.scale.span.zoom) + " scroll " +
+                     exact(c.scale.span.scroll) + " rate " + rate_text(c.scale, "/", "none"));
         EXPECT_EQ(text_of(time_under_pointer(c.x, c.scale)), expected[i]);
     }
 }
@@ -121,14 +146,14 @@ TEST(PointerDrags, TimeUnderThePointerAgreesWithPythonFractions) {
 TEST(PointerDrags, TimeUnderThePointerOfNotANumberIsZero) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     EXPECT_EQ(time_under_pointer(nan, {}), Time{});
-    EXPECT_EQ(time_under_pointer(10, {40, nan, FrameRate{25, 1}}), Time{});
+    EXPECT_EQ(time_under_pointer(10, {{nan, 40}, FrameRate{25, 1}}), Time{});
 }
 
 TEST(PointerDrags, ThePointerReadsTheTabInViewOrFortyAndZero) {
     testing::EditorWindow w;
     const PointerScale none = pointer_scale(w.editor());
-    EXPECT_EQ(none.zoom, 40);
-    EXPECT_EQ(none.scroll, 0);
+    EXPECT_EQ(none.span.zoom, 40);
+    EXPECT_EQ(none.span.scroll, 0);
     EXPECT_FALSE(none.rate);
 
     w.open(ai::testing::ProjectBuilder({30000, 1001}).build());
@@ -137,8 +162,8 @@ TEST(PointerDrags, ThePointerReadsTheTabInViewOrFortyAndZero) {
         cx.editor.active_document()->scroll = 3.5;
     });
     const PointerScale scale = pointer_scale(w.editor());
-    EXPECT_EQ(scale.zoom, 125);
-    EXPECT_EQ(scale.scroll, 3.5);
+    EXPECT_EQ(scale.span.zoom, 125);
+    EXPECT_EQ(scale.span.scroll, 3.5);
     EXPECT_EQ(scale.rate, (FrameRate{30000, 1001}));
 }
 
@@ -157,7 +182,7 @@ TEST(PointerDrags, TimelinePointsLeaveOutTheHeadersAndTheRuler) {
 TEST(PointerDrags, SlidesBelowHalfAFrameAddUp) {
     // At 100 px a second and 25 frames a second a frame is 4 px: 1.9 px rounds to no frame,
     // 2 px (half a frame) to one.
-    const PointerScale scale{100, 0, FrameRate{25, 1}};
+    const PointerScale scale{{0, 100}, FrameRate{25, 1}};
     struct Case {
         double x, last_x;
         std::optional<Time> step;
@@ -172,7 +197,7 @@ TEST(PointerDrags, SlidesBelowHalfAFrameAddUp) {
         EXPECT_EQ(slide_step(c.x, c.last_x, scale), c.step);
     }
     // Without a frame grid any whole microsecond counts.
-    EXPECT_EQ(slide_step(100.001, 100, PointerScale{100, 0, std::nullopt}), (Time{1, 100000}));
+    EXPECT_EQ(slide_step(100.001, 100, PointerScale{{0, 100}, std::nullopt}), (Time{1, 100000}));
 }
 
 TEST(PointerDrags, TheViewerFitsThePictureWithinItsMargins) {
@@ -196,6 +221,515 @@ TEST(PointerDrags, TheViewerFitsThePictureWithinItsMargins) {
                      exact(c.viewer.width) + " x " + exact(c.viewer.height));
         EXPECT_NEAR(viewer_fit(c.width, c.height, c.viewer), c.expected, c.expected * 1e-6);
     }
+}
+
+// At 100 px a second from 0, 30 frames a second. Rows from the top: V2 (0 to 60), V1 (60 to
+// 120), A1 (120 to 172). V1 holds clip 10 (1 s to 3 s, source from 5 s) and clip 12 right after
+// it (3 s to 5 s); V2 holds clip 20 (8 s to 9 s); A1 holds clip 30 (1 s to 2 s).
+ProjectBuilder drags_project() {
+    ProjectBuilder b({30, 1}, 2, 1);
+    b.clip(2, 10, sec(1), sec(2)).source_in = sec(5);
+    b.add(2, 12, sec(3), sec(2));
+    b.add(3, 20, sec(8), sec(1));
+    b.add(4, 30, sec(1), sec(1));
+    return b;
+}
+
+constexpr float v2_row = 30;
+constexpr float v1_row = 90;
+constexpr float a1_row = 146;
+
+struct Drags : testing::TimelineWindow {
+    explicit Drags(const ProjectBuilder& b = drags_project(), EditorTool tool = EditorTool::Select)
+        : TimelineWindow(b) {
+        run([&](EditorCx& cx) { cx.editor.tool = tool; });
+        ui::set_advanced_mode(true, w.app());
+    }
+    // A window point from clip-area coordinates.
+    static Point at(float x, float y) {
+        return {testing::timeline_origin.x + track_header_width + x,
+                testing::timeline_origin.y + timeline_ruler_height + y};
+    }
+    void press(float x, float y) {
+        run([&](EditorCx& cx) {
+            on_timeline_mouse_down(cx, MouseDownEvent{MouseButton::left(), at(x, y), {}, 1});
+        });
+    }
+    // A pointer move 16 ms after the last one.
+    void move(float x, float y, Modifiers keys = {}) {
+        w.test.advance_clock(std::chrono::milliseconds(16));
+        run([&](EditorCx& cx) {
+            on_timeline_pointer_move(cx, MouseMoveEvent{at(x, y), MouseButton::left(), keys});
+        });
+    }
+    void release() {
+        run([](EditorCx& cx) { on_timeline_pointer_up(cx); });
+    }
+    std::size_t steps() { return tab().edits.history.steps().size(); }
+    document::ClipRef clip(std::uint64_t id) {
+        return *document::edit::find_clip(sequence().video_tracks, sequence().audio_tracks, id);
+    }
+    // The track holding the clip.
+    std::uint64_t track_of(std::uint64_t id) {
+        for (const document::TrackList* tracks :
+             {&sequence().video_tracks, &sequence().audio_tracks})
+            for (const auto& track : **tracks)
+                for (const document::ClipRef c : track->clips)
+                    if (c->id == id) return track->id;
+        return 0;
+    }
+    std::string project_text() {
+        return base::write_json(*document::write_project_value(tab().project()));
+    }
+};
+
+TEST(PointerDrags, AContinuousDragIsOneUndoStepAndUndoRestoresTheProject) {
+    struct Case {
+        const char* name;
+        // A pause before the move of that index.
+        std::optional<std::size_t> pause_before;
+        bool release_and_press_again;
+        std::size_t steps;
+    };
+    const std::vector<Case> cases{
+        {"60 moves 16 ms apart", std::nullopt, false, 1},
+        {"a pause of 0.6 s", 30, false, 2},
+        {"a new drag right after a release", 30, true, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Drags f;
+        const std::string before = f.project_text();
+        f.press(850, v2_row);
+        float x = 850;
+        for (std::size_t i = 0; i < 60; ++i) {
+            if (c.pause_before == i) {
+                if (c.release_and_press_again) {
+                    f.release();
+                    f.press(x, v2_row);
+                } else {
+                    f.w.test.advance_clock(std::chrono::milliseconds(600));
+                }
+            }
+            x += 4;
+            f.move(x, v2_row);
+        }
+        f.release();
+        EXPECT_EQ(f.clip(20).start(), sec(8) + sec(240, 100));
+        EXPECT_EQ(f.steps(), 1 + c.steps);
+        for (std::size_t i = 0; i < c.steps; ++i) f.run([](EditorCx& cx) { on_undo(cx); });
+        EXPECT_EQ(f.project_text(), before);
+    }
+}
+
+TEST(PointerDrags, MovesSnapStopAtZeroAndKeepTheirKindOfTrack) {
+    struct Case {
+        const char* name;
+        std::function<void(ProjectBuilder&)> extra;
+        std::vector<std::uint64_t> selected;
+        // The press and the move, in clip-area coordinates.
+        Point from, to;
+        std::uint64_t clip;
+        Time start;
+        std::uint64_t track;
+        bool moved;
+    };
+    const std::vector<Case> cases{
+        // Clip 10 pressed at 1.5 s and moved by 5.0667 s: its start 6.0667 s is 6.7 px from
+        // clip 20's ... (6 s is no point) -- see rows below.
+        {"a snapped start beats a snapped end",
+         [](ProjectBuilder& b) {
+             b.add(3, 21, sec(6), sec(1, 2));
+             b.marker(sec(242, 30), "M");
+         },
+         {10},
+         {150, v1_row},
+         {150 + 506.67f, v1_row},
+         10,
+         sec(6),
+         2,
+         true},
+        {"the end snaps when the start does not",
+         [](ProjectBuilder& b) { b.marker(sec(243, 30), "M"); },
+         {10},
+         {150, v1_row},
+         {150 + 506.67f, v1_row},
+         10,
+         sec(183, 30),
+         2,
+         true},
+        {"the earliest clip stops at 0",
+         nullptr,
+         {10, 30},
+         {150, v1_row},
+         {-400, v1_row},
+         30,
+         sec(0),
+         4,
+         true},
+        {"onto the row above", nullptr, {20}, {850, v2_row}, {850, v1_row}, 20, sec(8), 2, true},
+        {"audio over a video row changes only the time",
+         nullptr,
+         {30},
+         {150, a1_row},
+         {250, v1_row},
+         30,
+         sec(2),
+         4,
+         true},
+        {"the same start on the same row commits nothing",
+         nullptr,
+         {20},
+         {850, v2_row},
+         {851, v2_row},
+         20,
+         sec(8),
+         3,
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProjectBuilder b = drags_project();
+        if (c.extra) c.extra(b);
+        Drags f(b);
+        f.run([&](EditorCx& cx) {
+            set_selection(cx, Selection{std::nullopt, std::nullopt, c.selected});
+        });
+        f.press(c.from.x, c.from.y);
+        ASSERT_TRUE(f.editor().pending_drag &&
+                    std::holds_alternative<drag::Move>(*f.editor().pending_drag));
+        f.move(c.to.x, c.to.y);
+        EXPECT_EQ(f.clip(c.clip).start(), c.start);
+        EXPECT_EQ(f.track_of(c.clip), c.track);
+        EXPECT_EQ(std::get<drag::Move>(*f.editor().pending_drag).moved, c.moved);
+        EXPECT_EQ(f.steps(), c.moved ? 2u : 1u);
+    }
+}
+
+TEST(PointerDrags, EdgesCutsAndShownParts) {
+    struct Case {
+        const char* name;
+        EditorTool tool;
+        Point from;
+        std::vector<float> moves;
+        // Clip 10's start, length and source in, clip 12's start, and the playhead.
+        Time start, duration, source_in, next_start, playhead;
+        bool changed;
+    };
+    const std::vector<Case> cases{
+        {"a trim of the end puts the playhead a frame before the edge",
+         EditorTool::Select,
+         {298, v1_row},
+         {250},
+         sec(1),
+         sec(3, 2),
+         sec(5),
+         sec(3),
+         sec(5, 2) - sec(1, 30),
+         true},
+        {"a trim snaps onto a point",
+         EditorTool::Select,
+         {298, v1_row},
+         {205},
+         sec(1),
+         sec(1),
+         sec(5),
+         sec(3),
+         sec(2) - sec(1, 30),
+         true},
+        {"a roll moves the cut and puts the playhead on it",
+         EditorTool::RollingEdit,
+         {298, v1_row},
+         {350},
+         sec(1),
+         sec(5, 2),
+         sec(5),
+         sec(7, 2),
+         sec(7, 2),
+         true},
+        {"a slip to the right shows an earlier part",
+         EditorTool::Slip,
+         {200, v1_row},
+         {250},
+         sec(1),
+         sec(2),
+         sec(9, 2),
+         sec(3),
+         sec(1),
+         true},
+        // 2 px is 0.6 frames: the fourth move slides by one frame.
+        {"slides below half a frame add up",
+         EditorTool::Slide,
+         {200, v1_row},
+         {200.5f, 201, 201.5f, 202},
+         sec(31, 30),
+         sec(2),
+         sec(5),
+         sec(91, 30),
+         sec(0),
+         true},
+        {"a slide below half a frame changes nothing",
+         EditorTool::Slide,
+         {200, v1_row},
+         {200.5f, 201.5f},
+         sec(1),
+         sec(2),
+         sec(5),
+         sec(3),
+         sec(0),
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Drags f(drags_project(), c.tool);
+        f.press(c.from.x, c.from.y);
+        for (const float x : c.moves) f.move(x, c.from.y);
+        const document::ClipRef clip = f.clip(10);
+        EXPECT_EQ(clip.start(), c.start);
+        EXPECT_EQ(clip->duration, c.duration);
+        EXPECT_EQ(clip->source_in, c.source_in);
+        EXPECT_EQ(f.clip(12).start(), c.next_start);
+        EXPECT_EQ(f.tab().playhead, c.playhead);
+        const bool changed = std::visit(
+            [](const auto& d) {
+                if constexpr (requires { d.changed; }) return d.changed;
+                return false;
+            },
+            *f.editor().pending_drag);
+        EXPECT_EQ(changed, c.changed);
+    }
+}
+
+TEST(PointerDrags, ScrubPanAndMarqueeChangeNoProject) {
+    Drags f;
+    f.run([](EditorCx& cx) { cx.editor.active_document()->scroll = 2; });
+    f.press(100, -10);
+    f.move(-50, -10);
+    EXPECT_EQ(f.tab().playhead, sec(2)) << "left of the clip area scrubs to the scroll position";
+    f.move(155, -10);
+    EXPECT_EQ(f.tab().playhead, sec(107, 30));
+    f.release();
+
+    f.run([](EditorCx& cx) { cx.editor.tool = EditorTool::Hand; });
+    f.press(300, v1_row);
+    f.move(400, v1_row);
+    EXPECT_EQ(f.tab().scroll, 1);
+    f.move(700, v1_row);
+    EXPECT_EQ(f.tab().scroll, 0) << "never before 0";
+    f.release();
+
+    f.run([](EditorCx& cx) {
+        cx.editor.tool = EditorTool::Select;
+        cx.editor.active_document()->scroll = 0;
+    });
+    // From the empty middle of V2 leftwards and down over V1 and A1 from 1.5 s to 7 s.
+    f.press(700, v2_row);
+    f.move(150, a1_row);
+    EXPECT_EQ(f.tab().edits.selection.clips, (std::vector<std::uint64_t>{10, 12, 30}));
+    const auto& marquee = std::get<drag::Marquee>(*f.editor().pending_drag);
+    EXPECT_EQ(marquee.current, (Point{track_header_width + 150, timeline_ruler_height + a1_row}));
+    f.release();
+    EXPECT_EQ(f.steps(), 1u);
+}
+
+TEST(PointerDrags, TheReleaseEndsTheDragAndTicksTrimOnlyAfterAChange) {
+    struct Case {
+        const char* name;
+        EditorTool tool;
+        Point from;
+        float to;
+        std::set<std::string> done;
+    };
+    const std::vector<Case> cases{
+        {"a move", EditorTool::Select, {850, v2_row}, 950, {"arrange", "trim"}},
+        {"a move that changed nothing", EditorTool::Select, {850, v2_row}, 851, {}},
+        {"a trim", EditorTool::Select, {298, v1_row}, 250, {"trim"}},
+        {"a scrub", EditorTool::Select, {100, -10}, 250, {}},
+        {"a pan", EditorTool::Hand, {100, v1_row}, 50, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Drags f(drags_project(), c.tool);
+        f.run([](EditorCx& cx) {
+            cx.editor.active_document()->goal = static_cast<StarterGoalByte>(StarterGoal::holiday);
+        });
+        f.w.app().set_global(guide_of_goal(StarterGoal::holiday));
+        f.press(c.from.x, c.from.y);
+        f.move(c.to, c.from.y);
+        f.release();
+        EXPECT_FALSE(f.editor().pending_drag);
+        EXPECT_FALSE(f.editor().snap_indicator);
+        EXPECT_FALSE(f.tab().edits.history.merge_time());
+        EXPECT_EQ(running_guide(f.w.app())->done, c.done);
+    }
+}
+
+// A 1920 x 1080 picture in a 424 x 324 viewer shows 400 points wide: 4.8 pixels a point.
+TEST(PointerDrags, TheViewerDragMovesThePicture) {
+    const auto keyed = [](ProjectBuilder& b) {
+        document::Param position = document::Param::point(0, 0);
+        position.keys = {
+            document::Keyframe{
+                sec(0), document::Point{0, 0}, document::Interpolation::Linear, {}, {}},
+            document::Keyframe{
+                sec(2), document::Point{100, 0}, document::Interpolation::Linear, {}, {}}};
+        document::make_mut(b.clip(3, 40, sec(10), sec(4)).transform).position = position;
+    };
+    const auto title = [](ProjectBuilder& b) {
+        document::Clip clip = document::Clip::create(
+            40,
+            document::TitleSource{
+                document::write_title_spec(document::TitleSpec::default_with_text("Hello"))},
+            sec(10), sec(4));
+        clip.name = "Opening";
+        ASSERT_TRUE(b.track(3).insert_clip(clip).has_value());
+    };
+    struct Case {
+        const char* name;
+        std::function<void(ProjectBuilder&)> extra;
+        std::uint64_t clip;
+        Time playhead;
+        Point to;
+        std::function<void(const document::ClipRef&)> check;
+        std::string toast;
+    };
+    const std::vector<Case> cases{
+        {"a title moves by the delta over the picture's size",
+         title,
+         40,
+         sec(0),
+         {110, 95},
+         [](const document::ClipRef& clip) {
+             const auto spec =
+                 document::read_title_spec(std::get<document::TitleSource>(clip->source).fields);
+             EXPECT_DOUBLE_EQ(spec.x, 0.5 + 10 * 4.8 / 1920);
+             EXPECT_DOUBLE_EQ(spec.y, 0.5 - 5 * 4.8 / 1080);
+             EXPECT_EQ(clip->name, "Opening") << "the title keeps its name";
+         },
+         ""},
+        {"a title stops at 2",
+         title,
+         40,
+         sec(0),
+         {1100, 100},
+         [](const document::ClipRef& clip) {
+             EXPECT_EQ(
+                 document::read_title_spec(std::get<document::TitleSource>(clip->source).fields).x,
+                 2);
+         },
+         ""},
+        {"a keyed position gains a key at the playhead's offset",
+         keyed,
+         40,
+         sec(11),
+         {110, 100},
+         [](const document::ClipRef& clip) {
+             const auto& keys = clip->transform->position.keys;
+             ASSERT_EQ(keys.size(), 3u);
+             EXPECT_EQ(keys[1].time, sec(1));
+             EXPECT_EQ(keys[1].value, (document::Value{document::Point{50 + 10 * 4.8, 0}}));
+             EXPECT_EQ(keys[1].ease_in, (document::Ease{1.0 / 3, 1}));
+         },
+         ""},
+        {"a key at the offset is replaced",
+         keyed,
+         40,
+         sec(10),
+         {110, 100},
+         [](const document::ClipRef& clip) {
+             const auto& keys = clip->transform->position.keys;
+             ASSERT_EQ(keys.size(), 2u);
+             EXPECT_EQ(keys[0].value, (document::Value{document::Point{10 * 4.8, 0}}));
+         },
+         ""},
+        {"a position without keys changes its value",
+         nullptr,
+         10,
+         sec(0),
+         {110, 95},
+         [](const document::ClipRef& clip) {
+             EXPECT_EQ(clip->transform->position.value,
+                       (document::Value{document::Point{10 * 4.8, -5 * 4.8}}));
+             EXPECT_TRUE(clip->transform->position.keys.empty());
+         },
+         ""},
+        {"a locked clip",
+         [](ProjectBuilder& b) { b.track(2).locked = true; },
+         10,
+         sec(0),
+         {110, 95},
+         [](const document::ClipRef& clip) {
+             EXPECT_EQ(clip->transform->position.value, (document::Value{document::Point{0, 0}}));
+         },
+         "That track is locked. Unlock it first."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProjectBuilder b = drags_project();
+        if (c.extra) c.extra(b);
+        Drags f(b);
+        const std::uint64_t id = c.clip;
+        f.run([&](EditorCx& cx) {
+            cx.editor.viewer_bounds = std::make_shared<std::optional<platform::ui::Bounds>>(
+                platform::ui::Bounds{{0, 0}, {424, 324}});
+            cx.editor.active_document()->playhead = c.playhead;
+            cx.editor.pending_drag = drag::ViewerDrag{id, {100, 100}};
+            on_viewer_pointer_move(cx, MouseMoveEvent{c.to, MouseButton::left(), {}});
+        });
+        c.check(f.clip(id));
+        EXPECT_EQ(f.toast(), c.toast);
+        EXPECT_EQ(f.steps(), c.toast.empty() ? 2u : 1u);
+        f.run([](EditorCx& cx) { on_viewer_pointer_up(cx); });
+        EXPECT_FALSE(f.editor().pending_drag);
+        EXPECT_FALSE(f.tab().edits.history.merge_time());
+    }
+    Drags f;
+    f.run([](EditorCx& cx) {
+        cx.editor.viewer_bounds = std::make_shared<std::optional<platform::ui::Bounds>>(
+            platform::ui::Bounds{{0, 0}, {424, 324}});
+        cx.editor.pending_drag = drag::ViewerDrag{999, {100, 100}};
+        on_viewer_pointer_move(cx, MouseMoveEvent{{110, 100}, MouseButton::left(), {}});
+    });
+    EXPECT_EQ(f.toast(), "There is nothing to change.");
+}
+
+// Through the window's own listeners, on the timeline as the layout places it.
+TEST(PointerDrags, TheWindowCarriesTheDragAndAMoveWithTheButtonUpEndsIt) {
+    Drags f;
+    f.w.window->settle();
+    const auto& bounds = f.editor().timeline_bounds;
+    ASSERT_TRUE(bounds && *bounds);
+    const Point origin = (*bounds)->origin;
+    const TimelineSpan span = active_span(f.editor());
+    const std::optional<TimelineRows> rows = active_timeline_rows(f.editor());
+    ASSERT_TRUE(rows);
+    const auto v2 = std::ranges::find(rows->rows, 3u, &TimelineRow::track_id);
+    ASSERT_NE(v2, rows->rows.end());
+    const auto window_point = [&](Time t) {
+        return Point{origin.x + track_header_width + x_of_time(span, t),
+                     origin.y + timeline_ruler_height + v2->top + v2->height / 2};
+    };
+    f.w.run([&](EditorCx& cx) {
+        on_timeline_mouse_down(
+            cx, MouseDownEvent{MouseButton::left(), window_point(sec(17, 2)), {}, 1});
+    });
+    f.w.window->simulate_mouse_move(window_point(sec(19, 2)), MouseButton::left());
+    EXPECT_EQ(f.clip(20).start(), sec(9));
+    EXPECT_TRUE(f.editor().pending_drag);
+    EXPECT_EQ(f.steps(), 2u);
+
+    f.w.window->simulate_mouse_move(window_point(sec(10)), std::nullopt);
+    EXPECT_FALSE(f.editor().pending_drag) << "the release never came";
+    EXPECT_EQ(f.clip(20).start(), sec(9));
+    f.w.run([](EditorCx& cx) { on_undo(cx); });
+    EXPECT_EQ(f.clip(20).start(), sec(8)) << "undo works at once";
+
+    f.w.run([&](EditorCx& cx) {
+        on_timeline_mouse_down(
+            cx, MouseDownEvent{MouseButton::left(), window_point(sec(17, 2)), {}, 1});
+    });
+    f.w.window->simulate_mouse_up(window_point(sec(17, 2)));
+    EXPECT_FALSE(f.editor().pending_drag) << "the release ends it";
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "vantor_app/editor/editor_cx.hpp"
 #include "vantor_app/editor/keymap.hpp"
 #include "vantor_app/editor/layout.hpp"
+#include "vantor_app/editor/pointer_drags.hpp"
 #include "vantor_app/editor/top_bar.hpp"
 
 namespace vantor_app::editor {
@@ -107,7 +108,8 @@ pui::AnyElement Editor::render(pui::Window& window, pui::Context<Editor>& cx) {
                    })
                .child(render_top_bar(ecx).render(window, cx))
                .child(std::move(row))
-               .child(pui::AnyView(tour).into_element());
+               .child(pui::AnyView(tour).into_element())
+               .child(pointer_drag_listeners(weak));
     if (auto toast = ui::render_toast(window, cx)) root = std::move(root).child(std::move(*toast));
     return bind_action_listeners(std::move(root), ecx).into_element();
 }
