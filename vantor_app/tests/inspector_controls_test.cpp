@@ -178,6 +178,19 @@ TEST(InspectorControls, ClipControls) {
          .toast = locked,
          .logged = locked,
          .refreshes = 1},
+        {.name = "a later speed segment opens the speed sheet of the selected clip",
+         .steps = {[](EditorCx& cx) {
+             cx.editor.active_document()->edits.selection.clips = {10};
+             on_speed_preset_pick(cx, 10, 3);
+         }},
+         .check =
+             [](Fixture& f) {
+                 f.w.window->settle();
+                 EXPECT_TRUE(testing::dump_bounds(f.w.window->dump(), "sheet-ok"));
+             }},
+        {.name = "a later speed segment without a selected clip asks for one",
+         .steps = {[](EditorCx& cx) { on_speed_preset_pick(cx, 10, 4); }},
+         .toast = "Select a clip first."},
         {.name = "a missing clip is refused",
          .steps = {[](EditorCx& cx) { on_speed_preset_pick(cx, 99, 2); }},
          .toast = nothing,
@@ -204,8 +217,6 @@ TEST(InspectorControls, ClipControls) {
                  EXPECT_EQ(f.clip(12).start(), (Time{5, 1}));
              },
          .ripple_speed = false},
-        {.name = "the custom speed segment changes nothing here",
-         .steps = {[](EditorCx& cx) { on_speed_preset_pick(cx, 10, 3); }}},
         {.name = "a crop to the value it has adds no step and no refresh",
          .steps = {[](EditorCx& cx) { on_crop_change(cx, 10, 0, 0); },
                    [](EditorCx& cx) { on_crop_change(cx, 10, 0, 0); }}},

@@ -19,6 +19,7 @@
 #include "vantor_app/editor/commands/frame.hpp"
 #include "vantor_app/editor/commands/inspector_edit.hpp"
 #include "vantor_app/editor/commands/title_commands.hpp"
+#include "vantor_app/editor/sheets/openers.hpp"
 
 namespace vantor_app::editor {
 
@@ -67,7 +68,7 @@ void on_slow_zoom_toggle(EditorCx& cx, ClipId clip) {
 
 void on_speed_preset_pick(EditorCx& cx, ClipId clip, std::size_t segment) {
     constexpr std::array<double, 3> ratios{0.5, 1.0, 2.0};
-    if (segment >= ratios.size()) return;
+    if (segment >= ratios.size()) return sheets::open_speed_sheet(cx);
     const bool ripple = shell::Preferences::global_or_default(cx.app()).ripple_speed;
     edit_clip_in_copy(
         cx, clip, AppText::step_speed, CommitForm::WithSelection,

@@ -28,8 +28,7 @@ void on_crop_change(EditorCx& cx, ClipId clip, std::size_t edge, double value);
 // The scale animates from 100 at the clip's start to 115 at its end, replacing its keys.
 void on_slow_zoom_toggle(EditorCx& cx, ClipId clip);
 // "speed-seg": segments 0, 1 and 2 play at 0.5, 1 and 2 times (pitch kept, rippling as the
-// preferences say at the click); later segments change nothing here (they open the speed
-// sheet).
+// preferences say at the click); later segments open the speed sheet of the selected clip.
 void on_speed_preset_pick(EditorCx& cx, ClipId clip, std::size_t segment);
 
 // Title controls: a title clip's look, one field each; a clip that is not a title, or is
