@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iomanip>
 
+#include "base/testing/scratch_dir.hpp"
 #include "panel_probe.hpp"
 #include "project_builder.hpp"
 #include "raster/picture.hpp"
@@ -162,8 +163,8 @@ TEST(ColourLook, PreviewsAreFittedAndMappedByteForByte) {
     ASSERT_TRUE(film.image);
     // numpy applies the look's byte rule to the fitted copy's bytes, the look itself given as
     // a table of every byte the copy holds.
-    const auto dir = std::filesystem::temp_directory_path() / "lumora-look-preview";
-    std::filesystem::create_directories(dir);
+    const base::test::ScratchDir scratch;
+    const auto& dir = scratch.path();
     {
         std::ofstream(dir / "source.bin", std::ios::binary)
             .write(reinterpret_cast<const char*>(source.data()), std::streamsize(source.size()));
@@ -186,7 +187,6 @@ TEST(ColourLook, PreviewsAreFittedAndMappedByteForByte) {
         "p = np.fromfile(d + 'preview.bin', dtype=np.uint8).reshape(-1, 4); "
         "print('same' if np.array_equal(out, p) else 'differ')";
     EXPECT_EQ(testing::python_line(script), "same");
-    std::filesystem::remove_all(dir);
 
     std::vector<float> red{1, 0, 0, 1, 1, 0, 0, 1};
     const raster::Picture pure_red = *raster::Picture::from_rgba_f32(std::move(red), 2, 1, 4);

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "base/json_write.hpp"
+#include "base/testing/scratch_dir.hpp"
 #include "document/audio_effect_chain.hpp"
 #include "document/history/commit.hpp"
 #include "panel_probe.hpp"
@@ -139,10 +140,10 @@ const doc::Track& sound_track(EditorWindow& w, std::uint64_t id) {
 }
 
 std::string jq(const base::JsonValue& value, const std::string& filter) {
-    const auto path = std::filesystem::temp_directory_path() / "lumora-mixer-track.json";
+    const base::test::ScratchDir scratch;
+    const auto path = scratch.path() / "track.json";
     std::ofstream(path) << base::write_json(value);
     std::string out = base::test::run_command("jq -c '" + filter + "' " + path.string()).output;
-    std::filesystem::remove(path);
     while (!out.empty() && out.back() == '\n') out.pop_back();
     return out;
 }
