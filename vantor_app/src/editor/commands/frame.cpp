@@ -131,7 +131,7 @@ document::edit::EditStatus change_sequence_in_view(document::Project& project,
     return status;
 }
 
-bool run_edit(EditorCx& cx, ui::AppText label, const ProjectEdit& edit) {
+bool run_edit(EditorCx& cx, document::history::StepLabel label, const ProjectEdit& edit) {
     OpenDocument* tab = cx.editor.active_document();
     if (!tab) return false;
     const DocumentId id = tab->document_id;
@@ -141,8 +141,14 @@ bool run_edit(EditorCx& cx, ui::AppText label, const ProjectEdit& edit) {
         report_refusal(cx, document::edit::edit_error_message(selection.error()));
         return false;
     }
-    const document::history::CommitResult result = document::history::commit_history_step(
-        tab->edits, label, std::move(copy), std::move(*selection), cx.now());
+    const document::history::CommitResult result =
+        std::holds_alternative<ui::AppText>(label)
+            ? document::history::commit_history_step(tab->edits, std::get<ui::AppText>(label),
+                                                     std::move(copy), std::move(*selection),
+                                                     cx.now())
+            : document::history::commit_history_step_ai(
+                  tab->edits, std::get<std::string>(std::move(label)), std::move(copy),
+                  std::move(*selection), cx.now());
     if (const auto* refused = std::get_if<document::history::Refused>(&result)) {
         report_refusal(cx, refused->message);
         return false;

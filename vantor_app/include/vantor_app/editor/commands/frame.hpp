@@ -16,6 +16,7 @@
 
 #include "base/time.hpp"
 #include "document/edit/edit_error.hpp"
+#include "document/history/history.hpp"
 #include "document/history/selection.hpp"
 #include "document/project.hpp"
 #include "ui/i18n/app_texts.hpp"
@@ -86,8 +87,9 @@ document::edit::EditStatus change_sequence_in_view(document::Project& project,
 // commits the copy under the label with the selection it gives, then runs document_changed
 // when the project changed (an equal one only installs the selection and draws again). A
 // refused edit or commit is reported with report_refusal. True when a step was added; false,
-// with nothing done, without a tab in view.
-bool run_edit(EditorCx& cx, ui::AppText label, const ProjectEdit& edit);
+// with nothing done, without a tab in view. The label is a catalogue text or an owned one (an
+// effect's name).
+bool run_edit(EditorCx& cx, document::history::StepLabel label, const ProjectEdit& edit);
 
 // After a change of the document, or an edit refused once editing began: on that tab the
 // journal no longer holds its latest state and the source-patch targets are checked again
