@@ -59,7 +59,6 @@ constexpr std::string_view kStillWithoutRow[] = {
     "vantor::DetectScenes",
     "vantor::Export",
     "vantor::MatchLoudness",
-    "vantor::NewTitle",
     "vantor::Normalize",
     "vantor::ShowQueue",
     "vantor::Transcribe",

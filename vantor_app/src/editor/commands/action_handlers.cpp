@@ -18,6 +18,7 @@
 #include "vantor_app/editor/commands/project_tabs.hpp"
 #include "vantor_app/editor/commands/structure.hpp"
 #include "vantor_app/editor/commands/three_point.hpp"
+#include "vantor_app/editor/commands/title_add.hpp"
 #include "vantor_app/editor/commands/transitions.hpp"
 #include "vantor_app/editor/commands/trims.hpp"
 #include "vantor_app/editor/commands/view_handlers.hpp"
@@ -117,6 +118,7 @@ const EditorActionHandlers& editor_action_handlers() {
         {"vantor::DefaultTransition", on_default_transition},
         {"vantor::DefaultAudioTransition", on_default_audio_transition},
         {"vantor::NewMatte", on_new_matte},
+        {"vantor::NewTitle", on_new_title},
         {"vantor::NewAdjustment", on_new_adjustment},
         {"vantor::AddVideoTrack", on_add_video_track},
         {"vantor::AddAudioTrack", on_add_audio_track},
