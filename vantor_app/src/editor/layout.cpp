@@ -20,6 +20,7 @@
 #include "vantor_app/editor/monitor/viewer.hpp"
 #include "vantor_app/editor/open_tabs.hpp"
 #include "vantor_app/editor/panels/inspector.hpp"
+#include "vantor_app/editor/panels/left_panel.hpp"
 #include "vantor_app/editor/timeline/area.hpp"
 #include "vantor_app/editor/tool_palette.hpp"
 #include "vantor_app/editor/unsaved.hpp"
@@ -60,11 +61,6 @@ pui::AnyElement document_tabs(EditorCx& cx) {
                 });
             }))
         .render(cx.window, cx.app());
-}
-
-// A column's content until its view exists.
-pui::AnyElement placeholder(const char* id) {
-    return pui::div().id(id).size_full();
 }
 
 // The running guide's steps over the monitor, 12 from its top left; its close ends the guide.
@@ -221,7 +217,7 @@ pui::AnyElement render_layout(EditorCx& cx) {
                                     .border_r(1)
                                     .border_color(c.border)
                                     .child(ui::components::tour::tour_anchor("media"))
-                                    .child(placeholder("left-panel")))
+                                    .child(panels::render_left_panel(cx)))
                          .child(std::move(monitor_column))
                          .child(pui::div()
                                     .id("inspector")

@@ -133,6 +133,8 @@ struct OpenDocument {
     std::optional<std::uint64_t> target_video_track;
     std::optional<std::uint64_t> target_audio_track;
     std::optional<std::uint64_t> open_bin;
+    // The media panel's virtual list of cards, with its scroll position.
+    std::optional<platform::ui::ListState> media_list;
     std::optional<SourceView> source;
     bool source_shown = false;
     base::Time playhead;

@@ -1,0 +1,30 @@
+#pragma once
+// The left panel's Media tab: the search field with the import button, the kind filter, the
+// folders (advanced mode), the missing-files banner, and the shown items as cards in a virtual
+// list, two to a row, or the empty state. A card opens in the source monitor on a double click,
+// offers its menu on a secondary press, and drags out as a MediaDrag under a DragLabel.
+
+#include <cstdint>
+
+#include "platform/ui/element.hpp"
+#include "ui/widgets/menu.hpp"
+#include "vantor_app/editor/commands/drops.hpp"
+#include "vantor_app/editor/editor_cx.hpp"
+
+namespace vantor_app::editor::panels {
+
+// An empty element without a tab in view.
+platform::ui::AnyElement render_media_panel(EditorCx& cx);
+
+// The card menu's five entries ("media-open", "media-append", "media-overwrite",
+// "media-reveal", "media-remove"); a pick runs `close` first, then its command on the item.
+ui::components::menu::Menu build_media_menu(ui::components::menu::Menu menu,
+                                            platform::ui::WeakEntity<Editor> editor,
+                                            std::uint64_t media,
+                                            ui::components::menu::MenuHandler close);
+
+// The drag's preview: a DragLabel holding a copy of the drag's label.
+platform::ui::AnyView new_drag_label_view(const MediaDrag& drag, platform::ui::Window& window,
+                                          platform::ui::App& app);
+
+}  // namespace vantor_app::editor::panels

@@ -1,0 +1,240 @@
+// The left panel in the editor window: its tabs and the simple mode's reset, the titles, the
+// transitions, the history list, and the media panel's cards, filters and clicks.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "editor_commands_fixture.hpp"
+#include "ui/theme/advanced_mode.hpp"
+#include "vantor_app/editor/commands/history_commands.hpp"
+#include "vantor_app/editor/commands/media_commands.hpp"
+#include "vantor_app/editor/commands/structure.hpp"
+#include "vantor_app/editor/commands/view_handlers.hpp"
+#include "vantor_app/editor/panels/left_panel_model.hpp"
+#include "vantor_app/editor/panels/panel_search.hpp"
+
+namespace vantor_app::editor::panels {
+namespace {
+
+using testing::CommandWindow;
+using testing::ProjectBuilder;
+namespace doc = document;
+
+bool shows(CommandWindow& f, std::string_view suffix) {
+    f.w.window->settle();
+    return testing::dump_bounds(f.w.window->dump(), suffix).has_value();
+}
+
+// How many elements' ids start with `prefix` after the last "/".
+std::size_t count_ids(const base::JsonValue& node, std::string_view prefix) {
+    const base::JsonObject* o = node.as_object();
+    if (!o) return 0;
+    std::size_t n = 0;
+    if (const base::JsonValue* id = o->find("id"); id && id->as_string()) {
+        const std::string& path = *id->as_string();
+        if (std::string_view(path).substr(path.rfind('/') + 1).starts_with(prefix)) ++n;
+    }
+    if (const base::JsonValue* children = o->find("children"); children && children->as_array())
+        for (const base::JsonValue& child : *children->as_array()) n += count_ids(child, prefix);
+    return n;
+}
+
+void show_tab(CommandWindow& f, std::uint8_t tab) {
+    f.run([tab](EditorCx& cx) {
+        cx.editor.left_panel_tab = tab;
+        cx.notify();
+    });
+}
+
+TEST(LeftPanel, TheSimpleModeShowsMediaAndTheAdvancedModeKeepsIt) {
+    CommandWindow f;
+    ui::set_advanced_mode(true, f.w.app());
+    show_tab(f, left_tab_history);
+    // The selected tab is always in the row, the others may go to its "More" menu.
+    EXPECT_TRUE(shows(f, "left-tabs/4"));
+    EXPECT_TRUE(shows(f, "history-0"));
+    ui::set_advanced_mode(false, f.w.app());
+    EXPECT_FALSE(shows(f, "history-0"));
+    EXPECT_FALSE(shows(f, "left-tabs/3"));
+    EXPECT_FALSE(shows(f, "left-tabs/4"));
+    EXPECT_TRUE(shows(f, "left-tabs/2"));
+    EXPECT_TRUE(shows(f, "panel-search"));
+    EXPECT_EQ(f.editor().left_panel_tab, left_tab_media);
+    ui::set_advanced_mode(true, f.w.app());
+    EXPECT_EQ(f.editor().left_panel_tab, left_tab_media);
+    EXPECT_FALSE(shows(f, "history-0"));
+}
+
+TEST(LeftPanel, ShowEffectsSelectsTheEffectsTabInEitherMode) {
+    for (const bool advanced : {false, true}) {
+        CommandWindow f;
+        ui::set_advanced_mode(advanced, f.w.app());
+        f.command(on_show_effects);
+        EXPECT_EQ(f.editor().left_panel_tab, left_tab_effects);
+        EXPECT_TRUE(shows(f, "fx-blur.gaussian"));
+    }
+}
+
+TEST(LeftPanel, ATabClickSelectsItsTab) {
+    CommandWindow f;
+    ui::set_advanced_mode(true, f.w.app());
+    f.click("left-tabs/2");
+    EXPECT_EQ(f.editor().left_panel_tab, left_tab_effects);
+    f.click("left-tabs/1");
+    EXPECT_EQ(f.editor().left_panel_tab, left_tab_titles);
+    EXPECT_TRUE(shows(f, "template-3"));
+    EXPECT_TRUE(shows(f, "generated-1"));
+}
+
+TEST(LeftPanel, HistoryRowsWalkTheHistory) {
+    ProjectBuilder b;
+    b.add(2, 7, {0, 1}, {10, 1});
+    CommandWindow f(b);
+    ui::set_advanced_mode(true, f.w.app());
+    for (int i = 0; i < 4; ++i) f.command(on_new_matte);
+    ASSERT_EQ(f.steps(), 4u);
+    f.command(on_undo);
+    f.command(on_undo);
+    show_tab(f, left_tab_history);
+    ASSERT_TRUE(shows(f, "history-4"));
+    const std::uint64_t revision = f.tab().revision();
+    const document::Project before = f.tab().project();
+    f.click("history-4");
+    EXPECT_EQ(f.steps(), 4u);
+    // The walk installs the reached step: the document counts one change and shows its clips.
+    EXPECT_EQ(f.tab().revision(), revision + 1);
+    EXPECT_FALSE(f.tab().project() == before);
+    EXPECT_TRUE(f.tab().project() == f.tab().edits.history.steps()[4].project);
+    f.click("history-0");
+    EXPECT_EQ(f.steps(), 0u);
+    EXPECT_TRUE(f.clips(3).empty());
+}
+
+TEST(LeftPanel, ATransitionWithoutACutOnlyShowsTheToast) {
+    CommandWindow f;
+    ui::set_advanced_mode(true, f.w.app());
+    show_tab(f, left_tab_transitions);
+    const std::string before = f.json();
+    f.click("transition-item-0");
+    EXPECT_EQ(f.toast(), "There is no cut near the playhead.");
+    EXPECT_EQ(f.json(), before);
+    EXPECT_EQ(f.steps(), 0u);
+}
+
+TEST(LeftPanel, ATitleCardAddsItsStyleAndShowsTheTextTab) {
+    CommandWindow f;
+    f.w.window->resize({1600, 1400});
+    show_tab(f, left_tab_titles);
+    f.at({2, 1});
+    f.click("template-1");
+    ASSERT_EQ(f.steps(), 1u);
+    ASSERT_EQ(f.selected().size(), 1u);
+    const auto clips = f.clips(3);
+    ASSERT_EQ(clips.size(), 1u);
+    EXPECT_EQ(std::get<1>(clips[0]), (base::Time{2, 1}));
+    EXPECT_EQ(std::get<2>(clips[0]), (base::Time{4, 1}));
+    EXPECT_EQ(f.editor().inspector_tab, 1);
+    EXPECT_EQ(f.editor().workspace, EditorWorkspace::Edit);
+    EXPECT_TRUE(f.json().find("\"template\":\"lower_third\"") != std::string::npos);
+    f.click("generated-0");
+    EXPECT_EQ(f.steps(), 2u);
+}
+
+doc::Project media_project(std::size_t count) {
+    ProjectBuilder b;
+    doc::Project project = b.build();
+    std::vector<doc::Shared<doc::MediaItem>> items;
+    for (std::size_t i = 0; i < count; ++i) {
+        doc::MediaItem item;
+        item.id = 200 + i;
+        item.name = i == 0 ? "cat.mov" : "Shot " + std::to_string(i) + ".mov";
+        item.kind = i % 3 == 2 ? doc::MediaKind::Audio : doc::MediaKind::Video;
+        item.duration = {750, 1};
+        items.push_back(doc::share(std::move(item)));
+    }
+    project.timeline.media = doc::share_list<doc::MediaItem>(std::move(items));
+    return project;
+}
+
+TEST(MediaPanel, AThousandItemsBuildOnlyTheVisibleCards) {
+    CommandWindow f(media_project(1000));
+    ASSERT_TRUE(shows(f, "media-200"));
+    const std::size_t built = count_ids(f.w.window->dump(), "media-2") +
+                              count_ids(f.w.window->dump(), "media-3") +
+                              count_ids(f.w.window->dump(), "media-1");
+    EXPECT_GT(built, 2u);
+    EXPECT_LT(built, 100u);
+}
+
+void search(CommandWindow& f, std::string text) {
+    f.run([&](EditorCx& cx) {
+        cx.app().update(panel_search_input(cx),
+                        [&](platform::kit::TextInputState& input,
+                            platform::ui::Context<platform::kit::TextInputState>& icx) {
+                            input.set_text(text, icx);
+                        });
+        cx.notify();
+    });
+}
+
+TEST(MediaPanel, SearchKindFilterAndTheEmptyStates) {
+    CommandWindow f(media_project(4));
+    EXPECT_TRUE(shows(f, "media-kind"));
+    search(f, "CAT");
+    EXPECT_TRUE(shows(f, "media-200"));
+    EXPECT_FALSE(shows(f, "media-201"));
+    search(f, "cat ");
+    EXPECT_FALSE(shows(f, "media-200"));
+    EXPECT_TRUE(shows(f, "media-empty"));
+    search(f, "");
+    // Sound chosen, then every sound item removed: the filter stays with no cards.
+    f.click("media-kind/2");
+    EXPECT_EQ(f.editor().media_kind_filter, 1);
+    EXPECT_TRUE(shows(f, "media-202"));
+    EXPECT_FALSE(shows(f, "media-201"));
+    f.run([](EditorCx& cx) { remove_media(cx, 202); });
+    EXPECT_TRUE(shows(f, "media-kind"));
+    EXPECT_TRUE(shows(f, "media-empty"));
+}
+
+TEST(MediaPanel, ADoubleClickOpensTheSourceAndASingleClickDoesNothing) {
+    CommandWindow f(media_project(2));
+    ASSERT_TRUE(shows(f, "media-201"));
+    f.click("media-201");
+    EXPECT_FALSE(f.tab().source_shown);
+    const auto bounds = testing::dump_bounds(f.w.window->dump(), "media-201");
+    ASSERT_TRUE(bounds);
+    const platform::ui::Point centre{float((*bounds)[0] + (*bounds)[2] / 2),
+                                     float((*bounds)[1] + (*bounds)[3] / 2)};
+    f.w.window->simulate_mouse_down(centre);
+    f.w.window->simulate_mouse_up(centre);
+    f.w.window->simulate_mouse_down(centre);
+    f.w.window->simulate_mouse_up(centre);
+    f.w.window->settle();
+    EXPECT_TRUE(f.tab().source_shown);
+    ASSERT_TRUE(f.tab().source);
+    EXPECT_EQ(f.tab().source->media, 201u);
+}
+
+TEST(MediaPanel, AFolderRemovedByUndoShowsNoCard) {
+    CommandWindow f(media_project(2));
+    ui::set_advanced_mode(true, f.w.app());
+    f.command(on_new_bin);
+    ASSERT_EQ(f.tab().project().bins.size(), 1u);
+    const std::uint64_t bin = f.tab().project().bins[0].id;
+    f.click("bin-" + std::to_string(bin));
+    EXPECT_EQ(f.tab().open_bin, bin);
+    f.command(on_undo);
+    EXPECT_FALSE(shows(f, "bin-" + std::to_string(bin)));
+    EXPECT_FALSE(shows(f, "media-200"));
+    EXPECT_TRUE(shows(f, "media-empty"));
+    // Simple mode hides the folders and keeps the filter.
+    ui::set_advanced_mode(false, f.w.app());
+    EXPECT_FALSE(shows(f, "bin-0"));
+    EXPECT_FALSE(shows(f, "media-200"));
+}
+
+}  // namespace
+}  // namespace vantor_app::editor::panels
