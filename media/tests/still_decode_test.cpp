@@ -120,6 +120,8 @@ TEST_F(StillDecode, MatchesImageMagickForEveryKind) {
          PictureKind::Tga, ColourModel::Rgb, false, 0, exact8},
         {"rgba.tga", "convert {srca} -depth 8 png32:- | ffmpeg -v error -i - -pix_fmt bgra -y {out}",
          PictureKind::Tga, ColourModel::Rgb, true, 0, exact8},
+        {"uncompressed.tga", "convert {src} -depth 8 png24:- | ffmpeg -v error -i - -pix_fmt bgr24 -rle 0 -y {out}",
+         PictureKind::Tga, ColourModel::Rgb, false, 0, exact8},
         {"half.exr", "convert {srca} {out}", {}, ColourModel::Rgb, true, 3, 1.0 / 1024, "-set colorspace sRGB"},
         {"radiance.hdr", "convert {src} {out}", {}, ColourModel::Rgb, false, 3, 1.0 / 100, "-set colorspace sRGB"},
         {"rgb8.psd", "convert {src} -depth 8 {out}", {}, ColourModel::Rgb, false, 0, exact8},

@@ -55,6 +55,15 @@ Bytes png_declaring(Bytes png, std::uint32_t width, std::uint32_t height) {
     return png;
 }
 
+// A Targa whose header declares the given size over its own pixels.
+Bytes tga_declaring(Bytes tga, std::uint16_t width, std::uint16_t height) {
+    for (const auto& [at, v] : {std::pair{12, width}, std::pair{14, height}}) {
+        tga[at] = static_cast<std::uint8_t>(v);
+        tga[at + 1] = static_cast<std::uint8_t>(v >> 8);
+    }
+    return tga;
+}
+
 // A little-endian TIFF whose IFD0 image width is rewritten as a LONG.
 Bytes tiff_declaring_width(Bytes tiff, std::uint32_t width) {
     auto le = [&](std::size_t at, int n) {
@@ -193,6 +202,12 @@ TEST_F(StillHostile, CutOffAndBrokenFilesAreDamaged) {
         {"webp cut", cut(make("a.webp", plasma), 0.6), PictureKind::WebP},
         {"bmp cut", cut(make("a.bmp", plasma), 0.6), PictureKind::Bmp},
         {"version 3 bmp cut", cut(make("b.bmp", plasma, "bmp3:"), 0.6), PictureKind::Bmp},
+        {"tga cut", cut(make("a.tga", plasma), 0.6), PictureKind::Tga},
+        {"run-length tga cut", cut(make("r.tga", plasma + " -compress RLE"), 0.6), PictureKind::Tga},
+        {"colour-mapped tga cut", cut(make("m.tga", plasma + " -type Palette"), 0.6), PictureKind::Tga},
+        // 18,759 x 18,758 declared, 71 bytes of pixels: read as zeros, it took over 2 GB
+        {"tga declaring 352 million pixels", tga_declaring(make("t.tga", plasma), 18'759, 18'758),
+         PictureKind::Tga},
         {"gif cut", cut(make("a.gif", plasma), 0.6), PictureKind::Gif},
         {"exr cut", cut(make("a.exr", plasma), 0.6), PictureKind::OpenExr},
         {"hdr cut", cut(make("a.hdr", plasma), 0.3), PictureKind::RadianceHdr},

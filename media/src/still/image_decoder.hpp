@@ -58,7 +58,7 @@ DecoderResult open_webp_decoder(std::span<const std::uint8_t> bytes);
 DecoderResult open_gif_decoder(std::span<const std::uint8_t> bytes);
 DecoderResult open_exr_decoder(std::span<const std::uint8_t> bytes);
 DecoderResult open_hdr_decoder(std::span<const std::uint8_t> bytes);
-// BMP and Targa.
-DecoderResult open_stb_decoder(std::span<const std::uint8_t> bytes);
+// BMP, or Targa when `targa` (a Targa has no signature of its own).
+DecoderResult open_stb_decoder(std::span<const std::uint8_t> bytes, bool targa);
 
 }  // namespace media::still

@@ -23,8 +23,8 @@ std::expected<std::unique_ptr<ImageDecoder>, PictureError> open_decoder(
         case PictureKind::WebP: opened = still::open_webp_decoder(bytes); break;
         case PictureKind::Gif: opened = still::open_gif_decoder(bytes); break;
         case PictureKind::OpenExr: opened = still::open_exr_decoder(bytes); break;
-        case PictureKind::Bmp:
-        case PictureKind::Tga: opened = still::open_stb_decoder(bytes); break;
+        case PictureKind::Bmp: opened = still::open_stb_decoder(bytes, false); break;
+        case PictureKind::Tga: opened = still::open_stb_decoder(bytes, true); break;
         case PictureKind::RadianceHdr: opened = still::open_hdr_decoder(bytes); break;
         case PictureKind::Heif:
         case PictureKind::Psd: break;

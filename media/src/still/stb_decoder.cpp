@@ -39,9 +39,29 @@ bool bmp_cut_off(std::span<const std::uint8_t> b) {
     return le(b, 10, 4) + stride * rows > b.size();
 }
 
+// stb_image also reads past the end of a Targa as zeros, after allocating the declared size. The
+// pixels of an uncompressed one, or the packets of a run-length one, must end within the file.
+bool tga_cut_off(std::span<const std::uint8_t> b) {
+    if (b.size() < 18) return false;  // stb_image refuses it
+    const std::uint64_t bytes_per_pixel = (b[16] + 7u) / 8;
+    if (bytes_per_pixel == 0) return false;
+    std::uint64_t at = 18 + b[0];
+    if (b[1] != 0) at += le(b, 3, 2) + std::uint64_t{le(b, 5, 2)} * ((b[7] + 7u) / 8);
+    const std::uint64_t pixels = std::uint64_t{le(b, 12, 2)} * le(b, 14, 2);
+    if (b[2] < 8) return at + pixels * bytes_per_pixel > b.size();
+    for (std::uint64_t done = 0; done < pixels; ) {
+        if (at >= b.size()) return true;
+        const std::uint8_t packet = b[at++];
+        const std::uint64_t count = (packet & 0x7fu) + 1;
+        at += (packet & 0x80u ? 1 : count) * bytes_per_pixel;
+        done += count;
+    }
+    return at > b.size();
+}
+
 class StbDecoder final : public ImageDecoder {
 public:
-    explicit StbDecoder(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+    StbDecoder(std::span<const std::uint8_t> bytes, bool targa) : bytes_(bytes), targa_(targa) {}
 
     std::expected<void, CodecError> open() {
         if (bytes_.size() > 0x7fffffff)
@@ -67,7 +87,9 @@ public:
         const int wanted = static_cast<int>(info.channels);
         int w = 0, h = 0, comp = 0;
         const std::size_t count = header_.width * header_.height * info.channels;
-        if (bmp_cut_off(bytes_)) return std::unexpected(CodecError{CodecFailure::Decoding, "BMP: the file ends early"});
+        if (targa_ ? tga_cut_off(bytes_) : bmp_cut_off(bytes_))
+            return std::unexpected(CodecError{CodecFailure::Decoding,
+                                              targa_ ? "TGA: the file ends early" : "BMP: the file ends early"});
         std::unique_ptr<stbi_uc, decltype(&stbi_image_free)> pixels(
             stbi_load_from_memory(bytes_.data(), size(), &w, &h, &comp, wanted), stbi_image_free);
         if (!pixels) return std::unexpected(stb_error());
@@ -78,13 +100,14 @@ private:
     int size() const { return static_cast<int>(bytes_.size()); }
 
     std::span<const std::uint8_t> bytes_;
+    bool targa_;
     DecoderHeader header_;
 };
 
 }  // namespace
 
-DecoderResult open_stb_decoder(std::span<const std::uint8_t> bytes) {
-    auto decoder = std::make_unique<StbDecoder>(bytes);
+DecoderResult open_stb_decoder(std::span<const std::uint8_t> bytes, bool targa) {
+    auto decoder = std::make_unique<StbDecoder>(bytes, targa);
     if (auto opened = decoder->open(); !opened) return std::unexpected(opened.error());
     return decoder;
 }
