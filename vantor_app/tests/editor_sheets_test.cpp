@@ -13,6 +13,7 @@
 #include "project_builder.hpp"
 #include "shell/preference_updates.hpp"
 #include "ui/theme/appearance.hpp"
+#include "vantor_app/editor/commands/sheets.hpp"
 #include "vantor_app/editor/panels/drag_label.hpp"
 #include "vantor_app/editor/sheets/openers.hpp"
 #include "vantor_app/editor/sheets/sequence_sheet.hpp"
@@ -72,6 +73,36 @@ void bind_input_keys(FilesWindow& f) {
 
 bool ripple_preference(FilesWindow& f) {
     return shell::Preferences::global_or_default(f.w.app()).ripple_speed;
+}
+
+TEST(Sheets, EachOpensAsTheTopDialogAtItsWidthAndEnterRunsItsPrimaryButton) {
+    const struct {
+        const char* name;
+        SheetStart start;
+        float width;
+    } cases[] = {
+        {"sequence", SequenceSheetStart{SequenceSheetMode::new_project, "Sequence 1", 0, 2}, 560},
+        {"speed", SpeedSheetStart{.clip = 1000, .percent = 200}, 460},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FilesWindow f;
+        bind_input_keys(f);
+        const DocumentId id = open_with_clip(f, 1.0);
+        f.w.run([&](EditorCx& cx) { open_sheet(cx, c.start); });
+        f.w.window->settle();
+        const auto dialog = dump_bounds(f.w.window->dump(), "kit-dialog");
+        ASSERT_TRUE(dialog);
+        EXPECT_EQ((*dialog)[2], c.width);
+        const std::size_t tabs = f.w.editor().tabs.size();
+        const std::size_t steps = f.tab(id)->edits.history.steps().size();
+        ASSERT_TRUE(f.w.window->simulate_keystrokes("enter"));
+        f.w.test.run_until_parked();
+        EXPECT_FALSE(sheet_open(f));
+        // Create made a project; Apply made the speed step.
+        EXPECT_EQ(f.w.editor().tabs.size() + f.tab(id)->edits.history.steps().size(),
+                  tabs + steps + 1);
+    }
 }
 
 TEST(SpeedSheet, APresetIsSelectedWithinAHundredthOfAPercent) {

@@ -1016,8 +1016,9 @@ constexpr Message app_rows[]{
     {blend_hard_light, {"Hard light", "Hartes Licht", "Lumière crue", "Luz fuerte", "Kemény fény", "Tvrdé svetlo", "Lumină puternică"}},
     {blend_color, {"Colour", "Farbe", "Couleur", "Color", "Szín", "Farba", "Culoare"}},
     {blend_luminosity, {"Luminosity", "Luminanz", "Luminosité", "Luminosidad", "Fényesség", "Svietivosť", "Luminozitate"}},
+    {render_queue, {"Render Queue", "Render-Warteschlange", "File de rendu", "Cola de renderizado", "Renderelési sor", "Front renderovania", "Coadă de randare"}},
 };
-static_assert(rows_in_key_order(app_rows, blend_luminosity));
+static_assert(rows_in_key_order(app_rows, render_queue));
 
 constexpr std::array<PluralForms, language_count> forms(PluralForms en, PluralForms de,
                                                         PluralForms fr, PluralForms es,

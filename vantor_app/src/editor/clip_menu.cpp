@@ -4,14 +4,13 @@
 #include <string>
 
 #include "platform/ui/anchored.hpp"
-#include "platform/ui/canvas.hpp"
 #include "platform/ui/deferred.hpp"
 #include "platform/ui/window.hpp"
 #include "ui/theme/colours.hpp"
 #include "ui/widgets/menu.hpp"
 #include "ui/widgets/raised.hpp"
-#include "vantor_app/editor/commands/view_handlers.hpp"
 #include "vantor_app/editor/monitor/controls.hpp"
+#include "vantor_app/editor/window_listeners.hpp"
 
 namespace vantor_app::editor {
 namespace {
@@ -35,22 +34,6 @@ constexpr std::array<ClipMenuRow, 12> rows{{
     {"menu-ripple-delete", AppText::delete_close_gap, "shift-backspace", "vantor::RippleDelete",
      true},
 }};
-
-// Registers, for the painted frame, the press listener that closes the menu when a press
-// lands outside `bounds` while no drag is under way.
-void close_menu_on_click_outside(pui::WeakEntity<Editor> editor, pui::Bounds bounds,
-                                 pui::Window& window) {
-    window.on_mouse_event<pui::MouseDownEvent>(
-        [editor = std::move(editor), bounds](const pui::MouseDownEvent& event, pui::Phase phase,
-                                             pui::Window& w, pui::App& app) {
-            if (phase != pui::Phase::Bubble || bounds.contains(event.position)) return;
-            (void)editor.update(app, [&](Editor& record, pui::Context<Editor>& cx) {
-                if (record.pending_drag || record.open_menu == no_menu) return;
-                EditorCx ecx(record, w, cx);
-                on_close_menu(ecx);
-            });
-        });
-}
 
 }  // namespace
 
@@ -77,20 +60,13 @@ std::optional<pui::AnyElement> render_clip_menu(EditorCx& cx) {
              .disabled = false});
     }
     const ui::ThemeColours& colours = ui::theme_colours(cx.app());
-    pui::AnyElement box =
+    pui::AnyElement box = close_menu_on_click_outside(
         ui::widgets::raised_panel(colours)
             .id("clip-menu")
-            .relative_position()
             .occlude()
-            .child(pui::canvas([](pui::Bounds, pui::Window&, pui::App&) { return 0; },
-                               [editor = cx.cx.weak_entity()](pui::Bounds b, int&, pui::Window& w,
-                                                              pui::App&) {
-                                   close_menu_on_click_outside(editor, b, w);
-                               })
-                       .absolute()
-                       .size_full())
             .child(std::move(list).render(cx.window, cx.app()))
-            .into_element();
+            .into_element(),
+        cx.cx.weak_entity());
     return pui::deferred(pui::anchored().position(cx.editor.menu_position).child(std::move(box)))
         .into_element();
 }

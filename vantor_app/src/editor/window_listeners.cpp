@@ -25,6 +25,7 @@ pui::AnyElement close_menu_on_click_outside(pui::AnyElement menu, pui::WeakEntit
             if (phase != pui::Phase::Capture || platform::kit::has_prompt(w, app)) return;
             if (inside_bounds(bounds, w.mouse_position())) return;
             (void)editor.update(app, [&](Editor& record, pui::Context<Editor>& cx) {
+                if (record.pending_drag) return;
                 EditorCx ecx(record, w, cx);
                 on_close_menu(ecx);
             });

@@ -1027,6 +1027,7 @@ enum class AppText : std::uint16_t {
     blend_hard_light,
     blend_color,
     blend_luminosity,
+    render_queue,
 };
 
 // The messages with a count.

@@ -13,8 +13,8 @@ bool inside_bounds(platform::ui::Bounds bounds, platform::ui::Point point);
 
 // The menu element, which registers a window-wide mouse-down listener each time it paints. In
 // the capture phase, before any element handles the press, and unless the window shows a
-// prompt, a press outside the menu's painted bounds runs on_close_menu on the editor; the press
-// goes on to whatever lies under the pointer.
+// prompt or the editor has a drag under way, a press outside the menu's painted bounds runs
+// on_close_menu on the editor; the press goes on to whatever lies under the pointer.
 platform::ui::AnyElement close_menu_on_click_outside(platform::ui::AnyElement menu,
                                                      platform::ui::WeakEntity<Editor> editor);
 

@@ -4,6 +4,7 @@
 
 #include "shell/preferences.hpp"
 #include "ui/i18n/app_texts.hpp"
+#include "vantor_app/editor/commands/sheets.hpp"
 #include "vantor_app/editor/monitor/playback.hpp"
 #include "vantor_app/editor/sheets/sequence_sheet.hpp"
 #include "vantor_app/editor/sheets/speed_sheet.hpp"
@@ -28,8 +29,7 @@ void open_sequence_sheet(EditorCx& cx, SequenceSheetMode mode) {
     const OpenDocument* tab = cx.editor.active_document();
     const document::Sequence* active = tab ? monitor::sequence_in_view(*tab) : nullptr;
     const shell::Preferences preferences = shell::Preferences::global_or_default(cx.app());
-    open_sequence_sheet_view(cx.window, cx.app(), cx.target().editor,
-                             sequence_sheet_start(mode, active, preferences.sequence_preset));
+    open_sheet(cx, sequence_sheet_start(mode, active, preferences.sequence_preset));
 }
 
 void open_speed_sheet(EditorCx& cx) {
@@ -42,8 +42,7 @@ void open_speed_sheet(EditorCx& cx) {
         return;
     }
     const shell::Preferences preferences = shell::Preferences::global_or_default(cx.app());
-    open_speed_sheet_view(cx.window, cx.app(), cx.target().editor,
-                          SpeedSheet::start(*clip, preferences.ripple_speed));
+    open_sheet(cx, SpeedSheet::start(*clip, preferences.ripple_speed));
 }
 
 void on_new_project(EditorCx& cx) {
