@@ -2,7 +2,8 @@
 // ruler seeks, on a clip selects, the secondary button opens the clip menu, a wheel turn with
 // Ctrl zooms, a press on the picture starts its drag and a click on the timecode opens its
 // entry. The clip menu opens at the pointer, switches sides at the window's edges, runs its
-// rows and closes on a press elsewhere, but not during a drag.
+// rows and closes on a press elsewhere, but not during a drag. A track header's secondary button
+// opens its menu.
 
 #include <gtest/gtest.h>
 
@@ -174,6 +175,25 @@ TEST(ClipMenu, APressOutsideClosesItUnlessADragIsUnderWay) {
         p.settle();
         EXPECT_EQ(p.menu_open(), dragging);
     }
+}
+
+TEST(TrackMenu, TheSecondaryButtonOnAHeaderOffersDeleteTrackWhichIsOneStep) {
+    PointerWindow p;
+    const std::vector<double> head = p.bounds("track-head-" + std::to_string(v1_track));
+    const pui::Point on_name{float(head[0] + 60), float(head[1] + head[3] / 2)};
+    p.press(on_name);
+    EXPECT_FALSE(dump_bounds(p.w.window->dump(), "track-delete")) << "the primary button";
+    p.press(on_name, pui::MouseButton::right());
+    ASSERT_TRUE(dump_bounds(p.w.window->dump(), "track-delete"));
+    const std::size_t steps = p.tab().edits.history.steps().size();
+    p.click("track-delete");
+    EXPECT_FALSE(dump_bounds(p.w.window->dump(), "track-delete"));
+    const OpenDocument& tab = p.tab();
+    ASSERT_EQ(tab.edits.history.steps().size(), steps + 1);
+    EXPECT_EQ(document::history::label_text(tab.edits.history.steps().back().label),
+              "Delete track");
+    const document::Sequence& sequence = *(*tab.project().timeline.sequences)[0];
+    for (const auto& track : *sequence.video_tracks) EXPECT_NE(track->id, v1_track);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "shell/preference_updates.hpp"
 #include "vantor_app/editor/commands/clip_inspector_commands.hpp"
 #include "vantor_app/editor/commands/listeners.hpp"
+#include "vantor_app/editor/commands/structure.hpp"
 #include "vantor_app/editor/commands/title_commands.hpp"
 
 namespace vantor_app::editor::panels {
@@ -58,18 +59,45 @@ menu::Menu build_blend_mode_menu(menu::Menu menu, pui::WeakEntity<Editor> editor
     return menu;
 }
 
+namespace {
+
+// The menu's close: the popover's dismissal.
+MenuClose dismiss(const pui::Context<platform::kit::PopoverState>& pcx) {
+    return menu::menu_handler([popover = pcx.weak_entity()](pui::Window& w, pui::App& a) {
+        platform::kit::dismiss_popover(popover, w, a);
+    });
+}
+
+}  // namespace
+
 pui::AnyElement render_blend_popup(EditorCx& cx, std::string popup_id, std::uint64_t clip,
                                    pui::AnyElement trigger) {
     return platform::kit::Popover(pui::ElementId(std::move(popup_id)))
         .trigger([trigger = std::move(trigger)](bool) mutable { return std::move(trigger); })
         .content([weak = cx.cx.weak_entity(), clip](
                      pui::Window& window, pui::Context<platform::kit::PopoverState>& pcx) {
-            const auto popover = pcx.weak_entity();
-            return build_blend_mode_menu({}, weak, clip, blend_menu_modes(),
-                                         menu::menu_handler([popover](pui::Window& w, pui::App& a) {
-                                             platform::kit::dismiss_popover(popover, w, a);
-                                         }))
+            return build_blend_mode_menu({}, weak, clip, blend_menu_modes(), dismiss(pcx))
                 .render(window, pcx);
+        })
+        .render(cx.window, cx.app());
+}
+
+menu::Menu build_track_menu(menu::Menu menu, pui::WeakEntity<Editor> editor, std::uint64_t track,
+                            MenuClose close) {
+    return std::move(menu).item(
+        {"track-delete", std::string(ui::app_texts(AppText::delete_video_track)), std::nullopt,
+         pick(close, editor, [track](EditorCx& cx) { on_track_delete(cx, track); }),
+         std::nullopt});
+}
+
+pui::AnyElement render_track_menu_popup(EditorCx& cx, std::uint64_t track,
+                                        pui::AnyElement trigger) {
+    return platform::kit::Popover(pui::ElementId("track-menu", std::int64_t(track)))
+        .mouse_button(pui::MouseButton::right())
+        .trigger([trigger = std::move(trigger)](bool) mutable { return std::move(trigger); })
+        .content([weak = cx.cx.weak_entity(), track](
+                     pui::Window& window, pui::Context<platform::kit::PopoverState>& pcx) {
+            return build_track_menu({}, weak, track, dismiss(pcx)).render(window, pcx);
         })
         .render(cx.window, cx.app());
 }

@@ -11,6 +11,7 @@
 #include "ui/theme/tip.hpp"
 #include "ui/theme/type_style.hpp"
 #include "ui/widgets/icon_button.hpp"
+#include "vantor_app/editor/panels/menus.hpp"
 #include "vantor_app/editor/timeline/frame.hpp"
 #include "vantor_app/editor/timeline/track_flags.hpp"
 
@@ -179,7 +180,7 @@ pui::AnyElement track_header(EditorCx& cx, const document::Track& track, const T
                         tip_of(track.locked ? AppText::unlock_track : AppText::lock_track,
                                AppText::lock_track_tip),
                         track.locked, TrackFlag::Locked));
-    return std::move(head).into_element();
+    return panels::render_track_menu_popup(cx, track.id, std::move(head).into_element());
 }
 
 }  // namespace

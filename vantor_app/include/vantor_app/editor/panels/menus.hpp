@@ -64,4 +64,15 @@ ui::components::menu::Menu build_title_font_menu(ui::components::menu::Menu menu
                                                  platform::ui::WeakEntity<Editor> editor,
                                                  std::uint64_t clip, MenuClose close);
 
+// A track header's menu: the one entry "track-delete", "Delete track", whose pick deletes the
+// track (on_track_delete).
+ui::components::menu::Menu build_track_menu(ui::components::menu::Menu menu,
+                                            platform::ui::WeakEntity<Editor> editor,
+                                            std::uint64_t track, MenuClose close);
+
+// The header row `trigger` of `track`, which opens that menu in a popover "track-menu-{track}"
+// on the secondary button.
+platform::ui::AnyElement render_track_menu_popup(EditorCx& cx, std::uint64_t track,
+                                                 platform::ui::AnyElement trigger);
+
 }  // namespace vantor_app::editor::panels
