@@ -18,10 +18,15 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// Written once: the workers of earlier calls may still be reading it, and a rewrite that they
+// catch half done ends them early.
 std::string some_file() {
-    const auto file = testing::fixture_folder() / "head.bin";
-    std::ofstream(file) << "\x1a\x45\xdf\xa3 webm and more";
-    return file.string();
+    static const std::string path = [] {
+        const auto file = testing::fixture_folder() / "head.bin";
+        std::ofstream(file) << "\x1a\x45\xdf\xa3 webm and more";
+        return file.string();
+    }();
+    return path;
 }
 
 base::MediaLimits with_timeout(std::chrono::nanoseconds timeout) {
