@@ -284,6 +284,17 @@ struct TranscriptView {
     DocumentId document_id = 0;
     std::uint64_t revision = 0;
     std::uint64_t sequence_id = 0;
+    // The list row last scrolled into view while playing.
+    std::optional<std::size_t> revealed_row;
+};
+
+// The title inspector's text area for one title clip, its subscription, and the text it last
+// committed or was loaded with.
+struct TitleInput {
+    std::uint64_t clip = 0;
+    platform::ui::Entity<platform::kit::TextInputState> input;
+    platform::ui::Subscription changes;
+    std::string loaded;
 };
 
 // The running transcription: its job, model, and the tab, revision and sequence it listens to.
@@ -395,6 +406,8 @@ class Editor {
     std::optional<ToastOwner> toast_owner;
     // The open caption entry; none while no cue's text is edited.
     std::shared_ptr<CaptionEntry> caption_entry;
+    // Kept while other clips are inspected, replaced when another title clip is.
+    std::optional<TitleInput> title_input;
 
     // What the views add to every tick.
     std::vector<TickStep> tick_steps;

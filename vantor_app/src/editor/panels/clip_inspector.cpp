@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "platform/kit/components/popover.hpp"
-#include "platform/kit/components/toggles.hpp"
 #include "platform/ui/div.hpp"
 #include "ui/theme/advanced_mode.hpp"
 #include "ui/widgets/button.hpp"
@@ -280,20 +279,6 @@ pui::AnyElement size_section(EditorCx& cx, const Inspected& in, std::optional<do
     return std::move(section).render(cx.window, cx.app());
 }
 
-pui::AnyElement switch_row(EditorCx& cx, std::string id, AppText label, bool on,
-                           platform::kit::ToggleHandler handler) {
-    return pui::div()
-        .flex_row()
-        .items_center()
-        .justify_between()
-        .gap(8)
-        .child(pui::div().text_size(13).line_height(18).child(text(label)))
-        .child(platform::kit::Switch(pui::ElementId(std::move(id)))
-                   .checked(on)
-                   .on_click(std::move(handler))
-                   .render(cx.window, cx.app()));
-}
-
 pui::AnyElement speed_control(EditorCx& cx, const Inspected& in) {
     std::vector<ui::components::segmented::Segment> segments{
         {"0.5×", std::nullopt, {}},
@@ -336,15 +321,15 @@ pui::AnyElement speed_section(EditorCx& cx, const Inspected& in, bool audio) {
         section = std::move(section).child(render_clip_param_row(
             cx, "pan", text(AppText::pan), in.clip, in.t, ClipParam::Pan, {-1, 1, 0, 2}, ""));
     if (in.advanced)
-        section = std::move(section).child(switch_row(
-            cx, control_id("reverse", in.id()), AppText::speed_reverse, in.clip.speed.reverse,
+        section = std::move(section).child(render_switch_row(
+            cx, control_id("reverse", in.id()), text(AppText::speed_reverse), in.clip.speed.reverse,
             editor_listener<bool>(
                 weak, nullptr,
                 [](EditorCx& ecx, std::uint64_t c, bool on) { on_clip_reverse_toggle(ecx, c, on); },
                 in.id())));
     if (audio)
-        section = std::move(section).child(switch_row(
-            cx, control_id("clip-mute", in.id()), AppText::mute_clip, in.clip.audio->mute,
+        section = std::move(section).child(render_switch_row(
+            cx, control_id("clip-mute", in.id()), text(AppText::mute_clip), in.clip.audio->mute,
             editor_listener<bool>(
                 weak, nullptr,
                 [](EditorCx& ecx, std::uint64_t c, bool on) { on_clip_mute_toggle(ecx, c, on); },

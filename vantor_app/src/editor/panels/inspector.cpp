@@ -12,6 +12,8 @@
 #include "vantor_app/editor/panels/effects_inspector.hpp"
 #include "vantor_app/editor/panels/marker_list.hpp"
 #include "vantor_app/editor/panels/mixer.hpp"
+#include "vantor_app/editor/panels/speech_panel.hpp"
+#include "vantor_app/editor/panels/title_inspector.hpp"
 #include "vantor_app/editor/view_controls.hpp"
 
 namespace vantor_app::editor::panels {
@@ -74,7 +76,7 @@ pui::AnyElement tab_row(EditorCx& cx, const std::vector<InspectorTabEntry>& entr
 pui::AnyElement edit_page(EditorCx& cx) {
     switch (cx.editor.inspector_tab) {
         case 1:
-            return pui::div();
+            return render_title_inspector(cx);
         case 2:
             return render_effects_inspector(cx);
         case 3:
@@ -95,7 +97,7 @@ pui::AnyElement render_inspector(EditorCx& cx) {
         case EditorWorkspace::Audio:
             return std::move(column).child(scrolling(render_audio_mixer(cx)));
         case EditorWorkspace::Captions:
-            return std::move(column).child(scrolling(pui::div()));
+            return std::move(column).child(scrolling(render_speech_panel(cx)));
         case EditorWorkspace::Edit:
             break;
     }

@@ -70,16 +70,25 @@ MenuClose dismiss(const pui::Context<platform::kit::PopoverState>& pcx) {
 
 }  // namespace
 
-pui::AnyElement render_blend_popup(EditorCx& cx, std::string popup_id, std::uint64_t clip,
-                                   pui::AnyElement trigger) {
+pui::AnyElement render_menu_popover(EditorCx& cx, std::string popup_id, pui::AnyElement trigger,
+                                    MenuBuilder build) {
     return platform::kit::Popover(pui::ElementId(std::move(popup_id)))
         .trigger([trigger = std::move(trigger)](bool) mutable { return std::move(trigger); })
-        .content([weak = cx.cx.weak_entity(), clip](
+        .content([weak = cx.cx.weak_entity(), build = std::move(build)](
                      pui::Window& window, pui::Context<platform::kit::PopoverState>& pcx) {
-            return build_blend_mode_menu({}, weak, clip, blend_menu_modes(), dismiss(pcx))
-                .render(window, pcx);
+            return build({}, weak, dismiss(pcx)).render(window, pcx);
         })
         .render(cx.window, cx.app());
+}
+
+pui::AnyElement render_blend_popup(EditorCx& cx, std::string popup_id, std::uint64_t clip,
+                                   pui::AnyElement trigger) {
+    return render_menu_popover(
+        cx, std::move(popup_id), std::move(trigger),
+        [clip](menu::Menu menu, pui::WeakEntity<Editor> editor, MenuClose close) {
+            return build_blend_mode_menu(std::move(menu), std::move(editor), clip,
+                                         blend_menu_modes(), std::move(close));
+        });
 }
 
 menu::Menu build_track_menu(menu::Menu menu, pui::WeakEntity<Editor> editor, std::uint64_t track,

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "platform/kit/components/toggles.hpp"
 #include "platform/ui/div.hpp"
 #include "ui/theme/advanced_mode.hpp"
 #include "ui/widgets/slider.hpp"
@@ -166,6 +167,22 @@ pui::AnyElement panel_column_element(std::string label, pui::AnyElement control)
                    .font_weight(400)
                    .child(std::move(label)))
         .child(grow(std::move(control)));
+}
+
+pui::AnyElement render_switch_row(EditorCx& cx, std::string id, std::string label, bool on,
+                                  platform::kit::ToggleHandler handler,
+                                  std::optional<ui::components::tooltip::Tip> tip) {
+    platform::kit::Switch toggle = platform::kit::Switch(pui::ElementId(std::move(id)))
+                                       .checked(on)
+                                       .on_click(std::move(handler));
+    if (tip) toggle = std::move(toggle).tooltip(ui::components::tooltip::tip(std::move(*tip)));
+    return pui::div()
+        .flex_row()
+        .items_center()
+        .justify_between()
+        .gap(8)
+        .child(pui::div().text_size(13).line_height(18).font_weight(400).child(std::move(label)))
+        .child(std::move(toggle).render(cx.window, cx.app()));
 }
 
 }  // namespace vantor_app::editor::panels

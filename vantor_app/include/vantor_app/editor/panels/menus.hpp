@@ -35,6 +35,13 @@ ui::components::menu::Menu build_blend_mode_menu(ui::components::menu::Menu menu
                                                  std::span<const BlendChoice> modes,
                                                  MenuClose close);
 
+// Fills a menu for the editor; picks close the popover through `close`.
+using MenuBuilder = platform::ui::Fn<ui::components::menu::Menu(
+    ui::components::menu::Menu, platform::ui::WeakEntity<Editor>, MenuClose)>;
+// The popover "popup_id" around the trigger, showing the menu `build` fills when it opens.
+platform::ui::AnyElement render_menu_popover(EditorCx& cx, std::string popup_id,
+                                             platform::ui::AnyElement trigger, MenuBuilder build);
+
 // The clip inspector's blend popover "popup_id" around the trigger.
 platform::ui::AnyElement render_blend_popup(EditorCx& cx, std::string popup_id, std::uint64_t clip,
                                             platform::ui::AnyElement trigger);

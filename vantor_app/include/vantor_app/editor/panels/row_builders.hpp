@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "base/time.hpp"
+#include "platform/kit/components/toggles.hpp"
 #include "document/clip.hpp"
 #include "platform/ui/element.hpp"
 #include "ui/theme/tip.hpp"
@@ -87,6 +88,11 @@ platform::ui::AnyElement render_keyframe_toggle(EditorCx& cx, std::uint64_t clip
 // The label in a 96 px box (13/18, weight 400), then the control taking the free width,
 // centred, 8 px apart.
 platform::ui::AnyElement panel_column_element(std::string label, platform::ui::AnyElement control);
+
+// The label (13/18, weight 400) and the kit's switch at the row's far end, centred, 8 px apart.
+platform::ui::AnyElement render_switch_row(
+    EditorCx& cx, std::string id, std::string label, bool on, platform::kit::ToggleHandler handler,
+    std::optional<ui::components::tooltip::Tip> tip = std::nullopt);
 
 // The keyframe icon button ("diamond") with its tooltip, selected while animated.
 platform::ui::AnyElement render_keyframe_button(EditorCx& cx, std::string id, bool animated,

@@ -1,0 +1,75 @@
+#pragma once
+// Reading a window's element dump in panel tests: the node of an element, the text drawn inside
+// it, whether it paints a background, its accessibility record, and how many elements there are
+// of a numbered kind.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "base/json_value.hpp"
+
+namespace vantor_app::editor::testing {
+
+// The first element, depth first, whose global id is `id` or ends with "/" + id.
+inline const base::JsonObject* dump_node(const base::JsonValue& node, std::string_view id) {
+    const base::JsonObject* o = node.as_object();
+    if (!o) return nullptr;
+    if (const base::JsonValue* v = o->find("id"); v && v->as_string()) {
+        const std::string& path = *v->as_string();
+        if (path == id || path.ends_with("/" + std::string(id))) return o;
+    }
+    if (const base::JsonValue* children = o->find("children"); children && children->as_array())
+        for (const base::JsonValue& child : *children->as_array())
+            if (const base::JsonObject* found = dump_node(child, id)) return found;
+    return nullptr;
+}
+
+// Every text drawn inside the node, in tree order.
+inline std::string dump_text(const base::JsonObject& node) {
+    std::string out;
+    if (const base::JsonValue* text = node.find("text"); text && text->as_string())
+        out += *text->as_string();
+    if (const base::JsonValue* children = node.find("children"); children && children->as_array())
+        for (const base::JsonValue& child : *children->as_array())
+            if (const base::JsonObject* o = child.as_object()) out += dump_text(*o);
+    return out;
+}
+
+inline std::string dump_text(const base::JsonValue& root, std::string_view id) {
+    const base::JsonObject* node = dump_node(root, id);
+    return node ? dump_text(*node) : std::string("<no " + std::string(id) + ">");
+}
+
+inline bool dump_has_background(const base::JsonObject& node) {
+    const base::JsonValue* style = node.find("style");
+    return style && style->as_object() && style->as_object()->find("background");
+}
+
+// The node's accessibility entry `key`, if any.
+inline const base::JsonValue* dump_accessibility(const base::JsonObject& node,
+                                                 std::string_view key) {
+    const base::JsonValue* a = node.find("accessibility");
+    return a && a->as_object() ? a->as_object()->find(key) : nullptr;
+}
+
+// How many elements have an id whose last part is `name` followed by "-" and a number.
+inline std::size_t dump_count_numbered(const base::JsonValue& node, std::string_view name) {
+    const base::JsonObject* o = node.as_object();
+    if (!o) return 0;
+    std::size_t n = 0;
+    if (const base::JsonValue* id = o->find("id"); id && id->as_string()) {
+        const std::string& path = *id->as_string();
+        const std::string_view last = std::string_view(path).substr(path.rfind('/') + 1);
+        const std::string prefix = std::string(name) + "-";
+        if (last.starts_with(prefix) && last.size() > prefix.size() &&
+            last.find_first_not_of("0123456789", prefix.size()) == std::string_view::npos)
+            ++n;
+    }
+    if (const base::JsonValue* children = o->find("children"); children && children->as_array())
+        for (const base::JsonValue& child : *children->as_array())
+            n += dump_count_numbered(child, name);
+    return n;
+}
+
+}  // namespace vantor_app::editor::testing
