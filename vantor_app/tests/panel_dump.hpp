@@ -4,6 +4,7 @@
 // of a numbered kind.
 
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -53,23 +54,29 @@ inline const base::JsonValue* dump_accessibility(const base::JsonObject& node,
     return a && a->as_object() ? a->as_object()->find(key) : nullptr;
 }
 
-// How many elements have an id whose last part is `name` followed by "-" and a number.
-inline std::size_t dump_count_numbered(const base::JsonValue& node, std::string_view name) {
+// The global ids whose last part is `name` followed by "-" and a number (an element's text
+// nodes carry its id too, so each id counts once).
+inline void dump_numbered_ids(const base::JsonValue& node, std::string_view name,
+                              std::set<std::string>& ids) {
     const base::JsonObject* o = node.as_object();
-    if (!o) return 0;
-    std::size_t n = 0;
+    if (!o) return;
     if (const base::JsonValue* id = o->find("id"); id && id->as_string()) {
         const std::string& path = *id->as_string();
         const std::string_view last = std::string_view(path).substr(path.rfind('/') + 1);
         const std::string prefix = std::string(name) + "-";
         if (last.starts_with(prefix) && last.size() > prefix.size() &&
             last.find_first_not_of("0123456789", prefix.size()) == std::string_view::npos)
-            ++n;
+            ids.insert(path);
     }
     if (const base::JsonValue* children = o->find("children"); children && children->as_array())
         for (const base::JsonValue& child : *children->as_array())
-            n += dump_count_numbered(child, name);
-    return n;
+            dump_numbered_ids(child, name, ids);
+}
+
+inline std::size_t dump_count_numbered(const base::JsonValue& node, std::string_view name) {
+    std::set<std::string> ids;
+    dump_numbered_ids(node, name, ids);
+    return ids.size();
 }
 
 }  // namespace vantor_app::editor::testing

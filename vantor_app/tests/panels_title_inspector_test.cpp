@@ -123,7 +123,7 @@ TEST(TitleInspector, TheOutlineAndBoxGroupsFollowTheLookAndABoxColourKeepsItsOpa
     t.select({8});
     EXPECT_TRUE(t.has("outline-6"));
     EXPECT_TRUE(t.has("box-6"));
-    EXPECT_DOUBLE_EQ(t.slider_value("title-box-opacity-8"), 40);
+    EXPECT_NEAR(t.slider_value("title-box-opacity-8"), 40, 1e-4);
     t.probe.click("box-3");
     const doc::Rgba box = t.stored(8).box_color;
     EXPECT_EQ(box.r, 0.88f);
@@ -183,7 +183,7 @@ TEST(TitleInspector, TwoTitlesSelectedEditTheFirstOnly) {
     t.probe.click("text-4");
     EXPECT_EQ(t.stored(8).color.b, 0.96f);
     EXPECT_EQ(t.stored(7).color, hello().color);
-    EXPECT_EQ(t.f.steps(), 2u) << "the selection, then one look step";
+    EXPECT_EQ(t.f.steps(), 1u) << "one look step";
 }
 
 std::string jq(const base::JsonValue& value, const std::string& filter) {

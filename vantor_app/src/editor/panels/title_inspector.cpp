@@ -1,5 +1,7 @@
 #include "vantor_app/editor/panels/title_inspector.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <utility>
 #include <variant>
@@ -91,13 +93,15 @@ pui::AnyElement colour_group(EditorCx& cx, AppText label, std::string_view prefi
         .into_element();
 }
 
-// A title slider "name-clip": the value, the range, the unit and the tip, running `change`.
+// A title slider "name-clip": the value held within the range (a stored title may lie outside
+// it), the unit and the tip, running `change`.
 template <class Change>
 pui::AnyElement title_slider(EditorCx& cx, std::string_view name, std::uint64_t clip,
                              AppText label, double value, ParamRange range, std::string_view unit,
                              Change change, std::optional<Tip> tip = std::nullopt) {
-    ui::components::slider::Slider slider =
-        ranged_slider(control_id(name, clip), text(label), value, range, unit);
+    ui::components::slider::Slider slider = ranged_slider(
+        control_id(name, clip), text(label),
+        std::isnan(value) ? range.reset : std::clamp(value, range.min, range.max), range, unit);
     if (tip) slider = std::move(slider).tooltip(std::move(*tip));
     return std::move(slider)
         .on_change(editor_listener<double>(
