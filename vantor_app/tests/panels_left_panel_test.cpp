@@ -112,6 +112,24 @@ TEST(LeftPanel, HistoryRowsWalkTheHistory) {
     EXPECT_TRUE(f.clips(3).empty());
 }
 
+// A row drawn before the history shrank asks for a step past its end: the walk stops at the
+// last step, and the document still takes that step and counts the change.
+TEST(LeftPanel, AHistoryWalkThatStopsShortStillShowsWhereItStopped) {
+    ProjectBuilder b;
+    b.add(2, 7, {0, 1}, {10, 1});
+    CommandWindow f(b);
+    ui::set_advanced_mode(true, f.w.app());
+    for (int i = 0; i < 4; ++i) f.command(on_new_matte);
+    for (int i = 0; i < 3; ++i) f.command(on_undo);
+    show_tab(f, left_tab_history);
+    ASSERT_TRUE(shows(f, "history-4"));
+    const std::uint64_t revision = f.tab().revision();
+    f.run([](EditorCx& cx) { on_history_step_pick(cx, 9); });
+    EXPECT_EQ(f.steps(), 4u);
+    EXPECT_EQ(f.tab().revision(), revision + 1);
+    EXPECT_TRUE(f.tab().project() == f.tab().edits.history.steps()[4].project);
+}
+
 TEST(LeftPanel, ATransitionWithoutACutOnlyShowsTheToast) {
     CommandWindow f;
     ui::set_advanced_mode(true, f.w.app());
