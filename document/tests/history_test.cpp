@@ -176,6 +176,32 @@ TEST(History, ReplacingTheCurrentStepKeepsItsLabelAndSelectionBefore) {
     EXPECT_FALSE(h.saved_step());
 }
 
+TEST(History, AViewChangeReplacesTheProjectOfAnyStepInPlace) {
+    History h(with_clips(1), true);
+    const auto shown = [](const History& history) { return history.current_document().active; };
+    Project other = clone_project(h.current_document());
+    other.active = 7;
+    h.replace_current_view(std::move(other));
+    EXPECT_EQ(shown(h), 7u) << "the first step too";
+    EXPECT_EQ(h.steps().size(), 1u);
+    EXPECT_FALSE(h.has_unsaved_changes());
+
+    h.push_step(std::string("Trim"), with_clips(2), clips({1}), clips({2}));
+    const HistoryStep before = h.steps()[1];
+    Project again = clone_project(h.current_document());
+    again.active = 9;
+    h.replace_current_view(std::move(again));
+    const HistoryStep& after = h.steps()[1];
+    EXPECT_EQ(shown(h), 9u);
+    EXPECT_EQ(label_text(after.label), "Trim");
+    EXPECT_EQ(after.selection_before, before.selection_before);
+    EXPECT_EQ(after.selection_after, before.selection_after);
+    EXPECT_EQ(after.weight, before.weight);
+    EXPECT_EQ(after.serial, before.serial);
+    h.undo();
+    EXPECT_EQ(shown(h), 7u) << "the step before keeps its own view";
+}
+
 TEST(HistorySerial, PushAndReplaceGiveNewSerialsAndUndoKeepsThem) {
     History h(new_project(), true);
     std::vector<uint64_t> given = {h.current_serial()};
@@ -218,6 +244,9 @@ TEST(HistorySerial, ASaveMarksTheStepItWroteWhateverHappenedMeanwhile) {
          [](History& h) { h.undo(); }, 2, true},
         {"a merged edit replaced the written step", 100 * w,
          [](History& h) { h.replace_current(with_clips(1), {}); }, std::nullopt, true},
+        {"the step's view changed: it is still the written step", 100 * w,
+         [](History& h) { h.replace_current_view(clone_project(h.current_document())); }, 2,
+         false},
         {"an undo and an edit cut the written step off", 100 * w,
          [](History& h) {
              h.undo();

@@ -78,6 +78,17 @@ class ProjectBuilder {
 
     void lock(uint64_t track_id) { track(track_id).locked = true; }
 
+    // Adds another sequence, with one video track of id `track_id`, after the first one.
+    document::Sequence& add_sequence(uint64_t id, std::string name, uint64_t track_id) {
+        document::Sequence s = document::Sequence::create(id, std::move(name),
+                                                          sequence().video);
+        s.video_tracks = document::share_list<document::Track>({document::share(
+            document::Track::create(track_id, document::TrackKind::Video, "V1"))});
+        auto& list = document::make_mut(project_.timeline.sequences);
+        list.push_back(document::share(std::move(s)));
+        return document::make_mut(list.back());
+    }
+
     document::Project build() const { return project_; }
 
   private:

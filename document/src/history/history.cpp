@@ -38,6 +38,10 @@ void History::replace_current(Project project, Selection after) {
     enforce_budget();
 }
 
+void History::replace_current_view(Project project) {
+    steps_[current_].project = std::move(project);
+}
+
 void History::mark_saved_step(uint64_t serial) {
     const auto step = std::ranges::find(steps_, serial, &HistoryStep::serial);
     saved_step_ = step == steps_.end()

@@ -75,6 +75,11 @@ class History {
     // saved current step is no longer saved. Enforces the budget.
     void replace_current(Project project, Selection after);
 
+    // Puts a project that differs from the current step's only in what it shows (its active
+    // sequence) in place of that step's project, at any step: no step is added, and the label,
+    // selections, weight, serial and saved mark stay, so a tab that was clean stays clean.
+    void replace_current_view(Project project);
+
     // Clears the merge time; none at the first step. Otherwise steps back and returns the new
     // current project with the undone step's selection_before.
     std::optional<RestoredStep> undo();

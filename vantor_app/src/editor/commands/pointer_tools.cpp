@@ -10,6 +10,7 @@
 #include "vantor_app/editor/commands/frame.hpp"
 #include "vantor_app/editor/commands/guide.hpp"
 #include "vantor_app/editor/commands/navigation.hpp"
+#include "vantor_app/editor/commands/sequence_switch.hpp"
 #include "vantor_app/editor/commands/snapping.hpp"
 #include "vantor_app/editor/commands/timeline_hits.hpp"
 #include "vantor_app/editor/monitor/playback.hpp"
@@ -62,6 +63,8 @@ bool open_clip_source(EditorCx& cx, float x, float y) {
         OpenDocument& tab = *cx.editor.active_document();
         tab.source = SourceView{media->media, std::nullopt, std::nullopt, (*clip)->source_in};
         tab.source_shown = true;
+    } else if (const auto* nested = std::get_if<document::SequenceSource>(&(*clip)->source)) {
+        switch_sequence(cx, nested->sequence);
     } else if (std::holds_alternative<document::TitleSource>((*clip)->source)) {
         cx.editor.workspace = EditorWorkspace::Edit;
         cx.editor.inspector_tab = inspector_text_tab;

@@ -33,8 +33,8 @@ std::vector<std::uint64_t> with_linked_if_enabled(EditorCx& cx, const document::
 base::Time press_time(const Editor& editor, float x);
 
 // The primary button on the timeline area: the ruler scrubs, the captions row seeks, a double
-// click opens the clip's source (media in the source monitor, a title in the Text inspector),
-// and otherwise the tool decides.
+// click opens the clip's source (media in the source monitor, a nested sequence in place of
+// the one shown, a title in the Text inspector), and otherwise the tool decides.
 void on_timeline_mouse_down(EditorCx& cx, const platform::ui::MouseDownEvent& event);
 
 // The secondary button: opens the clip context menu at the press over a clip, selecting the
