@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "audio/engine/audio_engine.hpp"
@@ -285,21 +287,44 @@ TEST(Navigation, BetweenFramesTheEntryRoundsDownAndAStepRoundsToNearest) {
     EXPECT_EQ(f.tab().playhead, sec(3));
 }
 
-TEST(Navigation, WordClicksSelectAndExtendThenSeek) {
+TEST(Navigation, WordClicksSelectOrExtendFromTheFirstWordThenSeek) {
+    using Words = std::optional<std::pair<std::size_t, std::size_t>>;
+    struct Case {
+        const char* name;
+        Words before;
+        std::uint64_t index;
+        bool extend;
+        Words after;
+        Time playhead;
+    };
+    // Word i starts at i + 0.5 s.
+    const std::vector<Case> cases{
+        {"a click selects the word", Words{{2, 6}}, 4, false, Words{{4, 4}}, sec(9, 2)},
+        {"extending without a selection selects the word", {}, 3, true, Words{{3, 3}}, sec(7, 2)},
+        {"extending backwards", Words{{3, 3}}, 1, true, Words{{1, 3}}, sec(3, 2)},
+        {"extending forwards", Words{{1, 3}}, 4, true, Words{{1, 4}}, sec(9, 2)},
+        {"extending inside reaches from the first word", Words{{2, 6}}, 4, true, Words{{2, 4}},
+         sec(9, 2)},
+        {"extending before the first word", Words{{2, 6}}, 0, true, Words{{0, 2}}, sec(1, 2)},
+        {"an index past the words does nothing", Words{{2, 6}}, 10, true, Words{{2, 6}},
+         sec(1)},
+    };
     ProjectBuilder b = two_abutting_clips();
     document::Transcript transcript;
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < 10; ++i)
         transcript.words.push_back({i + 0.5, i + 0.9, " w" + std::to_string(i)});
     document::write_transcript(transcript, b.sequence());
-    TimelineWindow f(b);
-    f.run([](EditorCx& cx) { on_transcript_word_click(cx, 3, false); });
-    EXPECT_EQ(f.tab().playhead, sec(7, 2));
-    f.run([](EditorCx& cx) { on_transcript_word_click(cx, 1, true); });
-    EXPECT_EQ(f.editor().transcript_word_selection, (std::pair<std::size_t, std::size_t>{1, 3}));
-    EXPECT_EQ(f.tab().playhead, sec(3, 2));
-    f.run([](EditorCx& cx) { on_transcript_word_click(cx, 5, false); });
-    EXPECT_EQ(f.editor().transcript_word_selection, (std::pair<std::size_t, std::size_t>{1, 3}))
-        << "an index past the words does nothing";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TimelineWindow f(b);
+        set_playhead(f, sec(1));
+        f.run([&](EditorCx& cx) {
+            cx.editor.transcript_word_selection = c.before;
+            on_transcript_word_click(cx, c.index, c.extend);
+        });
+        EXPECT_EQ(f.editor().transcript_word_selection, c.after);
+        EXPECT_EQ(f.tab().playhead, c.playhead);
+    }
 }
 
 TEST(Navigation, PlayheadToAClipEdgeIsDirect) {

@@ -223,7 +223,7 @@ void on_transcript_word_click(EditorCx& cx, std::uint64_t index, bool extend) {
     auto& selection = cx.editor.transcript_word_selection;
     const std::size_t i = index;
     if (extend && selection)
-        selection = std::pair{std::min(selection->first, i), std::max(selection->second, i)};
+        selection = std::pair{std::min(selection->first, i), std::max(selection->first, i)};
     else
         selection = std::pair{i, i};
     seek(cx, start);

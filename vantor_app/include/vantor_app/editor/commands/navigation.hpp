@@ -78,7 +78,8 @@ enum class TimecodeEntryEvent : std::uint8_t { Confirm, Blur };
 // Blur: the entry closes.
 void apply_timecode_entry(EditorCx& cx, TimecodeEntryEvent event);
 
-// Selects the word (or extends the selection to it) and seeks to its start. Playback goes on.
+// Selects the word, or with `extend` and a selection, selects from the selection's first word
+// to this one; then seeks to its start. Playback goes on.
 void on_transcript_word_click(EditorCx& cx, std::uint64_t index, bool extend);
 
 // Sets the sequence playhead directly (no frame grid, no clock or engine) to the clip's start, or
