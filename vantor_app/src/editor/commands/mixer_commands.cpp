@@ -38,39 +38,47 @@ const base::JsonArray* stored_chain(const base::JsonObject& extras) {
     return v ? v->as_array() : nullptr;
 }
 
+// The effect each preset adds, every parameter given so that a preset does not follow the
+// effects' defaults.
 doc::AudioEffect preset_effect(std::size_t preset) {
     switch (preset) {
-        case 0: {
-            doc::Equalizer eq;
-            eq.high_pass = true;
-            eq.high_pass_hz = 80;
-            eq.low_shelf_hz = 120;
-            eq.low_shelf_db = 0;
-            eq.band1_hz = 250;
-            eq.band1_db = -2;
-            eq.band1_q = 1;
-            eq.band2_hz = 1500;
-            eq.band2_db = 0;
-            eq.band2_q = 1;
-            eq.band3_hz = 4000;
-            eq.band3_db = 2;
-            eq.band3_q = 1;
-            eq.high_shelf_hz = 8000;
-            eq.high_shelf_db = 0;
-            eq.low_pass = false;
-            eq.low_pass_hz = 16000;
-            return eq;
-        }
+        case 0:
+            return doc::Equalizer{.high_pass = true,
+                                  .high_pass_hz = 80,
+                                  .low_shelf_hz = 120,
+                                  .low_shelf_db = 0,
+                                  .band1_hz = 250,
+                                  .band1_db = -2,
+                                  .band1_q = 1,
+                                  .band2_hz = 1500,
+                                  .band2_db = 0,
+                                  .band2_q = 1,
+                                  .band3_hz = 4000,
+                                  .band3_db = 2,
+                                  .band3_q = 1,
+                                  .high_shelf_hz = 8000,
+                                  .high_shelf_db = 0,
+                                  .low_pass = false,
+                                  .low_pass_hz = 16000};
         case 1:
-            return doc::Compressor{-24, 3, 10, 150, 6, 0};
+            return doc::Compressor{.threshold_db = -24,
+                                   .ratio = 3,
+                                   .attack_ms = 10,
+                                   .release_ms = 150,
+                                   .knee_db = 6,
+                                   .makeup_db = 0};
         case 2:
-            return doc::DeEsser{6000, -30, 10};
+            return doc::DeEsser{.freq_hz = 6000, .threshold_db = -30, .max_reduction_db = 10};
         case 3:
-            return doc::HumRemoval{50, 6, 30};
+            return doc::HumRemoval{.mains_hz = 50, .harmonics = 6, .q = 30};
         default:
-            break;
+            return doc::Reverb{.room = 0.6f,
+                               .damping = 0.4f,
+                               .predelay_ms = 20,
+                               .width = 1,
+                               .wet = 0.25f,
+                               .dry = 1};
     }
-    return doc::Reverb{0.6f, 0.4f, 20, 1, 0.25f, 1};
 }
 
 }  // namespace
