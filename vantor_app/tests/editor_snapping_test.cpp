@@ -68,6 +68,8 @@ TEST(Snapping, ATieTakesTheEarlierPoint) {
     EXPECT_EQ(nearest_snap_point(points, sec(205, 100), sec(1, 10)), sec(2));
     EXPECT_EQ(nearest_snap_point(points, sec(3, 2), sec(1, 2)), sec(1));
     EXPECT_EQ(nearest_snap_point(points, sec(3, 2), sec(49, 100)), std::nullopt);
+    const std::vector<Time> later_first{sec(21, 10), sec(2)};
+    EXPECT_EQ(nearest_snap_point(later_first, sec(205, 100), sec(1, 10)), sec(2));
 }
 
 TEST(Snapping, AnEmptySequenceStillSnapsToZero) {

@@ -99,7 +99,7 @@ TEST(TimelineModels, SnappingAgreesWithABruteForceSearch) {
         std::uint64_t id = 10;
         for (const std::uint64_t track : {2, 3, 4}) {
             Time at = random_time(random, 0, 3);
-            for (std::uint64_t k = random() % 5; k > 0; --k, ++id) {
+            for (std::uint64_t k = random() % 9; k > 0; --k, ++id) {
                 const Time length = random_time(random, 0.01, 2);
                 if (length <= Time{}) continue;
                 b.add(track, id, at, length);
@@ -130,7 +130,7 @@ TEST(TimelineModels, SnappingAgreesWithABruteForceSearch) {
         const Time t = random_time(random, -0.2, 10.5);
         const document::Project project = b.build();
         const std::vector<Time> points =
-            snap_points(*project.timeline.sequences->front(), excluded, playhead);
+            snap_candidates(*project.timeline.sequences->front(), excluded, playhead, t);
         const std::optional<Time> snapped = nearest_snap_point(points, t, snap_threshold(zoom));
         lines += "{\"zoom\": " + text(zoom) + ", \"t\": " + quoted(t) +
                  ", \"playhead\": " + quoted(playhead) + ", \"clips\": [" + clips +

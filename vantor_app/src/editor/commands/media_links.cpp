@@ -45,17 +45,21 @@ FingerprintFile fingerprint_of(platform::ui::App& app) {
     return [](const fs::path& path) { return base::fingerprint_file(path); };
 }
 
-// The media that clips of any sequence or the source monitor use.
-std::unordered_set<std::uint64_t> used_media(const OpenDocument& tab) {
-    std::unordered_set<std::uint64_t> used;
+// The media items that no clip of any sequence and not the source monitor uses. The clips are
+// read only while some item is not found used.
+std::unordered_set<std::uint64_t> unused_media(const OpenDocument& tab) {
+    std::unordered_set<std::uint64_t> unused;
+    for (const auto& item : *tab.project().timeline.media) unused.insert(item->id);
+    if (tab.source) unused.erase(tab.source->media);
     for (const auto& sequence : *tab.project().timeline.sequences)
         for (const document::TrackList* tracks : {&sequence->video_tracks, &sequence->audio_tracks})
             for (const auto& track : **tracks)
-                for (const document::ClipRef clip : track->clips)
+                for (const document::ClipRef clip : track->clips) {
+                    if (unused.empty()) return unused;
                     if (const auto* media = std::get_if<document::MediaSource>(&clip->source))
-                        used.insert(media->media);
-    if (tab.source) used.insert(tab.source->media);
-    return used;
+                        unused.erase(media->media);
+                }
+    return unused;
 }
 
 bool links_up_to_date(const OpenDocument& tab, const MediaLinkKey& key) {
@@ -108,9 +112,7 @@ void refresh_media_links(EditorCx& cx) {
         if (none_were_missing && !tab->missing_media.empty())
             cx.show_toast(ui::app_texts(ui::AppText::media_missing_notice));
     }
-    const std::unordered_set<std::uint64_t> used = used_media(*tab);
-    for (const auto& item : *tab->project().timeline.media)
-        if (!used.contains(item->id)) tab->media_cache->evict_audio(item->id);
+    for (const std::uint64_t item : unused_media(*tab)) tab->media_cache->evict_audio(item);
     request_thumbnails(cx);
     request_waveforms(cx);
 }

@@ -15,16 +15,34 @@ base::Time distance(base::Time a, base::Time b) {
 
 }  // namespace
 
-std::vector<base::Time> snap_points(const document::Sequence& sequence,
-                                    std::span<const std::uint64_t> excluded, base::Time playhead) {
+std::vector<base::Time> snap_candidates(const document::Sequence& sequence,
+                                        std::span<const std::uint64_t> excluded,
+                                        base::Time playhead, base::Time t) {
+    std::vector<std::uint64_t> skipped(excluded.begin(), excluded.end());
+    std::ranges::sort(skipped);
+    const auto kept = [&](const document::ClipRef& clip) {
+        return !std::ranges::binary_search(skipped, clip->id);
+    };
     std::vector<base::Time> points;
     for (const document::TrackList* tracks : {&sequence.video_tracks, &sequence.audio_tracks})
-        for (const auto& track : **tracks)
-            for (const document::ClipRef clip : track->clips) {
-                if (std::ranges::find(excluded, clip->id) != excluded.end()) continue;
-                points.push_back(clip.start());
-                points.push_back(clip.end());
-            }
+        for (const auto& track : **tracks) {
+            const document::ClipList& clips = track->clips;
+            // Clips before `from` start before t; the last kept one holds the nearest edge
+            // below t and may reach past it, and the first kept one from `from` starts at or
+            // after t.
+            const std::size_t from = clips.first_from(t);
+            for (std::size_t i = from; i-- > 0;)
+                if (const document::ClipRef clip = clips[i]; kept(clip)) {
+                    points.push_back(clip.start());
+                    points.push_back(clip.end());
+                    break;
+                }
+            for (std::size_t i = from; i < clips.size(); ++i)
+                if (const document::ClipRef clip = clips[i]; kept(clip)) {
+                    points.push_back(clip.start());
+                    break;
+                }
+        }
     for (const auto& marker : *sequence.markers) points.push_back(marker->time);
     points.push_back(playhead);
     points.push_back(base::Time{});
@@ -32,8 +50,6 @@ std::vector<base::Time> snap_points(const document::Sequence& sequence,
         points.push_back(sequence.in_out->start);
         points.push_back(sequence.in_out->end());
     }
-    std::ranges::sort(points);
-    points.erase(std::ranges::unique(points).begin(), points.end());
     return points;
 }
 
@@ -48,7 +64,7 @@ std::optional<base::Time> nearest_snap_point(std::span<const base::Time> points,
     for (const base::Time point : points) {
         const base::Time d = distance(point, t);
         if (threshold < d) continue;
-        if (!chosen || d < best) {
+        if (!chosen || d < best || (d == best && point < *chosen)) {
             chosen = point;
             best = d;
         }
@@ -63,7 +79,7 @@ base::Time snap_time(EditorCx& cx, base::Time t, std::span<const std::uint64_t> 
     const OpenDocument* tab = editor.active_document();
     const document::Sequence* sequence = tab ? active_sequence(tab->project()) : nullptr;
     if (!sequence) return t;
-    const std::vector<base::Time> points = snap_points(*sequence, excluded, tab->playhead);
+    const std::vector<base::Time> points = snap_candidates(*sequence, excluded, tab->playhead, t);
     const std::optional<base::Time> chosen =
         nearest_snap_point(points, t, snap_threshold(tab->zoom));
     if (!chosen) return t;

@@ -15,17 +15,20 @@ namespace vantor_app::editor {
 
 inline constexpr double snap_reach_pixels = 8;
 
-// The snap points, ascending without repeats: the start and end of every clip not excluded
-// (video tracks, then audio tracks), every marker, the playhead, 0 and the In/Out range's ends.
-std::vector<base::Time> snap_points(const document::Sequence& sequence,
-                                    std::span<const std::uint64_t> excluded, base::Time playhead);
+// The snap points of the sequence that can be nearest to t: on each track the edges of the
+// clips on either side of t that are not excluded (tracks hold their clips in start order
+// without overlaps, so each is searched by bisection), every marker, the playhead, 0 and the
+// In/Out range's ends. The point of all of them nearest to t is among these.
+std::vector<base::Time> snap_candidates(const document::Sequence& sequence,
+                                        std::span<const std::uint64_t> excluded,
+                                        base::Time playhead, base::Time t);
 
 // 8 / zoom seconds at whole microseconds; a non-finite reach is the largest time when positive
 // and 0 otherwise.
 base::Time snap_threshold(double zoom);
 
 // The point nearest to t within the threshold (equal distance allowed), the smaller of two
-// equally near; none when no point is that near. `points` ascending.
+// equally near; none when no point is that near.
 std::optional<base::Time> nearest_snap_point(std::span<const base::Time> points, base::Time t,
                                              base::Time threshold);
 
