@@ -1,7 +1,10 @@
-// AIFF chunks and the ID3 tags at the start of any file, checked before FFmpeg reads them.
+// AIFF chunks, the ID3 tags at the start of any file and the APE tag at its end, checked before
+// FFmpeg reads them.
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string_view>
 
 #include "chunk_files.hpp"
@@ -47,11 +50,49 @@ Bytes aiff(const Bytes& chunks, std::optional<std::uint32_t> form_size = {},
     return out + contents;
 }
 
+void append_little_endian(Bytes& out, std::uint32_t v) {
+    for (int shift = 0; shift <= 24; shift += 8) out.push_back(std::uint8_t(v >> shift));
+}
+
+// An APE tag's item of `key` and `value`, declaring its value's size unless told otherwise.
+Bytes ape_item(std::string_view key, const Bytes& value, std::optional<std::uint32_t> declared = {},
+               std::uint32_t flags = 0) {
+    Bytes out;
+    append_little_endian(out, declared.value_or(std::uint32_t(value.size())));
+    append_little_endian(out, flags);
+    return out + text(key) + Bytes{0} + value;
+}
+
+// An APE tag of `items` with its 32-byte footer; the tag's size and version as given, else what
+// it holds and 2000.
+Bytes ape_tag(const std::vector<Bytes>& items, std::optional<std::uint32_t> tag_size = {},
+              std::uint32_t version = 2000) {
+    Bytes body;
+    for (const Bytes& item : items) body = body + item;
+    Bytes footer = text("APETAGEX");
+    append_little_endian(footer, version);
+    append_little_endian(footer, tag_size.value_or(std::uint32_t(body.size() + 32)));
+    append_little_endian(footer, std::uint32_t(items.size()));
+    footer = footer + Bytes(12, 0);
+    return body + footer;
+}
+
+// A tenth of a second of AAC in ADTS frames, as ffmpeg writes it.
+Bytes adts_sound() {
+    std::ifstream in(
+        testing::ffmpeg_fixture("sound.aac", "-f lavfi -i sine=d=0.1 -c:a aac -f adts"),
+        std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
 bool aiff_fits(const std::filesystem::path& path) {
     return testing::fits(path, ffmpeg::aiff_chunks_fit);
 }
 bool leading_tags_fit(const std::filesystem::path& path) {
     return testing::fits(path, ffmpeg::leading_id3_tags_fit);
+}
+bool ape_tag_fits(const std::filesystem::path& path) {
+    return testing::fits(path, ffmpeg::ape_tag_fits);
 }
 
 TEST(AiffChunks, ChunksReachedMustFitInTheFile) {
@@ -120,6 +161,60 @@ TEST(LeadingId3, TagsOfFfmpegFit) {
         "tagged-v4.mp3", "-f lavfi -i sine=r=8000:d=0.2 -metadata title=Tagged -id3v2_version 4");
     EXPECT_TRUE(leading_tags_fit(file));
     EXPECT_EQ(testing::ffprobe(file)["format.tags.title"], "Tagged");
+    const auto probe = spawn_probe_worker(file.string(), base::MediaLimits{});
+    ASSERT_TRUE(probe) << probe.error().debug();
+    EXPECT_EQ(probe->audio_tracks.size(), 1u);
+}
+
+TEST(ApeTags, ItemsOfATagAtTheEndOfAnyFileMustFit) {
+    struct Case {
+        const char* name;
+        Bytes file;
+        bool fits;
+    };
+    const Bytes frames(64, 0);
+    const Bytes title = ape_item("Title", text("Tone"));
+    // An item declaring 2 GB: FFmpeg's ADTS reader reserves that much for a file of a kilobyte.
+    const Bytes huge = ape_item("Title", text("Tone"), 0x7FFFFF00);
+    const Bytes huge_binary =
+        ape_item("Cover Art (Front)", text("cover.bin") + Bytes{0, 1, 2}, 0x7FFFFF00, 2);
+    const Case cases[] = {
+        {"items that fit", frames + ape_tag({title, ape_item("Artist", text("Someone"))}), true},
+        {"a text past the end", frames + ape_tag({huge}), false},
+        {"a binary item past the end", frames + ape_tag({huge_binary}), false},
+        {"after an item that fits", frames + ape_tag({title, huge}), false},
+        // The last item's value followed by the 32-byte footer, and one byte more.
+        {"an item up to the end", frames + ape_tag({ape_item("Title", text("Tone"), 36)}), true},
+        {"an item one byte past the end", frames + ape_tag({ape_item("Title", text("Tone"), 37)}),
+         false},
+        {"after a key that is not ASCII, nothing is read",
+         frames + ape_tag({ape_item("T\x01tle", {}), huge}), true},
+        {"beyond the items counted, nothing is read",
+         frames +
+             [&] {
+                 Bytes tag = ape_tag({title, huge});
+                 tag[tag.size() - 16] = 1;
+                 return tag;
+             }(),
+         true},
+        {"a size the reader stops at", frames + ape_tag({ape_item("Title", {}, 0x7FFFFFC0)}), true},
+        {"a version the reader skips", frames + ape_tag({huge}, {}, 2001), true},
+        {"a tag larger than the file", frames + ape_tag({huge}, 4096), true},
+        {"a tag declaring less than its footer", frames + ape_tag({huge}, 16), true},
+        {"no tag", frames, true},
+        {"a file shorter than a footer", Bytes(20, 0), true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ape_tag_fits(write_file("tagged.aac", c.file)), c.fits) << c.name;
+    const Bytes sound = adts_sound();
+    testing::expect_readers_refuse(write_file("huge-ape-item.aac", sound + ape_tag({huge})));
+}
+
+TEST(ApeTags, TagsThatFitRead) {
+    const Bytes sound = adts_sound();
+    const auto file = write_file("titled.aac", sound + ape_tag({ape_item("Title", text("Tone"))}));
+    EXPECT_TRUE(ape_tag_fits(file));
+    EXPECT_EQ(testing::ffprobe(file)["format.tags.Title"], "Tone");
     const auto probe = spawn_probe_worker(file.string(), base::MediaLimits{});
     ASSERT_TRUE(probe) << probe.error().debug();
     EXPECT_EQ(probe->audio_tracks.size(), 1u);

@@ -56,6 +56,7 @@ class ChunkReader {
 
 // The checks of media/ffmpeg/chunk_sizes.hpp through one reader.
 std::expected<bool, base::IoError> leading_id3_tags_fit(ChunkReader& reader);
+std::expected<bool, base::IoError> ape_tag_fits(ChunkReader& reader);
 std::expected<bool, base::IoError> wave_chunks_fit(ChunkReader& reader);
 std::expected<bool, base::IoError> aiff_chunks_fit(ChunkReader& reader);
 std::expected<bool, base::IoError> avi_chunks_fit(ChunkReader& reader);

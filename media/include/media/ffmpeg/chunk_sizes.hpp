@@ -15,13 +15,23 @@ namespace media::ffmpeg {
 // The detail of the refusal.
 inline constexpr std::string_view chunk_past_end = "a chunk runs past the end of the file";
 
-// leading_id3_tags_fit, wave_chunks_fit, aiff_chunks_fit and avi_chunks_fit: what the program's
-// FFmpeg readers check before they open a file.
+// leading_id3_tags_fit, ape_tag_fits, wave_chunks_fit, aiff_chunks_fit and avi_chunks_fit: what
+// the program's FFmpeg readers check before they open a file.
 std::expected<bool, base::IoError> chunks_fit(const MediaFile& file);
 
 // For every file: false when an ID3v2 tag at its start (or one of those following it), which
 // FFmpeg reads before any demuxer, declares a size running past the end of the file.
 std::expected<bool, base::IoError> leading_id3_tags_fit(const MediaFile& file);
+
+// For every file: false when an APE tag at its end, which FFmpeg's ADTS AAC reader (among
+// others) reads, holds an item whose value runs past the end of the file: the reader allocates
+// what an item declares, up to 2 GB. The tag is read as that reader reads it: a footer
+// "APETAGEX" of version 2000 or less in the last 32 bytes, declaring a tag of at most 16 MiB
+// beyond the footer that fits in the file and at most 65,536 items, not marked as a header; the
+// items from the tag's start, each a size, flags and a key ending in a zero (at most 1,023
+// printable ASCII characters), up to the first item the reader stops at. Fails only with a read
+// error.
+std::expected<bool, base::IoError> ape_tag_fits(const MediaFile& file);
 
 // For a "RIFF", "RIFX", "RF64" or "BW64" file of form "WAVE": false when a chunk that FFmpeg's WAV
 // reader reaches declares a size running past the end of the file, or an ID3v2 tag that an "ID3 "
