@@ -30,6 +30,7 @@
 #include "shell/windowed/shell_run.hpp"
 #include "ui/i18n/language.hpp"
 #include "ui/theme/app_assets.hpp"
+#include "ui/theme/advanced_mode.hpp"
 #include "ui/theme/appearance.hpp"
 
 namespace shell {
@@ -208,6 +209,20 @@ TEST_F(WindowedStart, TheSavedAppearanceIsShown) {
     EXPECT_TRUE(kit::Theme::global(app()).is_dark());
     ASSERT_TRUE(app().has_global<ui::AppearanceSetting>());
     EXPECT_EQ(app().global<ui::AppearanceSetting>().appearance, ui::Appearance::Dark);
+}
+
+// The saved mode is the mode at the start, and the top bar's switch (the preference's change)
+// turns it over and back; a start that left the saved "advanced" unapplied made the switch's
+// first click a change to what the record already held, so nothing happened.
+TEST_F(WindowedStart, TheSavedModeIsShownAndTheSwitchTurnsItOverAndBack) {
+    StartupSettings settings;
+    settings.preferences.advanced = true;
+    start(std::move(settings));
+    EXPECT_TRUE(ui::advanced_mode_enabled(app()));
+    set_advanced_preference(false, app());
+    EXPECT_FALSE(ui::advanced_mode_enabled(app()));
+    set_advanced_preference(true, app());
+    EXPECT_TRUE(ui::advanced_mode_enabled(app()));
 }
 
 // One program start: the run step over what the loader reads from `data_folder`, on a desktop

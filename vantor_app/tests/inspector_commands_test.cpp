@@ -9,13 +9,17 @@
 #include <string>
 #include <vector>
 
+#include "base/testing/scratch_dir.hpp"
 #include "document/edit/generated_clips.hpp"
 #include "editor_commands_fixture.hpp"
+#include "ml/models/catalogue.hpp"
+#include "shell/ml/models.hpp"
 #include "vantor_app/editor/commands/clip_inspector_commands.hpp"
 #include "vantor_app/editor/commands/colour_commands.hpp"
 #include "vantor_app/editor/commands/effect_commands.hpp"
 #include "vantor_app/editor/commands/mixer_commands.hpp"
 #include "vantor_app/editor/commands/title_commands.hpp"
+#include "vantor_app/editor/monitor/frame_task.hpp"
 #include "vantor_app/editor/panels/menus.hpp"
 
 namespace vantor_app::editor {
@@ -236,6 +240,60 @@ TEST(EffectCommands, PickAddsTheEffectToTheSelectedVideoClips) {
         if (!c.given.empty()) {
             EXPECT_EQ(label_of_current_step(f), "Blur");
         }
+    }
+}
+
+// Background removal with the people model installed: the effect is added (or refused), and
+// either way the monitor's frame is asked for again, as it was drawn without the model.
+TEST(EffectCommands, BackgroundRemovalAsksForTheMonitorFrameAgain) {
+    const struct {
+        const char* name;
+        std::optional<std::uint64_t> locked_track;
+        std::optional<std::string> toast;
+        std::size_t new_steps;
+    } cases[] = {
+        {"added", std::nullopt, std::nullopt, 1},
+        {"refused on a locked track", 2, "That track is locked. Unlock it first.", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        base::test::ScratchDir models;
+        ml::models::Catalogue catalogue;
+        catalogue.base_url = "https://example.org";
+        ml::models::Model people;
+        people.id = "people";
+        people.name = people.version = "people-model";
+        people.file.push_back({"people.onnx", std::nullopt, 4, {}, {}, {}, {}, {}});
+        catalogue.model.push_back(people);
+        const std::filesystem::path file = models / "people-model" / "people-model" / "people.onnx";
+        std::filesystem::create_directories(file.parent_path());
+        base::test::write_file(file, "onnx");
+        ProjectBuilder b = colour_clips();
+        if (c.locked_track) b.lock(*c.locked_track);
+        CommandWindow f(b);
+        shell::ml::ModelServices services;
+        services.folder = [folder = models.path()] { return std::optional(folder); };
+        services.catalogue = [&catalogue]() -> const ml::models::Catalogue& { return catalogue; };
+        shell::ml::install_models(f.w.app(), std::move(services));
+        f.w.app().set_global(monitor::MonitorFrameServices{
+            [](monitor::MonitorFrameRequest) -> std::optional<monitor::MonitorFrame> {
+                return monitor::MonitorFrame{
+                    std::make_shared<const std::vector<std::uint8_t>>(32, 7), 4, 2};
+            }});
+        f.select_clips({7});
+        f.run([](EditorCx& cx) { monitor::request_monitor_frame(cx); });
+        f.w.test.run_until_parked();
+        const std::uint64_t asked = f.editor().frame_request.count;
+        const std::size_t steps = f.steps();
+
+        f.run([](EditorCx& cx) { on_effect_pick(cx, "remove_bg"); });
+        f.w.test.run_until_parked();
+        f.run([](EditorCx& cx) { monitor::request_monitor_frame(cx); });
+        f.w.test.run_until_parked();
+        EXPECT_EQ(f.toast(), c.toast);
+        EXPECT_EQ(f.steps(), steps + c.new_steps);
+        EXPECT_EQ(kinds(clip_of(f, 7)).back(), c.new_steps ? "remove_bg" : "color.basic");
+        EXPECT_EQ(f.editor().frame_request.count, asked + 1);
     }
 }
 

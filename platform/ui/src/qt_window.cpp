@@ -204,8 +204,10 @@ protected:
                 send(FileDragEvent{FileDragEvent::Stage::Left, {}, {}});
                 return true;
             case QEvent::Leave:
-                // The pointer has left the window: a move far outside ends every hover.
-                send(MouseMoveEvent{{-1e6f, -1e6f}, std::nullopt, modifiers_of(QGuiApplication::keyboardModifiers())});
+                // The pointer has left the window: a move far outside ends every hover. A button
+                // still held is carried, so that a drag taken past the window's edge goes on.
+                send(MouseMoveEvent{{-1e6f, -1e6f}, held_button(QGuiApplication::mouseButtons()),
+                                    modifiers_of(QGuiApplication::keyboardModifiers())});
                 break;
             case QEvent::WindowStateChange:
                 // The window controls show restore or maximise.

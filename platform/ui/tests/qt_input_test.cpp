@@ -162,5 +162,58 @@ TEST(QtInput, TypedTextAndTheInputMethodReachTheFocusedInput) {
     app.close_window(handle->id());
 }
 
+// Records every pointer move the window sees, window-wide, with the button it says is held.
+struct MoveLog {
+    std::vector<std::string>* log;
+    AnyElement render(Window&, Context<MoveLog>&) {
+        auto paint = [log = log](Bounds, bool&, Window& w, App&) {
+            w.on_mouse_event<MouseMoveEvent>([log](const MouseMoveEvent& e, Phase phase, Window&, App&) {
+                if (phase != Phase::Bubble) return;
+                const bool outside = e.position.x < -1000;
+                const std::string held = !e.pressed_button                     ? "none"
+                                         : *e.pressed_button == MouseButton::left() ? "left"
+                                                                                    : "other";
+                log->push_back(std::string(outside ? "outside " : "inside ") + held);
+            });
+        };
+        return div().id("moves").size_full().child(canvas([](Bounds, Window&, App&) { return false; }, paint).size_full());
+    }
+};
+
+// Leaving the window while a button is held (a drag carried past the edge) reports the button
+// as still held, so that a drag under way goes on; without a button, the leave is a plain move.
+TEST(QtInput, LeavingTheWindowKeepsTheHeldButton) {
+    static int argc = 1;
+    static char name[] = "platform_ui_tests";
+    static char* argv[] = {name, nullptr};
+    Application app(std::make_unique<QtPlatform>(argc, argv), std::make_unique<MemoryAssets>());
+    WindowOptions options;
+    options.size = {200, 120};
+    options.title = "Move log";
+    std::vector<std::string> log;
+    auto handle = app.open_window<MoveLog>(options, [&](Window&, App& a) {
+        return a.new_entity<MoveLog>([&](Context<MoveLog>&) { return MoveLog{&log}; });
+    });
+    ASSERT_TRUE(handle);
+    Window* window = app.find_window(handle->id());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->frame_number() >= 1; }, 2000));
+    QWindow* qt = nullptr;
+    for (QWindow* w : QGuiApplication::topLevelWindows()) {
+        if (w->title() == "Move log" && w->isVisible()) qt = w;
+    }
+    ASSERT_NE(qt, nullptr);
+
+    QTest::mouseMove(qt, QPoint(40, 40));
+    QTest::mousePress(qt, Qt::LeftButton, Qt::NoModifier, QPoint(40, 40));
+    QTest::mouseMove(qt, QPoint(60, 40));
+    QEvent held_leave(QEvent::Leave);
+    QCoreApplication::sendEvent(qt, &held_leave);
+    QTest::mouseRelease(qt, Qt::LeftButton, Qt::NoModifier, QPoint(60, 40));
+    QEvent plain_leave(QEvent::Leave);
+    QCoreApplication::sendEvent(qt, &plain_leave);
+    EXPECT_EQ(log, (std::vector<std::string>{"inside none", "inside left", "outside left", "outside none"}));
+    app.close_window(handle->id());
+}
+
 }  // namespace
 }  // namespace platform::ui

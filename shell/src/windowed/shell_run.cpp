@@ -16,6 +16,7 @@
 #include "shell/update/updates.hpp"
 #include "shell/windowed/bootstrap.hpp"
 #include "ui/i18n/language.hpp"
+#include "ui/theme/advanced_mode.hpp"
 #include "ui/theme/brand_logo.hpp"
 #include "ui/theme/overrides.hpp"
 #include "ui/theme/tip.hpp"
@@ -106,6 +107,8 @@ void run(RunInput input, pui::App& app) {
     const Preferences& preferences = loaded->preferences;
     apply_language(preferences, app);
     ui::set_show_guides(preferences.show_guides, app);
+    // The mode follows the saved choice; a later change of the preference switches it.
+    ui::set_advanced_mode(preferences.advanced, app);
     install_preferences(std::make_shared<Preferences>(preferences), app);
     install_themes(preferences, app);
     if (const auto opener = hooks->document_opener(); opener && opener->offers_reduce_motion())

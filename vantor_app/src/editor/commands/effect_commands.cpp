@@ -13,6 +13,7 @@
 #include "vantor_app/editor/commands/frame.hpp"
 #include "vantor_app/editor/commands/guide.hpp"
 #include "vantor_app/editor/commands/inspector_edit.hpp"
+#include "vantor_app/editor/monitor/frame_task.hpp"
 #include "vantor_app/editor/people_cutout.hpp"
 
 namespace vantor_app::editor {
@@ -106,6 +107,9 @@ void on_effect_pick(EditorCx& cx, std::string_view id) {
         defer_to_editor_window(
             app, target,
             [picked, kind = std::string(kind)](EditorCx& ecx) {
+                // The monitor's picture was drawn without the model: ask for it again, also
+                // when the effect cannot be added.
+                monitor::forget_monitor_frame(ecx.editor);
                 if (const doc::EffectDef* found = doc::EffectDef::by_id(kind))
                     add_effect(ecx, *found, picked);
             },

@@ -23,7 +23,8 @@ void add_effect(EditorCx& cx, const document::EffectDef& def, std::span<const st
 // The effects browser's pick: the catalogue effect for the selected clips on video tracks
 // ("Select a video clip first." without one). Background removal does nothing when the people
 // model has no files for this computer, and otherwise goes through start_people_cutout, which
-// adds the effect at once or after the model's download.
+// adds the effect at once or after the model's download; the monitor's frame is then asked for
+// again, whether or not the effect could be added.
 void on_effect_pick(EditorCx& cx, std::string_view id);
 
 // "Effect".
