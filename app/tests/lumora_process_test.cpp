@@ -189,6 +189,21 @@ TEST_F(LumoraProcess, CtrlQAsksAboutUnsavedWorkAndDontSaveQuitsLeavingNoSlot) {
     EXPECT_TRUE(outcome.out.ends_with("ok\n")) << outcome.out;
 }
 
+// The demo in a real window with "advanced" saved: the Advanced mode shows and the top bar's
+// switch turns it off and on; a click on a clip selects it; a clip dragged 2 s to the right and
+// a clip's end dragged 3.5 s to the left are what Ctrl+S writes, read back from the project
+// file with jq.
+TEST_F(LumoraProcess, ClipsDraggedInTheWindowAreSavedMovedAndTrimmed) {
+    if (display_tools_missing())
+        GTEST_SKIP() << "xvfb-run and dbus-run-session are not both installed";
+    fs::create_directories(scratch_ / "home");
+    const Outcome outcome = run({LUMORA_EDITOR_DRAGS, LUMORA_PROGRAM, LUMORA_XVFB_RUN,
+                                 LUMORA_DBUS_RUN_SESSION, (scratch_ / "home").string()},
+                                LUMORA_PYTHON);
+    EXPECT_EQ(outcome.exit_code, 0) << outcome.out << outcome.err;
+    EXPECT_TRUE(outcome.out.ends_with("ok\n")) << outcome.out;
+}
+
 // Work journaled by a run that was killed is asked about at the next start, "Trip, Short" in
 // the question as a screen reader reads it, and each answer does its part: later, open, throw
 // away.
