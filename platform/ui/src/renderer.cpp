@@ -84,7 +84,7 @@ const Pixmap& SceneRenderer::render(const Scene& scene, Size logical, float scal
     const QRect all(0, 0, static_cast<int>(w), static_cast<int>(h));
     std::optional<QRegion> damage;
     if (w == s.pixels.width && h == s.pixels.height && scale == s.scale && clear_key == s.clear) {
-        damage = damage_between(s.marks, marks);
+        damage = damage_between(s.marks, marks, all);
     } else {
         // Every pixel is drawn again below: the canvas needs its size, not zeroes.
         s.pixels.width = w;

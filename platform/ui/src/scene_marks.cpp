@@ -4,20 +4,22 @@
 #include <bit>
 #include <cmath>
 #include <string_view>
+#include <span>
 #include <unordered_map>
 
 namespace platform::ui {
 
 namespace {
 
-// FNV-1a over the values that decide a primitive's drawing.
+// A hash of the values that decide a primitive's drawing, mixing a whole word at a time (the
+// values are compared only within one run).
 class Hasher {
 public:
     Hasher& add(std::uint64_t v) {
-        for (int i = 0; i < 8; ++i) {
-            h_ ^= (v >> (8 * i)) & 0xff;
-            h_ *= 0x100000001b3ull;
-        }
+        v *= 0x9e3779b97f4a7c15ull;
+        v ^= v >> 32;
+        h_ = (h_ ^ v) * 0x100000001b3ull;
+        h_ ^= h_ >> 29;
         return *this;
     }
     Hasher& add(float v) { return add(std::uint64_t(std::bit_cast<std::uint32_t>(v))); }
@@ -161,27 +163,41 @@ std::vector<PrimitiveMark> mark_scene(const Scene& scene, float scale, bool look
 }
 
 std::optional<QRegion> damage_between(const std::vector<PrimitiveMark>& before,
-                                      const std::vector<PrimitiveMark>& after) {
+                                      const std::vector<PrimitiveMark>& after, const QRect& canvas) {
+    // The primitives both scenes start and end with, in the same places, are shared; only those
+    // between are matched by look.
+    std::size_t front = 0;
+    while (front < before.size() && front < after.size() && before[front].look == after[front].look &&
+           before[front].device == after[front].device)
+        ++front;
+    std::size_t back = 0;
+    while (back < before.size() - front && back < after.size() - front &&
+           before[before.size() - 1 - back].look == after[after.size() - 1 - back].look &&
+           before[before.size() - 1 - back].device == after[after.size() - 1 - back].device)
+        ++back;
+    const std::span<const PrimitiveMark> was(before.begin() + std::ptrdiff_t(front), before.end() - std::ptrdiff_t(back));
+    const std::span<const PrimitiveMark> is(after.begin() + std::ptrdiff_t(front), after.end() - std::ptrdiff_t(back));
+
     // A primitive is shared when the other scene has one as often with the same look, which
     // holds its place.
     auto key = [](const PrimitiveMark& m) { return m.look; };
     std::unordered_map<std::uint64_t, int> counts;
-    for (const PrimitiveMark& m : after) ++counts[key(m)];
-    std::vector<bool> before_shared(before.size());
-    for (std::size_t i = 0; i < before.size(); ++i) {
-        auto found = counts.find(key(before[i]));
+    for (const PrimitiveMark& m : is) ++counts[key(m)];
+    std::vector<bool> before_shared(was.size());
+    for (std::size_t i = 0; i < was.size(); ++i) {
+        auto found = counts.find(key(was[i]));
         if (found != counts.end() && found->second > 0) {
             --found->second;
             before_shared[i] = true;
         }
     }
     counts.clear();
-    for (std::size_t i = 0; i < before.size(); ++i) {
-        if (before_shared[i]) ++counts[key(before[i])];
+    for (std::size_t i = 0; i < was.size(); ++i) {
+        if (before_shared[i]) ++counts[key(was[i])];
     }
-    std::vector<bool> after_shared(after.size());
-    for (std::size_t i = 0; i < after.size(); ++i) {
-        auto found = counts.find(key(after[i]));
+    std::vector<bool> after_shared(is.size());
+    for (std::size_t i = 0; i < is.size(); ++i) {
+        auto found = counts.find(key(is[i]));
         if (found != counts.end() && found->second > 0) {
             --found->second;
             after_shared[i] = true;
@@ -189,18 +205,66 @@ std::optional<QRegion> damage_between(const std::vector<PrimitiveMark>& before,
     }
     // The shared ones must keep their order.
     std::size_t j = 0;
-    for (std::size_t i = 0; i < before.size(); ++i) {
+    for (std::size_t i = 0; i < was.size(); ++i) {
         if (!before_shared[i]) continue;
-        while (j < after.size() && !after_shared[j]) ++j;
-        if (j == after.size() || key(after[j]) != key(before[i])) return std::nullopt;
+        while (j < is.size() && !after_shared[j]) ++j;
+        if (j == is.size() || key(is[j]) != key(was[i])) return std::nullopt;
         ++j;
     }
-    QRegion damage;
-    for (std::size_t i = 0; i < before.size(); ++i) {
-        if (!before_shared[i] && !before[i].device.isEmpty()) damage += before[i].device;
+    std::vector<QRect> changed;
+    const auto add = [&](const PrimitiveMark& m) {
+        const QRect r = m.device & canvas;
+        if (!r.isEmpty()) changed.push_back(r);
+    };
+    for (std::size_t i = 0; i < was.size(); ++i) {
+        if (!before_shared[i]) add(was[i]);
     }
-    for (std::size_t i = 0; i < after.size(); ++i) {
-        if (!after_shared[i] && !after[i].device.isEmpty()) damage += after[i].device;
+    for (std::size_t i = 0; i < is.size(); ++i) {
+        if (!after_shared[i]) add(is[i]);
+    }
+    return damage_region(changed);
+}
+
+QRegion damage_region(const std::vector<QRect>& rects) {
+    // A region of many rectangles costs every later union and every clipped fill in proportion
+    // to its size: past a few dozen, each is widened to whole cells of a grid, which covers every
+    // changed pixel with a region of at most one run per cell row.
+    constexpr std::size_t exact_up_to = 64;
+    constexpr int cell = 16;
+    if (rects.size() <= exact_up_to) {
+        QRegion damage;
+        for (const QRect& r : rects) damage += r;
+        return damage;
+    }
+    QRect around;
+    for (const QRect& r : rects) around |= r;
+    const int x0 = around.left() - ((around.left() % cell) + cell) % cell;
+    const int y0 = around.top() - ((around.top() % cell) + cell) % cell;
+    const int columns = (around.right() - x0) / cell + 1;
+    const int rows = (around.bottom() - y0) / cell + 1;
+    std::vector<std::uint8_t> marked(std::size_t(columns) * std::size_t(rows));
+    for (const QRect& r : rects) {
+        const int c0 = (r.left() - x0) / cell, c1 = (r.right() - x0) / cell;
+        for (int row = (r.top() - y0) / cell; row <= (r.bottom() - y0) / cell; ++row)
+            std::fill_n(marked.begin() + std::ptrdiff_t(row) * columns + c0, c1 - c0 + 1, std::uint8_t(1));
+    }
+    QRegion damage;
+    for (int row = 0; row < rows; ++row) {
+        const std::uint8_t* line = marked.data() + std::ptrdiff_t(row) * columns;
+        std::vector<QRect> runs;
+        for (int c = 0; c < columns;) {
+            if (!line[c]) {
+                ++c;
+                continue;
+            }
+            const int first = c;
+            while (c < columns && line[c]) ++c;
+            runs.emplace_back(x0 + first * cell, y0 + row * cell, (c - first) * cell, cell);
+        }
+        if (runs.empty()) continue;
+        QRegion band;
+        band.setRects(runs.data(), int(runs.size()));
+        damage += band;
     }
     return damage;
 }

@@ -29,10 +29,14 @@ std::vector<PrimitiveMark> mark_scene(const Scene& scene, float scale, bool look
 // primitives before it show there; none when no primitive does.
 std::optional<std::size_t> last_covering(const std::vector<PrimitiveMark>& marks, const QRect& area);
 
-// The device pixels where pictures of the two scenes can differ: the rectangles of the
-// primitives that only one of them has. None when the primitives they share come in another
-// order, which may change any pixel where they overlap.
+// The device pixels of the canvas where pictures of the two scenes can differ: those of the
+// primitives that only one of them has (damage_region). None when the primitives they share
+// come in another order, which may change any pixel where they overlap.
 std::optional<QRegion> damage_between(const std::vector<PrimitiveMark>& before,
-                                      const std::vector<PrimitiveMark>& after);
+                                      const std::vector<PrimitiveMark>& after, const QRect& canvas);
+
+// A region holding every pixel of the rectangles: exactly theirs while they are few, else their
+// cells of a 16-pixel grid.
+QRegion damage_region(const std::vector<QRect>& rects);
 
 }  // namespace platform::ui

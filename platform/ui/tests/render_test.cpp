@@ -5,8 +5,10 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <random>
 
 #include "base/json_write.hpp"
+#include "scene_marks.hpp"
 #include "window_fixture.hpp"
 
 namespace platform::ui {
@@ -412,6 +414,33 @@ TEST(Render, RetainedFramesEqualFullRendersAndRepaintOnlyWhatChanged) {
         const double total = 480.0 * 320 * scale * scale;
         EXPECT_GT(retained.repainted_pixels(), 0u);
         EXPECT_LT(double(retained.repainted_pixels()), 0.05 * total);
+    }
+}
+
+// Damage holds every changed pixel: exactly the rectangles' own while they are few, and only
+// cells of the 16-pixel grid that one of them touches once there are many.
+TEST(Render, DamageRegionHoldsEveryChangedPixel) {
+    std::mt19937 random(5);
+    for (const int count : {1, 3, 64, 65, 400}) {
+        SCOPED_TRACE(count);
+        std::vector<QRect> rects;
+        QRegion exact;
+        QRegion cells;
+        for (int i = 0; i < count; ++i) {
+            const QRect r(int(random() % 1500) - 20, int(random() % 900) - 20, 1 + int(random() % 40),
+                          1 + int(random() % 300));
+            rects.push_back(r);
+            exact += r;
+            const auto down = [](int v) { return v - (v % 16 + 16) % 16; };
+            cells += QRect(QPoint(down(r.left()), down(r.top())),
+                           QPoint(down(r.right()) + 15, down(r.bottom()) + 15));
+        }
+        const QRegion damage = damage_region(rects);
+        EXPECT_TRUE((exact - damage).isEmpty());
+        EXPECT_TRUE((damage - cells).isEmpty());
+        if (count <= 64) {
+            EXPECT_EQ(damage, exact);
+        }
     }
 }
 
