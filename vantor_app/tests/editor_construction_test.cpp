@@ -30,7 +30,8 @@ TEST(EditorConstruction, AFreshEditorStartsEmpty) {
     EXPECT_FALSE(e.playing());
     EXPECT_FALSE(e.toast_owner);
     EXPECT_EQ(e.next_document_id, 1u);
-    EXPECT_EQ(e.next_export_queue_id, 1u);
+    EXPECT_EQ(e.export_queue.next_id, 1u);
+    EXPECT_TRUE(e.export_queue.entries.empty());
     EXPECT_EQ(e.recent_files, recent);
     EXPECT_TRUE(e.jobs && e.job_sender && e.job_events);
     EXPECT_TRUE(e.tour);

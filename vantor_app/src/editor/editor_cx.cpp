@@ -76,7 +76,7 @@ pui::Pending<std::optional<std::size_t>> EditorCx::ask(pui::App& app, pui::Promp
 
 void EditorCx::queue_export(const ai::ExportChoice&, std::filesystem::path, bool, bool, bool,
                             shell::ai::PendingAiRequest request) {
-    editor.pending_ai_exports.push_back({editor.next_export_queue_id++, std::move(request)});
+    editor.pending_ai_exports.push_back({editor.export_queue.next_id++, std::move(request)});
     notify();
 }
 

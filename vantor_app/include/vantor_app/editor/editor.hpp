@@ -44,6 +44,8 @@
 #include "shell/recent_files.hpp"
 #include "ui/widgets/tour.hpp"
 #include "vantor_app/editor/editor_tasks.hpp"
+#include "vantor_app/editor/export_queue.hpp"
+#include "vantor_app/editor/job_threads.hpp"
 #include "vantor_app/editor/monitor/frame_request.hpp"
 #include "vantor_app/editor/monitor/playback_state.hpp"
 #include "vantor_app/editor/monitor_canvas.hpp"
@@ -337,7 +339,9 @@ class Editor {
     DocumentId next_document_id = 1;
     shell::RecentFiles recent_files;
     std::optional<std::vector<document::edit::ClipboardEntry>> clipboard;
-    std::uint64_t next_export_queue_id = 1;
+    // Every export of every tab, in the order queued (export_queue.hpp), and the assistant
+    // requests waiting for theirs.
+    ExportQueue export_queue;
     std::vector<PendingAiExport> pending_ai_exports;
     // The documents whose save job runs, each with the save waiting for it: one job per document
     // at a time.
@@ -353,6 +357,8 @@ class Editor {
     std::shared_ptr<document::jobs::JobRegistry> jobs;
     std::optional<document::jobs::JobSender> job_sender;
     std::optional<document::jobs::JobReceiver> job_events;
+    // The export and transcription threads, joined when their results come and at quit.
+    JobThreads job_threads;
 
     // Playback and monitor.
     audio::PlaybackState playback;
