@@ -56,12 +56,8 @@ TEST(EditorActionHandlers, RowsAreFoundByTheirActionsName) {
 // The editor's kinds whose commands are still to come. Names leave this list as their rows
 // arrive; the issue that empties it makes every registered name need a row.
 constexpr std::string_view kStillWithoutRow[] = {
-    "vantor::DetectScenes",
     "vantor::Export",
-    "vantor::MatchLoudness",
-    "vantor::Normalize",
     "vantor::ShowQueue",
-    "vantor::Transcribe",
 };
 
 TEST(EditorActionHandlers, EveryRegisteredKindWithoutARowIsOneStillToCome) {

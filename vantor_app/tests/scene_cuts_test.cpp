@@ -131,5 +131,59 @@ TEST(SceneCuts, AMovedClipOrALockedTrackIsNotCut) {
     EXPECT_EQ(t.f.toast(), "That track is locked. Unlock it first.");
 }
 
+// Only a movie's clip on a video track is scanned; a still or a sound file there, a clip on an
+// audio track and a clip of another source are refused before anything starts.
+TEST(SceneCuts, OnlyAMoviesClipOnAVideoTrackIsScanned) {
+    struct Case {
+        const char* name;
+        document::MediaKind kind;
+        bool audio_track;
+        bool colour_clip;
+        bool selected;
+        const char* toast;
+    };
+    const Case cases[] = {
+        {"movie", document::MediaKind::Video, false, false, true, "Looking for scene changes…"},
+        {"still", document::MediaKind::Image, false, false, true, "Select a video clip first."},
+        {"sound file", document::MediaKind::Audio, false, false, true,
+         "Select a video clip first."},
+        {"movie on an audio track", document::MediaKind::Video, true, false, true,
+         "Select a video clip first."},
+        {"colour clip", document::MediaKind::Video, false, true, true,
+         "Select a video clip first."},
+        {"nothing selected", document::MediaKind::Video, false, false, false,
+         "Select a video clip first."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SceneTab t;
+        t.f.w.run([&](EditorCx& cx) {
+            OpenDocument& tab = *cx.editor.find_tab(t.id);
+            document::Project p = tab.project();
+            auto& item = document::make_mut(document::make_mut(p.timeline.media)[0]);
+            item.kind = c.kind;
+            auto& seq = document::make_mut(document::make_mut(p.timeline.sequences)[0]);
+            auto& video = document::make_mut(document::make_mut(seq.video_tracks)[0]);
+            document::Clip clip = video.clips[0].clip();
+            video.clips = {};
+            if (c.colour_clip) clip.source = document::ColorSource{{1, 0, 0, 1}};
+            auto& target =
+                c.audio_track ? document::make_mut(document::make_mut(seq.audio_tracks)[0]) : video;
+            target.clips.insert(0, document::share(std::move(clip)));
+            document::history::commit_history_step(tab.edits, ui::AppText::undo_step, p, {},
+                                                   cx.now());
+            tab.edits.selection.clips =
+                c.selected ? std::vector<std::uint64_t>{t.clip} : std::vector<std::uint64_t>{};
+        });
+        const std::size_t steps = t.tab().edits.history.steps().size();
+        t.f.w.run([](EditorCx& cx) { start_scene_detection(cx); });
+        EXPECT_EQ(t.f.toast(), c.toast);
+        t.f.w.test.run_until_parked();
+        if (c.toast != std::string("Looking for scene changes…")) {
+            EXPECT_EQ(t.tab().edits.history.steps().size(), steps) << "nothing was cut";
+        }
+    }
+}
+
 }  // namespace
 }  // namespace vantor_app::editor

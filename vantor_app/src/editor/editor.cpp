@@ -91,6 +91,10 @@ Editor Editor::create(shell::RecentFiles recent, pui::Window& window, pui::Conte
     editor.jobs = std::move(created.registry);
     editor.job_sender.emplace(std::move(created.events.sender));
     editor.job_events.emplace(std::move(created.events.receiver));
+    // Quitting stops the running export and transcription and waits for their threads.
+    editor.subscriptions.push_back(cx.on_app_quit([weak](pui::App& app) {
+        (void)weak.update(app, [](Editor& e, pui::Context<Editor>&) { e.job_threads.stop_all(); });
+    }));
 
     editor.tour = cx.new_entity<ui::components::tour::Tour>(
         [](pui::Context<ui::components::tour::Tour>& tcx) {

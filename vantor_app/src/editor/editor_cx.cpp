@@ -7,6 +7,7 @@
 #include "platform/kit/dialogs/prompt.hpp"
 #include "ui/theme/toast.hpp"
 #include "vantor_app/editor/commands/autosave.hpp"
+#include "vantor_app/editor/commands/export_queue_commands.hpp"
 #include "vantor_app/editor/commands/frame.hpp"
 #include "vantor_app/editor/monitor/playback.hpp"
 #include "vantor_app/editor/tabs.hpp"
@@ -74,10 +75,11 @@ pui::Pending<std::optional<std::size_t>> EditorCx::ask(pui::App& app, pui::Promp
                                  std::move(question.detail), std::move(question.answers));
 }
 
-void EditorCx::queue_export(const ai::ExportChoice&, std::filesystem::path, bool, bool, bool,
+void EditorCx::queue_export(const ai::ExportChoice& choice, std::filesystem::path path,
+                            bool in_out, bool captions, bool toast,
                             shell::ai::PendingAiRequest request) {
-    editor.pending_ai_exports.push_back({editor.export_queue.next_id++, std::move(request)});
-    notify();
+    vantor_app::editor::queue_export(*this, choice, std::move(path), in_out, captions, toast,
+                                     std::move(request));
 }
 
 document::AutosaveTab EditorCx::tab(std::size_t index) {
@@ -116,7 +118,12 @@ document::AutosaveAnswer EditorCx::write_autosave(std::size_t index) {
     return vantor_app::editor::write_autosave(*this, index);
 }
 
-void EditorCx::visit_job_progress(const document::jobs::ProgressVisitor&) {}
+void EditorCx::visit_job_progress(const document::jobs::ProgressVisitor& visit) {
+    for (ExportQueueEntry& entry : editor.export_queue.entries)
+        visit(entry.state == ExportJobState::Running ? entry.registry_job : std::nullopt,
+              entry.progress);
+    if (editor.transcription) visit(editor.transcription->job, editor.transcription->progress);
+}
 
 std::optional<std::pair<base::Time, base::Time>> EditorPlaybackHost::play_range() const {
     return monitor::play_range(cx_.editor);

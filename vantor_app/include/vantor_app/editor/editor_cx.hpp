@@ -67,7 +67,8 @@ class EditorCx final : public ai::AiEditor,
     bool window_has_modal_dialog() const override;
     platform::ui::Pending<std::optional<std::size_t>> ask(
         platform::ui::App& app, platform::ui::PromptRequest question) override;
-    // Gives the request a queue id and keeps it until its export ends.
+    // queue_export (commands/export_queue_commands.hpp) with the request kept until its export
+    // ends.
     void queue_export(const ai::ExportChoice& choice, std::filesystem::path path, bool in_out,
                       bool captions, bool toast, shell::ai::PendingAiRequest request) override;
 

@@ -19,6 +19,7 @@
 #include "vantor_app/editor/commands/structure.hpp"
 #include "vantor_app/editor/commands/three_point.hpp"
 #include "vantor_app/editor/commands/title_add.hpp"
+#include "vantor_app/editor/commands/transcribe_commands.hpp"
 #include "vantor_app/editor/commands/transitions.hpp"
 #include "vantor_app/editor/commands/trims.hpp"
 #include "vantor_app/editor/commands/view_handlers.hpp"
@@ -27,6 +28,8 @@
 #include "vantor_app/editor/monitor/playback.hpp"
 #include "vantor_app/editor/open_files.hpp"
 #include "vantor_app/editor/results/frame_export.hpp"
+#include "vantor_app/editor/results/loudness_gains.hpp"
+#include "vantor_app/editor/results/scene_cuts.hpp"
 #include "vantor_app/editor/save_flow.hpp"
 #include "vantor_app/editor/sheets/openers.hpp"
 
@@ -158,6 +161,12 @@ const EditorActionHandlers& editor_action_handlers() {
         {"vantor::ImportTimeline", on_import_timeline},
         {"vantor::ExportCaptions", on_export_captions},
         {"vantor::ImportCaptions", on_import_captions},
+        {"vantor::Transcribe", on_transcribe},
+        {"vantor::DetectScenes", start_scene_detection},
+        {"vantor::Normalize",
+         [](EditorCx& cx) { start_loudness_job(cx, LoudnessMode::normalise); }},
+        {"vantor::MatchLoudness",
+         [](EditorCx& cx) { start_loudness_job(cx, LoudnessMode::match); }},
         {"vantor::CopyColour", on_copy_colour},
         {"vantor::ResetColour", on_reset_colour},
     });

@@ -15,25 +15,6 @@ base::AudioError invalid(std::string detail) {
     return base::AudioError::with_detail(base::AudioErrorKind::Invalid, std::move(detail));
 }
 
-// The source media as one clip from 0 over its whole length, at least one sample long.
-std::expected<document::TrackList, base::AudioError> source_tracks(const SoundRequest& request) {
-    const document::MediaItem* item =
-        request.source
-            ? document::edit::find_media(request.project.timeline.media, request.source->media)
-            : nullptr;
-    if (!item) return std::unexpected(invalid("the source monitor's media is missing"));
-    const base::Time one_sample{1, std::max<std::int64_t>(request.rate, 1)};
-    const base::Time length = std::max(item->duration, one_sample);
-    const std::uint64_t next = request.project.timeline.next_id;
-    document::Track track = document::Track::create(next + 1, document::TrackKind::Audio, "");
-    auto clip =
-        document::Clip::create(next + 2, document::MediaSource{item->id}, base::Time{}, length);
-    if (auto inserted = track.insert_clip(std::move(clip)); !inserted)
-        return std::unexpected(invalid(inserted.error().text()));
-    return document::share_list(
-        std::vector<document::Shared<document::Track>>{document::share(std::move(track))});
-}
-
 std::expected<document::TrackList, base::AudioError> sequence_tracks(const SoundRequest& request) {
     const auto index = document::edit::active_index(request.project);
     if (!index) return std::unexpected(invalid("there is no sequence in view"));
@@ -55,8 +36,27 @@ void add_meter_slots(SoundBuild& build, const audio::CollectedSound& collected) 
 
 }  // namespace
 
+std::expected<document::TrackList, base::AudioError> source_monitor_tracks(
+    const SoundRequest& request) {
+    const document::MediaItem* item =
+        request.source
+            ? document::edit::find_media(request.project.timeline.media, request.source->media)
+            : nullptr;
+    if (!item) return std::unexpected(invalid("the source monitor's media is missing"));
+    const base::Time one_sample{1, std::max<std::int64_t>(request.rate, 1)};
+    const base::Time length = std::max(item->duration, one_sample);
+    const std::uint64_t next = request.project.timeline.next_id;
+    document::Track track = document::Track::create(next + 1, document::TrackKind::Audio, "");
+    auto clip =
+        document::Clip::create(next + 2, document::MediaSource{item->id}, base::Time{}, length);
+    if (auto inserted = track.insert_clip(std::move(clip)); !inserted)
+        return std::unexpected(invalid(inserted.error().text()));
+    return document::share_list(
+        std::vector<document::Shared<document::Track>>{document::share(std::move(track))});
+}
+
 SoundResult build_playback_sound_job(SoundRequest request) {
-    auto tracks = request.plays_source ? source_tracks(request) : sequence_tracks(request);
+    auto tracks = request.plays_source ? source_monitor_tracks(request) : sequence_tracks(request);
     if (!tracks) return std::unexpected(tracks.error());
     const audio::CollectedSound collected =
         audio::collect_sequence_sound(request.project, *tracks, request.rate);

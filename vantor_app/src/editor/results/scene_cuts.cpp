@@ -36,14 +36,20 @@ void start_scene_detection(EditorCx& cx) {
     std::optional<document::ClipRef> clip;
     if (index && !selected.empty()) {
         const document::Sequence& sequence = *(*project->timeline.sequences)[*index];
-        if (on_video_track(sequence, selected.front()))
-            clip = document::edit::find_clip(sequence.video_tracks, sequence.audio_tracks,
-                                             selected.front());
+        clip = document::edit::find_clip(sequence.video_tracks, sequence.audio_tracks,
+                                         selected.front());
     }
     const auto* source = clip ? std::get_if<document::MediaSource>(&(*clip)->source) : nullptr;
+    if (!source) {
+        cx.show_toast(ui::app_texts(AppText::select_video_clip_first));
+        return;
+    }
     const document::MediaItem* item =
-        source ? document::edit::find_media(project->timeline.media, source->media) : nullptr;
-    if (!item) {
+        document::edit::find_media(project->timeline.media, source->media);
+    if (!item) return;
+    // Stills and sound files have no scene changes to find.
+    const document::Sequence& sequence = *(*project->timeline.sequences)[*index];
+    if (!on_video_track(sequence, (*clip)->id) || item->kind != document::MediaKind::Video) {
         cx.show_toast(ui::app_texts(AppText::select_video_clip_first));
         return;
     }

@@ -72,6 +72,7 @@ void finish_transcription(EditorCx& cx, TranscriptionOutcome outcome) {
     if (!editor.transcription) return;
     const TranscriptionJob job = std::move(*editor.transcription);
     editor.transcription.reset();
+    editor.job_threads.join(job.job);
     if (!outcome) {
         report_transcription_error(cx, job.model, outcome.error());
         return;

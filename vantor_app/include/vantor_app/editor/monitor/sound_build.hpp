@@ -42,6 +42,11 @@ struct SoundBuild {
 
 using SoundResult = std::expected<SoundBuild, base::AudioError>;
 
+// The source monitor's media as one audio clip from 0 over the item's whole length, at least
+// one sample at the request's rate; fails without the item.
+std::expected<document::TrackList, base::AudioError> source_monitor_tracks(
+    const SoundRequest& request);
+
 // Fails without the sequence in view (or, for the source, without its media item) and with the
 // first load or compile error.
 SoundResult build_playback_sound_job(SoundRequest request);

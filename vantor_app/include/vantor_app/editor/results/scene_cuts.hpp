@@ -18,8 +18,9 @@ struct SceneRequest {
     ClipTiming clip;
 };
 
-// Scans the first selected clip of the tab in view when it plays a media item on a video track
-// ("Select a video clip first." otherwise), toasting "Looking for scene changes…".
+// Scans the first selected clip of the tab in view when it plays a movie on a video track
+// ("Select a video clip first." for no clip, another source, an audio track, a still or a sound
+// file; nothing for a media item the project lacks), toasting "Looking for scene changes…".
 void start_scene_detection(EditorCx& cx);
 
 // Splits the clip at each time strictly inside it, in ascending order, each next time in the

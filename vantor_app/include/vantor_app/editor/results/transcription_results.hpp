@@ -16,13 +16,13 @@ namespace vantor_app::editor {
 void await_transcription(EditorCx& cx,
                          platform::ui::OneshotReceiver<transcribe::TranscriptionOutcome> outcome);
 
-// Takes the editor's job record out (without one, the outcome is dropped). A failure is told
-// by report_transcription_error. A closed tab drops the transcript silently; a tab edited or
-// turned to another sequence since the start gets "The video changed while listening, …"
-// with a "Transcribe" action and keeps its captions. Otherwise the tab comes into view and
-// its sequence gets the captions and transcript as "Transcribe"; a committed step clears the
-// word selection, shows captions, turns to the Captions workspace and tells "{n} captions
-// written".
+// Takes the editor's job record out and joins its thread (without a record, the outcome is
+// dropped). A failure is told by report_transcription_error. A closed tab drops the transcript
+// silently; a tab edited or turned to another sequence since the start gets "The video changed
+// while listening, …" with a "Transcribe" action and keeps its captions. Otherwise the tab
+// comes into view and its sequence gets the captions and transcript as "Transcribe"; a
+// committed step clears the word selection, shows captions, turns to the Captions workspace
+// and tells "{n} captions written".
 void finish_transcription(EditorCx& cx, transcribe::TranscriptionOutcome outcome);
 
 // A stored failure of the speech model, when there is one; otherwise the error's message.
