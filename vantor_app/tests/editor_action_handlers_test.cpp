@@ -53,28 +53,17 @@ TEST(EditorActionHandlers, RowsAreFoundByTheirActionsName) {
     }
 }
 
-// The editor's kinds whose commands are still to come. Names leave this list as their rows
-// arrive; the issue that empties it makes every registered name need a row.
-constexpr std::string_view kStillWithoutRow[] = {
-    "vantor::Export",
-    "vantor::ShowQueue",
-};
-
-TEST(EditorActionHandlers, EveryRegisteredKindWithoutARowIsOneStillToCome) {
+// Every editor kind has its row, and every row names a registered kind.
+TEST(EditorActionHandlers, EveryRegisteredKindHasARow) {
     const EditorActionHandlers& table = editor_action_handlers();
     std::size_t editor_kinds = 0;
     for (const platform::ui::ActionDescriptor& kind :
          platform::ui::action_registry().descriptors()) {
         if (!kind.name.starts_with("vantor::")) continue;
         ++editor_kinds;
-        if (!table.find(kind.name)) {
-            EXPECT_NE(std::ranges::find(kStillWithoutRow, kind.name), std::end(kStillWithoutRow))
-                << kind.name << " has no handler";
-        }
+        EXPECT_TRUE(table.find(kind.name)) << kind.name << " has no handler";
     }
     EXPECT_EQ(editor_kinds, 103u);
-    for (const std::string_view name : kStillWithoutRow)
-        EXPECT_TRUE(platform::ui::action_registry().find(name)) << name << " is not a kind";
     for (const EditorActionRow& row : table.rows())
         EXPECT_TRUE(platform::ui::action_registry().find(row.action)) << row.action;
 }

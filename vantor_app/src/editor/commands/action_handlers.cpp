@@ -8,6 +8,8 @@
 #include "vantor_app/editor/commands/clip_settings.hpp"
 #include "vantor_app/editor/commands/colour_commands.hpp"
 #include "vantor_app/editor/commands/edit_handlers.hpp"
+#include "vantor_app/editor/commands/export_commands.hpp"
+#include "vantor_app/editor/commands/export_queue_commands.hpp"
 #include "vantor_app/editor/commands/history_commands.hpp"
 #include "vantor_app/editor/commands/import_relink.hpp"
 #include "vantor_app/editor/commands/interchange_commands.hpp"
@@ -161,6 +163,8 @@ const EditorActionHandlers& editor_action_handlers() {
         {"vantor::ImportTimeline", on_import_timeline},
         {"vantor::ExportCaptions", on_export_captions},
         {"vantor::ImportCaptions", on_import_captions},
+        {"vantor::Export", on_export},
+        {"vantor::ShowQueue", on_show_queue},
         {"vantor::Transcribe", on_transcribe},
         {"vantor::DetectScenes", start_scene_detection},
         {"vantor::Normalize",
