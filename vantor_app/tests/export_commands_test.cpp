@@ -110,6 +110,17 @@ TEST(ExportCommands, TheSheetStartsFromTheSequenceInView) {
     none.w.run([&](EditorCx& cx) { EXPECT_FALSE(export_sheet_start(cx)); });
 }
 
+// An empty sequence has nothing to export; without a tab Export does nothing.
+TEST(ExportCommands, ExportSaysWhenTheTimelineIsEmpty) {
+    ExportTab t;
+    t.f.w.run([](EditorCx& cx) { on_export(cx); });
+    EXPECT_EQ(t.f.toast(), "There is nothing in the timeline to export yet.");
+
+    testing::FilesWindow none;
+    none.w.run([](EditorCx& cx) { on_export(cx); });
+    EXPECT_EQ(none.toast(), "");
+}
+
 // The chosen file takes the choice's extension. When that names another file that exists, the
 // user is asked first; Cancel or a dismissed question queues nothing.
 TEST(ExportCommands, TheChosenFileTakesTheChoicesExtensionAndAnotherFileIsAskedAbout) {
