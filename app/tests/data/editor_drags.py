@@ -19,7 +19,7 @@ from fractions import Fraction
 
 sys.dont_write_bytecode = True  # no cache beside the scripts in the source tree
 from program_session import (centre, find, killed_if_running, lookup_where, nodes as all_nodes,
-                             program_environment, run_outer, start_listed, wait_for_registry)
+                             program_environment, run_outer, start_on_bus)
 
 DATA = "com.corvale.vantor"
 
@@ -142,12 +142,9 @@ def inner(lumora, scratch, pictures=None, look="light"):
     os.makedirs(data, exist_ok=True)
     with open(os.path.join(data, "preferences.json"), "w") as f:
         json.dump({"advanced": True, "appearance": look}, f)
-    if not wait_for_registry():
-        print("the accessibility registry never answered")
-        return 1
-    program = start_listed([lumora, "--demo"], env)
-    if program is None:
-        print("no push button 'Menu' on the accessibility bus")
+    program, failure = start_on_bus([lumora, "--demo"], env)
+    if failure:
+        print(failure)
         return 1
     with killed_if_running(program):
         find("push button", "Hide this track")

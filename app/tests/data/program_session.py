@@ -86,6 +86,17 @@ def start_listed(command, env, tries=3):
     return program
 
 
+def start_on_bus(command, env):
+    """Waits for the accessibility registry, then starts the program as start_listed does.
+    Returns (program, None), or (None, what went wrong)."""
+    if not wait_for_registry():
+        return None, "the accessibility registry never answered"
+    program = start_listed(command, env)
+    if program is None:
+        return None, "no push button 'Menu' on the accessibility bus"
+    return program, None
+
+
 @contextlib.contextmanager
 def killed_if_running(program):
     """A block around a started program: leaving it (returning, failing) kills a program that

@@ -17,7 +17,7 @@ import time
 
 sys.dont_write_bytecode = True  # no cache beside the scripts in the source tree
 from program_session import (click, find, killed_if_running, lookup, lookup_where,
-                             program_environment, run_outer, start_listed, wait_for_registry)
+                             program_environment, run_outer, start_on_bus)
 
 BUTTONS = ["Save", "Don’t Save", "Cancel"]
 
@@ -40,12 +40,9 @@ def ask(program):
 
 def inner(lumora, scratch):
     env = program_environment(scratch)
-    if not wait_for_registry():
-        print("the accessibility registry never answered")
-        return 1
-    program = start_listed([lumora, "--demo"], env)
-    if program is None:
-        print("no push button 'Menu' on the accessibility bus")
+    program, failure = start_on_bus([lumora, "--demo"], env)
+    if failure:
+        print(failure)
         return 1
     with killed_if_running(program):
         click(find("push button", "Hide this track"))

@@ -17,17 +17,14 @@ import sys
 
 sys.dont_write_bytecode = True  # no cache beside the scripts in the source tree
 from program_session import (centre, find, killed_if_running, program_environment, run_outer,
-                             start_listed, wait_for_registry)
+                             start_on_bus)
 
 
 def inner(lumora, scratch, end):
     env = program_environment(scratch)
-    if not wait_for_registry():
-        print("the accessibility registry never answered")
-        return 1
-    program = start_listed([lumora], env)
-    if program is None:
-        print("no push button 'Menu' on the accessibility bus")
+    program, failure = start_on_bus([lumora], env)
+    if failure:
+        print(failure)
         return 1
     with killed_if_running(program):
         subprocess.run(["xdotool", "key", "ctrl+comma"], check=True)
