@@ -124,6 +124,13 @@ const std::vector<HostileCase>& hostile_cases() {
              return craft_zip({e});
          },
          Kind::Format, "bad local header"},
+        {"a local header that says encrypted",
+         [] {
+             std::string bytes = craft_zip({stored("a")});
+             patch(bytes, 6, 1, 2);
+             return bytes;
+         },
+         Kind::Format, "bad local header"},
         {"an encrypted entry",
          [] {
              RawEntry e = stored("a");

@@ -98,6 +98,8 @@ TEST(LutTextHostile, EachFaultGivesItsMessage) {
          "a table value is out of range"},
         {"+NaN", "LUT_3D_SIZE 2\n+NaN 0 0\n", "a table value is out of range"},
         {"beyond the float range", "LUT_3D_SIZE 2\n0 0 1e39\n", "a table value is out of range"},
+        {"beyond the float range without an exponent",
+         "LUT_3D_SIZE 2\n0 -1" + std::string(39, '0') + " 0\n", "a table value is out of range"},
         {"an endless exponent", "LUT_3D_SIZE 2\n0 0 -1e99999999999999999999999\n",
          "a table value is out of range"},
         {"an empty text", "", "the file names no table size"},
@@ -181,6 +183,7 @@ TEST(LutTextHostile, ValuesAreReadCorrectlyRounded) {
         {"1e-99999999999999999999", 0.0f},
         {"0.000000000000000000000000000000000000000000000000001e-999", 0.0f},
         {"0e99999", 0.0f},
+        {"0.00000000000000000000000000000000000000000000000001", 0.0f},
     };
     for (const auto& c : cases) {
         const auto lut = parse_lut_text("LUT_1D_SIZE 2\n0 0 " + std::string(c.token) + "\n0 0 0\n");

@@ -138,6 +138,16 @@ TEST(CaptionWriting, ASpeakersControlCharactersBecomeSpaces) {
               (Captions{cue(0, 1000, "A  B    C: Hi"), cue(2000, 3000, "Bye")}));
 }
 
+// Bytes of a speaker that are not UTF-8 are written as they are; a control character right
+// after one still becomes a space.
+TEST(CaptionWriting, ASpeakersOtherBytesStayAsTheyAre) {
+    const Captions captions = {cue(0, 1000, "Hi", "A\xff\xc3\n\xe2\x82x\xf0\x9f\x98")};
+    EXPECT_EQ(write_webvtt(captions),
+              "WEBVTT\n\n00:00:00.000 --> 00:00:01.000\n<v A\xff\xc3 \xe2\x82x\xf0\x9f\x98>Hi\n\n");
+    EXPECT_EQ(write_subrip(captions),
+              "1\n00:00:00,000 --> 00:00:01,000\nA\xff\xc3 \xe2\x82x\xf0\x9f\x98: Hi\n\n");
+}
+
 using Read = std::expected<Captions, MediaError>;
 
 TEST(SubRipReading, Cues) {

@@ -448,6 +448,24 @@ TEST(Edl, ReadingRules) {
                       "Event 2 has a timecode that could not be read and was left out."});
         EXPECT_EQ((*active_sequence(p).video_tracks)[0]->clips[0]->name, "late");
     }
+    // A dissolve's length: what is not a count or is below 1 gives 0, a larger one than
+    // 100000 (or than 64 bits hold) gives 100000.
+    const std::pair<const char*, std::int64_t> lengths[] = {
+        {"010", 10},    {"+7", 7},           {"100000", 100000}, {"100001", 100000},
+        {"99999999999999999999", 100000},    {"-5", 0},          {"0", 0},
+        {"x", 0},       {"1x", 0},           {"+", 0},
+    };
+    for (const auto& [word, frames] : lengths) {
+        SCOPED_TRACE(word);
+        auto [p, r] = read("001  A V  C        00:00:00:00 00:00:01:00 00:00:00:00 00:00:01:00\n"
+                           "002  B V  D    " +
+                           std::string(word) +
+                           " 00:00:00:00 00:00:01:00 00:00:01:00 00:00:02:00\n");
+        ASSERT_TRUE(r.has_value()) << r.error().text();
+        const auto& transitions = *(*active_sequence(p).video_tracks)[0]->transitions;
+        ASSERT_EQ(transitions.size(), 1u);
+        EXPECT_EQ(transitions[0]->duration, (Time{frames, 25}));
+    }
 }
 
 TEST(Edl, TooManyEvents) {

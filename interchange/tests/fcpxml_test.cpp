@@ -330,6 +330,24 @@ TEST(Fcpxml, ReadingRules) {
     EXPECT_EQ((*(*s.video_tracks)[0]->transitions)[0]->kind.other, "Star");
     EXPECT_EQ((*(*s.video_tracks)[0]->transitions)[0]->at, (Time{5, 1}));
 
+    // A frame duration, in lowest terms, gives a rate from 0.01 to 1000 frames a second whose
+    // terms fit 32 bits; any other leaves the format without one and the sequence at 25/1.
+    const std::pair<const char*, document::FrameRate> durations[] = {
+        {"1001/30000s", {30000, 1001}}, {"2/60s", {30, 1}},  {"1/1000s", {1000, 1}},
+        {"100s", {1, 100}},             {"1.5s", {2, 3}},    {"4294967296/2147483648s", {1, 2}},
+        {"1/1001s", {25, 1}},           {"101s", {25, 1}},   {"0s", {25, 1}},
+        {"-1/30s", {25, 1}},            {"4294967296s", {25, 1}},
+    };
+    for (const auto& [duration, rate] : durations) {
+        SCOPED_TRACE(duration);
+        std::string text = document_with("");
+        const std::string given = "frameDuration=\"1/25s\"";
+        text.replace(text.find(given), given.size(), "frameDuration=\"" + std::string(duration) + "\"");
+        const auto r = read(p, text);
+        ASSERT_TRUE(r.has_value()) << r.error().text();
+        EXPECT_EQ(active_sequence(p).video.rate, rate);
+    }
+
     EXPECT_EQ(read(p, "<xmeml version=\"5\"/>"),
               std::unexpected(base::MediaError::parse("not an FCPXML document")));
     EXPECT_EQ(read(p, "<fcpxml><project/></fcpxml>"),

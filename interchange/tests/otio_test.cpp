@@ -197,6 +197,56 @@ TEST(Otio, ReadsTimes) {
     EXPECT_EQ(time_of("1", "7.3"), (Time{1000, 7300}));
 }
 
+// A dissolve is a cross dissolve on a video track and a cross fade on an audio track; any other
+// type is kept as text. A source range that starts before the media's available range starts at 0.
+TEST(Otio, TransitionKindsAndSourceStarts) {
+    using document::TransitionType;
+    const auto track = [](const char* kind, const std::string& type, int start) {
+        const auto time = [](int value) {
+            return R"({"value": )" + std::to_string(value) + R"(, "rate": 24})";
+        };
+        return std::string(R"({"OTIO_SCHEMA": "Track.1", "kind": ")") + kind +
+               R"(", "children": [{"OTIO_SCHEMA": "Transition.1", )" + type +
+               R"("in_offset": )" + time(6) + R"(, "out_offset": )" + time(6) +
+               R"(}, {"OTIO_SCHEMA": "Clip.2", "media_reference": {"target_url": "/m/a.mov", )"
+               R"("available_range": {"start_time": )" +
+               time(10) + R"(, "duration": )" + time(100) + R"(}}, "source_range": {"start_time": )" +
+               time(start) + R"(, "duration": )" + time(24) + "}}]}";
+    };
+    const struct {
+        std::string type;
+        TransitionType video, audio;
+        const char* other;
+    } cases[] = {
+        {R"("transition_type": "SMPTE_Dissolve", )", TransitionType::CrossDissolve,
+         TransitionType::CrossFade, ""},
+        {R"("transition_type": "smpte_dissolve", )", TransitionType::Other, TransitionType::Other,
+         "smpte_dissolve"},
+        {"", TransitionType::Other, TransitionType::Other, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        Project p;
+        const auto r = read(p, R"({"OTIO_SCHEMA": "Timeline.1", "tracks": {"children": [)" +
+                                   track("Video", c.type, 4) + ", " + track("Audio", c.type, 34) +
+                                   "]}}");
+        ASSERT_TRUE(r.has_value()) << r.error().text();
+        const document::Sequence& s = active_sequence(p);
+        const auto check = [&](const document::TrackList& tracks, TransitionType type,
+                               Time source_in) {
+            const auto& t = *(*tracks)[0];
+            ASSERT_EQ(t.transitions->size(), 1u);
+            EXPECT_EQ((*t.transitions)[0]->kind.type, type);
+            EXPECT_EQ((*t.transitions)[0]->kind.other, c.other);
+            EXPECT_EQ((*t.transitions)[0]->duration, (Time{12, 24}));
+            ASSERT_EQ(t.clips.size(), 1u);
+            EXPECT_EQ(t.clips[0]->source_in, source_in);
+        };
+        check(s.video_tracks, c.video, Time{});
+        check(s.audio_tracks, c.audio, Time{1, 1});
+    }
+}
+
 struct OtioSample {
     const char* file;
     document::FrameRate rate;

@@ -255,6 +255,51 @@ TEST(Xmeml, ReadingRules) {
             .has_value());
 }
 
+// A transition's kind comes from words of its effect's name (or id), tested in a fixed order;
+// on an audio track it is always a cross fade.
+TEST(Xmeml, TransitionKindsFromTheirEffectsName) {
+    using document::TransitionType;
+    const struct {
+        const char* effect;
+        TransitionType type;
+        const char* other;
+    } cases[] = {
+        {"<name>Cross Dissolve</name>", TransitionType::CrossDissolve, ""},
+        {"", TransitionType::CrossDissolve, ""},
+        {"<name>Dip to White</name>", TransitionType::DipToWhite, ""},
+        {"<name>Dip to Black Push</name>", TransitionType::DipToBlack, ""},
+        {"<name>Fade In Fade Out Dissolve</name>", TransitionType::DipToBlack, ""},
+        {"<name>Band Wipe</name>", TransitionType::Wipe, ""},
+        {"<name>Push</name>", TransitionType::Push, ""},
+        {"<name>PUSH SLIDE</name>", TransitionType::Push, ""},
+        {"<name>Center Slide</name>", TransitionType::Slide, ""},
+        {"<name>Iris Round</name>", TransitionType::Iris, ""},
+        {"<name>Cross Zoom</name>", TransitionType::Zoom, ""},
+        {"<name></name><effectid>Slide</effectid>", TransitionType::Slide, ""},
+        {"<name>Slide</name><effectid>Push</effectid>", TransitionType::Slide, ""},
+        {"<name>Page Peel</name>", TransitionType::Other, "page peel"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.effect);
+        const std::string item = "<transitionitem><start>100</start><end>120</end><effect>" +
+                                 std::string(c.effect) + "</effect></transitionitem>";
+        Project p;
+        ASSERT_TRUE(read(p, "<xmeml version=\"5\"><sequence><rate><timebase>25</timebase></rate>"
+                            "<media><video><track>" +
+                                item + "</track></video><audio><track>" + item +
+                                "</track></audio></media></sequence></xmeml>")
+                        .has_value());
+        const document::Sequence& s = active_sequence(p);
+        const auto& video = *(*s.video_tracks)[0]->transitions;
+        ASSERT_EQ(video.size(), 1u);
+        EXPECT_EQ(video[0]->kind.type, c.type);
+        EXPECT_EQ(video[0]->kind.other, c.other);
+        const auto& audio = *(*s.audio_tracks)[0]->transitions;
+        ASSERT_EQ(audio.size(), 1u);
+        EXPECT_EQ(audio[0]->kind.type, TransitionType::CrossFade);
+    }
+}
+
 TEST(Xmeml, HostileDocuments) {
     Project p;
     std::string deep = "<xmeml>";
