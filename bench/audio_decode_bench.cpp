@@ -11,60 +11,27 @@
 #include <tbb/task_arena.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <map>
-#include <string>
 
 #include "audio/decode/decode_audio_file.hpp"
 #include "audio/decode/waveform_peaks.hpp"
+#include "sound_hour.hpp"
 
 namespace {
 
-const char* const hour_of_sound =
-    "-filter_complex 'sine=f=997:r=48000:d=3600,volume=0.25[s];"
-    "anoisesrc=c=pink:a=0.05:r=48000:d=3600:seed=1[a];anoisesrc=c=pink:a=0.05:r=48000:d=3600:"
-    "seed=2[b];[s]asplit[s1][s2];[s1][a]amix=normalize=0[l];[s2][b]amix=normalize=0[r];"
-    "[l][r]join=inputs=2:channel_layout=stereo'";
-
-// The file named by `env_var`, or the hour made once with `codec` under `name`.
-std::filesystem::path sound_file(const char* env_var, const char* name, const char* codec) {
-    if (const char* named = std::getenv(env_var)) return named;
-    const auto path = std::filesystem::temp_directory_path() / name;
-    if (!std::filesystem::exists(path)) {
-        const auto partial = path.parent_path() / (std::string("partial-") + name);
-        const std::string command = std::string("ffmpeg -nostdin -v error -y ") + hour_of_sound +
-                                    " " + codec + " '" + partial.string() + "'";
-        if (std::system(command.c_str()) != 0) return {};
-        std::filesystem::rename(partial, path);
-    }
-    return path;
-}
-
-const std::filesystem::path& flac_hour() {
-    static const auto file = sound_file("LUMORA_BENCH_FLAC", "lumora-hour.flac", "-c:a flac");
-    return file;
-}
-
-const std::filesystem::path& aac_hour() {
-    static const auto file =
-        sound_file("LUMORA_BENCH_M4A", "lumora-hour.m4a", "-c:a aac -b:a 192k");
-    return file;
-}
+using bench::aac_hour;
+using bench::flac_hour;
 
 double seconds_since(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// ffmpeg's own decode of the file to float, timed once per file.
+// The floor, timed once per file.
 double ffmpeg_seconds(const std::filesystem::path& file) {
     static std::map<std::filesystem::path, double> timed;
     if (const auto it = timed.find(file); it != timed.end()) return it->second;
-    const std::string command =
-        "ffmpeg -nostdin -v error -i '" + file.string() + "' -c:a pcm_f32le -f null -";
-    const auto start = std::chrono::steady_clock::now();
-    if (std::system(command.c_str()) != 0) return 0;
-    return timed[file] = seconds_since(start);
+    return timed[file] = bench::ffmpeg_decode_seconds(file);
 }
 
 void decode_beside_ffmpeg(benchmark::State& state, const std::filesystem::path& file) {

@@ -6,7 +6,6 @@
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <chrono>
@@ -18,6 +17,7 @@
 
 #include "base/fingerprint.hpp"
 #include "editor_window_fixture.hpp"
+#include "peer_seconds.hpp"
 #include "scratch_folder.hpp"
 #include "vantor_app/editor/commands/media_links.hpp"
 
@@ -79,21 +79,9 @@ document::Project project_of(const Files& files) {
 }
 
 double b3sum_seconds(const std::vector<std::string>& files) {
-    std::vector<char*> argv{const_cast<char*>("b3sum"), const_cast<char*>("--num-threads"),
-                            const_cast<char*>("1")};
-    for (const std::string& f : files) argv.push_back(const_cast<char*>(f.c_str()));
-    argv.push_back(nullptr);
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t child = fork();
-    if (child == 0) {
-        if (!freopen("/dev/null", "w", stdout)) _exit(126);
-        execvp("b3sum", argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::vector<std::string> argv{"b3sum", "--num-threads", "1"};
+    argv.insert(argv.end(), files.begin(), files.end());
+    return bench::peer_seconds(argv);
 }
 
 void BM_RefreshFiveHundredLinks(benchmark::State& state) {
