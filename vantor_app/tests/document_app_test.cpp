@@ -153,6 +153,39 @@ TEST(EditorDocumentApp, AGoalOrASizeOpensItsProjectInTheMainWindow) {
     EXPECT_EQ(w.editor().tabs[1].goal, std::nullopt);
 }
 
+// Clicks the centre of the element whose id ends with `suffix`, then draws.
+void click(EditorWindow& w, std::string_view suffix) {
+    w.window->settle();
+    const auto b = testing::dump_bounds(w.window->dump(), suffix);
+    ASSERT_TRUE(b) << suffix;
+    w.window->simulate_click(
+        pui::Point{float((*b)[0] + (*b)[2] / 2), float((*b)[1] + (*b)[3] / 2)});
+    w.test.run_until_parked();
+    w.window->settle();
+}
+
+// The start screen's "Custom" card opens the sequence sheet for a new project; a size the cards
+// do not offer, picked there, is the new tab's.
+TEST(EditorStartScreen, TheCustomCardMakesAProjectOfTheSizePickedInTheSequenceSheet) {
+    testing::ScopedDataHome data;
+    EditorWindow w;
+    shell::Preferences welcomed;
+    welcomed.welcomed = true;
+    shell::install_preferences(std::make_shared<const shell::Preferences>(welcomed), w.app());
+    w.window->resize({1440, 900});
+    click(w, "/preset-custom");
+    ASSERT_TRUE(w.editor().tabs.empty()) << "the sheet comes first";
+    ASSERT_TRUE(testing::dump_bounds(w.window->dump(), "sheet-ok")) << "no sequence sheet";
+    click(w, "seq-preset-5");
+    click(w, "sheet-ok");
+    ASSERT_EQ(w.editor().tabs.size(), 1u);
+    const document::Sequence& sequence = *w.editor().tabs[0].project().timeline.sequences->front();
+    EXPECT_EQ(sequence.video.width, 1280u);
+    EXPECT_EQ(sequence.video.height, 720u);
+    EXPECT_EQ(sequence.video.rate, (document::FrameRate{25, 1}));
+    EXPECT_EQ(w.editor().tabs[0].goal, std::nullopt);
+}
+
 struct Blank {
     pui::AnyElement render(pui::Window&, pui::Context<Blank>&) { return pui::div().into_element(); }
 };

@@ -210,6 +210,9 @@ pui::AnyElement start_task_card(const StartEntry& entry, pui::Hsla accent, pui::
                    if (action) (*action)(e, w, a);
                },
                window, app)
+        .role(pui::Role::Button)
+        .accessible_label(entry.title)
+        .accessible_description(description)
         .flex_col()
         .min_w(pui::px(0))
         .pt(10)
@@ -236,6 +239,9 @@ pui::AnyElement start_preset_card(const StartEntry& entry, pui::Window& window, 
     const ui::ThemeColours& c = ui::theme_colours(app);
     const std::string id = "preset-" + entry.id;
     return preset_frame(id, id, entry.icon, entry.action, window, app)
+        .role(pui::Role::Button)
+        .accessible_label(entry.title)
+        .accessible_description(entry.description)
         .child(pui::div()
                    .flex_col()
                    .min_w(pui::px(0))

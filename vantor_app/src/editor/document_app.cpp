@@ -10,6 +10,7 @@
 #include "vantor_app/editor/new_project.hpp"
 #include "vantor_app/editor/new_project_steps.hpp"
 #include "vantor_app/editor/recent_files.hpp"
+#include "vantor_app/editor/sheets/openers.hpp"
 #include "vantor_app/editor/startup.hpp"
 #include "vantor_app/learn/guide_catalogue.hpp"
 
@@ -119,6 +120,14 @@ std::vector<shell::home::StartEntry> EditorDocumentApp::new_project_sizes() cons
                                i, "run_editor_continuation_new_project_of_size")});
     }
     return entries;
+}
+
+shell::home::StartAction EditorDocumentApp::custom_size_action() const {
+    return pui::make_shared_fn<void(const pui::ClickEvent&, pui::Window&, pui::App&)>(
+        [](const pui::ClickEvent&, pui::Window&, pui::App& app) {
+            defer_to_editor_window(app, std::nullopt, sheets::on_new_project,
+                                   "run_editor_continuation_open_sequence_sheet");
+        });
 }
 
 std::optional<std::string> EditorDocumentApp::custom_size_label() const {

@@ -35,6 +35,8 @@ class EditorDocumentApp final : public shell::DocumentApp {
     // The first five sequence presets; choosing one hands its index to
     // run_editor_continuation_new_project_of_size in the main window.
     std::vector<shell::home::StartEntry> new_project_sizes() const override;
+    // Opens the sequence sheet for a new project in the main window.
+    shell::home::StartAction custom_size_action() const override;
     // "Your own frame size and rate".
     std::optional<std::string> custom_size_label() const override;
     // The editor's list, or none without an editor window.
