@@ -204,6 +204,34 @@ TEST_F(LumoraProcess, ClipsDraggedInTheWindowAreSavedMovedAndTrimmed) {
     EXPECT_TRUE(outcome.out.ends_with("ok\n")) << outcome.out;
 }
 
+// The start screen's Square card opens a tab that Ctrl+W closes at once while unchanged; an
+// edited tab makes Ctrl+W ask "Save", "Don’t Save" or "Cancel": Cancel keeps it, "Don’t Save"
+// closes it writing no file, and Ctrl+Q then quits without a question or a recovery slot.
+TEST_F(LumoraProcess, ASizeCardOpensATabAndCtrlWAsksBeforeClosingAnEditedOne) {
+    if (display_tools_missing())
+        GTEST_SKIP() << "xvfb-run and dbus-run-session are not both installed";
+    fs::create_directories(scratch_ / "home");
+    const Outcome outcome = run({LUMORA_EDITOR_TABS, LUMORA_PROGRAM, LUMORA_XVFB_RUN,
+                                 LUMORA_DBUS_RUN_SESSION, (scratch_ / "home").string()},
+                                LUMORA_PYTHON);
+    EXPECT_EQ(outcome.exit_code, 0) << outcome.out << outcome.err;
+    EXPECT_TRUE(outcome.out.ends_with("ok\n")) << outcome.out;
+}
+
+// Keys typed into the demo's timeline: Ripple End at one second, then Ctrl+Z and Ctrl+Shift+Z,
+// each as Ctrl+S writes it and jq reads it back; "Don’t Save" after Ctrl+W leaves the file as
+// the last save wrote it.
+TEST_F(LumoraProcess, TrimUndoAndRedoKeysAreWhatCtrlSWrites) {
+    if (display_tools_missing())
+        GTEST_SKIP() << "xvfb-run and dbus-run-session are not both installed";
+    fs::create_directories(scratch_ / "home");
+    const Outcome outcome = run({LUMORA_EDITOR_KEYS, LUMORA_PROGRAM, LUMORA_XVFB_RUN,
+                                 LUMORA_DBUS_RUN_SESSION, (scratch_ / "home").string()},
+                                LUMORA_PYTHON);
+    EXPECT_EQ(outcome.exit_code, 0) << outcome.out << outcome.err;
+    EXPECT_TRUE(outcome.out.ends_with("ok\n")) << outcome.out;
+}
+
 // Work journaled by a run that was killed is asked about at the next start, "Trip, Short" in
 // the question as a screen reader reads it, and each answer does its part: later, open, throw
 // away.

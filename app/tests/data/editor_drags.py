@@ -14,12 +14,12 @@ import os
 import subprocess
 import sys
 import time
-import zipfile
 from fractions import Fraction
 
 sys.dont_write_bytecode = True  # no cache beside the scripts in the source tree
-from program_session import (centre, find, killed_if_running, lookup_where, nodes as all_nodes,
-                             program_environment, run_outer, start_on_bus)
+from program_session import (centre, clips_of, demo_file, find, killed_if_running, lookup_where,
+                             nodes as all_nodes, program_environment, run_outer, start_on_bus,
+                             wait_for_save)
 
 DATA = "com.corvale.vantor"
 
@@ -50,28 +50,6 @@ def screenshot(path):
     subprocess.run(["import", "-window", "root", path], check=True)
 
 
-def clips_of(project_file):
-    """Every clip of the saved project as {id: (start, length, name)}, times in seconds, read by
-    jq from the container's document and parts."""
-    found = {}
-    with zipfile.ZipFile(project_file) as container:
-        for name in container.namelist():
-            if not name.endswith(".json") or name == "manifest.json":
-                continue
-            program = ('[.. | objects | select(has("start") and has("duration") and has("id"))'
-                       ' | {id, start, duration, name}]')
-            out = subprocess.run(["jq", "-c", program], input=container.read(name),
-                                 capture_output=True, check=True).stdout
-            for clip in json.loads(out):
-                found[clip["id"]] = (seconds(clip["start"]), seconds(clip["duration"]), clip["name"])
-    return found
-
-
-def seconds(value):
-    """A stored time, "n" or "n/d" seconds, exactly."""
-    return Fraction(value)
-
-
 def drag(start, end, steps=12, pause=0.03, shot=None):
     """Press at start, move in steps to end (a picture there when asked), release."""
     (x0, y0), (x1, y1) = start, end
@@ -89,10 +67,6 @@ def drag(start, end, steps=12, pause=0.03, shot=None):
     time.sleep(0.5)
 
 
-def demo_file(data):
-    return os.path.join(data, "Demo", "Aurora Trip", "Aurora Trip.vproj")
-
-
 def far_from(colour, background):
     return sum(abs(int(a) - int(b)) for a, b in zip(colour, background)) > 24
 
@@ -108,16 +82,6 @@ def clip_end_x(picture, y, left, right):
         if far_from(image.getpixel((x, y)), background):
             return x + 1
     return None
-
-
-def wait_for_save(path, before, seconds=30):
-    end = time.monotonic() + seconds
-    while time.monotonic() < end:
-        if os.path.exists(path) and os.stat(path).st_mtime_ns != before:
-            time.sleep(0.5)
-            return True
-        time.sleep(0.2)
-    return False
 
 
 def check_mode(program):

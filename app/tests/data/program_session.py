@@ -1,13 +1,17 @@
 """What the scripts that click through the running lumora program share: the program's
-environment on the virtual display, the accessibility bus (found as a screen reader finds it)
-and the outer run under xvfb-run and dbus-run-session with a runtime folder of its own."""
+environment on the virtual display, the accessibility bus (found as a screen reader finds it),
+the saved project's clips as jq reads them, and the outer run under xvfb-run and
+dbus-run-session with a runtime folder of its own."""
 import contextlib
+import json
 import os
 import shutil
 import subprocess
 import sys
 import tempfile
 import time
+import zipfile
+from fractions import Fraction
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..",
                                 "scripts", "testing"))
@@ -120,6 +124,45 @@ def end_program(program, seconds=60):
         program.kill()
         program.wait()
         return None
+
+
+def demo_file(data):
+    """The demo's project file in the program's data folder."""
+    return os.path.join(data, "Demo", "Aurora Trip", "Aurora Trip.vproj")
+
+
+def clips_of(project_file):
+    """Every clip of the saved project as {id: (start, length, name)}, times in seconds, read by
+    jq from the container's document and parts."""
+    found = {}
+    with zipfile.ZipFile(project_file) as container:
+        for name in container.namelist():
+            if not name.endswith(".json") or name == "manifest.json":
+                continue
+            program = ('[.. | objects | select(has("start") and has("duration") and has("id"))'
+                       ' | {id, start, duration, name}]')
+            out = subprocess.run(["jq", "-c", program], input=container.read(name),
+                                 capture_output=True, check=True).stdout
+            for clip in json.loads(out):
+                found[clip["id"]] = (seconds(clip["start"]), seconds(clip["duration"]), clip["name"])
+    return found
+
+
+def seconds(value):
+    """A stored time, "n" or "n/d" seconds, exactly."""
+    return Fraction(value)
+
+
+def wait_for_save(path, before, seconds=30):
+    """Whether the file at `path` is written again (its modification time no longer `before`)
+    within `seconds`."""
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        if os.path.exists(path) and os.stat(path).st_mtime_ns != before:
+            time.sleep(0.5)
+            return True
+        time.sleep(0.2)
+    return False
 
 
 def run_outer(script, xvfb_run, dbus_run_session, args):

@@ -1,0 +1,137 @@
+"""Keys in the real lumora window, typed by xdotool on a virtual display and read back from the
+saved project with jq: in the demo's timeline, Home, 25 × Right (one second at 25 frames a
+second) and "w" (Ripple End) cut the clip around the playhead at one second; Ctrl+Z gives back
+exactly the demo's clips and Ctrl+Shift+Z exactly the cut ones, each as Ctrl+S writes them. Then
+an edit and Ctrl+W asks about "Aurora Trip.vproj", and "Don’t Save" closes the tab leaving the
+file as the last save wrote it. Usage:
+
+    editor_keys.py LUMORA XVFB_RUN DBUS_RUN_SESSION SCRATCH
+
+SCRATCH is an empty folder for the program's home. Prints what went wrong and exits 1, or
+prints "ok".
+"""
+import json
+import os
+import subprocess
+import sys
+
+sys.dont_write_bytecode = True  # no cache beside the scripts in the source tree
+from program_session import (centre, click, clips_of, demo_file, find, killed_if_running, lookup,
+                             lookup_where, nodes, program_environment, run_outer, start_on_bus,
+                             wait_for_save)
+
+DATA = "com.corvale.vantor"
+ONE_SECOND = 1
+
+
+def xdotool(*args):
+    subprocess.run(["xdotool", *map(str, args)], check=True)
+
+
+def saved(project):
+    """Ctrl+S, then the clips the file holds; None when nothing was written."""
+    before = os.stat(project).st_mtime_ns
+    xdotool("key", "ctrl+s")
+    return clips_of(project) if wait_for_save(project, before) else None
+
+
+def focus_timeline():
+    """A click on the lowest video track's row, right of its header (it selects the clip
+    there): the timeline area takes the keys."""
+    import pyatspi
+
+    frame = find("frame", "Aurora Trip.vproj")
+    left = frame.queryComponent().getExtents(pyatspi.DESKTOP_COORDS).x + 216
+    rows = [node for node in all_named("push button", "Hide this track")]
+    _, y = centre(max(rows, key=lambda node: int(centre(node)[1])))
+    xdotool("mousemove", left + 12, y, "click", 1)
+
+
+def all_named(role, name):
+    import pyatspi
+
+    desktop = pyatspi.Registry.getDesktop(0)
+    for i in range(desktop.childCount):
+        app = desktop.getChildAtIndex(i)
+        if app is not None and app.name == "lumora":
+            yield from (n for n in nodes(app) if n.getRoleName() == role and n.name == name)
+
+
+def around(clips, t):
+    return {i: c for i, c in clips.items() if c[0] < t < c[0] + c[1]}
+
+
+def keys_walk(project):
+    """What went wrong with the cut, Undo and Redo, or None."""
+    demo = clips_of(project)
+    spanning = around(demo, ONE_SECOND)
+    if not spanning:
+        return "no clip of the demo lies across one second"
+    focus_timeline()
+    xdotool("key", "Home")
+    xdotool("key", "--delay", "40", *["Right"] * 25)
+    xdotool("key", "w")
+    cut = saved(project)
+    if cut is None:
+        return "Ctrl+S did not write the project after the cut"
+    ends = [i for i in spanning if i in cut and cut[i][0] + cut[i][1] == ONE_SECOND]
+    if not ends:
+        return f"no clip around the playhead ends at one second after \"w\": {cut!r}"
+    # The clip that followed the cut one closes the gap.
+    after = [j for j, c in demo.items() if c[0] == demo[ends[0]][0] + demo[ends[0]][1]]
+    if not after or any(j not in cut or cut[j][0] != ONE_SECOND for j in after):
+        return f"the gap after the cut is not closed: {cut!r}"
+    undone = (xdotool("key", "ctrl+z"), saved(project))[1]
+    if undone != demo:
+        return f"Ctrl+Z gave {undone!r}, not the demo's {demo!r}"
+    redone = (xdotool("key", "ctrl+shift+z"), saved(project))[1]
+    if redone != cut:
+        return f"Ctrl+Shift+Z gave {redone!r}, not the cut {cut!r}"
+    return None
+
+
+def close_walk(project):
+    """What went wrong when the edited demo is closed without saving, or None."""
+    with open(project, "rb") as f:
+        kept = f.read()
+    click(find("push button", "Hide this track"))
+    if lookup("push button", "Show this track", 30) is None:
+        return "the track header's button did not hide the track"
+    xdotool("key", "ctrl+w")
+    if lookup_where(lambda n: n.getRoleName() == "dialog" and
+                    n.name == "Save the changes to “Aurora Trip.vproj”?", 30) is None:
+        return "Ctrl+W did not ask about the edited demo"
+    click(find("push button", "Don’t Save"))
+    if lookup("frame", "Lumora", 30) is None:
+        return "\"Don’t Save\" did not close the demo's tab"
+    with open(project, "rb") as f:
+        if f.read() != kept:
+            return "\"Don’t Save\" wrote the demo's file"
+    return None
+
+
+def inner(lumora, scratch):
+    env = program_environment(scratch)
+    data = os.path.join(env["XDG_DATA_HOME"], DATA)
+    os.makedirs(data, exist_ok=True)
+    with open(os.path.join(data, "preferences.json"), "w") as f:
+        json.dump({"welcomed": True}, f)
+    program, failure = start_on_bus([lumora, "--demo"], env)
+    if failure:
+        print(failure)
+        return 1
+    with killed_if_running(program):
+        find("push button", "Hide this track")
+        project = demo_file(data)
+        wrong = keys_walk(project) or close_walk(project)
+    if wrong:
+        print(wrong)
+        return 1
+    print("ok")
+    return 0
+
+
+if sys.argv[1] == "--inner":
+    sys.exit(inner(*sys.argv[2:4]))
+lumora, xvfb_run, dbus_run_session, scratch = sys.argv[1:5]
+sys.exit(run_outer(__file__, xvfb_run, dbus_run_session, [lumora, scratch]))

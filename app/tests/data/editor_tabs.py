@@ -1,0 +1,142 @@
+"""Tabs of the real lumora window, driven through the accessibility bus on a virtual display: the
+start screen's "Square" card opens a tab "Untitled.vproj", which Ctrl+W closes at once while
+nothing is changed; an edited tab (its first track hidden) makes Ctrl+W ask "Save", "Don’t Save"
+or "Cancel"; Cancel keeps the tab and its edit, "Don’t Save" closes it and writes no project
+file, and Ctrl+Q then ends the program with status 0 without asking, leaving no recovery slot.
+Usage:
+
+    editor_tabs.py LUMORA XVFB_RUN DBUS_RUN_SESSION SCRATCH
+
+SCRATCH is an empty folder for the program's home. Prints what went wrong and exits 1, or
+prints "ok".
+"""
+import glob
+import json
+import os
+import subprocess
+import sys
+
+sys.dont_write_bytecode = True  # no cache beside the scripts in the source tree
+from program_session import (click, find, killed_if_running, lookup, lookup_where,
+                             program_environment, run_outer, start_on_bus)
+
+DATA = "com.corvale.vantor"
+BUTTONS = ["Save", "Don’t Save", "Cancel"]
+
+
+def key(keys):
+    subprocess.run(["xdotool", "key", keys], check=True)
+
+
+def question():
+    return lookup_where(lambda node: node.getRoleName() == "dialog" and
+                        node.name == "Save the changes to “Untitled.vproj”?", 30)
+
+
+def gone(role, name, seconds=30):
+    """Whether no node `role` `name` is left within `seconds`."""
+    import time
+
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        if lookup(role, name, 0.2) is None:
+            return True
+    return False
+
+
+def open_square():
+    """Clicks the "Square" card; what went wrong, or None."""
+    click(find("push button", "Square"))
+    if lookup("frame", "Untitled.vproj", 30) is None:
+        return "the Square card opened no tab \"Untitled.vproj\""
+    if not gone("push button", "Square"):
+        return "the start screen stayed in view over the new tab"
+    return None
+
+
+def back_at_start(what):
+    """What went wrong when the start screen is not back after `what`, or None."""
+    if lookup("push button", "Square", 30) is None or lookup("frame", "Lumora", 10) is None:
+        return f"{what} did not bring the start screen back"
+    return None
+
+
+def project_files(scratch):
+    return [path for path in glob.glob(os.path.join(scratch, "**", "*.vproj"), recursive=True)]
+
+
+def steps(program, scratch):
+    """The walk; what went wrong, or None."""
+    wrong = open_square()
+    if wrong:
+        return wrong
+    key("ctrl+w")
+    wrong = back_at_start("Ctrl+W on the unchanged tab")
+    if wrong:
+        return wrong
+    if lookup_where(lambda n: n.getRoleName() == "dialog" and n.name.startswith("Save the"), 1):
+        return "Ctrl+W asked about a tab without changes"
+    wrong = open_square()
+    if wrong:
+        return f"again: {wrong}"
+    click(find("push button", "Hide this track"))
+    if lookup("push button", "Show this track", 30) is None:
+        return "the track header's button did not hide the track"
+    key("ctrl+w")
+    if question() is None:
+        return "Ctrl+W did not ask about the edited tab"
+    for name in BUTTONS:
+        if lookup("push button", name, 10) is None:
+            return f"the question has no button {name!r}"
+    click(find("push button", "Cancel"))
+    if not gone("dialog", "Save the changes to “Untitled.vproj”?"):
+        return "Cancel left the question open"
+    if lookup("frame", "Untitled.vproj", 10) is None or lookup("push button", "Show this track",
+                                                               10) is None:
+        return "Cancel did not keep the edited tab"
+    key("ctrl+w")
+    if question() is None:
+        return "the second Ctrl+W did not ask"
+    click(find("push button", "Don’t Save"))
+    wrong = back_at_start("\"Don’t Save\"")
+    if wrong:
+        return wrong
+    if project_files(scratch):
+        return f"\"Don’t Save\" wrote {project_files(scratch)!r}"
+    key("ctrl+q")
+    try:
+        status = program.wait(30)
+    except subprocess.TimeoutExpired:
+        return "Ctrl+Q with nothing unsaved did not end the program"
+    if status != 0:
+        return f"the program ended with {status}"
+    return None
+
+
+def inner(lumora, scratch):
+    env = program_environment(scratch)
+    data = os.path.join(env["XDG_DATA_HOME"], DATA)
+    os.makedirs(data, exist_ok=True)
+    with open(os.path.join(data, "preferences.json"), "w") as f:
+        json.dump({"welcomed": True}, f)
+    program, failure = start_on_bus([lumora], env)
+    if failure:
+        print(failure)
+        return 1
+    with killed_if_running(program):
+        wrong = steps(program, scratch)
+    if wrong is None:
+        left = glob.glob(os.path.join(data, "recovery", "*", "*"))
+        if left:
+            wrong = f"the run left recovery files {left!r}"
+    if wrong:
+        print(wrong)
+        return 1
+    print("ok")
+    return 0
+
+
+if sys.argv[1] == "--inner":
+    sys.exit(inner(*sys.argv[2:4]))
+lumora, xvfb_run, dbus_run_session, scratch = sys.argv[1:5]
+sys.exit(run_outer(__file__, xvfb_run, dbus_run_session, [lumora, scratch]))
