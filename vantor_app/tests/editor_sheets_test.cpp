@@ -11,6 +11,7 @@
 #include "platform/kit/init.hpp"
 #include "platform/ui/div.hpp"
 #include "project_builder.hpp"
+#include "sheet_fixture.hpp"
 #include "shell/preference_updates.hpp"
 #include "ui/theme/appearance.hpp"
 #include "vantor_app/editor/commands/sheets.hpp"
@@ -25,24 +26,10 @@ namespace {
 namespace pui = platform::ui;
 using base::Time;
 using document::FrameRate;
+using testing::click;
 using testing::dump_bounds;
 using testing::FilesWindow;
-
-// Clicks the centre of the element whose id ends with `suffix`, then draws.
-void click(FilesWindow& f, const std::string& suffix) {
-    f.w.window->settle();
-    const auto b = dump_bounds(f.w.window->dump(), suffix);
-    ASSERT_TRUE(b) << suffix;
-    f.w.window->simulate_click(
-        pui::Point{float((*b)[0] + (*b)[2] / 2), float((*b)[1] + (*b)[3] / 2)});
-    f.w.test.run_until_parked();
-    f.w.window->settle();
-}
-
-bool sheet_open(FilesWindow& f) {
-    f.w.window->settle();
-    return dump_bounds(f.w.window->dump(), "sheet-ok").has_value();
-}
+using testing::sheet_open;
 
 const document::Sequence& sequence(const OpenDocument& tab) {
     return *(*tab.project().timeline.sequences)[0];

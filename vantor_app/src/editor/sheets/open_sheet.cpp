@@ -1,5 +1,6 @@
-#include "base/log.hpp"
 #include "vantor_app/editor/commands/sheets.hpp"
+#include "vantor_app/editor/sheets/export_sheet.hpp"
+#include "vantor_app/editor/sheets/queue_sheet.hpp"
 #include "vantor_app/editor/sheets/sequence_sheet.hpp"
 #include "vantor_app/editor/sheets/speed_sheet.hpp"
 
@@ -7,16 +8,14 @@ namespace vantor_app::editor {
 
 namespace {
 
-constexpr std::string_view kLogTarget = "vantor_app::editor::sheets";
-
 struct SheetOpener {
     EditorCx& cx;
 
-    void operator()(const ExportSheetStart&) const {
-        base::log_record(spdlog::level::warn, kLogTarget, "the export sheet is not available");
+    void operator()(const ExportSheetStart& start) const {
+        sheets::open_export_sheet_view(cx.window, cx.app(), cx.target().editor, start);
     }
     void operator()(const QueueSheetStart&) const {
-        base::log_record(spdlog::level::warn, kLogTarget, "the queue sheet is not available");
+        sheets::open_queue_sheet_view(cx.window, cx.app(), cx.target().editor);
     }
     void operator()(SequenceSheetStart& start) const {
         sheets::open_sequence_sheet_view(cx.window, cx.app(), cx.target().editor,

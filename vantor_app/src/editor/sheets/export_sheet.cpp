@@ -1,0 +1,187 @@
+#include "vantor_app/editor/sheets/export_sheet.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <utility>
+
+#include "platform/kit/components/toggles.hpp"
+#include "platform/ui/window.hpp"
+#include "ui/i18n/app_texts.hpp"
+#include "ui/i18n/plural.hpp"
+#include "ui/theme/advanced_mode.hpp"
+#include "ui/widgets/button.hpp"
+#include "ui/widgets/segmented.hpp"
+#include "vantor_app/ai/export_choices.hpp"
+#include "vantor_app/editor/commands/export_commands.hpp"
+#include "vantor_app/editor/sheet_handover.hpp"
+#include "vantor_app/editor/sheets/frame.hpp"
+
+namespace vantor_app::editor::sheets {
+
+namespace {
+
+namespace pui = platform::ui;
+namespace button = ui::components::button;
+using ui::AppText;
+
+constexpr float choice_label_width = 200;
+
+std::string text(AppText key) {
+    return std::string(ui::app_texts(key));
+}
+
+std::string two_digits(std::int64_t n) {
+    return (n < 10 ? "0" : "") + std::to_string(n);
+}
+
+// Closes the sheet, then runs the editor's export step with what the sheet shows.
+void confirm(const pui::WeakEntity<ExportSheet>& sheet, bool queued, pui::Window& window,
+             pui::App& app) {
+    std::optional<ExportSheet> now;
+    (void)sheet.update(app, [&](ExportSheet& s, pui::Context<ExportSheet>&) { now = s; });
+    if (!now) return;
+    confirm_sheet(
+        window, app, now->editor,
+        [preset = now->preset, range = now->range, burn = now->burn_captions,
+         queued](EditorCx& cx) { export_file(cx, preset, range == 1, burn, queued); },
+        "export_file");
+}
+
+pui::AnyElement choice_list(const ExportSheet& sheet, const pui::WeakEntity<ExportSheet>& weak,
+                            pui::App& app, const ui::ThemeColours& colours) {
+    const media::ExportEncoders& encoders = export_encoders(app);
+    pui::Div list = pui::div().flex_col().gap(2);
+    for (const std::size_t i : shown_export_choices(ui::advanced_mode_enabled(app))) {
+        const ai::ExportChoice& choice = ai::kExportChoices[i];
+        const bool usable = ai::export_choice_is_usable(choice, encoders);
+        pui::Div row = sheet_choice_row(
+            pui::ElementId("export-" + std::string(choice.id)),
+            std::string(ai::export_preset_label(choice)), choice_label_width,
+            usable ? std::string(ai::export_preset_description(choice))
+                   : text(AppText::not_available_here),
+            choice.id == sheet.preset, usable, colours);
+        if (usable)
+            row = std::move(row).on_click(sheet_control_listener<pui::ClickEvent>(
+                weak, [id = choice.id](ExportSheet& s, const pui::ClickEvent&) { s.preset = id; }));
+        list = std::move(list).child(std::move(row));
+    }
+    return std::move(list).into_element();
+}
+
+pui::AnyElement range_control(const ExportSheet& sheet, const pui::WeakEntity<ExportSheet>& weak,
+                              pui::Window& window, pui::App& app) {
+    return pui::div()
+        .flex_row()
+        .child(ui::components::segmented::SegmentedControl("export-range")
+                   .segments({{text(AppText::export_range_all), {}, {}},
+                              {text(AppText::export_range_in_out), {}, {}}})
+                   .selected(sheet.range)
+                   .compact()
+                   .on_change(sheet_control_listener<std::size_t>(
+                       weak, [](ExportSheet& s, std::size_t i) { s.range = i == 1 ? 1 : 0; }))
+                   .render(window, app))
+        .into_element();
+}
+
+pui::AnyElement captions_checkbox(const ExportSheet& sheet,
+                                  const pui::WeakEntity<ExportSheet>& weak, pui::Window& window,
+                                  pui::App& app) {
+    return pui::div()
+        .cursor(pui::Cursor::PointingHand)
+        .child(platform::kit::Checkbox("export-captions")
+                   .label(text(AppText::export_burn_captions))
+                   .checked(sheet.burn_captions)
+                   .on_click(sheet_control_listener<bool>(
+                       weak, [](ExportSheet& s, bool on) { s.burn_captions = on; }))
+                   .render(window, app))
+        .into_element();
+}
+
+}  // namespace
+
+const media::ExportEncoders& export_encoders(pui::App& app) {
+    if (!app.has_global<ExportEncodersGlobal>())
+        app.set_global(ExportEncodersGlobal{media::available_export_codecs()});
+    return app.global<ExportEncodersGlobal>().encoders;
+}
+
+std::string export_length_text(base::Time duration) {
+    const double whole = std::floor(std::max(duration.seconds(), 0.0));
+    // Past about 292 billion years the count saturates rather than overflows.
+    const auto seconds = whole < 9.2e18 ? std::int64_t(whole) : INT64_MAX;
+    const std::int64_t minutes = seconds / 60 % 60, secs = seconds % 60;
+    if (seconds > 3599)
+        return std::to_string(seconds / 3600) + ":" + two_digits(minutes) + ":" + two_digits(secs);
+    return std::to_string(minutes) + ":" + two_digits(secs);
+}
+
+std::vector<std::size_t> shown_export_choices(bool advanced) {
+    std::vector<std::size_t> shown;
+    for (std::size_t i = 0; i < ai::kExportChoices.size(); ++i)
+        if (advanced || ai::kExportChoices[i].short_list) shown.push_back(i);
+    return shown;
+}
+
+ExportSheet ExportSheet::start(pui::WeakEntity<Editor> editor, const ExportSheetStart& start) {
+    const ai::ExportChoice* choice = ai::resolve_ai_export_preset(start.choice);
+    return {.editor = std::move(editor),
+            .duration = start.duration,
+            .preset = (choice ? *choice : ai::kExportChoices[0]).id,
+            .range = std::uint8_t(start.has_range && start.use_range ? 1 : 0),
+            .has_range = start.has_range,
+            .burn_captions = start.has_captions && start.burn_captions,
+            .has_captions = start.has_captions};
+}
+
+pui::AnyElement ExportSheet::render(pui::Window& window, pui::Context<ExportSheet>& cx) {
+    pui::App& app = cx;
+    const ui::ThemeColours& colours = ui::theme_colours(app);
+    const pui::WeakEntity<ExportSheet> weak = cx.weak_entity();
+    pui::Div body =
+        sheet_body()
+            .id("export-sheet")
+            .child(sheet_heading(text(AppText::export_title)))
+            .child(sheet_description(ui::fill_placeholders(ui::app_texts(AppText::export_duration),
+                                                           {{"duration", export_length_text(duration)}}),
+                                     colours))
+            .child(sheet_group_heading(text(AppText::sequence_made_for), colours))
+            .child(choice_list(*this, weak, app, colours));
+    if (has_range)
+        body = std::move(body)
+                   .child(sheet_group_heading(text(AppText::export_range), colours))
+                   .child(range_control(*this, weak, window, app));
+    if (has_captions) body = std::move(body).child(captions_checkbox(*this, weak, window, app));
+    std::vector<pui::AnyElement> buttons;
+    buttons.push_back(sheet_cancel_button(window, app));
+    buttons.push_back(
+        button::Button("sheet-queue", text(AppText::add_to_queue))
+            .size(button::ButtonSize::Medium)
+            .variant(button::ButtonVariant::Secondary)
+            .tooltip({.title = text(AppText::add_to_queue),
+                      .description = text(AppText::add_to_queue_tip),
+                      .shortcut = std::nullopt,
+                      .also_called = text(AppText::render_queue)})
+            .on_click([weak](pui::Window& w, pui::App& a) { confirm(weak, true, w, a); })
+            .render(window, app));
+    buttons.push_back(
+        button::Button("sheet-ok", text(AppText::export_ellipsis))
+            .size(button::ButtonSize::Medium)
+            .variant(button::ButtonVariant::Primary)
+            .on_click([weak](pui::Window& w, pui::App& a) { confirm(weak, false, w, a); })
+            .render(window, app));
+    return std::move(body).child(sheet_button_row(std::move(buttons))).into_element();
+}
+
+void open_export_sheet_view(pui::Window& window, pui::App& app, pui::WeakEntity<Editor> editor,
+                            const ExportSheetStart& start) {
+    auto view = app.new_entity<ExportSheet>([&](pui::Context<ExportSheet>&) {
+        return ExportSheet::start(std::move(editor), start);
+    });
+    show_sheet(window, app, SheetKind::Export, pui::AnyView(view),
+               [sheet = view.downgrade()](pui::Window& w, pui::App& a) {
+                   confirm(sheet, false, w, a);
+               });
+}
+
+}  // namespace vantor_app::editor::sheets
