@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "editor_key_probe.hpp"
 #include "editor_window_fixture.hpp"
 #include "platform/kit/init.hpp"
 #include "platform/ui/action.hpp"
@@ -32,6 +33,11 @@ namespace {
 namespace pui = platform::ui;
 using testing::EditorWindow;
 using testing::small_project;
+using testing::bind_as_the_bootstrap_does;
+using testing::kind_count;
+using testing::KeyProbe;
+using testing::take_counts;
+using testing::counting_handlers;
 
 // The root's binding order, transcribed.
 constexpr std::string_view binding_order[] = {
@@ -139,21 +145,13 @@ constexpr std::string_view binding_order[] = {
     "CloseMenu",
     "Cancel",
 };
-constexpr std::size_t kind_count = std::size(binding_order);
-static_assert(kind_count == 103);
+static_assert(std::size(binding_order) == testing::kind_count);
 
 std::vector<std::string> strings(const base::JsonValue* list) {
     std::vector<std::string> out;
     if (list && list->as_array())
         for (const base::JsonValue& v : *list->as_array()) out.emplace_back(*v.as_string());
     return out;
-}
-
-// The shell's bootstrap binds the kit's keys, then the shell's, then the editor's.
-void bind_as_the_bootstrap_does(pui::App& app) {
-    app.bind_keys(platform::kit::key_bindings());
-    app.bind_keys(shell::shell_key_bindings());
-    app.bind_keys(install_editor_keymap());
 }
 
 TEST(EditorDispatch, TheRootHoldsEveryKindOnceInBindingOrderWhateverItShows) {
@@ -203,74 +201,17 @@ TEST(EditorDispatch, TheRootHoldsEveryKindOnceInBindingOrderWhateverItShows) {
     }
 }
 
-// One counter per registered editor kind, as handlers of a table of their own.
-std::array<int, kind_count> counts{};
-std::vector<std::string_view> kind_names;
-
-template <std::size_t I>
-void count_kind(EditorCx&) {
-    ++counts[I];
-}
-
-template <std::size_t... I>
-EditorActionHandlers counting_table(std::index_sequence<I...>) {
-    return EditorActionHandlers({EditorActionRow{kind_names[I], count_kind<I>}...});
-}
-
-const EditorActionHandlers& counting_handlers() {
-    static const EditorActionHandlers table = [] {
-        for (const pui::ActionDescriptor& d : pui::action_registry().descriptors())
-            if (d.name.starts_with("vantor::")) kind_names.push_back(d.name);
-        EXPECT_EQ(kind_names.size(), kind_count);
-        kind_names.resize(kind_count);
-        return counting_table(std::make_index_sequence<kind_count>());
-    }();
-    return table;
-}
-
-// The kinds whose counters moved since the last call, with how often.
-std::vector<std::pair<std::string_view, int>> take_counts() {
-    std::vector<std::pair<std::string_view, int>> moved;
-    for (std::size_t i = 0; i < kind_count; ++i)
-        if (counts[i] != 0) moved.emplace_back(kind_names[i], std::exchange(counts[i], 0));
-    return moved;
-}
-
-// A root with the editor's key context and the editor's listeners over the counting table,
-// holding the timeline area's key context and a panel without one.
-struct Probe {
-    pui::WeakEntity<Editor> editor;
-    pui::FocusHandle area;
-    pui::FocusHandle panel;
-
-    pui::AnyElement render(pui::Window&, pui::Context<Probe>&) {
-        pui::Div root =
-            pui::div()
-                .id("root")
-                .key_context(editor_key_context)
-                .size_full()
-                .child(pui::div()
-                           .id("timeline-area")
-                           .key_context(area_key_context)
-                           .track_focus(area)
-                           .w(pui::px(100))
-                           .h(pui::px(40)))
-                .child(pui::div().id("panel").track_focus(panel).w(pui::px(100)).h(pui::px(40)));
-        return bind_action_listeners(std::move(root), editor, counting_handlers()).into_element();
-    }
-};
-
 TEST(EditorDispatch,
      EachKeyRunsItsKindsHandlerOnceAPanelTakesOnlyTheEditorsKeysNoneAfterTheEditor) {
     EditorWindow w;
     bind_as_the_bootstrap_does(w.app());
     pui::FocusHandle area, panel;
-    pui::TestWindow probe = pui::open_test_window<Probe>(
+    pui::TestWindow probe = pui::open_test_window<KeyProbe>(
         w.test, pui::WindowOptions{}, [&](pui::Window& window, pui::App& a) {
             area = window.keyed_focus_handle("area");
             panel = window.keyed_focus_handle("panel");
-            return a.new_entity<Probe>([&](pui::Context<Probe>&) {
-                return Probe{w.global().editor, area, panel};
+            return a.new_entity<KeyProbe>([&](pui::Context<KeyProbe>&) {
+                return KeyProbe{w.global().editor, area, panel};
             });
         });
     probe.draw();

@@ -10,6 +10,7 @@ namespace vantor_app::editor {
 namespace {
 
 namespace fs = std::filesystem;
+namespace pui = platform::ui;
 using testing::FilesWindow;
 using testing::small_project;
 
@@ -45,6 +46,41 @@ TEST(CloseTab, TheCloseButtonAsksOnlyAboutUnsettledTabs) {
         if (!row.closed) {
             EXPECT_FALSE(f.tab(id)->settled());
         }
+    }
+}
+
+// The question is drawn in the window and answered by a click after other tabs closed: the
+// answer finds its tab by document id, never by the place the tab had when it was asked.
+TEST(CloseTab, TheAnswerClosesTheTabItAskedAboutWhereverTheTabsMoved) {
+    struct Row {
+        const char* name;
+        std::size_t closed_meanwhile;  // index among A, B, C
+        std::vector<std::string> left;
+    };
+    const Row rows[] = {
+        {"an earlier tab closed, the asked one moved down", 0, {"C.vproj"}},
+        {"the asked tab closed meanwhile", 1, {"A.vproj", "C.vproj"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        FilesWindow f;
+        f.w.test.platform().set_prompt_responder({});
+        f.w.open(small_project(), "A.vproj");
+        const DocumentId b = f.w.open(small_project(), "B.vproj");
+        f.w.open(small_project(), "C.vproj");
+        f.edit(b);
+        f.w.run([&](EditorCx& cx) { close_tab_asking(cx, b); });
+        f.w.test.run_until_parked();
+        f.w.window->settle();
+        ASSERT_TRUE(pui::find_dump_node(f.w.window->dump(), "kit-root/kit-prompt"));
+        f.w.run([&](EditorCx& cx) { close_tab(cx, row.closed_meanwhile); });
+        f.w.window->settle();
+        f.w.window->simulate_click("kit-root/kit-prompt/kit-prompt-card/kit-prompt-answer-" +
+                                   std::to_string(kDontSave));
+        f.w.test.run_until_parked();
+        std::vector<std::string> left;
+        for (const OpenDocument& tab : f.w.editor().tabs) left.push_back(tab.name);
+        EXPECT_EQ(left, row.left);
     }
 }
 
