@@ -1,8 +1,12 @@
-// The editor at rest. One tick of an editor with five open tabs and nothing to do, as a share of
-// a 60 Hz frame (16.7 ms); the root's action listeners that every render binds, and a key press
-// to its handler, as shares of that frame; and the windowed program with five projects open, left
-// idle for 60 s on Qt's offscreen platform: processor seconds and wake-ups (context switches of all
-// its threads) per second, beside Shotcut idle with one project when Debian's shotcut is installed.
+// The editor at rest with five real tabs: five copies of the demo project (pictures, narration,
+// music, a title and captions) written to disk and opened through the editor's own open path.
+// One tick of the editor with nothing to do (a plain tick and a slow one), as a share of a 60 Hz
+// frame (16.7 ms); the root's action listeners that every render binds, and a key press to its
+// handler, as shares of that frame; and the windowed program with the five projects named on its
+// command line, left idle for 60 s on Qt's offscreen platform: processor seconds, the processor
+// time it spends in each 60 Hz frame as a share of the frame, and wake-ups (context switches of
+// all its threads) per second, beside Shotcut idle with one project when Debian's shotcut is
+// installed.
 //   editor_idle_bench [--benchmark_...]
 
 #include <benchmark/benchmark.h>
@@ -23,10 +27,13 @@
 #include "editor_window_fixture.hpp"
 #include "platform/kit/init.hpp"
 #include "platform/ui/div.hpp"
+#include "scratch_folder.hpp"
+#include "shell/selftest/demo_project.hpp"
 #include "shell/windowed/shell_run.hpp"
 #include "vantor_app/editor/dispatch.hpp"
 #include "vantor_app/editor/editor_tasks.hpp"
 #include "vantor_app/editor/keymap.hpp"
+#include "vantor_app/editor/open_files.hpp"
 
 namespace {
 
@@ -37,21 +44,53 @@ constexpr double frame_seconds = 1.0 / 60;
 // The in-process editor draws on Qt's offscreen platform.
 const int offscreen = setenv("QT_QPA_PLATFORM", "offscreen", 0);
 
+// Five copies of the demo in folders of their own under `folder`, "Trip 1.vproj" to
+// "Trip 5.vproj", each beside its media; none on a failure.
+std::vector<fs::path> five_demo_projects(const fs::path& folder) {
+    std::vector<fs::path> files;
+    for (int i = 1; i <= 5; ++i) {
+        const fs::path own = folder / ("Trip " + std::to_string(i));
+        const auto demo =
+            document::container::prepare_demo_project_job(own, shell::selftest::build_demo_project);
+        if (!demo) return {};
+        const fs::path file = own / ("Trip " + std::to_string(i) + ".vproj");
+        std::error_code failed;
+        fs::rename(*demo, file, failed);
+        if (failed) return {};
+        files.push_back(file);
+    }
+    return files;
+}
+
+// One tick (the slow one with argument 1) of the editor with the five demos open and every job
+// their opening started finished.
 void BM_IdleTickWithFiveTabs(benchmark::State& state) {
+    const bench::ScratchFolder scratch;
+    const std::vector<fs::path> files = five_demo_projects(scratch / "projects");
+    if (files.empty()) {
+        state.SkipWithError("the demo projects could not be written");
+        return;
+    }
     vantor_app::editor::testing::EditorWindow w;
-    for (int i = 0; i < 5; ++i)
-        w.open(vantor_app::editor::testing::small_project(), "Film " + std::to_string(i));
+    w.run([&](EditorCx& cx) { open_chosen_paths(cx, files); });
+    w.test.run_until_parked();
+    w.window->settle();
+    if (w.editor().tabs.size() != files.size()) {
+        state.SkipWithError("the demo projects did not open as five tabs");
+        return;
+    }
+    const bool slow = state.range(0) == 1;
     std::chrono::duration<double> spent{};
     w.run([&](EditorCx& cx) {
         const auto start = std::chrono::steady_clock::now();
-        for (auto _ : state) tick(cx, false);
+        for (auto _ : state) tick(cx, slow);
         spent = std::chrono::steady_clock::now() - start;
     });
     // The time of one tick over a 60 Hz frame's.
     state.counters["tick_over_frame"] =
         spent.count() / static_cast<double>(state.iterations()) / frame_seconds;
 }
-BENCHMARK(BM_IdleTickWithFiveTabs)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_IdleTickWithFiveTabs)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // The 103 action listeners of one render of the root.
 void BM_BindActionListeners(benchmark::State& state) {
@@ -154,32 +193,24 @@ void idle(benchmark::State& state, std::vector<std::string> args, bool offscreen
         waitpid(pid, nullptr, 0);
         state.SetIterationTime(60);
         state.counters["cpu_seconds"] = after.cpu_seconds - before.cpu_seconds;
+        // Processor time per 60 Hz frame of idle wall time, over the frame.
+        state.counters["cpu_over_frame"] = (after.cpu_seconds - before.cpu_seconds) / 60;
         state.counters["wakeups_per_second"] = (after.switches - before.switches) / 60;
     }
     fs::remove_all(scratch);
 }
 
-// Five saved projects named on the command line, each opened as a tab.
+// The five demos named on the command line, each opened as a tab.
 void BM_LumoraIdleMinuteWithFiveTabs(benchmark::State& state) {
-    std::string pattern = (fs::temp_directory_path() / "lumora-idle-projects-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) {
-        state.SkipWithError("no scratch folder");
+    const bench::ScratchFolder scratch;
+    const std::vector<fs::path> files = five_demo_projects(scratch / "projects");
+    if (files.empty()) {
+        state.SkipWithError("the demo projects could not be written");
         return;
     }
-    const fs::path folder = pattern;
     std::vector<std::string> args{LUMORA_PROGRAM};
-    for (int i = 1; i <= 5; ++i) {
-        const fs::path file = folder / ("Film " + std::to_string(i) + ".vproj");
-        document::container::SaveInput input{
-            vantor_app::editor::testing::small_project(), {}, file, false};
-        if (!document::container::save_project_job(std::move(input))) {
-            state.SkipWithError("a project could not be written");
-            return;
-        }
-        args.push_back(file.string());
-    }
+    for (const fs::path& file : files) args.push_back(file.string());
     idle(state, args, true);
-    fs::remove_all(folder);
 }
 BENCHMARK(BM_LumoraIdleMinuteWithFiveTabs)
     ->UseManualTime()

@@ -181,6 +181,37 @@ TEST(StartScreen, WhileSearchingNoItemIsSelectedAndChoosingOneEmptiesTheSearch) 
     EXPECT_TRUE(selected("nav-Home"));
 }
 
+// A screen reader finds each task and size card as a button named by its title and described
+// by its text.
+TEST(StartScreen, TheCardsAreButtonsNamedByTheirTitles) {
+    StartHarness h;
+    h.doc->offer_everything();
+    auto window = h.open();
+    const struct {
+        const char* id;
+        const char* label;
+        const char* description;
+    } cards[] = {
+        {"task-trim", "Task trim", "Does trim. Opens a short guide."},
+        {"preset-square", "Square", "1080 × 1080, 30 frames a second"},
+        {"preset-custom", "Custom", "Your own frame size and rate"},
+    };
+    for (const auto& card : cards) {
+        SCOPED_TRACE(card.id);
+        const auto* node = wt::find_node(window.dump(), card.id);
+        ASSERT_TRUE(node);
+        const auto* a = node->find("accessibility");
+        ASSERT_TRUE(a && a->as_object());
+        const auto text = [&](const char* key) {
+            const auto* v = a->as_object()->find(key);
+            return v && v->as_string() ? *v->as_string() : std::string();
+        };
+        EXPECT_EQ(text("role"), "button");
+        EXPECT_EQ(text("label"), card.label);
+        EXPECT_EQ(text("description"), card.description);
+    }
+}
+
 TEST(StartScreen, SearchGroupsNumbersAndNothingFound) {
     base::test::ScratchDir dir;
     StartHarness h;
