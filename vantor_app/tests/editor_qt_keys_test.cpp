@@ -1,7 +1,7 @@
 // The editor's keys as a real window on Qt's offscreen platform receives them: each binding of
 // the editor's key map, pressed as the key event a US keyboard sends, reaches its kind's handler
-// once from the timeline area; from a panel only the editor-wide rows act; once the editor is
-// gone nothing does.
+// once from the timeline area; from a panel only the editor-wide rows act; once the editor's
+// window is closed its entities are gone and nothing acts.
 
 #include <gtest/gtest.h>
 
@@ -119,11 +119,13 @@ struct QtEditor {
     std::optional<pui::WindowHandle<testing::KeyProbe>> probe_window;
     pui::FocusHandle area, panel;
     QWindow* probe_qt = nullptr;
+    std::size_t entities_before_the_editor = 0;
 
     QtEditor() {
         shell::set_app(shell::lumora_identity());
         shell::install_app_hooks(app, application->hooks());
         testing::bind_as_the_bootstrap_does(app);
+        entities_before_the_editor = app.entity_count();
         pui::WindowOptions options;
         options.size = {1280, 800};
         editor_window = *app.open_window<platform::kit::Root>(
@@ -215,6 +217,11 @@ TEST(EditorQtKeys, EachUsKeyEventRunsItsKindsHandlerOnceFromTheAreaAndOnlyEditor
     const pui::WeakEntity<Editor> editor = editor_window_global(q.app)->editor;
     q.app.close_window(q.editor_window->id());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !editor.upgrade(); }, 60'000));
+    // What remains is the probe's own entity.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return q.app.entity_count() == q.entities_before_the_editor + 1; }, 60'000))
+        << q.app.entity_count() << " entities, " << q.entities_before_the_editor
+        << " before the editor";
     q.focus(q.area);
     q.press(*us_key("cmd-1"));
     q.press(*us_key("v"));

@@ -1,8 +1,9 @@
 """Tabs of the real lumora window, driven through the accessibility bus on a virtual display: the
-start screen's "Square" card opens a tab "Untitled.vproj", which Ctrl+W closes at once while
-nothing is changed; an edited tab (its first track hidden) makes Ctrl+W ask "Save", "Don’t Save"
-or "Cancel"; Cancel keeps the tab and its edit, "Don’t Save" closes it and writes no project
-file, and Ctrl+Q then ends the program with status 0 without asking, leaving no recovery slot.
+start screen's "Square" card opens a tab "Untitled.vproj", where Help shows the column of learn
+guides and takes it away again, and which Ctrl+W closes at once while nothing is changed; an
+edited tab (its first track hidden) makes Ctrl+W ask "Save", "Don’t Save" or "Cancel"; Cancel
+keeps the tab and its edit, "Don’t Save" closes it and writes no project file, and Ctrl+Q then
+ends the program with status 0 without asking, leaving no recovery slot.
 Usage:
 
     editor_tabs.py LUMORA XVFB_RUN DBUS_RUN_SESSION SCRATCH
@@ -54,6 +55,18 @@ def open_square():
     return None
 
 
+def help_column():
+    """The top bar's Help brings the column of learn guides and takes it away again; what went
+    wrong, or None."""
+    click(find("push button", "Help"))
+    if lookup("push button", "Start a video", 30) is None:
+        return "Help did not show the column of guides"
+    click(find("push button", "Help"))
+    if not gone("push button", "Start a video"):
+        return "a second Help left the column of guides"
+    return None
+
+
 def back_at_start(what):
     """What went wrong when the start screen is not back after `what`, or None."""
     if lookup("push button", "Square", 30) is None or lookup("frame", "Lumora", 10) is None:
@@ -68,6 +81,9 @@ def project_files(scratch):
 def steps(program, scratch):
     """The walk; what went wrong, or None."""
     wrong = open_square()
+    if wrong:
+        return wrong
+    wrong = help_column()
     if wrong:
         return wrong
     key("ctrl+w")
