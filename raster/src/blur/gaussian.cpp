@@ -232,6 +232,34 @@ void box_blurs(PictureData& picture, std::span<const std::int64_t> radii) {
     });
 }
 
+// One row of `width` pixels convolved along itself into out, edge pixels held. The pixels whose
+// window lies inside the row read it in place; the few within radius of an edge read a copy with
+// the edge pixel repeated (`held`, room for width + 2 radius pixels). `taps` has room for
+// 2 radius + 1 pointers.
+void convolve_row(const float* src, std::size_t width, std::size_t channels,
+                  std::span<const float> kernel, float* held, const float** taps, float* out) {
+    const std::size_t span = kernel.size(), radius = span / 2;
+    // outputs first .. last - 1 through the copy of the source pixels first - radius ..
+    // last - 1 + radius
+    const auto through_copy = [&](std::size_t first, std::size_t last) {
+        for (std::size_t i = 0; i < last - first + 2 * radius; ++i) {
+            const auto j = static_cast<std::size_t>(std::clamp<std::int64_t>(
+                static_cast<std::int64_t>(first + i) - static_cast<std::int64_t>(radius), 0,
+                static_cast<std::int64_t>(width) - 1));
+            std::copy_n(src + j * channels, channels, held + i * channels);
+        }
+        for (std::size_t k = 0; k < span; ++k) taps[k] = held + k * channels;
+        lanes::weighted_tap_sum(taps, kernel.data(), span, out + first * channels,
+                                (last - first) * channels);
+    };
+    if (width <= 2 * radius) return through_copy(0, width);
+    through_copy(0, radius);
+    for (std::size_t k = 0; k < span; ++k) taps[k] = src + k * channels;
+    lanes::weighted_tap_sum(taps, kernel.data(), span, out + radius * channels,
+                            (width - 2 * radius) * channels);
+    through_copy(width - radius, width);
+}
+
 // The exact path in one sweep down each band of rows: every source row is convolved along
 // itself into a ring of rows, and each group of output rows is the weighted sum of the ring
 // rows around it, written over the picture once the rows below it that it reads are in the
@@ -266,7 +294,7 @@ void exact_blur(PictureData& picture, std::span<const float> kernel, std::size_t
             return base + v * row;
         };
         std::vector<float> ring(slots * row);
-        std::vector<float> padded((picture.width + 2 * radius) * channels);
+        std::vector<float> held((picture.width + 2 * radius) * channels);
         std::vector<const float*> taps(slots);
         const auto clamped = [&](std::int64_t v) {
             return static_cast<std::size_t>(
@@ -276,16 +304,8 @@ void exact_blur(PictureData& picture, std::span<const float> kernel, std::size_t
         for (std::size_t y = first; y < last; y += group) {
             const std::size_t outputs = std::min(group, last - y);
             for (; made <= std::min(height - 1, y + outputs - 1 + radius); ++made) {
-                const float* src = source(made);
-                std::copy_n(src, row, padded.data() + radius * channels);
-                for (std::size_t i = 0; i < radius; ++i) {
-                    std::copy_n(src, channels, padded.data() + i * channels);
-                    std::copy_n(src + row - channels, channels,
-                                padded.data() + row + (radius + i) * channels);
-                }
-                for (std::size_t k = 0; k < span; ++k) taps[k] = padded.data() + k * channels;
-                lanes::weighted_tap_sum(taps.data(), kernel.data(), span,
-                                        ring.data() + made % slots * row, row);
+                convolve_row(source(made), picture.width, channels, kernel, held.data(),
+                             taps.data(), ring.data() + made % slots * row);
             }
             for (std::size_t i = 0; i < span + outputs - 1; ++i)
                 taps[i] = ring.data() + clamped(static_cast<std::int64_t>(y + i) -
