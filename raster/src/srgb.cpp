@@ -121,7 +121,8 @@ __attribute__((target("avx2"))) void wide_span(const OctaveTable& table, float t
         const __m256 in_table =
             _mm256_and_ps(_mm256_cmp_ps(x, low, _CMP_GT_OQ), _mm256_cmp_ps(x, two, _CMP_LT_OQ));
         const __m256 in_line = _mm256_cmp_ps(x, low, _CMP_LE_OQ);
-        if (_mm256_movemask_ps(_mm256_or_ps(in_table, in_line)) != 0xff) {
+        const int lines = _mm256_movemask_ps(in_line);
+        if ((_mm256_movemask_ps(in_table) | lines) != 0xff) {
             for (std::size_t k = i; k < i + 8; ++k) v[k] = one(v[k]);
             continue;
         }
@@ -133,8 +134,13 @@ __attribute__((target("avx2"))) void wide_span(const OctaveTable& table, float t
         __m256 lo, hi;
         lanes::gather_pairs(table.entries(), index, lo, hi);
         const __m256 curve = _mm256_add_ps(lo, _mm256_mul_ps(_mm256_sub_ps(hi, lo), f));
-        const __m256 line = Decode ? decode_line(x) : encode_line(x);
-        _mm256_storeu_ps(v + i, _mm256_blendv_ps(line, curve, in_table));
+        // the linear segment only where a value needs it (the decoding's divides are dear)
+        if (lines != 0) {
+            const __m256 line = Decode ? decode_line(x) : encode_line(x);
+            _mm256_storeu_ps(v + i, _mm256_blendv_ps(line, curve, in_table));
+        } else {
+            _mm256_storeu_ps(v + i, curve);
+        }
     }
     for (; i < values.size(); ++i) v[i] = one(v[i]);
 }
