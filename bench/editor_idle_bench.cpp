@@ -1,12 +1,12 @@
 // The editor at rest with five real tabs: five copies of the demo project (pictures, narration,
 // music, a title and captions) written to disk and opened through the editor's own open path.
 // One tick of the editor with nothing to do (a plain tick and a slow one), as a share of a 60 Hz
-// frame (16.7 ms); the root's action listeners that every render binds, and a key press to its
-// handler, as shares of that frame; and the windowed program with the five projects named on its
-// command line, left idle for 60 s on Qt's offscreen platform: processor seconds, the processor
-// time it spends in each 60 Hz frame as a share of the frame, and wake-ups (context switches of
-// all its threads) per second, beside Shotcut idle with one project when Debian's shotcut is
-// installed.
+// frame (16.7 ms), and its allocations; the root's action listeners that every render binds, and
+// a key press to its handler, as shares of that frame; and the windowed program with the five
+// projects named on its command line, left idle for 60 s on Qt's offscreen platform: processor
+// seconds, the processor time it spends in each 60 Hz frame as a share of the frame, and wake-ups
+// (context switches of all its threads) per second, beside Shotcut idle with one project when
+// Debian's shotcut is installed.
 //   editor_idle_bench [--benchmark_...]
 
 #include <benchmark/benchmark.h>
@@ -23,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "allocation_counter.hpp"
 #include "document/container/project_jobs.hpp"
 #include "editor_window_fixture.hpp"
 #include "platform/kit/init.hpp"
@@ -63,7 +64,8 @@ std::vector<fs::path> five_demo_projects(const fs::path& folder) {
 }
 
 // One tick (the slow one with argument 1) of the editor with the five demos open and every job
-// their opening started finished.
+// their opening started finished, and the allocations it makes (operator new counted on this
+// thread).
 void BM_IdleTickWithFiveTabs(benchmark::State& state) {
     const bench::ScratchFolder scratch;
     const std::vector<fs::path> files = five_demo_projects(scratch / "projects");
@@ -82,9 +84,14 @@ void BM_IdleTickWithFiveTabs(benchmark::State& state) {
     const bool slow = state.range(0) == 1;
     std::chrono::duration<double> spent{};
     w.run([&](EditorCx& cx) {
+        const std::uint64_t allocations = audio::testing::thread_allocations();
         const auto start = std::chrono::steady_clock::now();
         for (auto _ : state) tick(cx, slow);
         spent = std::chrono::steady_clock::now() - start;
+        // An idle tick allocates nothing.
+        state.counters["allocations_per_tick"] =
+            static_cast<double>(audio::testing::thread_allocations() - allocations) /
+            static_cast<double>(state.iterations());
     });
     // The time of one tick over a 60 Hz frame's.
     state.counters["tick_over_frame"] =
