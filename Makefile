@@ -10,6 +10,10 @@
 #   and undefined-behaviour sanitizers, in $(FUZZ_DIR)) and runs one of them from its corpus;
 #   FUZZ_JOBS runs that many at once. make fuzz-smoke: every target for FUZZ_SMOKE_SECONDS each.
 #   A failing input is left in $(FUZZ_DIR)/crashes.
+# make fuzz-coverage [FUZZ_COVERAGE_TARGETS=<names>]: in the same folder, with the libraries'
+#   tests, runs each target's corpus once and its library's GoogleTest binary whole (GTEST_FILTER
+#   narrows it) and prints, per reader, the source lines its corpus reaches that the tests do
+#   not (fuzz/coverage.sh; the lines are in $(FUZZ_DIR)/coverage). Default: every target.
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 SANITIZE ?= address,undefined
@@ -23,8 +27,9 @@ FUZZ_JOBS ?= 1
 FUZZ_SMOKE_SECONDS ?= 10
 FUZZ_SMOKE_JOBS ?= 4
 SECONDS ?= 60
+FUZZ_COVERAGE_TARGETS ?=
 
-.PHONY: setup configure build test run sanitize fuzz-build fuzz fuzz-smoke
+.PHONY: setup configure build test run sanitize fuzz-build fuzz fuzz-smoke fuzz-coverage
 
 setup:
 	@scripts/setup.sh
@@ -69,3 +74,8 @@ fuzz: fuzz-build
 
 fuzz-smoke: fuzz-build
 	fuzz/smoke.sh $(FUZZ_DIR) $(FUZZ_SMOKE_SECONDS) $(FUZZ_SMOKE_JOBS)
+
+fuzz-coverage: setup
+	CC=clang-16 CXX=clang++-16 cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	    -DBUILD_TESTING=ON -DLUMORA_FUZZ=ON
+	fuzz/coverage.sh $(FUZZ_DIR) $(JOBS) $(FUZZ_COVERAGE_TARGETS)

@@ -8,6 +8,8 @@ set -euo pipefail
 build=$1 target=$2 seconds=$3 jobs=${4:-1}
 extra=("${@:5}")
 here=$(cd "$(dirname "$0")" && pwd)
+# absolute, since several jobs run from the crashes folder
+build=$(cd "$build" 2>/dev/null && pwd || echo "$build")
 binary=$build/fuzz/$target
 [ -x "$binary" ] || { echo "fuzz: no target $target (targets: $(ls "$here/corpus"))"; exit 2; }
 mkdir -p "$build/crashes" "$build/corpus/$target"
@@ -18,29 +20,9 @@ if [ "$jobs" -gt 1 ]; then
     args+=(-jobs="$jobs" -workers="$jobs")
     cd "$build/crashes"  # where libFuzzer writes the workers' logs
 fi
-# Every sanitizer report stops the run; a failing input is kept. Reports name the functions
-# and lines when a symbolizer is installed.
-for symbolizer in llvm-symbolizer-16 llvm-symbolizer; do
-    if command -v "$symbolizer" >/dev/null; then
-        export ASAN_SYMBOLIZER_PATH="${ASAN_SYMBOLIZER_PATH:-$(command -v "$symbolizer")}"
-        break
-    fi
-done
+# Every sanitizer report stops the run; a failing input is kept.
+source "$here/common.sh"
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=1:abort_on_error=1:handle_abort=1"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:+$UBSAN_OPTIONS:}print_stacktrace=1:halt_on_error=1"
-corpora=("$build/corpus/$target" "$here/corpus/$target")
-# Timeline files of other tools, read in place from the shared samples beside the repository.
-case $target in
-    edl | otio | fcpxml) samples=$target ;;
-    xmeml) samples=fcp7 ;;
-    *) samples= ;;
-esac
-if [ -n "$samples" ]; then
-    for shared in "$here/../../shared" "$here/../../../shared"; do
-        if [ -d "$shared/interchange/$samples" ]; then
-            corpora+=("$shared/interchange/$samples")
-            break
-        fi
-    done
-fi
+mapfile -t corpora < <(fuzz_corpora "$build" "$target")
 exec "$binary" "${args[@]}" "${corpora[@]}"
