@@ -3,11 +3,11 @@
 # fuzz/coverage.sh <fuzz build folder> <build jobs> [targets...] (default: every target).
 # The build folder is the fuzz build configured with BUILD_TESTING=ON. For each target its
 # replay program runs the corpus of fuzz_corpora (common.sh) once, the library's GoogleTest
-# binary runs whole (GTEST_FILTER narrows it; its lines are kept until the binary changes), and
-# the source lines of the library's folder that the corpus reaches and the tests do not are
-# printed, with their text. Everything is written under <build>/coverage.
+# binary runs whole but for the cases CI's sanitizer runs leave out (GTEST_FILTER chooses
+# others; the lines are kept until the binary changes), and the source lines of the library's
+# folder that the corpus reaches and the tests do not are printed, with their text. Everything
+# is written under <build>/coverage.
 set -euo pipefail
-export LC_ALL=C  # one collation for sort and comm
 build=$(cd "$1" && pwd) jobs=$2
 shift 2
 here=$(cd "$(dirname "$0")" && pwd)
@@ -49,19 +49,23 @@ ninja -C "$build" -j "$jobs" "${wanted[@]}"
 out=$build/coverage
 mkdir -p "$out/raw"
 export LUMORA_LINES_ROOT=$root
-# Leaks are not looked for; an allocation over the sanitizer's ceiling fails as it would
-# without it, so that the binary goes on to its other cases and writes its lines.
-export ASAN_OPTIONS="detect_leaks=0:allocator_may_return_null=1"
+# Only the lines are wanted: leaks are not looked for; an allocation over the sanitizer's
+# ceiling fails as it would without it, so that the binary goes on to its other cases; and a
+# nothrow new given back to the audio tests' allocation counter, which replaces the other forms
+# of new and delete, is not reported.
+export ASAN_OPTIONS="detect_leaks=0:allocator_may_return_null=1:alloc_dealloc_mismatch=0"
 # Lines of every process a run started, in one sorted list.
 run_lines() {
     local name=$1
     shift
     rm -f "$out/raw/$name".*
     LUMORA_LINES_OUT=$out/raw/$name "$@" >"$out/$name.log" 2>&1 || true
-    cat "$out/raw/$name".* 2>/dev/null | sort -u >"$out/$name.lines"
+    { cat "$out/raw/$name".[0-9]* 2>/dev/null || true; } | LC_ALL=C sort -u >"$out/$name.lines"
 }
 
-# The tests' lines are named after the filter too, so that a narrowed run keeps its own.
+# The two cases that hold a child under a memory ceiling, where the sanitizer stops or hangs it.
+filter=${GTEST_FILTER:--*.AnEntryLargerThanTheMemoryLeftIsRefused:*.SizeQueryOfALargePictureDecodesNothing}
+# The tests' lines are named after a chosen filter too, so that a narrowed run keeps its own.
 tests_name() {
     echo "tests-$1${GTEST_FILTER:+-$(printf %s "$GTEST_FILTER" | md5sum | cut -c1-8)}"
 }
@@ -70,15 +74,15 @@ for folder in "${folders[@]}"; do
     binary=$build/$folder/${folder}_tests name=$(tests_name "$folder")
     [ -s "$out/$name.lines" ] && [ "$out/$name.lines" -nt "$binary" ] && continue
     echo "fuzz-coverage: running ${folder}_tests"
-    (cd "$build/$folder" && run_lines "$name" "$binary")
+    (cd "$build/$folder" && GTEST_FILTER=$filter run_lines "$name" "$binary")
 done
 
 for target in "${targets[@]}"; do
     folder=$(folder_of "$target")
     mapfile -t corpora < <(fuzz_corpora "$build" "$target")
     run_lines "corpus-$target" "$build/fuzz/${target}_replay" "${corpora[@]}"
-    comm -23 "$out/corpus-$target.lines" "$out/$(tests_name "$folder").lines" | grep "^$folder/" |
-        sort -t: -k1,1 -k2,2n >"$out/only-$target.lines" || true
+    LC_ALL=C comm -23 "$out/corpus-$target.lines" "$out/$(tests_name "$folder").lines" |
+        grep "^$folder/" | sort -t: -k1,1 -k2,2n >"$out/only-$target.lines" || true
     echo "fuzz-coverage: $target: $(wc -l <"$out/only-$target.lines") lines of $folder/ reached by" \
          "the corpus and not by ${folder}_tests"
     while IFS=: read -r file line; do

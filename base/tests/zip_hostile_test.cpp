@@ -60,6 +60,16 @@ std::string two_entries() {
     return craft_zip({stored("a"), deflated("b")});
 }
 
+// A lone stored entry "a" whose directory sizes are in a ZIP64 extra field, with the field's
+// 16-bit value at `at` (0: its id, 2: its length) changed.
+std::string with_zip64_field(std::size_t at, std::uint16_t value) {
+    RawEntry e = stored("a");
+    e.zip64 = true;
+    std::string bytes = craft_zip({e});
+    patch(bytes, 30 + 1 + kText.size() + 46 + 1 + at, value, 2);
+    return bytes;
+}
+
 const std::vector<HostileCase>& hostile_cases() {
     static const std::vector<HostileCase> cases = {
         {"an empty file", [] { return std::string(); }, Kind::Format, "no end record"},
@@ -117,6 +127,20 @@ const std::vector<HostileCase>& hostile_cases() {
              return bytes;
          },
          Kind::Format, "entry \"a\" lacks its ZIP64 sizes"},
+        {"a ZIP64 field too short for both sizes",
+         [] { return with_zip64_field(2, 8); }, Kind::Format, "entry \"a\" lacks its ZIP64 sizes"},
+        {"a ZIP64 field longer than the extra fields",
+         [] { return with_zip64_field(2, 17); }, Kind::Format, "entry \"a\" lacks its ZIP64 sizes"},
+        {"an extra field of another kind in place of the ZIP64 one",
+         [] { return with_zip64_field(0, 0x5455); }, Kind::Format,
+         "entry \"a\" lacks its ZIP64 sizes"},
+        {"a local header of another name's length",
+         [] {
+             RawEntry e = stored("a");
+             e.local_name = "ab";
+             return craft_zip({e});
+         },
+         Kind::Format, "bad local header"},
         {"a local header of another name",
          [] {
              RawEntry e = stored("a");
@@ -241,6 +265,20 @@ TEST(ZipHostile, NamesAndRepeatsAreListedAsTheyAreForTheCallerToJudge) {
     EXPECT_EQ(
         std::vector<std::filesystem::path>(std::filesystem::directory_iterator(dir.path()), {}),
         std::vector<std::filesystem::path>{dir / "n.zip"});
+}
+
+// An end record inside the archive's comment, whose own comment does not reach the end of the
+// file, is passed over for the one before it.
+TEST(ZipHostile, AnEndRecordInTheCommentIsPassedOver) {
+    const std::string fake = "PK\x05\x06" + std::string(16, '\xff') + std::string(2, '\0') + "xyz";
+    std::string bytes = with_end_field(craft_zip({stored("a")}), 2, fake.size(), 2) + fake;
+    test::ScratchDir dir;
+    test::write_file(dir / "c.zip", bytes);
+    auto read = test::read_zip(dir / "c.zip");
+    ASSERT_TRUE(read) << read.error().text();
+    ASSERT_EQ(read->size(), 1u);
+    EXPECT_EQ((*read)[0].name, "a");
+    EXPECT_EQ((*read)[0].data, kText);
 }
 
 // Archives that declare or unpack to far more than their size, read by a child process whose
