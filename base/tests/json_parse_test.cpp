@@ -49,6 +49,8 @@ TEST(ParseJson, NumbersKeepTheirKind) {
         {"1e-400", JsonKind::Float, 0},
         {"-1e-400", JsonKind::Float, -0.0},
         {"4.9e-324", JsonKind::Float, 4.9e-324},
+        {"0.001e-400", JsonKind::Float, 0},
+        {"-0.001e-400", JsonKind::Float, -0.0},
     };
     for (const auto& c : cases) {
         const auto v = parse_json_value(c.text);
@@ -95,6 +97,8 @@ TEST(ParseJson, RefusesMalformedTextWithItsPlace) {
         {"1.e5", "invalid number at line 1 column 3"},
         {"1e", "EOF while parsing a value at line 1 column 2"},
         {"1e400", "number out of range at line 1 column 5"},
+        {"0.01e311", "number out of range at line 1 column 8"},
+        {"-12.5e308", "number out of range at line 1 column 9"},
         {"\xef\xbb\xbf{}", "expected value at line 1 column 1"},
     };
     for (const auto& c : cases) {

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <fstream>
 #include <initializer_list>
 #include <iterator>
+#include <limits>
 #include <random>
 
 #include "esds_channels.hpp"
@@ -263,16 +265,82 @@ TEST(MovieBoxReader, RotationFromTheTrackMatrix) {
     EXPECT_EQ(rotation_from_matrix(m(0, -one, one, 0)), 270);
     EXPECT_EQ(rotation_from_matrix(m(one, 0, 0, one)), 0);
     EXPECT_EQ(rotation_from_matrix(m(0, one, one, 0)), 0);
+    EXPECT_EQ(rotation_from_matrix(m(0, one, -one, one)), 0);
 }
 
+// Version 1 headers carry 64-bit durations; a QuickTime version 2 sound description carries its
+// rate as a double, kept only from 0 up to 10 million; a media timescale of 0 gives no length.
+TEST(MovieBoxReader, LongHeadersAndQuickTimeSoundDescriptions) {
+    const auto sound_track = [](std::uint32_t timescale, double rate) {
+        const Bytes entry_body =
+            cat({text("lpcm"), zeros(8), u16(2), zeros(6), u16(2), zeros(6), u32(44100u << 16),
+                 zeros(4), u64(std::bit_cast<std::uint64_t>(rate)), u32(6), zeros(20)});
+        return box(
+            "trak",
+            {tkhd(1, identity_matrix()),
+             box("mdia", {box("mdhd", {u32(0x01000000), zeros(16), u32(timescale), u64(1ull << 33),
+                                       u16(0x55C4), zeros(2)}),
+                          hdlr("soun"),
+                          box("minf", {box("stbl", {box("stsd", {zeros(4), u32(1),
+                                                                 u32(std::uint32_t(entry_body.size() + 4)),
+                                                                 entry_body})})})})});
+    };
+    const struct {
+        std::uint32_t timescale;
+        double rate;
+        std::uint32_t read_rate;
+        base::Time duration;
+    } cases[] = {
+        {48000, 96000.0, 96000, base::Time{1ll << 33, 48000}},
+        {48000, 9999999.5, 9999999, base::Time{1ll << 33, 48000}},
+        {48000, 10000000.0, 0, base::Time{1ll << 33, 48000}},
+        {48000, -1.0, 0, base::Time{1ll << 33, 48000}},
+        {48000, std::numeric_limits<double>::quiet_NaN(), 0, base::Time{1ll << 33, 48000}},
+        {0, 48000.0, 48000, base::Time{}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rate);
+        const Bytes moov =
+            box("moov", {box("mvhd", {u32(0x01000000), zeros(16), u32(1000), u64(5'000'000'000),
+                                      zeros(80)}),
+                         sound_track(c.timescale, c.rate)});
+        auto movie = read(cat({box("ftyp", {text("qt  "), zeros(4)}), moov}));
+        ASSERT_TRUE(movie.has_value()) << movie.error().debug();
+        EXPECT_EQ(movie->timescale, 1000u);
+        EXPECT_EQ(movie->duration, 5'000'000'000u);
+        ASSERT_EQ(movie->tracks.size(), 1u);
+        const BoxTrack& track = movie->tracks[0];
+        EXPECT_EQ(track.media_duration, 1ull << 33);
+        EXPECT_EQ(track.sample_rate, c.read_rate);
+        EXPECT_EQ(track.channels, 6u);
+        EXPECT_EQ(audio_track_from_boxes(track).duration, c.duration);
+    }
+}
+
+// A timecode description's rate: its timescale over its frame duration when that lies from 0.01
+// to 1000 frames a second, else its frames-per-second byte when not 0, else no start timecode.
 TEST(MovieBoxReader, TimecodeRateFromFramesPerSecondWithoutATimescale) {
-    const Bytes ftyp = box("ftyp", {text("qt  "), zeros(4)});
-    const Bytes mdat = box("mdat", {u32(42)});
-    const Bytes entry_body =
-        cat({text("tmcd"), zeros(8), zeros(4), u32(1), u32(0), u32(0), u8(25), zeros(3)});
-    const auto offset = std::uint32_t(ftyp.size() + 8);
-    const Bytes moov =
-        box("moov",
+    const struct {
+        std::uint32_t timescale, frame_duration;
+        std::uint8_t frames_per_second;
+        std::optional<StartTimecode> read;
+    } cases[] = {
+        {0, 0, 25, StartTimecode{42, {25, 1}, false}},
+        {30000, 1001, 30, StartTimecode{42, {30000, 1001}, true}},  // the drop-frame flag is set
+        {30000, 1, 25, StartTimecode{42, {25, 1}, false}},
+        {1, 101, 25, StartTimecode{42, {25, 1}, false}},
+        {30000, 1, 0, std::nullopt},
+        {0, 0, 0, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.timescale) + "/" + std::to_string(c.frame_duration));
+        const Bytes ftyp = box("ftyp", {text("qt  "), zeros(4)});
+        const Bytes mdat = box("mdat", {u32(42)});
+        const Bytes entry_body = cat({text("tmcd"), zeros(8), zeros(4), u32(1), u32(c.timescale),
+                                      u32(c.frame_duration), u8(c.frames_per_second), zeros(3)});
+        const auto offset = std::uint32_t(ftyp.size() + 8);
+        const Bytes moov = box(
+            "moov",
             {box("trak",
                  {box("mdia",
                       {hdlr("tmcd"),
@@ -282,12 +350,13 @@ TEST(MovieBoxReader, TimecodeRateFromFramesPerSecondWithoutATimescale) {
                                                          u32(std::uint32_t(entry_body.size() + 4)),
                                                          entry_body}),
                                             table("stsc", 1, {cat({u32(1), u32(1), u32(1)})}),
-                                            box("stsz", {zeros(4), u32(4), u32(1)}),
+                                            box("stsz", {zeros(4), u32(0), u32(1), u32(4)}),
                                             table("stco", 1, {u32(offset)}),
                                         })})})})});
-    auto movie = read(cat({ftyp, mdat, moov}));
-    ASSERT_TRUE(movie.has_value()) << movie.error().debug();
-    EXPECT_EQ(movie->start_timecode, (StartTimecode{42, {25, 1}, false}));
+        auto movie = read(cat({ftyp, mdat, moov}));
+        ASSERT_TRUE(movie.has_value()) << movie.error().debug();
+        EXPECT_EQ(movie->start_timecode, c.read);
+    }
 }
 
 TEST(MovieBoxReader, Failures) {
