@@ -12,7 +12,7 @@ inline bool has_avx2() {
 
 // Entries index[j] and index[j] + 1 of a float table for the eight lanes j, into lo and hi:
 // each pair read as one eight-byte element, so two four-element gathers serve the sixteen
-// values (faster than two eight-element gathers on tables past the first-level cache).
+// values (faster than two eight-element gathers, on tables in the first-level cache too).
 __attribute__((target("avx2"), always_inline)) inline void gather_pairs(const float* table,
                                                                         __m256i index, __m256& lo,
                                                                         __m256& hi) {

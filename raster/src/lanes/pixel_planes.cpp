@@ -128,16 +128,15 @@ __attribute__((target("avx2"))) void clamp_wide(float* v, std::size_t n) {
 
 __attribute__((target("avx2"))) void tone_wide(const float* table, float* v, std::size_t n) {
     const __m256 entries = _mm256_set1_ps(4096.0f);
-    const __m256 none = _mm256_setzero_ps(), every = _mm256_castsi256_ps(_mm256_set1_epi32(-1));
     const __m256i last = _mm256_set1_epi32(4095);
     std::size_t i = 0;
     for (; i + 8 <= n; i += 8) {
         const __m256 x = _mm256_mul_ps(unit_wide(_mm256_loadu_ps(v + i)), entries);
         const __m256i index = _mm256_min_epi32(_mm256_cvttps_epi32(x), last);
-        // two plain gathers: the table stays in the first-level cache, where they beat
-        // gather_pairs
-        const __m256 lo = _mm256_mask_i32gather_ps(none, table, index, every, 4);
-        const __m256 hi = _mm256_mask_i32gather_ps(none, table + 1, index, every, 4);
+        // entries i and i + 1 as one pair: two four-element gathers beat two plain eight-element
+        // ones on this table too
+        __m256 lo, hi;
+        lanes::gather_pairs(table, index, lo, hi);
         const __m256 f = _mm256_sub_ps(x, _mm256_cvtepi32_ps(index));
         _mm256_storeu_ps(v + i, _mm256_add_ps(lo, _mm256_mul_ps(_mm256_sub_ps(hi, lo), f)));
     }
