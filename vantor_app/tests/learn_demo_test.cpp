@@ -91,11 +91,13 @@ TEST(LearnDemo, NoEditorWindowDoesNothingAtAll) {
 TEST(LearnDemo, AMissingSampleIsLogged) {
     editor::testing::EditorWindow w;
     base::test::LogCapture log;
-    open_sample_project(kGuideRows[5].demo, w.window->window(), w.app());
+    GuideDemo demo = kGuideRows[5].demo;
+    demo.sample = "nowhere";
+    open_sample_project(demo, w.window->window(), w.app());
     const auto records = log.records();
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].target, "shell::learn");
-    EXPECT_EQ(records[0].text, "no sample talk");
+    EXPECT_EQ(records[0].text, "no sample nowhere");
     EXPECT_EQ(records[0].level, spdlog::level::warn);
 }
 

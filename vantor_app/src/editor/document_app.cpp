@@ -13,6 +13,7 @@
 #include "vantor_app/editor/sheets/openers.hpp"
 #include "vantor_app/editor/startup.hpp"
 #include "vantor_app/learn/guide_catalogue.hpp"
+#include "vantor_app/learn/sample_table.hpp"
 
 namespace vantor_app::editor {
 
@@ -157,6 +158,10 @@ void EditorDocumentApp::open_files(std::vector<std::filesystem::path> paths, pui
         app, std::nullopt,
         [paths = std::move(paths)](EditorCx& cx) { open_system_paths(cx, paths); },
         "run_editor_continuation_open_dropped_file");
+}
+
+std::vector<shell::home::SampleProject> EditorDocumentApp::samples() const {
+    return learn::sample_projects();
 }
 
 std::vector<shell::learn::LearnGuide> EditorDocumentApp::guides() const {

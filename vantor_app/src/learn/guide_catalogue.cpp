@@ -4,6 +4,7 @@
 #include <string>
 
 #include "vantor_app/learn/guide_demo.hpp"
+#include "vantor_app/learn/sample_table.hpp"
 
 namespace vantor_app::learn {
 namespace {
@@ -196,6 +197,8 @@ std::vector<shell::learn::LearnGuide> learn_guides() {
                         shell::learn::Tip{text(texts.tip)}};
         guide.keywords = std::string(row.keywords);
         guide.try_it = guide_action(row.demo);
+        // The guide to titles shows the titled sample's card picture.
+        if (row.id == "titles") guide.picture = trip_picture();
         guides.push_back(std::move(guide));
     }
     return guides;

@@ -46,6 +46,8 @@ class EditorDocumentApp final : public shell::DocumentApp {
     // Opens each path in turn in the main window, after the current update.
     void open_files(std::vector<std::filesystem::path> paths, platform::ui::Window& window,
                     platform::ui::App& app) override;
+    // The six sample projects (learn::sample_projects).
+    std::vector<shell::home::SampleProject> samples() const override;
     // The thirteen learn guides (learn::learn_guides).
     std::vector<shell::learn::LearnGuide> guides() const override;
     // A project file's stored thumbnail.
