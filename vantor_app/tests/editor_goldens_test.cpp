@@ -1,12 +1,13 @@
 // The editor window's pictures in light and dark against their goldens: the window without a
 // project, a project in view, the help column, the recovery question at start, and the start
-// screen's goal and size cards at one and two device pixels a point.
+// screen's goal and size cards and its Samples page at one and two device pixels a point.
 
 #include <gtest/gtest.h>
 
 #include "editor_files_fixture.hpp"
 #include "editor_window_fixture.hpp"
 #include "golden_picture.hpp"
+#include "shell/home/start_screen.hpp"
 #include "shell/preference_updates.hpp"
 #include "ui/theme/appearance.hpp"
 #include "vantor_app/editor/startup.hpp"
@@ -63,7 +64,9 @@ TEST(EditorGoldens, TheWindowInLightAndDark) {
     }
 }
 
-TEST(EditorGoldens, TheStartScreensGoalAndSizeCards) {
+// The start screen after the welcome, on `page`, against the goldens "<name>-light",
+// "<name>-dark" and their "@2x" forms.
+void expect_start_goldens(shell::home::view::StartPage page, const std::string& name) {
     for (const float scale : {1.f, 2.f}) {
         for (const ui::Appearance appearance : {ui::Appearance::Light, ui::Appearance::Dark}) {
             const testing::ScopedDataHome data;
@@ -74,16 +77,31 @@ TEST(EditorGoldens, TheStartScreensGoalAndSizeCards) {
                                        w.app());
             ui::set_appearance(appearance, w.app());
             w.window->resize({1100, 820});
+            w.app().update(w.editor().start_screen,
+                           [page](shell::home::view::StartScreen& s,
+                                  pui::Context<shell::home::view::StartScreen>& cx) {
+                               s.page = page;
+                               cx.notify();
+                           });
+            // The sample pictures decode in the background after the first frame.
+            w.window->settle();
             w.test.run_until_parked();
             w.window->settle();
             vantor_app::testing::expect_golden(
                 *w.window,
-                std::string("start-cards-") +
-                    (appearance == ui::Appearance::Dark ? "dark" : "light") +
+                name + (appearance == ui::Appearance::Dark ? "-dark" : "-light") +
                     (scale == 2 ? "@2x" : ""),
                 scale);
         }
     }
+}
+
+TEST(EditorGoldens, TheStartScreensGoalAndSizeCards) {
+    expect_start_goldens(shell::home::view::StartPage::Home, "start-cards");
+}
+
+TEST(EditorGoldens, TheStartScreensSampleCards) {
+    expect_start_goldens(shell::home::view::StartPage::Samples, "start-samples");
 }
 
 }  // namespace
