@@ -206,8 +206,9 @@ TEST_F(LumoraProcess, ClipsDraggedInTheWindowAreSavedMovedAndTrimmed) {
 
 // The start screen's Square card opens a tab, where Help shows and hides the column of guides,
 // and which Ctrl+W closes at once while unchanged; an edited tab makes Ctrl+W ask "Save",
-// "Don’t Save" or "Cancel": Cancel keeps it, "Don’t Save" closes it writing no file, and Ctrl+Q
-// then quits without a question or a recovery slot.
+// "Don’t Save" or "Cancel": Cancel keeps it, "Don’t Save" closes it writing no file; the Custom
+// card's sequence sheet opens a tab of the size picked there; and Ctrl+Q then quits without a
+// question or a recovery slot.
 TEST_F(LumoraProcess, ASizeCardOpensATabAndCtrlWAsksBeforeClosingAnEditedOne) {
     if (display_tools_missing())
         GTEST_SKIP() << "xvfb-run and dbus-run-session are not both installed";

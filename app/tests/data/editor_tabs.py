@@ -2,8 +2,9 @@
 start screen's "Square" card opens a tab "Untitled.vproj", where Help shows the column of learn
 guides and takes it away again, and which Ctrl+W closes at once while nothing is changed; an
 edited tab (its first track hidden) makes Ctrl+W ask "Save", "Don’t Save" or "Cancel"; Cancel
-keeps the tab and its edit, "Don’t Save" closes it and writes no project file, and Ctrl+Q then
-ends the program with status 0 without asking, leaving no recovery slot.
+keeps the tab and its edit, "Don’t Save" closes it and writes no project file; the "Custom" card
+opens the sequence sheet, whose "Widescreen 720p" and "Create" open a tab "Sequence 1.vproj";
+and Ctrl+Q then ends the program with status 0 without asking, leaving no recovery slot.
 Usage:
 
     editor_tabs.py LUMORA XVFB_RUN DBUS_RUN_SESSION SCRATCH
@@ -16,6 +17,7 @@ import json
 import os
 import subprocess
 import sys
+import time
 
 sys.dont_write_bytecode = True  # no cache beside the scripts in the source tree
 from program_session import (click, find, killed_if_running, lookup, lookup_where,
@@ -36,8 +38,6 @@ def question():
 
 def gone(role, name, seconds=30):
     """Whether no node `role` `name` is left within `seconds`."""
-    import time
-
     end = time.monotonic() + seconds
     while time.monotonic() < end:
         if lookup(role, name, 0.2) is None:
@@ -65,6 +65,28 @@ def help_column():
     if not gone("push button", "Start a video"):
         return "a second Help left the column of guides"
     return None
+
+
+def custom_size():
+    """The "Custom" card's sequence sheet: "Widescreen 720p" and "Create" open a tab "Sequence
+    1.vproj", which Ctrl+W closes at once; what went wrong, or None."""
+    import pyatspi
+
+    click(find("push button", "Custom"))
+    row = lookup("radio button", "Widescreen 720p", 30)
+    if row is None:
+        return "the Custom card showed no sequence sheet offering \"Widescreen 720p\""
+    click(row)
+    end = time.monotonic() + 30
+    while not row.getState().contains(pyatspi.STATE_CHECKED):
+        if time.monotonic() > end:
+            return "a click on \"Widescreen 720p\" did not choose it"
+        time.sleep(0.2)
+    click(find("push button", "Create"))
+    if lookup("frame", "Sequence 1.vproj", 30) is None:
+        return "Create in the sequence sheet opened no tab \"Sequence 1.vproj\""
+    key("ctrl+w")
+    return back_at_start("Ctrl+W on the new sequence's tab")
 
 
 def back_at_start(what):
@@ -119,6 +141,9 @@ def steps(program, scratch):
         return wrong
     if project_files(scratch):
         return f"\"Don’t Save\" wrote {project_files(scratch)!r}"
+    wrong = custom_size()
+    if wrong:
+        return wrong
     key("ctrl+q")
     try:
         status = program.wait(30)

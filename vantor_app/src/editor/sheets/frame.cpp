@@ -97,6 +97,10 @@ pui::Div sheet_choice_row(pui::ElementId id, std::string label, float label_widt
                           const ui::ThemeColours& colours) {
     pui::Div row = pui::div()
                        .id(std::move(id))
+                       .role(pui::Role::RadioButton)
+                       .accessible_label(label)
+                       .accessible_description(description)
+                       .checked(chosen)
                        .flex_row()
                        .items_center()
                        .py(6)

@@ -41,7 +41,8 @@ platform::ui::AnyElement sheet_description(std::string text, const ui::ThemeColo
 platform::ui::AnyElement sheet_group_heading(std::string text, const ui::ThemeColours& colours);
 
 // One row of a choice list: the label of `label_width` and the description, the accent tint
-// when chosen, the hover colour and a pointing hand when it can be chosen, half opacity when not.
+// when chosen, the hover colour and a pointing hand when it can be chosen, half opacity when not;
+// to a screen reader a radio button named by the label and checked when chosen.
 platform::ui::Div sheet_choice_row(platform::ui::ElementId id, std::string label, float label_width,
                                    std::string description, bool chosen, bool usable,
                                    const ui::ThemeColours& colours);
