@@ -1,8 +1,5 @@
-#include "vantor_app/learn/sample_table.hpp"
-
-#include <gtest/gtest.h>
-
 #include <fmt/format.h>
+#include <gtest/gtest.h>
 
 #include <cmath>
 #include <fstream>
@@ -22,6 +19,7 @@
 #include "ui/i18n/app_texts.hpp"
 #include "vantor_app/editor/document_app.hpp"
 #include "vantor_app/learn/guide_catalogue.hpp"
+#include "vantor_app/learn/sample_table.hpp"
 
 namespace vantor_app::learn {
 namespace {
@@ -36,11 +34,14 @@ struct LanguageScope {
 
 void write_bytes(const fs::path& path, std::span<const std::uint8_t> bytes) {
     std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
     ASSERT_TRUE(out.good()) << path;
 }
 
-std::string quoted(const fs::path& path) { return "'" + path.string() + "'"; }
+std::string quoted(const fs::path& path) {
+    return "'" + path.string() + "'";
+}
 
 const SampleProject& find(const std::vector<SampleProject>& samples, std::string_view id) {
     for (const SampleProject& s : samples)
@@ -69,20 +70,48 @@ TEST(SampleTable, SixRowsInOrderWithTheirFilesAndTextsInEveryLanguage) {
         bool vertical;
         AppText title, description, details;
     } rows[]{
-        {"trip", "A day outdoors.vproj",
+        {"trip",
+         "A day outdoors.vproj",
          {"Coast.mp4", "Waterfall.mp4", "Wildlife.mp4", "Valley.mp4", "Earth.mp4", "Music.mp3"},
-         false, AppText::sample_outdoors, AppText::sample_outdoors_about,
+         false,
+         AppText::sample_outdoors,
+         AppText::sample_outdoors_about,
          AppText::sample_outdoors_kind},
-        {"short", "Vertical short.vproj", {"Vertical.mp4", "Coast.mp4", "Music.mp3"}, true,
-         AppText::sample_vertical, AppText::sample_vertical_about, AppText::sample_vertical_kind},
-        {"talk", "Short interview.mp4", {}, false, AppText::sample_interview,
-         AppText::sample_interview_about, AppText::sample_interview_kind},
-        {"coast", "Coast.mp4", {}, false, AppText::sample_waves, AppText::sample_waves_about,
+        {"short",
+         "Vertical short.vproj",
+         {"Vertical.mp4", "Coast.mp4", "Music.mp3"},
+         true,
+         AppText::sample_vertical,
+         AppText::sample_vertical_about,
+         AppText::sample_vertical_kind},
+        {"talk",
+         "Short interview.mp4",
+         {},
+         false,
+         AppText::sample_interview,
+         AppText::sample_interview_about,
+         AppText::sample_interview_kind},
+        {"coast",
+         "Coast.mp4",
+         {},
+         false,
+         AppText::sample_waves,
+         AppText::sample_waves_about,
          AppText::sample_waves_kind},
-        {"waterfall", "Waterfall.mp4", {}, false, AppText::sample_waterfall,
-         AppText::sample_waterfall_about, AppText::sample_waterfall_kind},
-        {"earth", "Earth from orbit.mp4", {}, false, AppText::sample_orbit,
-         AppText::sample_orbit_about, AppText::sample_orbit_kind},
+        {"waterfall",
+         "Waterfall.mp4",
+         {},
+         false,
+         AppText::sample_waterfall,
+         AppText::sample_waterfall_about,
+         AppText::sample_waterfall_kind},
+        {"earth",
+         "Earth from orbit.mp4",
+         {},
+         false,
+         AppText::sample_orbit,
+         AppText::sample_orbit_about,
+         AppText::sample_orbit_kind},
     };
     for (std::size_t l = 0; l < ui::language_count; ++l) {
         const auto language = ui::UiLanguage(l);
@@ -140,8 +169,10 @@ struct Probe {
 Probe probe(const fs::path& file) {
     const auto run = base::test::run_command(
         "ffprobe -v error -show_entries "
-        "stream=codec_type,codec_name,width,height,r_frame_rate,sample_rate,channels:format=duration "
-        "-of json " + quoted(file));
+        "stream=codec_type,codec_name,width,height,r_frame_rate,sample_rate,channels:format="
+        "duration "
+        "-of json " +
+        quoted(file));
     EXPECT_EQ(run.status, 0) << run.output;
     Probe p;
     const auto json = base::parse_json_value(run.output);
@@ -200,18 +231,45 @@ TEST(SampleMedia, EveryFileHasTheSizeRateLengthAndSoundOfTheTable) {
     }
 }
 
+// A build without one of the programs stops with the reason and leaves no file behind.
+TEST(SampleMedia, TheMakerFailsClearlyAndWritesNothingWithoutItsPrograms) {
+    const base::test::ScratchDir dir;
+    const struct {
+        const char* environment;
+        const char* file;
+        const char* message;
+    } cases[]{
+        {"FFMPEG=/nowhere/ffmpeg", "Coast.mp4", "make_sample_media.sh: /nowhere/ffmpeg is missing"},
+        {"ESPEAK_NG=/nowhere/espeak-ng", "Short interview.mp4",
+         "make_sample_media.sh: /nowhere/espeak-ng is missing"},
+        {"CONVERT=/nowhere/convert", "coast.jpg",
+         "make_sample_media.sh: /nowhere/convert is missing"},
+        {"", "Other.mp4", "make_sample_media.sh: no recipe for "},
+    };
+    for (const auto& c : cases) {
+        const fs::path out = dir.path() / c.file;
+        const auto run = base::test::run_command(std::string(c.environment) + " sh " +
+                                                 LUMORA_SAMPLE_MAKER + " " + quoted(out) + " 2>&1");
+        EXPECT_EQ(run.status, 1) << c.file;
+        EXPECT_TRUE(run.output.starts_with(c.message)) << run.output;
+        EXPECT_FALSE(fs::exists(out)) << c.file;
+    }
+}
+
 TEST(SampleMedia, TheCardPicturesAreProgressiveJpegsOfTheirSizes) {
     const base::test::ScratchDir dir;
     for (const SampleProject& s : editor::editor_document_app()->samples()) {
         const fs::path path = dir.path() / (s.id + ".jpg");
         write_bytes(path, s.thumbnail);
-        const auto run = base::test::run_command("identify -format '%m %wx%h %[interlace]' " +
-                                                 quoted(path));
+        const auto run =
+            base::test::run_command("identify -format '%m %wx%h %[interlace]' " + quoted(path));
         EXPECT_EQ(run.output, s.vertical ? "JPEG 360x640 JPEG" : "JPEG 640x400 JPEG") << s.id;
     }
 }
 
-double seconds(base::Time t) { return static_cast<double>(t.num) / static_cast<double>(t.den); }
+double seconds(base::Time t) {
+    return static_cast<double>(t.num) / static_cast<double>(t.den);
+}
 
 // "start+duration" of each clip, in seconds.
 std::vector<std::string> spans(const document::Track& track) {
@@ -274,14 +332,16 @@ TEST(SampleProjects, TheProjectFilesReadBackAsTheTableDescribesThem) {
         const auto centre = int(document::TransitionAlignment::Center);
         EXPECT_EQ(transitions,
                   (std::vector<std::string>{
-                      fmt::format("{} 5 1 {}", dissolve, centre), fmt::format("{} 9 1 {}", dissolve, centre),
-                      fmt::format("{} 14 1 {}", dissolve, centre), fmt::format("{} 19 1 {}", dissolve, centre),
+                      fmt::format("{} 5 1 {}", dissolve, centre),
+                      fmt::format("{} 9 1 {}", dissolve, centre),
+                      fmt::format("{} 14 1 {}", dissolve, centre),
+                      fmt::format("{} 19 1 {}", dissolve, centre),
                       fmt::format("{} 25 1 {}", int(document::TransitionType::DipToBlack),
                                   int(document::TransitionAlignment::EndAtCut))}));
         const document::Track& v2 = *(*sequence.video_tracks)[1];
         EXPECT_EQ(spans(v2), (std::vector<std::string>{"0.5+3.5"}));
-        const auto title = document::read_title_spec(
-            std::get<document::TitleSource>(v2.clips[0]->source).fields);
+        const auto title =
+            document::read_title_spec(std::get<document::TitleSource>(v2.clips[0]->source).fields);
         EXPECT_EQ(title.text, "A day outdoors");
         EXPECT_EQ(title.template_name, "headline");
         EXPECT_EQ(title.size, 110);
@@ -317,8 +377,8 @@ TEST(SampleProjects, TheProjectFilesReadBackAsTheTableDescribesThem) {
         EXPECT_EQ(seconds((*v1.transitions)[0]->duration), 0.8);
         const document::Track& v2 = *(*sequence.video_tracks)[1];
         EXPECT_EQ(spans(v2), (std::vector<std::string>{"0.4+3"}));
-        const auto title = document::read_title_spec(
-            std::get<document::TitleSource>(v2.clips[0]->source).fields);
+        const auto title =
+            document::read_title_spec(std::get<document::TitleSource>(v2.clips[0]->source).fields);
         EXPECT_EQ(title.text, "Slow down");
         EXPECT_EQ(title.y, 0.32);
         const document::Track& nature = *(*sequence.audio_tracks)[0];

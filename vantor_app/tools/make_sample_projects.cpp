@@ -14,8 +14,8 @@
 #include <string>
 
 #include "base/time.hpp"
-#include "document/container/project_write.hpp"
 #include "document/container/project_file_form.hpp"
+#include "document/container/project_write.hpp"
 #include "document/edit/clip_gains.hpp"
 #include "document/edit/edit_error.hpp"
 #include "document/edit/generated_clips.hpp"
@@ -33,7 +33,9 @@ using document::Project;
 using document::TrackKind;
 using Status = std::expected<void, std::string>;
 
-Time seconds(double s) { return base::time_from_seconds(1000, s); }
+Time seconds(double s) {
+    return base::time_from_seconds(1000, s);
+}
 
 std::unexpected<std::string> failed(document::edit::EditError error) {
     return std::unexpected(std::string(document::edit::edit_error_name(error)));
@@ -45,7 +47,8 @@ class SampleBuilder {
     SampleBuilder(fs::path media_folder, std::uint32_t width, std::uint32_t height)
         : media_folder_(std::move(media_folder)),
           project_(Project::with_sequence(
-              "Sequence 1", document::VideoFormat{width, height, document::FrameRate{30, 1}, false, {1, 1}})) {
+              "Sequence 1",
+              document::VideoFormat{width, height, document::FrameRate{30, 1}, false, {1, 1}})) {
         auto& sequence = *document::edit::active_sequence_mut(project_);
         v1_ = (*sequence.video_tracks)[0]->id;
         v2_ = (*sequence.video_tracks)[1]->id;
@@ -97,8 +100,8 @@ class SampleBuilder {
     }
 
     Status transition(document::TransitionType type, double at, double length) {
-        auto added = document::edit::add_transition(project_, v1_, seconds(at),
-                                                    document::TransitionKind{type, {}}, seconds(length));
+        auto added = document::edit::add_transition(
+            project_, v1_, seconds(at), document::TransitionKind{type, {}}, seconds(length));
         if (!added) return failed(added.error());
         return {};
     }
@@ -117,7 +120,8 @@ class SampleBuilder {
         spec.enter = document::TitleMotion::Rise;
         spec.exit = document::TitleMotion::Fade;
         spec.motion_seconds = 0.5;
-        auto added = document::edit::add_title_clip(project_, v2_, seconds(start), seconds(length), spec);
+        auto added =
+            document::edit::add_title_clip(project_, v2_, seconds(start), seconds(length), spec);
         if (!added) return failed(added.error());
         return {};
     }

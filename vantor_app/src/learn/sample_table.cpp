@@ -26,7 +26,9 @@ SampleProject row(std::string id, AppText title, AppText description, AppText de
     return sample;
 }
 
-SampleCompanion companion(std::string name, F file) { return {std::move(name), sample_file(file)}; }
+SampleCompanion companion(std::string name, F file) {
+    return {std::move(name), sample_file(file)};
+}
 
 }  // namespace
 
@@ -35,12 +37,10 @@ std::vector<SampleProject> sample_projects() {
     samples.push_back(row("trip", AppText::sample_outdoors, AppText::sample_outdoors_about,
                           AppText::sample_outdoors_kind, "A day outdoors.vproj", F::trip,
                           F::trip_picture));
-    samples.back().companions = {companion("Coast.mp4", F::coast),
-                                 companion("Waterfall.mp4", F::waterfall),
-                                 companion("Wildlife.mp4", F::wildlife),
-                                 companion("Valley.mp4", F::valley),
-                                 companion("Earth.mp4", F::earth),
-                                 companion("Music.mp3", F::music)};
+    samples.back().companions = {
+        companion("Coast.mp4", F::coast),       companion("Waterfall.mp4", F::waterfall),
+        companion("Wildlife.mp4", F::wildlife), companion("Valley.mp4", F::valley),
+        companion("Earth.mp4", F::earth),       companion("Music.mp3", F::music)};
     samples.push_back(row("short", AppText::sample_vertical, AppText::sample_vertical_about,
                           AppText::sample_vertical_kind, "Vertical short.vproj", F::short_video,
                           F::short_picture));
@@ -62,6 +62,8 @@ std::vector<SampleProject> sample_projects() {
     return samples;
 }
 
-std::span<const std::uint8_t> trip_picture() { return sample_file(F::trip_picture); }
+std::span<const std::uint8_t> trip_picture() {
+    return sample_file(F::trip_picture);
+}
 
 }  // namespace vantor_app::learn
