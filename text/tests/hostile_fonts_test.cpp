@@ -134,6 +134,41 @@ TEST(HostileFonts, TableReadersStayInsideTheirTables) {
     }
 }
 
+// A name record whose UTF-16 is not whole (a lone or cut surrogate) is passed over: the family
+// name falls back to the next name ID.
+TEST(HostileFonts, NameRecordsWithBrokenSurrogatesArePassedOver) {
+    const auto name_table = [](const std::vector<std::uint16_t>& units) {
+        std::vector<std::uint8_t> t;
+        const auto u16 = [&](int v) {
+            t.push_back(std::uint8_t(v >> 8));
+            t.push_back(std::uint8_t(v));
+        };
+        const int length = 2 * int(units.size());
+        // format 0, two records and the strings after them: the typographic family (name ID 16)
+        // in the units given, then the family (1) "Sans"
+        for (const int v : {0, 2, 6 + 2 * 12}) u16(v);
+        for (const int v : {3, 1, 0x409, 16, length, 0}) u16(v);
+        for (const int v : {3, 1, 0x409, 1, 8, length}) u16(v);
+        for (const std::uint16_t unit : units) u16(unit);
+        for (const char c : std::string_view("Sans")) u16(c);
+        return t;
+    };
+    const std::pair<std::vector<std::uint16_t>, std::string> cases[] = {
+        {{'A', 0xD83D, 0xDE00}, "A\U0001F600"},
+        {{'A', 0xD83D}, "Sans"},
+        {{'A', 0xD83D, 'B'}, "Sans"},
+        {{0xDE00, 'A'}, "Sans"},
+        {{'A', 0xD83D, 0xD83D, 0xDE00}, "Sans"},
+    };
+    for (const auto& [units, primary] : cases) {
+        SCOPED_TRACE(primary);
+        const auto bytes = name_table(units);
+        const auto names = read_family_names(TableReader(bytes));
+        ASSERT_TRUE(names.has_value());
+        EXPECT_EQ(names->primary, primary);
+    }
+}
+
 TEST(HostileFonts, DamagedFontFilesGiveFacesOrNothing) {
     const auto& fixtures = test::FixtureFonts::get();
     const std::string sources[] = {fixtures.file("variable.ttf").string(),
