@@ -32,6 +32,12 @@ std::string decode_text(const Bytes& bytes, PictureKind kind) {
     });
 }
 
+// A Radiance header and `rest` after it.
+Bytes hdr_text(const std::string& rest) {
+    const std::string text = "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n" + rest;
+    return Bytes(text.begin(), text.end());
+}
+
 void put_be32(Bytes& b, std::size_t at, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (24 - 8 * i));
 }
@@ -211,6 +217,9 @@ TEST_F(StillHostile, CutOffAndBrokenFilesAreDamaged) {
         {"gif cut", cut(make("a.gif", plasma), 0.6), PictureKind::Gif},
         {"exr cut", cut(make("a.exr", plasma), 0.6), PictureKind::OpenExr},
         {"hdr cut", cut(make("a.hdr", plasma), 0.3), PictureKind::RadianceHdr},
+        // rows narrower than 8 pixels are never run-length coded
+        {"flat hdr cut", hdr_text("-Y 2 +X 2\n" + std::string(12, '\x80')), PictureKind::RadianceHdr},
+        {"hdr without a resolution", hdr_text("-Y 2 +X 2"), PictureKind::RadianceHdr},
         {"psd cut", cut(make("a.psd", plasma), 0.6), PictureKind::Psd},
     };
     for (const Case& c : cases) {
