@@ -357,6 +357,63 @@ TEST(Fcpxml, ReadingRules) {
     EXPECT_EQ(bad_time.error(), base::parse_time("abc").error());
 }
 
+// A transition's kind from words of its name, tested in a fixed order; every kind the writer
+// names reads back as itself.
+TEST(Fcpxml, TransitionKindsFromTheirNames) {
+    using document::TransitionType;
+    const struct {
+        const char* name;
+        TransitionType type;
+        const char* other;
+    } cases[] = {
+        {"Cross Dissolve", TransitionType::CrossDissolve, ""},
+        {"", TransitionType::CrossDissolve, ""},
+        {"Fade To Color", TransitionType::DipToBlack, ""},
+        {"Black White Wipe", TransitionType::DipToBlack, ""},
+        {"Fade To White", TransitionType::DipToWhite, ""},
+        {"Band Wipe", TransitionType::Wipe, ""},
+        {"Push", TransitionType::Push, ""},
+        {"Slide Push", TransitionType::Push, ""},
+        {"SLIDE", TransitionType::Slide, ""},
+        {"Zoom", TransitionType::Zoom, ""},
+        {"Circle", TransitionType::Iris, ""},
+        {"Iris Zoom", TransitionType::Zoom, ""},
+        {"Page Curl", TransitionType::Other, "Page Curl"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Project p;
+        ASSERT_TRUE(read(p, document_with("<asset-clip ref=\"r2\" offset=\"0s\" duration=\"2s\"/>"
+                                          "<transition name=\"" +
+                                          std::string(c.name) +
+                                          "\" offset=\"1.5s\" duration=\"1s\"/>"
+                                          "<asset-clip ref=\"r2\" offset=\"2s\" duration=\"2s\"/>"))
+                        .has_value());
+        const auto& transitions = *(*active_sequence(p).video_tracks)[0]->transitions;
+        ASSERT_EQ(transitions.size(), 1u);
+        EXPECT_EQ(transitions[0]->kind.type, c.type);
+        EXPECT_EQ(transitions[0]->kind.other, c.other);
+    }
+}
+
+// An asset's format gives its media item's frame size, each side at most 16384.
+TEST(Fcpxml, AnAssetsFormatGivesItsFrameSize) {
+    std::string text = document_with("<asset-clip ref=\"r2\" offset=\"0s\" duration=\"2s\"/>");
+    const auto change = [&](const std::string& from, const std::string& to) {
+        text.replace(text.find(from), from.size(), to);
+    };
+    change("<asset id=\"r2\"", "<format id=\"r3\" frameDuration=\"1/50s\" width=\"20000\" "
+                               "height=\"17000\"/><asset id=\"r2\" format=\"r3\"");
+    Project p;
+    const auto r = read(p, text);
+    ASSERT_TRUE(r.has_value()) << r.error().text();
+    const auto& media = *p.timeline.media;
+    ASSERT_EQ(media.size(), 1u);
+    EXPECT_EQ(media[0]->width, 16384u);
+    EXPECT_EQ(media[0]->height, 16384u);
+    EXPECT_EQ(media[0]->rate, (document::FrameRate{50, 1}));
+}
+
 // Dissolves of the storyline come back at their cuts with their alignment; what the document
 // has no place for is counted.
 TEST(Fcpxml, TransitionsComeBackAtTheirCuts) {

@@ -231,6 +231,30 @@ TEST_F(Feed, Table) {
         {"key missing",
          [&] { return publish("no-key", R"({"manifest":"e30=","signature":"e30="})"); },
          "error: the update information is not readable: missing field `key`"},
+        {"a key that is a number",
+         [&] { return publish("key-number", R"({"manifest":"e30=","key":5,"signature":"e30="})"); },
+         "error: the update information is not readable: invalid type: an integer, expected a "
+         "string for `key`"},
+        {"a document that is a list", [&] { return publish("list", "[]"); },
+         "error: the update information is not readable: invalid type: an array, expected an "
+         "object for `the document`"},
+        {"notes that are a number",
+         [&] {
+             return publish("number-notes",
+                            signed_feed(with([](auto& p) { p.notes = R"(,"notes":1.5)"; }), *main_));
+         },
+         "error: the update information is not readable: invalid type: a floating-point number, "
+         "expected a string or null for `notes`"},
+        {"a size written as text",
+         [&] {
+             const auto text_size = [](auto& p) {
+                 p.files = R"({"linux":{"url":"https://example.com/a.tar","size":"1000","sha256":")" +
+                           std::string(kSha) + R"("}})";
+             };
+             return publish("text-size", signed_feed(with(text_size), *main_));
+         },
+         "error: the update information is not readable: invalid type: a string, expected an "
+         "unsigned 64-bit integer for `size`"},
         {"not JSON", [&] { return publish("not-json", "<html>"); },
          "error: the update information is not readable: expected value at line 1 column 1"},
         {"an extra envelope key",
