@@ -19,6 +19,7 @@
 #include "ui/i18n/app_texts.hpp"
 #include "vantor_app/editor/document_app.hpp"
 #include "vantor_app/learn/guide_catalogue.hpp"
+#include "vantor_app/learn/guide_demo.hpp"
 #include "vantor_app/learn/sample_table.hpp"
 
 namespace vantor_app::learn {
@@ -427,6 +428,30 @@ TEST(SampleProjects, EverySampleCopiesIntoTheDataFolderAndOpensAsATabWithItsMedi
             EXPECT_EQ(media.size(), sample.companions.size());
         }
     }
+}
+
+// The guide to captions copies the interview, opens it and points at the inspector.
+TEST(SampleProjects, TheCaptionsDemoOpensTheInterviewAndPointsAtTheInspector) {
+    using namespace std::chrono_literals;
+    editor::testing::FilesWindow f;
+    const GuideRow* captions = nullptr;
+    for (const GuideRow& row : kGuideRows)
+        if (row.id == "captions") captions = &row;
+    ASSERT_TRUE(captions);
+    open_sample_project(captions->demo, f.w.window->window(), f.w.app());
+    for (int step = 0; step < 100; ++step) {
+        f.w.test.advance_clock(10ms);
+        f.w.test.run_until_parked();
+    }
+    ASSERT_EQ(f.w.editor().tabs.size(), 1u);
+    const auto& media = *f.w.editor().active_document()->project().timeline.media;
+    ASSERT_EQ(media.size(), 1u);
+    EXPECT_EQ(media[0]->path, *shell::data_folder() / "samples" / "Short interview.mp4");
+    const auto& tour = f.w.app().read(f.w.editor().tour);
+    ASSERT_TRUE(tour.running());
+    ASSERT_EQ(tour.steps.size(), 1u);
+    EXPECT_EQ(tour.steps[0].anchor, "inspector");
+    EXPECT_EQ(tour.steps[0].title, ui::app_texts(AppText::workspace_captions));
 }
 
 }  // namespace
