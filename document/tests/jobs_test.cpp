@@ -80,6 +80,36 @@ TEST(ReportProgress, SmallStepsAnnounceNothingUntilCompletion) {
     EXPECT_EQ(drain(events.receiver).size(), 1u);
 }
 
+// A job that reports a thousand steps of 0.001 (an export, frame by frame) is announced every
+// hundredth through its sink, not only at the end; a full channel drops one announcement and
+// the next report makes it.
+TEST(JobProgressSink, FineStepsAreAnnouncedEveryHundredth) {
+    auto [registry, events] = JobRegistry::create();
+    auto job = registry->add("Export");
+    JobProgressSink sink(job, events.sender);
+    std::size_t announced = 0;
+    float shown = 0;
+    for (int i = 1; i <= 500; ++i) {
+        sink.report(float(i) / 1000);
+        if (!drain(events.receiver).empty()) {
+            ++announced;
+            shown = job->progress();
+        }
+    }
+    EXPECT_EQ(job->progress(), 0.5f);
+    EXPECT_GE(announced, 40u) << "float steps of 0.001 reach 0.01 after ten or eleven";
+    EXPECT_LE(announced, 51u);
+    EXPECT_GE(shown, 0.48f);
+
+    for (std::size_t i = 0; i < job_event_capacity; ++i) ASSERT_TRUE(events.sender.try_send(9));
+    sink.report(0.6f);
+    EXPECT_EQ(drain(events.receiver).size(), job_event_capacity) << "the channel was full";
+    sink.report(0.601f);
+    EXPECT_EQ(drain(events.receiver), std::vector<JobId>{1});
+    sink.report(1.0f);
+    EXPECT_EQ(drain(events.receiver), std::vector<JobId>{1});
+}
+
 TEST(JobEvents, AFullChannelDropsIdsAndTakesThemAgainOnceRead) {
     auto [registry, events] = JobRegistry::create();
     auto job = registry->add("Export");

@@ -173,17 +173,20 @@ TEST(QueueSheet, FollowsARunningExportAndOneCancelledToTheirEnds) {
     EXPECT_EQ(dump_text(t.f.w.window->dump(), "queue-status-2"), "Waiting");
     // The sheet draws each change of the progress the editor copies in.
     const std::uint64_t job = *t.queue().entries[0].registry_job;
+    bool shown_running = false;
     ASSERT_TRUE(t.wait_for([&] {
         // The editor's tick copies the job's progress into its entry.
         t.f.w.test.advance_clock(tick_period);
         t.f.w.test.run_until_parked();
         t.f.w.window->settle();
-        EXPECT_EQ(dump_text(t.f.w.window->dump(), "queue-status-1"),
-                  queue_status_text(t.queue().entries[0]));
+        const ExportQueueEntry& first = t.queue().entries[0];
+        EXPECT_EQ(dump_text(t.f.w.window->dump(), "queue-status-1"), queue_status_text(first));
+        if (first.progress > 0 && first.progress < 1) shown_running = true;
         for (const auto& row : t.f.w.editor().jobs->snapshot())
             if (row.id == job) return row.progress > 0.15f;
         return false;
     }));
+    EXPECT_TRUE(shown_running) << "the progress shows while the export runs";
     // The click only asks the job to stop: until its outcome is handled it runs.
     const auto button = dump_bounds(t.f.w.window->dump(), "queue-cancel-1");
     ASSERT_TRUE(button);

@@ -4,12 +4,30 @@
 
 namespace document::jobs {
 
+namespace {
+
+// Not a number counts as 0.
+float clamp_fraction(float fraction) {
+    return !(fraction > 0.0f) ? 0.0f : fraction > 1.0f ? 1.0f : fraction;
+}
+
+bool worth_announcing(float fraction, float before) {
+    return fraction >= 1.0f || std::fabs(fraction - before) >= 0.01f;
+}
+
+}  // namespace
+
 void report_progress(Job& job, const JobSender& sender, float fraction) {
-    // Not a number counts as 0.
-    const float clamped = !(fraction > 0.0f) ? 0.0f : fraction > 1.0f ? 1.0f : fraction;
+    const float clamped = clamp_fraction(fraction);
     const float previous = job.exchange_progress(clamped);
-    if (clamped < 1.0f && std::fabs(clamped - previous) < 0.01f) return;
-    sender.try_send(job.id());
+    if (worth_announcing(clamped, previous)) sender.try_send(job.id());
+}
+
+void JobProgressSink::report(float fraction) {
+    const float clamped = clamp_fraction(fraction);
+    job_->exchange_progress(clamped);
+    if (!worth_announcing(clamped, announced_.load(std::memory_order_relaxed))) return;
+    if (sender_.try_send(job_->id())) announced_.store(clamped, std::memory_order_relaxed);
 }
 
 void finish_job(Job& job, const JobSender& sender, JobState final_state) {

@@ -1,9 +1,10 @@
 #pragma once
 // How a running job reports how far it is: the fraction is stored on the job at every report
 // and announced on the event channel only at completion or after a change of at least 0.01, so
-// reporting after every small block of work neither floods the channel nor waits. Worker
-// threads; no lock, no waiting.
+// reporting after every small block of work neither floods the channel nor waits, yet still
+// shows. Worker threads; no lock, no waiting.
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -32,12 +33,16 @@ class JobProgressSink final : public ProgressSink {
     JobProgressSink(std::shared_ptr<Job> job, JobSender sender)
         : job_(std::move(job)), sender_(std::move(sender)) {}
 
-    void report(float fraction) override { report_progress(*job_, sender_, fraction); }
+    // Stores the fraction as report_progress does, but measures the 0.01 from the fraction this
+    // sink last announced: work that reports in steps smaller than that is still announced
+    // every hundredth. A full channel drops the id; a later report announces it again.
+    void report(float fraction) override;
     bool is_cancelled() const override { return job_->is_cancelled(); }
 
   private:
     std::shared_ptr<Job> job_;
     JobSender sender_;
+    std::atomic<float> announced_{0.0f};
 };
 
 // The end of a job thread: stores the final state (a done job then reports 1) and announces the
