@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
 #include "platform/ui/action.hpp"
 #include "platform/ui/div.hpp"
@@ -12,6 +13,7 @@
 #include "ui/widgets/icon_button.hpp"
 #include "ui/widgets/segmented.hpp"
 #include "vantor_app/editor/commands/listeners.hpp"
+#include "vantor_app/editor/panels/menus.hpp"
 #include "vantor_app/editor/view_controls.hpp"
 
 namespace vantor_app::editor {
@@ -107,12 +109,23 @@ pui::AnyElement sequence_button(EditorCx& cx) {
     if (!doc) return pui::div();
     const document::Project& project = doc->project();
     std::string name;
-    for (const auto& sequence : *project.timeline.sequences)
+    std::vector<panels::SequenceMenuEntry> sequences;
+    for (const auto& sequence : *project.timeline.sequences) {
         if (sequence->id == project.active) name = sequence->name;
-    return ui::components::button::Button(pui::ElementId("sequence-button"), std::move(name))
-        .icon("list-video")
-        .tooltip(tip(AppText::panel_sequences, AppText::panel_sequences_tip))
-        .render(cx.window, cx.app());
+        sequences.push_back({sequence->id, sequence->name});
+    }
+    auto button = ui::components::button::Button(pui::ElementId("sequence-button"), std::move(name))
+                      .icon("list-video")
+                      .tooltip(tip(AppText::panel_sequences, AppText::panel_sequences_tip))
+                      .render(cx.window, cx.app());
+    return panels::render_menu_popover(
+        cx, "sequence-menu", std::move(button),
+        [sequences = std::move(sequences)](ui::components::menu::Menu menu,
+                                           pui::WeakEntity<Editor> editor,
+                                           panels::MenuClose close) {
+            return panels::build_sequence_menu(std::move(menu), std::move(editor), sequences,
+                                               std::move(close));
+        });
 }
 
 }  // namespace

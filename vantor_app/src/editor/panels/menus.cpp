@@ -4,8 +4,10 @@
 #include "shell/preference_updates.hpp"
 #include "vantor_app/editor/commands/clip_inspector_commands.hpp"
 #include "vantor_app/editor/commands/listeners.hpp"
+#include "vantor_app/editor/commands/sequence_switch.hpp"
 #include "vantor_app/editor/commands/structure.hpp"
 #include "vantor_app/editor/commands/title_commands.hpp"
+#include "vantor_app/editor/sheets/openers.hpp"
 
 namespace vantor_app::editor::panels {
 
@@ -89,6 +91,19 @@ pui::AnyElement render_blend_popup(EditorCx& cx, std::string popup_id, std::uint
             return build_blend_mode_menu(std::move(menu), std::move(editor), clip,
                                          blend_menu_modes(), std::move(close));
         });
+}
+
+menu::Menu build_sequence_menu(menu::Menu menu, pui::WeakEntity<Editor> editor,
+                               std::vector<SequenceMenuEntry> sequences, MenuClose close) {
+    for (std::size_t i = 0; i < sequences.size(); ++i)
+        menu = std::move(menu).item(
+            {"sequence-" + std::to_string(i), std::move(sequences[i].name), std::nullopt,
+             pick(close, editor,
+                  [id = sequences[i].id](EditorCx& cx) { on_sequence_menu_pick(cx, id); }),
+             std::nullopt});
+    return std::move(menu).separator().item(
+        {"sequence-new", std::string(ui::app_texts(AppText::new_sequence)), std::nullopt,
+         pick(close, editor, [](EditorCx& cx) { sheets::on_new_sequence(cx); }), "plus"});
 }
 
 menu::Menu build_track_menu(menu::Menu menu, pui::WeakEntity<Editor> editor, std::uint64_t track,

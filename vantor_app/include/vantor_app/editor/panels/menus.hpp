@@ -1,6 +1,7 @@
 #pragma once
 // The panels' popup menus, each filled when its popover opens: the clip inspector's blend
-// modes, the speech panel's languages and the title inspector's fonts. An entry's pick closes the
+// modes, the speech panel's languages, the title inspector's fonts, the tool row's sequences
+// and a track header's menu. An entry's pick closes the
 // popover first (`close`, which may be empty), then runs its body on the editor through the weak
 // handle.
 
@@ -9,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "document/clip.hpp"
 #include "platform/ui/element.hpp"
@@ -70,6 +72,20 @@ inline constexpr std::array<std::string_view, 10> title_font_families{
 ui::components::menu::Menu build_title_font_menu(ui::components::menu::Menu menu,
                                                  platform::ui::WeakEntity<Editor> editor,
                                                  std::uint64_t clip, MenuClose close);
+
+// A sequence as the sequence menu lists it, copied when the menu is built.
+struct SequenceMenuEntry {
+    std::uint64_t id = 0;
+    std::string name;
+};
+
+// One entry per sequence in list order, "sequence-0", "sequence-1" … labelled with its name,
+// whose pick shows that sequence (on_sequence_menu_pick); a separator; "sequence-new", "New
+// Sequence…" with the add icon, which opens the sequence sheet for a new sequence.
+ui::components::menu::Menu build_sequence_menu(ui::components::menu::Menu menu,
+                                               platform::ui::WeakEntity<Editor> editor,
+                                               std::vector<SequenceMenuEntry> sequences,
+                                               MenuClose close);
 
 // A track header's menu: the one entry "track-delete", "Delete track", whose pick deletes the
 // track (on_track_delete).
