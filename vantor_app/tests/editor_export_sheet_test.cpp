@@ -18,6 +18,7 @@
 #include "ui/theme/advanced_mode.hpp"
 #include "ui/theme/appearance.hpp"
 #include "vantor_app/editor/commands/export_commands.hpp"
+#include "vantor_app/editor/commands/export_queue_commands.hpp"
 #include "vantor_app/editor/commands/sheets.hpp"
 #include "vantor_app/editor/sheets/export_sheet.hpp"
 
@@ -144,30 +145,37 @@ TEST(ExportSheet, TheChosenPartAndTheCaptionsSwitchReachTheQueuedExport) {
         {"captions", {"export-captions"}, false, true},
         {"captions on and off", {"export-captions", "export-captions"}, false, false},
     };
+    MovieTab t;
+    t.f.w.run([](EditorCx& cx) {
+        OpenDocument& tab = *cx.editor.active_document();
+        document::Project project = document::clone_project(tab.project());
+        document::make_mut(document::make_mut(project.timeline.sequences)[0]).in_out =
+            base::TimeRange::between(base::Time{1, 2}, base::Time{3, 2});
+        document::history::commit_history_step(tab.edits, ui::AppText::undo_step, project, {},
+                                               cx.now());
+        cx.document_changed(tab.document_id);
+    });
+    std::size_t queued = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        MovieTab t;
-        t.f.w.run([](EditorCx& cx) {
-            OpenDocument& tab = *cx.editor.active_document();
-            document::Project project = document::clone_project(tab.project());
-            document::make_mut(document::make_mut(project.timeline.sequences)[0]).in_out =
-                base::TimeRange::between(base::Time{1, 2}, base::Time{3, 2});
-            document::history::commit_history_step(tab.edits, ui::AppText::undo_step, project,
-                                                   {}, cx.now());
-            cx.document_changed(tab.document_id);
-        });
+        ui::dismiss_toast(t.f.w.app());
         open_export_sheet(t.f.w, export_start(2, true, true));
         for (const std::string& id : c.clicks) click(t.f, id);
         click(t.f, "sheet-queue");
         EXPECT_FALSE(sheet_open(t.f));
-        t.f.choose_new_path(t.dir / "Trip.mp4");
-        ASSERT_EQ(t.queue().entries.size(), 1u);
-        const ExportQueueEntry& entry = t.queue().entries[0];
+        t.f.choose_new_path(t.dir / ("Trip " + std::to_string(queued) + ".mp4"));
+        ASSERT_EQ(t.queue().entries.size(), ++queued);
+        const ExportQueueEntry& entry = t.queue().entries.back();
         EXPECT_EQ(entry.range.has_value(), c.range);
         EXPECT_EQ(entry.burn_captions, c.burn);
         EXPECT_EQ(t.f.toast(), "Added to the export queue.");
-        t.wait_until_idle();
     }
+    // Only the first one runs: the rest are cancelled before they start.
+    t.f.w.run([](EditorCx& cx) {
+        for (const ExportQueueEntry& entry : std::vector(cx.editor.export_queue.entries))
+            on_export_job_cancel(cx, entry.id);
+    });
+    EXPECT_TRUE(t.wait_until_idle());
 }
 
 TEST(ExportSheet, RowsThisComputerCannotEncodeAreGreyedAndCannotBeChosen) {

@@ -159,10 +159,10 @@ TEST(QueueSheet, ALongNameStaysOnOneLineAndTheStatusAndButtonStayInside) {
     EXPECT_EQ(dump_text(dump, "queue-status-2"), "42%");
 }
 
-// A real export followed by the open sheet: its progress while it runs, a cancel that keeps it
+// A real 10 s export followed by the open sheet: its progress while it runs, a cancel that keeps it
 // running until it stops, then Cancelled, and the next one Done.
 TEST(QueueSheet, FollowsARunningExportAndOneCancelledToTheirEnds) {
-    MovieTab t(20);
+    MovieTab t(10);
     open_queue_sheet(t.f.w);
     t.f.w.run([&](EditorCx& cx) {
         const ai::ExportChoice& same = *ai::resolve_ai_export_preset("same");
