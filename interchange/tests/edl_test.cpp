@@ -448,6 +448,40 @@ TEST(Edl, ReadingRules) {
                       "Event 2 has a timecode that could not be read and was left out."});
         EXPECT_EQ((*active_sequence(p).video_tracks)[0]->clips[0]->name, "late");
     }
+    // The track field's channels: each "/"-separated part adds video or audio channels, which
+    // fill the audio tracks of their numbers; the reel BLACK in any case is black.
+    const struct {
+        const char* reel;
+        const char* field;
+        std::size_t video;
+        std::vector<std::size_t> audio;  // clips on A1, A2, ...
+    } fields[] = {
+        {"TAPE", "B", 1, {1}},
+        {"TAPE", "a2/v", 1, {0, 1}},
+        {"TAPE", "AA", 0, {1, 1}},
+        {"TAPE", "A3/A4/A4", 0, {0, 0, 1, 1}},
+        {"TAPE", "V/A/A1", 1, {1}},
+        {"black", "V", 1, {}},
+    };
+    for (const auto& f : fields) {
+        SCOPED_TRACE(f.field);
+        auto [p, r] = read(std::string("001  ") + f.reel + " " + f.field +
+                           "  C        00:00:00:00 00:00:01:00 00:00:00:00 00:00:01:00\n");
+        ASSERT_TRUE(r.has_value()) << r.error().text();
+        const document::Sequence& s = active_sequence(p);
+        std::size_t video = 0;
+        for (const auto& t : *s.video_tracks) video += t->clips.size();
+        EXPECT_EQ(video, f.video);
+        std::vector<std::size_t> audio;
+        for (const auto& t : *s.audio_tracks) audio.push_back(t->clips.size());
+        while (!audio.empty() && audio.back() == 0) audio.pop_back();
+        EXPECT_EQ(audio, f.audio);
+        if (f.video == 1) {
+            const auto& source = (*s.video_tracks)[0]->clips[0]->source;
+            EXPECT_EQ(std::holds_alternative<document::ColorSource>(source),
+                      std::string_view(f.reel) == "black");
+        }
+    }
     // A dissolve's length: what is not a count or is below 1 gives 0, a larger one than
     // 100000 (or than 64 bits hold) gives 100000.
     const std::pair<const char*, std::int64_t> lengths[] = {
