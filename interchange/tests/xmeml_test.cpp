@@ -238,6 +238,25 @@ TEST(Xmeml, ReadingRules) {
                                    "</clipitem>")),
                   std::unexpected(base::MediaError::parse("start is not a frame number")));
     }
+    // A track switched off is muted; a file's channel count stands unless it has more audio
+    // elements than that.
+    for (const auto& [audio, channels] :
+         {std::pair{"<audio><channelcount>6</channelcount></audio>", 6u},
+          {"<audio><channelcount>1</channelcount></audio><audio/>", 2u}}) {
+        SCOPED_TRACE(audio);
+        ASSERT_TRUE(read(p, "<xmeml version=\"5\"><sequence><rate><timebase>25</timebase></rate>"
+                            "<media><audio><track><enabled>FALSE</enabled><locked>TRUE</locked>"
+                            "<clipitem><start>0</start><end>25</end><file id=\"s\"><pathurl>"
+                            "file://localhost/m/s.wav</pathurl><media>" +
+                                std::string(audio) +
+                                "</media></file></clipitem></track></audio></media></sequence>"
+                                "</xmeml>")
+                        .has_value());
+        const auto& track = *(*active_sequence(p).audio_tracks)[0];
+        EXPECT_TRUE(track.muted);
+        EXPECT_TRUE(track.locked);
+        EXPECT_EQ(p.timeline.media->back()->audio_channels, channels);
+    }
     EXPECT_EQ(read(p, document("<transitionitem><start>500000000</start></transitionitem>")),
               std::unexpected(base::MediaError::limit("start is out of range")));
     EXPECT_EQ(read(p, "<fcpxml/>"),
