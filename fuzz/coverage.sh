@@ -44,7 +44,9 @@ for target in "${targets[@]}"; do
         wanted+=("${folder}_tests")
     fi
 done
-ninja -C "$build" -j "$jobs" "${wanted[@]}"
+# A test binary that does not build with clang leaves its readers out, not the others.
+ninja -C "$build" -j "$jobs" -k 0 "${wanted[@]}" ||
+    echo "fuzz-coverage: some programs did not build; their readers are left out"
 
 out=$build/coverage
 mkdir -p "$out/raw"
@@ -72,6 +74,7 @@ tests_name() {
 
 for folder in "${folders[@]}"; do
     binary=$build/$folder/${folder}_tests name=$(tests_name "$folder")
+    [ -x "$binary" ] || continue
     [ -s "$out/$name.lines" ] && [ "$out/$name.lines" -nt "$binary" ] && continue
     echo "fuzz-coverage: running ${folder}_tests"
     (cd "$build/$folder" && GTEST_FILTER=$filter run_lines "$name" "$binary")
@@ -79,9 +82,14 @@ done
 
 for target in "${targets[@]}"; do
     folder=$(folder_of "$target")
+    tests=$out/$(tests_name "$folder").lines
+    if [ ! -x "$build/$folder/${folder}_tests" ] || [ ! -x "$build/fuzz/${target}_replay" ]; then
+        echo "fuzz-coverage: $target: not compared, ${folder}_tests or ${target}_replay is missing"
+        continue
+    fi
     mapfile -t corpora < <(fuzz_corpora "$build" "$target")
     run_lines "corpus-$target" "$build/fuzz/${target}_replay" "${corpora[@]}"
-    LC_ALL=C comm -23 "$out/corpus-$target.lines" "$out/$(tests_name "$folder").lines" |
+    LC_ALL=C comm -23 "$out/corpus-$target.lines" "$tests" |
         grep "^$folder/" | sort -t: -k1,1 -k2,2n >"$out/only-$target.lines" || true
     echo "fuzz-coverage: $target: $(wc -l <"$out/only-$target.lines") lines of $folder/ reached by" \
          "the corpus and not by ${folder}_tests"
