@@ -15,6 +15,7 @@
 #include "panel_dump.hpp"
 #include "sheet_fixture.hpp"
 #include "shell/preferences.hpp"
+#include "ui/i18n/language.hpp"
 #include "ui/theme/advanced_mode.hpp"
 #include "ui/theme/appearance.hpp"
 #include "vantor_app/editor/commands/export_commands.hpp"
@@ -113,6 +114,19 @@ TEST(ExportSheet, TheLengthLineShowsWholeSecondsAndHoursFromAnHourUnderEveryLoca
     open_export_sheet(f.w, export_start(3600));
     const std::string texts = dump_text(f.w.window->dump(), "export-sheet");
     EXPECT_TRUE(texts.starts_with("Export the videoThe video is 1:00:00 long.Made for")) << texts;
+}
+
+TEST(ExportSheet, ShowsItsTextsInGerman) {
+    struct English {
+        ~English() { ui::set_ui_language(ui::UiLanguage::en); }
+    } restore;
+    ui::set_ui_language(ui::UiLanguage::de);
+    const base::test::DesktopLocale desktop("de_DE.UTF-8");
+    FilesWindow f;
+    open_export_sheet(f.w, export_start(3723.5));
+    const std::string texts = dump_text(f.w.window->dump(), "export-sheet");
+    EXPECT_TRUE(texts.starts_with("Video exportierenDas Video ist 1:02:03 lang.Gemacht für"))
+        << texts;
 }
 
 // "Which part" and the captions switch show only for a sequence with a range and with

@@ -12,6 +12,7 @@
 #include "platform/kit/init.hpp"
 #include "panel_dump.hpp"
 #include "sheet_fixture.hpp"
+#include "ui/i18n/language.hpp"
 #include "ui/theme/appearance.hpp"
 #include "vantor_app/editor/commands/export_queue_commands.hpp"
 #include "vantor_app/editor/commands/sheets.hpp"
@@ -138,6 +139,25 @@ TEST(QueueSheet, ARunningJobsProgressIsAWholePercentUnderEveryLocale) {
                       c.text)
                 << locale << " " << c.progress;
     }
+}
+
+// The texts follow the interface language; the percentage is the same under a German desktop.
+TEST(QueueSheet, ShowsItsTextsInGerman) {
+    struct English {
+        ~English() { ui::set_ui_language(ui::UiLanguage::en); }
+    } restore;
+    ui::set_ui_language(ui::UiLanguage::de);
+    const base::test::DesktopLocale desktop("de_DE.UTF-8");
+    FilesWindow f;
+    open_queue_sheet(f.w);
+    EXPECT_EQ(dump_text(f.w.window->dump(), "queue-sheet"),
+              "ExportwarteschlangeNichts wartet auf den Export.Schließen");
+    fill_queue(f.w);
+    f.w.window->settle();
+    const base::JsonValue dump = f.w.window->dump();
+    const char* statuses[] = {"Fertig", "42%", "Wartet", "The disk is full.", "Abgebrochen"};
+    for (int id = 1; id <= 5; ++id)
+        EXPECT_EQ(dump_text(dump, "queue-status-" + std::to_string(id)), statuses[id - 1]) << id;
 }
 
 TEST(QueueSheet, ALongNameStaysOnOneLineAndTheStatusAndButtonStayInside) {
