@@ -1,9 +1,10 @@
 """Keys in the real lumora window, typed by xdotool on a virtual display and read back from the
 saved project with jq: in the demo's timeline, Home, 25 × Right (one second at 25 frames a
 second) and "w" (Ripple End) cut the clip around the playhead at one second; Ctrl+Z gives back
-exactly the demo's clips and Ctrl+Shift+Z exactly the cut ones, each as Ctrl+S writes them. Then
-an edit and Ctrl+W asks about "Aurora Trip.vproj", and "Don’t Save" closes the tab leaving the
-file as the last save wrote it. Usage:
+exactly the demo's clips and Ctrl+Shift+Z exactly the cut ones, each as Ctrl+S writes them in
+place (the first with the toast "Saved as Aurora Trip.vproj"). Then an edit and Ctrl+W asks
+about "Aurora Trip.vproj", and "Don’t Save" closes the tab leaving the file as the last save
+wrote it. Usage:
 
     editor_keys.py LUMORA XVFB_RUN DBUS_RUN_SESSION SCRATCH
 
@@ -74,6 +75,9 @@ def keys_walk(project):
     cut = saved(project)
     if cut is None:
         return "Ctrl+S did not write the project after the cut"
+    # The demo is saved in place, under its own name.
+    if lookup("panel", "Saved as Aurora Trip.vproj", 30) is None:
+        return "Ctrl+S did not toast \"Saved as Aurora Trip.vproj\""
     ends = [i for i in spanning if i in cut and cut[i][0] + cut[i][1] == ONE_SECOND]
     if not ends:
         return f"no clip around the playhead ends at one second after \"w\": {cut!r}"
