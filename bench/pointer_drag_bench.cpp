@@ -1,7 +1,7 @@
-// One step of a clip drag on a large timeline: 50 video tracks of 400 clips each, one clip
-// moved by ten frames per pointer move (the snap, the move, the commit that merges into the
-// drag's step, the document's refresh and the editor's next frame), as a share of a 60 Hz
-// frame (16.7 ms), and the move's own work without the frame.
+// One step of a clip drag on a large timeline: 5 or 50 video tracks of 400 clips each (2,000
+// or 20,000 clips), one clip moved by ten frames per pointer move (the snap, the move, the
+// commit that merges into the drag's step, the document's refresh and the editor's next frame),
+// as a share of a 60 Hz frame (16.7 ms), and the move's own work without the frame.
 //   pointer_drag_bench [--benchmark_...]
 
 #include <benchmark/benchmark.h>
@@ -21,14 +21,13 @@ using namespace vantor_app::editor;
 namespace pui = platform::ui;
 
 constexpr double frame_seconds = 1.0 / 60;
-constexpr std::size_t tracks = 50;
 constexpr std::size_t clips_per_track = 400;
 // The in-process editor draws on Qt's offscreen platform.
 const int offscreen = setenv("QT_QPA_PLATFORM", "offscreen", 0);
 
 // At 100 px a second each clip lasts 1 s with 1 s between clips; track ids from 2, clip ids
 // from 1000.
-vantor_app::ai::testing::ProjectBuilder large_project() {
+vantor_app::ai::testing::ProjectBuilder large_project(std::size_t tracks) {
     vantor_app::ai::testing::ProjectBuilder b({30, 1}, tracks, 1);
     std::uint64_t id = 1000;
     for (std::size_t t = 0; t < tracks; ++t)
@@ -42,10 +41,12 @@ pui::Point window_point(float x, float y) {
             vantor_app::editor::testing::timeline_origin.y + timeline_ruler_height + y};
 }
 
-// Argument 1: with the window's next frame; 0: the move's own work alone.
+// Argument 1: with the window's next frame; 0: the move's own work alone. Argument 2: the
+// tracks.
 void BM_OneMoveOfAClipDrag(benchmark::State& state) {
     const bool with_frame = state.range(0) == 1;
-    vantor_app::editor::testing::TimelineWindow f(large_project());
+    const auto tracks = std::size_t(state.range(1));
+    vantor_app::editor::testing::TimelineWindow f(large_project(tracks));
     f.w.window->settle();
     // The bottom row is V1; its first clip spans x 0 to 100.
     const float v1 = float(tracks - 1) * video_row_height + video_row_height / 2;
@@ -73,7 +74,10 @@ void BM_OneMoveOfAClipDrag(benchmark::State& state) {
     state.counters["move_over_frame"] =
         spent.count() / static_cast<double>(state.iterations()) / frame_seconds;
 }
-BENCHMARK(BM_OneMoveOfAClipDrag)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OneMoveOfAClipDrag)
+    ->ArgNames({"frame", "tracks"})
+    ->ArgsProduct({{1, 0}, {5, 50}})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -17,7 +17,6 @@ bool is_zero(Time t) {
 
 // The record moved from counting its start from `from` to counting it from `to`.
 Shared<Clip> rebased(const Shared<Clip>& record, Time from, Time to) {
-    if (from == to) return record;
     Clip moved = *record;
     moved.start = moved.start + (from - to);
     return share(std::move(moved));
@@ -174,7 +173,7 @@ ClipList::Layout& ClipList::layout_mut() {
     Layout& layout = make_mut(layout_);
     if (layout.unsettled) {
         Chunk& c = layout.chunks[*std::exchange(layout.unsettled, std::nullopt)];
-        c.keys = measure(*c.records);
+        c.keys = measure(*c.records, c.offset);
     }
     return layout;
 }
@@ -316,8 +315,14 @@ std::vector<ClipList::Chunk> ClipList::pack(std::vector<Run> runs) {
             if (!offset) break;
             std::vector<Shared<Clip>> records = left.take();
             records.reserve(records.size() + run.size());
-            for (auto& r : records) r = rebased(r, left.offset, *offset);
-            for (auto& r : run.take()) records.push_back(rebased(r, run.offset, *offset));
+            if (left.offset != *offset)
+                for (auto& r : records) r = rebased(r, left.offset, *offset);
+            std::vector<Shared<Clip>> right = run.take();
+            if (run.offset == *offset)
+                records.insert(records.end(), std::make_move_iterator(right.begin()),
+                               std::make_move_iterator(right.end()));
+            else
+                for (const auto& r : right) records.push_back(rebased(r, run.offset, *offset));
             run = Run{std::move(records), *offset, {}, left.fresh && run.fresh};
             joined.pop_back();
         }
@@ -325,7 +330,7 @@ std::vector<ClipList::Chunk> ClipList::pack(std::vector<Run> runs) {
     }
     std::vector<Chunk> out;
     const auto made = [&](std::vector<Shared<Clip>> records, Time offset) {
-        const KeyRanges keys = measure(records);
+        const KeyRanges keys = measure(records, offset);
         out.push_back({share(std::move(records)), offset, keys});
     };
     for (Run& run : joined) {
@@ -347,7 +352,14 @@ std::vector<ClipList::Chunk> ClipList::pack(std::vector<Run> runs) {
     return out;
 }
 
-ClipList::KeyRanges ClipList::measure(const std::vector<Shared<Clip>>& records) {
+// The latest end of the records at that offset, at least `latest`.
+Time ClipList::latest_end_of(const std::vector<Shared<Clip>>& records, Time offset, Time latest) {
+    for (const Shared<Clip>& r : records)
+        if (const Time e = ClipRef(r, offset).end(); latest < e) latest = e;
+    return latest;
+}
+
+ClipList::KeyRanges ClipList::measure(const std::vector<Shared<Clip>>& records, Time offset) {
     KeyRanges keys;
     const auto widen = [](KeyRange& range, uint64_t value) {
         range.low = std::min(range.low, value);
@@ -357,7 +369,21 @@ ClipList::KeyRanges ClipList::measure(const std::vector<Shared<Clip>>& records) 
         widen(keys.id, r->id);
         if (r->link) widen(keys.link, *r->link);
     }
+    keys.latest_end = latest_end_of(records, offset, Time{});
+    keys.measured_at = offset;
     return keys;
+}
+
+Time ClipList::latest_end() const {
+    Time latest;
+    for (std::size_t k = 0; k < layout_->chunks.size(); ++k) {
+        const Chunk& c = layout_->chunks[k];
+        if (layout_->unsettled == k || c.keys.measured_at != c.offset)
+            latest = latest_end_of(*c.records, c.offset, latest);
+        else if (latest < c.keys.latest_end)
+            latest = c.keys.latest_end;
+    }
+    return latest;
 }
 
 void ClipList::renumber(Layout& layout, std::size_t from_chunk) {

@@ -54,10 +54,7 @@ Time Track::end() const {
 }
 
 Time clips_end(const ClipList& clips) {
-    Time latest;
-    for (const ClipRef c : clips)
-        if (const Time e = c.end(); latest < e) latest = e;
-    return latest;
+    return clips.latest_end();
 }
 
 std::vector<Time> edit_points(const ClipList& clips) {

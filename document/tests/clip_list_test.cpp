@@ -42,11 +42,12 @@ bool remove_ids(ClipList& list, const std::function<bool(uint64_t)>& remove) {
 
 using base::Time;
 
-// A clip as the list should hold it; starts in whole milliseconds.
+// A clip as the list should hold it; starts and lengths in whole milliseconds.
 struct Entry {
     uint64_t id;
     int64_t start_ms;
     std::string name;
+    int64_t length_ms = 1;
 };
 
 Time ms(int64_t n) {
@@ -54,7 +55,7 @@ Time ms(int64_t n) {
 }
 
 Shared<Clip> record_of(const Entry& e) {
-    Clip c = Clip::create(e.id, AdjustmentSource{}, ms(e.start_ms), ms(1));
+    Clip c = Clip::create(e.id, AdjustmentSource{}, ms(e.start_ms), ms(e.length_ms));
     c.name = e.name;
     return share(std::move(c));
 }
@@ -74,7 +75,8 @@ std::vector<Entry> spaced(std::size_t n) {
 }
 
 ::testing::AssertionResult same_clip(ClipRef c, const Entry& e, std::size_t i, const char* how) {
-    if (c->id == e.id && c.start() == ms(e.start_ms) && c->name == e.name)
+    if (c->id == e.id && c.start() == ms(e.start_ms) && c->name == e.name &&
+        c->duration == ms(e.length_ms))
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure()
            << how << " clip " << i << ": id " << c->id << " at " << base::format_time(c.start())
@@ -82,7 +84,8 @@ std::vector<Entry> spaced(std::size_t n) {
            << base::format_time(ms(e.start_ms)) << " named '" << e.name << "'";
 }
 
-// The list holds the entries, read by index and by iteration, in chunks of allowed sizes.
+// The list holds the entries, read by index and by iteration, in chunks of allowed sizes, and
+// ends where the latest of them ends.
 ::testing::AssertionResult holds(const ClipList& list, const std::vector<Entry>& model) {
     if (list.size() != model.size())
         return ::testing::AssertionFailure() << "size " << list.size() << ", want " << model.size();
@@ -104,6 +107,11 @@ std::vector<Entry> spaced(std::size_t n) {
     }
     if (total != model.size())
         return ::testing::AssertionFailure() << "chunks hold " << total << " clips";
+    int64_t latest_ms = 0;
+    for (const Entry& e : model) latest_ms = std::max(latest_ms, e.start_ms + e.length_ms);
+    if (list.latest_end() != ms(latest_ms))
+        return ::testing::AssertionFailure() << "ends at " << base::format_time(list.latest_end())
+                                             << ", want " << base::format_time(ms(latest_ms));
     return ::testing::AssertionSuccess();
 }
 
@@ -169,14 +177,16 @@ std::size_t pick(std::mt19937& rng, const ClipList& list, bool past_end) {
     }
 }
 
-// `count` new clips that keep the start order in place of the clips [from, to).
+// `count` new clips that keep the start order in place of the clips [from, to); their lengths
+// let them overlap.
 std::vector<Entry> fresh(std::mt19937& rng, const std::vector<Entry>& model, std::size_t from,
                          std::size_t to, std::size_t count, uint64_t& next_id) {
     const int64_t lo = from > 0 ? model[from - 1].start_ms : 0;
     const int64_t hi = to < model.size() ? model[to].start_ms : lo + 1000;
     std::vector<Entry> out;
     for (std::size_t i = 0; i < count; ++i)
-        out.push_back({next_id++, lo + int64_t(rng() % uint64_t(hi - lo + 1)), ""});
+        out.push_back({next_id, lo + int64_t(rng() % uint64_t(hi - lo + 1)), "",
+                       1 + int64_t(next_id++ * 7919 % 3001)});
     std::sort(out.begin(), out.end(),
               [](const Entry& a, const Entry& b) { return a.start_ms < b.start_ms; });
     return out;
@@ -238,6 +248,10 @@ TEST(ClipList, RandomChangesMatchAPlainVector) {
             ClipBody& body = list.edit_body(i);
             body.name = model[i].name;
             if (rng() % 3 == 0) body.id = model[i].id = next_id++;
+            if (step % 2 == 0) {
+                model[i].length_ms = 1 + step * 13 % 4001;
+                body.duration = ms(model[i].length_ms);
+            }
             if (rng() % 2 == 0)
                 body.link = rng() % 4 == 0 ? std::nullopt : std::optional(rng() % 64);
             what = "edit " + std::to_string(i);

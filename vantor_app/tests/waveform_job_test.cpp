@@ -130,8 +130,10 @@ struct WaveformTab {
     base::test::ScratchDir dir;
     DocumentId id = 0;
     std::uint64_t media = 0;
+    std::uint64_t unused_media = 0;
 
-    // A tab whose clip plays a second of sound the cache knows the file of.
+    // A tab whose clip plays a second of sound the cache knows the file of, beside an item of the
+    // same file that no clip uses.
     explicit WaveformTab(bool sound = true) {
         const fs::path file = dir / "voice.wav";
         if (sound)
@@ -140,6 +142,14 @@ struct WaveformTab {
             base::test::write_file(file, "no sound here");
         document::Project project = testing::small_project();
         media = ++project.timeline.next_id;
+        document::MediaItem item;
+        item.id = media;
+        item.name = file.filename().string();
+        item.path = file;
+        item.kind = document::MediaKind::Audio;
+        document::make_mut(project.timeline.media).push_back(document::share(item));
+        item.id = unused_media = ++project.timeline.next_id;
+        document::make_mut(project.timeline.media).push_back(document::share(std::move(item)));
         auto& sequence = document::make_mut(document::make_mut(project.timeline.sequences)[0]);
         auto& track = document::make_mut(document::make_mut(sequence.audio_tracks)[0]);
         track.clips.insert(0, document::share(document::Clip::create(++project.timeline.next_id,
@@ -147,7 +157,7 @@ struct WaveformTab {
                                                                      {}, base::Time{1, 1})));
         id = w.open(std::move(project));
         w.run([&](EditorCx& cx) {
-            cx.editor.find_tab(id)->media_cache->set_sources({{media, file}});
+            cx.editor.find_tab(id)->media_cache->set_sources({{media, file}, {unused_media, file}});
         });
     }
     const OpenDocument& tab() { return w.editor().tabs.at(*w.editor().tab_index(id)); }
@@ -159,6 +169,7 @@ TEST(WaveformJob, AClipsSoundIsAnalysedOncePerTab) {
         WaveformTab f(sound);
         f.w.run([](EditorCx& cx) { request_waveforms(cx); });
         EXPECT_TRUE(f.tab().waveforms_in_flight.contains(f.media));
+        EXPECT_FALSE(f.tab().waveforms_in_flight.contains(f.unused_media));
         f.w.run([](EditorCx& cx) { request_waveforms(cx); });
         f.w.test.run_until_parked();
         EXPECT_TRUE(f.tab().waveforms_in_flight.empty());

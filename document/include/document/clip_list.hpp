@@ -56,10 +56,13 @@ class ClipList {
         uint64_t low = UINT64_MAX;
         uint64_t high = 0;
     };
-    // The ranges of a chunk's identifiers and of its link groups.
+    // The ranges of a chunk's identifiers and of its link groups, and its latest clip end in
+    // sequence time (at least 0) while the chunk's offset is still `measured_at`.
     struct KeyRanges {
         KeyRange id;
         KeyRange link;
+        base::Time latest_end;
+        base::Time measured_at;
     };
     struct Chunk {
         Shared<std::vector<Shared<Clip>>> records;
@@ -168,6 +171,9 @@ class ClipList {
     std::size_t shared_back(const ClipList& other, std::size_t limit) const;
     // Every clip with its start in sequence time, shared where it can be.
     std::vector<Shared<Clip>> placed_clips() const;
+    // The latest start + duration over the clips, compared exactly, whatever their overlaps; 0
+    // for none. Read from each chunk's measure, the chunks moved or edited since read whole.
+    base::Time latest_end() const;
 
     // Puts `clips` (starts in sequence time) in place of the `count` clips from `first`. The
     // caller keeps the start order.
@@ -205,7 +211,9 @@ class ClipList {
     void rebuild(std::size_t from, std::size_t to, std::vector<Run> runs);
     static std::optional<base::Time> joined_offset(const Run& left, const Run& right);
     static std::vector<Chunk> pack(std::vector<Run> runs);
-    static KeyRanges measure(const std::vector<Shared<Clip>>& records);
+    static KeyRanges measure(const std::vector<Shared<Clip>>& records, base::Time offset);
+    static base::Time latest_end_of(const std::vector<Shared<Clip>>& records, base::Time offset,
+                                    base::Time latest);
     static void renumber(Layout& layout, std::size_t from_chunk);
     Shared<Layout> layout_;
 };

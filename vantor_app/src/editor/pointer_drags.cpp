@@ -9,6 +9,7 @@
 #include "base/frame_time.hpp"
 #include "document/clip.hpp"
 #include "document/edit/gestures.hpp"
+#include "document/edit/locate.hpp"
 #include "document/title_spec.hpp"
 #include "platform/ui/canvas.hpp"
 #include "platform/ui/window.hpp"
@@ -64,13 +65,16 @@ struct MovedClips {
     std::optional<document::ClipRef> anchor;
 };
 
+// Each track's clips are read only in the chunks whose identifier range holds one of them.
 std::optional<MovedClips> find_moved_clips(const document::Sequence& sequence,
                                            std::span<const std::uint64_t> clips) {
+    const document::edit::IdSet wanted(clips);
     std::optional<MovedClips> found;
     for (const document::TrackList* tracks : {&sequence.video_tracks, &sequence.audio_tracks})
         for (const auto& track : **tracks)
-            for (const document::ClipRef clip : track->clips) {
-                if (std::ranges::find(clips, clip->id) == clips.end()) continue;
+            for (const std::size_t i :
+                 track->clips.indices_of(document::ClipList::Key::id, wanted.sorted())) {
+                const document::ClipRef clip = track->clips[i];
                 if (!found) found = MovedClips{clip.start(), std::nullopt};
                 found->earliest = std::min(found->earliest, clip.start());
                 if (clip->id == clips.front() && !found->anchor) found->anchor = clip;

@@ -1,7 +1,7 @@
 #include "vantor_app/editor/results/waveform_job.hpp"
 
 #include <optional>
-#include <set>
+#include <unordered_set>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -45,17 +45,19 @@ std::optional<media::Waveform> decode_fallback_waveform(const fs::path& path) {
                                       base::Fingerprint{}, sound.sample_rate);
 }
 
-// The media items that the clips of every sequence of the project use, in first-use order.
-std::vector<std::uint64_t> media_used_by_clips(const document::Project& project) {
+// Of the `wanted` media items, those that the clips of every sequence of the project use, in
+// first-use order. The clips are read only while some wanted item is not found used.
+std::vector<std::uint64_t> used_by_clips(const document::Project& project,
+                                         std::unordered_set<std::uint64_t> wanted) {
     std::vector<std::uint64_t> used;
-    std::set<std::uint64_t> seen;
-    for (const auto& sequence : *project.timeline.sequences) {
+    for (const auto& sequence : *project.timeline.sequences)
         for (const document::TrackList* tracks : {&sequence->video_tracks, &sequence->audio_tracks})
             for (const auto& track : **tracks)
-                for (const document::ClipRef clip : track->clips)
+                for (const document::ClipRef clip : track->clips) {
+                    if (wanted.empty()) return used;
                     if (const auto* media = std::get_if<document::MediaSource>(&clip->source))
-                        if (seen.insert(media->media).second) used.push_back(media->media);
-    }
+                        if (wanted.erase(media->media) != 0) used.push_back(media->media);
+                }
     return used;
 }
 
@@ -80,8 +82,14 @@ void store_waveform(EditorCx& cx, DocumentId document, std::uint64_t media,
 void request_waveforms(EditorCx& cx) {
     OpenDocument* tab = cx.editor.active_document();
     if (!tab) return;
-    for (const std::uint64_t media : media_used_by_clips(tab->project())) {
-        if (tab->waveforms.contains(media) || tab->waveforms_in_flight.contains(media)) continue;
+    // A clip's media item is one of the project's, and only those with a known file and no
+    // waveform made or being made start a job.
+    std::unordered_set<std::uint64_t> wanted;
+    for (const auto& item : *tab->project().timeline.media)
+        if (!tab->waveforms.contains(item->id) && !tab->waveforms_in_flight.contains(item->id) &&
+            tab->media_cache->source_path(item->id))
+            wanted.insert(item->id);
+    for (const std::uint64_t media : used_by_clips(tab->project(), std::move(wanted))) {
         std::optional<fs::path> path = tab->media_cache->source_path(media);
         if (!path) continue;
         tab->waveforms_in_flight.insert(media);
