@@ -85,6 +85,12 @@ std::string_view trim_white_space(std::string_view text) {
 }
 
 std::string_view trim_end_white_space(std::string_view text) {
+    // An ASCII byte is a character of its own wherever it stands, so text ending in one that is
+    // not white space keeps its end.
+    if (!text.empty()) {
+        const auto last = static_cast<unsigned char>(text.back());
+        if (last < 0x80 && !is_white_space(last)) return text;
+    }
     std::size_t end = 0;
     std::size_t pos = 0;
     while (pos < text.size()) {

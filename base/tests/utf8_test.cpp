@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -35,6 +36,26 @@ TEST(Utf8, TrimsTrailingWhiteSpaceOnly) {
     EXPECT_EQ(trim_end_white_space(" \tx y\u2029\n\u00a0"), " \tx y");
     EXPECT_EQ(trim_end_white_space("x\xC2"), "x\xC2");  // a broken sequence is no white space
     EXPECT_EQ(trim_end_white_space(" \u3000 "), "");
+}
+
+// Random texts of white space, letters and broken sequences against a scan that decodes every
+// character: the end after the last character that is not white space or not decodable.
+TEST(Utf8, TrimsTheEndLikeACharacterScan) {
+    const std::vector<std::string> pieces = {" ", "\t", "x", "\u00a0", "\u3000", "\u00e9",
+                                             "\xC2", "\xE3\x80", "\x80", "7"};
+    std::mt19937 rng(20261228);
+    for (int round = 0; round < 20000; ++round) {
+        std::string text;
+        for (std::size_t n = rng() % 7; n > 0; --n) text += pieces[rng() % pieces.size()];
+        std::size_t end = 0;
+        for (std::size_t pos = 0; pos < text.size();) {
+            std::size_t next = pos;
+            const auto cp = decode_utf8(text, next);
+            pos = cp ? next : pos + 1;
+            if (!cp || !is_white_space(*cp)) end = pos;
+        }
+        ASSERT_EQ(trim_end_white_space(text), text.substr(0, end)) << quote_text(text);
+    }
 }
 
 TEST(Utf8, ReplacesEachMaximalIllFormedPart) {

@@ -19,7 +19,10 @@ std::size_t end_of_chars(std::string_view text, std::size_t n) {
 std::size_t char_count(std::string_view text) {
     std::size_t count = 0;
     for (std::size_t pos = 0; pos < text.size(); ++count)
-        if (!base::decode_utf8(text, pos)) ++pos;
+        if (static_cast<unsigned char>(text[pos]) < 0x80)
+            ++pos;  // ASCII, the common case, without decoding
+        else if (!base::decode_utf8(text, pos))
+            ++pos;
     return count;
 }
 

@@ -1,6 +1,10 @@
 // The JSON form of tracks.
 
+#include <tbb/parallel_for.h>
+
 #include <array>
+#include <iterator>
+#include <vector>
 
 #include "document/json_form.hpp"
 #include "document/track.hpp"
@@ -12,6 +16,43 @@ using base::JsonObject;
 using base::JsonValue;
 
 namespace {
+
+// Arrays of clips from this length on are read in groups on the data-parallel pool.
+constexpr std::size_t parallel_clips = 4096;
+constexpr std::size_t clips_per_group = 2048;
+
+// Every clip of the array, or the error of the first that cannot be read: groups of a long
+// array are read in parallel, each stopping at its first error, and the earliest group's error
+// wins, as a reading from the front meets it.
+ReadResult<std::vector<Shared<Clip>>> read_clips(const JsonValue& v) {
+    const auto* array = v.as_array();
+    if (!array || array->size() < parallel_clips) return read_shared_records<Clip>(v, read_clip);
+    const std::size_t groups = (array->size() + clips_per_group - 1) / clips_per_group;
+    std::vector<ReadResult<std::vector<Shared<Clip>>>> read(groups);
+    tbb::parallel_for(std::size_t{0}, groups, [&](std::size_t g) {
+        const std::size_t from = array->size() * g / groups;
+        const std::size_t to = array->size() * (g + 1) / groups;
+        std::vector<Shared<Clip>> clips;
+        clips.reserve(to - from);
+        for (std::size_t i = from; i < to; ++i) {
+            auto clip = read_clip((*array)[i]);
+            if (!clip) {
+                read[g] = std::unexpected(std::move(clip.error()));
+                return;
+            }
+            clips.push_back(share(std::move(*clip)));
+        }
+        read[g] = std::move(clips);
+    });
+    std::vector<Shared<Clip>> all;
+    all.reserve(array->size());
+    for (auto& group : read) {
+        if (!group) return std::unexpected(std::move(group.error()));
+        all.insert(all.end(), std::make_move_iterator(group->begin()),
+                   std::make_move_iterator(group->end()));
+    }
+    return all;
+}
 
 constexpr std::array<std::string_view, 2> kind_spellings = {"video", "audio"};
 constexpr std::array<std::string_view, 5> role_spellings = {"none", "dialogue", "music", "effects",
@@ -35,7 +76,7 @@ ReadResult<Track> read_track(const JsonValue& v) {
                 case 2:
                     return assign(t.name, read_string(x));
                 case 3: {
-                    auto clips = read_shared_records<Clip>(x, read_clip);
+                    auto clips = read_clips(x);
                     if (!clips) return std::unexpected(std::move(clips.error()));
                     t.clips = ClipList(std::move(*clips));
                     return {};

@@ -95,6 +95,8 @@ TEST(JsonForm, RecordWalkerOrderAndForms) {
         return r ? seen : r.error();
     };
     EXPECT_EQ(read(R"({"media":[],"x":1,"id":1,"name":"n"})", nullptr), "201");
+    EXPECT_EQ(read(R"({"id":1,"x":1,"name":"n","media":[]})", nullptr), "012");
+    EXPECT_EQ(read(R"({"name":"n","media":[],"id":1})", nullptr), "120");
     EXPECT_EQ(read(R"({"media":[]})", nullptr), "missing field `id`");
     EXPECT_EQ(read(R"({"id":1})", nullptr), "missing field `name`");
     EXPECT_EQ(read(R"([1,"n"])", nullptr), "01");

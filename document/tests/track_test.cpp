@@ -143,6 +143,44 @@ TEST(TrackJson, RefusesWithTheReadingTexts) {
     for (const auto& [in, error] : cases) EXPECT_EQ(read_error(in, read_track), error) << in;
 }
 
+// Long clip arrays are read in groups at once: the result and the first error are those of a
+// reading from the front.
+TEST(TrackJson, ALongClipListReadsAsFromTheFront) {
+    Track t = Track::create(2, TrackKind::Video, "V1");
+    std::vector<Shared<Clip>> clips;
+    for (uint64_t i = 0; i < 9000; ++i)
+        clips.push_back(share(Clip::create(i + 1, AdjustmentSource{}, Time{int64_t(i), 1},
+                                           Time{1, 2})));
+    t.clips = ClipList(std::move(clips));
+    base::JsonValue written = write_track(t);
+    const auto read = read_track(written);
+    ASSERT_TRUE(read.has_value()) << read.error();
+    EXPECT_TRUE(read->eq(t));
+    EXPECT_EQ(read->clips.latest_end(), (Time{17999, 2}));
+
+    // Clip i of the written track with one field of another type.
+    const auto broken = [&](std::size_t i, const char* key) {
+        base::JsonValue copy = written;
+        base::JsonValue& clip = (*copy.as_object()->find("clips")->as_array())[i];
+        *clip.as_object()->find(key) = base::JsonValue("x");
+        return copy;
+    };
+    const auto error_of = [](const base::JsonValue& v) {
+        const auto r = read_track(v);
+        return r ? std::string("read") : r.error();
+    };
+    const std::string bad_id = error_of(broken(8999, "id"));
+    const std::string bad_start = error_of(broken(8999, "start"));
+    ASSERT_NE(bad_id, "read");
+    ASSERT_NE(bad_id, bad_start);
+    for (const std::size_t first : {std::size_t{0}, std::size_t{2047}, std::size_t{4500}}) {
+        base::JsonValue both = broken(first, "start");
+        (*both.as_object()->find("clips")->as_array())[8999] =
+            (*broken(8999, "id").as_object()->find("clips")->as_array())[8999];
+        EXPECT_EQ(error_of(both), bad_start) << first;
+    }
+}
+
 TEST(Track, EqualityShortCutsSharedLists) {
     Track a = track_with({{Time{0, 1}, Time{1, 1}}});
     Track b = a;

@@ -131,8 +131,8 @@ ReadResult<void> assign(T& field, ReadResult<U> r) {
     return {};
 }
 
-// The fields of a record in declaration order, the required ones, and whether the record is
-// also read from an array of its field values.
+// The fields of a record in declaration order (no key twice), the required ones, and whether
+// the record is also read from an array of its field values.
 struct RecordShape {
     std::string_view name;  // named "struct <name>" in errors
     std::span<const std::string_view> keys;
@@ -156,13 +156,20 @@ ReadResult<void> read_record(const base::JsonValue& v, const RecordShape& shape,
                              base::JsonObject* extras, ReadField&& read_field) {
     if (const auto* object = v.as_object()) {
         uint32_t seen = 0;
+        // Written records hold their keys in declaration order: the key after the last one met
+        // is tried first.
+        std::size_t next = 0;
         for (const auto& entry : *object) {
-            std::size_t i = 0;
-            while (i < shape.keys.size() && shape.keys[i] != entry.key) ++i;
+            std::size_t i = next;
+            if (i >= shape.keys.size() || shape.keys[i] != entry.key) {
+                i = 0;
+                while (i < shape.keys.size() && shape.keys[i] != entry.key) ++i;
+            }
             if (i == shape.keys.size()) {
                 if (extras) extras->insert(entry.key, entry.value);
                 continue;
             }
+            next = i + 1;
             seen |= uint32_t(1) << i;
             if (auto r = read_field(i, entry.value); !r) return r;
         }
