@@ -90,6 +90,7 @@ TEST(ParseJson, RefusesMalformedTextWithItsPlace) {
         {"\"\\udc00\"", "lone leading surrogate in hex escape at line 1 column 7"},
         {"\"\\ud800x\"", "unexpected end of hex escape at line 1 column 8"},
         {"\"\\ud800\\u0041\"", "lone leading surrogate in hex escape at line 1 column 13"},
+        {"\"\\ud800\\u12g4\"", "invalid escape at line 1 column 12"},
         {"\"\xff\"", "invalid unicode code point at line 1 column 2"},
         {"01", "invalid number at line 1 column 2"},
         {"-", "EOF while parsing a value at line 1 column 1"},
