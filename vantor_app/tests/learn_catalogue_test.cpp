@@ -245,39 +245,39 @@ TEST_F(LearnCatalogue, TheTitlesSectionsAndSampleTexts) {
 TEST_F(LearnCatalogue, TheDemos) {
     struct Row {
         std::string_view sample;
-        DemoPreparation prepare;
+        editor::GuidePreparation prepare;
         std::string_view target;
         std::string_view title;
         std::string_view text;
     };
-    using P = DemoPreparation;
+    using P = editor::GuidePreparation;
     const std::vector<Row> rows{
-        {"trip", P::Editing, "media", "Media", "Your videos, photos and music."},
-        {"trip", P::Editing, "viewer", "Timeline",
+        {"trip", P::edit_workspace, "media", "Media", "Your videos, photos and music."},
+        {"trip", P::edit_workspace, "viewer", "Timeline",
          "Space plays and pauses. J, K and L shuttle back, stop and forward; press again to go "
          "faster."},
-        {"trip", P::Editing, "tools", "Split at Playhead",
+        {"trip", P::edit_workspace, "tools", "Split at Playhead",
          "Cuts the selected clips, or every track, where the playhead is."},
-        {"trip", P::Editing, "export", "Export",
+        {"trip", P::edit_workspace, "export", "Export",
          "Save a copy of the video for sharing, the web or further editing."},
-        {"trip", P::Titles, "media", "Titles",
+        {"trip", P::titles_panel, "media", "Titles",
          "Ready-made text: big titles, name captions, credits."},
-        {"talk", P::Captions, "inspector", "Captions",
+        {"talk", P::captions_lesson, "inspector", "Captions",
          "Captions from a file or typed in, shown in the picture or exported."},
-        {"talk", P::Captions, "inspector", "Words",
+        {"talk", P::captions_lesson, "inspector", "Words",
          "Click a word to jump to it; shift-click to select several. Cutting words out removes "
          "that part of the video and closes the gap."},
-        {"trip", P::Colour, "inspector", "Light and colour",
+        {"trip", P::colour_lesson, "inspector", "Light and colour",
          "Fix how bright, warm and colourful the clip looks."},
-        {"short", P::Framing, "inspector", "Size and position",
+        {"short", P::framing_lesson, "inspector", "Size and position",
          "How big the picture is and where it sits in the frame. Drag in the picture to move it."},
-        {"trip", P::Effects, "media", "Effects",
+        {"trip", P::effects_panel, "media", "Effects",
          "Click an effect to add it to the selected clips."},
-        {"trip", P::Speed, "inspector", "Speed",
+        {"trip", P::speed_lesson, "inspector", "Speed",
          "Faster or slower, backwards, with the voice kept natural or not."},
-        {"trip", P::Sound, "inspector", "Music gets quieter when someone talks",
+        {"trip", P::audio_workspace, "inspector", "Music gets quieter when someone talks",
          "How far the music goes down while a speech track plays."},
-        {"trip", P::Sound, "inspector", "Track volume",
+        {"trip", P::audio_workspace, "inspector", "Track volume",
          "Volume of each track, music under speech, loudness."},
     };
     ASSERT_EQ(kGuideRows.size(), rows.size());

@@ -430,7 +430,8 @@ TEST(SampleProjects, EverySampleCopiesIntoTheDataFolderAndOpensAsATabWithItsMedi
     }
 }
 
-// The guide to captions copies the interview, opens it and points at the inspector.
+// The guide to captions copies the interview, opens it, shows the Captions workspace and points
+// at the inspector.
 TEST(SampleProjects, TheCaptionsDemoOpensTheInterviewAndPointsAtTheInspector) {
     using namespace std::chrono_literals;
     editor::testing::FilesWindow f;
@@ -447,6 +448,7 @@ TEST(SampleProjects, TheCaptionsDemoOpensTheInterviewAndPointsAtTheInspector) {
     const auto& media = *f.w.editor().active_document()->project().timeline.media;
     ASSERT_EQ(media.size(), 1u);
     EXPECT_EQ(media[0]->path, *shell::data_folder() / "samples" / "Short interview.mp4");
+    EXPECT_EQ(f.w.editor().workspace, editor::EditorWorkspace::Captions);
     const auto& tour = f.w.app().read(f.w.editor().tour);
     ASSERT_TRUE(tour.running());
     ASSERT_EQ(tour.steps.size(), 1u);

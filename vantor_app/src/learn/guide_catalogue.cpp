@@ -10,7 +10,7 @@ namespace vantor_app::learn {
 namespace {
 
 using ui::AppText;
-using P = DemoPreparation;
+using P = editor::GuidePreparation;
 
 // A guide's texts: title, summary, paragraph, the steps (four or five) and the tip.
 struct GuideTexts {
@@ -139,44 +139,44 @@ std::string text(AppText key) {
 const std::array<GuideRow, 13> kGuideRows{{
     {"start",
      "begin first video import media timeline project",
-     {"trip", P::Editing, AppText::panel_media, AppText::panel_media_tip, "media"}},
+     {"trip", P::edit_workspace, AppText::panel_media, AppText::panel_media_tip, "media"}},
     {"play",
      "play pause jkl shuttle frame step playhead timecode",
-     {"trip", P::Editing, AppText::monitor_timeline, AppText::play_tip, "viewer"}},
+     {"trip", P::edit_workspace, AppText::monitor_timeline, AppText::play_tip, "viewer"}},
     {"cut",
      "split trim razor ripple delete roll slip slide blade",
-     {"trip", P::Editing, AppText::split_at_playhead, AppText::split_at_playhead_tip, "tools"}},
+     {"trip", P::edit_workspace, AppText::split_at_playhead, AppText::split_at_playhead_tip, "tools"}},
     {"export",
      "export render youtube instagram tiktok reels queue mp4",
-     {"trip", P::Editing, AppText::export_button, AppText::export_tip, "export"}},
+     {"trip", P::edit_workspace, AppText::export_button, AppText::export_tip, "export"}},
     {"titles",
      "title text lower third credits font animation",
-     {"trip", P::Titles, AppText::panel_titles, AppText::panel_titles_tip, "media"}},
+     {"trip", P::titles_panel, AppText::panel_titles, AppText::panel_titles_tip, "media"}},
     {"captions",
      "captions subtitles srt vtt transcribe speech to text burn in",
-     {"talk", P::Captions, AppText::workspace_captions, AppText::captions_track_tip, "inspector"}},
+     {"talk", P::captions_lesson, AppText::workspace_captions, AppText::captions_track_tip, "inspector"}},
     {"words",
      "text based editing transcript words filler remove ums",
-     {"talk", P::Captions, AppText::words, AppText::words_tip, "inspector"}},
+     {"talk", P::captions_lesson, AppText::words, AppText::words_tip, "inspector"}},
     {"colour",
      "color colour grading correction look lut exposure",
-     {"trip", P::Colour, AppText::fx_color_basic, AppText::colour_mark_tip, "inspector"}},
+     {"trip", P::colour_lesson, AppText::fx_color_basic, AppText::colour_mark_tip, "inspector"}},
     {"vertical",
      "vertical 9:16 reels shorts tiktok reframe crop fill",
-     {"short", P::Framing, AppText::size_and_position, AppText::size_and_position_tip,
+     {"short", P::framing_lesson, AppText::size_and_position, AppText::size_and_position_tip,
       "inspector"}},
     {"effects",
      "effects transitions crossfade dissolve wipe blur",
-     {"trip", P::Effects, AppText::panel_effects, AppText::panel_effects_tip, "media"}},
+     {"trip", P::effects_panel, AppText::panel_effects, AppText::panel_effects_tip, "media"}},
     {"speed",
      "speed slow motion fast forward reverse freeze frame time remap",
-     {"trip", P::Speed, AppText::speed, AppText::speed_tip, "inspector"}},
+     {"trip", P::speed_lesson, AppText::speed, AppText::speed_tip, "inspector"}},
     {"music",
      "music ducking soundtrack speech dialogue mixer",
-     {"trip", P::Sound, AppText::ducking, AppText::ducking_amount_tip, "inspector"}},
+     {"trip", P::audio_workspace, AppText::ducking, AppText::ducking_amount_tip, "inspector"}},
     {"volume",
      "volume gain fade loudness lufs normalize mute eq voice",
-     {"trip", P::Sound, AppText::track_volume, AppText::workspace_sound_tip, "inspector"}},
+     {"trip", P::audio_workspace, AppText::track_volume, AppText::workspace_sound_tip, "inspector"}},
 }};
 
 std::vector<shell::learn::LearnGuide> learn_guides() {

@@ -9,6 +9,7 @@
 #include "shell/app_hooks.hpp"
 #include "shell/home/sample_copy.hpp"
 #include "vantor_app/editor/coach_mark.hpp"
+#include "vantor_app/editor/commands/guide.hpp"
 #include "vantor_app/editor/continuations.hpp"
 #include "vantor_app/editor/editor.hpp"
 
@@ -72,7 +73,9 @@ void open_sample_project(const GuideDemo& demo, pui::Window& window, pui::App& a
             a, target,
             [demo](editor::EditorCx& cx) {
                 editor::start_tour(
-                    cx, {nullptr,
+                    cx, {[preparation = demo.prepare](editor::EditorCx& editor_cx) {
+                             editor::prepare_for_guide(editor_cx, preparation);
+                         },
                          [demo](ui::UiLanguage language) {
                              return std::pair{
                                  std::string(ui::app_texts.text(demo.hint_title, language)),

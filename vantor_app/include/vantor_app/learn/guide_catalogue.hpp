@@ -10,28 +10,13 @@
 
 #include "shell/learn/learn_guide.hpp"
 #include "ui/i18n/app_texts.hpp"
+#include "vantor_app/editor/commands/guide_preparation.hpp"
 
 namespace vantor_app::learn {
 
-// How a demo readies the editor before its coach mark, in the editor commands' order of the
-// guide preparations: workspace 0; with the titles tab; with the effects tab; workspace 2;
-// workspace 3 and the "captions" step; the first clip, workspace 1 and the "colour" step;
-// workspace 0, the first wide clip and the clip tab; workspace 0, the first clip and the clip
-// tab.
-enum class DemoPreparation : std::uint8_t {
-    Editing,
-    Titles,
-    Effects,
-    Sound,
-    Captions,
-    Colour,
-    Framing,
-    Speed,
-};
-
 struct GuideDemo {
     std::string_view sample;  // a sample's id
-    DemoPreparation prepare;
+    editor::GuidePreparation prepare;  // how the editor is readied before the mark
     ui::AppText hint_title;
     ui::AppText hint_text;
     std::string_view target;  // the element the coach mark points at

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "platform/ui/fn.hpp"
+#include "vantor_app/editor/commands/guide_preparation.hpp"
 #include "vantor_app/editor/editor_cx.hpp"
 
 namespace vantor_app::editor {
@@ -40,18 +41,6 @@ std::optional<std::string_view> guide_step_target(std::string_view step);
 // height in pixels); the selection stays when none does, or without a sequence in view.
 void select_first_media_clip(
     EditorCx& cx, const platform::ui::Fn<bool(std::uint32_t width, std::uint32_t height)>& test);
-
-// The learn topics' set-ups of the editor, in the learn guides' order.
-enum class GuidePreparation : std::uint8_t {
-    edit_workspace,
-    titles_panel,
-    effects_panel,
-    audio_workspace,
-    captions_lesson,
-    colour_lesson,
-    framing_lesson,
-    speed_lesson,
-};
 
 void prepare_for_guide(EditorCx& cx, GuidePreparation preparation);
 
