@@ -5,8 +5,7 @@
 // a key press to its handler, as shares of that frame; and the windowed program with the five
 // projects named on its command line, left idle for 60 s on Qt's offscreen platform: processor
 // seconds, the processor time it spends in each 60 Hz frame as a share of the frame, and wake-ups
-// (context switches of all its threads) per second, beside Shotcut idle with one project when
-// Debian's shotcut is installed.
+// (context switches of all its threads) per second.
 //   editor_idle_bench [--benchmark_...]
 
 #include <benchmark/benchmark.h>
@@ -168,7 +167,7 @@ Usage usage_of(pid_t pid) {
     return u;
 }
 
-void idle(benchmark::State& state, std::vector<std::string> args, bool offscreen) {
+void idle(benchmark::State& state, std::vector<std::string> args) {
     std::string pattern = (fs::temp_directory_path() / "lumora-idle-XXXXXX").string();
     if (!mkdtemp(pattern.data())) {
         state.SkipWithError("no scratch folder");
@@ -177,8 +176,8 @@ void idle(benchmark::State& state, std::vector<std::string> args, bool offscreen
     const fs::path scratch = pattern;
     std::vector<std::string> env{"HOME=" + scratch.string(),
                                  "XDG_DATA_HOME=" + (scratch / "data").string(),
-                                 "XDG_RUNTIME_DIR=" + scratch.string(), "PATH=/usr/bin:/bin"};
-    if (offscreen) env.push_back("QT_QPA_PLATFORM=offscreen");
+                                 "XDG_RUNTIME_DIR=" + scratch.string(), "PATH=/usr/bin:/bin",
+                                 "QT_QPA_PLATFORM=offscreen"};
     for (auto _ : state) {
         std::vector<char*> argv, envp;
         for (auto& a : args) argv.push_back(a.data());
@@ -217,21 +216,12 @@ void BM_LumoraIdleMinuteWithFiveTabs(benchmark::State& state) {
     }
     std::vector<std::string> args{LUMORA_PROGRAM};
     for (const fs::path& file : files) args.push_back(file.string());
-    idle(state, args, true);
+    idle(state, args);
 }
 BENCHMARK(BM_LumoraIdleMinuteWithFiveTabs)
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
-
-void BM_ShotcutIdleMinute(benchmark::State& state) {
-    if (!fs::exists("/usr/bin/shotcut")) {
-        state.SkipWithError("Debian's shotcut is not installed");
-        return;
-    }
-    idle(state, {"/usr/bin/shotcut"}, true);
-}
-BENCHMARK(BM_ShotcutIdleMinute)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 

@@ -1,6 +1,6 @@
 // The windowed program's cold start, from exec to its first window mapped and visible on a
-// virtual display (found by `xdotool search --onlyvisible --pid`), beside Shotcut's when
-// Debian's shotcut is installed; and the time from SIGTERM to the program's exit.
+// virtual display (found by `xdotool search --onlyvisible --pid`), and the time from SIGTERM to
+// the program's exit.
 //   startup_bench [--benchmark_...]
 // Each run uses a fresh data folder; Xvfb is started for the benchmark on a free display.
 
@@ -127,14 +127,6 @@ void cold_start(benchmark::State& state, const std::string& program) {
 
 void BM_LumoraColdStartToWindow(benchmark::State& state) { cold_start(state, LUMORA_PROGRAM); }
 
-void BM_ShotcutColdStartToWindow(benchmark::State& state) {
-    if (!fs::exists("/usr/bin/shotcut")) {
-        state.SkipWithError("Debian's shotcut is not installed");
-        return;
-    }
-    cold_start(state, "/usr/bin/shotcut");
-}
-
 void BM_LumoraTermToExit(benchmark::State& state) {
     if (display().name.empty()) {
         state.SkipWithError("Xvfb did not start");
@@ -155,7 +147,6 @@ void BM_LumoraTermToExit(benchmark::State& state) {
 }
 
 BENCHMARK(BM_LumoraColdStartToWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_ShotcutColdStartToWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_LumoraTermToExit)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
