@@ -97,7 +97,7 @@ TEST(BidiPlacement, RightToLeftHyphenStandsBeforeItsGlyphs) {
     ASSERT_EQ(glyphs.size(), 4u);
     EXPECT_EQ(glyphs.front().cluster, 6u);  // the hyphen, at the line's end
     EXPECT_EQ(glyphs.front().glyph,
-              test::hb_shape(test::font_file("DejaVu Sans"), "\u2010")[0].glyph);
+              test::hb_shape(test::font_file("DejaVu Sans"), "\u2010").at(0).glyph);
     EXPECT_EQ(line.glyph_runs[0].right_to_left, 1);
     // It has no box of its own.
     EXPECT_EQ(line.boxes.size(), 3u);

@@ -172,7 +172,7 @@ TEST(LinePlacement, HyphenatedLinesEndInTheFacesHyphen) {
         place(paragraph_of("abcdef", "DejaVu Sans", 20), {0, 3, 3, 0, 1, 0});
     const auto glyphs = glyphs_of(placed.line);
     ASSERT_EQ(glyphs.size(), 4u);
-    EXPECT_EQ(glyphs.back().glyph, hb_shape(test::font_file("DejaVu Sans"), "\u2010")[0].glyph);
+    EXPECT_EQ(glyphs.back().glyph, hb_shape(test::font_file("DejaVu Sans"), "\u2010").at(0).glyph);
     EXPECT_EQ(glyphs.back().cluster, 3u);
     EXPECT_EQ(placed.line.hyphenated, 1);
 
@@ -186,7 +186,7 @@ TEST(LinePlacement, HyphenatedLinesEndInTheFacesHyphen) {
     const auto fixture = glyphs_of(line);
     ASSERT_EQ(fixture.size(), 4u);
     EXPECT_EQ(fixture.back().glyph,
-              hb_shape(fonts.file("hyphen.ttf").string(), "-")[0].glyph);
+              hb_shape(fonts.file("hyphen.ttf").string(), "-").at(0).glyph);
 }
 
 TEST(LinePlacement, DecorationsSitAtTheFontsValues) {

@@ -82,7 +82,7 @@ TEST(TabStops, ThousandsOfTabsEachGoToTheNextInterval) {
 TEST(TabStops, DotLeadersFillTheGapBeforeARightStop) {
     auto& context = test::system_context();
     const auto face = test::installed_face(context, "DejaVu Sans");
-    const double dot = test::hb_shape(test::font_file("DejaVu Sans"), ".")[0].advance;
+    const double dot = test::hb_shape(test::font_file("DejaVu Sans"), ".").at(0).advance;
     const float a = float(dot * 20 / face->units_per_em);
     ShapedRun run = run_of("a\tpage", {50, 0, 10, 10, 10, 10});
     run.face = face;
