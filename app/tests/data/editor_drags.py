@@ -9,7 +9,6 @@ SCRATCH is an empty folder for the program's home. With PICTURES, screenshots of
 mid-move (with the snap line), after the trim and with the help column are written there, in the
 light or dark look, for a person to look at. Prints what went wrong and exits 1, or prints "ok".
 """
-import json
 import os
 import subprocess
 import sys
@@ -18,10 +17,9 @@ from fractions import Fraction
 
 sys.dont_write_bytecode = True  # no cache beside the scripts in the source tree
 from program_session import (centre, clips_of, demo_file, find, killed_if_running, lookup_where,
-                             nodes as all_nodes, program_environment, run_outer, start_on_bus,
+                             nodes as all_nodes, run_script, start_with_preferences,
                              wait_for_save)
 
-DATA = "com.corvale.vantor"
 
 
 def xdotool(*args):
@@ -101,12 +99,8 @@ def check_mode(program):
 
 
 def inner(lumora, scratch, pictures=None, look="light"):
-    env = program_environment(scratch)
-    data = os.path.join(env["XDG_DATA_HOME"], DATA)
-    os.makedirs(data, exist_ok=True)
-    with open(os.path.join(data, "preferences.json"), "w") as f:
-        json.dump({"advanced": True, "appearance": look}, f)
-    program, failure = start_on_bus([lumora, "--demo"], env)
+    program, data, failure = start_with_preferences(
+        [lumora, "--demo"], scratch, {"advanced": True, "appearance": look})
     if failure:
         print(failure)
         return 1
@@ -208,7 +202,4 @@ def compare(before, after, pixel):
     return None
 
 
-if sys.argv[1] == "--inner":
-    sys.exit(inner(*sys.argv[2:]))
-lumora, xvfb_run, dbus_run_session, scratch = sys.argv[1:5]
-sys.exit(run_outer(__file__, xvfb_run, dbus_run_session, [lumora, scratch, *sys.argv[5:7]]))
+run_script(__file__, inner)

@@ -11,17 +11,15 @@ wrote it. Usage:
 SCRATCH is an empty folder for the program's home. Prints what went wrong and exits 1, or
 prints "ok".
 """
-import json
 import os
 import subprocess
 import sys
 
 sys.dont_write_bytecode = True  # no cache beside the scripts in the source tree
 from program_session import (centre, click, clips_of, demo_file, find, killed_if_running, lookup,
-                             lookup_where, nodes, program_environment, run_outer, start_on_bus,
+                             lookup_where, nodes, run_script, start_with_preferences,
                              wait_for_save)
 
-DATA = "com.corvale.vantor"
 ONE_SECOND = 1
 
 
@@ -115,12 +113,8 @@ def close_walk(project):
 
 
 def inner(lumora, scratch):
-    env = program_environment(scratch)
-    data = os.path.join(env["XDG_DATA_HOME"], DATA)
-    os.makedirs(data, exist_ok=True)
-    with open(os.path.join(data, "preferences.json"), "w") as f:
-        json.dump({"welcomed": True}, f)
-    program, failure = start_on_bus([lumora, "--demo"], env)
+    program, data, failure = start_with_preferences([lumora, "--demo"], scratch,
+                                                    {"welcomed": True})
     if failure:
         print(failure)
         return 1
@@ -135,7 +129,4 @@ def inner(lumora, scratch):
     return 0
 
 
-if sys.argv[1] == "--inner":
-    sys.exit(inner(*sys.argv[2:4]))
-lumora, xvfb_run, dbus_run_session, scratch = sys.argv[1:5]
-sys.exit(run_outer(__file__, xvfb_run, dbus_run_session, [lumora, scratch]))
+run_script(__file__, inner)

@@ -13,17 +13,15 @@ SCRATCH is an empty folder for the program's home. Prints what went wrong and ex
 prints "ok".
 """
 import glob
-import json
 import os
 import subprocess
 import sys
 import time
 
 sys.dont_write_bytecode = True  # no cache beside the scripts in the source tree
-from program_session import (click, find, killed_if_running, lookup, lookup_where,
-                             program_environment, run_outer, start_on_bus)
+from program_session import (click, find, killed_if_running, lookup, lookup_where, run_script,
+                             start_with_preferences)
 
-DATA = "com.corvale.vantor"
 BUTTONS = ["Save", "Don’t Save", "Cancel"]
 
 
@@ -155,12 +153,7 @@ def steps(program, scratch):
 
 
 def inner(lumora, scratch):
-    env = program_environment(scratch)
-    data = os.path.join(env["XDG_DATA_HOME"], DATA)
-    os.makedirs(data, exist_ok=True)
-    with open(os.path.join(data, "preferences.json"), "w") as f:
-        json.dump({"welcomed": True}, f)
-    program, failure = start_on_bus([lumora], env)
+    program, data, failure = start_with_preferences([lumora], scratch, {"welcomed": True})
     if failure:
         print(failure)
         return 1
@@ -177,7 +170,4 @@ def inner(lumora, scratch):
     return 0
 
 
-if sys.argv[1] == "--inner":
-    sys.exit(inner(*sys.argv[2:4]))
-lumora, xvfb_run, dbus_run_session, scratch = sys.argv[1:5]
-sys.exit(run_outer(__file__, xvfb_run, dbus_run_session, [lumora, scratch]))
+run_script(__file__, inner)

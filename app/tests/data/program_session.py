@@ -17,6 +17,9 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
                                 "scripts", "testing"))
 from accessibility_bus import nodes, start_listed as start_until_listed, wait_for_registry  # noqa: E402,F401
 
+# The program's folder in the data home.
+DATA = "com.corvale.vantor"
+
 
 def lookup_where(test, seconds):
     """The first node of the lumora program for which test(node) holds, or None."""
@@ -101,6 +104,19 @@ def start_on_bus(command, env):
     return program, None
 
 
+def start_with_preferences(command, scratch, preferences):
+    """Starts the program as start_on_bus does, its data folder in `scratch` holding
+    `preferences` as the stored preferences. Returns (program, data folder, None), or
+    (None, data folder, what went wrong)."""
+    env = program_environment(scratch)
+    data = os.path.join(env["XDG_DATA_HOME"], DATA)
+    os.makedirs(data, exist_ok=True)
+    with open(os.path.join(data, "preferences.json"), "w") as f:
+        json.dump(preferences, f)
+    program, failure = start_on_bus(command, env)
+    return program, data, failure
+
+
 @contextlib.contextmanager
 def killed_if_running(program):
     """A block around a started program: leaving it (returning, failing) kills a program that
@@ -177,3 +193,13 @@ def run_outer(script, xvfb_run, dbus_run_session, args):
                               stderr=subprocess.DEVNULL).returncode
     finally:
         shutil.rmtree(runtime, ignore_errors=True)
+
+
+def run_script(script, inner):
+    """The entry of a real-window script run as `script lumora xvfb-run dbus-run-session scratch
+    [more...]`: runs itself again on a display and session bus of its own, where
+    inner(lumora, scratch, more...) gives the exit status."""
+    if sys.argv[1] == "--inner":
+        sys.exit(inner(*sys.argv[2:]))
+    lumora, xvfb_run, dbus_run_session, scratch, *more = sys.argv[1:]
+    sys.exit(run_outer(script, xvfb_run, dbus_run_session, [lumora, scratch, *more]))

@@ -16,8 +16,8 @@ import sys
 import time
 
 sys.dont_write_bytecode = True  # no cache beside the scripts in the source tree
-from program_session import (click, find, killed_if_running, lookup, lookup_where,
-                             program_environment, run_outer, start_on_bus)
+from program_session import (DATA, click, find, killed_if_running, lookup, lookup_where,
+                             program_environment, run_script, start_on_bus)
 
 BUTTONS = ["Save", "Don’t Save", "Cancel"]
 
@@ -67,7 +67,7 @@ def inner(lumora, scratch):
     if status != 0:
         print(f"the program ended with {status}")
         return 1
-    data = os.path.join(env["XDG_DATA_HOME"], "com.corvale.vantor")
+    data = os.path.join(env["XDG_DATA_HOME"], DATA)
     left = glob.glob(os.path.join(data, "recovery", "*", "*"))
     if left:
         print(f"the run left recovery files {left!r}")
@@ -76,7 +76,4 @@ def inner(lumora, scratch):
     return 0
 
 
-if sys.argv[1] == "--inner":
-    sys.exit(inner(*sys.argv[2:4]))
-lumora, xvfb_run, dbus_run_session, scratch = sys.argv[1:5]
-sys.exit(run_outer(__file__, xvfb_run, dbus_run_session, [lumora, scratch]))
+run_script(__file__, inner)
