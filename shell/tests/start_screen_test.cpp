@@ -183,22 +183,28 @@ TEST(StartScreen, WhileSearchingNoItemIsSelectedAndChoosingOneEmptiesTheSearch) 
 
 // A screen reader finds each task and size card as a button named by its title and described
 // by its text.
-TEST(StartScreen, TheCardsAreButtonsNamedByTheirTitles) {
+// The cards are buttons named by their titles; the navigation's pages are tabs (the one shown
+// selected) and Settings a button, each named by its label.
+TEST(StartScreen, TheCardsAndPagesAreNamedByTheirTitles) {
     StartHarness h;
     h.doc->offer_everything();
     auto window = h.open();
     const struct {
         const char* id;
+        const char* role;
         const char* label;
         const char* description;
-    } cards[] = {
-        {"task-trim", "Task trim", "Does trim. Opens a short guide."},
-        {"preset-square", "Square", "1080 × 1080, 30 frames a second"},
-        {"preset-custom", "Custom", "Your own frame size and rate"},
+        std::optional<bool> selected;
+    } items[] = {
+        {"task-trim", "button", "Task trim", "Does trim. Opens a short guide.", std::nullopt},
+        {"preset-square", "button", "Square", "1080 × 1080, 30 frames a second", std::nullopt},
+        {"preset-custom", "button", "Custom", "Your own frame size and rate", std::nullopt},
+        {"nav-Home", "tab", "Home", "", true},
+        {"nav-settings", "button", "Settings", "", std::nullopt},
     };
-    for (const auto& card : cards) {
-        SCOPED_TRACE(card.id);
-        const auto* node = wt::find_node(window.dump(), card.id);
+    for (const auto& item : items) {
+        SCOPED_TRACE(item.id);
+        const auto* node = wt::find_node(window.dump(), item.id);
         ASSERT_TRUE(node);
         const auto* a = node->find("accessibility");
         ASSERT_TRUE(a && a->as_object());
@@ -206,9 +212,13 @@ TEST(StartScreen, TheCardsAreButtonsNamedByTheirTitles) {
             const auto* v = a->as_object()->find(key);
             return v && v->as_string() ? *v->as_string() : std::string();
         };
-        EXPECT_EQ(text("role"), "button");
-        EXPECT_EQ(text("label"), card.label);
-        EXPECT_EQ(text("description"), card.description);
+        EXPECT_EQ(text("role"), item.role);
+        EXPECT_EQ(text("label"), item.label);
+        EXPECT_EQ(text("description"), item.description);
+        const auto* selected = a->as_object()->find("selected");
+        EXPECT_EQ(selected && selected->as_bool() ? std::optional(*selected->as_bool())
+                                                  : std::nullopt,
+                  item.selected);
     }
 }
 

@@ -131,7 +131,9 @@ pui::AnyElement start_nav_item(const std::string& id, const std::string& label,
                        .items_center()
                        .gap(10)
                        .rounded(6)
-                       .text_color(c.text);
+                       .text_color(c.text)
+                       .role(page_selected ? pui::Role::Tab : pui::Role::Button)
+                       .accessible_label(label);
     if (page_selected) row = std::move(row).selected(selected);
     if (selected) {
         row = std::move(row)
