@@ -8,6 +8,7 @@
 
 #include "editor_files_fixture.hpp"
 #include "golden_picture.hpp"
+#include "panel_dump.hpp"
 #include "platform/kit/init.hpp"
 #include "platform/ui/div.hpp"
 #include "project_builder.hpp"
@@ -89,6 +90,35 @@ TEST(Sheets, EachOpensAsTheTopDialogAtItsWidthAndEnterRunsItsPrimaryButton) {
         // Create made a project; Apply made the speed step.
         EXPECT_EQ(f.w.editor().tabs.size() + f.tab(id)->edits.history.steps().size(),
                   tabs + steps + 1);
+    }
+}
+
+// A screen reader finds each sheet's dialog by its heading.
+TEST(Sheets, EachDialogIsNamedByItsHeading) {
+    const struct {
+        const char* name;
+        SheetStart start;
+    } cases[] = {
+        {"New Sequence…", SequenceSheetStart{SequenceSheetMode::new_project, "Sequence 1", 0, 2}},
+        {"Sequence Settings…", SequenceSheetStart{SequenceSheetMode::settings, "Sequence 1", 0, 2}},
+        {"Speed…", SpeedSheetStart{.clip = 1000, .percent = 200}},
+        {"Export the video", ExportSheetStart{.duration = base::Time{2, 1}, .choice = "youtube_1080p"}},
+        {"Export Queue", QueueSheetStart{}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FilesWindow f;
+        open_with_clip(f, 1.0);
+        f.w.run([&](EditorCx& cx) { open_sheet(cx, c.start); });
+        f.w.window->settle();
+        const auto dump = f.w.window->dump();
+        const auto* dialog = testing::dump_node(dump, "kit-dialog");
+        ASSERT_TRUE(dialog);
+        const auto* a = dialog->find("accessibility");
+        ASSERT_TRUE(a && a->as_object());
+        const auto* label = a->as_object()->find("label");
+        ASSERT_TRUE(label && label->as_string());
+        EXPECT_EQ(*label->as_string(), c.name);
     }
 }
 

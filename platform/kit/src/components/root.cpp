@@ -150,6 +150,7 @@ ui::AnyElement Root::dialog_layer(std::size_t index, ui::Window& window, ui::App
     ui::Div box = card_surface(ui::div(), t)
                       .id("kit-dialog")
                       .role(ui::Role::Dialog)
+                      .accessible_label(o.title)
                       .relative_position()
                       .flex_col()
                       .w(ui::px(o.width))

@@ -178,7 +178,7 @@ void open_export_sheet_view(pui::Window& window, pui::App& app, pui::WeakEntity<
     auto view = app.new_entity<ExportSheet>([&](pui::Context<ExportSheet>&) {
         return ExportSheet::start(std::move(editor), start);
     });
-    show_sheet(window, app, SheetKind::Export, pui::AnyView(view),
+    show_sheet(window, app, SheetKind::Export, text(AppText::export_title), pui::AnyView(view),
                [sheet = view.downgrade()](pui::Window& w, pui::App& a) {
                    confirm(sheet, false, w, a);
                });

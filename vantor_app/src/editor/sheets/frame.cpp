@@ -23,10 +23,11 @@ float sheet_width(SheetKind kind) {
     return 560;
 }
 
-void show_sheet(pui::Window& window, pui::App& app, SheetKind kind, pui::AnyView view,
-                pui::Fn<void(pui::Window&, pui::App&)> on_ok) {
+void show_sheet(pui::Window& window, pui::App& app, SheetKind kind, std::string title,
+                pui::AnyView view, pui::Fn<void(pui::Window&, pui::App&)> on_ok) {
     platform::kit::DialogOptions options;
     options.width = sheet_width(kind);
+    options.title = std::move(title);
     if (on_ok)
         options.on_ok = [on_ok = std::move(on_ok)](pui::Window& w, pui::App& a) mutable {
             on_ok(w, a);

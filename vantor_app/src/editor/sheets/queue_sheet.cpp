@@ -123,7 +123,7 @@ void open_queue_sheet_view(pui::Window& window, pui::App& app, pui::WeakEntity<E
                               sheet.notify();
                           })};
     });
-    show_sheet(window, app, SheetKind::Queue, pui::AnyView(view),
+    show_sheet(window, app, SheetKind::Queue, text(AppText::export_queue), pui::AnyView(view),
                [](pui::Window& w, pui::App& a) { close_sheet(w, a); });
 }
 

@@ -165,7 +165,10 @@ void open_sequence_sheet_view(pui::Window& window, pui::App& app, pui::WeakEntit
                              start.preset,
                              start.rate};
     });
-    show_sheet(window, app, SheetKind::Sequence, pui::AnyView(view),
+    const bool settings = start.mode == SequenceSheetMode::settings;
+    show_sheet(window, app, SheetKind::Sequence,
+               text(settings ? AppText::sequence_settings : AppText::new_sequence),
+               pui::AnyView(view),
                [sheet = view.downgrade()](pui::Window& w, pui::App& a) { confirm(sheet, w, a); });
 }
 

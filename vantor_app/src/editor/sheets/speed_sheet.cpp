@@ -132,7 +132,7 @@ void open_speed_sheet_view(pui::Window& window, pui::App& app, pui::WeakEntity<E
     auto view = app.new_entity<SpeedSheet>([&](pui::Context<SpeedSheet>&) {
         return SpeedSheet{std::move(editor), start};
     });
-    show_sheet(window, app, SheetKind::Speed, pui::AnyView(view),
+    show_sheet(window, app, SheetKind::Speed, text(AppText::speed_ellipsis), pui::AnyView(view),
                [sheet = view.downgrade()](pui::Window& w, pui::App& a) { apply(sheet, w, a); });
 }
 

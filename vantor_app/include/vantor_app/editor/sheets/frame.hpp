@@ -19,10 +19,10 @@ enum class SheetKind : std::uint8_t { Export, Queue, Speed, Sequence };
 // 640, 520, 460 and 560.
 float sheet_width(SheetKind kind);
 
-// Shows the sheet's view as the top dialog of the window's root at its kind's width; Enter
-// runs `on_ok` when given.
+// Shows the sheet's view as the top dialog of the window's root at its kind's width, named
+// `title` for screen readers; Enter runs `on_ok` when given.
 void show_sheet(platform::ui::Window& window, platform::ui::App& app, SheetKind kind,
-                platform::ui::AnyView view,
+                std::string title, platform::ui::AnyView view,
                 platform::ui::Fn<void(platform::ui::Window&, platform::ui::App&)> on_ok = {});
 
 // Closes the window's top dialog; the focus goes back to where it was before it opened.

@@ -56,6 +56,8 @@ struct DialogOptions {
     // Asked on Escape, the close button and a press on the backdrop; false keeps the dialog
     // open. Without one they close it.
     ui::Fn<bool(ui::Window&, ui::App&)> on_cancel;
+    // The dialog's name for screen readers, usually its heading.
+    std::string title;
 };
 
 // Names one pushed dialog for close_dialog; never reused within a window.
