@@ -197,6 +197,10 @@ TEST_F(StillHostile, CutOffAndBrokenFilesAreDamaged) {
     huge_text.resize(find(huge_text, "IEND") - 4);
     for (const char c : std::string_view("\x69\x00\x00\x25tEXtComment\0a", 17))
         huge_text.push_back(static_cast<std::uint8_t>(c));
+    // A grid (found by the fuzzer) whose properties declare 4 x 16,387 pixels and whose tiles
+    // make 4 x 3.
+    const Bytes heif_other_size =
+        read_bytes(std::string(LUMORA_TEST_DATA) + "/heif-grid-other-size.heic");
     const std::vector<Case> cases{
         {"png cut in its pixels", cut(make("a.png", plasma), 0.6), PictureKind::Png},
         {"png with a bad header checksum", bad_crc, PictureKind::Png},
@@ -221,6 +225,7 @@ TEST_F(StillHostile, CutOffAndBrokenFilesAreDamaged) {
         {"flat hdr cut", hdr_text("-Y 2 +X 2\n" + std::string(12, '\x80')), PictureKind::RadianceHdr},
         {"hdr without a resolution", hdr_text("-Y 2 +X 2"), PictureKind::RadianceHdr},
         {"psd cut", cut(make("a.psd", plasma), 0.6), PictureKind::Psd},
+        {"heif whose picture is not the size it declares", heif_other_size, PictureKind::Heif},
     };
     for (const Case& c : cases) {
         const std::string text = decode_text(c.bytes, c.kind);

@@ -73,6 +73,11 @@ std::expected<DecodedPicture, PictureError> decode_heif(std::span<const std::uin
     const int w = heif_image_get_width(image.get(), heif_channel_interleaved);
     const int h = heif_image_get_height(image.get(), heif_channel_interleaved);
     if (w <= 0 || h <= 0) return std::unexpected(PictureError::damaged("the image has no pixels"));
+    // libheif decodes what is coded (a grid's tiles, a stream's own size) without holding it to
+    // the size the properties declare, which the size query and the limits check read.
+    if (w != heif_image_handle_get_width(c.handle) || h != heif_image_handle_get_height(c.handle))
+        return std::unexpected(
+            PictureError::damaged("the coded picture is not the size the file declares"));
     if (auto fits = check_picture_limits(static_cast<std::uint64_t>(w), static_cast<std::uint64_t>(h),
                                          sixteen ? 8 : 4, limits);
         !fits)
