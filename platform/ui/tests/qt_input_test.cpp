@@ -17,6 +17,14 @@
 namespace platform::ui {
 namespace {
 
+// The application of one test on Qt's platform (offscreen under the test environment).
+Application qt_application() {
+    static int argc = 1;
+    static char name[] = "platform_ui_tests";
+    static char* argv[] = {name, nullptr};
+    return Application(std::make_unique<QtPlatform>(argc, argv), std::make_unique<MemoryAssets>());
+}
+
 struct Pad {
     std::vector<std::string>* log;
     bool* hovered;
@@ -48,10 +56,7 @@ struct Pad {
 };
 
 TEST(QtInput, QTestEventsReachListeners) {
-    static int argc = 1;
-    static char name[] = "platform_ui_tests";
-    static char* argv[] = {name, nullptr};
-    Application app(std::make_unique<QtPlatform>(argc, argv), std::make_unique<MemoryAssets>());
+    Application app = qt_application();
     WindowOptions options;
     options.size = {200, 120};
     options.title = "Input pad";
@@ -120,10 +125,7 @@ struct Entry {
 };
 
 TEST(QtInput, TypedTextAndTheInputMethodReachTheFocusedInput) {
-    static int argc = 1;
-    static char name[] = "platform_ui_tests";
-    static char* argv[] = {name, nullptr};
-    Application app(std::make_unique<QtPlatform>(argc, argv), std::make_unique<MemoryAssets>());
+    Application app = qt_application();
     WindowOptions options;
     options.size = {200, 40};
     options.title = "Entry";
@@ -183,10 +185,7 @@ struct MoveLog {
 // Leaving the window while a button is held (a drag carried past the edge) reports the button
 // as still held, so that a drag under way goes on; without a button, the leave is a plain move.
 TEST(QtInput, LeavingTheWindowKeepsTheHeldButton) {
-    static int argc = 1;
-    static char name[] = "platform_ui_tests";
-    static char* argv[] = {name, nullptr};
-    Application app(std::make_unique<QtPlatform>(argc, argv), std::make_unique<MemoryAssets>());
+    Application app = qt_application();
     WindowOptions options;
     options.size = {200, 120};
     options.title = "Move log";
