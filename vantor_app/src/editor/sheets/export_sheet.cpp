@@ -27,10 +27,6 @@ using ui::AppText;
 
 constexpr float choice_label_width = 200;
 
-std::string text(AppText key) {
-    return std::string(ui::app_texts(key));
-}
-
 std::string two_digits(std::int64_t n) {
     return (n < 10 ? "0" : "") + std::to_string(n);
 }
@@ -59,7 +55,7 @@ pui::AnyElement choice_list(const ExportSheet& sheet, const pui::WeakEntity<Expo
             pui::ElementId("export-" + std::string(choice.id)),
             std::string(ai::export_preset_label(choice)), choice_label_width,
             usable ? std::string(ai::export_preset_description(choice))
-                   : text(AppText::not_available_here),
+                   : sheet_text(AppText::not_available_here),
             choice.id == sheet.preset, usable, colours);
         if (usable)
             row = std::move(row).on_click(sheet_control_listener<pui::ClickEvent>(
@@ -74,8 +70,8 @@ pui::AnyElement range_control(const ExportSheet& sheet, const pui::WeakEntity<Ex
     return pui::div()
         .flex_row()
         .child(ui::components::segmented::SegmentedControl("export-range")
-                   .segments({{text(AppText::export_range_all), {}, {}},
-                              {text(AppText::export_range_in_out), {}, {}}})
+                   .segments({{sheet_text(AppText::export_range_all), {}, {}},
+                              {sheet_text(AppText::export_range_in_out), {}, {}}})
                    .selected(sheet.range)
                    .compact()
                    .on_change(sheet_control_listener<std::size_t>(
@@ -90,7 +86,7 @@ pui::AnyElement captions_checkbox(const ExportSheet& sheet,
     return pui::div()
         .cursor(pui::Cursor::PointingHand)
         .child(platform::kit::Checkbox("export-captions")
-                   .label(text(AppText::export_burn_captions))
+                   .label(sheet_text(AppText::export_burn_captions))
                    .checked(sheet.burn_captions)
                    .on_click(sheet_control_listener<bool>(
                        weak, [](ExportSheet& s, bool on) { s.burn_captions = on; }))
@@ -141,31 +137,31 @@ pui::AnyElement ExportSheet::render(pui::Window& window, pui::Context<ExportShee
     pui::Div body =
         sheet_body()
             .id("export-sheet")
-            .child(sheet_heading(text(AppText::export_title)))
+            .child(sheet_heading(sheet_text(AppText::export_title)))
             .child(sheet_description(ui::fill_placeholders(ui::app_texts(AppText::export_duration),
                                                            {{"duration", export_length_text(duration)}}),
                                      colours))
-            .child(sheet_group_heading(text(AppText::sequence_made_for), colours))
+            .child(sheet_group_heading(sheet_text(AppText::sequence_made_for), colours))
             .child(choice_list(*this, weak, app, colours));
     if (has_range)
         body = std::move(body)
-                   .child(sheet_group_heading(text(AppText::export_range), colours))
+                   .child(sheet_group_heading(sheet_text(AppText::export_range), colours))
                    .child(range_control(*this, weak, window, app));
     if (has_captions) body = std::move(body).child(captions_checkbox(*this, weak, window, app));
     std::vector<pui::AnyElement> buttons;
     buttons.push_back(sheet_cancel_button(window, app));
     buttons.push_back(
-        button::Button("sheet-queue", text(AppText::add_to_queue))
+        button::Button("sheet-queue", sheet_text(AppText::add_to_queue))
             .size(button::ButtonSize::Medium)
             .variant(button::ButtonVariant::Secondary)
-            .tooltip({.title = text(AppText::add_to_queue),
-                      .description = text(AppText::add_to_queue_tip),
+            .tooltip({.title = sheet_text(AppText::add_to_queue),
+                      .description = sheet_text(AppText::add_to_queue_tip),
                       .shortcut = std::nullopt,
-                      .also_called = text(AppText::render_queue)})
+                      .also_called = sheet_text(AppText::render_queue)})
             .on_click([weak](pui::Window& w, pui::App& a) { confirm(weak, true, w, a); })
             .render(window, app));
     buttons.push_back(
-        button::Button("sheet-ok", text(AppText::export_ellipsis))
+        button::Button("sheet-ok", sheet_text(AppText::export_ellipsis))
             .size(button::ButtonSize::Medium)
             .variant(button::ButtonVariant::Primary)
             .on_click([weak](pui::Window& w, pui::App& a) { confirm(weak, false, w, a); })
@@ -178,7 +174,7 @@ void open_export_sheet_view(pui::Window& window, pui::App& app, pui::WeakEntity<
     auto view = app.new_entity<ExportSheet>([&](pui::Context<ExportSheet>&) {
         return ExportSheet::start(std::move(editor), start);
     });
-    show_sheet(window, app, SheetKind::Export, text(AppText::export_title), pui::AnyView(view),
+    show_sheet(window, app, SheetKind::Export, sheet_text(AppText::export_title), pui::AnyView(view),
                [sheet = view.downgrade()](pui::Window& w, pui::App& a) {
                    confirm(sheet, false, w, a);
                });

@@ -64,6 +64,10 @@ pui::Div sheet_body() {
     return pui::div().flex_col().gap(12);
 }
 
+std::string sheet_text(ui::AppText key) {
+    return std::string(ui::app_texts(key));
+}
+
 pui::AnyElement sheet_heading(std::string text) {
     return pui::div()
         .text_size(18)

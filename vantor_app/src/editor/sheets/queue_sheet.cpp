@@ -22,10 +22,6 @@ namespace pui = platform::ui;
 namespace button = ui::components::button;
 using ui::AppText;
 
-std::string text(AppText key) {
-    return std::string(ui::app_texts(key));
-}
-
 pui::AnyElement job_row(const ExportQueueEntry& entry, const pui::WeakEntity<Editor>& editor,
                         const ui::ThemeColours& colours, pui::Window& window, pui::App& app) {
     pui::Div row =
@@ -59,7 +55,7 @@ pui::AnyElement job_row(const ExportQueueEntry& entry, const pui::WeakEntity<Edi
     if (entry.state == ExportJobState::Waiting || entry.state == ExportJobState::Running)
         row = std::move(row).child(
             ui::widgets::IconButton(pui::ElementId("queue-cancel", std::int64_t(entry.id)), "x")
-                .tooltip(text(AppText::queue_cancel_item))
+                .tooltip(sheet_text(AppText::queue_cancel_item))
                 .on_click(editor_listener<pui::ClickEvent>(
                     editor, nullptr,
                     [id = entry.id](EditorCx& cx, const pui::ClickEvent&) {
@@ -74,18 +70,18 @@ pui::AnyElement job_row(const ExportQueueEntry& entry, const pui::WeakEntity<Edi
 std::string queue_status_text(const ExportQueueEntry& entry) {
     switch (entry.state) {
         case ExportJobState::Waiting:
-            return text(AppText::queue_waiting);
+            return sheet_text(AppText::queue_waiting);
         case ExportJobState::Running:
             return std::to_string(std::lround(std::clamp(double(entry.progress), 0.0, 1.0) * 100)) +
                    "%";
         case ExportJobState::Done:
-            return text(AppText::queue_done);
+            return sheet_text(AppText::queue_done);
         case ExportJobState::Failed:
             return entry.text;
         case ExportJobState::Cancelled:
             break;
     }
-    return text(AppText::queue_cancelled);
+    return sheet_text(AppText::queue_cancelled);
 }
 
 pui::AnyElement QueueSheet::render(pui::Window& window, pui::Context<QueueSheet>& cx) {
@@ -94,9 +90,9 @@ pui::AnyElement QueueSheet::render(pui::Window& window, pui::Context<QueueSheet>
     if (!shown) return pui::div().flex_col().into_element();
     const ui::ThemeColours& colours = ui::theme_colours(app);
     const ExportQueue& queue = app.read(*shown).export_queue;
-    pui::Div body = sheet_body().id("queue-sheet").child(sheet_heading(text(AppText::export_queue)));
+    pui::Div body = sheet_body().id("queue-sheet").child(sheet_heading(sheet_text(AppText::export_queue)));
     if (queue.entries.empty()) {
-        body = std::move(body).child(sheet_description(text(AppText::export_queue_empty), colours));
+        body = std::move(body).child(sheet_description(sheet_text(AppText::export_queue_empty), colours));
     } else {
         pui::Div list = pui::div().flex_col().gap(6);
         for (const ExportQueueEntry& entry : queue.entries)
@@ -123,7 +119,7 @@ void open_queue_sheet_view(pui::Window& window, pui::App& app, pui::WeakEntity<E
                               sheet.notify();
                           })};
     });
-    show_sheet(window, app, SheetKind::Queue, text(AppText::export_queue), pui::AnyView(view),
+    show_sheet(window, app, SheetKind::Queue, sheet_text(AppText::export_queue), pui::AnyView(view),
                [](pui::Window& w, pui::App& a) { close_sheet(w, a); });
 }
 

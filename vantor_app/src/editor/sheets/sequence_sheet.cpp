@@ -22,10 +22,6 @@ using ui::AppText;
 
 constexpr float preset_label_width = 180;
 
-std::string text(AppText key) {
-    return std::string(ui::app_texts(key));
-}
-
 // Closes the sheet and runs the sequence step with the values it shows now: the name input
 // draws itself, so its text is read here, not kept from the last render.
 void confirm(const pui::WeakEntity<SequenceSheet>& sheet, pui::Window& window, pui::App& app) {
@@ -49,7 +45,7 @@ pui::AnyElement preset_list(const SequenceSheet& sheet, const pui::WeakEntity<Se
     for (std::size_t i = 0; i < presets.size(); ++i) {
         const SequencePreset& preset = presets[i];
         list = std::move(list).child(
-            sheet_choice_row(pui::ElementId("seq-preset", i), text(preset.label),
+            sheet_choice_row(pui::ElementId("seq-preset", i), sheet_text(preset.label),
                              preset_label_width, format_sequence_summary(preset.size, preset.rate),
                              sheet.preset == i, true, colours)
                 .on_click(sheet_control_listener<pui::ClickEvent>(
@@ -82,7 +78,7 @@ SequenceSheetStart sequence_sheet_start(SequenceSheetMode mode, const document::
     }
     const std::size_t preset = std::size_t(std::min<std::uint64_t>(preset_preference, 5));
     return {.mode = mode,
-            .name = text(AppText::first_sequence_name),
+            .name = sheet_text(AppText::first_sequence_name),
             .preset = preset,
             .rate = preset_rate_index(preset)};
 }
@@ -120,16 +116,16 @@ pui::AnyElement SequenceSheet::render(pui::Window& window, pui::Context<Sequence
     std::vector<pui::AnyElement> buttons;
     buttons.push_back(sheet_cancel_button(window, app));
     buttons.push_back(ui::components::button::Button(
-                          "sheet-ok", text(settings ? AppText::apply : AppText::create))
+                          "sheet-ok", sheet_text(settings ? AppText::apply : AppText::create))
                           .size(ui::components::button::ButtonSize::Medium)
                           .variant(ui::components::button::ButtonVariant::Primary)
                           .on_click([weak](pui::Window& w, pui::App& a) { confirm(weak, w, a); })
                           .render(window, app));
     return sheet_body()
         .id("sequence-sheet")
-        .child(sheet_heading(text(settings ? AppText::sequence_settings : AppText::new_sequence)))
-        .child(sheet_description(text(AppText::new_sequence_hint), colours))
-        .child(sheet_group_heading(text(AppText::sequence_name), colours))
+        .child(sheet_heading(sheet_text(settings ? AppText::sequence_settings : AppText::new_sequence)))
+        .child(sheet_description(sheet_text(AppText::new_sequence_hint), colours))
+        .child(sheet_group_heading(sheet_text(AppText::sequence_name), colours))
         .child(pui::div()
                    .id("seq-name")
                    .px(8)
@@ -138,9 +134,9 @@ pui::AnyElement SequenceSheet::render(pui::Window& window, pui::Context<Sequence
                    .border(1)
                    .border_color(colours.border)
                    .child(platform::kit::text_input(name_input)))
-        .child(sheet_group_heading(text(AppText::sequence_made_for), colours))
+        .child(sheet_group_heading(sheet_text(AppText::sequence_made_for), colours))
         .child(preset_list(*this, weak, colours))
-        .child(sheet_group_heading(text(AppText::sequence_fps), colours))
+        .child(sheet_group_heading(sheet_text(AppText::sequence_fps), colours))
         .child(std::move(rates))
         .child(sheet_button_row(std::move(buttons)))
         .into_element();
@@ -167,7 +163,7 @@ void open_sequence_sheet_view(pui::Window& window, pui::App& app, pui::WeakEntit
     });
     const bool settings = start.mode == SequenceSheetMode::settings;
     show_sheet(window, app, SheetKind::Sequence,
-               text(settings ? AppText::sequence_settings : AppText::new_sequence),
+               sheet_text(settings ? AppText::sequence_settings : AppText::new_sequence),
                pui::AnyView(view),
                [sheet = view.downgrade()](pui::Window& w, pui::App& a) { confirm(sheet, w, a); });
 }

@@ -20,10 +20,6 @@ namespace {
 namespace pui = platform::ui;
 using ui::AppText;
 
-std::string text(AppText key) {
-    return std::string(ui::app_texts(key));
-}
-
 std::string preset_label(double percent) {
     return std::to_string(int(percent)) + "%";
 }
@@ -34,7 +30,7 @@ pui::AnyElement checkbox(const pui::WeakEntity<SpeedSheet>& sheet, const char* i
     return pui::div()
         .cursor(pui::Cursor::PointingHand)
         .child(platform::kit::Checkbox(id)
-                   .label(text(label))
+                   .label(sheet_text(label))
                    .checked(checked)
                    .on_click(sheet_control_listener<bool>(
                        sheet, [field](SpeedSheet& s, bool on) { s.values.*field = on; }))
@@ -92,7 +88,7 @@ pui::AnyElement SpeedSheet::render(pui::Window& window, pui::Context<SpeedSheet>
                                                                        speed_presets[i];
                                                            }))
             .render(window, app);
-    auto slider = ui::components::slider::Slider("speed-percent", text(AppText::speed))
+    auto slider = ui::components::slider::Slider("speed-percent", sheet_text(AppText::speed))
                       .unit("%")
                       .value(values.percent)
                       .range(5, 2000)
@@ -103,7 +99,7 @@ pui::AnyElement SpeedSheet::render(pui::Window& window, pui::Context<SpeedSheet>
                       .on_change(sheet_control_listener<double>(
                           sheet, [](SpeedSheet& s, double value) { s.values.percent = value; }))
                       .render(window, app);
-    auto ok = ui::components::button::Button("sheet-ok", text(AppText::apply))
+    auto ok = ui::components::button::Button("sheet-ok", sheet_text(AppText::apply))
                   .size(ui::components::button::ButtonSize::Medium)
                   .variant(ui::components::button::ButtonVariant::Primary)
                   .on_click([sheet](pui::Window& w, pui::App& a) { apply(sheet, w, a); })
@@ -113,8 +109,8 @@ pui::AnyElement SpeedSheet::render(pui::Window& window, pui::Context<SpeedSheet>
     buttons.push_back(std::move(ok));
     return sheet_body()
         .id("speed-sheet")
-        .child(sheet_heading(text(AppText::speed_ellipsis)))
-        .child(sheet_description(text(AppText::speed_tip), colours))
+        .child(sheet_heading(sheet_text(AppText::speed_ellipsis)))
+        .child(sheet_description(sheet_text(AppText::speed_tip), colours))
         .child(std::move(presets))
         .child(std::move(slider))
         .child(checkbox(sheet, "speed-reverse", AppText::speed_reverse, values.reverse,
@@ -132,7 +128,7 @@ void open_speed_sheet_view(pui::Window& window, pui::App& app, pui::WeakEntity<E
     auto view = app.new_entity<SpeedSheet>([&](pui::Context<SpeedSheet>&) {
         return SpeedSheet{std::move(editor), start};
     });
-    show_sheet(window, app, SheetKind::Speed, text(AppText::speed_ellipsis), pui::AnyView(view),
+    show_sheet(window, app, SheetKind::Speed, sheet_text(AppText::speed_ellipsis), pui::AnyView(view),
                [sheet = view.downgrade()](pui::Window& w, pui::App& a) { apply(sheet, w, a); });
 }
 

@@ -10,6 +10,7 @@
 #include "platform/ui/app.hpp"
 #include "platform/ui/div.hpp"
 #include "platform/ui/element.hpp"
+#include "ui/i18n/app_texts.hpp"
 #include "ui/theme/colours.hpp"
 
 namespace vantor_app::editor::sheets {
@@ -37,6 +38,8 @@ platform::ui::AnyElement sheet_button_row(std::vector<platform::ui::AnyElement> 
 // The body's column (gap 12) and its texts.
 platform::ui::Div sheet_body();
 platform::ui::AnyElement sheet_heading(std::string text);
+// A catalogue text in the current language.
+std::string sheet_text(ui::AppText key);
 platform::ui::AnyElement sheet_description(std::string text, const ui::ThemeColours& colours);
 platform::ui::AnyElement sheet_group_heading(std::string text, const ui::ThemeColours& colours);
 
