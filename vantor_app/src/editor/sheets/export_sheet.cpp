@@ -1,7 +1,6 @@
 #include "vantor_app/editor/sheets/export_sheet.hpp"
 
 #include <algorithm>
-#include <cmath>
 #include <optional>
 #include <utility>
 
@@ -13,6 +12,7 @@
 #include "ui/widgets/button.hpp"
 #include "ui/widgets/segmented.hpp"
 #include "vantor_app/ai/export_choices.hpp"
+#include "vantor_app/ai/tool_time.hpp"
 #include "vantor_app/editor/commands/export_commands.hpp"
 #include "vantor_app/editor/sheet_handover.hpp"
 #include "vantor_app/editor/sheets/frame.hpp"
@@ -26,10 +26,6 @@ namespace button = ui::components::button;
 using ui::AppText;
 
 constexpr float choice_label_width = 200;
-
-std::string two_digits(std::int64_t n) {
-    return (n < 10 ? "0" : "") + std::to_string(n);
-}
 
 // Closes the sheet, then runs the editor's export step with what the sheet shows.
 void confirm(const pui::WeakEntity<ExportSheet>& sheet, bool queued, pui::Window& window,
@@ -103,13 +99,7 @@ const media::ExportEncoders& export_encoders(pui::App& app) {
 }
 
 std::string export_length_text(base::Time duration) {
-    const double whole = std::floor(std::max(duration.seconds(), 0.0));
-    // Past about 292 billion years the count saturates rather than overflows.
-    const auto seconds = whole < 9.2e18 ? std::int64_t(whole) : INT64_MAX;
-    const std::int64_t minutes = seconds / 60 % 60, secs = seconds % 60;
-    if (seconds > 3599)
-        return std::to_string(seconds / 3600) + ":" + two_digits(minutes) + ":" + two_digits(secs);
-    return std::to_string(minutes) + ":" + two_digits(secs);
+    return ai::clock_text(duration);
 }
 
 std::vector<std::size_t> shown_export_choices(bool advanced) {
