@@ -1,4 +1,8 @@
-# make test: set up, configure, build and run every test.
+# make test: set up, configure, build and run every test but the end-to-end sessions.
+# make e2e: the same set-up and build, then the end-to-end sessions (e2e/sessions): the real
+#   lumora on a virtual display, driven by xdotool and read through the accessibility tree;
+#   E2E_JOBS sessions at once, each E2E_REPEAT times in a row. A failing session leaves a
+#   screenshot, its accessibility tree and the logs in $(BUILD_DIR)/e2e/<session>.
 # make run: set up, build, then start lumora; without a display it draws the first window and its
 #   menus offscreen to $(BUILD_DIR)/first-window instead and says so.
 # make sanitize: the same with sanitizers, in a build folder of its own:
@@ -27,9 +31,11 @@ FUZZ_JOBS ?= 1
 FUZZ_SMOKE_SECONDS ?= 10
 FUZZ_SMOKE_JOBS ?= 4
 SECONDS ?= 60
+E2E_JOBS ?= 3
+E2E_REPEAT ?= 1
 FUZZ_COVERAGE_TARGETS ?=
 
-.PHONY: setup configure build test run sanitize fuzz-build fuzz fuzz-smoke fuzz-coverage
+.PHONY: setup configure build test e2e run sanitize fuzz-build fuzz fuzz-smoke fuzz-coverage
 
 setup:
 	@scripts/setup.sh
@@ -43,7 +49,11 @@ build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
 test: build
-	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
+	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS) -LE '^e2e$$'
+
+e2e: build
+	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(E2E_JOBS) -L '^e2e$$' \
+	    --repeat until-fail:$(E2E_REPEAT)
 
 run: build
 	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \

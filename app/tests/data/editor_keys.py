@@ -16,6 +16,8 @@ import subprocess
 import sys
 
 sys.dont_write_bytecode = True  # no cache beside the scripts in the source tree
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..",
+                                "scripts", "testing"))
 from program_session import (centre, click, clips_of, demo_file, find, killed_if_running, lookup,
                              lookup_where, nodes, run_script, start_with_preferences,
                              wait_for_save)

@@ -19,6 +19,8 @@ import sys
 import time
 
 sys.dont_write_bytecode = True  # no cache beside the scripts in the source tree
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..",
+                                "scripts", "testing"))
 from program_session import (click, find, killed_if_running, lookup, lookup_where, run_script,
                              start_with_preferences)
 

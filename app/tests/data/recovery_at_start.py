@@ -16,6 +16,8 @@ import subprocess
 import sys
 
 sys.dont_write_bytecode = True  # no cache beside the scripts in the source tree
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..",
+                                "scripts", "testing"))
 from program_session import (click, end_program, find, killed_if_running, lookup_where,
                              program_environment, run_outer, start_listed, wait_for_registry)
 

@@ -16,6 +16,8 @@ import subprocess
 import sys
 
 sys.dont_write_bytecode = True  # no cache beside the scripts in the source tree
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..",
+                                "scripts", "testing"))
 from program_session import (centre, find, killed_if_running, program_environment, run_outer,
                              start_on_bus)
 

@@ -13,9 +13,7 @@ import time
 import zipfile
 from fractions import Fraction
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..",
-                                "scripts", "testing"))
-from accessibility_bus import nodes, start_listed as start_until_listed, wait_for_registry  # noqa: E402,F401
+from accessibility_bus import nodes, start_listed as start_until_listed, wait_for_registry  # noqa: F401
 
 # The program's folder in the data home.
 DATA = "com.corvale.vantor"
@@ -181,7 +179,7 @@ def wait_for_save(path, before, seconds=30):
     return False
 
 
-def run_outer(script, xvfb_run, dbus_run_session, args):
+def run_outer(script, xvfb_run, dbus_run_session, args, stderr=subprocess.DEVNULL):
     """Runs `script --inner args...` on a virtual display of its own (xvfb-run picks a free one)
     with a session bus of its own."""
     runtime = tempfile.mkdtemp(prefix="lumora-session-")
@@ -189,8 +187,7 @@ def run_outer(script, xvfb_run, dbus_run_session, args):
         env = dict(os.environ, XDG_RUNTIME_DIR=runtime)
         return subprocess.run([xvfb_run, "-a", "-s", "-nolisten tcp -screen 0 1920x1200x24",
                                dbus_run_session, "--", sys.executable, os.path.abspath(script),
-                               "--inner", *args], env=env,
-                              stderr=subprocess.DEVNULL).returncode
+                               "--inner", *args], env=env, stderr=stderr).returncode
     finally:
         shutil.rmtree(runtime, ignore_errors=True)
 

@@ -1,0 +1,288 @@
+"""The driver of the end-to-end sessions: the real lumora program on a virtual display of its own
+with a session bus, a fresh home, data and configuration folder, the null sound output and the
+asked appearance and language, driven by xdotool and read through the accessibility tree as a
+screen reader reads it.
+
+A session is a script whose `steps(session)` drives the program; `run(steps)` is its entry:
+
+    session.py LUMORA OUT_DIR
+
+Each step waits for something a person could observe (an accessible name, a window, a file)
+within a time limit. A step that fails raises `StepFailed`; the run then writes the reason, a
+screenshot of the display, the accessibility tree and the program's logs into OUT_DIR, prints the
+reason and exits 1. A session that passes prints "ok" and exits 0.
+"""
+import contextlib
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import time
+
+sys.dont_write_bytecode = True  # no cache beside the scripts in the source tree
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "scripts",
+                                "testing"))
+import program_session  # noqa: E402
+from accessibility_bus import nodes, wait_for_registry  # noqa: E402
+
+XVFB_RUN = "/usr/bin/xvfb-run"
+DBUS_RUN_SESSION = "/usr/bin/dbus-run-session"
+
+
+class StepFailed(Exception):
+    """A step whose state never came: its text is the reason a person reads."""
+
+
+class Session:
+    """One run of the program's sessions in OUT_DIR: its home, its artefacts, its program."""
+
+    def __init__(self, lumora, out_dir):
+        self.lumora = lumora
+        self.out = out_dir
+        self.home = os.path.join(out_dir, "home")
+        self.program = None
+        self.runs = 0
+        self.current_step = None
+
+    # Folders of the program's fresh home.
+    @property
+    def data(self):
+        return os.path.join(self.home, "data", program_session.DATA)
+
+    @property
+    def config(self):
+        return os.path.join(self.home, "config")
+
+    def path(self, *parts):
+        """A path in the session's output folder (media, exports, projects)."""
+        return os.path.join(self.out, *parts)
+
+    # The program.
+    def environment(self, appearance="light", language=None):
+        env = program_session.program_environment(self.home)
+        env["VANTOR_NO_AUDIO"] = "1"
+        env["LUMORA_APPEARANCE"] = appearance
+        if language:  # a locale name such as "de_DE"
+            env["LANGUAGE"] = language.split("_")[0]
+            env["LANG"] = env["LC_ALL"] = f"{language}.UTF-8"
+        return env
+
+    def start(self, args=(), appearance="light", language=None, ready="Menu", seconds=60):
+        """Starts lumora and waits until its window is on the accessibility bus (a push button
+        named `ready`); its output goes to program-N.log in OUT_DIR."""
+        self.stop()
+        self.runs += 1
+        log = open(self.path(f"program-{self.runs}.log"), "wb")
+        env = self.environment(appearance, language)
+        for _ in range(3):
+            self.program = subprocess.Popen([self.lumora, *args], env=env, stdout=log,
+                                            stderr=subprocess.STDOUT)
+            if self.lookup("push button", ready, seconds) is not None:
+                return self.program
+            self.program.kill()
+            self.program.wait()
+        self.program = None
+        raise StepFailed(f"lumora never showed a push button {ready!r} on the accessibility bus")
+
+    def stop(self):
+        """Ends a program still running (SIGKILL); the exit status or None."""
+        if self.program is not None and self.program.poll() is None:
+            self.program.kill()
+            self.program.wait()
+        status = None if self.program is None else self.program.returncode
+        self.program = None
+        return status
+
+    def wait_exit(self, seconds=30):
+        """The exit status of a program that ends within `seconds`."""
+        try:
+            status = self.program.wait(seconds)
+        except subprocess.TimeoutExpired:
+            raise StepFailed(f"lumora did not end within {seconds} s") from None
+        self.program = None
+        return status
+
+    def kill(self, signal_number=signal.SIGKILL):
+        """Sends `signal_number` to the running program and reaps it."""
+        self.program.send_signal(signal_number)
+        self.program.wait()
+        self.program = None
+
+    # Waiting for what a person would see.
+    def wait(self, what, predicate, seconds=30, interval=0.2):
+        """predicate()'s first true value within `seconds`, else StepFailed("… `what`")."""
+        end = time.monotonic() + seconds
+        while True:
+            try:
+                value = predicate()
+            except Exception:  # a node that went away while it was read
+                value = None
+            if value:
+                return value
+            if time.monotonic() > end:
+                raise StepFailed(f"waited {seconds} s for {what}")
+            time.sleep(interval)
+
+    def lookup(self, role, name, seconds=0):
+        """The first node of the program with `role` and `name` within `seconds`, or None."""
+        return program_session.lookup(role, name, seconds)
+
+    def lookup_where(self, test, seconds=0):
+        return program_session.lookup_where(test, seconds)
+
+    def node(self, role, name, seconds=30):
+        """The node of `role` and `name`, waited for."""
+        found = program_session.lookup(role, name, seconds)
+        if found is None:
+            raise StepFailed(f"no {role} {name!r} on the accessibility bus after {seconds} s")
+        return found
+
+    def node_where(self, what, test, seconds=30):
+        found = program_session.lookup_where(test, seconds)
+        if found is None:
+            raise StepFailed(f"no {what} on the accessibility bus after {seconds} s")
+        return found
+
+    def gone(self, role, name, seconds=30):
+        """Waits until no node `role` `name` is left."""
+        self.wait(f"the {role} {name!r} to go",
+                  lambda: program_session.lookup(role, name, 0) is None, seconds)
+
+    def all_nodes(self):
+        """Every node of the program's accessibility tree."""
+        import pyatspi
+
+        desktop = pyatspi.Registry.getDesktop(0)
+        for i in range(desktop.childCount):
+            app = desktop.getChildAtIndex(i)
+            if app is not None and app.name == "lumora":
+                yield from nodes(app)
+
+    def wait_file(self, path, seconds=60):
+        """Waits until `path` exists and its size has stopped changing."""
+        def settled():
+            if not os.path.exists(path):
+                return False
+            size = os.path.getsize(path)
+            time.sleep(0.3)
+            return size > 0 and os.path.getsize(path) == size
+        return self.wait(f"the file {path}", settled, seconds)
+
+    # Input, as a person gives it.
+    def xdotool(self, *args):
+        subprocess.run(["xdotool", *map(str, args)], check=True)
+
+    def key(self, *keys):
+        self.xdotool("key", "--delay", "40", *keys)
+
+    def type_text(self, text):
+        self.xdotool("type", "--delay", "20", text)
+
+    def click(self, node, button=1, repeat=1):
+        x, y = program_session.centre(node)
+        self.xdotool("mousemove", x, y, "click", "--repeat", repeat, button)
+
+    def click_at(self, x, y, button=1):
+        self.xdotool("mousemove", x, y, "click", button)
+
+    def drag(self, start, end, steps=12):
+        """A press at `start`, moves to `end` in `steps`, and a release, as a hand drags."""
+        (x0, y0), (x1, y1) = start, end
+        self.xdotool("mousemove", x0, y0, "mousedown", 1)
+        for i in range(1, steps + 1):
+            self.xdotool("mousemove", x0 + (x1 - x0) * i // steps, y0 + (y1 - y0) * i // steps)
+            time.sleep(0.03)
+        self.xdotool("mouseup", 1)
+
+    @staticmethod
+    def extents(node):
+        import pyatspi
+
+        return node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+
+    # What the run leaves for a person.
+    def screenshot(self, name):
+        """The whole display as OUT_DIR/name.png."""
+        target = self.path(f"{name}.png")
+        subprocess.run(["import", "-window", "root", target], check=False,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        return target
+
+    @contextlib.contextmanager
+    def step(self, title):
+        """A named step: a failure inside it is reported with the step's title."""
+        self.current_step = title
+        print(f"step: {title}", flush=True)
+        yield
+        self.current_step = None
+
+    def write_failure(self, reason):
+        with open(self.path("reason.txt"), "w") as f:
+            f.write(reason + "\n")
+        self.screenshot("failure")
+        with open(self.path("accessibility-tree.txt"), "w") as f:
+            try:
+                write_tree(f)
+            except Exception as error:  # the bus itself failed
+                f.write(f"the accessibility tree could not be read: {error}\n")
+        logs = os.path.join(self.data, "logs")
+        for name in ("app.log", "app.1.log"):
+            if os.path.exists(os.path.join(logs, name)):
+                shutil.copy(os.path.join(logs, name), self.path(name))
+
+
+def write_tree(out):
+    """The program's accessibility tree, a node a line: role, name, box, indented by depth."""
+    import pyatspi
+
+    desktop = pyatspi.Registry.getDesktop(0)
+    for i in range(desktop.childCount):
+        app = desktop.getChildAtIndex(i)
+        if app is None or app.name != "lumora":
+            continue
+        stack = [(app, 0)]
+        while stack:
+            node, depth = stack.pop()
+            if node is None:
+                continue
+            try:
+                box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+                where = f" [{box.x},{box.y} {box.width}x{box.height}]"
+            except Exception:
+                where = ""
+            out.write(f"{'  ' * depth}{node.getRoleName()} {node.name!r}{where}\n")
+            stack.extend((node.getChildAtIndex(k), depth + 1)
+                         for k in reversed(range(node.childCount)))
+
+
+def inner(steps, lumora, out_dir):
+    session = Session(lumora, out_dir)
+    try:
+        if not wait_for_registry():
+            raise StepFailed("the accessibility registry never answered")
+        steps(session)
+    except StepFailed as failure:
+        where = f"{session.current_step}: " if session.current_step else ""
+        reason = f"{where}{failure}"
+        session.write_failure(reason)
+        print(reason)
+        print(f"screenshot, accessibility tree and logs in {out_dir}")
+        return 1
+    finally:
+        session.stop()
+    print("ok")
+    return 0
+
+
+def run(steps):
+    """The entry of a session script: `script LUMORA OUT_DIR` runs itself again on a display and
+    session bus of its own, where steps(session) drives the program."""
+    if sys.argv[1] == "--inner":
+        sys.exit(inner(steps, *sys.argv[2:]))
+    lumora, out_dir = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+    shutil.rmtree(out_dir, ignore_errors=True)
+    os.makedirs(out_dir)
+    script = sys.modules["__main__"].__file__
+    sys.exit(program_session.run_outer(script, XVFB_RUN, DBUS_RUN_SESSION, [lumora, out_dir],
+                                       stderr=None))
