@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QTimer>
 #include <QWindow>
 #include <memory>
 #include <optional>
@@ -42,8 +43,13 @@ void open(QFileDialog* dialog, OneshotSender<T> answer, Accept accept) {
         if (*pending) std::move(**pending).send(T(std::nullopt));
         pending->reset();
     });
-    dialog->open();
-    if (observer()) observer()(*dialog);
+    // The panel opens on the main loop's next turn, after the update that asked for it: showing
+    // a modal window makes Qt tell the window under the pointer at once that the pointer left,
+    // and that window's listeners may update the very entity whose update asked.
+    QTimer::singleShot(0, dialog, [dialog] {
+        dialog->open();
+        if (observer()) observer()(*dialog);
+    });
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The desktop services of QtPlatform: the appearance and reduce-motion sources (an override,
 // the desktop portal on a private bus, the palette), SIGTERM through the terminate hook, and
-// QFileDialog panels answered through their observer.
+// QFileDialog panels answered through their observer, opened after the update that asks for them.
 
 // GCC 12 reports moves of a queued std::expected<std::optional<std::vector>> as reads of
 // uninitialised storage once they are inlined here (a false positive).
@@ -323,7 +323,7 @@ TEST(QtFilePanels, DialogsTakeTheOptionsAndAnswer) {
     auto media = prompt_for_paths(qt.app, files);
     auto folder = prompt_for_paths(qt.app, folders);
     auto save = prompt_for_new_path(qt.app, dir.path().toStdString(), "Untitled.vproj");
-    EXPECT_EQ(script.next, 3u);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return script.next == 3u; }, 2000));
 
     EXPECT_EQ(chosen_names(media), std::vector<std::string>{"clip.mov"});
     EXPECT_EQ(chosen_names(folder), std::nullopt);
@@ -335,6 +335,55 @@ TEST(QtFilePanels, DialogsTakeTheOptionsAndAnswer) {
 struct Blank {
     AnyElement render(Window&, Context<Blank>&) { return div().size_full(); }
 };
+
+// A window whose pointer moves update one entity, as the editor's drags do.
+struct Tracked {
+    int moves = 0;
+};
+struct Tracking {
+    WeakEntity<Tracked> tracked;
+    AnyElement render(Window&, Context<Tracking>&) {
+        return div().size_full().on_mouse_move([tracked = tracked](const MouseMoveEvent&, Window&, App& app) {
+            (void)tracked.update(app, [](Tracked& t, Context<Tracked>&) { ++t.moves; });
+        });
+    }
+};
+
+TEST(QtFilePanels, APanelAskedForInsideAnUpdateOpensAfterIt) {
+    // Opening a modal panel makes Qt tell the window under the pointer that the pointer left, at
+    // once; a panel opened inside the update of the entity that the window's pointer listener
+    // updates must not reach that entity while its update runs.
+    QtApp qt;
+    App& app = qt.app;
+    Entity<Tracked> tracked = app.new_entity<Tracked>([](Context<Tracked>&) { return Tracked{}; });
+    WindowOptions options;
+    options.size = {200, 100};
+    options.title = "Pointer inside";
+    auto handle = app.open_window<Tracking>(options, [&](Window&, App& a) {
+        return a.new_entity<Tracking>([&](Context<Tracking>&) { return Tracking{tracked.downgrade()}; });
+    });
+    ASSERT_TRUE(handle);
+    QWindow* window = nullptr;
+    for (QWindow* w : QGuiApplication::topLevelWindows()) {
+        if (w->title() == "Pointer inside") window = w;
+    }
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    int x = 40;  // moves until the first painted frame takes them
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        QTest::mouseMove(window, QPoint(++x, 50));
+        return app.read(tracked).moves > 0;
+    }, 2000));
+
+    PanelScript script;
+    script.steps.push_back([](QFileDialog& d) { d.reject(); });
+    std::optional<Pending<PathsAnswer>> panel;
+    app.update(tracked, [&](Tracked&, Context<Tracked>&) { panel = prompt_for_paths(app, PathPromptOptions{}); });
+    EXPECT_EQ(script.next, 0u);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return script.next == 1; }, 2000));
+    EXPECT_EQ(chosen_names(*panel), std::nullopt);
+    app.close_window(handle->id());
+}
 
 TEST(QtWindows, HiddenWindowsComeBackWhenShownAgain) {
     QtApp qt;
