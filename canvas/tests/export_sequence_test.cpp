@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <fstream>
 #include <mutex>
 
 #include "audio/decode/file_sound_decoder.hpp"
@@ -193,6 +194,39 @@ TEST(ExportSequence, MovieReadByFfprobeAndFramesMatchTheProcessor) {
     EXPECT_TRUE(std::is_sorted(reports.begin(), reports.end()));
     EXPECT_EQ(reports.back(), 1.0f);
     EXPECT_TRUE(testing::wait_for_export_threads({}));
+}
+
+// The process's resident memory in bytes, as the kernel counts it.
+std::uint64_t resident_bytes() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.starts_with("VmRSS:")) return std::stoull(line.substr(6)) * 1024;
+    return 0;
+}
+
+// The heaps keep a 1080p export's freed pictures (33 MB each) for its later frames; once the
+// export ends the free memory goes back (about 680 MB of this export stayed before), but for the
+// tops of the draw threads' heaps, which later exports' draw threads reuse (at most six, some
+// 42 MB each).
+TEST(ExportSequence, AnEndedExportGivesItsPicturesMemoryBack) {
+    // A small export first, so that libraries, codecs and the GPU device are loaded before the
+    // count starts.
+    Fixture small;
+    RecordingSink small_sink;
+    ASSERT_TRUE(export_sequence(small.project, small.cache, std::nullopt, small.dir / "small.mp4",
+                                preset("same_as_sequence"), false, small_sink, small.options()));
+    Fixture f(1920, 1080, {30, 1}, Time{2, 1});
+    RecordingSink sink;
+    ExportOptions options = f.options();
+    options.online_processors = 8;
+    ASSERT_TRUE(testing::wait_for_export_threads({}));
+    const std::uint64_t before = resident_bytes();
+    ASSERT_TRUE(export_sequence(f.project, f.cache, std::nullopt, f.dir / "big.mp4",
+                                preset("same_as_sequence"), false, sink, options));
+    ASSERT_TRUE(testing::wait_for_export_threads({}));
+    const std::uint64_t after = resident_bytes();
+    EXPECT_LT(after, before + (400ULL << 20)) << "before " << (before >> 20) << " MiB, after "
+                                            << (after >> 20) << " MiB";
 }
 
 TEST(ExportSequence, GpuDrawnMovieMatchesTheProcessorsOne) {

@@ -6,6 +6,7 @@
 #include "audio/mixdown/mixdown_sequence.hpp"
 #include "canvas/exporting/scaled_progress.hpp"
 #include "canvas/render/frame_layers.hpp"
+#include "frame_memory.hpp"
 #include "media/export_sound_source.hpp"
 #include "media/movie_writer.hpp"
 #include "ui/i18n/app_texts.hpp"
@@ -47,7 +48,9 @@ DrawPlan plan_draw_workers(DrawPath path, bool full_gpu_device, std::optional<lo
     return {draw_worker_count(gpu, processors), gpu};
 }
 
-std::expected<std::filesystem::path, ExportFailure> export_sequence(
+namespace {
+
+std::expected<std::filesystem::path, ExportFailure> write_sequence(
     const std::shared_ptr<const document::Project>& project,
     const std::shared_ptr<media::MediaCache>& cache, std::optional<base::TimeRange> range,
     const std::filesystem::path& target, const media::ExportPresetAlias& choice, bool burn_in,
@@ -127,6 +130,19 @@ std::expected<std::filesystem::path, ExportFailure> export_sequence(
     if (!done) return fail(done.error());
     if (!written) return fail(base::MediaError::encode("the encoder produced nothing"));
     return written->path;
+}
+
+}  // namespace
+
+std::expected<std::filesystem::path, ExportFailure> export_sequence(
+    const std::shared_ptr<const document::Project>& project,
+    const std::shared_ptr<media::MediaCache>& cache, std::optional<base::TimeRange> range,
+    const std::filesystem::path& target, const media::ExportPresetAlias& choice, bool burn_in,
+    document::jobs::ProgressSink& progress, const ExportOptions& options) {
+    auto written = write_sequence(project, cache, range, target, choice, burn_in, progress, options);
+    // Every picture, mixed sound and encoder buffer of the export is freed by now.
+    hand_back_frame_memory();
+    return written;
 }
 
 }  // namespace canvas::exporting

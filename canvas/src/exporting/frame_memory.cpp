@@ -14,4 +14,6 @@ void keep_frame_pictures_in_heap() {
     });
 }
 
+void hand_back_frame_memory() { malloc_trim(0); }
+
 }  // namespace canvas::exporting
