@@ -203,12 +203,17 @@ protected:
             case QEvent::DragLeave:
                 send(FileDragEvent{FileDragEvent::Stage::Left, {}, {}});
                 return true;
-            case QEvent::Leave:
+            case QEvent::Leave: {
                 // The pointer has left the window: a move far outside ends every hover. A button
                 // still held is carried, so that a drag taken past the window's edge goes on.
-                send(MouseMoveEvent{{-1e6f, -1e6f}, held_button(QGuiApplication::mouseButtons()),
-                                    modifiers_of(QGuiApplication::keyboardModifiers())});
+                // Qt sends the leave from inside the call that shows a modal panel, which the
+                // program makes while it handles an event: the move goes on the next turn of
+                // the event loop, after that handling.
+                const MouseMoveEvent away{{-1e6f, -1e6f}, held_button(QGuiApplication::mouseButtons()),
+                                          modifiers_of(QGuiApplication::keyboardModifiers())};
+                QMetaObject::invokeMethod(this, [this, away] { send(away); }, Qt::QueuedConnection);
                 break;
+            }
             case QEvent::WindowStateChange:
                 // The window controls show restore or maximise.
                 frame_pending = true;

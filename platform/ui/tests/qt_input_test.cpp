@@ -98,7 +98,7 @@ TEST(QtInput, QTestEventsReachListeners) {
     EXPECT_TRUE(hovered);
     QEvent leave(QEvent::Leave);
     QCoreApplication::sendEvent(qt, &leave);
-    EXPECT_FALSE(hovered);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !hovered; }, 2000));
     EXPECT_EQ(log, (std::vector<std::string>{"click 1 at 30,40", "click 2 at 31,40", "right shift",
                                              "key cmd-f -", "key a a", "key enter -", "click 1 at 100,60",
                                              "key shift-tab -", "pixels 0,-7 cmd",
@@ -210,7 +210,65 @@ TEST(QtInput, LeavingTheWindowKeepsTheHeldButton) {
     QTest::mouseRelease(qt, Qt::LeftButton, Qt::NoModifier, QPoint(60, 40));
     QEvent plain_leave(QEvent::Leave);
     QCoreApplication::sendEvent(qt, &plain_leave);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return log.size() == 4; }, 2000));
     EXPECT_EQ(log, (std::vector<std::string>{"inside none", "inside left", "outside left", "outside none"}));
+    app.close_window(handle->id());
+}
+
+// Notes every pointer move in an update of itself; a click, inside an update of itself, makes
+// Qt tell the window that the pointer left, as Qt does from inside the call that shows a modal
+// panel (a file panel opened by the click) on a desktop.
+struct LeaveInClick {
+    std::vector<std::string>* log;
+    QWindow** qt;
+    AnyElement render(Window&, Context<LeaveInClick>& cx) {
+        auto paint = [self = cx.weak_entity(), log = log](Bounds, bool&, Window& w, App&) {
+            w.on_mouse_event<MouseMoveEvent>([self, log](const MouseMoveEvent& e, Phase phase, Window&, App& app) {
+                if (phase != Phase::Bubble) return;
+                (void)self.update(app, [&](LeaveInClick&, Context<LeaveInClick>&) {
+                    log->push_back(e.position.x < -1000 ? "left" : "moved");
+                });
+            });
+        };
+        return div()
+            .id("opener")
+            .size_full()
+            .on_click([self = cx.weak_entity(), log = log, qt = qt](const ClickEvent&, Window&, App& app) {
+                (void)self.update(app, [&](LeaveInClick&, Context<LeaveInClick>&) {
+                    log->push_back("opening");
+                    QEvent leave(QEvent::Leave);
+                    QCoreApplication::sendEvent(*qt, &leave);
+                    log->push_back("opened");
+                });
+            })
+            .child(canvas([](Bounds, Window&, App&) { return false; }, paint).size_full());
+    }
+};
+
+// The leave that comes from inside a click's update ends the hover after that update, so the
+// move listener that updates the same entity runs after it rather than inside it.
+TEST(QtInput, ALeaveSentDuringAnUpdateEndsTheHoverAfterIt) {
+    Application app = qt_application();
+    WindowOptions options;
+    options.size = {200, 120};
+    options.title = "Leave in click";
+    std::vector<std::string> log;
+    QWindow* qt = nullptr;
+    auto handle = app.open_window<LeaveInClick>(options, [&](Window&, App& a) {
+        return a.new_entity<LeaveInClick>([&](Context<LeaveInClick>&) { return LeaveInClick{&log, &qt}; });
+    });
+    ASSERT_TRUE(handle);
+    Window* window = app.find_window(handle->id());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->frame_number() >= 1; }, 2000));
+    for (QWindow* w : QGuiApplication::topLevelWindows()) {
+        if (w->title() == "Leave in click" && w->isVisible()) qt = w;
+    }
+    ASSERT_NE(qt, nullptr);
+
+    QTest::mouseMove(qt, QPoint(40, 40));
+    QTest::mouseClick(qt, Qt::LeftButton, Qt::NoModifier, QPoint(40, 40));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return log.size() >= 4; }, 2000));
+    EXPECT_EQ(log, (std::vector<std::string>{"moved", "opening", "opened", "left"}));
     app.close_window(handle->id());
 }
 
