@@ -49,13 +49,7 @@ TEST(ClipInspector, FillZoomFitModeAndSpeedPresets) {
     for (const auto& c : speeds) EXPECT_EQ(speed_preset_index(c.ratio), c.index) << c.ratio;
 }
 
-TEST(ClipInspector, ClockTextAndTrackLabel) {
-    const struct {
-        Time t;
-        const char* text;
-    } cases[] = {{{3720, 1}, "1:02:00"}, {{35999, 10}, "59:59"}, {{0, 1}, "0:00"},
-                 {{3599, 1}, "59:59"},   {{3600, 1}, "1:00:00"}, {{-1, 2}, "0:00"}};
-    for (const auto& c : cases) EXPECT_EQ(clock_text(c.t), c.text);
+TEST(ClipInspector, TrackLabel) {
     ProjectBuilder b;
     b.add(3, 7, {0, 1}, {1, 1});
     b.add(6, 8, {0, 1}, {1, 1});

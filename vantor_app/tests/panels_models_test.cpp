@@ -14,6 +14,7 @@
 #include "panel_probe.hpp"
 #include "project_builder.hpp"
 #include "ui/i18n/app_texts.hpp"
+#include "vantor_app/ai/tool_time.hpp"
 #include "vantor_app/editor/editor.hpp"
 #include "vantor_app/editor/panels/effects_browser_model.hpp"
 #include "vantor_app/editor/panels/left_panel_model.hpp"
@@ -225,13 +226,13 @@ TEST(MediaPanelModel, DurationsAgainstPython) {
         return hex;
     }() + "').decode())");
     std::string got;
-    for (const double v : values) got += (got.empty() ? "" : " ") + media_duration_text(v);
+    for (const double v : values) got += (got.empty() ? "" : " ") + ai::clock_text(v);
     EXPECT_EQ(got, expected);
-    EXPECT_EQ(media_duration_text(std::nan("")), "0:00");
-    EXPECT_EQ(media_duration_text(59.9), "0:59");
-    EXPECT_EQ(media_duration_text(3599.5), "59:59");
-    EXPECT_EQ(media_duration_text(3600), "1:00:00");
-    EXPECT_EQ(media_duration_text(750), "12:30");
+    EXPECT_EQ(ai::clock_text(std::nan("")), "0:00");
+    EXPECT_EQ(ai::clock_text(59.9), "0:59");
+    EXPECT_EQ(ai::clock_text(3599.5), "59:59");
+    EXPECT_EQ(ai::clock_text(3600), "1:00:00");
+    EXPECT_EQ(ai::clock_text(750), "12:30");
     EXPECT_FALSE(media_duration_text(media(1, "p.png", doc::MediaKind::Image)));
     EXPECT_EQ(media_duration_text(media(1, "s.wav", doc::MediaKind::Audio, {599, 10})), "0:59");
 }

@@ -43,8 +43,9 @@ TEST(ToolTime, ClockTexts) {
         {Time{35999, 10}, "59:59"},   {Time{3600, 1}, "1:00:00"},
         {Time{-5, 1}, "0:00"},        {Time{5, 1}, "0:05"},
         {Time{760, 1}, "12:40"},      {Time{3723, 1}, "1:02:03"},
-        {Time{172800, 1}, "48:00:00"}, {Time{std::numeric_limits<int64_t>::max(), 1}, "2500000000000000:00:00"},
-        {Time{1, 3}, "0:00"},
+        {Time{172800, 1}, "48:00:00"}, {Time{std::numeric_limits<int64_t>::max(), 1}, "2562047788015215:30:07"},
+        {Time{1, 3}, "0:00"},         {Time{3720, 1}, "1:02:00"},
+        {Time{3599, 1}, "59:59"},     {Time{-1, 2}, "0:00"},
     };
     for (const auto& [t, text] : cases) EXPECT_EQ(clock_text(t), text) << base::format_time(t);
 }

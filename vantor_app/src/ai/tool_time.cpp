@@ -1,8 +1,10 @@
 #include "vantor_app/ai/tool_time.hpp"
 
-#include <algorithm>
 #include <cmath>
-#include <cstdio>
+#include <cstdint>
+#include <limits>
+
+#include <fmt/format.h>
 
 namespace vantor_app::ai {
 
@@ -21,19 +23,16 @@ base::JsonValue seconds_json(base::Time t) {
     return base::JsonValue::number(seconds);
 }
 
-std::string clock_text(base::Time t) {
-    // Held below 2^63, so the whole seconds fit.
-    const double value =
-        std::clamp(static_cast<double>(t.num) / static_cast<double>(t.den), 0.0, 9e18);
-    const auto s = static_cast<int64_t>(std::floor(value));
-    char text[48];
-    if (s < 3600)
-        std::snprintf(text, sizeof text, "%lld:%02lld", static_cast<long long>(s / 60),
-                      static_cast<long long>(s % 60));
-    else
-        std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", static_cast<long long>(s / 3600),
-                      static_cast<long long>(s / 60 % 60), static_cast<long long>(s % 60));
-    return text;
+std::string clock_text(double seconds) {
+    std::int64_t s = 0;
+    if (seconds >= 0x1p63)
+        s = std::numeric_limits<std::int64_t>::max();
+    else if (seconds > 0)
+        s = static_cast<std::int64_t>(std::floor(seconds));
+    if (s < 3600) return fmt::format("{}:{:02}", s / 60, s % 60);
+    return fmt::format("{}:{:02}:{:02}", s / 3600, s / 60 % 60, s % 60);
 }
+
+std::string clock_text(base::Time t) { return clock_text(t.seconds()); }
 
 }  // namespace vantor_app::ai

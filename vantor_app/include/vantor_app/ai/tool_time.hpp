@@ -20,8 +20,9 @@ std::expected<base::Time, shell::ai::ToolError> seconds_to_tool_time(double seco
 // The time in seconds rounded to the millisecond, or null when that is not finite.
 base::JsonValue seconds_json(base::Time t);
 
-// "0:05", "12:40" below an hour, "1:02:03" from an hour on; whole seconds rounded down, a
-// negative time as "0:00".
+// The one clock text of the editor: "0:05", "12:40" below an hour, "1:02:03" from an hour on;
+// whole seconds rounded down, a negative or NaN time as "0:00", from 2^63 s on 2^63 - 1 s.
+std::string clock_text(double seconds);
 std::string clock_text(base::Time t);
 
 }  // namespace vantor_app::ai

@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cmath>
-#include <limits>
 #include <utility>
 
 #include "platform/kit/components/popover.hpp"
@@ -12,6 +11,7 @@
 #include "ui/widgets/icon_button.hpp"
 #include "ui/widgets/section.hpp"
 #include "ui/widgets/segmented.hpp"
+#include "vantor_app/ai/tool_time.hpp"
 #include "vantor_app/editor/commands/clip_inspector_commands.hpp"
 #include "vantor_app/editor/commands/frame.hpp"
 #include "vantor_app/editor/commands/listeners.hpp"
@@ -76,18 +76,6 @@ std::string track_label(const doc::Sequence& sequence, std::uint64_t clip) {
     return {};
 }
 
-std::string clock_text(base::Time time) {
-    const double seconds = time.seconds();
-    std::int64_t s = 0;
-    if (!std::isnan(seconds))
-        s = seconds >= 9.2e18    ? std::numeric_limits<std::int64_t>::max()
-            : seconds <= -9.2e18 ? std::numeric_limits<std::int64_t>::min()
-                                 : std::int64_t(seconds);
-    const auto two = [](std::int64_t v) { return (v < 10 ? "0" : "") + std::to_string(v); };
-    if (s <= 3599) return std::to_string(s / 60) + ":" + two(s % 60);
-    return std::to_string(s / 3600) + ":" + two(s / 60 % 60) + ":" + two(s % 60);
-}
-
 ui::AppText blend_label(doc::ClipBlend blend) {
     switch (blend) {
         case doc::ClipBlend::Normal:
@@ -142,8 +130,8 @@ pui::AnyElement header(EditorCx& cx, const Inspected& in, const doc::Sequence& s
         if (const auto at = span.find(key); at != std::string::npos)
             span.replace(at, key.size(), value);
     };
-    fill("{start}", clock_text(in.clip.start));
-    fill("{end}", clock_text(in.clip.start + in.clip.duration));
+    fill("{start}", ai::clock_text(in.clip.start));
+    fill("{end}", ai::clock_text(in.clip.start + in.clip.duration));
     fill("{track}", track_label(sequence, in.id()));
     return pui::div()
         .flex_col()

@@ -1,12 +1,9 @@
 #include "vantor_app/editor/panels/media_panel_model.hpp"
 
-#include <fmt/format.h>
-
 #include <algorithm>
-#include <cmath>
-#include <limits>
 
 #include "base/case_mapping.hpp"
+#include "vantor_app/ai/tool_time.hpp"
 
 namespace vantor_app::editor::panels {
 
@@ -60,20 +57,9 @@ EmptyText media_empty_text(std::string_view search) {
     return {AppText::media_search_empty_title, AppText::media_search_empty_hint};
 }
 
-std::string media_duration_text(double seconds) {
-    constexpr auto most = std::numeric_limits<std::int64_t>::max();
-    std::int64_t s = 0;
-    if (seconds >= 0x1p63)
-        s = most;
-    else if (seconds > 0)
-        s = std::int64_t(std::floor(seconds));
-    if (s < 3600) return fmt::format("{}:{:02}", s / 60, s % 60);
-    return fmt::format("{}:{:02}:{:02}", s / 3600, s / 60 % 60, s % 60);
-}
-
 std::optional<std::string> media_duration_text(const document::MediaItem& item) {
     if (item.kind == document::MediaKind::Image) return std::nullopt;
-    return media_duration_text(item.duration.seconds());
+    return ai::clock_text(item.duration);
 }
 
 ui::AppText media_card_tip(bool used) {

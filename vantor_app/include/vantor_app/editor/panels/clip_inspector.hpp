@@ -28,8 +28,6 @@ std::size_t fit_mode_index(double zoom, std::optional<double> fill);
 std::size_t speed_preset_index(double ratio);
 // "V{n}" or "A{n}" by the clip's track among its kind, empty when not found.
 std::string track_label(const document::Sequence& sequence, std::uint64_t clip);
-// "m:ss" up to 3599 s, then "h:mm:ss"; whole seconds toward zero, NaN as 0.
-std::string clock_text(base::Time time);
 // The blend button's label: the mode's own name.
 ui::AppText blend_label(document::ClipBlend blend);
 

@@ -50,10 +50,7 @@ struct EmptyText {
 };
 EmptyText media_empty_text(std::string_view search);
 
-// "M:SS" below an hour, else "H:MM:SS", of the whole seconds of `seconds` (negative and not a
-// number count as 0, too many for 64 bits as the most there are).
-std::string media_duration_text(double seconds);
-// The same of an item's duration; none for a picture.
+// The clock text (ai::clock_text) of an item's duration; none for a picture.
 std::optional<std::string> media_duration_text(const document::MediaItem& item);
 
 // The card's tooltip body for a used or an unused item.
