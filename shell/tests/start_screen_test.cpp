@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "shell/home/recent_cards.hpp"
 #include "shell/home/start_texts.hpp"
 #include "start_harness.hpp"
 #include "ui/theme/toast.hpp"
@@ -181,14 +182,30 @@ TEST(StartScreen, WhileSearchingNoItemIsSelectedAndChoosingOneEmptiesTheSearch) 
     EXPECT_TRUE(selected("nav-Home"));
 }
 
-// A screen reader finds each task and size card as a button named by its title and described
-// by its text.
-// The cards are buttons named by their titles; the navigation's pages are tabs (the one shown
-// selected) and Settings a button, each named by its label.
+// A screen reader finds each task, size, recent-file and sample card as a button named by its
+// title (a recent file's name) and described by its text (a recent file's folder); the
+// navigation's pages are tabs (the one shown selected) and Settings a button, each named by
+// its label.
 TEST(StartScreen, TheCardsAndPagesAreNamedByTheirTitles) {
+    base::test::ScratchDir dir;
     StartHarness h;
     h.doc->offer_everything();
+    const fs::path folder = dir / "Trips";
+    fs::create_directories(folder);
+    const fs::path coast = folder / "coast.vproj";
+    base::test::write_file(coast, "x");
+    h.doc->recent = {coast};
+    SampleProject sample;
+    sample.id = "earth";
+    sample.title = "Earth from orbit";
+    sample.description = "Clouds passing below.";
+    sample.details = "Video, 0:10";
+    sample.file_name = "earth.mp4";
+    h.doc->sample_list.push_back(sample);
     auto window = h.open();
+    h.settle(window);
+    const std::string coast_line =
+        "Trips, " + recent_date_text(read_file_state(coast), h.app().wall_now()).value();
     const struct {
         const char* id;
         const char* role;
@@ -201,8 +218,15 @@ TEST(StartScreen, TheCardsAndPagesAreNamedByTheirTitles) {
         {"preset-custom", "button", "Custom", "Your own frame size and rate", std::nullopt},
         {"nav-Home", "tab", "Home", "", true},
         {"nav-settings", "button", "Settings", "", std::nullopt},
+        {"recent-0", "button", "coast.vproj", coast_line.c_str(), std::nullopt},
+        {"sample-earth", "button", "Earth from orbit", "Clouds passing below. Video, 0:10",
+         std::nullopt},
     };
     for (const auto& item : items) {
+        if (std::string_view(item.id).starts_with("sample-")) {
+            wt::click(window, "nav-Samples");
+            h.settle(window);
+        }
         SCOPED_TRACE(item.id);
         const auto* node = wt::find_node(window.dump(), item.id);
         ASSERT_TRUE(node);

@@ -174,6 +174,9 @@ pui::AnyElement recent_card(const std::filesystem::path& path, std::size_t posit
             "recent-" + std::to_string(position),
             [path](const pui::ClickEvent&, pui::Window& w, pui::App& a) { open_one(path, w, a); },
             window, app)
+            .role(pui::Role::Button)
+            .accessible_label(name)
+            .accessible_description(second_line)
             .flex_col()
             .min_w(pui::px(0))
             .tooltip(ui::components::tooltip::tip({name, std::move(hint), {}, {}}))

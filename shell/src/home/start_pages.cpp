@@ -219,12 +219,17 @@ pui::AnyElement sample_card(const SampleProject& sample, std::shared_ptr<const p
                                            .child(sample.details));
     }
     const std::string id = "sample-" + sample.id;
+    std::string description = sample.description;
+    if (!sample.details.empty()) description += (description.empty() ? "" : " ") + sample.details;
     return activatable(
                id, id,
                [sample](const pui::ClickEvent&, pui::Window& w, pui::App& a) {
                    copy_sample_project(sample, w, a);
                },
                window, app)
+        .role(pui::Role::Button)
+        .accessible_label(sample.title)
+        .accessible_description(std::move(description))
         .flex_col()
         .min_w(pui::px(0))
         .rounded(12)
