@@ -84,7 +84,7 @@ struct ExportEncoders {
 };
 
 // The codecs whose encoder this build of the platform libraries has. HEVC with transparency
-// has none.
+// has none. The libraries are looked at once a run; every caller gets that answer.
 ExportEncoders available_export_codecs();
 
 }  // namespace media

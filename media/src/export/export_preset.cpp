@@ -131,13 +131,16 @@ bool ExportEncoders::can_export(const ExportPreset& preset,
 }
 
 ExportEncoders available_export_codecs() {
-    ExportEncoders out;
-    for (int i = 0; i < export_codec_count; ++i) {
-        const auto codec = static_cast<ExportCodec>(i);
-        if (ffmpeg::find_video_encoder(codec) != nullptr) out.codecs.push_back(codec);
-    }
-    out.aac = ffmpeg::find_aac_encoder() != nullptr;
-    return out;
+    static const ExportEncoders probed = [] {
+        ExportEncoders out;
+        for (int i = 0; i < export_codec_count; ++i) {
+            const auto codec = static_cast<ExportCodec>(i);
+            if (ffmpeg::find_video_encoder(codec) != nullptr) out.codecs.push_back(codec);
+        }
+        out.aac = ffmpeg::find_aac_encoder() != nullptr;
+        return out;
+    }();
+    return probed;
 }
 
 }  // namespace media
