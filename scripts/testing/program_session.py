@@ -20,11 +20,12 @@ DATA = "com.corvale.vantor"
 
 
 def lookup_where(test, seconds):
-    """The first node of the lumora program for which test(node) holds, or None."""
+    """The first node of the lumora program for which test(node) holds, looked for once and
+    then again until `seconds` have passed, or None."""
     import pyatspi
 
     end = time.monotonic() + seconds
-    while time.monotonic() < end:
+    while True:
         desktop = pyatspi.Registry.getDesktop(0)
         apps = [desktop.getChildAtIndex(i) for i in range(desktop.childCount)]
         for app in (a for a in apps if a is not None and a.name == "lumora"):
@@ -34,8 +35,9 @@ def lookup_where(test, seconds):
                         return node
                 except Exception:
                     pass
+        if time.monotonic() >= end:
+            return None
         time.sleep(0.2)
-    return None
 
 
 def lookup(role, name, seconds):
