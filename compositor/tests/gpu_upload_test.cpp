@@ -4,7 +4,10 @@
 
 #include <bit>
 #include <cmath>
+#include <fstream>
 #include <limits>
+#include <sstream>
+#include <string>
 
 #include "base/testing/log_capture.hpp"
 #include "gpu_fixtures.hpp"
@@ -61,6 +64,22 @@ TEST(HalfConversion, BothPathsEqualTheCompilersConversion) {
     }
     EXPECT_EQ(pg::float_to_half(70000.0f), 0x7c00);
     EXPECT_EQ(pg::float_to_half(1e-8f), 0x0000);
+}
+
+// The kernel's reading of the processor: its first "flags" line names f16c and avx.
+TEST(HalfConversion, TheHardwarePathIsTakenWhereTheKernelSeesF16cAndAvx) {
+    std::ifstream cpuinfo("/proc/cpuinfo");
+    std::string line;
+    while (std::getline(cpuinfo, line) && !line.starts_with("flags")) {
+    }
+    ASSERT_TRUE(line.starts_with("flags"));
+    bool f16c = false, avx = false;
+    std::istringstream words(line.substr(line.find(':') + 1));
+    for (std::string word; words >> word;) {
+        f16c = f16c || word == "f16c";
+        avx = avx || word == "avx";
+    }
+    EXPECT_EQ(pg::has_f16c(), f16c && avx);
 }
 
 TEST(PictureUpload, ChannelsExpandToFourAsTheTableSays) {

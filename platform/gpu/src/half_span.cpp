@@ -1,3 +1,4 @@
+#include <cpuid.h>
 #include <immintrin.h>
 
 #include <algorithm>
@@ -19,8 +20,17 @@ __attribute__((target("avx,f16c"))) std::size_t convert_f16c(const float* in, st
 
 }  // namespace
 
+// The processor converts halves (F16C) and the system keeps the 256-bit registers it needs
+// (AVX with its state enabled in XCR0). Read from cpuid, which both compilers take alike.
 bool has_f16c() {
-    static const bool supported = __builtin_cpu_supports("f16c") && __builtin_cpu_supports("avx");
+    static const bool supported = [] {
+        unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+        if (!__get_cpuid(1, &eax, &ebx, &ecx, &edx)) return false;
+        if (!(ecx & bit_OSXSAVE) || !(ecx & bit_AVX) || !(ecx & bit_F16C)) return false;
+        unsigned low = 0, high = 0;
+        __asm__("xgetbv" : "=a"(low), "=d"(high) : "c"(0));
+        return (low & 0x6) == 0x6;
+    }();
     return supported;
 }
 
