@@ -4,21 +4,31 @@
 #include <cmath>
 #include <utility>
 
+#include "document/edit/transitions.hpp"
 #include "document/effect_catalog.hpp"
 #include "platform/kit/components/toggles.hpp"
 #include "platform/ui/div.hpp"
+#include "ui/i18n/plural.hpp"
 #include "ui/theme/advanced_mode.hpp"
+#include "ui/theme/type_style.hpp"
+#include "ui/widgets/button.hpp"
 #include "ui/widgets/empty_state.hpp"
 #include "ui/widgets/icon_button.hpp"
 #include "ui/widgets/section.hpp"
+#include "ui/widgets/segmented.hpp"
 #include "ui/widgets/slider.hpp"
 #include "vantor_app/editor/actions.hpp"
 #include "vantor_app/editor/commands/effect_commands.hpp"
+#include "vantor_app/editor/commands/frame.hpp"
 #include "vantor_app/editor/commands/listeners.hpp"
+#include "vantor_app/editor/commands/transitions.hpp"
+#include "vantor_app/editor/inspector_controls.hpp"
 #include "vantor_app/editor/panels/colour_column.hpp"
 #include "vantor_app/editor/panels/placeholder.hpp"
+#include "vantor_app/editor/panels/pointer_row.hpp"
 #include "vantor_app/editor/panels/row_builders.hpp"
 #include "vantor_app/editor/panels/selected_clip.hpp"
+#include "vantor_app/editor/timeline/view_colours.hpp"
 
 namespace vantor_app::editor::panels {
 
@@ -69,6 +79,49 @@ namespace {
 std::string text(AppText key) {
     return std::string(ui::app_texts(key));
 }
+
+bool has_direction(doc::TransitionType type) {
+    using enum doc::TransitionType;
+    return type == Wipe || type == Slide || type == Push;
+}
+
+}  // namespace
+
+std::size_t transition_direction(const doc::ParamMap& params) {
+    const auto found = params.find("direction");
+    if (found == params.end()) return 0;
+    const double value = found->second.number_at(base::Time{});
+    if (!(value > 0)) return 0;
+    return std::size_t(std::min(std::trunc(value), 3.0));
+}
+
+TransitionPanel transition_panel(const doc::Transition& transition) {
+    TransitionPanel panel;
+    panel.id = transition.id;
+    panel.heading = ui::fill_placeholders(
+        ui::app_texts(AppText::transition_inspector_title),
+        {{"name", ui::app_texts(doc::edit::transition_label(transition.kind.type))}});
+    panel.seconds = transition.duration.seconds();
+    if (has_direction(transition.kind.type))
+        panel.direction = transition_direction(transition.params);
+    const auto catalogue = doc::edit::transition_catalogue();
+    for (std::size_t row = 0; row < catalogue.size(); ++row)
+        if (transition.kind == doc::TransitionKind{catalogue[row].type, {}}) {
+            panel.kind_row = row;
+            break;
+        }
+    return panel;
+}
+
+const doc::Transition* find_transition(const doc::Sequence& sequence, std::uint64_t id) {
+    for (const doc::TrackList* tracks : {&sequence.video_tracks, &sequence.audio_tracks})
+        for (const auto& track : **tracks)
+            for (const auto& transition : *track->transitions)
+                if (transition->id == id) return transition.get();
+    return nullptr;
+}
+
+namespace {
 
 pui::AnyElement header_row(EditorCx& cx, const EffectSection& section, std::uint64_t clip) {
     const auto weak = cx.cx.weak_entity();
@@ -144,11 +197,110 @@ pui::AnyElement no_effects(EditorCx& cx) {
             .render(cx.window, cx.app()));
 }
 
+pui::AnyElement direction_row(EditorCx& cx, std::uint64_t transition, std::size_t direction) {
+    std::vector<ui::components::segmented::Segment> segments;
+    for (const AppText name : {AppText::direction_left, AppText::direction_right,
+                               AppText::direction_up, AppText::direction_down})
+        segments.push_back({text(name), std::nullopt, std::nullopt});
+    return panel_column_element(text(AppText::direction),
+                                ui::components::segmented::SegmentedControl(
+                                    pui::ElementId(control_id("tr-direction", transition)))
+                                    .segments(std::move(segments))
+                                    .selected(direction)
+                                    .compact()
+                                    .wrap()
+                                    .on_change(editor_listener<std::size_t>(
+                                        cx.cx.weak_entity(), nullptr,
+                                        [](EditorCx& ecx, std::uint64_t r, std::size_t pick) {
+                                            on_transition_direction_pick(ecx, r,
+                                                                         std::uint32_t(pick));
+                                        },
+                                        transition))
+                                    .render(cx.window, cx.app()));
+}
+
+pui::AnyElement kind_rows(EditorCx& cx, const TransitionPanel& panel) {
+    const ui::ThemeColours& theme = ui::theme_colours(cx.app());
+    const timeline::ViewColours colours = timeline::view_colours(theme);
+    pui::Div list = pui::div().flex_col().gap(2).role(pui::Role::List);
+    const auto catalogue = doc::edit::transition_catalogue();
+    for (std::size_t i = 0; i < catalogue.size(); ++i) {
+        const doc::edit::TransitionEntry& entry = catalogue[i];
+        const bool current = i == panel.kind_row;
+        pui::Div row = pointer_row(pui::div()
+                                       .id(pui::ElementId("tr-kind", std::int64_t(i)))
+                                       .role(pui::Role::Button)
+                                       .accessible_label(text(entry.name))
+                                       .selected(current)
+                                       .flex_row()
+                                       .items_center()
+                                       .h(pui::px(28))
+                                       .px(8),
+                                   theme);
+        if (current) row = std::move(row).bg(colours.selection).text_color(colours.on_accent);
+        list = std::move(list).child(
+            std::move(row)
+                .tooltip(ui::components::tooltip::tip({text(entry.name), text(entry.description),
+                                                       std::nullopt,
+                                                       std::string(entry.conventional_name)}))
+                .on_click(editor_listener<pui::ClickEvent>(
+                    cx.cx.weak_entity(), nullptr,
+                    [](EditorCx& ecx, std::uint64_t r, doc::TransitionType type,
+                       const pui::ClickEvent&) {
+                        on_transition_kind_pick(ecx, r, {type, {}});
+                    },
+                    panel.id, entry.type))
+                .child(ui::apply_type_style(pui::div(), ui::BODY).child(text(entry.name))));
+    }
+    return std::move(list).into_element();
+}
+
+pui::AnyElement render_transition_panel(EditorCx& cx, const TransitionPanel& panel) {
+    const auto weak = cx.cx.weak_entity();
+    pui::Div column =
+        pui::div()
+            .flex_col()
+            .px(16)
+            .py(12)
+            .gap(12)
+            .child(ui::apply_type_style(pui::div(), ui::BODY_STRONG).child(panel.heading))
+            .child(ranged_slider(control_id("tr-duration", panel.id),
+                                 text(AppText::transition_length), panel.seconds, {0.1, 5, 1, 1},
+                                 "s")
+                       .on_change(editor_listener<double>(
+                           weak, nullptr,
+                           [](EditorCx& ecx, std::uint64_t r, double seconds) {
+                               on_transition_duration_change(ecx, r, seconds);
+                           },
+                           panel.id))
+                       .render(cx.window, cx.app()));
+    if (panel.direction)
+        column = std::move(column).child(direction_row(cx, panel.id, *panel.direction));
+    return std::move(column)
+        .child(kind_rows(cx, panel))
+        .child(ui::components::button::Button(pui::ElementId("tr-remove"),
+                                              text(AppText::transition_remove))
+                   .variant(ui::components::button::ButtonVariant::Danger)
+                   .icon("trash")
+                   .on_click(editor_listener<>(
+                       weak, nullptr,
+                       [](EditorCx& ecx, std::uint64_t r) { on_transition_remove_click(ecx, r); },
+                       panel.id))
+                   .render(cx.window, cx.app()))
+        .into_element();
+}
+
 }  // namespace
 
 pui::AnyElement render_effects_inspector(EditorCx& cx) {
     const OpenDocument* tab = cx.editor.active_document();
-    if (tab && tab->edits.selection.transition) return pui::div();
+    if (tab && tab->edits.selection.transition) {
+        const doc::Sequence* sequence = active_sequence(tab->project());
+        const doc::Transition* transition =
+            sequence ? find_transition(*sequence, *tab->edits.selection.transition) : nullptr;
+        if (!transition) return pui::div();
+        return render_transition_panel(cx, transition_panel(*transition));
+    }
     const std::optional<SelectedClip> selected = selected_clip(cx.editor);
     if (!selected) return render_inspector_placeholder(cx.window, cx.app(), effects_placeholder);
     const doc::Clip& clip = *selected->clip;
