@@ -160,6 +160,19 @@ TEST(EditorTransitions, TheDirectionIsAPlainNumberOnTheTransition) {
     EXPECT_EQ(f.steps(), steps) << "the same direction again changes nothing";
     f.run([&](EditorCx& cx) { on_transition_direction_pick(cx, id + 99, 1); });
     EXPECT_EQ(f.toast(), "There is nothing to change.");
+
+    document::Project project = f.tab().project();
+    document::Sequence& sequence =
+        document::make_mut(document::make_mut(project.timeline.sequences)[0]);
+    document::make_mut(document::make_mut(sequence.video_tracks)[0]).locked = true;
+    CommandWindow on_locked(std::move(project));
+    const std::size_t before = on_locked.steps();
+    on_locked.run([&](EditorCx& cx) { on_transition_direction_pick(cx, id, 3); });
+    EXPECT_EQ(on_locked.steps(), before) << "a transition on a locked track keeps its direction";
+    EXPECT_EQ(on_locked.track(2).transitions->front()->params.at("direction"),
+              document::Param::number(2));
+    EXPECT_EQ(on_locked.toast(),
+              std::string(document::edit::edit_error_message(document::edit::EditError::Locked)));
 }
 
 TEST(EditorTransitions, TheCatalogueNamesEveryKindAndAnOpenKindReadsAsTheCrossfade) {

@@ -11,6 +11,7 @@
 #include "vantor_app/editor/commands/edit_handlers.hpp"
 #include "vantor_app/editor/commands/frame.hpp"
 #include "vantor_app/editor/commands/guide.hpp"
+#include "vantor_app/editor/commands/inspector_edit.hpp"
 
 namespace vantor_app::editor {
 
@@ -20,20 +21,6 @@ using base::Time;
 using document::TrackKind;
 using document::edit::EditError;
 using document::history::Selection;
-
-// The first track holding the transition, video tracks first.
-document::Transition* find_transition(document::Sequence& sequence, std::uint64_t id) {
-    for (document::TrackList* tracks : {&sequence.video_tracks, &sequence.audio_tracks})
-        for (std::size_t t = 0; t < (*tracks)->size(); ++t) {
-            const auto& list = *(**tracks)[t]->transitions;
-            for (std::size_t i = 0; i < list.size(); ++i) {
-                if (list[i]->id != id) continue;
-                document::Track& track = document::make_mut(document::make_mut(*tracks)[t]);
-                return &document::make_mut(document::make_mut(track.transitions)[i]);
-            }
-        }
-    return nullptr;
-}
 
 }  // namespace
 
@@ -81,15 +68,10 @@ void on_default_audio_transition(EditorCx& cx) {
 }
 
 void on_transition_direction_pick(EditorCx& cx, std::uint64_t transition, std::uint32_t direction) {
-    run_edit(cx, ui::AppText::step_transition,
-             [&](document::Project& p, const Selection& current) -> EditOutcome {
-                 document::Sequence* sequence = document::edit::active_sequence_mut(p);
-                 document::Transition* found =
-                     sequence ? find_transition(*sequence, transition) : nullptr;
-                 if (!found) return std::unexpected(EditError::Nothing);
-                 found->params["direction"] = document::Param::number(direction);
-                 return current;
-             });
+    edit_transition_in_view(cx, transition, ui::AppText::step_transition, CommitForm::WithSelection,
+                            [&](document::Transition& t, std::optional<Time>) {
+                                t.params["direction"] = document::Param::number(direction);
+                            });
 }
 
 }  // namespace vantor_app::editor

@@ -26,7 +26,8 @@ void on_default_transition(EditorCx& cx);
 // The sound crossfade.
 void on_default_audio_transition(EditorCx& cx);
 
-// Sets the transition's "direction" (0 left, 1 right, 2 up, 3 down) as a plain number.
+// Sets the transition's "direction" (0 left, 1 right, 2 up, 3 down) as a plain number; one on
+// a locked track is refused.
 void on_transition_direction_pick(EditorCx& cx, std::uint64_t transition, std::uint32_t direction);
 
 }  // namespace vantor_app::editor
