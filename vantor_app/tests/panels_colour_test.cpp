@@ -3,19 +3,25 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <iomanip>
+#include <sstream>
 
+#include "base/testing/command_run.hpp"
 #include "base/testing/scratch_dir.hpp"
 #include "panel_probe.hpp"
+#include "platform/ui/renderer.hpp"
 #include "project_builder.hpp"
 #include "raster/picture.hpp"
+#include "results_fixture.hpp"
 #include "ui/theme/advanced_mode.hpp"
 #include "ui/widgets/slider.hpp"
 #include "vantor_app/editor/commands/colour_commands.hpp"
 #include "vantor_app/editor/panels/colour_column.hpp"
 #include "vantor_app/editor/panels/colour_look.hpp"
+#include "vantor_app/editor/panels/inspector.hpp"
 
 namespace vantor_app::editor::panels {
 namespace {
@@ -349,6 +355,62 @@ TEST(ColourColumn, PlaceholderWithoutAVideoClip) {
         EXPECT_TRUE(probe.has("no-clip"));
         EXPECT_FALSE(probe.has("colour-basic"));
     }
+}
+
+// The R, G, B bytes of the first pixel of ffmpeg's decode of the movie's first frame.
+std::array<int, 3> ffmpeg_first_pixel(const std::filesystem::path& movie) {
+    const auto run = base::test::run_command(
+        testing::kFfmpeg + "-i " + movie.string() +
+        " -frames:v 1 -vf crop=1:1:0:0 -f rawvideo -pix_fmt rgb24 - | od -An -tu1");
+    std::istringstream bytes(run.output);
+    std::array<int, 3> rgb{-1, -1, -1};
+    bytes >> rgb[0] >> rgb[1] >> rgb[2];
+    return rgb;
+}
+
+TEST(ColourLook, AnOpenedClipsTilesShowItsPictureOnceItsThumbnailIsMade) {
+    base::test::ScratchDir dir;
+    const std::filesystem::path movie = dir.path() / "teal.mp4";
+    testing::make(testing::kFfmpeg +
+                  "-f lavfi -i color=c=0x1f8a70:s=320x180:r=10:d=1 -c:v libx264 -preset "
+                  "ultrafast -qp 0 -pix_fmt yuv444p " +
+                  movie.string());
+    const std::array<int, 3> decoded = ffmpeg_first_pixel(movie);
+    ASSERT_GE(decoded[2], 0);
+
+    ProjectBuilder b;
+    b.clip(2, 7, {0, 1}, {1, 1});
+    doc::Project project = b.build();
+    doc::MediaItem& item = doc::make_mut(doc::make_mut(project.timeline.media)[0]);
+    item.path = movie;
+    item.duration = {1, 1};
+    item.rate = doc::FrameRate{10, 1};
+    item.width = 320;
+    item.height = 180;
+
+    EditorWindow w(shell::RecentFiles{}, true);
+    w.open(std::move(project));
+    w.run([](EditorCx& cx) {
+        cx.editor.workspace = EditorWorkspace::Colour;
+        cx.editor.active_document()->edits.selection.clips = {7};
+    });
+    w.test.run_until_parked();
+    const OpenDocument& tab = *w.editor().active_document();
+    ASSERT_TRUE(tab.media_pictures.contains(100)) << "the thumbnail is the item's picture";
+    EXPECT_EQ(tab.media_pictures.at(100)->width(), tab.thumbnail_pictures.at(100).width());
+
+    testing::PanelProbe probe(w, [](EditorCx& cx) { return render_inspector(cx); }, {320, 1100});
+    EXPECT_TRUE(tab.look_previews.contains({100, 0}));
+    const auto bounds = testing::dump_bounds(probe.window->dump(), "look-0");
+    ASSERT_TRUE(bounds);
+    const platform::ui::Pixmap pixels = probe.window->render(1);
+    // The middle of the preview, 4 px inside the tile, 52 px high; it is the left sample colour
+    // without a picture.
+    const platform::ui::Rgba8 shown = pixels.pixel(std::uint32_t((*bounds)[0] + (*bounds)[2] / 2),
+                                                   std::uint32_t((*bounds)[1] + 4 + 26));
+    EXPECT_NEAR(shown.r, decoded[0], 3);
+    EXPECT_NEAR(shown.g, decoded[1], 3);
+    EXPECT_NEAR(shown.b, decoded[2], 3);
 }
 
 }  // namespace

@@ -45,8 +45,9 @@ std::vector<ThumbnailWanted> thumbnails_wanted(const OpenDocument& tab);
 std::vector<Thumbnail> thumbnail_job(std::span<const ThumbnailWanted> wanted,
                                      media::MediaCache& cache);
 
-// Files the thumbnails on the tab, replacing earlier ones, and drops the media panel's images
-// made from their items; a closed tab's are dropped. Draws again either way.
+// Files the thumbnails on the tab, replacing earlier ones, also as the items' pictures for the
+// colour look previews, and drops the media panel's images and the look previews made from
+// their items; a closed tab's are dropped. Draws again either way.
 void store_thumbnails(EditorCx& cx, DocumentId document, std::vector<Thumbnail> thumbnails);
 
 // For the tab in view: marks the wanted items as tried and starts one job for all of them;
