@@ -344,6 +344,22 @@ TEST(ColourColumn, ElementsAndPreviewsComputedOnce) {
     }
 }
 
+TEST(ColourLook, AStoredPictureIsKeptFittedAndGivesTheSamePreviews) {
+    EditorWindow w;
+    w.open(colour_project());
+    const raster::Picture picture = gradient_picture(1280, 720);
+    w.run([&](EditorCx& cx) {
+        OpenDocument& tab = *cx.editor.active_document();
+        store_media_picture(tab, 100, std::make_shared<const raster::Picture>(picture));
+        const raster::Picture& kept = *tab.media_pictures.at(100);
+        EXPECT_EQ(kept.width(), 256u);
+        EXPECT_EQ(kept.height(), 144u);
+        for (const color::ColorLook look : {color::ColorLook::None, color::ColorLook::Vintage})
+            EXPECT_EQ(look_preview(tab, 100, kept, look)->bgra,
+                      make_look_preview(picture, look).bgra);
+    });
+}
+
 TEST(ColourColumn, PlaceholderWithoutAVideoClip) {
     for (const std::vector<std::uint64_t>& selection :
          {std::vector<std::uint64_t>{}, std::vector<std::uint64_t>{8}}) {

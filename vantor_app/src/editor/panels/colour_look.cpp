@@ -91,6 +91,8 @@ LookPreview make_look_preview(const raster::Picture& picture, color::ColorLook l
 
 void store_media_picture(OpenDocument& tab, std::uint64_t media,
                          std::shared_ptr<const raster::Picture> picture) {
+    if (picture)
+        picture = std::make_shared<const raster::Picture>(fitted_preview_picture(*picture));
     tab.media_pictures[media] = std::move(picture);
     std::erase_if(tab.look_previews, [&](const auto& entry) { return entry.first.first == media; });
 }

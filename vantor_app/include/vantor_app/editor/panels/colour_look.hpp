@@ -37,7 +37,8 @@ raster::Picture fitted_preview_picture(const raster::Picture& picture);
 // clamped, truncated out), alpha kept.
 LookPreview make_look_preview(const raster::Picture& picture, color::ColorLook look);
 
-// Keeps the picture as the media item's and drops the item's previews.
+// Keeps the picture's fitted copy as the media item's, so that each look maps the small one,
+// and drops the item's previews.
 void store_media_picture(OpenDocument& tab, std::uint64_t media,
                          std::shared_ptr<const raster::Picture> picture);
 
