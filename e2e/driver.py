@@ -28,6 +28,7 @@ from accessibility_bus import nodes, wait_for_registry  # noqa: E402
 
 XVFB_RUN = "/usr/bin/xvfb-run"
 DBUS_RUN_SESSION = "/usr/bin/dbus-run-session"
+DRAG_SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "drag_source.py")
 
 
 class StepFailed(Exception):
@@ -124,33 +125,8 @@ class Session:
                 raise StepFailed(f"waited {seconds} s for {what}")
             time.sleep(interval)
 
-    def lookup(self, role, name, seconds=0):
-        """The first node of the program with `role` and `name` within `seconds`, or None."""
-        return program_session.lookup(role, name, seconds)
-
-    def lookup_where(self, test, seconds=0):
-        return program_session.lookup_where(test, seconds)
-
-    def node(self, role, name, seconds=30):
-        """The node of `role` and `name`, waited for."""
-        found = program_session.lookup(role, name, seconds)
-        if found is None:
-            raise StepFailed(f"no {role} {name!r} on the accessibility bus after {seconds} s")
-        return found
-
-    def node_where(self, what, test, seconds=30):
-        found = program_session.lookup_where(test, seconds)
-        if found is None:
-            raise StepFailed(f"no {what} on the accessibility bus after {seconds} s")
-        return found
-
-    def gone(self, role, name, seconds=30):
-        """Waits until no node `role` `name` is left."""
-        self.wait(f"the {role} {name!r} to go",
-                  lambda: program_session.lookup(role, name, 0) is None, seconds)
-
-    def all_nodes(self):
-        """Every node of the program's accessibility tree."""
+    def nodes(self):
+        """Every node of the program's accessibility tree, as it is now."""
         import pyatspi
 
         desktop = pyatspi.Registry.getDesktop(0)
@@ -158,6 +134,48 @@ class Session:
             app = desktop.getChildAtIndex(i)
             if app is not None and app.name == "lumora":
                 yield from nodes(app)
+
+    def find_all(self, test):
+        """The nodes for which test(node) holds now; one that goes away while it is read does not
+        count."""
+        found = []
+        for node in self.nodes():
+            try:
+                if test(node):
+                    found.append(node)
+            except Exception:
+                pass
+        return found
+
+    def lookup_where(self, test, seconds=0):
+        """The first node for which test(node) holds within `seconds` (looked at least once), or
+        None."""
+        end = time.monotonic() + seconds
+        while True:
+            found = next(iter(self.find_all(test)), None)
+            if found is not None or time.monotonic() >= end:
+                return found
+            time.sleep(0.2)
+
+    def lookup(self, role, name, seconds=0):
+        return self.lookup_where(lambda n: n.getRoleName() == role and n.name == name, seconds)
+
+    def node(self, role, name, seconds=30):
+        """The node of `role` and `name`, waited for."""
+        found = self.lookup(role, name, seconds)
+        if found is None:
+            raise StepFailed(f"no {role} {name!r} on the accessibility bus after {seconds} s")
+        return found
+
+    def node_where(self, what, test, seconds=30):
+        found = self.lookup_where(test, seconds)
+        if found is None:
+            raise StepFailed(f"no {what} on the accessibility bus after {seconds} s")
+        return found
+
+    def gone(self, role, name, seconds=30):
+        """Waits until no node `role` `name` is left."""
+        self.wait(f"the {role} {name!r} to go", lambda: self.lookup(role, name) is None, seconds)
 
     def wait_file(self, path, seconds=60):
         """Waits until `path` exists and its size has stopped changing."""
@@ -180,26 +198,87 @@ class Session:
         self.xdotool("type", "--delay", "20", text)
 
     def click(self, node, button=1, repeat=1):
+        """Clicks the centre of the node's box; repeat=2 is a double click."""
         x, y = program_session.centre(node)
-        self.xdotool("mousemove", x, y, "click", "--repeat", repeat, button)
+        self.xdotool("mousemove", x, y, "click", "--repeat", repeat, "--delay", 80, button)
 
     def click_at(self, x, y, button=1):
         self.xdotool("mousemove", x, y, "click", button)
 
     def drag(self, start, end, steps=12):
         """A press at `start`, moves to `end` in `steps`, and a release, as a hand drags."""
+        self.xdotool("mousemove", *start, "mousedown", 1)
+        self.drag_moves(start, end, steps)
+        self.xdotool("mouseup", 1)
+
+    def drag_moves(self, start, end, steps):
         (x0, y0), (x1, y1) = start, end
-        self.xdotool("mousemove", x0, y0, "mousedown", 1)
         for i in range(1, steps + 1):
             self.xdotool("mousemove", x0 + (x1 - x0) * i // steps, y0 + (y1 - y0) * i // steps)
-            time.sleep(0.03)
-        self.xdotool("mouseup", 1)
+            time.sleep(0.04)
+
+    def drop_files(self, paths, target, seconds=20):
+        """Drags `paths` from a file window of our own (drag_source.py) onto the node `target`
+        and lets go there, as a person drops files from a file manager."""
+        source = subprocess.Popen([sys.executable, DRAG_SOURCE, *paths], stdout=subprocess.PIPE,
+                                  text=True, env=dict(os.environ, GDK_BACKEND="x11"))
+        try:
+            ready = source.stdout.readline().split()
+            if ready[:1] != ["ready"]:
+                raise StepFailed("the drag source window did not open")
+            start = (int(ready[1]), int(ready[2]))
+            box = self.extents(target)
+            end = (box.x + box.width // 2, box.y + box.height // 2)
+            self.xdotool("mousemove", *start)
+            time.sleep(0.2)
+            self.xdotool("mousedown", 1)
+            self.drag_moves(start, end, 20)
+            time.sleep(0.3)  # the window under the pointer answers the drag's last move
+            self.xdotool("mousemove", end[0] + 2, end[1] + 2)
+            time.sleep(0.3)
+            self.xdotool("mouseup", 1)
+            try:
+                source.wait(seconds)
+            except subprocess.TimeoutExpired:
+                raise StepFailed(f"the drag of {paths} onto {target.name!r} did not end") from None
+        finally:
+            if source.poll() is None:
+                source.kill()
+                source.wait()
 
     @staticmethod
     def extents(node):
         import pyatspi
 
         return node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+
+    # The program's own windows and names that many steps wait for.
+    def choose_in_file_dialog(self, title, folder, names=(), seconds=30):
+        """Answers Qt's file dialog `title`: goes to `folder`, then picks `names` there (several
+        at once for an open dialog, one for a save dialog) and waits until the dialog is gone."""
+        self.node("dialog", title, seconds)
+        time.sleep(0.3)  # the name field takes the keys once the dialog has focus
+        self.type_text(folder.rstrip("/") + "/")
+        self.key("Return")
+        self.type_text(" ".join(f'"{n}"' for n in names) if len(names) > 1 else names[0])
+        self.key("Return")
+        self.gone("dialog", title, seconds)
+
+    def undo_name(self):
+        """The name of the editor's Undo button: "Undo" and the last step's label."""
+        found = self.lookup_where(lambda n: n.getRoleName() == "push button" and
+                                  n.name.startswith("Undo"))
+        return found.name if found is not None else None
+
+    def wait_undo(self, label, seconds=30):
+        """Waits until the editor's last undo step is `label` (None: nothing to undo)."""
+        want = f"Undo {label}" if label else "Undo"
+        try:
+            self.wait(f"the Undo button to read {want!r}", lambda: self.undo_name() == want,
+                      seconds)
+        except StepFailed:
+            raise StepFailed(f"waited {seconds} s for the Undo button to read {want!r}; it reads "
+                             f"{self.undo_name()!r}") from None
 
     # What the run leaves for a person.
     def screenshot(self, name):
@@ -251,7 +330,8 @@ def write_tree(out):
                 where = f" [{box.x},{box.y} {box.width}x{box.height}]"
             except Exception:
                 where = ""
-            out.write(f"{'  ' * depth}{node.getRoleName()} {node.name!r}{where}\n")
+            about = f" ({node.description!r})" if node.description else ""
+            out.write(f"{'  ' * depth}{node.getRoleName()} {node.name!r}{about}{where}\n")
             stack.extend((node.getChildAtIndex(k), depth + 1)
                          for k in reversed(range(node.childCount)))
 
