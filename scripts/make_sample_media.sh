@@ -1,14 +1,18 @@
 #!/bin/sh
 # Makes one of the sample projects' media files or card pictures from FFmpeg's own generators
-# and espeak-ng's voice, so that the program carries no footage from elsewhere. Every output is
-# the same bytes on every run: one thread per encoder, fixed noise seeds, no dates or versions
-# written. The pictures are drawn small and scaled up, which keeps a full build to seconds.
+# and espeak-ng's voice, so that the program carries no footage from elsewhere, or one of the
+# learn guides' pictures, drawn by ImageMagick. Every output is the same bytes on every run: one
+# thread per encoder, fixed noise seeds, no dates or versions written. The pictures are drawn
+# small and scaled up, which keeps a full build to seconds.
 #
 #   make_sample_media.sh <output file> [<video the picture is taken from>...]
+#   make_sample_media.sh guide-<guide id>.jpg <palette file>
 #
 # The output's name says what to make: the media files by their sample names ("Coast.mp4",
-# "Music.mp3", ...), the card pictures as "<sample id>.jpg" from the given videos. FFMPEG,
-# ESPEAK_NG and CONVERT name the programs when they are not the first ones on the path.
+# "Music.mp3", ...), the card pictures as "<sample id>.jpg" from the given videos, the guide
+# pictures in the colours of the palette file that print_guide_palette writes (guide_pictures.sh
+# draws them). FFMPEG, ESPEAK_NG and CONVERT name the programs when they are not the first ones
+# on the path.
 set -eu
 
 out=$1
@@ -114,6 +118,13 @@ Music.mp3)
     # shellcheck disable=SC2086
     ff -filter_complex "aevalsrc=exprs='$chord|$chord*0.9+0.01*sin(2*PI*t*3)':sample_rate=48000:duration=46[a]" \
         -map "[a]" -c:a libmp3lame -b:a 160k -ar 48000 -ac 2 $same -id3v2_version 0 -f mp3 "$tmp/out.mp3" ;;
+guide-*.jpg)
+    palette=${1:-}
+    [ -f "$palette" ] || { echo "make_sample_media.sh: $(basename "$out") needs the palette file" >&2; exit 1; }
+    . "$palette"
+    . "$(dirname "$0")/guide_pictures.sh"
+    id=$(basename "$out" .jpg)
+    guide_picture "${id#guide-}" "$tmp/out.jpg" ;;
 *.jpg)
     # The card picture: the middle frame of one video, or of four in a grid, cropped to fill.
     id=$(basename "$out" .jpg)

@@ -1,6 +1,7 @@
 // The editor window's pictures in light and dark against their goldens: the window without a
-// project, a project in view, the help column, the recovery question at start, and the start
-// screen's goal and size cards and its Samples page at one and two device pixels a point.
+// project, a project in view, the help column with the guides and with one guide open, the
+// recovery question at start, the start screen's goal and size cards and its Samples page at one
+// and two device pixels a point, and its Learn page with the guides' pictures.
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 #include "editor_window_fixture.hpp"
 #include "golden_picture.hpp"
 #include "shell/home/start_screen.hpp"
+#include "shell/learn/learn_panel.hpp"
 #include "shell/preference_updates.hpp"
 #include "ui/theme/appearance.hpp"
 #include "vantor_app/editor/startup.hpp"
@@ -19,15 +21,20 @@ namespace pui = platform::ui;
 using testing::EditorWindow;
 using testing::small_project;
 
-enum class Shot { Empty, Tab, Help, RecoveryQuestion };
+enum class Shot { Empty, Tab, Help, HelpArticle, RecoveryQuestion };
 
 void stage(EditorWindow& w, Shot shot) {
     if (shot != Shot::Empty && shot != Shot::RecoveryQuestion)
         w.open(small_project(), "Aurora Trip");
-    if (shot == Shot::Help)
+    if (shot == Shot::Help || shot == Shot::HelpArticle)
         w.run([](EditorCx& cx) {
             cx.editor.help_shown = true;
             cx.notify();
+        });
+    if (shot == Shot::HelpArticle)
+        w.app().update(w.editor().learn_panel, [](shell::learn::LearnPanel& panel,
+                                                  pui::Context<shell::learn::LearnPanel>& cx) {
+            panel.open_guide("cut", cx);
         });
     if (shot == Shot::RecoveryQuestion)
         w.run([](EditorCx& cx) {
@@ -46,6 +53,7 @@ TEST(EditorGoldens, TheWindowInLightAndDark) {
     } shots[] = {{Shot::Empty, "editor-empty"},
                  {Shot::Tab, "editor-tab"},
                  {Shot::Help, "editor-help"},
+                 {Shot::HelpArticle, "editor-help-article"},
                  {Shot::RecoveryQuestion, "editor-recovery-question"}};
     for (const auto& s : shots) {
         for (const ui::Appearance appearance : {ui::Appearance::Light, ui::Appearance::Dark}) {
@@ -64,10 +72,12 @@ TEST(EditorGoldens, TheWindowInLightAndDark) {
     }
 }
 
-// The start screen after the welcome, on `page`, against the goldens "<name>-light",
-// "<name>-dark" and their "@2x" forms.
-void expect_start_goldens(shell::home::view::StartPage page, const std::string& name) {
-    for (const float scale : {1.f, 2.f}) {
+// The start screen after the welcome in a window of `size`, on `page`, against the goldens
+// "<name>-light", "<name>-dark" and, at two device pixels a point, their "@2x" forms.
+void expect_start_goldens(shell::home::view::StartPage page, const std::string& name,
+                          pui::Size size = {1100, 820},
+                          std::initializer_list<float> scales = {1.f, 2.f}) {
+    for (const float scale : scales) {
         for (const ui::Appearance appearance : {ui::Appearance::Light, ui::Appearance::Dark}) {
             const testing::ScopedDataHome data;
             EditorWindow w({}, true);
@@ -76,7 +86,7 @@ void expect_start_goldens(shell::home::view::StartPage page, const std::string& 
             shell::install_preferences(std::make_shared<const shell::Preferences>(welcomed),
                                        w.app());
             ui::set_appearance(appearance, w.app());
-            w.window->resize({1100, 820});
+            w.window->resize(size);
             w.app().update(w.editor().start_screen,
                            [page](shell::home::view::StartScreen& s,
                                   pui::Context<shell::home::view::StartScreen>& cx) {
@@ -102,6 +112,13 @@ TEST(EditorGoldens, TheStartScreensGoalAndSizeCards) {
 
 TEST(EditorGoldens, TheStartScreensSampleCards) {
     expect_start_goldens(shell::home::view::StartPage::Samples, "start-samples");
+}
+
+// The Learn page at a content width of 1000, every guide's tile with its picture.
+TEST(EditorGoldens, TheStartScreensLearnPage) {
+    const pui::Size size{1328, 1400};
+    ASSERT_EQ(shell::home::view::content_width(size.width), 1000.f);
+    expect_start_goldens(shell::home::view::StartPage::Learn, "start-learn-1000", size, {1.f});
 }
 
 }  // namespace

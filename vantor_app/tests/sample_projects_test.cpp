@@ -16,7 +16,9 @@
 #include "document/title_spec.hpp"
 #include "editor_files_fixture.hpp"
 #include "shell/home/sample_copy.hpp"
+#include "shell/home/thumbnails.hpp"
 #include "ui/i18n/app_texts.hpp"
+#include "ui/theme/colours.hpp"
 #include "vantor_app/editor/document_app.hpp"
 #include "vantor_app/learn/guide_catalogue.hpp"
 #include "vantor_app/learn/guide_demo.hpp"
@@ -150,14 +152,6 @@ TEST(SampleTable, TheMediaBytesAreStoredOnce) {
     EXPECT_TRUE(same_bytes(companion(vertical, "Coast.mp4"), companion(trip, "Coast.mp4")));
     EXPECT_TRUE(same_bytes(companion(vertical, "Music.mp3"), companion(trip, "Music.mp3")));
 
-    // The guide to titles shows the card picture of "trip".
-    bool titles = false;
-    for (const auto& guide : learn_guides()) {
-        if (guide.id != "titles") continue;
-        titles = true;
-        EXPECT_TRUE(same_bytes(guide.picture, trip.thumbnail));
-    }
-    EXPECT_TRUE(titles);
 }
 
 // What ffprobe reads of one file: "video WxH rate" and "audio codec rate channels" per stream,
@@ -232,25 +226,36 @@ TEST(SampleMedia, EveryFileHasTheSizeRateLengthAndSoundOfTheTable) {
     }
 }
 
-// A build without one of the programs stops with the reason and leaves no file behind.
+// A build without one of the programs or the palette stops with the reason and leaves no file
+// behind.
 TEST(SampleMedia, TheMakerFailsClearlyAndWritesNothingWithoutItsPrograms) {
     const base::test::ScratchDir dir;
+    const std::string palette = quoted(LUMORA_GUIDE_PALETTE);
     const struct {
         const char* environment;
         const char* file;
+        std::string arguments;
         const char* message;
     } cases[]{
-        {"FFMPEG=/nowhere/ffmpeg", "Coast.mp4", "make_sample_media.sh: /nowhere/ffmpeg is missing"},
-        {"ESPEAK_NG=/nowhere/espeak-ng", "Short interview.mp4",
+        {"FFMPEG=/nowhere/ffmpeg", "Coast.mp4", "",
+         "make_sample_media.sh: /nowhere/ffmpeg is missing"},
+        {"ESPEAK_NG=/nowhere/espeak-ng", "Short interview.mp4", "",
          "make_sample_media.sh: /nowhere/espeak-ng is missing"},
-        {"CONVERT=/nowhere/convert", "coast.jpg",
+        {"CONVERT=/nowhere/convert", "coast.jpg", "",
          "make_sample_media.sh: /nowhere/convert is missing"},
-        {"", "Other.mp4", "make_sample_media.sh: no recipe for "},
+        {"CONVERT=/nowhere/convert", "guide-cut.jpg", palette,
+         "make_sample_media.sh: /nowhere/convert is missing"},
+        {"", "Other.mp4", "", "make_sample_media.sh: no recipe for "},
+        {"", "guide-cut.jpg", "", "make_sample_media.sh: guide-cut.jpg needs the palette file"},
+        {"", "guide-cut.jpg", quoted(dir.path() / "none.sh"),
+         "make_sample_media.sh: guide-cut.jpg needs the palette file"},
+        {"", "guide-titles.jpg", palette, "guide_pictures.sh: no picture of titles"},
     };
     for (const auto& c : cases) {
         const fs::path out = dir.path() / c.file;
         const auto run = base::test::run_command(std::string(c.environment) + " sh " +
-                                                 LUMORA_SAMPLE_MAKER + " " + quoted(out) + " 2>&1");
+                                                 LUMORA_SAMPLE_MAKER + " " + quoted(out) + " " +
+                                                 c.arguments + " 2>&1");
         EXPECT_EQ(run.status, 1) << c.file;
         EXPECT_TRUE(run.output.starts_with(c.message)) << run.output;
         EXPECT_FALSE(fs::exists(out)) << c.file;
@@ -265,6 +270,54 @@ TEST(SampleMedia, TheCardPicturesAreProgressiveJpegsOfTheirSizes) {
         const auto run =
             base::test::run_command("identify -format '%m %wx%h %[interlace]' " + quoted(path));
         EXPECT_EQ(run.output, s.vertical ? "JPEG 360x640 JPEG" : "JPEG 640x400 JPEG") << s.id;
+    }
+}
+
+// Every guide shows a picture of its own, a progressive JPEG of 640 x 400 that the learn panel's
+// decoder reads, drawn on the dark set's background; "titles" shows the card picture of "trip".
+TEST(SampleMedia, EveryGuideHasAProgressiveJpegPictureThatDecodes) {
+    const base::test::ScratchDir dir;
+    const std::vector<SampleProject> samples = editor::editor_document_app()->samples();
+    const SampleProject& trip = find(samples, "trip");
+    const platform::ui::Rgba ground = ui::dark_theme_colours().background.to_rgba();
+    std::set<const std::uint8_t*> seen;
+    for (const auto& guide : learn_guides()) {
+        SCOPED_TRACE(guide.id);
+        EXPECT_TRUE(seen.insert(guide.picture.data()).second) << "a picture of its own";
+        EXPECT_EQ(same_bytes(guide.picture, trip.thumbnail), guide.id == "titles");
+        const fs::path path = dir.path() / (guide.id + ".jpg");
+        write_bytes(path, guide.picture);
+        const auto run =
+            base::test::run_command("identify -format '%m %wx%h %[interlace]' " + quoted(path));
+        EXPECT_EQ(run.output, "JPEG 640x400 JPEG");
+        const auto picture = shell::home::decode_thumbnail(guide.picture);
+        ASSERT_TRUE(picture);
+        EXPECT_EQ(picture->width(), 480u);
+        EXPECT_EQ(picture->height(), 300u);
+        if (guide.id == "titles") continue;
+        // The top left corner, B, G, R.
+        const std::uint8_t* corner = picture->bgra().data();
+        EXPECT_NEAR(corner[0], ground.b * 255, 3);
+        EXPECT_NEAR(corner[1], ground.g * 255, 3);
+        EXPECT_NEAR(corner[2], ground.r * 255, 3);
+    }
+}
+
+// The maker draws each guide's picture again to the same bytes as the program carries.
+TEST(SampleMedia, TheGuidePicturesAreTheSameBytesOnEveryRun) {
+    const base::test::ScratchDir dir;
+    for (const auto& guide : learn_guides()) {
+        if (guide.id == "titles") continue;
+        SCOPED_TRACE(guide.id);
+        const fs::path out = dir.path() / ("guide-" + guide.id + ".jpg");
+        const auto run = base::test::run_command("sh " + std::string(LUMORA_SAMPLE_MAKER) + " " +
+                                                 quoted(out) + " " +
+                                                 quoted(LUMORA_GUIDE_PALETTE) + " 2>&1");
+        ASSERT_EQ(run.status, 0) << run.output;
+        const std::string made = base::test::read_file(out);
+        const std::string carried(guide.picture.begin(), guide.picture.end());
+        EXPECT_TRUE(made == carried) << made.size() << " bytes made, " << carried.size()
+                                     << " carried";
     }
 }
 

@@ -3,8 +3,8 @@
 #include <optional>
 #include <string>
 
+#include "sample_files.hpp"
 #include "vantor_app/learn/guide_demo.hpp"
-#include "vantor_app/learn/sample_table.hpp"
 
 namespace vantor_app::learn {
 namespace {
@@ -12,7 +12,8 @@ namespace {
 using ui::AppText;
 using P = editor::GuidePreparation;
 
-// A guide's texts: title, summary, paragraph, the steps (four or five) and the tip.
+// A guide's texts: title, summary, paragraph, the steps (four or five) and the tip; and its
+// picture.
 struct GuideTexts {
     AppText title;
     std::optional<AppText> section;
@@ -21,6 +22,7 @@ struct GuideTexts {
     std::array<AppText, 5> steps;
     std::size_t step_count;
     AppText tip;
+    SampleFile picture;
 };
 
 constexpr std::array<GuideTexts, 13> kTexts{{
@@ -31,7 +33,8 @@ constexpr std::array<GuideTexts, 13> kTexts{{
      {AppText::learn_start_step1, AppText::learn_start_step2, AppText::learn_start_step3,
       AppText::learn_start_step4, AppText::learn_start_step5},
      5,
-     AppText::learn_start_tip},
+     AppText::learn_start_tip,
+     SampleFile::guide_start},
     {AppText::learn_play_title,
      std::nullopt,
      AppText::learn_play_summary,
@@ -39,7 +42,8 @@ constexpr std::array<GuideTexts, 13> kTexts{{
      {AppText::learn_play_step1, AppText::learn_play_step2, AppText::learn_play_step3,
       AppText::learn_play_step4, AppText::learn_play_step5},
      5,
-     AppText::learn_play_tip},
+     AppText::learn_play_tip,
+     SampleFile::guide_play},
     {AppText::learn_cut_title,
      std::nullopt,
      AppText::learn_cut_summary,
@@ -47,7 +51,8 @@ constexpr std::array<GuideTexts, 13> kTexts{{
      {AppText::learn_cut_step1, AppText::learn_cut_step2, AppText::learn_cut_step3,
       AppText::learn_cut_step4, AppText::learn_cut_step5},
      5,
-     AppText::learn_cut_tip},
+     AppText::learn_cut_tip,
+     SampleFile::guide_cut},
     {AppText::learn_export_title,
      std::nullopt,
      AppText::learn_export_summary,
@@ -55,7 +60,8 @@ constexpr std::array<GuideTexts, 13> kTexts{{
      {AppText::learn_export_step1, AppText::learn_export_step2, AppText::learn_export_step3,
       AppText::learn_export_step4, AppText::learn_export_step4},
      4,
-     AppText::learn_export_tip},
+     AppText::learn_export_tip,
+     SampleFile::guide_export},
     {AppText::learn_title_title,
      AppText::learn_group_titles,
      AppText::learn_title_summary,
@@ -63,7 +69,8 @@ constexpr std::array<GuideTexts, 13> kTexts{{
      {AppText::learn_title_step1, AppText::learn_title_step2, AppText::learn_title_step3,
       AppText::learn_title_step4, AppText::learn_title_step5},
      5,
-     AppText::learn_title_tip},
+     AppText::learn_title_tip,
+     SampleFile::trip_picture},  // the card picture of the titled sample
     {AppText::learn_captions_title,
      AppText::learn_group_titles,
      AppText::learn_captions_summary,
@@ -71,7 +78,8 @@ constexpr std::array<GuideTexts, 13> kTexts{{
      {AppText::learn_captions_step1, AppText::learn_captions_step2, AppText::learn_captions_step3,
       AppText::learn_captions_step4, AppText::learn_captions_step5},
      5,
-     AppText::learn_captions_tip},
+     AppText::learn_captions_tip,
+     SampleFile::guide_captions},
     {AppText::learn_words_title,
      AppText::learn_group_titles,
      AppText::learn_words_summary,
@@ -79,7 +87,8 @@ constexpr std::array<GuideTexts, 13> kTexts{{
      {AppText::learn_words_step1, AppText::learn_words_step2, AppText::learn_words_step3,
       AppText::learn_words_step4, AppText::learn_words_step5},
      5,
-     AppText::learn_words_tip},
+     AppText::learn_words_tip,
+     SampleFile::guide_words},
     {AppText::learn_colour_title,
      AppText::learn_group_picture,
      AppText::learn_colour_summary,
@@ -87,7 +96,8 @@ constexpr std::array<GuideTexts, 13> kTexts{{
      {AppText::learn_colour_step1, AppText::learn_colour_step2, AppText::learn_colour_step3,
       AppText::learn_colour_step4, AppText::learn_colour_step5},
      5,
-     AppText::learn_colour_tip},
+     AppText::learn_colour_tip,
+     SampleFile::guide_colour},
     {AppText::learn_vertical_title,
      AppText::learn_group_picture,
      AppText::learn_vertical_summary,
@@ -95,7 +105,8 @@ constexpr std::array<GuideTexts, 13> kTexts{{
      {AppText::learn_vertical_step1, AppText::learn_vertical_step2, AppText::learn_vertical_step3,
       AppText::learn_vertical_step4, AppText::learn_vertical_step5},
      5,
-     AppText::learn_vertical_tip},
+     AppText::learn_vertical_tip,
+     SampleFile::guide_vertical},
     {AppText::learn_effects_title,
      AppText::learn_group_picture,
      AppText::learn_effects_summary,
@@ -103,7 +114,8 @@ constexpr std::array<GuideTexts, 13> kTexts{{
      {AppText::learn_effects_step1, AppText::learn_effects_step2, AppText::learn_effects_step3,
       AppText::learn_effects_step4, AppText::learn_effects_step4},
      4,
-     AppText::learn_effects_tip},
+     AppText::learn_effects_tip,
+     SampleFile::guide_effects},
     {AppText::learn_speed_title,
      AppText::learn_group_picture,
      AppText::learn_speed_summary,
@@ -111,7 +123,8 @@ constexpr std::array<GuideTexts, 13> kTexts{{
      {AppText::learn_speed_step1, AppText::learn_speed_step2, AppText::learn_speed_step3,
       AppText::learn_speed_step4, AppText::learn_speed_step4},
      4,
-     AppText::learn_speed_tip},
+     AppText::learn_speed_tip,
+     SampleFile::guide_speed},
     {AppText::learn_music_title,
      AppText::learn_group_sound,
      AppText::learn_music_summary,
@@ -119,7 +132,8 @@ constexpr std::array<GuideTexts, 13> kTexts{{
      {AppText::learn_music_step1, AppText::learn_music_step2, AppText::learn_music_step3,
       AppText::learn_music_step4, AppText::learn_music_step5},
      5,
-     AppText::learn_music_tip},
+     AppText::learn_music_tip,
+     SampleFile::guide_music},
     {AppText::learn_volume_title,
      AppText::learn_group_sound,
      AppText::learn_volume_summary,
@@ -127,7 +141,8 @@ constexpr std::array<GuideTexts, 13> kTexts{{
      {AppText::learn_volume_step1, AppText::learn_volume_step2, AppText::learn_volume_step3,
       AppText::learn_volume_step4, AppText::learn_volume_step5},
      5,
-     AppText::learn_volume_tip},
+     AppText::learn_volume_tip,
+     SampleFile::guide_volume},
 }};
 
 std::string text(AppText key) {
@@ -197,8 +212,7 @@ std::vector<shell::learn::LearnGuide> learn_guides() {
                         shell::learn::Tip{text(texts.tip)}};
         guide.keywords = std::string(row.keywords);
         guide.try_it = guide_action(row.demo);
-        // The guide to titles shows the titled sample's card picture.
-        if (row.id == "titles") guide.picture = trip_picture();
+        guide.picture = sample_file(texts.picture);
         guides.push_back(std::move(guide));
     }
     return guides;

@@ -1,5 +1,6 @@
 #pragma once
-// The sample projects' files, made at build time and carried in the program's constant data.
+// The sample projects' files and the learn guides' pictures, made at build time and carried in
+// the program's constant data.
 
 #include <cstdint>
 #include <span>
@@ -24,6 +25,18 @@ enum class SampleFile : std::uint8_t {
     coast_picture,
     waterfall_picture,
     earth_picture,
+    guide_start,  // the learn guides' pictures, "guide-<id>.jpg"
+    guide_play,
+    guide_cut,
+    guide_export,
+    guide_captions,
+    guide_words,
+    guide_colour,
+    guide_vertical,
+    guide_effects,
+    guide_speed,
+    guide_music,
+    guide_volume,
 };
 
 // Every file's bytes, indexed by SampleFile; defined by the generated embedding source.

@@ -62,8 +62,4 @@ std::vector<SampleProject> sample_projects() {
     return samples;
 }
 
-std::span<const std::uint8_t> trip_picture() {
-    return sample_file(F::trip_picture);
-}
-
 }  // namespace vantor_app::learn

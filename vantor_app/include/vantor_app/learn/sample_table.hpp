@@ -2,8 +2,6 @@
 // The editor's six sample projects, as `EditorDocumentApp::samples` hands them to the start
 // screen and the guide demos: two projects with their media beside them and four single videos.
 
-#include <cstdint>
-#include <span>
 #include <vector>
 
 #include "shell/home/start_entries.hpp"
@@ -13,8 +11,5 @@ namespace vantor_app::learn {
 // "trip", "short", "talk", "coast", "waterfall", "earth", with their texts in the interface
 // language of the call; the bytes are the program's, shared by every row that names a file.
 std::vector<shell::home::SampleProject> sample_projects();
-
-// The card picture of "trip", which is also the picture of the learn guide "titles".
-std::span<const std::uint8_t> trip_picture();
 
 }  // namespace vantor_app::learn
