@@ -239,6 +239,15 @@ TEST(LearnArticle, ShowMeRunsTheDemoAndTheArticleStays) {
     auto window = h.open(348);
     h.open_guide(window, "cut");
     ASSERT_TRUE(wt::has_node(window, "learn-show-me"));
+    // The button draws its play icon before the label.
+    const auto [x, y, w, height] = wt::bounds_of(window, "learn-show-me");
+    std::size_t icons = 0;
+    for (const pui::MonoSprite* sprite : window.scene().all<pui::MonoSprite>()) {
+        const pui::Bounds& b = sprite->bounds;
+        icons += b.origin.x >= x && b.origin.y >= y && b.origin.x + b.size.width <= x + w &&
+                 b.origin.y + b.size.height <= y + height;
+    }
+    EXPECT_EQ(icons, 1u);
     wt::click(window, "learn-show-me");
     h.start.settle(window);
     EXPECT_EQ(*runs, 1);

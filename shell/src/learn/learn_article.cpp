@@ -168,7 +168,7 @@ pui::AnyElement render_learn_article(LearnPanel& panel, const LearnGuide& guide,
     if (guide.try_it) {
         pui::AnyElement show_me =
             button::Button("learn-show-me", text(StartText::learn_show_me))
-                .icon("icons/play.svg")
+                .icon("play")
                 .variant(button::ButtonVariant::Primary)
                 .size(button::ButtonSize::Medium)
                 .on_click(
