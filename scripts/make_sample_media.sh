@@ -121,6 +121,7 @@ Music.mp3)
 guide-*.jpg)
     palette=${1:-}
     [ -f "$palette" ] || { echo "make_sample_media.sh: $(basename "$out") needs the palette file" >&2; exit 1; }
+    case $palette in /*) ;; *) palette=./$palette ;; esac
     . "$palette"
     . "$(dirname "$0")/guide_pictures.sh"
     id=$(basename "$out" .jpg)

@@ -303,16 +303,18 @@ TEST(SampleMedia, EveryGuideHasAProgressiveJpegPictureThatDecodes) {
     }
 }
 
-// The maker draws each guide's picture again to the same bytes as the program carries.
+// The maker draws each guide's picture again to the same bytes as the program carries, here
+// with the palette named from its own folder.
 TEST(SampleMedia, TheGuidePicturesAreTheSameBytesOnEveryRun) {
     const base::test::ScratchDir dir;
+    const fs::path palette(LUMORA_GUIDE_PALETTE);
     for (const auto& guide : learn_guides()) {
         if (guide.id == "titles") continue;
         SCOPED_TRACE(guide.id);
         const fs::path out = dir.path() / ("guide-" + guide.id + ".jpg");
-        const auto run = base::test::run_command("sh " + std::string(LUMORA_SAMPLE_MAKER) + " " +
-                                                 quoted(out) + " " +
-                                                 quoted(LUMORA_GUIDE_PALETTE) + " 2>&1");
+        const auto run = base::test::run_command(
+            "cd " + quoted(palette.parent_path()) + " && sh " + LUMORA_SAMPLE_MAKER + " " +
+            quoted(out) + " " + quoted(palette.filename()) + " 2>&1");
         ASSERT_EQ(run.status, 0) << run.output;
         const std::string made = base::test::read_file(out);
         const std::string carried(guide.picture.begin(), guide.picture.end());
