@@ -4,8 +4,9 @@
 #
 # with CONVERT naming ImageMagick's convert. Each <id>_picture function prints its guide's
 # drawing (MVG) on a 640 x 400 canvas. The colours are the shell variables of the palette file
-# that print_guide_palette writes (accent, surface, clip_blue, ...); nothing here names a colour of
-# its own. Shapes only, no lettering: one picture serves every language.
+# that write_guide_palette writes (accent, surface, clip_blue, ...); nothing here names a colour of
+# its own but the hues of the colour wheel. Shapes only, no lettering: one picture serves every
+# language.
 
 # a / b as a decimal with four places, for MVG's scale.
 ratio() { printf '%d.%04d' $(($1 / $2)) $(($1 % $2 * 10000 / $2)); }
@@ -173,7 +174,8 @@ words_picture() {
     $(box 410 304 582 366 6 "$clip_blue") $(wave 416 335 578 26 5 "$scrim")"
 }
 
-# Fix the colour of a clip: a tone curve beside a colour wheel (colour_wheel) with its puck.
+# Fix the colour of a clip: a tone curve beside the colour wheel that guide_picture lays in,
+# with its puck (colour_puck).
 colour_picture() {
     echo "$(box 24 30 616 370 18 "$panel")
     $(box 352 62 592 338 10 "$sunken")
@@ -254,7 +256,6 @@ volume_picture() {
         colour=$success
         [ "$y" -lt 130 ] && colour=$warning
         [ "$y" -lt 90 ] && colour=$danger
-        [ "$y" -lt 140 ] && [ "$colour" = "$success" ] && colour=$text_faint
         meter="$meter $(box 540 "$((y - 14))" 566 "$y" 3 "$colour") $(box 574 "$((y - 14))" 600 "$y" 3 "$colour")"
         y=$((y - 20))
     done

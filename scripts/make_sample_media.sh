@@ -10,7 +10,7 @@
 #
 # The output's name says what to make: the media files by their sample names ("Coast.mp4",
 # "Music.mp3", ...), the card pictures as "<sample id>.jpg" from the given videos, the guide
-# pictures in the colours of the palette file that print_guide_palette writes (guide_pictures.sh
+# pictures in the colours of the palette file that write_guide_palette writes (guide_pictures.sh
 # draws them). FFMPEG, ESPEAK_NG and CONVERT name the programs when they are not the first ones
 # on the path.
 set -eu
