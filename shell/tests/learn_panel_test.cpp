@@ -181,6 +181,29 @@ TEST(LearnCards, AnUndecodablePictureIsTriedOnce) {
     EXPECT_EQ(h.state().guide_pictures.size(), 1u);
 }
 
+// A picture is decoded on the background executor after the frame that first shows its guide,
+// and the panel then draws it.
+TEST(LearnCards, APictureComesInAfterTheFirstFrame) {
+    LearnHarness h;
+    auto window = h.open(348);
+    EXPECT_TRUE(h.state().guide_pictures.empty());
+    const std::size_t pictures = window.scene().all<pui::ImageQuad>().size();
+    const base::test::ScratchDir dir;
+    const auto bytes = home::testing::png_bytes(
+        home::testing::gradient(640, 400, {60, 120, 70}, {245, 240, 230}), dir.path() / "a.png");
+    (*h.guides)[0].picture = bytes;
+    window.window().refresh();
+    window.draw();
+    ASSERT_EQ(h.state().guide_pictures.size(), 1u);
+    EXPECT_EQ(h.state().guide_pictures.at("start"), nullptr);
+    EXPECT_EQ(window.scene().all<pui::ImageQuad>().size(), pictures);
+    h.start.settle(window);
+    const auto picture = h.state().guide_pictures.at("start");
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->width(), 480u);
+    EXPECT_EQ(window.scene().all<pui::ImageQuad>().size(), pictures + 1);
+}
+
 TEST(LearnArticle, PositionSectionAndNeighbours) {
     LearnHarness h;
     auto window = h.open(348);

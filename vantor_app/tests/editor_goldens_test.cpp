@@ -63,8 +63,11 @@ TEST(EditorGoldens, TheWindowInLightAndDark) {
             ui::set_appearance(appearance, w.app());
             w.window->resize({1100, 700});
             stage(w, s.shot);
-            w.test.run_until_parked();
-            w.window->settle();
+            // The guides' pictures decode in the background after the first frame.
+            for (int i = 0; i < 2; ++i) {
+                w.test.run_until_parked();
+                w.window->settle();
+            }
             vantor_app::testing::expect_golden(
                 *w.window,
                 std::string(s.name) + (appearance == ui::Appearance::Dark ? "-dark" : "-light"));

@@ -4,8 +4,10 @@
 #include <cmath>
 
 #include "base/utf8.hpp"
+#include "platform/ui/async_app.hpp"
 #include "platform/ui/div.hpp"
 #include "platform/ui/media_elements.hpp"
+#include "platform/ui/task.hpp"
 #include "shell/app_hooks.hpp"
 #include "shell/home/start_screen.hpp"
 #include "shell/home/start_texts.hpp"
@@ -84,8 +86,29 @@ void LearnPanel::close_guide(pui::Context<LearnPanel>& cx) {
 std::shared_ptr<const pui::Image> LearnPanel::guide_picture(const LearnGuide& guide) {
     if (guide.picture.empty()) return nullptr;
     auto [entry, added] = guide_pictures.try_emplace(guide.id);
-    if (added) entry->second = home::decode_thumbnail(guide.picture);
+    if (added)
+        pictures_to_decode.emplace_back(
+            guide.id, std::vector<std::uint8_t>(guide.picture.begin(), guide.picture.end()));
     return entry->second;
+}
+
+// Thirteen pictures take several frames to decode, so they come in after the first list.
+void LearnPanel::decode_pictures(pui::Context<LearnPanel>& cx) {
+    for (auto& [id, bytes] : pictures_to_decode) {
+        auto job = cx.background_executor().spawn(
+            [bytes = std::move(bytes)] { return home::decode_thumbnail(bytes); });
+        cx.spawn([job = std::move(job), id = std::move(id)](pui::WeakEntity<LearnPanel> self,
+                                                           pui::AsyncApp app) mutable
+                 -> pui::Task<> {
+              std::shared_ptr<const pui::Image> picture = co_await std::move(job);
+              if (!picture) co_return;
+              (void)app.update_entity(self, [&](LearnPanel& panel, pui::Context<LearnPanel>& c) {
+                  panel.guide_pictures[id] = std::move(picture);
+                  c.notify();
+              });
+          }).detach();
+    }
+    pictures_to_decode.clear();
 }
 
 std::vector<LearnGuide> panel_guides(pui::App& app) {
@@ -117,6 +140,12 @@ std::vector<LearnGuide> search_guides(const std::vector<LearnGuide>& guides,
 }
 
 pui::AnyElement LearnPanel::render(pui::Window& window, pui::Context<LearnPanel>& cx) {
+    pui::AnyElement view = render_view(window, cx);
+    decode_pictures(cx);
+    return view;
+}
+
+pui::AnyElement LearnPanel::render_view(pui::Window& window, pui::Context<LearnPanel>& cx) {
     const ui::ThemeColours& c = ui::theme_colours(cx);
     const std::vector<LearnGuide> guides = panel_guides(cx);
     if (open_guide_id) {

@@ -5,12 +5,14 @@
 // side panel (the list layout with its own search field). Each host sets `page_layout` before
 // it draws; only the start screen writes `content_width`. Main thread.
 
+#include <cstdint>
 #include <limits>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/kit/components/text_input.hpp"
@@ -40,7 +42,9 @@ class LearnPanel {
     // Back to the list; the learned set stays.
     void close_guide(platform::ui::Context<LearnPanel>& cx);
     bool is_learned(const std::string& id) { return learned.contains(id); }
-    // The guide's picture, decoded once per id; a failure is kept too.
+    // The guide's picture, decoded once per id on the background executor after the render
+    // that first asks for it, the panel redrawn when it is ready; none until then, and none for
+    // good when it cannot be decoded.
     std::shared_ptr<const platform::ui::Image> guide_picture(const LearnGuide& guide);
 
     // f(panel, event, window, context) inside an update of the panel, for listeners.
@@ -56,9 +60,18 @@ class LearnPanel {
     platform::ui::AnyElement render(platform::ui::Window& window,
                                     platform::ui::Context<LearnPanel>& cx);
 
+  private:
+    platform::ui::AnyElement render_view(platform::ui::Window& window,
+                                         platform::ui::Context<LearnPanel>& cx);
+    void decode_pictures(platform::ui::Context<LearnPanel>& cx);
+
+  public:
+
     std::optional<std::string> open_guide_id;
     platform::ui::Entity<platform::kit::TextInputState> search_input;
     std::unordered_map<std::string, std::shared_ptr<const platform::ui::Image>> guide_pictures;
+    // The ids and bytes guide_picture met for the first time in this render.
+    std::vector<std::pair<std::string, std::vector<std::uint8_t>>> pictures_to_decode;
     platform::ui::ScrollHandle scroll;
     LearnedGuides learned;
     std::vector<platform::ui::Subscription> subscriptions;
