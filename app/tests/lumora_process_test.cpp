@@ -234,6 +234,22 @@ TEST_F(LumoraProcess, TrimUndoAndRedoKeysAreWhatCtrlSWrites) {
     EXPECT_TRUE(outcome.out.ends_with("ok\n")) << outcome.out;
 }
 
+// The start screen's Learn page names its thirteen guide cards by their titles on the
+// accessibility bus, and the "Add captions" guide's "Show me" opens the interview in the Captions
+// workspace under the coach mark, light and dark; the screenshots stay in the build folder's
+// learn-pictures for a person to look at.
+TEST_F(LumoraProcess, TheLearnPageAndTheCaptionsGuidesDemo) {
+    if (display_tools_missing())
+        GTEST_SKIP() << "xvfb-run and dbus-run-session are not both installed";
+    fs::create_directories(scratch_ / "home");
+    const Outcome outcome =
+        run({LUMORA_LEARN_GUIDES, LUMORA_PROGRAM, LUMORA_XVFB_RUN, LUMORA_DBUS_RUN_SESSION,
+             (scratch_ / "home").string(), LUMORA_LEARN_PICTURES},
+            LUMORA_PYTHON);
+    EXPECT_EQ(outcome.exit_code, 0) << outcome.out << outcome.err;
+    EXPECT_TRUE(outcome.out.ends_with("ok\n")) << outcome.out;
+}
+
 // Work journaled by a run that was killed is asked about at the next start, "Trip, Short" in
 // the question as a screen reader reads it, and each answer does its part: later, open, throw
 // away.

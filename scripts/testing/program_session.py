@@ -104,11 +104,11 @@ def start_on_bus(command, env):
     return program, None
 
 
-def start_with_preferences(command, scratch, preferences):
+def start_with_preferences(command, scratch, preferences, environment=None):
     """Starts the program as start_on_bus does, its data folder in `scratch` holding
-    `preferences` as the stored preferences. Returns (program, data folder, None), or
-    (None, data folder, what went wrong)."""
-    env = program_environment(scratch)
+    `preferences` as the stored preferences, with `environment`'s variables added to its own.
+    Returns (program, data folder, None), or (None, data folder, what went wrong)."""
+    env = dict(program_environment(scratch), **(environment or {}))
     data = os.path.join(env["XDG_DATA_HOME"], DATA)
     os.makedirs(data, exist_ok=True)
     with open(os.path.join(data, "preferences.json"), "w") as f:
