@@ -19,6 +19,7 @@ import signal
 import subprocess
 import sys
 import time
+import traceback
 
 sys.dont_write_bytecode = True  # no cache beside the scripts in the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "scripts",
@@ -342,9 +343,12 @@ def inner(steps, lumora, out_dir):
         if not wait_for_registry():
             raise StepFailed("the accessibility registry never answered")
         steps(session)
-    except StepFailed as failure:
+    except Exception as failure:  # a step's StepFailed, or a fault of the script itself
         where = f"{session.current_step}: " if session.current_step else ""
         reason = f"{where}{failure}"
+        if not isinstance(failure, StepFailed):
+            traceback.print_exc()
+            reason = f"{where}the script failed: {failure!r}"
         session.write_failure(reason)
         print(reason)
         print(f"screenshot, accessibility tree and logs in {out_dir}")

@@ -136,7 +136,7 @@ def retitle(session, text):
 def select_title_clip(session):
     """A click on the title clip at the start of the upper video track: its row is the one of
     the highest "Hide this track" button, its start just right of the track headers."""
-    rows = [n for n in session.all_nodes()
+    rows = [n for n in session.nodes()
             if n.getRoleName() == "push button" and n.name == "Hide this track"]
     if not rows:
         raise driver.StepFailed("no track header with a \"Hide this track\" button")
