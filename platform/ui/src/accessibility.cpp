@@ -39,13 +39,18 @@ void AccessibilityTree::push(AccessibilityProps props, Bounds bounds,
     const std::size_t index = nodes_.size();
     std::optional<std::size_t> parent;
     if (!open_.empty()) parent = open_.back();
-    nodes_.push_back(AccessibilityNode{std::move(props), bounds, parent, {}, focus, focused});
+    nodes_.push_back(AccessibilityNode{std::move(props), bounds, parent, {}, focus, focused, {}});
     if (parent) {
         nodes_[*parent].children.push_back(index);
     } else {
         roots_.push_back(index);
     }
     open_.push_back(index);
+}
+
+void AccessibilityTree::add_text(AccessibleText text) {
+    auto& texts = open_.empty() ? window_texts_ : nodes_[open_.back()].texts;
+    texts.push_back(std::move(text));
 }
 
 }  // namespace platform::ui

@@ -58,14 +58,18 @@ public:
         auto wrapped = window.text_system().layout(text_, style_, b.size.width);
         TextStyle painted = style_;
         painted.color = window.text_style().color;  // hover styles may change it
+        AccessibleText shown{text_, {}};
         float y = b.top();
         for (const TextLine& line : wrapped->lines) {
             float x = b.left();
             if (style_.align == TextAlign::Center) x += (b.size.width - line.width) / 2;
             if (style_.align == TextAlign::Right) x += b.size.width - line.width;
             window.paint_glyphs(GlyphRun{{x, y}, wrapped->line_height, line, painted});
+            shown.lines.push_back(
+                {line.text, {x, y}, wrapped->line_height, painted, window.content_mask()});
             y += wrapped->line_height;
         }
+        window.add_accessible_text(std::move(shown));
     }
 
 private:

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/ui/accessibility.hpp"
+#include "qt_accessible_text.hpp"
 
 namespace platform::ui {
 
@@ -53,8 +54,11 @@ QString qt_text(const std::string& text) {
 class WindowAccessible;
 
 // One node of the window's current tree, by its index in the tree.
-class NodeAccessible final : public QAccessibleInterface, public QAccessibleValueInterface {
+class NodeAccessible final : public QAccessibleInterface,
+                             public QAccessibleValueInterface,
+                             public PaintedTextInterface {
   public:
+    using PaintedTextInterface::text;
     NodeAccessible(const WindowAccessible* root, std::size_t index) : root_(root), index_(index) {}
 
     bool isValid() const override;
@@ -75,6 +79,7 @@ class NodeAccessible final : public QAccessibleInterface, public QAccessibleValu
         if (type == QAccessible::ValueInterface && n && n->props.value) {
             return static_cast<QAccessibleValueInterface*>(this);
         }
+        if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
         return nullptr;
     }
 
@@ -91,15 +96,21 @@ class NodeAccessible final : public QAccessibleInterface, public QAccessibleValu
 
   private:
     const AccessibilityNode* node() const;
+    std::shared_ptr<const AccessibilityTree> text_tree() const override;
+    const std::vector<AccessibleText>* texts_in(const AccessibilityTree& tree) const override {
+        return index_ < tree.nodes().size() ? &tree.nodes()[index_].texts : nullptr;
+    }
+    QPoint window_to_global(QPoint p) const override;
 
     const WindowAccessible* root_;
     std::size_t index_;
 };
 
-// The window: its children are the tree's roots. Node interfaces are made once per index and
-// live as long as this one.
-class WindowAccessible final : public QAccessibleInterface {
+// The window: its children are the tree's roots, its text what is painted outside every node.
+// Node interfaces are made once per index and live as long as this one.
+class WindowAccessible final : public QAccessibleInterface, public PaintedTextInterface {
   public:
+    using PaintedTextInterface::text;
     WindowAccessible(QWindow* window, const AccessibleTreeSource* source)
         : window_(window), source_(source) {}
     ~WindowAccessible() override {
@@ -128,6 +139,10 @@ class WindowAccessible final : public QAccessibleInterface {
     void setText(QAccessible::Text, const QString&) override {}
     QRect rect() const override { return window_ ? window_->frameGeometry() : QRect(); }
     QAccessible::Role role() const override { return QAccessible::Window; }
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+        return nullptr;
+    }
     QAccessible::State state() const override {
         QAccessible::State s;
         if (!window_) return s;
@@ -192,6 +207,11 @@ class WindowAccessible final : public QAccessibleInterface {
 
   private:
     std::vector<std::size_t> roots() const { return tree()->roots(); }
+    std::shared_ptr<const AccessibilityTree> text_tree() const override { return tree(); }
+    const std::vector<AccessibleText>* texts_in(const AccessibilityTree& tree) const override {
+        return &tree.window_texts();
+    }
+    QPoint window_to_global(QPoint p) const override { return to_global(p); }
 
     QPointer<QWindow> window_;
     const AccessibleTreeSource* source_;
@@ -204,6 +224,10 @@ const AccessibilityNode* NodeAccessible::node() const {
     // The tree outlives this call: the window keeps it until its next frame.
     return index_ < tree->nodes().size() ? &tree->nodes()[index_] : nullptr;
 }
+
+std::shared_ptr<const AccessibilityTree> NodeAccessible::text_tree() const { return root_->tree(); }
+
+QPoint NodeAccessible::window_to_global(QPoint p) const { return root_->to_global(p); }
 
 bool NodeAccessible::isValid() const {
     return root_->isValid() && node() != nullptr;

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QAccessibleTextInterface>
 #include <QAccessibleValueInterface>
+#include <QFont>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QTest>
 #include <QWindow>
@@ -186,6 +189,148 @@ TEST(Accessibility, QAccessibleExposesRolesNamesStatesAndValues) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return window->frame_number() > before; }, 2000));
     EXPECT_TRUE(slider->state().focused);
     EXPECT_EQ(root->focusChild(), slider);
+
+    window->remove();
+    app.update([](App&) {});
+}
+
+
+// Texts painted in nodes and outside them: one that fits, one shortened behind "…", one clipped
+// by its box, two lines of a wrapped text and a heading outside every node.
+struct Texts {
+    AnyElement render(Window&, Context<Texts>&) {
+        auto button = [](const char* id, std::string label) {
+            return div().id(id).w(px(200)).h(px(24)).role(Role::Button).accessible_label(label);
+        };
+        return div()
+            .size_full()
+            .flex()
+            .flex_col()
+            .text_size(13)
+            .child("Heading")
+            .child(button("fits", "Open").child("Open"))
+            .child(button("short", "Project settings")
+                       .w(px(60))
+                       .child(div().min_w(px(0)).truncate().child("Project settings")))
+            .child(button("clipped", "Export").w(px(20)).overflow_hidden().whitespace_nowrap().child(
+                "Export"))
+            .child(div()
+                       .id("note")
+                       .w(px(60))
+                       .role(Role::Generic)
+                       .accessible_label("Note")
+                       .child("one two three"));
+    }
+};
+
+// The widths of `text`'s characters whose rectangles are not empty, and how many are empty.
+std::pair<int, int> shown_width(QAccessibleTextInterface* text, int from, int to) {
+    QRect all;
+    int hidden = 0;
+    for (int i = from; i < to; ++i) {
+        const QRect r = text->characterRect(i);
+        if (r.isNull()) ++hidden;
+        all |= r;
+    }
+    return {all.width(), hidden};
+}
+
+TEST(Accessibility, QAccessibleTextGivesPaintedTextsWhereEachCharacterIsShown) {
+    static int argc = 1;
+    static char name[] = "platform_ui_tests";
+    static char* argv[] = {name, nullptr};
+    Application app(std::make_unique<QtPlatform>(argc, argv), std::make_unique<MemoryAssets>());
+    WindowOptions o = options();
+    o.title = "Texts";
+    auto handle = app.open_window<Texts>(o, [&](Window&, App& a) {
+        return a.new_entity<Texts>([&](Context<Texts>&) { return Texts{}; });
+    });
+    ASSERT_TRUE(handle);
+    Window* window = app.find_window(handle->id());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->frame_number() >= 1; }, 2000));
+    QWindow* qt = find_qt_window("Texts");
+    ASSERT_NE(qt, nullptr);
+    QAccessibleInterface* root = QAccessible::queryAccessibleInterface(qt);
+    ASSERT_NE(root, nullptr);
+    ASSERT_EQ(root->childCount(), 4);
+
+    QFont font({QStringLiteral("Inter"), QStringLiteral("sans-serif")});
+    font.setPixelSize(13);
+    const QFontMetricsF metrics(font);
+    auto needs = [&](const char* text) { return metrics.horizontalAdvance(QString(text)); };
+
+    // Outside every node: the window's text.
+    ASSERT_NE(root->textInterface(), nullptr);
+    EXPECT_EQ(root->textInterface()->text(0, root->textInterface()->characterCount()), "Heading");
+
+    QAccessibleTextInterface* fits = root->child(0)->textInterface();
+    ASSERT_NE(fits, nullptr);
+    ASSERT_EQ(fits->characterCount(), 4);
+    EXPECT_EQ(fits->text(0, 4), "Open");
+    auto [fits_width, fits_hidden] = shown_width(fits, 0, 4);
+    EXPECT_EQ(fits_hidden, 0);
+    EXPECT_NEAR(fits_width, needs("Open"), 2);
+    EXPECT_TRUE(root->child(0)->rect().contains(fits->characterRect(0)));
+    int start = -1, end = -1;
+    const QString attributes = fits->attributes(1, &start, &end);
+    EXPECT_EQ(start, 0);
+    EXPECT_EQ(end, 4);
+    EXPECT_TRUE(attributes.contains("font-size:9.75pt;")) << attributes.toStdString();
+    EXPECT_TRUE(attributes.contains("font-weight:400;")) << attributes.toStdString();
+    EXPECT_TRUE(attributes.contains("font-family:")) << attributes.toStdString();
+
+    // Shortened: the whole text, its tail without rectangles.
+    QAccessibleTextInterface* shortened = root->child(1)->textInterface();
+    ASSERT_NE(shortened, nullptr);
+    EXPECT_EQ(shortened->text(0, shortened->characterCount()), "Project settings");
+    EXPECT_FALSE(shortened->characterRect(0).isNull());
+    EXPECT_TRUE(shortened->characterRect(15).isNull());
+    auto [short_width, short_hidden] = shown_width(shortened, 0, 16);
+    EXPECT_GT(short_hidden, 0);
+    EXPECT_LE(short_width, 60);
+
+    // Clipped by its 20 px box: what lies outside has no rectangle, the rest is cut at the box.
+    QAccessibleTextInterface* clipped = root->child(2)->textInterface();
+    ASSERT_NE(clipped, nullptr);
+    auto [clipped_width, clipped_hidden] = shown_width(clipped, 0, 6);
+    EXPECT_GT(clipped_hidden, 0);
+    EXPECT_LE(clipped_width, 20);
+    EXPECT_GT(needs("Export"), 20);
+
+    // Wrapped in 60 px: every word shown, on more than one line.
+    QAccessibleTextInterface* note = root->child(3)->textInterface();
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->text(0, note->characterCount()), "one two three");
+    EXPECT_LE(shown_width(note, 0, 13).first, 60);
+    for (int i = 0; i < 13; ++i) {
+        if (i != 3 && i != 7) {
+            EXPECT_FALSE(note->characterRect(i).isNull()) << i;
+        }
+    }
+    EXPECT_GT(note->characterRect(12).top(), note->characterRect(0).top());
+
+    window->remove();
+    app.update([](App&) {});
+}
+
+TEST(Accessibility, EveryNodeHasATextInterfaceEmptyWithoutText) {
+    static int argc = 1;
+    static char name[] = "platform_ui_tests";
+    static char* argv[] = {name, nullptr};
+    Application app(std::make_unique<QtPlatform>(argc, argv), std::make_unique<MemoryAssets>());
+    auto handle = app.open_window<Controls>(options(), [&](Window& w, App& a) {
+        return a.new_entity<Controls>(
+            [&](Context<Controls>&) { return Controls{w.keyed_focus_handle("slider")}; });
+    });
+    ASSERT_TRUE(handle);
+    Window* window = app.find_window(handle->id());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->frame_number() >= 1; }, 2000));
+    QAccessibleInterface* root = QAccessible::queryAccessibleInterface(find_qt_window("Controls"));
+    ASSERT_NE(root, nullptr);
+    QAccessibleInterface* button = root->child(0);
+    ASSERT_NE(button->textInterface(), nullptr);
+    EXPECT_EQ(button->textInterface()->characterCount(), 0);
+    EXPECT_TRUE(button->textInterface()->characterRect(0).isNull());
 
     window->remove();
     app.update([](App&) {});

@@ -327,6 +327,8 @@ public:
         next_accessibility_.push(props, bounds, focus, focus && is_focused(*focus));
     }
     void pop_accessibility_node() { next_accessibility_.pop(); }
+    // A text painted inside the open node (outside every node when none is open).
+    void add_accessible_text(AccessibleText text) { next_accessibility_.add_text(std::move(text)); }
     // The accessibility tree of the last painted frame, which the platform window exposes.
     const std::shared_ptr<const AccessibilityTree>& accessibility_tree() const { return accessibility_; }
 
