@@ -13,14 +13,26 @@ namespace kit = platform::kit;
 
 pui::AnyElement search_field(const pui::Entity<kit::TextInputState>& input, std::string placeholder,
                              bool show_placeholder, std::optional<pui::AnyElement> trailing,
-                             pui::Window&, pui::App& app) {
+                             pui::Window& window, pui::App& app) {
     const kit::Theme& theme = kit::Theme::global(app);
     const ui::ThemeColours& colours = ui::theme_colours(app);
-    auto area =
-        ui::apply_type_style(
-            pui::div().id("search-field-input").flex_1().min_w(pui::px(0)).relative_position(),
-            ui::TypeStyle{13, 18, 400, false})
-            .text_color(colours.text);
+    const ui::TypeStyle type{13, 18, 400, false};
+    pui::TextStyle measured = window.text_style();
+    measured.size = type.size;
+    measured.line_height = type.line_height;
+    measured.weight = type.weight;
+    // The placeholder's width and its insets, asked for whether it shows or not, so that the
+    // field keeps its width while a query is typed.
+    const float wanted = window.text_system().line_width(placeholder, measured) + 2 * 10 + 1;
+    auto area = ui::apply_type_style(pui::div()
+                                         .id("search-field-input")
+                                         .flex_grow()
+                                         .flex_shrink()
+                                         .flex_basis(pui::px(wanted))
+                                         .min_w(pui::px(0))
+                                         .relative_position(),
+                                     type)
+                    .text_color(colours.text);
     if (show_placeholder) {
         area = std::move(area).child(pui::div()
                                          .id("search-field-placeholder")

@@ -378,6 +378,35 @@ TEST(StartScreen, ThreeRequestsDuringAReadGiveOneMoreRead) {
     EXPECT_EQ(h.state().file_state(file, h.app()).kind(), FileState::Kind::Modified);
 }
 
+// The painted lines of `text` in the window's last frame, wherever it is painted.
+std::vector<std::string> shown_lines(const pui::TestWindow& window, const std::string& text) {
+    const auto tree = window.window().accessibility_tree();
+    std::vector<const pui::AccessibleText*> texts;
+    for (const pui::AccessibleText& t : tree->window_texts()) texts.push_back(&t);
+    for (const pui::AccessibilityNode& node : tree->nodes())
+        for (const pui::AccessibleText& t : node.texts) texts.push_back(&t);
+    for (const pui::AccessibleText* t : texts) {
+        if (t->text != text) continue;
+        std::vector<std::string> lines;
+        for (const pui::AccessibleTextLine& line : t->lines) lines.push_back(line.shown);
+        return lines;
+    }
+    return {};
+}
+
+TEST(StartScreen, TheSearchPlaceholderShowsWholeInEveryLanguage) {
+    for (int language = 0; language < 7; ++language) {
+        SCOPED_TRACE(language);
+        ui::set_ui_language(static_cast<ui::UiLanguage>(language));
+        StartHarness h;
+        h.doc->offer_everything();
+        auto window = h.open({1440, 900});
+        const std::string placeholder(start_texts(StartText::search_placeholder));
+        EXPECT_EQ(shown_lines(window, placeholder), std::vector<std::string>{placeholder});
+    }
+    ui::set_ui_language(ui::UiLanguage::en);
+}
+
 TEST(StartScreen, DroppedFilesOpenTheOpenableOnes) {
     base::test::ScratchDir dir;
     StartHarness h;

@@ -13,8 +13,9 @@
 
 namespace shell {
 
-// `show_placeholder` is the caller's: true exactly when the query is empty. The placeholder
-// stays on one line and ends with "…" when it does not fit.
+// `show_placeholder` is the caller's: true exactly when the query is empty. The input area asks
+// for the placeholder's width, so a field whose width its parent leaves open grows to show it
+// whole; where there is less room the placeholder stays on one line and ends with "…".
 platform::ui::AnyElement search_field(
     const platform::ui::Entity<platform::kit::TextInputState>& input, std::string placeholder,
     bool show_placeholder, std::optional<platform::ui::AnyElement> trailing,

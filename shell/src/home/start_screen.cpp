@@ -365,8 +365,10 @@ pui::AnyElement StartScreen::render(pui::Window& window, pui::Context<StartScree
                                 .child(ui::apply_type_style(pui::div(), kHomeSubtitle)
                                            .text_color(c.text_secondary)
                                            .child(subtitle)))
+                     // At least 340 wide where the content is, wider where the placeholder
+                     // needs it to show whole.
                      .child(pui::div()
-                                .w(pui::px(340))
+                                .min_w(pui::px(std::min(340.f, w)))
                                 .max_w(pui::relative(1))
                                 .relative_position()
                                 .child(search_field(
