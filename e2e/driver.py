@@ -221,6 +221,12 @@ class Session:
     def drop_files(self, paths, target, seconds=20):
         """Drags `paths` from a file window of our own (drag_source.py) onto the node `target`
         and lets go there, as a person drops files from a file manager."""
+        box = self.extents(target)
+        self.drop_files_at(paths, (box.x + box.width // 2, box.y + box.height // 2), seconds)
+
+    def drop_files_at(self, paths, end, seconds=20):
+        """Drops `paths` as drop_files does, at the point `end` of the screen: a place found
+        through the tree that no node of its own covers (an empty stretch of a track)."""
         source = subprocess.Popen([sys.executable, DRAG_SOURCE, *paths], stdout=subprocess.PIPE,
                                   text=True, env=dict(os.environ, GDK_BACKEND="x11"))
         try:
@@ -228,8 +234,6 @@ class Session:
             if ready[:1] != ["ready"]:
                 raise StepFailed("the drag source window did not open")
             start = (int(ready[1]), int(ready[2]))
-            box = self.extents(target)
-            end = (box.x + box.width // 2, box.y + box.height // 2)
             self.xdotool("mousemove", *start)
             time.sleep(0.2)
             self.xdotool("mousedown", 1)
@@ -241,7 +245,7 @@ class Session:
             try:
                 source.wait(seconds)
             except subprocess.TimeoutExpired:
-                raise StepFailed(f"the drag of {paths} onto {target.name!r} did not end") from None
+                raise StepFailed(f"the drag of {paths} onto {end} did not end") from None
         finally:
             if source.poll() is None:
                 source.kill()
