@@ -5,6 +5,7 @@
 #include "base/testing/log_capture.hpp"
 #include "document/recovery/info.hpp"
 #include "document/recovery/journal_state.hpp"
+#include "document/recovery/recovery_slots.hpp"
 #include "document/recovery/tab_autosave.hpp"
 
 namespace document {
@@ -199,7 +200,7 @@ struct BackgroundTest : TabsTest {
     }
 };
 
-TEST_F(BackgroundTest, AStartedWriteTakesTheJournalAndFinishesWithTheInfo) {
+TEST_F(BackgroundTest, AStartedWriteTakesTheJournalAndWritesTheInfoBesideIt) {
     add(1, false);
     FakeTab& tab = add(2, true);
     tick();
@@ -208,8 +209,10 @@ TEST_F(BackgroundTest, AStartedWriteTakesTheJournalAndFinishesWithTheInfo) {
     EXPECT_TRUE(tab.autosave.background_write);
     EXPECT_FALSE(tab.autosave.journal) << "the journal travels with the write";
     EXPECT_FALSE(tab.edits.first_change_time);
-    EXPECT_EQ(tab.autosave.last_journal_write, later.now);
-    EXPECT_FALSE(fs::exists(live.info(2))) << "the Info waits for the completion";
+    EXPECT_EQ(tab.autosave.last_journal_start, later.now);
+    EXPECT_FALSE(tab.autosave.last_journal_write) << "nothing counts as kept before the end";
+    EXPECT_EQ(info_at(live.info(2)), (Info{"Tab 2", std::nullopt, later.seconds}))
+        << "the Info comes with the journal, not at the completion";
 
     edit(tab, at_seconds(61));
     autosave_tick(tabs, runner, live.session, {at_seconds(200), 0});
@@ -219,16 +222,34 @@ TEST_F(BackgroundTest, AStartedWriteTakesTheJournalAndFinishesWithTheInfo) {
     EXPECT_FALSE(tab.autosave.background_write);
     EXPECT_TRUE(tab.autosave.journal);
     EXPECT_TRUE(tab.autosave.slot_written);
+    EXPECT_EQ(tab.autosave.last_journal_write, later.now);
     EXPECT_EQ(info_at(live.info(2)), (Info{"Tab 2", std::nullopt, later.seconds}));
     EXPECT_EQ(tabs.notified, 1);
 }
 
-TEST_F(BackgroundTest, AWriteForAClosedTabChangesNothingMore) {
+// A process that ends between the background write and its completion on the main thread
+// leaves a slot that the next start lists, holding what was written.
+TEST_F(BackgroundTest, AWrittenJournalIsListedBeforeItsCompletion) {
+    FakeTab& tab = add(3, true);
+    tab.path = "/films/Film.vproj";
+    tick();
+    const std::vector<RecoverySlot> slots = scan_recovery_slots(live.folder());
+    ASSERT_EQ(slots.size(), 1u);
+    EXPECT_EQ(slots[0].name, "Tab 3");
+    EXPECT_EQ(slots[0].original, fs::path("/films/Film.vproj"));
+    const auto state = read_journal_state(base::test::read_file(slots[0].data / "state.json"));
+    ASSERT_TRUE(state);
+    EXPECT_EQ(base::write_json(state->document),
+              base::write_json(document_of(tab.edits.history.current_document())));
+}
+
+TEST_F(BackgroundTest, AWriteForAClosedTabDiscardsTheSlotItMade) {
     add(1, true);
     tick();
     tabs.tabs.clear();
     finish_all();
     EXPECT_FALSE(fs::exists(live.info(1)));
+    EXPECT_FALSE(fs::exists(live.journal(1)));
     EXPECT_EQ(tabs.notified, 0);
 }
 
@@ -251,6 +272,7 @@ TEST_F(BackgroundTest, AFailedWriteDropsTheJournalRecord) {
     EXPECT_FALSE(tab.autosave.journal);
     EXPECT_FALSE(tab.autosave.background_write);
     EXPECT_FALSE(fs::exists(live.info(1)));
+    EXPECT_FALSE(tab.autosave.last_journal_write) << "a failed write keeps nothing safe";
     ASSERT_EQ(log.records().size(), 1u);
     EXPECT_EQ(log.records()[0].text,
               "the autosave journal could not be written: the target is a folder");

@@ -124,8 +124,9 @@ bool background_autosave_due(const AutosaveTab& tab, history::Instant now,
         return false;
     }
     const history::Instant from =
-        std::max(*edits.first_change_time,
-                 tab.autosave.last_journal_write.value_or(*edits.first_change_time));
+        std::max({*edits.first_change_time,
+                  tab.autosave.last_journal_write.value_or(*edits.first_change_time),
+                  tab.autosave.last_journal_start.value_or(*edits.first_change_time)});
     return since(from, now) >= delays.interval;
 }
 
@@ -140,7 +141,7 @@ std::optional<BackgroundAutosave> start_background_autosave(const AutosaveTab& t
     if (!journal) return std::nullopt;
     const std::optional<history::Instant> first_change = tab.edits.first_change_time;
     tab.edits.first_change_time.reset();
-    tab.autosave.last_journal_write = time.now;
+    tab.autosave.last_journal_start = time.now;
     tab.autosave.background_write = true;
     return BackgroundAutosave{tab.id,
                               std::move(*journal),
@@ -148,17 +149,25 @@ std::optional<BackgroundAutosave> start_background_autosave(const AutosaveTab& t
                               tab.kept,
                               info_of(tab, time.seconds),
                               first_change,
-                              JournalWritten{}};
+                              JournalWritten{},
+                              time.now};
 }
 
 void run_background_autosave(BackgroundAutosave& write) {
     write.outcome = write_project_journal(write.journal, write.project, write.kept);
+    // The record goes at once, not on the main thread's later turn: a process ended before
+    // that turn would leave a journal that no start lists.
+    if (write.outcome) write_recovery_info(write.journal.folder.parent_path(), write.id, write.info);
 }
 
 void finish_background_autosave(AutosaveTabs& tabs, BackgroundAutosave write,
                                 const RecoverySession* session) {
     const std::optional<AutosaveTab> tab = find_tab(tabs, write.id);
-    if (!tab) return;
+    if (!tab) {
+        // Closing the tab settled its work; the slot this write made again goes too.
+        if (write.outcome && session) discard_recovery_slot(session->folder(), write.id);
+        return;
+    }
     tab->autosave.background_write = false;
     if (!write.outcome) {
         log_write_failure(write.outcome.error());
@@ -168,8 +177,8 @@ void finish_background_autosave(AutosaveTabs& tabs, BackgroundAutosave write,
     } else if (!tab->edits.history.has_unsaved_changes()) {
         if (session) discard_recovery_slot(session->folder(), write.id);
     } else {
-        write_info(session, write.id, write.info);
         tab->autosave.journal = std::move(write.journal);
+        tab->autosave.last_journal_write = write.started;
         tab->autosave.slot_written = true;
     }
     tabs.notify_changed();

@@ -29,7 +29,11 @@ class RecoverySession;
 struct TabAutosave {
     // The edit_count whose changes the user threw away.
     std::optional<std::uint64_t> thrown_away_edit;
+    // The last save or journal write that succeeded (for a background write, its start): the
+    // unsaved work is kept safe when no change came after it.
     std::optional<history::Instant> last_journal_write;
+    // The start of the last background journal write, whatever became of it.
+    std::optional<history::Instant> last_journal_start;
     // None before the first write, while a background write holds it, and once dropped.
     std::optional<AutosaveJournal> journal;
     bool background_write = false;
@@ -104,7 +108,8 @@ void keep_for_recovery(AutosaveTabs* tabs, const RecoverySession* session,
 struct AutosaveDelays {
     // Since the last change.
     std::chrono::nanoseconds quiet = std::chrono::seconds(1);
-    // Since the later of the first change not yet journaled and the last journal write.
+    // Since the latest of the first change not yet journaled, the last journal write and the
+    // last journal start.
     std::chrono::nanoseconds interval = std::chrono::seconds(30);
 };
 
@@ -122,33 +127,39 @@ struct BackgroundAutosave {
     // The current project at the start, and the tab's kept file data.
     Project project;
     container::ProjectFileData kept;
-    // Written when the write succeeds: the tab's name and path and the start time.
+    // Written beside the journal when the write succeeds: the tab's name and path and the
+    // start time.
     Info info;
     // The tab's first change time that the start cleared; a failed write gives it back.
     std::optional<history::Instant> first_change;
     // Set by `run_background_autosave`.
     std::expected<JournalWritten, container::ProjectFileError> outcome;
+    // When the write started.
+    history::Instant started{};
 };
 
 // Prepares the background write of a due tab: takes its journal (opening one when it has
 // none; none when that fails), takes the project and the `Info`, clears the first change
-// time, sets the last journal write to `time.now` and the background-write flag. None when the
-// tab is not due.
+// time, sets the last journal start to `time.now` and the background-write flag. None when
+// the tab is not due.
 std::optional<BackgroundAutosave> start_background_autosave(const AutosaveTab& tab,
                                                             const RecoverySession* session,
                                                             const AutosaveTime& time,
                                                             const AutosaveDelays& delays);
 
-// Makes the project's file form and writes it into the journal; any thread.
+// Makes the project's file form and writes it into the journal, then, when that succeeded,
+// the slot's `Info` beside it, so that a process ended from then on leaves a slot the next
+// start lists; any thread.
 void run_background_autosave(BackgroundAutosave& write);
 
-// The end of a background write, on the main thread. Nothing when its tab is gone. Otherwise
-// clears the tab's background-write flag, then: a failure is logged as "the autosave journal
-// could not be written: {error}" under vantor_app::editor, the journal record is dropped and
-// the first change time comes back (the earlier of the cleared one and a later change's), so
-// the periodic step tries again one interval after the failed start;
-// a success for a tab that has no unsaved changes any more discards its slot; another success
-// writes the `Info`, gives the journal back to the tab and sets the slot-written flag. Then
+// The end of a background write, on the main thread. When its tab is gone, a successful
+// write's slot is discarded and nothing else happens. Otherwise clears the tab's
+// background-write flag, then: a failure is logged as "the autosave journal could not be
+// written: {error}" under vantor_app::editor, the journal record is dropped and the first
+// change time comes back (the earlier of the cleared one and a later change's), so the
+// periodic step tries again one interval after the failed start; a success for a tab that has
+// no unsaved changes any more discards its slot; another success gives the journal back to
+// the tab, sets the last journal write to the write's start and the slot-written flag. Then
 // the editor is notified.
 void finish_background_autosave(AutosaveTabs& tabs, BackgroundAutosave write,
                                 const RecoverySession* session);
