@@ -17,21 +17,12 @@ import zipfile
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 import driver  # noqa: E402
 import media  # noqa: E402
+import project_steps  # noqa: E402
 
 PROJECT = "Back again.vproj"
 PICTURED = "Pictured.vproj"
 FIRST_TITLE = "First words"
 SECOND_TITLE = "Second words"
-
-
-def title_texts(project_file):
-    """Every title text the saved project holds, read by jq from its document."""
-    with zipfile.ZipFile(project_file) as container:
-        document = container.read("document.json")
-    out = subprocess.run(["jq", "-c", "[.. | objects | select(.kind? == \"title\")"
-                          " | .fields.text]"],
-                         input=document, capture_output=True, check=True).stdout
-    return json.loads(out)
 
 
 def with_thumbnail(project, picture, target):
@@ -65,17 +56,6 @@ def card_spread(session, card, shot):
     return float(out)
 
 
-def click_for(session, node, role, name, tries=3):
-    """Clicks `node` until the node `role` `name` shows (a click that lands while the window is
-    still settling after a change of view can go unseen); that node."""
-    for _ in range(tries):
-        session.click(node)
-        found = session.lookup(role, name, 10)
-        if found is not None:
-            return found
-    raise driver.StepFailed(f"no {role} {name!r} after {tries} clicks on {node.name!r}")
-
-
 def scroll_into_view(session, node, tries=20):
     """Turns the mouse wheel over the window until `node` lies inside it."""
     frame = session.extents(session.node_where("the window", lambda n: n.getRoleName() == "frame"))
@@ -104,71 +84,12 @@ def recent_card(session, name, seconds=30):
     return session.node("push button", name, seconds)
 
 
-def skip_welcome(session):
-    session.click(session.node("push button", "Skip"))
-    session.gone("push button", "Skip")
-
-
-def type_into_panel(session, title, path):
-    """Types a full path into the Qt file panel named `title` and accepts it."""
-    session.node("dialog", title)
-    time.sleep(0.5)  # the panel's name field takes the keys once it is shown
-    session.key("ctrl+a")
-    session.type_text(path)
-    session.key("Return")
-    session.gone("dialog", title)
-
-
-def title_text_field(session):
-    """The title inspector's text box (the one multi-line text field)."""
-    return session.node_where("the title inspector's text box",
-                              lambda n: n.getRoleName() == "text" and
-                              session.extents(n).height > 60)
-
-
-def retitle(session, text):
-    field = title_text_field(session)
-    session.click(field)
-    session.key("ctrl+a")
-    session.type_text(text)
-
-
-def select_title_clip(session):
-    """A click on the title clip at the start of the upper video track: its row is the one of
-    the highest "Hide this track" button, its start just right of the track headers."""
-    rows = [n for n in session.nodes()
-            if n.getRoleName() == "push button" and n.name == "Hide this track"]
-    if not rows:
-        raise driver.StepFailed("no track header with a \"Hide this track\" button")
-    button = session.extents(min(rows, key=lambda n: session.extents(n).y))
-    session.click_at(button.x + button.width + 40, button.y + button.height // 2)
-
-
 def first_run(session, paths, project):
-    with session.step("the first run: the welcome sheet, then a new Widescreen HD project"):
-        session.start(ready="Start")
-        skip_welcome(session)
-        session.click(session.node("push button", "Widescreen HD"))
-        session.node("frame", "Untitled.vproj")
-    with session.step("the film comes in through the Import dialog"):
-        click_for(session, session.node("push button", "Import"), "dialog", "Open")
-        type_into_panel(session, "Open", paths["film"])
-        session.node("panel", "1 file imported")
-    with session.step(f"Ctrl+T adds a title, retitled {FIRST_TITLE!r}"):
-        session.key("ctrl+t")
-        retitle(session, FIRST_TITLE)
-    with session.step("Ctrl+S asks where to save and writes the project there"):
-        session.key("ctrl+s")
-        type_into_panel(session, "Save As", project)
-        session.node("frame", PROJECT)
-        session.wait_file(project)
-        texts = title_texts(project)
-        if texts != [FIRST_TITLE]:
-            raise driver.StepFailed(f"the saved project holds the titles {texts!r}")
+    project_steps.make_titled_project(session, paths["film"], project, FIRST_TITLE)
     with session.step("a copy that another writer gave a thumbnail opens through Ctrl+O"):
         pictured = with_thumbnail(project, paths["picture"], session.path("projects", PICTURED))
         session.key("ctrl+o")
-        type_into_panel(session, "Open", pictured)
+        project_steps.answer_file_dialog(session, "Open", pictured)
         session.node("frame", PICTURED)
     with session.step("Ctrl+Q ends the first run with nothing to ask"):
         session.key("ctrl+q")
@@ -202,9 +123,9 @@ def steps(session):
         session.click(mine)
         session.node("frame", PROJECT)
     with session.step(f"the title is changed to {SECOND_TITLE!r}"):
-        select_title_clip(session)
+        project_steps.select_title_clip(session)
         session.click(session.node("page tab", "Text"))
-        retitle(session, SECOND_TITLE)
+        project_steps.retitle(session, SECOND_TITLE)
     with session.step("Ctrl+W asks about the change, and Save writes it"):
         session.key("ctrl+w")
         session.node("dialog", f"Save the changes to “{PROJECT}”?")
@@ -213,7 +134,7 @@ def steps(session):
         session.node("frame", "Lumora")
         session.wait("the project file to be written again",
                      lambda: os.stat(project).st_mtime_ns != before)
-        texts = title_texts(project)
+        texts = project_steps.title_texts(project)
         if texts != [SECOND_TITLE]:
             raise driver.StepFailed(f"the saved project holds the titles {texts!r}, not "
                                     f"{[SECOND_TITLE]!r}")
