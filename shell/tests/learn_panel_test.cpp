@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <span>
 #include <sstream>
 
 #include "base/testing/command_run.hpp"
@@ -15,6 +16,42 @@
 
 namespace shell::learn::testing {
 namespace {
+
+// The bytes in hexadecimal for the python references; "-" for none.
+std::string hex_field(std::string_view text) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string out;
+    for (unsigned char c : text) {
+        out += kDigits[c >> 4];
+        out += kDigits[c & 15];
+    }
+    return out.empty() ? std::string("-") : out;
+}
+
+// The 20 px icons (the picture box's book) drawn inside the element `id`.
+std::size_t book_icons_in(const pui::TestWindow& window, std::string_view id) {
+    const auto [x, y, w, h] = wt::bounds_of(window, id);
+    std::size_t icons = 0;
+    for (const pui::MonoSprite* sprite : window.scene().all<pui::MonoSprite>()) {
+        const pui::Bounds& b = sprite->bounds;
+        icons += b.size.width == 20 && b.size.height == 20 && b.origin.x >= x &&
+                 b.origin.y >= y && b.origin.x + b.size.width <= x + w &&
+                 b.origin.y + b.size.height <= y + h;
+    }
+    return icons;
+}
+
+// The pictures drawn inside the element `id`.
+std::size_t pictures_in(const pui::TestWindow& window, std::string_view id) {
+    const auto [x, y, w, h] = wt::bounds_of(window, id);
+    std::size_t pictures = 0;
+    for (const pui::ImageQuad* quad : window.scene().all<pui::ImageQuad>()) {
+        const pui::Bounds& b = quad->dest;
+        pictures += b.origin.x >= x && b.origin.y >= y && b.origin.x + b.size.width <= x + w &&
+                    b.origin.y + b.size.height <= y + h;
+    }
+    return pictures;
+}
 
 // The drawn texts that are a header, a read count or a guide's title, in paint order.
 std::vector<std::string> outline(const pui::TestWindow& window,
@@ -52,6 +89,13 @@ TEST(LearnPanelList, SectionsAndTheReadCount) {
     const auto texts = wt::drawn_texts(window);
     EXPECT_NE(std::find(texts.begin(), texts.end(), "2 of 4 read"), texts.end());
     EXPECT_EQ(std::count(texts.begin(), texts.end(), "Read"), 3);
+    // On a read card the mark follows the reading time and the steps, before the next card.
+    const auto title = std::find(texts.begin(), texts.end(), g[1].title);
+    const auto next = std::find(title, texts.end(), g[2].title);
+    ASSERT_NE(next, texts.end());
+    EXPECT_EQ((std::vector<std::string>(next - 3, next)),
+              (std::vector<std::string>{"1 min read", "5 steps", "Read"}));
+    EXPECT_EQ(std::count(title, next, "Read"), 1);
 }
 
 TEST(LearnPanelList, SearchAndItsEmptyState) {
@@ -97,15 +141,6 @@ TEST(LearnPanelList, HitsFollowTheReferenceMatcher) {
                                            "colour look", "speed",  "ton",          "the",
                                            "Ctrl+S",      "Lumora", "music speech", "c"};
     std::ostringstream input;
-    const auto hex = [](std::string_view text) {
-        static constexpr char kDigits[] = "0123456789abcdef";
-        std::string out;
-        for (unsigned char c : text) {
-            out += kDigits[c >> 4];
-            out += kDigits[c & 15];
-        }
-        return out.empty() ? std::string("-") : out;
-    };
     std::vector<std::pair<std::string, std::vector<std::string>>> expected_order;
     for (const std::string& query : queries) {
         for (const LearnGuide& guide : guides) {
@@ -113,7 +148,8 @@ TEST(LearnPanelList, HitsFollowTheReferenceMatcher) {
             for (const LearnBlock& block : guide.blocks)
                 for (std::string_view stored : block_texts(block))
                     other += " " + expand_learn_template(stored).text;
-            input << hex(query) << ' ' << hex(guide.title) << ' ' << hex(other) << '\n';
+            input << hex_field(query) << ' ' << hex_field(guide.title) << ' ' << hex_field(other)
+                  << '\n';
         }
     }
     base::test::ScratchDir dir;
@@ -179,6 +215,10 @@ TEST(LearnCards, AnUndecodablePictureIsTriedOnce) {
     window.window().refresh();
     h.start.settle(window);
     EXPECT_EQ(h.state().guide_pictures.size(), 1u);
+    // The card shows the book icon, as a guide without a picture does.
+    EXPECT_EQ(book_icons_in(window, "start"), 1u);
+    EXPECT_EQ(pictures_in(window, "start"), 0u);
+    EXPECT_EQ(book_icons_in(window, "play"), 1u);
 }
 
 // A picture is decoded on the background executor after the frame that first shows its guide,
@@ -224,6 +264,8 @@ TEST(LearnArticle, PositionSectionAndNeighbours) {
     h.search(window, "sound");
     texts = wt::drawn_texts(window);
     EXPECT_TRUE(has("Guide 5 of 13"));
+    EXPECT_TRUE(has("Export your video"));
+    EXPECT_TRUE(has("Add captions"));
 
     h.open_guide(window, "start");
     texts = wt::drawn_texts(window);
@@ -279,7 +321,7 @@ TEST(LearnArticle, ShowMeRunsTheDemoAndTheArticleStays) {
     EXPECT_FALSE(wt::has_node(window, "learn-show-me"));
 }
 
-TEST(LearnArticle, BackKeysAndNoPictureBox) {
+TEST(LearnArticle, TheBackControlClosesOnEnterAlone) {
     LearnHarness h;
     auto window = h.open(348);
     h.open_guide(window, "cut");
@@ -294,6 +336,59 @@ TEST(LearnArticle, BackKeysAndNoPictureBox) {
     h.start.settle(window);
     EXPECT_FALSE(wt::has_node(window, "learn-article"));
     EXPECT_TRUE(wt::has_node(window, "learn-list"));
+}
+
+// The article shows its picture in a box; with no picture, or one that cannot be decoded, and no
+// illustration there is no box at all (no book icon either).
+TEST(LearnArticle, APictureBoxOnlyForAPicture) {
+    const base::test::ScratchDir dir;
+    const auto png = home::testing::png_bytes(
+        home::testing::gradient(640, 400, {60, 120, 70}, {245, 240, 230}), dir.path() / "a.png");
+    static constexpr std::uint8_t kNotAPicture[] = {0xFF, 0xD8, 0xFF, 0x00, 1, 2, 3};
+    struct Row {
+        std::span<const std::uint8_t> picture;
+        std::size_t pictures;
+    };
+    for (const Row& row : {Row{{}, 0}, Row{kNotAPicture, 0}, Row{png, 1}}) {
+        LearnHarness h;
+        (*h.guides)[2].picture = row.picture;
+        auto window = h.open(348);
+        h.open_guide(window, "cut");
+        EXPECT_EQ(pictures_in(window, "learn-article"), row.pictures) << row.picture.size();
+        EXPECT_EQ(book_icons_in(window, "learn-article"), 0u) << row.picture.size();
+    }
+}
+
+// The minutes and the words they come from, for every guide in every language, against the
+// reference.
+TEST(LearnCards, EveryGuidesMinutesFollowTheReference) {
+    std::ostringstream input;
+    std::vector<LearnGuide> all;
+    for (std::size_t l = 0; l < ::ui::language_count; ++l) {
+        ::ui::set_ui_language(::ui::UiLanguage(l));
+        for (LearnGuide& guide : catalogue_guides()) {
+            input << hex_field(guide.summary);
+            for (const LearnBlock& block : guide.blocks)
+                for (std::string_view text : block_texts(block)) input << ' ' << hex_field(text);
+            input << '\n';
+            all.push_back(std::move(guide));
+        }
+    }
+    ::ui::set_ui_language(::ui::UiLanguage::en);
+    base::test::ScratchDir dir;
+    base::test::write_file(dir / "cases", input.str());
+    const auto run =
+        base::test::run_command(std::string(LUMORA_PYTHON) + " '" + LUMORA_TEST_DATA +
+                                "/learn_minutes.py' < '" + (dir / "cases").string() + "'");
+    ASSERT_EQ(run.status, 0) << run.output;
+    std::istringstream answers(run.output);
+    for (const LearnGuide& guide : all) {
+        std::size_t words = 0;
+        std::uint32_t minutes = 0;
+        ASSERT_TRUE(answers >> words >> minutes) << guide.title;
+        EXPECT_EQ(guide_word_count(guide), words) << guide.title;
+        EXPECT_EQ(guide_minutes(guide), minutes) << guide.title;
+    }
 }
 
 // The window width whose content width is `w` (between 240 and 1000).

@@ -481,6 +481,16 @@ TEST(SampleProjects, EverySampleCopiesIntoTheDataFolderAndOpensAsATabWithItsMedi
             EXPECT_EQ(f.toast(), "") << "nothing is missing";
             EXPECT_EQ(tab.path, copy);
             EXPECT_EQ(media.size(), sample.companions.size());
+            // The fingerprints the project carries are the sizes Python reads of the copies
+            // beside it.
+            for (const auto& item : *tab.project().timeline.media) {
+                const auto size = base::test::run_command(
+                    std::string(LUMORA_PYTHON) +
+                    " -c 'import os, sys; print(os.stat(sys.argv[1]).st_size)' " +
+                    quoted(copy.parent_path() / item->path));
+                EXPECT_EQ(size.output, std::to_string(item->fingerprint.size) + "\n")
+                    << item->path;
+            }
         }
     }
 }
