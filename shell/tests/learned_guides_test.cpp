@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <sstream>
@@ -10,6 +11,7 @@
 #include "base/testing/log_capture.hpp"
 #include "base/testing/scratch_dir.hpp"
 #include "shell/app.hpp"
+#include "shell/data_folder.hpp"
 #include "shell/lumora_identity.hpp"
 #include "start_harness.hpp"
 
@@ -182,6 +184,34 @@ TEST_F(LearnProgress, AnUnreadableFileIsNeitherLoggedNorMoved) {
     EXPECT_TRUE(learned.ids().empty());
     EXPECT_TRUE(log.records().empty());
     EXPECT_FALSE(fs::exists(folder() / "learned.json.damaged"));
+}
+
+// With no home anywhere (no HOME, no XDG_DATA_HOME, a user the user database does not know)
+// there is no data folder: a guide still counts as read and nothing is written or logged. The
+// test runs itself again as such a user in an empty folder, which only root can arrange.
+TEST(LearnProgressWithoutAHome, NothingIsWrittenOrLogged) {
+    if (std::getenv("LUMORA_LEARN_NO_HOME")) {
+        set_app(lumora_identity());
+        base::test::LogCapture log;
+        LearnedGuides learned;
+        ASSERT_FALSE(data_folder());
+        EXPECT_TRUE(learned.learn("start"));
+        EXPECT_TRUE(learned.contains("start"));
+        EXPECT_FALSE(learned.learn("start"));
+        EXPECT_TRUE(log.records().empty());
+        return;
+    }
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can run a user without a home";
+    base::test::ScratchDir dir;
+    fs::permissions(dir.path(), fs::perms::all);
+    const auto run = base::test::run_command(
+        "cd '" + dir.path().string() +
+        "' && setpriv --reuid=54321 --regid=54321 --clear-groups env -i LUMORA_LEARN_NO_HOME=1 '" +
+        fs::read_symlink("/proc/self/exe").string() +
+        "' --gtest_filter=LearnProgressWithoutAHome.NothingIsWrittenOrLogged 2>&1");
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("[  PASSED  ] 1 test"), std::string::npos) << run.output;
+    EXPECT_TRUE(fs::is_empty(dir.path()));
 }
 
 }  // namespace
