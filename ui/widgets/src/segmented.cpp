@@ -1,11 +1,14 @@
 #include "ui/widgets/segmented.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <memory>
 
 #include "platform/ui/div.hpp"
 #include "platform/ui/media_elements.hpp"
 #include "ui/theme/colours.hpp"
 #include "ui/theme/fit_label.hpp"
+#include "ui/theme/layout_probe.hpp"
 #include "ui/theme/type_style.hpp"
 #include "ui/widgets/step_selection.hpp"
 #include "widget_style.hpp"
@@ -35,9 +38,47 @@ namespace {
 struct Look {
     bool compact, full_width, wrap;
     std::size_t selected;
+    // Full width only, where the track's equal shares would shorten a label: each segment as
+    // wide as its content with `padding` at its sides (less than the usual where the room is
+    // tight), and a share of what is left.
+    bool by_content;
+    float padding;
 };
 
-pui::AnyElement render_segment(Segment segment, std::size_t i, const Look& look,
+float side_padding(bool compact) { return compact ? 9 : 12; }
+
+TypeStyle segment_type(bool compact) {
+    return compact ? TypeStyle{12, 16, 400, false} : TypeStyle{13, 18, 400, false};
+}
+
+// A segment's content between its side paddings, with its label whole.
+float inner_width(const Segment& s, bool compact, pui::Window& window) {
+    const float estimate = segment_estimate(s, compact) - 2 * side_padding(compact);
+    if (!s.label) return estimate;
+    const TypeStyle type = segment_type(compact);
+    pui::TextStyle style;  // the interface face, as the segment inherits it
+    style.size = type.size;
+    style.line_height = type.line_height;
+    style.weight = 500;
+    return estimate - 24 + window.text_system().line_width(*s.label, style);
+}
+
+// The look of a full-width track `width` wide (0: not laid out yet) for segments of `inners`.
+std::pair<bool, float> shares(const std::vector<float>& inners, float width, bool compact) {
+    const float padding = side_padding(compact);
+    if (inners.empty() || width <= 0) return {false, padding};
+    const float n = float(inners.size());
+    const float room = width - 2 * (n - 1) - 4;
+    const bool narrow = std::any_of(inners.begin(), inners.end(), [&](float inner) {
+        return inner + 2 * padding > room / n + 0.5f;
+    });
+    if (!narrow) return {false, padding};
+    float sum = 0;
+    for (float inner : inners) sum += inner;
+    return {true, std::clamp(std::floor((room - sum) / (2 * n)), 6.f, padding)};
+}
+
+pui::AnyElement render_segment(Segment segment, std::size_t i, float inner, const Look& look,
                                pui::FocusHandle focus, const ChangeHandler& on_change,
                                const ThemeColours& c) {
     namespace d = widgets::detail;
@@ -51,21 +92,23 @@ pui::AnyElement render_segment(Segment segment, std::size_t i, const Look& look,
                                          .accessible_label(std::move(name))
                                          .selected(selected)
                                          .h(pui::px(look.compact ? 24 : 28))
-                                         .px(look.compact ? 9 : 12)
+                                         .px(look.padding)
                                          .min_w(pui::px(segment_estimate(segment, look.compact)))
                                          .flex_row()
                                          .items_center()
                                          .justify_center()
                                          .gap(6)
                                          .rounded(6),
-                                     look.compact ? TypeStyle{12, 16, 400, false}
-                                                  : TypeStyle{13, 18, 400, false})
+                                     segment_type(look.compact))
                         .font_weight(500)
                         .whitespace_nowrap()
                         .cursor(pui::Cursor::PointingHand)
                         .hover(d::text(c.text));
     if (look.wrap) {
         root = std::move(root).flex_grow(1).flex_shrink_0();
+    } else if (look.full_width && look.by_content) {
+        root = std::move(root).flex_grow().flex_shrink().flex_basis(
+            pui::px(inner + 2 * look.padding));
     } else if (look.full_width) {
         root = std::move(root).flex_1();
     }
@@ -109,7 +152,22 @@ pui::AnyElement SegmentedControl::render(pui::Window& window, pui::App& app) && 
     namespace d = widgets::detail;
     const pui::FocusHandle focus = window.keyed_focus_handle(id_).tab_stop(true);
     const ThemeColours& c = theme_colours(app);
-    const Look look{compact_, full_width_, wrap_, selected_};
+    const bool fills = full_width_ && !wrap_;
+    std::vector<float> inners;
+    if (fills)
+        for (const Segment& s : segments_) inners.push_back(inner_width(s, compact_, window));
+    // The track's width at the last layout, to choose between equal shares and shares by content.
+    pui::GlobalElementId width_key = window.element_id_path();
+    width_key.push_back(id_);
+    width_key.push_back(pui::ElementId("laid-width"));
+    const auto laid_width = window.with_element_state<std::shared_ptr<float>>(
+        std::move(width_key), [](std::optional<std::shared_ptr<float>> previous, pui::Window&) {
+            auto cell = previous ? *previous : std::make_shared<float>(0.f);
+            return std::pair{cell, cell};
+        });
+    const auto [by_content, padding] =
+        fills ? shares(inners, *laid_width, compact_) : std::pair{false, side_padding(compact_)};
+    const Look look{compact_, full_width_, wrap_, selected_, by_content, padding};
     pui::Div root =
         pui::div()
             .id(id_)
@@ -135,7 +193,16 @@ pui::AnyElement SegmentedControl::render(pui::Window& window, pui::App& app) && 
     if (wrap_) root = std::move(root).flex_wrap();
     for (std::size_t i = 0; i < segments_.size(); ++i) {
         root = std::move(root).child(
-            render_segment(std::move(segments_[i]), i, look, focus, on_change_, c));
+            render_segment(std::move(segments_[i]), i, fills ? inners[i] : 0.f, look, focus,
+                           on_change_, c));
+    }
+    if (fills) {
+        root = std::move(root).relative_position().child(
+            layout_probe([laid_width](pui::Bounds b, pui::Window& w, pui::App&) {
+                if (std::abs(b.size.width - *laid_width) < 0.5f) return;
+                *laid_width = b.size.width;
+                w.refresh();
+            }));
     }
     return root;
 }

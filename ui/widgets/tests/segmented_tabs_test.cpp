@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <memory>
 
 #include "platform/ui/action.hpp"
@@ -47,6 +49,37 @@ TEST(Segmented, EstimatesAndTrackMinimums) {
                                          false, true),
               74);
     EXPECT_EQ(segmented::track_min_width({}, false, false), 4);
+}
+
+// A full-width track whose equal shares would shorten a label gives each segment its content
+// and a share of the rest, with less side padding where the room is tight; one whose labels all
+// fit keeps equal shares.
+TEST(Segmented, FullWidthSegmentsShowTheirLabelsWholeWhereTheTrackHasRoom) {
+    const struct {
+        std::vector<const char*> labels;
+        bool equal;
+    } cases[] = {
+        {{"Fit", "Fill frame", "Custom"}, true},
+        {{"Einpassen", "Bild füllen", "Eigene"}, false},
+        {{"Illesztés", "Keret kitöltése", "Egyéni"}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.labels[1]);
+        WidgetApp w;
+        pui::TestWindow window = open_tree(w, {400, 100}, [&](pui::Window&, pui::App&) {
+            SegmentedControl control = SegmentedControl("fit").full_width().selected(0);
+            for (const char* text : c.labels) control = std::move(control).segment(label(text));
+            return pui::div().w(pui::px(254)).child(std::move(control));
+        });
+        window.settle();
+        const std::vector<std::string> drawn = drawn_texts(window);
+        for (const char* text : c.labels)
+            EXPECT_NE(std::find(drawn.begin(), drawn.end(), text), drawn.end()) << text;
+        const float first = bounds_of(window, "fit/0")[2];
+        const bool equal = std::abs(bounds_of(window, "fit/1")[2] - first) < 0.01f &&
+                           std::abs(bounds_of(window, "fit/2")[2] - first) < 0.01f;
+        EXPECT_EQ(equal, c.equal);
+    }
 }
 
 struct Picks {
