@@ -17,7 +17,7 @@ pui::AnyElement search_field(const pui::Entity<kit::TextInputState>& input, std:
     const kit::Theme& theme = kit::Theme::global(app);
     const ui::ThemeColours& colours = ui::theme_colours(app);
     const ui::TypeStyle type{13, 18, 400, false};
-    pui::TextStyle measured = window.text_style();
+    pui::TextStyle measured;  // the interface face, as the field inherits it
     measured.size = type.size;
     measured.line_height = type.line_height;
     measured.weight = type.weight;
