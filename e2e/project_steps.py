@@ -1,7 +1,7 @@
 """Steps that several sessions take through the program: the welcome sheet skipped, a click
 that waits for what it opens, a Qt file dialog answered with a path, the title inspector's
-text, and a project made from the start screen; and the title texts of a saved project as jq
-reads them."""
+text, a project made from the start screen and Ctrl+Q ending a run with nothing to ask; and
+the title texts of a saved project as jq reads them."""
 import json
 import os
 import subprocess
@@ -33,6 +33,14 @@ def click_for(session, target, role, name, tries=3):
         if found is not None:
             return found
     raise driver.StepFailed(f"no {role} {name!r} after {tries} clicks on {target!r}")
+
+
+def quit_with_nothing_to_ask(session):
+    """Ctrl+Q, and the program ends at once with status 0."""
+    session.key("ctrl+q")
+    status = session.wait_exit()
+    if status != 0:
+        raise driver.StepFailed(f"the run ended with {status}")
 
 
 def skip_welcome(session):

@@ -92,10 +92,7 @@ def first_run(session, paths, project):
         project_steps.answer_file_dialog(session, "Open", pictured)
         session.node("frame", PICTURED)
     with session.step("Ctrl+Q ends the first run with nothing to ask"):
-        session.key("ctrl+q")
-        status = session.wait_exit()
-        if status != 0:
-            raise driver.StepFailed(f"the first run ended with {status}")
+        project_steps.quit_with_nothing_to_ask(session)
 
 
 def steps(session):
@@ -157,10 +154,7 @@ def steps(session):
         session.xdotool("mousemove", 10, 10)  # the start screen looks again as it draws
         recent_card(session, PROJECT)
     with session.step("Ctrl+Q ends the run"):
-        session.key("ctrl+q")
-        status = session.wait_exit()
-        if status != 0:
-            raise driver.StepFailed(f"the run ended with {status}")
+        project_steps.quit_with_nothing_to_ask(session)
 
 
 driver.run(steps)

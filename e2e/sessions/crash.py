@@ -95,10 +95,7 @@ def steps(session):
             raise driver.StepFailed(f"the recovered clips are {sorted(layout(clips))!r}, not "
                                     f"{sorted(expected)!r}")
     with session.step("Ctrl+Q ends the run"):
-        session.key("ctrl+q")
-        status = session.wait_exit()
-        if status != 0:
-            raise driver.StepFailed(f"the run ended with {status}")
+        project_steps.quit_with_nothing_to_ask(session)
 
 
 driver.run(steps)
