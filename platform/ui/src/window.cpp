@@ -45,6 +45,7 @@ void Window::on_next_frame(Fn<void(Window&, App&)> cb) {
 void Window::draw() {
     if (drawing_ || !root_) return;
     App& app = core_.app();
+    std::optional<FocusHandle> handed_on;
     app.update([&](App&) {
         drawing_ = true;
         refresh_during_draw_ = false;
@@ -89,12 +90,22 @@ void Window::draw() {
         accessibility_ = std::make_shared<const AccessibilityTree>(std::exchange(next_accessibility_, {}));
 
         next_.tree = std::move(tree);
-        rendered_ = std::make_shared<Frame>(std::move(next_));  // the previous frame goes here
+        const std::shared_ptr<Frame> previous = std::exchange(rendered_, std::make_shared<Frame>(std::move(next_)));
         next_ = Frame{};
+        // A focused element that is no longer drawn hands the focus to its nearest ancestor that
+        // still is, so that keys and the actions its surroundings dispatch keep reaching them.
+        if (const std::optional<std::size_t> gone = node_of(*previous, focused_); gone && !node_of(*rendered_, focused_)) {
+            for (std::optional<std::size_t> at = previous->nodes[*gone].parent; at && !handed_on;
+                 at = previous->nodes[*at].parent) {
+                const std::optional<FocusHandle>& handle = previous->nodes[*at].focus;
+                if (handle && node_of(*rendered_, handle)) handed_on = handle;
+            }
+        }
         rendered_views_ = views_;
         end_frame();
         drawing_ = false;
     });
+    if (handed_on) set_focus(*handed_on, focus_visible_);
     platform_->present(scene_);
     InputHandler* input = focused_input(*rendered_, focused_);
     platform_->set_text_input(input ? std::optional(input->caret) : std::nullopt);

@@ -263,6 +263,32 @@ TEST(Focus, RingAfterTabButNotAfterAClick) {
     EXPECT_EQ(rings(), 0u);
 }
 
+TEST(Focus, AFocusedElementNoLongerDrawnHandsTheFocusToItsNearestDrawnAncestor) {
+    TestApp app;
+    const FocusHandle outer = app.app().new_focus_handle();
+    FocusHandle inner;
+    auto shown = std::make_shared<bool>(true);
+    Log log = std::make_shared<std::vector<std::string>>();
+    TestWindow window = open_tree(app, {300, 100}, [&, shown, log](Window& w, App&) -> AnyElement {
+        inner = w.keyed_focus_handle("inner-focus");
+        Div root = div().id("outer").size_full().track_focus(outer).on_action<vantor::Undo>(
+            [log](const Action& a, Window&, App&) { log->push_back("outer " + std::string(a.name())); });
+        if (*shown) root = std::move(root).child(div().id("inner").w(px(50)).h(px(50)).track_focus(inner));
+        return root;
+    });
+    window.window().focus(inner);
+    window.settle();
+    ASSERT_TRUE(window.window().is_focused(inner));
+    window.window().dispatch_action(vantor::Undo{});
+
+    *shown = false;
+    window.window().refresh();
+    window.settle();
+    EXPECT_TRUE(window.window().is_focused(outer));
+    window.window().dispatch_action(vantor::Undo{});
+    EXPECT_EQ(*log, (std::vector<std::string>{"outer vantor::Undo", "outer vantor::Undo"}));
+}
+
 TEST(Focus, PressFocusesUnlessClaimedAndFocusEventsFollow) {
     TestApp app;
     auto claim = std::make_shared<bool>(false);
