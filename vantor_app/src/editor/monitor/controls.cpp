@@ -1,5 +1,6 @@
 #include "vantor_app/editor/monitor/controls.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -151,6 +152,8 @@ pui::AnyElement master_meter(EditorCx& cx, const ui::ThemeColours& colours) {
     const float left = sound ? sound->master_left : 0, right = sound ? sound->master_right : 0;
     return pui::div()
         .id("master-meter")
+        .accessible_label(text(AppText::sound_level))
+        .numeric_value(meter_fill(std::max(left, right)).fraction)
         .flex_col()
         .gap(3)
         .ml(8)

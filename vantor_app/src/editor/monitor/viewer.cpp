@@ -152,6 +152,9 @@ pui::AnyElement timecode_box(EditorCx& cx, const ui::ThemeColours& colours,
         ui::fill_placeholders(ui::app_texts(AppText::time_of_total), {{"total", times.total}});
     return pui::div()
         .id("timecode")
+        .role(pui::Role::Button)
+        .accessible_label(text(AppText::go_to_time))
+        .accessible_description(times.position)
         .flex_row()
         .min_w(pui::px(0))
         .gap(6)

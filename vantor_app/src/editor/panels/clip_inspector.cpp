@@ -66,6 +66,19 @@ std::size_t speed_preset_index(double ratio) {
     return 3;
 }
 
+std::string clip_span_text(const doc::Sequence& sequence, std::uint64_t clip, base::Time start,
+                           base::Time end) {
+    std::string span(ui::app_texts(AppText::clip_span));
+    const auto fill = [&](std::string_view key, const std::string& value) {
+        if (const auto at = span.find(key); at != std::string::npos)
+            span.replace(at, key.size(), value);
+    };
+    fill("{start}", ai::clock_text(start));
+    fill("{end}", ai::clock_text(end));
+    fill("{track}", track_label(sequence, clip));
+    return span;
+}
+
 std::string track_label(const doc::Sequence& sequence, std::uint64_t clip) {
     for (const bool audio : {false, true}) {
         const doc::TrackList& tracks = audio ? sequence.audio_tracks : sequence.video_tracks;
@@ -125,14 +138,8 @@ struct Inspected {
 
 pui::AnyElement header(EditorCx& cx, const Inspected& in, const doc::Sequence& sequence) {
     const timeline::ViewColours colours = timeline::view_colours(ui::theme_colours(cx.app()));
-    std::string span = text(AppText::clip_span);
-    const auto fill = [&](std::string_view key, const std::string& value) {
-        if (const auto at = span.find(key); at != std::string::npos)
-            span.replace(at, key.size(), value);
-    };
-    fill("{start}", ai::clock_text(in.clip.start));
-    fill("{end}", ai::clock_text(in.clip.start + in.clip.duration));
-    fill("{track}", track_label(sequence, in.id()));
+    const std::string span =
+        clip_span_text(sequence, in.id(), in.clip.start, in.clip.start + in.clip.duration);
     return pui::div()
         .flex_col()
         .child(pui::div()

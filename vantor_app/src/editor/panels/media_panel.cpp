@@ -230,7 +230,14 @@ pui::AnyElement media_card(EditorCx& cx, const CardFacts& card, const ui::ThemeC
     const pui::WeakEntity<Editor> weak = cx.cx.weak_entity();
     const std::string card_id = "media-" + std::to_string(id);
     pui::AnyElement body =
-        pointer_row(pui::div().id(pui::ElementId(card_id)).flex_col().gap(4).p(4), c, 8)
+        pointer_row(pui::div()
+                        .id(pui::ElementId(card_id))
+                        .role(pui::Role::Button)
+                        .accessible_label(item.name)
+                        .flex_col()
+                        .gap(4)
+                        .p(4),
+                    c, 8)
             .tooltip(ui::components::tooltip::tip(
                 {item.name, text(media_card_tip(card.used)), std::nullopt, std::nullopt}))
             .on_click(editor_listener<pui::ClickEvent>(

@@ -63,7 +63,11 @@ pui::Entity<TextInputState> title_input(EditorCx& cx, std::uint64_t clip,
         return kept->input;
     }
     pui::Entity<TextInputState> input = TextInputState::create(cx.window, cx.app(), true);
-    cx.app().update(input, [&](TextInputState& state, auto& icx) { state.set_text(stored, icx); });
+    cx.app().update(input, [&](TextInputState& state, auto& icx) {
+        // Also the field's name on the accessibility tree.
+        state.set_placeholder(text(AppText::step_title_text), icx);
+        state.set_text(stored, icx);
+    });
     pui::Subscription changes = cx.cx.subscribe_in<TextInputState::Change>(
         input, cx.window,
         [clip](Editor& editor, auto, const TextInputState::Change&, pui::Window& window,

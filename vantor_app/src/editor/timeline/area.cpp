@@ -13,6 +13,7 @@
 #include "vantor_app/editor/commands/listeners.hpp"
 #include "vantor_app/editor/commands/pointer_tools.hpp"
 #include "vantor_app/editor/commands/zoom.hpp"
+#include "vantor_app/editor/panels/clip_inspector.hpp"
 #include "vantor_app/editor/results/frame_strips.hpp"
 #include "vantor_app/editor/timeline/frame.hpp"
 #include "vantor_app/editor/timeline/paint.hpp"
@@ -88,6 +89,23 @@ pui::AnyElement layer(std::shared_ptr<const TimelineFrame> frame, std::size_t fr
         .into_element();
 }
 
+// A clip's node for assistive technology over its box: named by the clip, described by its span,
+// selected with it. It takes no pointer input; the area's own listeners do.
+pui::AnyElement clip_node(const document::Sequence& sequence, const TimelineClipBox& clip) {
+    return pui::div()
+        .absolute()
+        .left(pui::px(clip.box.x))
+        .top(pui::px(clip.box.y))
+        .w(pui::px(clip.box.width))
+        .h(pui::px(clip.box.height))
+        .role(pui::Role::Button)
+        .accessible_label(clip.name)
+        .accessible_description(
+            panels::clip_span_text(sequence, clip.clip, clip.start, clip.end))
+        .selected(clip.selected)
+        .into_element();
+}
+
 }  // namespace
 
 pui::AnyElement render_timeline_area(EditorCx& cx) {
@@ -155,6 +173,8 @@ pui::AnyElement render_timeline_area(EditorCx& cx) {
             layer(frame, frame->playhead_from, frame->ops.size(), {*frame->playhead_x - 6, 0}));
     for (const TimelineLabel& label : frame->labels)
         root = std::move(root).child(timeline_label_element(label, in.colours));
+    for (const TimelineClipBox& clip : frame->clips)
+        root = std::move(root).child(clip_node(*sequence, clip));
     // The editor keeps no sound levels of its tracks yet: no meters.
     return std::move(root)
         .child(render_track_headers(cx, *sequence, frame->view.vertical_scroll, frame->rows,

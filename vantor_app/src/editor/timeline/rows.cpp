@@ -171,6 +171,10 @@ void add_clip(FrameBuilder& b, const document::Track& track, const document::Cli
         b.stroke(8, {g.sx - 1, g.ct - 1, std::max(g.bw + 2, 0.0f), std::max(g.ch + 2, 0.0f)},
                  b.in.colours.selection);
 
+    if (g.vw > 0)
+        b.out.clips.push_back({clip.id, clip.name, ref.start(), ref.end(), {g.vl, g.ct, g.vw, g.ch},
+                               b.selected(clip.id)});
+
     const bool chip = !audio && media_source;
     b.label(chip ? LabelKind::ClipChip : LabelKind::Clip,
             clip_label_text(clip, missing, b.in.texts), g.vl + 6, g.ct + 6,

@@ -109,6 +109,18 @@ struct TimelineLabel {
     Colour colour;
 };
 
+// The visible part of one clip on the canvas: the timeline lays a node of the accessibility tree
+// over it, so that a screen reader finds, names and clicks the clip.
+struct TimelineClipBox {
+    std::uint64_t clip = 0;
+    std::string name;
+    base::Time start;
+    base::Time end;
+    Rect box;
+    bool selected = false;
+    friend bool operator==(const TimelineClipBox&, const TimelineClipBox&) = default;
+};
+
 // The tiles of one media item and level that are not cached yet, indices ascending.
 struct ThumbnailRequest {
     std::filesystem::path path;
@@ -185,6 +197,7 @@ struct TimelineFrame {
     // The playhead's x while it is drawn.
     std::optional<float> playhead_x;
     std::vector<TimelineLabel> labels;
+    std::vector<TimelineClipBox> clips;
     std::vector<ThumbnailRequest> thumbnail_requests;
     // The view values to store back: visible width, clamped vertical scroll, the first fit.
     TimelineView view;
