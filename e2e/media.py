@@ -1,6 +1,6 @@
 """The media a session imports, made at run time by ffmpeg (a 10 s 1080p30 H.264 film with AAC
 sound, a 1920 × 1080 PNG and a 5 s WAV), and what ffprobe and ffmpeg say of a written movie: its
-streams, a frame as RGB numbers and its integrated loudness."""
+streams, a frame as RGB numbers or as a PNG file, and its integrated loudness."""
 import json
 import os
 import re
@@ -47,6 +47,11 @@ def frame_at(path, seconds, width=1920, height=1080):
                           "-frames:v", "1", "-vf", f"scale={width}:{height}", "-f", "rawvideo",
                           "-pix_fmt", "rgb24", "-"], capture_output=True, check=True).stdout
     return numpy.frombuffer(out, numpy.uint8).reshape(height, width, 3)
+
+
+def write_frame(path, seconds, target):
+    """The frame shown at `seconds` as a PNG file."""
+    _ffmpeg("-ss", f"{seconds:.3f}", "-i", path, "-frames:v", "1", target)
 
 
 def loudness(path, filters=None):

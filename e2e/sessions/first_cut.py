@@ -258,8 +258,9 @@ def steps(session):
         session.key("ctrl+q")
         session.wait_exit()
 
-    with session.step("the export has the sequence's length and size"):
-        check_export(paths, export)
+    with session.step("the export has the sequence's length and size, the title and caption "
+                      "drawn and the mix's loudness"):
+        check_export(session, paths, export)
 
 
 def checked(session, name):
@@ -334,7 +335,7 @@ def check_cut(sequence):
         raise StepFailed(f"the saved sequence has the captions {sequence['captions']}")
 
 
-def check_export(paths, export):
+def check_export(session, paths, export):
     found = media.probe(export)
     video, sound = found["video"], found["audio"]
     if video is None or video["codec_name"] != "h264":
@@ -346,7 +347,12 @@ def check_export(paths, export):
         raise StepFailed(f"the export lasts {found['duration']} s, not {SEQUENCE_SECONDS} s")
     if sound is None:
         raise StepFailed("the export has no sound")
-    check_drawn(media.frame_at(export, CHECK_AT), media.frame_at(paths["film"], CHECK_AT))
+    try:
+        check_drawn(media.frame_at(export, CHECK_AT), media.frame_at(paths["film"], CHECK_AT))
+    except StepFailed:
+        # The program has ended by now: the frame itself is what a person looks at.
+        media.write_frame(export, CHECK_AT, session.path("export-frame.png"))
+        raise
     # The same sound made by ffmpeg: the film's first part, then silence under the picture.
     made = media.loudness(paths["film"], f"atrim=0:{CUT_AT},apad=whole_dur={SEQUENCE_SECONDS}")
     got = media.loudness(export)
