@@ -20,7 +20,16 @@ Window::Window(detail::AppCore& core, WindowId id, std::unique_ptr<PlatformWindo
       svgs_(std::make_unique<SvgCache>(svg_cache_budget)),
       last_appearance_(platform_->appearance()) {
     platform_->set_callbacks([this] { draw(); }, [this] { request_close(); }, [this] { appearance_changed(); });
-    platform_->set_input_handler([this](const InputEvent& event) { dispatch_input(event); });
+    // Input that the platform hands over while an update runs (showing a modal panel inside
+    // one sends the pointer's leave at once) waits for the main loop's next turn, so that no
+    // listener updates an entity that is being updated.
+    platform_->set_input_handler([this](const InputEvent& event) {
+        if (!core_.updating()) return dispatch_input(event);
+        core_.dispatcher()->post([core = core_.weak_self(), id = id_, event] {
+            if (auto live = core.lock())
+                if (Window* window = live->app().find_window(id)) window->dispatch_input(event);
+        });
+    });
     platform_->set_activation_handler([this] { core_.active_window = id_; });
 }
 

@@ -72,6 +72,36 @@ TEST(Pointer, ClickNeedsPressAndReleaseOnTheSameElementAndCountsQuickRepeats) {
     EXPECT_EQ(*counts, (std::vector<int>{1, 2, 3, 1, 1, 1}));
 }
 
+// The platform may hand over input while an update runs (a modal panel shown inside one sends
+// the pointer's leave at once): it waits until the update has ended, so a listener that
+// updates the same entity finds it free.
+TEST(Pointer, InputDuringAnUpdateWaitsUntilTheUpdateEnds) {
+    struct Counter {
+        int moves = 0;
+    };
+    TestApp app;
+    Entity<Counter> counter = app.app().new_entity<Counter>([](Context<Counter>&) { return Counter{}; });
+    TestWindow window = open_tree(app, {300, 200}, [counter](Window&, App&) -> AnyElement {
+        auto watcher = canvas([](Bounds, Window&, App&) {},
+                              [counter](Bounds, bool&, Window& w, App&) {
+                                  w.on_mouse_event<MouseMoveEvent>(
+                                      [counter](const MouseMoveEvent&, Phase phase, Window&, App& a) {
+                                          if (phase != Phase::Bubble) return;
+                                          a.update(counter, [](Counter& c, Context<Counter>&) { ++c.moves; });
+                                      });
+                              })
+                           .absolute()
+                           .inset_0();
+        return root().child(std::move(watcher));
+    });
+    app.app().update(counter, [&](Counter& c, Context<Counter>&) {
+        window.simulate_mouse_move({50, 50});
+        EXPECT_EQ(c.moves, 0);
+    });
+    app.run_until_parked();
+    EXPECT_EQ(app.app().read(counter).moves, 1);
+}
+
 TEST(Pointer, OcclusionDecidesWhatTheCardOverAButtonLetsThrough) {
     struct Case {
         bool occlude;

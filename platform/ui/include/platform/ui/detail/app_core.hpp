@@ -97,6 +97,8 @@ public:
     // Updates nest; the end of the outermost one delivers the queued effects.
     void begin_update();
     void end_update();
+    // Inside an update or while its effects are delivered.
+    bool updating() const { return depth_ > 0 || flushing_; }
 
     void push_notify(EntityId entity);
     void push_emit(EntityId emitter, TypeId event, std::shared_ptr<const void> payload);
