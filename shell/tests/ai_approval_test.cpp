@@ -146,6 +146,20 @@ TEST_F(ApprovalDialog, OffersTheSessionAllowanceOnlyForChanges) {
     }
 }
 
+// A screen reader names the dialog by its heading.
+TEST_F(ApprovalDialog, IsNamedByItsHeading) {
+    auto window = open(sample(0));
+    const auto* node = wt::find_node(window.dump(), "kit-dialog");
+    ASSERT_TRUE(node);
+    const auto* a = node->find("accessibility");
+    ASSERT_TRUE(a && a->as_object());
+    const auto* role = a->as_object()->find("role");
+    const auto* label = a->as_object()->find("label");
+    ASSERT_TRUE(role && role->as_string() && label && label->as_string());
+    EXPECT_EQ(*role->as_string(), "dialog");
+    EXPECT_EQ(*label->as_string(), "Claude wants to do this");
+}
+
 TEST_F(ApprovalDialog, OnlyTheFirstAnswerCounts) {
     auto window = open(sample(2));
     wt::click(window, "ai-allow-once");

@@ -428,6 +428,23 @@ TEST_F(AiSession, TheChipSaysWhoIsThere) {
     EXPECT_EQ(ai_connect_chip_label(session()), "Codex connected");
 }
 
+// A screen reader reads the chip as a button named by what it says.
+TEST_F(AiSession, TheChipIsAButtonNamedByItsLabel) {
+    set_ai_connect_on(app(), true);
+    auto chip = wt::open_tree(widgets_, {400, 100}, [](pui::Window&, pui::App& a) {
+        return *ai_connect_chip(a);
+    });
+    const auto* node = wt::find_node(chip.dump(), "ai-connect-chip");
+    ASSERT_TRUE(node);
+    const auto* a = node->find("accessibility");
+    ASSERT_TRUE(a && a->as_object());
+    const auto* role = a->as_object()->find("role");
+    const auto* label = a->as_object()->find("label");
+    ASSERT_TRUE(role && role->as_string() && label && label->as_string());
+    EXPECT_EQ(*role->as_string(), "button");
+    EXPECT_EQ(*label->as_string(), "AI Connect on");
+}
+
 // A real bridge on the socket: its call reaches the host through the listener and the session.
 TEST_F(AiSession, ABridgeCallGoesThroughTheWholeWay) {
     set_ai_connect_on(app(), true);

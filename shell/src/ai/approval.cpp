@@ -37,6 +37,10 @@ std::string clip_text(std::string_view text) {
     return valid;
 }
 
+std::string approval_heading(const ApprovalContent& content) {
+    return ui::fill_placeholders(ai_texts(AiText::wants_to_do_this), {{"client", content.client}});
+}
+
 ApprovalContent approval_content(const document::edit::ChangeRequest& request,
                                  std::string_view client, ToolKind kind) {
     ApprovalContent content;
@@ -58,10 +62,7 @@ pui::AnyElement approval_body(const ApprovalContent& content,
     const ui::ThemeColours& c = ui::theme_colours(app);
     auto header = pui::div().flex_col().flex_1().min_w(pui::px(0)).gap(4);
     header = std::move(header)
-                 .child(text_line(ui::fill_placeholders(ai_texts(AiText::wants_to_do_this),
-                                                        {{"client", content.client}}),
-                                  15, 20, c.text)
-                            .font_weight(600))
+                 .child(text_line(approval_heading(content), 15, 20, c.text).font_weight(600))
                  .child(text_line(content.summary, 13, 18, c.text));
     if (content.document)
         header = std::move(header).child(text_line(
@@ -162,11 +163,12 @@ pui::AnyElement ApprovalView::render(pui::Window& window, pui::Context<ApprovalV
 
 OpenedApproval open_approval_dialog(pui::Window& window, pui::App& app, ApprovalContent content,
                                     AnswerSender answer) {
+    kit::DialogOptions options;
+    options.width = kApprovalWidth;
+    options.title = approval_heading(content);
     auto view = app.new_entity<ApprovalView>([&](pui::Context<ApprovalView>&) {
         return ApprovalView{std::move(content), answer, 0};
     });
-    kit::DialogOptions options;
-    options.width = kApprovalWidth;
     options.show_close_button = false;
     options.keyboard = false;
     options.on_close = [answer](pui::Window&, pui::App&) {

@@ -26,9 +26,11 @@ std::optional<pui::AnyElement> ai_connect_chip(pui::App& app) {
     const Session& session = app.read(global->session);
     if (!session.listener) return std::nullopt;
     const ui::ThemeColours& c = ui::theme_colours(app);
+    std::string label = ai_connect_chip_label(session);
     return pui::div()
         .id("ai-connect-chip")
         .role(pui::Role::Button)
+        .accessible_label(label)
         .flex_row()
         .items_center()
         .gap(6)
@@ -42,7 +44,7 @@ std::optional<pui::AnyElement> ai_connect_chip(pui::App& app) {
         .whitespace_nowrap()
         .cursor(pui::Cursor::PointingHand)
         .child(pui::div().size(pui::px(6)).rounded(3).bg(c.accent))
-        .child(ai_connect_chip_label(session))
+        .child(std::move(label))
         .tooltip(platform::kit::tooltip(std::string(ai_texts(AiText::chip_tooltip))))
         .on_click([](const pui::ClickEvent&, pui::Window&, pui::App& context) {
             settings::open_settings_page(settings::SettingsPage::ai_connect(), context);

@@ -38,6 +38,9 @@ struct ApprovalContent {
     ToolKind kind = ToolKind::Change;
 };
 
+// "{client} wants to do this": the dialog's heading and its name for screen readers.
+std::string approval_heading(const ApprovalContent& content);
+
 // The dialog's content for a request: texts clipped, the first 8 detail lines kept.
 ApprovalContent approval_content(const document::edit::ChangeRequest& request,
                                  std::string_view client, ToolKind kind);
@@ -64,8 +67,9 @@ struct OpenedApproval {
     platform::kit::DialogId dialog = 0;
 };
 
-// Pushes the dialog on `window`'s kit root: 480 px, no close button, no keyboard handling; a
-// close by any other means, the window's closing included, answers Deny at once.
+// Pushes the dialog on `window`'s kit root, named by its heading: 480 px, no close button, no
+// keyboard handling; a close by any other means, the window's closing included, answers Deny
+// at once.
 OpenedApproval open_approval_dialog(platform::ui::Window& window, platform::ui::App& app,
                                     ApprovalContent content, AnswerSender answer);
 

@@ -15,7 +15,7 @@ namespace shell::ai {
 // else "{client} connected" with the first assistant's name.
 std::string ai_connect_chip_label(const Session& session);
 
-// The chip "ai-connect-chip"; nothing while AI Connect is off or without a session.
+// The chip "ai-connect-chip", a button named by its label; nothing while AI Connect is off or without a session.
 std::optional<platform::ui::AnyElement> ai_connect_chip(platform::ui::App& app);
 
 }  // namespace shell::ai
