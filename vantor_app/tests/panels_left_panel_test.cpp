@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "editor_commands_fixture.hpp"
+#include "panel_dump.hpp"
 #include "ui/theme/advanced_mode.hpp"
 #include "vantor_app/editor/commands/history_commands.hpp"
 #include "vantor_app/editor/commands/media_commands.hpp"
@@ -110,6 +111,54 @@ TEST(LeftPanel, HistoryRowsWalkTheHistory) {
     f.click("history-0");
     EXPECT_EQ(f.steps(), 0u);
     EXPECT_TRUE(f.clips(3).empty());
+}
+
+// A screen reader reads each row of the panel's lists as a button named by the text it shows;
+// the history is a list named "History" whose step in effect is the selected one.
+TEST(LeftPanel, ARowIsAButtonNamedByItsText) {
+    ProjectBuilder b;
+    b.add(2, 7, {0, 1}, {10, 1});
+    CommandWindow f(b);
+    ui::set_advanced_mode(true, f.w.app());
+    f.command(on_new_matte);
+    f.command(on_new_matte);
+    f.command(on_undo);
+    const struct {
+        std::uint8_t tab;
+        const char* id;
+        bool selected;
+    } rows[] = {{left_tab_history, "history-0", false},
+                {left_tab_history, "history-1", true},
+                {left_tab_history, "history-2", false},
+                {left_tab_titles, "generated-0", false},
+                {left_tab_transitions, "transition-item-0", false}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.id);
+        show_tab(f, row.tab);
+        f.w.window->settle();
+        const base::JsonValue dump = f.w.window->dump();
+        const base::JsonObject* node = testing::dump_node(dump, row.id);
+        ASSERT_TRUE(node);
+        const base::JsonValue* role = testing::dump_accessibility(*node, "role");
+        const base::JsonValue* label = testing::dump_accessibility(*node, "label");
+        ASSERT_TRUE(role && role->as_string() && label && label->as_string());
+        EXPECT_EQ(*role->as_string(), "button");
+        // What the row draws besides its text is its icons and badges.
+        EXPECT_FALSE(label->as_string()->empty());
+        EXPECT_NE(testing::dump_text(*node).find(*label->as_string()), std::string::npos);
+        const base::JsonValue* selected = testing::dump_accessibility(*node, "selected");
+        EXPECT_EQ(selected && selected->as_bool() && *selected->as_bool(), row.selected);
+    }
+    show_tab(f, left_tab_history);
+    f.w.window->settle();
+    const base::JsonValue dump = f.w.window->dump();
+    const base::JsonObject* list = testing::dump_node(dump, "history-list");
+    ASSERT_TRUE(list);
+    const base::JsonValue* role = testing::dump_accessibility(*list, "role");
+    const base::JsonValue* label = testing::dump_accessibility(*list, "label");
+    ASSERT_TRUE(role && role->as_string() && label && label->as_string());
+    EXPECT_EQ(*role->as_string(), "list");
+    EXPECT_EQ(*label->as_string(), "History");
 }
 
 // A row drawn before the history shrank asks for a step past its end: the walk stops at the

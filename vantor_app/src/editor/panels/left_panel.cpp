@@ -41,13 +41,21 @@ ui::components::tooltip::Tip item_tip(const PanelItem& item) {
             std::string(item.conventional_name)};
 }
 
-// A full-width row with the hover background that runs `body` on a click.
+// A full-width row with the hover background that runs `body` on a click, a button named
+// `label` for screen readers.
 template <class Body>
-pui::Div clickable_row(EditorCx& cx, pui::ElementId id, Body body) {
+pui::Div clickable_row(EditorCx& cx, pui::ElementId id, std::string label, Body body) {
     const ui::ThemeColours& c = ui::theme_colours(cx.app());
-    return pointer_row(
-               pui::div().id(std::move(id)).flex_row().items_center().gap(8).px(8).h(pui::px(36)),
-               c)
+    return pointer_row(pui::div()
+                           .id(std::move(id))
+                           .role(pui::Role::Button)
+                           .accessible_label(std::move(label))
+                           .flex_row()
+                           .items_center()
+                           .gap(8)
+                           .px(8)
+                           .h(pui::px(36)),
+                       c)
         .on_click(editor_listener<pui::ClickEvent>(
             cx.cx.weak_entity(), nullptr,
             [body](EditorCx& ecx, const pui::ClickEvent&) { body(ecx); }));
@@ -109,6 +117,7 @@ pui::AnyElement render_title_list(EditorCx& cx) {
         const std::string kind(generated[i].id);
         list = std::move(list).child(
             clickable_row(cx, pui::ElementId("generated", std::int64_t(i)),
+                          text(generated[i].name),
                           [kind](EditorCx& ecx) { add_generated_clip(ecx, kind); })
                 .tooltip(ui::components::tooltip::tip(item_tip(generated[i])))
                 .child(platform::kit::icon(icons[i], 16))
@@ -126,6 +135,7 @@ pui::AnyElement render_transition_list(EditorCx& cx) {
         const auto& entry = catalogue[i];
         const document::TransitionKind kind{entry.type, {}};
         pui::Div row = clickable_row(cx, pui::ElementId("transition-item", std::int64_t(i)),
+                                     text(entry.name),
                                      [kind](EditorCx& ecx) { add_default_transition(ecx, kind); })
                            .tooltip(ui::components::tooltip::tip(
                                {text(entry.name), text(entry.description), std::nullopt,
@@ -151,11 +161,19 @@ pui::AnyElement render_history_list(EditorCx& cx) {
     const OpenDocument* tab = cx.editor.active_document();
     if (!tab) return pui::div();
     const ui::ThemeColours& c = ui::theme_colours(cx.app());
-    pui::Div list = pui::div().flex_col().gap(2);
+    pui::Div list = pui::div()
+                        .id("history-list")
+                        .role(pui::Role::List)
+                        .accessible_label(text(AppText::panel_history))
+                        .flex_col()
+                        .gap(2);
     const std::vector<HistoryRow> rows = history_rows(tab->edits.history);
     for (std::size_t i = 0; i < rows.size(); ++i) {
+        // The step in effect is the selected one.
         pui::Div row = clickable_row(cx, pui::ElementId("history", std::int64_t(i)),
+                                     std::string(rows[i].label),
                                      [i](EditorCx& ecx) { on_history_step_pick(ecx, i); })
+                           .selected(rows[i].highlighted)
                            .h(pui::px(30))
                            .text_color(rows[i].muted ? c.text_muted : c.text)
                            .child(ui::apply_type_style(pui::div(), ui::BODY)
