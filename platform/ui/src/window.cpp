@@ -270,12 +270,6 @@ void Window::entity_notified(EntityId entity) {
     if (rendered_views_.contains(entity) || views_.contains(entity)) refresh();
 }
 
-GlobalElementId Window::key_path(const ElementId& key) const {
-    GlobalElementId path = id_path_;
-    path.push_back(key);
-    return path;
-}
-
 FocusHandle Window::keyed_focus_handle(const ElementId& key) {
     return with_element_state<FocusHandle>(key, [&](std::optional<FocusHandle> previous, Window&) {
         FocusHandle handle = previous ? *previous : core_.app().new_focus_handle();

@@ -245,6 +245,40 @@ TEST(Frame, KeyedStateLivesWhileItsIdRenders) {
     EXPECT_EQ(value, 7);
 }
 
+TEST(Frame, ElementStateCarriesFromFrameToFrameAndANestedUseStartsEmpty) {
+    TestApp app;
+    bool show = true;
+    std::vector<std::optional<int>> outer, inner;
+    TestWindow window = open_tree(app, {200, 100}, [&](Window& w, App&) {
+        if (!show) return AnyElement(div());
+        w.push_element_id("panel");
+        const int kept = w.with_element_state<int>("count", [&](std::optional<int> previous, Window& ww) {
+            outer.push_back(previous);
+            // The same cell again while the first use holds it: nothing yet, and what the
+            // outer use keeps wins.
+            ww.with_element_state<int>(GlobalElementId{"panel", "count"}, [&](std::optional<int> p, Window&) {
+                inner.push_back(p);
+                return std::pair{0, -1};
+            });
+            const int next = previous.value_or(0) + 1;
+            return std::pair{next, next};
+        });
+        w.pop_element_id();
+        return AnyElement(div().id("panel").child(std::to_string(kept)));
+    });
+    window.draw();
+    window.draw();
+    EXPECT_EQ(outer, (std::vector<std::optional<int>>{std::nullopt, 1, 2}));
+    EXPECT_EQ(inner, (std::vector<std::optional<int>>{std::nullopt, std::nullopt, std::nullopt}));
+    EXPECT_EQ(window.window().keyed_state_count(), 1u);
+    show = false;
+    window.draw();
+    EXPECT_EQ(window.window().keyed_state_count(), 0u);
+    show = true;
+    window.draw();
+    EXPECT_EQ(outer.back(), std::nullopt);
+}
+
 // ---- views
 
 struct Label {

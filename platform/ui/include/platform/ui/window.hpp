@@ -38,6 +38,7 @@
 #include <set>
 #include <string>
 #include <tuple>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -147,10 +148,12 @@ public:
     // current element id path plus key, or under a whole global id.
     template <class S, class F>
     auto with_element_state(const ElementId& key, F&& f) {
-        return with_element_state<S>(key_path(key), std::forward<F>(f));
+        return element_state_at<S>(ElementIdPath{id_path_, &key}, std::forward<F>(f));
     }
     template <class S, class F>
-    auto with_element_state(GlobalElementId id, F&& f);
+    auto with_element_state(const GlobalElementId& id, F&& f) {
+        return element_state_at<S>(ElementIdPath{id}, std::forward<F>(f));
+    }
     FocusHandle keyed_focus_handle(const ElementId& key);
     std::size_t keyed_state_count() const { return keyed_.size() + element_state_.size(); }
 
@@ -370,7 +373,8 @@ private:
         std::uint64_t touched;
     };
 
-    GlobalElementId key_path(const ElementId& key) const;
+    template <class S, class F>
+    auto element_state_at(const ElementIdPath& path, F&& f);
     Subscription keep_scoped(Subscription subscription);
     void end_frame();
 
@@ -400,8 +404,8 @@ private:
     std::vector<Bounds> masks_;
     std::vector<float> opacities_{1.f};
     std::vector<Point> offsets_{Point{}};
-    std::map<GlobalElementId, Keyed> keyed_;
-    std::map<GlobalElementId, ElementState> element_state_;
+    std::unordered_map<GlobalElementId, Keyed, GlobalElementIdHash, GlobalElementIdEqual> keyed_;
+    std::unordered_map<GlobalElementId, ElementState, GlobalElementIdHash, GlobalElementIdEqual> element_state_;
     std::unique_ptr<SvgCache> svgs_;
     std::map<std::uint64_t, Subscription> scoped_;
     detail::CallbackSet<int, Fn<bool(Window&, App&)>> appearance_observers_;
@@ -570,31 +574,41 @@ AnyElement AnyView::render_as(const AnyEntity& entity, Window& window, App& app)
 
 template <class T, class Init>
 Entity<T> Window::use_keyed_state(const ElementId& key, App& app, Init&& init) {
-    GlobalElementId path = key_path(key);
-    auto found = keyed_.find(path);
+    const ElementIdPath at{id_path_, &key};
+    auto found = keyed_.find(at);
     if (found != keyed_.end()) {
         auto entity = found->second.entity.template downcast<T>();
         if (!entity) detail::fatal("keyed state used as another type: ", type_name<T>());
         found->second.touched = frame_;
         return *entity;
     }
+    GlobalElementId path = at.to_global();
     Entity<T> entity = app.new_entity<T>([&](Context<T>& cx) { return init(*this, cx); });
     keyed_.emplace(std::move(path), Keyed{entity, frame_});
     return entity;
 }
 
 template <class S, class F>
-auto Window::with_element_state(GlobalElementId path, F&& f) {
+auto Window::element_state_at(const ElementIdPath& at, F&& f) {
     std::optional<S> previous;
-    auto found = element_state_.find(path);
+    // The entry stays in place (the table keeps its address), emptied while f runs, so a
+    // nested call on the same id finds no state, as if this one had not begun.
+    ElementState* slot = nullptr;
+    std::optional<GlobalElementId> fresh;  // the id of an entry still to make
+    auto found = element_state_.find(at);
     if (found != element_state_.end()) {
-        if (found->second.type != type_id<S>()) detail::fatal("element state used as another type: ", type_name<S>());
-        previous.emplace(std::move(detail::unbox<S>(*found->second.box)));
-        element_state_.erase(found);
+        slot = &found->second;
+        if (slot->box) {
+            if (slot->type != type_id<S>()) detail::fatal("element state used as another type: ", type_name<S>());
+            previous.emplace(std::move(detail::unbox<S>(*slot->box)));
+            slot->box.reset();
+        }
+    } else {
+        fresh = at.to_global();
     }
     auto [result, next] = f(std::move(previous), *this);
-    element_state_[std::move(path)] =
-        ElementState{std::make_unique<detail::Box<S>>(std::move(next)), type_id<S>(), frame_};
+    if (!slot) slot = &element_state_[std::move(*fresh)];
+    *slot = ElementState{std::make_unique<detail::Box<S>>(std::move(next)), type_id<S>(), frame_};
     return result;
 }
 
