@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "platform/ui/div.hpp"
 #include "platform/ui/window.hpp"
@@ -110,7 +111,8 @@ public:
     void paint(Window& window, App& app) override {
         if (div_.style_.display == Display::None) return;
         IdScope scope(window, div_.id_);
-        const Style s = interactive_style(window);  // group hover may show a hidden element
+        const std::optional<Style> refined = interactive_style(window);  // group hover may show a hidden element
+        const Style& s = refined ? *refined : div_.style_;
         if (s.visibility == Visibility::Hidden) return;
         const Bounds b = window.layout_bounds(id_);
         window.push_text_style(s.text);
@@ -156,8 +158,10 @@ private:
         if (!div_.id_) detail::fatal("an element with a tooltip needs an id", "");
         const bool hovered = window.is_hovered(*hitbox_);
         const Instant now = app.now();
+        GlobalElementId path = window.element_id_path();
+        path.push_back(ElementId("tooltip"));
         std::optional<AnyView> shown =
-            window.with_element_state<TooltipRest>("tooltip", [&](std::optional<TooltipRest> previous, Window& w) {
+            window.with_element_state<TooltipRest>(path, [&](std::optional<TooltipRest> previous, Window& w) {
                 TooltipRest rest = hovered ? previous.value_or(TooltipRest{}) : TooltipRest{};
                 if (hovered && !rest.since) {
                     rest.since = now;
@@ -169,11 +173,9 @@ private:
                 std::optional<AnyView> out = rest.dismissed ? std::nullopt : rest.view;
                 return std::pair{out, std::move(rest)};
             });
-        GlobalElementId state = window.element_id_path();
-        state.push_back(ElementId("tooltip"));
         // Moving before it shows starts the rest again; a press takes it away.
-        auto touch = [state](Window& w, App& a, bool press) {
-            w.with_element_state<TooltipRest>(state, [&](std::optional<TooltipRest> previous, Window&) {
+        auto touch = [state = std::make_shared<const GlobalElementId>(std::move(path))](Window& w, App& a, bool press) {
+            w.with_element_state<TooltipRest>(*state, [&](std::optional<TooltipRest> previous, Window&) {
                 TooltipRest rest = previous.value_or(TooltipRest{});
                 if (press) {
                     rest.dismissed = true;
@@ -254,22 +256,24 @@ private:
         return names;
     }
 
-    // The base style refined by hover, group hover and active, as they stand now.
-    Style interactive_style(Window& window) const {
+    // The base style refined by hover, group hover and active, as they stand now; nothing
+    // when no refinement applies, and the base style holds.
+    std::optional<Style> interactive_style(Window& window) const {
         const InteractionStyles& i = div_.interaction_;
-        Style s = div_.style_;
-        if (i.hover && hitbox_ && window.is_hovered(*hitbox_)) s = i.hover(std::move(s));
+        std::optional<Style> s;
+        auto refine = [&](const auto& f) { s = f(s ? std::move(*s) : div_.style_); };
+        if (i.hover && hitbox_ && window.is_hovered(*hitbox_)) refine(i.hover);
         if (i.group_hover && i.group_hover_name) {
             auto group = window.group_hitbox(*i.group_hover_name);
-            if (group && window.is_hovered(*group)) s = i.group_hover(std::move(s));
+            if (group && window.is_hovered(*group)) refine(i.group_hover);
         }
-        if (i.active && div_.id_ && window.is_active(window.element_id_path())) s = i.active(std::move(s));
+        if (i.active && div_.id_ && window.is_active(window.element_id_path())) refine(i.active);
         if (i.drag_over && hitbox_ && window.dragged_type() == i.drag_over_type && window.is_hovered(*hitbox_)) {
-            s = i.drag_over(std::move(s));
+            refine(i.drag_over);
         }
         const auto& focus = div_.keys_.focus;
         if (i.focus_visible && focus && window.is_focused(*focus) && window.focus_visible()) {
-            s = i.focus_visible(std::move(s));
+            refine(i.focus_visible);
         }
         return s;
     }
@@ -281,7 +285,6 @@ private:
             detail::fatal("an element with a click or hover listener or an active style needs an id", "");
         }
         const HitboxId hitbox = *hitbox_;
-        const GlobalElementId path = window.element_id_path();
         MouseHandlers& m = div_.mouse_;
         register_pointer(window, hitbox, m.down);
         register_pointer(window, hitbox, m.up);
@@ -323,15 +326,15 @@ private:
                 });
         }
         const bool tracks_press = !m.click.empty() || div_.interaction_.active;
-        if (tracks_press) {
-            window.on_mouse_event<MouseDownEvent>(
-                [hitbox, path, clicks = !m.click.empty(), active = bool(div_.interaction_.active)](
-                    const MouseDownEvent& e, Phase phase, Window& w, App&) {
-                    if (phase != Phase::Bubble || e.button != MouseButton::left() || !w.is_hovered(hitbox)) return;
-                    if (clicks) w.set_pending_click(path, e);
-                    if (active) w.set_active(path);
-                });
-        }
+        if (!tracks_press) return;
+        const GlobalElementId& path = window.element_id_path();
+        window.on_mouse_event<MouseDownEvent>(
+            [hitbox, path, clicks = !m.click.empty(), active = bool(div_.interaction_.active)](
+                const MouseDownEvent& e, Phase phase, Window& w, App&) {
+                if (phase != Phase::Bubble || e.button != MouseButton::left() || !w.is_hovered(hitbox)) return;
+                if (clicks) w.set_pending_click(path, e);
+                if (active) w.set_active(path);
+            });
         if (!m.click.empty()) {
             // Clicks bubble like the release that makes them: the front element first, and a
             // listener that stops the release keeps it from the elements behind.
