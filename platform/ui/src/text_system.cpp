@@ -4,7 +4,9 @@
 #include <QRegularExpression>
 #include <QTextLayout>
 #include <cmath>
-#include <map>
+#include <functional>
+#include <string_view>
+#include <unordered_map>
 #include <tuple>
 
 #include "shaped_line.hpp"
@@ -36,18 +38,61 @@ QString to_q(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+// A cache key as looked up: views into the caller's text and style.
+struct KeyView {
+    std::string_view text;
+    std::string_view family;
+    float size, weight, line_height;
+    bool nowrap, ellipsis;
+    float width;  // -1: unbounded; -2: the widest word
+    auto tie() const { return std::tie(text, family, size, weight, line_height, nowrap, ellipsis, width); }
+};
+
+// A cache key as stored, owning its strings.
 struct Key {
     std::string text;
     std::string family;
     float size, weight, line_height;
     bool nowrap, ellipsis;
-    float width;  // -1: unbounded
-    auto tie() const { return std::tie(text, family, size, weight, line_height, nowrap, ellipsis, width); }
-    friend bool operator<(const Key& a, const Key& b) { return a.tie() < b.tie(); }
+    float width;
+    KeyView view() const { return {text, family, size, weight, line_height, nowrap, ellipsis, width}; }
 };
 
-Key key_of(std::string_view text, const TextStyle& s, float width, bool nowrap, bool ellipsis) {
-    return {std::string(text), s.family, s.size, s.weight, s.line_height, nowrap, ellipsis, width};
+const KeyView& view_of(const KeyView& k) { return k; }
+KeyView view_of(const Key& k) { return k.view(); }
+
+std::size_t mix(std::size_t seed, std::size_t h) {
+    return seed ^ (h + 0x9e3779b97f4a7c15ull + (seed << 6) + (seed >> 2));
+}
+
+// Equal floats hash equally: 0 and -0 alike.
+std::size_t float_hash(float v) { return std::hash<float>{}(v == 0 ? 0.f : v); }
+
+struct KeyHash {
+    using is_transparent = void;
+    std::size_t operator()(const auto& key) const {
+        const KeyView k = view_of(key);
+        std::size_t h = std::hash<std::string_view>{}(k.text);
+        h = mix(h, std::hash<std::string_view>{}(k.family));
+        h = mix(h, float_hash(k.size));
+        h = mix(h, float_hash(k.weight));
+        h = mix(h, float_hash(k.line_height));
+        h = mix(h, std::size_t(k.nowrap) << 1 | std::size_t(k.ellipsis));
+        return mix(h, float_hash(k.width));
+    }
+};
+
+struct KeyEqual {
+    using is_transparent = void;
+    bool operator()(const auto& a, const auto& b) const { return view_of(a).tie() == view_of(b).tie(); }
+};
+
+KeyView key_of(std::string_view text, const TextStyle& s, float width, bool nowrap, bool ellipsis) {
+    return {text, s.family, s.size, s.weight, s.line_height, nowrap, ellipsis, width};
+}
+
+Key stored(const KeyView& k) {
+    return {std::string(k.text), std::string(k.family), k.size, k.weight, k.line_height, k.nowrap, k.ellipsis, k.width};
 }
 
 // Shapes text as lines of at most width (unbounded when negative) and appends them.
@@ -93,8 +138,8 @@ struct TextSystem::Impl {
         std::shared_ptr<const WrappedText> text;
         bool used = true;
     };
-    std::map<Key, Entry> entries;
-    std::map<Key, std::pair<float, bool>> widths;
+    std::unordered_map<Key, Entry, KeyHash, KeyEqual> entries;
+    std::unordered_map<Key, std::pair<float, bool>, KeyHash, KeyEqual> widths;
 };
 
 TextSystem::TextSystem() : impl_(std::make_unique<Impl>()) {}
@@ -105,7 +150,7 @@ std::shared_ptr<const WrappedText> TextSystem::layout(std::string_view text, con
     const bool wrap = !style.nowrap && max_width;
     const bool shorten = style.ellipsis && max_width;
     const float width = max_width && (wrap || shorten) ? *max_width : -1;
-    Key key = key_of(text, style, width, style.nowrap, shorten);
+    const KeyView key = key_of(text, style, width, style.nowrap, shorten);
     auto found = impl_->entries.find(key);
     if (found != impl_->entries.end()) {
         ++hits_;
@@ -132,7 +177,7 @@ std::shared_ptr<const WrappedText> TextSystem::layout(std::string_view text, con
         }
     }
     for (const TextLine& line : out->lines) out->width = std::max(out->width, line.width);
-    impl_->entries.emplace(std::move(key), Impl::Entry{out, true});
+    impl_->entries.emplace(stored(key), Impl::Entry{out, true});
     return out;
 }
 
@@ -145,7 +190,7 @@ float TextSystem::line_width(std::string_view text, const TextStyle& style) {
 
 float TextSystem::min_content_width(std::string_view text, const TextStyle& style) {
     if (style.nowrap) return line_width(text, style);
-    Key key = key_of(text, style, -2, false, false);
+    const KeyView key = key_of(text, style, -2, false, false);
     auto found = impl_->widths.find(key);
     if (found != impl_->widths.end()) {
         ++hits_;
@@ -160,7 +205,7 @@ float TextSystem::min_content_width(std::string_view text, const TextStyle& styl
                                                Qt::SkipEmptyParts)) {
         widest = std::max(widest, static_cast<float>(metrics.horizontalAdvance(word)));
     }
-    impl_->widths.emplace(std::move(key), std::pair{widest, true});
+    impl_->widths.emplace(stored(key), std::pair{widest, true});
     return widest;
 }
 

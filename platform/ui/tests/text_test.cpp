@@ -117,5 +117,49 @@ TEST_F(TextSystemTest, StaticFramesHitTheShapingCache) {
     EXPECT_GT(new_hits / (new_hits + new_misses), 0.95);
 }
 
+// Each part of a request keys its own entry: asked in any order and again, a cached system
+// answers as a fresh one does for that request alone.
+TEST_F(TextSystemTest, TheCacheKeepsEveryPartOfARequestApart) {
+    struct Request {
+        std::string text;
+        TextStyle style;
+        std::optional<float> width;
+    };
+    TextStyle nowrap = style(13);
+    nowrap.nowrap = true;
+    TextStyle shortened = nowrap;
+    shortened.ellipsis = true;
+    TextStyle taller = style(13);
+    taller.line_height = 30;
+    const std::string words = "Music gets quieter when someone talks";
+    const std::vector<Request> requests = {
+        {words, style(13), std::nullopt},  {words, style(13), 80.f},      {words, style(13), 120.f},
+        {words, style(12), 80.f},          {words, style(13, 600), 80.f}, {words, style(13, 400, "Menlo"), 80.f},
+        {words, nowrap, 80.f},             {words, shortened, 80.f},      {words, taller, 80.f},
+        {"Music", style(13), 80.f},        {"", style(13), 80.f},         {words, style(13), 0.f},
+    };
+    auto same = [](const WrappedText& a, const WrappedText& b) {
+        if (a.width != b.width || a.line_height != b.line_height || a.lines.size() != b.lines.size()) return false;
+        for (std::size_t i = 0; i < a.lines.size(); ++i)
+            if (a.lines[i].text != b.lines[i].text || a.lines[i].width != b.lines[i].width) return false;
+        return true;
+    };
+    std::uint64_t hits = 0, misses = 0;
+    for (int pass = 0; pass < 2; ++pass) {
+        hits = text.cache_hits();
+        misses = text.cache_misses();
+        for (std::size_t i = 0; i < requests.size(); ++i) {
+            const Request& r = requests[pass == 0 ? i : requests.size() - 1 - i];
+            TextSystem fresh;
+            EXPECT_TRUE(same(*text.layout(r.text, r.style, r.width), *fresh.layout(r.text, r.style, r.width)))
+                << r.text << " at " << r.width.value_or(-1);
+            EXPECT_EQ(text.min_content_width(r.text, r.style), fresh.min_content_width(r.text, r.style)) << r.text;
+        }
+    }
+    // The second pass found every entry the first made.
+    EXPECT_EQ(text.cache_misses(), misses);
+    EXPECT_EQ(text.cache_hits() - hits, 2 * requests.size());
+}
+
 }  // namespace
 }  // namespace platform::ui
