@@ -130,6 +130,9 @@ Bounds LayoutEngine::bounds(LayoutId id) const {
 
 Size LayoutEngine::compute_node(LayoutId id, KnownSize known, AvailableSpace aw, AvailableSpace ah,
                                 bool perform) {
+    // A height has no min-content size apart from its max-content one: leaves measure from
+    // the width alone, and flex and grid only pass the kind on. One cache entry serves both.
+    if (ah.kind == AvailableSpace::Kind::MinContent) ah = AvailableSpace::max_content();
     Node& node = nodes_[id];
     const Style& s = *node.style;
     apply_ratio(s, known.width, known.height);
@@ -155,6 +158,7 @@ Size LayoutEngine::compute_node(LayoutId id, KnownSize known, AvailableSpace aw,
     if (perform) {
         again.size = result;
     } else {
+        if (again.cache.empty()) again.cache.reserve(4);  // a node is usually asked a few ways
         again.cache.push_back({known, aw, ah, result});
     }
     return result;
@@ -267,6 +271,7 @@ Size LayoutEngine::flex_layout(LayoutId id, KnownSize known, AvailableSpace aw,
     };
 
     std::vector<Item> items;
+    items.reserve(nodes_[id].children.size());
     for (LayoutId child : nodes_[id].children) {
         const Style& cs = *nodes_[child].style;
         if (!in_flow(cs)) continue;

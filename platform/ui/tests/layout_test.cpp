@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
+#include "platform/ui/layout.hpp"
 #include "window_fixture.hpp"
 
 namespace platform::ui {
@@ -301,6 +305,48 @@ TEST(Layout, TextWrapsWithinTheWidthAndSetsTheHeight) {
     EXPECT_GE(para[3], 48);
     EXPECT_EQ(std::fmod(para[3], 16.0), 0);
     for (const GlyphRun* run : window.scene().all<GlyphRun>()) EXPECT_LE(run->line.width, 120.5);
+}
+
+// Nested columns around a wrapping leaf: at any depth the leaf gets the same box, is never
+// asked for a min-content height (one cached answer serves both kinds), and the number of
+// measurements stays the same.
+TEST(Layout, NestedColumnsMeasureTheirLeafAsOftenAtAnyDepth) {
+    const auto column = [] {
+        Style s;
+        s.display = Display::Flex;
+        s.direction = FlexDirection::Column;
+        return s;
+    }();
+    const auto row = [] {
+        Style s;
+        s.display = Display::Flex;
+        return s;
+    }();
+    const Style leaf;
+    std::vector<std::size_t> calls;
+    for (int depth : {1, 2, 4, 8}) {
+        LayoutEngine engine;
+        bool min_content_height = false;
+        // 30 px a word, 10 words, lines of 16 px: as wide as allowed, down to one word.
+        const LayoutId text = engine.add_leaf(leaf, [&](KnownSize known, AvailableSpace aw, AvailableSpace ah) {
+            min_content_height = min_content_height || ah.kind == AvailableSpace::Kind::MinContent;
+            float width = 300;
+            if (known.width) width = *known.width;
+            else if (aw.kind == AvailableSpace::Kind::MinContent) width = 30;
+            else if (aw.is_definite()) width = std::min(width, aw.value);
+            const float per_line = std::max(1.f, std::floor(width / 30));
+            return Size{width, known.height.value_or(16 * std::ceil(10 / per_line))};
+        });
+        LayoutId inner = engine.add_node(row, {text});
+        for (int d = 0; d < depth; ++d) inner = engine.add_node(column, {inner});
+        engine.compute(inner, {100, 400});
+        const Bounds b = engine.bounds(text);
+        EXPECT_EQ(b.size.width, 100) << depth;
+        EXPECT_EQ(b.size.height, 64) << depth;  // three words a line, four lines
+        EXPECT_FALSE(min_content_height) << depth;
+        calls.push_back(engine.measure_calls());
+    }
+    for (std::size_t c : calls) EXPECT_EQ(c, calls.front());
 }
 
 }  // namespace
