@@ -32,12 +32,14 @@ const char* cursor_name(Cursor c) {
 void Window::begin_dump(std::string_view kind, const Bounds& b, const Style* style) {
     if (!dump_enabled_) return;
     base::JsonObject node;
+    node.reserve(8);  // kind, id, bounds, style and what the element adds
     node.insert("kind", std::string(kind));
     if (!id_path_.empty()) node.insert("id", to_string(id_path_));
     node.insert("bounds", base::JsonArray{number(b.origin.x), number(b.origin.y),
                                           number(b.size.width), number(b.size.height)});
     if (style) {
         base::JsonObject s;
+        s.reserve(5);
         if (style->background.solid) s.insert("background", color_json(*style->background.solid));
         if (style->background.gradient) s.insert("background", "gradient");
         s.insert("text_color", color_json(text_style().color));
