@@ -69,6 +69,8 @@ doc::Project mixer_project() {
 
 void open_in(EditorWindow& w, doc::Project project, EditorWorkspace workspace) {
     ui::set_advanced_mode(true, w.app());
+    // The tests' element-tree dump is no part of the real window's frame.
+    w.window->window().set_dump_enabled(false);
     w.open(std::move(project));
     w.run([&](EditorCx& cx) {
         cx.editor.workspace = workspace;
