@@ -12,7 +12,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -20,17 +19,12 @@
 
 #include "audio/decode/file_sound_decoder.hpp"
 #include "canvas/exporting/export_sequence.hpp"
+#include "export_timing.hpp"
 #include "scratch_folder.hpp"
 
 namespace {
 
 using base::Time;
-
-class Quiet final : public document::jobs::ProgressSink {
-  public:
-    void report(float) override {}
-    bool is_cancelled() const override { return false; }
-};
 
 struct Cut {
     bench::ScratchFolder folder;
@@ -40,12 +34,6 @@ struct Cut {
 
     std::string film(int i) const { return folder / ("film" + std::to_string(i) + ".mp4"); }
 };
-
-double seconds_of(const std::function<bool()>& work, bool& ok) {
-    const auto start = std::chrono::steady_clock::now();
-    ok = work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 Cut& cut() {
     static Cut c = [] {
@@ -130,7 +118,7 @@ std::string melt_command(const Cut& c) {
 }
 
 double command_seconds(const std::string& command, bool& ok) {
-    return seconds_of([&] { return std::system(command.c_str()) == 0; }, ok);
+    return bench::seconds_of([&] { return std::system(command.c_str()) == 0; }, ok);
 }
 
 // The peers' times for one repetition, or nothing with the benchmark skipped, saying why.
@@ -178,9 +166,9 @@ void BM_ExportCut(benchmark::State& state, canvas::exporting::DrawPath path) {
         bool ok = false;
         canvas::exporting::ExportOptions options;
         options.path = path;
-        Quiet sink;
+        bench::QuietProgress sink;
         std::string failure;
-        const double ours = seconds_of(
+        const double ours = bench::seconds_of(
             [&] {
                 auto done = canvas::exporting::export_sequence(
                     c.project, c.cache, std::nullopt, c.folder / "lumora.mp4",
@@ -215,7 +203,7 @@ void BM_ExportFramesOnly(benchmark::State& state) {
         compositor::DrawExportFrame draw =
             [](compositor::ExportRenderer& renderer, const compositor::ExportDrawRequest& request,
                double t) { return ex::draw_export_frame(renderer, *request.composition, t); };
-        const double ours = seconds_of(
+        const double ours = bench::seconds_of(
             [&] {
                 ex::ExportFrameSource source(std::make_unique<ex::ExportPipeline>(
                     std::move(settings), std::move(build), std::move(draw)));

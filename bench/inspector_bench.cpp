@@ -6,13 +6,12 @@
 //   inspector_bench [--benchmark_...]
 
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
-#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "editor_frames.hpp"
 #include "editor_window_fixture.hpp"
 #include "project_builder.hpp"
 #include "raster/picture.hpp"
@@ -25,9 +24,6 @@ using namespace vantor_app::editor;
 namespace doc = document;
 using vantor_app::editor::testing::EditorWindow;
 
-constexpr double frame_seconds = 1.0 / 60;
-// The in-process editor draws on Qt's offscreen platform.
-const int offscreen = setenv("QT_QPA_PLATFORM", "offscreen", 0);
 
 // A sky-over-grass picture of the size, as a decoded frame would be.
 std::shared_ptr<const raster::Picture> landscape(std::uint64_t w, std::uint64_t h) {
@@ -80,23 +76,6 @@ void open_in(EditorWindow& w, doc::Project project, EditorWorkspace workspace) {
 }
 
 // Each iteration: the step, then the frame it asks for; the mean as a share of 16.7 ms.
-template <class Step>
-void frames(benchmark::State& state, EditorWindow& w, Step step) {
-    std::chrono::duration<double> spent{};
-    for (auto _ : state) {
-        w.test.advance_clock(std::chrono::milliseconds(16));
-        const auto start = std::chrono::steady_clock::now();
-        w.run([&](EditorCx& cx) {
-            step(cx);
-            cx.notify();
-        });
-        w.window->settle();
-        spent += std::chrono::steady_clock::now() - start;
-    }
-    state.counters["frame_share"] =
-        spent.count() / static_cast<double>(state.iterations()) / frame_seconds;
-}
-
 void BM_ColourWorkspaceAdvanced(benchmark::State& state) {
     EditorWindow w;
     open_in(w, colour_project(), EditorWorkspace::Colour);
@@ -104,7 +83,7 @@ void BM_ColourWorkspaceAdvanced(benchmark::State& state) {
         panels::store_media_picture(*cx.editor.active_document(), 100, landscape(192, 108));
     });
     std::int64_t frame = 0;
-    frames(state, w, [&](EditorCx& cx) {
+    bench::editor_frames(state, w, [&](EditorCx& cx) {
         cx.editor.active_document()->playhead = base::Time(frame, 30);
         frame = (frame + 1) % 1800;
     });
@@ -114,7 +93,7 @@ BENCHMARK(BM_ColourWorkspaceAdvanced)->Unit(benchmark::kMillisecond);
 void BM_MixerOfSixtyFourTracks(benchmark::State& state) {
     EditorWindow w;
     open_in(w, mixer_project(), EditorWorkspace::Audio);
-    frames(state, w, [](EditorCx&) {});
+    bench::editor_frames(state, w, [](EditorCx&) {});
 }
 BENCHMARK(BM_MixerOfSixtyFourTracks)->Unit(benchmark::kMillisecond);
 
@@ -122,7 +101,7 @@ BENCHMARK(BM_MixerOfSixtyFourTracks)->Unit(benchmark::kMillisecond);
 void BM_EditWorkspaceOfSixtyFourTracks(benchmark::State& state) {
     EditorWindow w;
     open_in(w, mixer_project(), EditorWorkspace::Edit);
-    frames(state, w, [](EditorCx&) {});
+    bench::editor_frames(state, w, [](EditorCx&) {});
 }
 BENCHMARK(BM_EditWorkspaceOfSixtyFourTracks)->Unit(benchmark::kMillisecond);
 
@@ -131,7 +110,7 @@ void BM_FirstLookPreviewsOfA4KPicture(benchmark::State& state) {
     EditorWindow w;
     open_in(w, colour_project(), EditorWorkspace::Colour);
     const std::shared_ptr<const raster::Picture> picture = landscape(3840, 2160);
-    frames(state, w, [&](EditorCx& cx) {
+    bench::editor_frames(state, w, [&](EditorCx& cx) {
         panels::store_media_picture(*cx.editor.active_document(), 100, picture);
     });
 }

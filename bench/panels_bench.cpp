@@ -5,13 +5,12 @@
 //   panels_bench [--benchmark_...]
 
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
-#include <chrono>
 #include <cstdint>
 #include <string>
 
 #include "document/transcript.hpp"
+#include "editor_frames.hpp"
 #include "editor_window_fixture.hpp"
 #include "project_builder.hpp"
 #include "vantor_app/editor/monitor/playback.hpp"
@@ -22,9 +21,6 @@ namespace {
 using namespace vantor_app::editor;
 namespace doc = document;
 
-constexpr double frame_seconds = 1.0 / 60;
-// The in-process editor draws on Qt's offscreen platform.
-const int offscreen = setenv("QT_QPA_PLATFORM", "offscreen", 0);
 
 doc::Project media_project(std::size_t count) {
     vantor_app::ai::testing::ProjectBuilder b;
@@ -52,30 +48,12 @@ doc::Project spoken_project(std::size_t words) {
     return b.build();
 }
 
-template <class Step>
-void frames(benchmark::State& state, vantor_app::editor::testing::EditorWindow& w, Step step) {
-    w.window->settle();
-    std::chrono::duration<double> spent{};
-    for (auto _ : state) {
-        w.test.advance_clock(std::chrono::milliseconds(16));
-        const auto start = std::chrono::steady_clock::now();
-        w.run([&](EditorCx& cx) {
-            step(cx);
-            cx.notify();
-        });
-        w.window->settle();
-        spent += std::chrono::steady_clock::now() - start;
-    }
-    state.counters["frame_share"] =
-        spent.count() / static_cast<double>(state.iterations()) / frame_seconds;
-}
-
 void BM_MediaPanelOfAThousandItems(benchmark::State& state) {
     vantor_app::editor::testing::EditorWindow w;
     w.open(media_project(1000));
     w.run([](EditorCx& cx) { cx.editor.left_panel_tab = panels::left_tab_media; });
     float offset = 0;
-    frames(state, w, [&](EditorCx& cx) {
+    bench::editor_frames(state, w, [&](EditorCx& cx) {
         OpenDocument& tab = *cx.editor.active_document();
         if (tab.media_list) tab.media_list->set_scroll_offset(offset);
         offset = offset > 20000 ? 0 : offset + 90;
@@ -98,7 +76,7 @@ void BM_CaptionsPanelOfTenThousandWordsWhilePlaying(benchmark::State& state) {
         cx.editor.playback.start_instant = cx.cx.now();
     });
     std::int64_t frame = 0;
-    frames(state, w, [&](EditorCx& cx) {
+    bench::editor_frames(state, w, [&](EditorCx& cx) {
         // Two words a frame, so the row in view moves every six frames.
         cx.editor.active_document()->playhead = base::Time(frame * 6, 10);
         frame = (frame + 1) % 4900;

@@ -12,10 +12,8 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -27,23 +25,12 @@
 #include "document/container/project_write.hpp"
 #include "document/project.hpp"
 #include "document/shared.hpp"
+#include "export_timing.hpp"
 #include "scratch_folder.hpp"
 
 namespace {
 
 using base::Time;
-
-class Quiet final : public document::jobs::ProgressSink {
-  public:
-    void report(float) override {}
-    bool is_cancelled() const override { return false; }
-};
-
-double seconds_of(const std::function<bool()>& work, bool& ok) {
-    const auto start = std::chrono::steady_clock::now();
-    ok = work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 bool run(const std::string& command) { return std::system(command.c_str()) == 0; }
 
@@ -192,11 +179,11 @@ int main() {
     sources.emplace(4, picture);
     cache->set_sources(std::move(sources));
     bool ffmpeg_ok = false, ours_ok = false;
-    const double peer = seconds_of(
+    const double peer = bench::seconds_of(
         [&] { return run(ffmpeg_cut(film, picture, folder / "ffmpeg.mp4")); }, ffmpeg_ok);
-    Quiet sink;
+    bench::QuietProgress sink;
     std::string failure;
-    const double ours = seconds_of(
+    const double ours = bench::seconds_of(
         [&] {
             auto done = canvas::exporting::export_sequence(
                 cut, cache, std::nullopt, folder / "lumora.mp4", {"same_as_sequence", {}, {}, {}},
