@@ -9,6 +9,7 @@
 
 #include "audio/decode/file_sound_decoder.hpp"
 #include "audio_fixtures.hpp"
+#include "base/testing/address_sanitizer.hpp"
 #include "base/testing/limited_child.hpp"
 
 namespace audio {
@@ -193,7 +194,7 @@ TEST(MeasureClipLoudness, GainSilenceShortClipsAndSpans) {
 }
 
 TEST(MeasureClipLoudness, ALongSoundIsMeasuredWithoutACopy) {
-#if defined(__SANITIZE_ADDRESS__)
+#if LUMORA_TEST_ADDRESS_SANITIZER
     GTEST_SKIP() << "the address sanitizer reserves address space of its own";
 #endif
     // 160 MB of samples against 64 MB of room: a copy of the span cannot be made

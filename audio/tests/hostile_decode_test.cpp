@@ -12,6 +12,7 @@
 #include "audio/decode/decode_audio_file.hpp"
 #include "audio_fixtures.hpp"
 #include "base/riff_chunk.hpp"
+#include "base/testing/address_sanitizer.hpp"
 #include "base/testing/limited_child.hpp"
 
 namespace audio {
@@ -287,7 +288,7 @@ TEST(DecodeHostile, EveryLimitHolds) {
 }
 
 TEST(DecodeHostile, DeclaredLengthsTakeNoMemory) {
-#if defined(__SANITIZE_ADDRESS__)
+#if LUMORA_TEST_ADDRESS_SANITIZER
     GTEST_SKIP() << "the address sanitizer reserves address space of its own";
 #endif
     const auto declaring = [](std::uint32_t samples) {

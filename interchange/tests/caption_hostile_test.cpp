@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 
+#include "base/testing/address_sanitizer.hpp"
 #include "base/testing/command_run.hpp"
 #include "base/testing/scratch_dir.hpp"
 #include "caption_testing.hpp"
@@ -37,7 +38,7 @@ std::string read_with_memory_limit(const std::filesystem::path& file) {
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(fds[0]);
-#ifndef __SANITIZE_ADDRESS__
+#if !LUMORA_TEST_ADDRESS_SANITIZER
         const rlimit limit{1ULL << 30, 1ULL << 30};
         ::setrlimit(RLIMIT_AS, &limit);
 #endif

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "base/testing/address_sanitizer.hpp"
 #include "base/testing/command_run.hpp"
 #include "base/testing/limited_child.hpp"
 #include "base/testing/scratch_dir.hpp"
@@ -568,7 +569,7 @@ TEST(Fcpxml, HostileDocuments) {
 }
 
 TEST(Fcpxml, EntitiesAreNeitherExpandedNorFetched) {
-#if defined(__SANITIZE_ADDRESS__)
+#if LUMORA_TEST_ADDRESS_SANITIZER
     GTEST_SKIP() << "the address sanitizer reserves address space of its own";
 #endif
     ScratchDir dir;

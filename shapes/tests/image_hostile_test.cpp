@@ -7,11 +7,12 @@
 
 #include <random>
 
+#include "base/testing/address_sanitizer.hpp"
 #include "base/testing/command_run.hpp"
 #include "base/testing/limited_child.hpp"
 #include "shapes/image_node.hpp"
 
-#if defined(__SANITIZE_ADDRESS__)
+#if LUMORA_TEST_ADDRESS_SANITIZER
 extern "C" const char* __asan_default_options() {
     return "max_allocation_size_mb=1536:allocator_may_return_null=1";
 }
@@ -34,7 +35,7 @@ std::string outcome(const Bytes& bytes) {
         return p ? "decoded " + std::to_string(p->width) + "x" + std::to_string(p->height)
                  : std::string("refused");
     };
-#if defined(__SANITIZE_ADDRESS__)
+#if LUMORA_TEST_ADDRESS_SANITIZER
     return work();
 #else
     return base::test::run_limited(256ull << 20, work);

@@ -1,7 +1,8 @@
 #pragma once
 // Running a piece of a test in a child process whose address space is held to a little more than
 // it already uses, so that a large allocation fails the test instead of passing unnoticed.
-// Sanitizers reserve address space of their own: tests that use this skip under them.
+// Sanitizers reserve address space of their own: tests that use this skip under them
+// (LUMORA_TEST_ADDRESS_SANITIZER, base/testing/address_sanitizer.hpp).
 
 #include <sys/resource.h>
 #include <sys/wait.h>
