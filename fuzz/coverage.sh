@@ -51,11 +51,9 @@ ninja -C "$build" -j "$jobs" -k 0 "${wanted[@]}" ||
 out=$build/coverage
 mkdir -p "$out/raw"
 export LUMORA_LINES_ROOT=$root
-# Only the lines are wanted: leaks are not looked for; an allocation over the sanitizer's
-# ceiling fails as it would without it, so that the binary goes on to its other cases; and a
-# nothrow new given back to the audio tests' allocation counter, which replaces the other forms
-# of new and delete, is not reported.
-export ASAN_OPTIONS="detect_leaks=0:allocator_may_return_null=1:alloc_dealloc_mismatch=0"
+# Only the lines are wanted: leaks are not looked for, and an allocation over the sanitizer's
+# ceiling fails as it would without it, so that the binary goes on to its other cases.
+export ASAN_OPTIONS="detect_leaks=0:allocator_may_return_null=1"
 # Lines of every process a run started, in one sorted list.
 run_lines() {
     local name=$1

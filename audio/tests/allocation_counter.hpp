@@ -1,5 +1,5 @@
 #pragma once
-// Counts the allocations made through operator new in this test binary.
+// Counts the allocations made through every form of operator new in this test binary.
 
 #include <cstdint>
 
