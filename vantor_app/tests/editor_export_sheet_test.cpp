@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -288,6 +289,72 @@ TEST(ExportSheet, ExportThroughTheSheetWritesTheFileAndRemembersTheChoice) {
     ASSERT_EQ(t.f.w.test.platform().new_path_panels().size(), 1u) << "the first was answered";
     t.f.choose_new_path(std::nullopt);
     EXPECT_EQ(t.queue().entries.size(), 1u);
+}
+
+// Every text the window draws, its runs joined by spaces.
+std::string drawn_text(testing::EditorWindow& w) {
+    std::string text;
+    for (const platform::ui::GlyphRun* run : w.window->scene().all<platform::ui::GlyphRun>())
+        text += run->line.text + " ";
+    return text;
+}
+
+// "Add to queue"'s tip names the button, says what it does and gives the name other programs
+// use, in each language.
+TEST(ExportSheet, AddToQueueTipsInEnglishAndGerman) {
+    const struct {
+        ui::UiLanguage language;
+        std::vector<std::string> texts;
+    } rows[] = {
+        {ui::UiLanguage::en,
+         {"Add to queue", "Exports one after another while you keep editing.", "Render Queue"}},
+        {ui::UiLanguage::de,
+         {"Zur Warteschlange hinzufügen", "Exportiert nacheinander, während Sie weiterarbeiten.",
+          "Render-Warteschlange"}},
+    };
+    struct English {
+        ~English() { ui::set_ui_language(ui::UiLanguage::en); }
+    } restore;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(int(row.language));
+        ui::set_ui_language(row.language);
+        FilesWindow f;
+        open_export_sheet(f.w, export_start(2));
+        f.w.window->settle();
+        const auto b = testing::dump_bounds(f.w.window->dump(), "sheet-queue");
+        ASSERT_TRUE(b);
+        const std::string before = drawn_text(f.w);
+        EXPECT_EQ(before.find(row.texts[1]), std::string::npos) << "no tip before the pointer";
+        f.w.window->simulate_mouse_move(
+            {float((*b)[0] + (*b)[2] / 2), float((*b)[1] + (*b)[3] / 2)});
+        f.w.window->settle();
+        f.w.test.advance_clock(std::chrono::milliseconds(600));
+        f.w.test.run_until_parked();
+        f.w.window->settle();
+        const std::string shown = drawn_text(f.w);
+        for (const std::string& text : row.texts)
+            EXPECT_NE(shown.find(text), std::string::npos) << text << " in " << shown;
+    }
+}
+
+// Export… asks for the file's place; the editor window closes while the save panel is up: the
+// place chosen afterwards starts nothing and writes nothing.
+TEST(ExportSheet, APlaceChosenAfterTheEditorWindowClosedExportsNothing) {
+    MovieTab t;
+    t.f.w.run([](EditorCx& cx) { on_export(cx); });
+    ASSERT_TRUE(sheet_open(t.f));
+    click(t.f, "sheet-ok");
+    ASSERT_EQ(t.f.w.test.platform().new_path_panels().size(), 1u);
+    const platform::ui::WeakEntity<Editor> editor = t.f.w.global().editor;
+    t.f.w.window->window().remove();
+    t.f.w.test.run_until_parked();
+    ASSERT_FALSE(t.f.w.window->is_open());
+    EXPECT_FALSE(editor.upgrade());
+    t.f.choose_new_path(t.dir / "Trip.mp4");
+    t.f.w.test.run_until_parked();
+    EXPECT_FALSE(fs::exists(t.dir / "Trip.mp4"));
+    for (const auto& entry : fs::directory_iterator(t.dir.path()))
+        EXPECT_TRUE(entry.path().filename().string().starts_with("source-")) << entry.path();
 }
 
 TEST(ExportSheet, PicturesInBothModesInLightAndDark) {

@@ -227,6 +227,28 @@ TEST(QueueSheet, FollowsARunningExportAndOneCancelledToTheirEnds) {
     EXPECT_FALSE(std::filesystem::exists(t.dir / "long.mp4"));
 }
 
+// The sheet holds its editor only weakly: closing the window under the open sheet lets the
+// editor go, and a sheet left with a gone editor draws an empty column.
+TEST(QueueSheet, KeepsNoEditorAliveAndDrawsNothingOnceItIsGone) {
+    FilesWindow f;
+    fill_queue(f.w);
+    open_queue_sheet(f.w);
+    ASSERT_TRUE(queue_sheet_open(f));
+    const platform::ui::WeakEntity<Editor> editor = f.w.global().editor;
+    f.w.window->window().remove();
+    f.w.test.run_until_parked();
+    ASSERT_FALSE(editor.upgrade()) << "the sheet kept the editor alive";
+    platform::ui::TestWindow left = platform::ui::open_test_window<QueueSheet>(
+        f.w.test, platform::ui::WindowOptions{}, [&](platform::ui::Window&, platform::ui::App& app) {
+            return app.new_entity<QueueSheet>(
+                [&](platform::ui::Context<QueueSheet>&) { return QueueSheet{editor, {}}; });
+        });
+    left.settle();
+    const base::JsonValue dump = left.dump();
+    EXPECT_EQ(dump_node(dump, "queue-sheet"), nullptr);
+    EXPECT_EQ(dump_node(dump, "queue-job-2"), nullptr);
+}
+
 TEST(QueueSheet, PicturesEmptyAndWithEveryStateInLightAndDark) {
     for (const bool empty : {true, false}) {
         for (const ui::Appearance appearance : {ui::Appearance::Light, ui::Appearance::Dark}) {

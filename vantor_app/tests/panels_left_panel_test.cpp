@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -283,6 +284,64 @@ TEST(MediaPanel, ADoubleClickOpensTheSourceAndASingleClickDoesNothing) {
     EXPECT_TRUE(f.tab().source_shown);
     ASSERT_TRUE(f.tab().source);
     EXPECT_EQ(f.tab().source->media, 201u);
+}
+
+platform::ui::Point centre_of(CommandWindow& f, std::string_view suffix) {
+    f.w.window->settle();
+    const auto bounds = testing::dump_bounds(f.w.window->dump(), suffix);
+    EXPECT_TRUE(bounds) << suffix;
+    if (!bounds) return {};
+    return {float((*bounds)[0] + (*bounds)[2] / 2), float((*bounds)[1] + (*bounds)[3] / 2)};
+}
+
+// Every text the window draws, its runs joined by spaces.
+std::string drawn_text(CommandWindow& f) {
+    std::string text;
+    for (const platform::ui::GlyphRun* run : f.w.window->scene().all<platform::ui::GlyphRun>())
+        text += run->line.text + " ";
+    return text;
+}
+
+// The right button opens the card's menu and nothing else: no source, no drag, no step.
+TEST(MediaPanel, ASecondaryPressOnACardOpensOnlyItsMenu) {
+    CommandWindow f(media_project(2));
+    const platform::ui::Point at = centre_of(f, "media-201");
+    const std::string before = f.json();
+    f.w.window->simulate_mouse_down(at, platform::ui::MouseButton::right());
+    f.w.window->simulate_mouse_move({at.x + 40, at.y + 40}, platform::ui::MouseButton::right());
+    f.w.window->simulate_mouse_up({at.x + 40, at.y + 40}, platform::ui::MouseButton::right());
+    f.w.window->settle();
+    EXPECT_TRUE(shows(f, "media-open"));
+    EXPECT_TRUE(shows(f, "media-remove"));
+    EXPECT_FALSE(f.tab().source_shown);
+    EXPECT_FALSE(f.w.window->window().is_dragging());
+    EXPECT_EQ(f.json(), before);
+    EXPECT_EQ(f.steps(), 0u);
+    f.click("media-open");
+    EXPECT_TRUE(f.tab().source_shown);
+    EXPECT_FALSE(shows(f, "media-open"));
+}
+
+// A card's tip names the item and, for one the timeline uses, starts "Used in the timeline.",
+// also while its file is missing.
+TEST(MediaPanel, AUsedMissingCardsTipSaysItIsUsed) {
+    ProjectBuilder b;
+    b.add(2, 7, {0, 1}, {4, 1});
+    doc::Project project = b.build();
+    CommandWindow f(project);
+    f.run([](EditorCx& cx) {
+        cx.editor.active_document()->missing_media = {100};
+        cx.notify();
+    });
+    ASSERT_TRUE(shows(f, "media-100"));
+    f.w.window->simulate_mouse_move(centre_of(f, "media-100"));
+    f.w.window->settle();
+    f.w.test.advance_clock(std::chrono::milliseconds(600));
+    f.w.test.run_until_parked();
+    f.w.window->settle();
+    const std::string text = drawn_text(f);
+    EXPECT_NE(text.find("Used in the timeline."), std::string::npos) << text;
+    EXPECT_EQ(text.find("drag it into the timeline"), std::string::npos) << text;
 }
 
 TEST(MediaPanel, AFolderRemovedByUndoShowsNoCard) {
