@@ -204,6 +204,20 @@ TEST_F(LumoraProcess, ClipsDraggedInTheWindowAreSavedMovedAndTrimmed) {
     EXPECT_TRUE(outcome.out.ends_with("ok\n")) << outcome.out;
 }
 
+// The demo's "Dawn.png" card dragged from the Media tab onto the timeline after its last clip
+// lands there at the time under the pointer, on the frame grid, and changes no other clip; a
+// card released over its own panel places nothing; read back from the project file with jq.
+TEST_F(LumoraProcess, AMediaCardDraggedOntoTheTimelineLandsAtThePointer) {
+    if (display_tools_missing())
+        GTEST_SKIP() << "xvfb-run and dbus-run-session are not both installed";
+    fs::create_directories(scratch_ / "home");
+    const Outcome outcome = run({LUMORA_MEDIA_DRAG, LUMORA_PROGRAM, LUMORA_XVFB_RUN,
+                                 LUMORA_DBUS_RUN_SESSION, (scratch_ / "home").string()},
+                                LUMORA_PYTHON);
+    EXPECT_EQ(outcome.exit_code, 0) << outcome.out << outcome.err;
+    EXPECT_TRUE(outcome.out.ends_with("ok\n")) << outcome.out;
+}
+
 // The start screen's Square card opens a tab, where Help shows and hides the column of guides,
 // and which Ctrl+W closes at once while unchanged; an edited tab makes Ctrl+W ask "Save",
 // "Don’t Save" or "Cancel": Cancel keeps it, "Don’t Save" closes it writing no file; the Custom

@@ -13,6 +13,7 @@
 #include "vantor_app/editor/commands/history_commands.hpp"
 #include "vantor_app/editor/commands/media_commands.hpp"
 #include "vantor_app/editor/commands/structure.hpp"
+#include "vantor_app/editor/commands/timeline_rows.hpp"
 #include "vantor_app/editor/commands/view_handlers.hpp"
 #include "vantor_app/editor/panels/left_panel_model.hpp"
 #include "vantor_app/editor/panels/panel_search.hpp"
@@ -342,6 +343,46 @@ TEST(MediaPanel, AUsedMissingCardsTipSaysItIsUsed) {
     const std::string text = drawn_text(f);
     EXPECT_NE(text.find("Used in the timeline."), std::string::npos) << text;
     EXPECT_EQ(text.find("drag it into the timeline"), std::string::npos) << text;
+}
+
+// A card pressed and dragged in steps to `to`, then released there.
+void drag_card(CommandWindow& f, std::string_view card, platform::ui::Point to) {
+    const platform::ui::Point from = centre_of(f, card);
+    f.w.window->simulate_mouse_down(from);
+    for (int i = 1; i <= 8; ++i)
+        f.w.window->simulate_mouse_move({from.x + (to.x - from.x) * float(i) / 8,
+                                         from.y + (to.y - from.y) * float(i) / 8},
+                                        platform::ui::MouseButton::left());
+    f.w.window->simulate_mouse_up(to);
+    f.w.test.run_until_parked();
+    f.w.window->settle();
+}
+
+// A card released over the timeline's clip area places its media there as one step; released
+// over the media panel, nothing.
+TEST(MediaPanel, ACardDraggedOntoTheTimelinePlacesItsMediaThere) {
+    CommandWindow f(media_project(2));
+    f.w.window->resize({1600, 1000});
+    f.w.window->settle();
+    const std::string before = f.json();
+    const platform::ui::Point panel = centre_of(f, "media-201");
+    drag_card(f, "media-200", {panel.x, panel.y + 60});
+    EXPECT_EQ(f.json(), before);
+    const std::optional<platform::ui::Bounds> timeline = *f.editor().timeline_bounds;
+    ASSERT_TRUE(timeline);
+    drag_card(f, "media-200", {timeline->origin.x + track_header_width + 100,
+                               timeline->origin.y + timeline->size.height - 40});
+    EXPECT_EQ(f.steps(), 1u);
+    std::size_t placed = 0;
+    for (const auto* list : {&f.sequence().video_tracks, &f.sequence().audio_tracks})
+        for (const auto& track : **list)
+            for (const document::ClipRef clip : track->clips)
+                if (const auto* source = std::get_if<doc::MediaSource>(&clip->source);
+                    source && source->media == 200) {
+                    ++placed;
+                    EXPECT_GT(clip.start(), (base::Time{0, 1}));
+                }
+    EXPECT_GE(placed, 1u);
 }
 
 TEST(MediaPanel, AFolderRemovedByUndoShowsNoCard) {

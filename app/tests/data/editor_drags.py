@@ -10,7 +10,6 @@ mid-move (with the snap line), after the trim and with the help column are writt
 light or dark look, for a person to look at. Prints what went wrong and exits 1, or prints "ok".
 """
 import os
-import subprocess
 import sys
 import time
 from fractions import Fraction
@@ -19,20 +18,8 @@ sys.dont_write_bytecode = True  # no cache beside the scripts in the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..",
                                 "scripts", "testing"))
 from program_session import (centre, clips_of, demo_file, find, killed_if_running, lookup_where,
-                             nodes as all_nodes, run_script, start_with_preferences,
-                             wait_for_save)
-
-
-
-def xdotool(*args):
-    subprocess.run(["xdotool", *map(str, args)], check=True)
-
-
-def extents(node):
-    import pyatspi
-
-    box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-    return box.x, box.y, box.width, box.height
+                             run_script, start_with_preferences, wait_for_save)
+from window_pointer import clip_end_x, drag, extents, nodes_named, screenshot, xdotool
 
 
 def checked(node):
@@ -44,44 +31,6 @@ def checked(node):
 
 def mode_segment(name):
     return lookup_where(lambda n: n.getRoleName() == "radio button" and n.name == name, 30)
-
-
-def screenshot(path):
-    subprocess.run(["import", "-window", "root", path], check=True)
-
-
-def drag(start, end, steps=12, pause=0.03, shot=None):
-    """Press at start, move in steps to end (a picture there when asked), release."""
-    (x0, y0), (x1, y1) = start, end
-    xdotool("mousemove", x0, y0)
-    time.sleep(0.2)
-    xdotool("mousedown", 1)
-    for i in range(1, steps + 1):
-        xdotool("mousemove", round(x0 + (x1 - x0) * i / steps), round(y0 + (y1 - y0) * i / steps))
-        time.sleep(pause)
-        if shot and i == steps:
-            time.sleep(0.5)
-            screenshot(shot)
-    time.sleep(0.3)
-    xdotool("mouseup", 1)
-    time.sleep(0.5)
-
-
-def far_from(colour, background):
-    return sum(abs(int(a) - int(b)) for a, b in zip(colour, background)) > 24
-
-
-def clip_end_x(picture, y, left, right):
-    """The x of the last pixel on row y, scanning leftwards from `right` until the row's
-    background ends."""
-    from PIL import Image
-
-    image = Image.open(picture).convert("RGB")
-    background = image.getpixel((right, y))
-    for x in range(right, left, -1):
-        if far_from(image.getpixel((x, y)), background):
-            return x + 1
-    return None
 
 
 def check_mode(program):
@@ -167,18 +116,6 @@ def inner(lumora, scratch, pictures=None, look="light"):
         return 1
     print("ok")
     return 0
-
-
-def nodes_named(role, name):
-    import pyatspi
-
-    found = []
-    desktop = pyatspi.Registry.getDesktop(0)
-    for i in range(desktop.childCount):
-        app = desktop.getChildAtIndex(i)
-        if app is not None and app.name == "lumora":
-            found += [n for n in all_nodes(app) if n.getRoleName() == role and n.name == name]
-    return found
 
 
 def compare(before, after, pixel):

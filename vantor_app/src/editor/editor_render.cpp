@@ -106,6 +106,10 @@ pui::AnyElement Editor::render(pui::Window& window, pui::Context<Editor>& cx) {
                        in_editor(weak, w, a,
                                  [&](EditorCx& ecx) { on_window_file_drop(ecx, dropped.paths); });
                    })
+               .on_drop<MediaDrag>([weak](const MediaDrag& dragged, pui::Window& w, pui::App& a) {
+                   in_editor(weak, w, a,
+                             [&](EditorCx& ecx) { on_timeline_media_drop(ecx, dragged); });
+               })
                .child(render_top_bar(ecx).render(window, cx))
                .child(std::move(row))
                .child(pui::AnyView(tour).into_element())
