@@ -218,6 +218,20 @@ TEST_F(LumoraProcess, AMediaCardDraggedOntoTheTimelineLandsAtThePointer) {
     EXPECT_TRUE(outcome.out.ends_with("ok\n")) << outcome.out;
 }
 
+// A screen reader's reading of the left panel and the speech panel: the tab list with the rest
+// behind "More", the search input narrowing the cards, the kind filter, the cards and their
+// menu, the effects rows, the History list, and the speech panel's buttons, choices and switches.
+TEST_F(LumoraProcess, TheLeftPanelAndTheSpeechPanelReadOnTheAccessibilityBus) {
+    if (display_tools_missing())
+        GTEST_SKIP() << "xvfb-run and dbus-run-session are not both installed";
+    fs::create_directories(scratch_ / "home");
+    const Outcome outcome = run({LUMORA_LEFT_PANEL_BUS, LUMORA_PROGRAM, LUMORA_XVFB_RUN,
+                                 LUMORA_DBUS_RUN_SESSION, (scratch_ / "home").string()},
+                                LUMORA_PYTHON);
+    EXPECT_EQ(outcome.exit_code, 0) << outcome.out << outcome.err;
+    EXPECT_TRUE(outcome.out.ends_with("ok\n")) << outcome.out;
+}
+
 // The start screen's Square card opens a tab, where Help shows and hides the column of guides,
 // and which Ctrl+W closes at once while unchanged; an edited tab makes Ctrl+W ask "Save",
 // "Don’t Save" or "Cancel": Cancel keeps it, "Don’t Save" closes it writing no file; the Custom

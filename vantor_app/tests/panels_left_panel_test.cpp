@@ -133,7 +133,8 @@ TEST(LeftPanel, ARowIsAButtonNamedByItsText) {
                 {left_tab_history, "history-1", true},
                 {left_tab_history, "history-2", false},
                 {left_tab_titles, "generated-0", false},
-                {left_tab_transitions, "transition-item-0", false}};
+                {left_tab_transitions, "transition-item-0", false},
+                {left_tab_effects, "fx-blur.gaussian", false}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.id);
         show_tab(f, row.tab);

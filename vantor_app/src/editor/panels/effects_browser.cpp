@@ -49,6 +49,8 @@ pui::AnyElement effect_row(EditorCx& cx, const document::EffectDef& row,
     const std::string id(row.id);
     return pointer_row(pui::div()
                            .id(pui::ElementId("fx-" + id))
+                           .role(pui::Role::Button)
+                           .accessible_label(std::string(row.name()))
                            .flex_row()
                            .items_center()
                            .h(pui::px(40))
