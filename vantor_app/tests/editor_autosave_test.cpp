@@ -9,13 +9,13 @@
 #include "base/blake3.hpp"
 #include "base/testing/command_run.hpp"
 #include "base/testing/log_capture.hpp"
-#include "base/testing/scratch_dir.hpp"
 #include "document/container/project_file_form.hpp"
 #include "document/history/commit.hpp"
 #include "document/recovery/journal_read.hpp"
 #include "document/recovery/recovery_session.hpp"
 #include "editor_window_fixture.hpp"
 #include "project_builder.hpp"
+#include "recovery_fixture.hpp"
 #include "vantor_app/editor/commands/autosave.hpp"
 #include "vantor_app/editor/commands/frame.hpp"
 #include "vantor_app/editor/save_state.hpp"
@@ -35,15 +35,10 @@ std::string shell_output(const std::string& command) {
     return run.output;
 }
 
-// The session is the process's; ctest runs each test in a process of its own.
 struct Fixture {
-    base::test::ScratchDir data;
+    Fixture() { (void)testing::fresh_recovery_session(); }
     testing::EditorWindow w;
 
-    Fixture() {
-        (void)document::open_recovery_session(data.path());
-        EXPECT_TRUE(document::recovery_session());
-    }
     fs::path session() { return document::recovery_session()->folder(); }
     fs::path journal(DocumentId id) { return session() / (std::to_string(id) + ".journal"); }
 

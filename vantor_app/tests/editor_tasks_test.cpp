@@ -7,8 +7,8 @@
 #include <fstream>
 
 #include "base/testing/scratch_dir.hpp"
-#include "document/recovery/recovery_session.hpp"
 #include "editor_window_fixture.hpp"
+#include "recovery_fixture.hpp"
 #include "shell/quit_guard.hpp"
 
 namespace vantor_app::editor {
@@ -114,9 +114,7 @@ TEST(EditorTasks, AJobsChangeRedrawsTheEditorWithinOneTick) {
 }
 
 TEST(EditorTasks, MergeWindowsAndJournalTimesFollowTheAppClock) {
-    base::test::ScratchDir data;
-    (void)document::open_recovery_session(data.path());
-    ASSERT_TRUE(document::recovery_session());
+    ASSERT_FALSE(testing::fresh_recovery_session().empty());
     EditorWindow w;
     w.open(small_project());
     document::history::Instant edited_at;

@@ -4,6 +4,7 @@
 
 #include "document/recovery/recovery_session.hpp"
 #include "editor_files_fixture.hpp"
+#include "recovery_fixture.hpp"
 #include "vantor_app/editor/open_tabs.hpp"
 
 namespace vantor_app::editor {
@@ -221,9 +222,7 @@ TEST(CloseTab, TheTabInViewFollowsTheClosedOne) {
 
 // Each way of settling a tab for good removes its recovery slot; Cancel keeps it.
 TEST(RecoverySlot, GoesWithDontSaveACleanSaveAndAClosedTab) {
-    base::test::ScratchDir data;
-    (void)document::open_recovery_session(data.path());
-    ASSERT_TRUE(document::recovery_session());
+    ASSERT_FALSE(testing::fresh_recovery_session().empty());
     struct Row {
         const char* name;
         void (*settle)(testing::FilesWindow&, DocumentId);
