@@ -262,6 +262,24 @@ TEST_F(LumoraProcess, TrimUndoAndRedoKeysAreWhatCtrlSWrites) {
     EXPECT_TRUE(outcome.out.ends_with("ok\n")) << outcome.out;
 }
 
+// The editing keys in the demo's timeline, each as Ctrl+S writes it and jq reads it back: Ctrl+1
+// to Ctrl+4 switch the workspace, Ctrl+K splits, Ctrl+D puts a transition on the cut, Shift+F a
+// still; Delete's "Deleted." toast gives the clip back with its Undo; the clip menu combines a
+// clip into a sequence of its own; Ctrl+W asks about the edits and Cancel keeps them; a goal's
+// checklist ticks its colour step at Ctrl+2. Light and dark; the pictures of each step stay in
+// the build folder's editor-pictures for a person to look at.
+TEST_F(LumoraProcess, EditingKeysTheDeletedToastAndTheClipMenuAreWhatCtrlSWrites) {
+    if (display_tools_missing())
+        GTEST_SKIP() << "xvfb-run and dbus-run-session are not both installed";
+    fs::create_directories(scratch_ / "home");
+    const Outcome outcome =
+        run({LUMORA_EDITOR_COMMANDS, LUMORA_PROGRAM, LUMORA_XVFB_RUN, LUMORA_DBUS_RUN_SESSION,
+             (scratch_ / "home").string(), LUMORA_EDITOR_PICTURES},
+            LUMORA_PYTHON);
+    EXPECT_EQ(outcome.exit_code, 0) << outcome.out << outcome.err;
+    EXPECT_TRUE(outcome.out.ends_with("ok\n")) << outcome.out;
+}
+
 // The start screen's Learn page names its thirteen guide cards by their titles on the
 // accessibility bus, and the "Add captions" guide's "Show me" opens the interview in the Captions
 // workspace under the coach mark, light and dark; the screenshots stay in the build folder's
