@@ -3,10 +3,14 @@
 #include <string>
 #include <vector>
 
+#include "base/testing/scratch_dir.hpp"
+#include "editor_files_fixture.hpp"
 #include "editor_window_fixture.hpp"
+#include "results_fixture.hpp"
 #include "shell/actions.hpp"
 #include "vantor_app/editor/coach_mark.hpp"
 #include "vantor_app/editor/document_commands.hpp"
+#include "vantor_app/editor/save_flow.hpp"
 
 namespace vantor_app::editor {
 namespace {
@@ -96,6 +100,36 @@ TEST(EditorRender, DroppedFilesReachTheEditorAndCloseDocumentAsksForTheTabInView
     w.window->window().dispatch_action(shell::CloseDocument{});
     w.test.run_until_parked();
     EXPECT_EQ(commands->closed, std::vector<DocumentId>{second});
+}
+
+// A saved project and a video that ffmpeg made, dropped on the window together as the desktop
+// hands them over: the project opens in a tab of its own and comes into view, and the video is
+// imported into it, not into the tab that was in view.
+TEST(EditorRender, ADroppedProjectAndVideoArriveTogether) {
+    const base::test::ScratchDir dir;
+    const fs::path video = dir / "shot.mp4";
+    testing::make(testing::kFfmpeg +
+                  "-f lavfi -i testsrc=size=64x48:rate=10 -t 1 -pix_fmt yuv420p " + video.string());
+    const fs::path project = dir / "Trip.vproj";
+    {
+        testing::FilesWindow writer;
+        const DocumentId id = writer.w.open(small_project("Trip"), "Trip");
+        writer.w.run([&](EditorCx& cx) { save_to_path(cx, id, project, {}); });
+        writer.w.test.run_until_parked();
+        ASSERT_TRUE(fs::exists(project));
+    }
+    EditorWindow w;
+    w.open(small_project(), "Film");
+    w.window->settle();
+    w.window->simulate_drop({300, 300}, {project, video});
+    w.test.run_until_parked();
+    ASSERT_EQ(w.editor().tabs.size(), 2u);
+    const OpenDocument& shown = *w.editor().active_document();
+    EXPECT_EQ(shown.name, "Trip.vproj");
+    const auto& media = *shown.project().timeline.media;
+    ASSERT_EQ(media.size(), 1u);
+    EXPECT_EQ(media[0]->name, "shot.mp4");
+    EXPECT_TRUE(w.editor().tabs[0].project().timeline.media->empty());
 }
 
 TEST(EditorRender, ACoachMarkKeepsTheLanguageItStartedIn) {
