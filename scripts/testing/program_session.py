@@ -40,6 +40,15 @@ def lookup_where(test, seconds):
         time.sleep(0.2)
 
 
+def checked(node):
+    """Whether the node is checked or selected, as a radio button or a page tab shows its
+    choice."""
+    import pyatspi
+
+    states = node.getState()
+    return states.contains(pyatspi.STATE_CHECKED) or states.contains(pyatspi.STATE_SELECTED)
+
+
 def lookup(role, name, seconds):
     return lookup_where(lambda node: node.name == name and node.getRoleName() == role, seconds)
 

@@ -30,21 +30,12 @@ from fractions import Fraction
 sys.dont_write_bytecode = True  # no cache beside the scripts in the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..",
                                 "scripts", "testing"))
-from program_session import (centre, click, clips_of, demo_file, find, killed_if_running, lookup,
-                             lookup_where, run_script, start_with_preferences, wait_for_save)
+from program_session import (centre, checked, click, clips_of, demo_file, find, killed_if_running,
+                             lookup, lookup_where, run_script, start_with_preferences,
+                             wait_for_save)
+from window_pointer import xdotool
 
 FRAME = Fraction(1, 25)  # the demo's frame
-
-
-def xdotool(*args):
-    subprocess.run(["xdotool", *map(str, args)], check=True)
-
-
-def checked(node):
-    import pyatspi
-
-    states = node.getState()
-    return states.contains(pyatspi.STATE_CHECKED) or states.contains(pyatspi.STATE_SELECTED)
 
 
 class Session:

@@ -17,16 +17,9 @@ from fractions import Fraction
 sys.dont_write_bytecode = True  # no cache beside the scripts in the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..",
                                 "scripts", "testing"))
-from program_session import (centre, clips_of, demo_file, find, killed_if_running, lookup_where,
-                             run_script, start_with_preferences, wait_for_save)
+from program_session import (centre, checked, clips_of, demo_file, find, killed_if_running,
+                             lookup_where, run_script, start_with_preferences, wait_for_save)
 from window_pointer import clip_end_x, drag, extents, nodes_named, screenshot, xdotool
-
-
-def checked(node):
-    import pyatspi
-
-    states = node.getState()
-    return states.contains(pyatspi.STATE_CHECKED) or states.contains(pyatspi.STATE_SELECTED)
 
 
 def mode_segment(name):
