@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "base/testing/log_capture.hpp"
 #include "fixtures.hpp"
 #include "media/audio_reader.hpp"
 #include "media/probe_worker.hpp"
@@ -188,12 +189,18 @@ TEST(Probe, MovieWithTimecodeRotationAspectAndColour) {
     EXPECT_EQ(keys.size(), 5u) << "60 frames, a key frame every 12";
 }
 
-TEST(Probe, StillPicturesAreNoMovies) {
+// Every reader refuses a still as a file it does not read, and none logs that as a fault.
+TEST(Probe, StillPicturesAreNoMoviesAndNothingIsLogged) {
     for (const char* name : {"f.png", "f.jpg", "f.gif"}) {
         const auto file = ffmpeg_fixture(name, "-f lavfi -i testsrc2=size=64x48 -frames:v 1");
+        const base::test::LogCapture log;
         auto probe = spawn_probe_worker(file.string(), base::MediaLimits{});
         ASSERT_FALSE(probe.has_value()) << name;
         EXPECT_EQ(probe.error(), base::MediaError::unsupported("the system cannot read this file"));
+        EXPECT_FALSE(open_video_reader(file, {}, base::MediaLimits{}).has_value()) << name;
+        EXPECT_FALSE(open_audio_reader(file, {}).has_value()) << name;
+        for (const auto& record : log.records())
+            EXPECT_LT(record.level, spdlog::level::warn) << name << ": " << record.text;
     }
 }
 

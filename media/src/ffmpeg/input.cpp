@@ -23,13 +23,18 @@ constexpr const char* allowed_formats =
 
 constexpr int io_buffer_size = 65536;
 
-// FFmpeg refuses a format off the list with EINVAL, as it does other faults: probing again
-// tells them apart.
-bool probes_outside_list(AVIOContext* io, const std::string& url) {
+// The allowed demuxer that FFmpeg's probe picks for the file's first bytes: the probe's error
+// code when no demuxer claims them, AVERROR_DEMUXER_NOT_FOUND for one outside the list. Asked
+// before opening, so that a file of another format (a still picture, a playlist) is refused here
+// rather than by FFmpeg, which logs that refusal as an error.
+std::expected<const AVInputFormat*, int> allowed_format(AVIOContext* io, const std::string& url) {
     const AVInputFormat* format = nullptr;
-    return avio_seek(io, 0, SEEK_SET) == 0 &&
-           av_probe_input_buffer2(io, &format, url.c_str(), nullptr, 0, 0) >= 0 &&
-           av_match_list(format->name, allowed_formats, ',') <= 0;
+    if (const int probed = av_probe_input_buffer2(io, &format, url.c_str(), nullptr, 0, 0);
+        probed < 0)
+        return std::unexpected(probed);
+    if (av_match_list(format->name, allowed_formats, ',') <= 0)
+        return std::unexpected(AVERROR_DEMUXER_NOT_FOUND);
+    return format;
 }
 
 }  // namespace
@@ -66,6 +71,8 @@ std::expected<std::unique_ptr<Input>, int> Input::open(MediaFile file,
         return std::unexpected(AVERROR(ENOMEM));
     }
     const std::string url = "file:" + path.native();
+    const auto format = allowed_format(input->io_, url);
+    if (!format) return std::unexpected(format.error());
     AVFormatContext* context = avformat_alloc_context();
     if (context == nullptr) return std::unexpected(AVERROR(ENOMEM));
     context->pb = input->io_;
@@ -73,12 +80,9 @@ std::expected<std::unique_ptr<Input>, int> Input::open(MediaFile file,
     av_dict_set(&options, "protocol_whitelist", "file", 0);
     av_dict_set(&options, "format_whitelist", allowed_formats, 0);
     av_dict_set(&options, "enable_drefs", "0", 0);
-    const int opened = avformat_open_input(&context, url.c_str(), nullptr, &options);
+    const int opened = avformat_open_input(&context, url.c_str(), *format, &options);
     av_dict_free(&options);
-    if (opened < 0)  // the context is freed on failure
-        return std::unexpected(opened == AVERROR(EINVAL) && probes_outside_list(input->io_, url)
-                                   ? AVERROR_DEMUXER_NOT_FOUND
-                                   : opened);
+    if (opened < 0) return std::unexpected(opened);  // the context is freed on failure
     input->context_ = context;
     // A failure here leaves some stream facts unknown; the streams can still be read.
     avformat_find_stream_info(context, nullptr);
