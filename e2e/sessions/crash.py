@@ -22,6 +22,7 @@ PROJECT = "Crash course.vproj"
 SAVED_TITLE = "Saved words"
 JOURNALLED_TITLE = "Journalled words"
 LATE_TITLE = "Late words"
+FAULT_TITLE = "Fault words"
 # A change rests 30 s before the periodic autosave journals it.
 JOURNAL_SECONDS = 90
 
@@ -41,6 +42,18 @@ def journal_written(session, name, after):
     return None
 
 
+def make_journal_unwritable(session, name):
+    """The deliberate fault: a first edit journalled, then its "state.json" made a folder."""
+    with session.step("the fault: a first edit is journalled, then its state.json made a folder"):
+        edited = time.time_ns()
+        project_steps.retitle(session, FAULT_TITLE)
+        _, state = session.wait(f"the autosave journal of {name!r} to be written",
+                                lambda: journal_written(session, name, edited),
+                                seconds=JOURNAL_SECONDS, interval=0.05)
+        os.remove(state)
+        os.mkdir(state)
+
+
 def layout(clips):
     """The clips of a project as a multiset of (start, length, name), whatever their ids."""
     return collections.Counter(clips.values())
@@ -53,6 +66,8 @@ def steps(session):
     name = PROJECT  # the name the tab shows
     project_steps.make_titled_project(session, paths["film"], project, SAVED_TITLE)
     saved = program_session.clips_of(project)
+    if os.environ.get("E2E_FAULT") == "unwritable-journal":
+        make_journal_unwritable(session, name)
 
     with session.step(f"edits: the title retitled {JOURNALLED_TITLE!r}, and a second title"):
         edited = time.time_ns()
