@@ -1,20 +1,29 @@
 // The editor window's frame with its busiest panels, as a share of a 60 Hz frame (16.7 ms):
-// the media panel listing 1,000 items (scrolled a row further each frame), and the Captions
+// the media panel listing 1,000 items (scrolled a row further each frame), the Captions
 // workspace with a 10,000-word transcript while playing (the spoken word moving on each frame,
-// its row kept in view).
+// its row kept in view), and the effects browser of all 39 rows with their previews filed.
+// Beside them, the browser's preview job from its request until the previews are filed, over
+// the same 39 previews drawn by `compositor::effect_thumbnail` calls in a row ("x_calls", the
+// floor being 1) and over one `compositor::effect_thumbnails` call, the job's own work with
+// the conversion to 8-bit pixels ("x_batch": what the job adds), paired in each iteration.
 //   panels_bench [--benchmark_...]
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 
+#include "compositor/effect_thumbnails.hpp"
+#include "document/effect_catalog.hpp"
 #include "document/transcript.hpp"
 #include "editor_frames.hpp"
 #include "editor_window_fixture.hpp"
 #include "project_builder.hpp"
+#include "ui/theme/advanced_mode.hpp"
 #include "vantor_app/editor/monitor/playback.hpp"
 #include "vantor_app/editor/panels/left_panel_model.hpp"
+#include "vantor_app/editor/results/effect_previews.hpp"
 
 namespace {
 
@@ -83,6 +92,56 @@ void BM_CaptionsPanelOfTenThousandWordsWhilePlaying(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_CaptionsPanelOfTenThousandWordsWhilePlaying)->Unit(benchmark::kMillisecond);
+
+// The advanced mode's browser (every row) with its previews filed; each frame draws it again.
+void BM_EffectsBrowserWithPreviews(benchmark::State& state) {
+    vantor_app::editor::testing::EditorWindow w;
+    ui::set_advanced_mode(true, w.app());
+    w.open(media_project(0));
+    w.run([](EditorCx& cx) { cx.editor.left_panel_tab = panels::left_tab_effects; });
+    w.window->settle();
+    w.test.run_until_parked();
+    w.window->settle();
+    if (w.editor().effect_previews.size() != doc::EffectDef::listed().size()) {
+        state.SkipWithError("the previews were not filed");
+        return;
+    }
+    bench::editor_frames(state, w, [](EditorCx&) {});
+}
+BENCHMARK(BM_EffectsBrowserWithPreviews)->Unit(benchmark::kMillisecond);
+
+void BM_PreviewJobBesideThumbnailCalls(benchmark::State& state) {
+    vantor_app::editor::testing::EditorWindow w;
+    w.open(media_project(0));
+    w.window->settle();
+    std::vector<std::string> ids;
+    for (const doc::EffectDef& row : doc::EffectDef::listed()) ids.emplace_back(row.id);
+    std::chrono::duration<double> job{}, calls{}, batch{};
+    std::size_t filed = 0;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        w.run([](EditorCx& cx) {
+            cx.editor.effect_previews.clear();
+            cx.editor.effect_previews_requested = false;
+            request_effect_previews(cx);
+        });
+        w.test.run_until_parked();
+        job += std::chrono::steady_clock::now() - start;
+        filed = w.editor().effect_previews.size();
+        start = std::chrono::steady_clock::now();
+        for (const std::string& id : ids)
+            benchmark::DoNotOptimize(compositor::effect_thumbnail(id));
+        calls += std::chrono::steady_clock::now() - start;
+        start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(compositor::effect_thumbnails(ids));
+        batch += std::chrono::steady_clock::now() - start;
+    }
+    if (filed != ids.size()) state.SkipWithError("the job did not file every preview");
+    state.counters["x_calls"] = job.count() / calls.count();
+    state.counters["x_batch"] = job.count() / batch.count();
+    state.counters["job_ms"] = job.count() * 1000 / double(state.iterations());
+}
+BENCHMARK(BM_PreviewJobBesideThumbnailCalls)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
