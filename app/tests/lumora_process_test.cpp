@@ -218,16 +218,19 @@ TEST_F(LumoraProcess, AMediaCardDraggedOntoTheTimelineLandsAtThePointer) {
     EXPECT_TRUE(outcome.out.ends_with("ok\n")) << outcome.out;
 }
 
-// A screen reader's reading of the left panel and the speech panel: the tab list with the rest
-// behind "More", the search input narrowing the cards, the kind filter, the cards and their
-// menu, the effects rows, the History list, and the speech panel's buttons, choices and switches.
+// A screen reader's reading of the left panel, the speech panel and the export sheet, light
+// and dark: the tab list with the rest behind "More", the search input narrowing the cards, the
+// kind filter, the cards and their menu, the effects rows, the History list, the speech panel's
+// buttons, choices and switches, and the sheet's buttons; the screenshots stay in the build
+// folder's left-panel-pictures for a person to look at.
 TEST_F(LumoraProcess, TheLeftPanelAndTheSpeechPanelReadOnTheAccessibilityBus) {
     if (display_tools_missing())
         GTEST_SKIP() << "xvfb-run and dbus-run-session are not both installed";
     fs::create_directories(scratch_ / "home");
-    const Outcome outcome = run({LUMORA_LEFT_PANEL_BUS, LUMORA_PROGRAM, LUMORA_XVFB_RUN,
-                                 LUMORA_DBUS_RUN_SESSION, (scratch_ / "home").string()},
-                                LUMORA_PYTHON);
+    const Outcome outcome =
+        run({LUMORA_LEFT_PANEL_BUS, LUMORA_PROGRAM, LUMORA_XVFB_RUN, LUMORA_DBUS_RUN_SESSION,
+             (scratch_ / "home").string(), LUMORA_LEFT_PANEL_PICTURES},
+            LUMORA_PYTHON);
     EXPECT_EQ(outcome.exit_code, 0) << outcome.out << outcome.err;
     EXPECT_TRUE(outcome.out.ends_with("ok\n")) << outcome.out;
 }

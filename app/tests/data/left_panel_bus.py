@@ -3,13 +3,14 @@ accessibility bus, in the real lumora window on a virtual display (the demo in t
 mode): the left tab list with Media selected and the rest behind "More" as menu items, the
 search input (typing "dawn" leaves the one card), the kind filter, the media cards as buttons
 named by their files and a card's menu items, the effects browser's rows as buttons, the
-History tab's list of steps, and the speech panel's buttons, accuracy choices and switches.
-Usage:
+History tab's list of steps, the speech panel's buttons, accuracy choices and switches, and
+the export sheet's buttons, in the light and the dark look. Usage:
 
-    left_panel_bus.py LUMORA XVFB_RUN DBUS_RUN_SESSION SCRATCH
+    left_panel_bus.py LUMORA XVFB_RUN DBUS_RUN_SESSION SCRATCH [PICTURES]
 
-SCRATCH is an empty folder for the program's home. Prints what went wrong and exits 1, or
-prints "ok".
+SCRATCH is an empty folder for the program's home. With PICTURES, screenshots of a card's
+menu, the effects browser, the History tab and the export sheet are written there for a person
+to look at. Prints what went wrong and exits 1, or prints "ok".
 """
 import os
 import sys
@@ -18,9 +19,9 @@ import time
 sys.dont_write_bytecode = True  # no cache beside the scripts in the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..",
                                 "scripts", "testing"))
-from program_session import (click, find, killed_if_running, lookup, lookup_where, nodes,
-                             run_script, start_with_preferences)
-from window_pointer import extents, xdotool
+from program_session import (checked, click, find, killed_if_running, lookup, lookup_where,
+                             nodes, run_script, start_with_preferences)
+from window_pointer import extents, screenshot, xdotool
 
 MEDIA = ["Over the fjord.png", "The green curtain.png", "Light on the lake.png", "Dawn.png",
          "Narrator.wav", "Music.wav"]
@@ -28,16 +29,9 @@ CARD_MENU = ["Look at it", "Add to the end", "Put at the playhead", "Show in fol
              "Remove from project"]
 
 
-def selected(node):
-    import pyatspi
-
-    return node.getState().contains(pyatspi.STATE_SELECTED)
-
-
-def checked(node):
-    import pyatspi
-
-    return node.getState().contains(pyatspi.STATE_CHECKED)
+# Where the walks put their screenshots: shoot(name) writes lumora-xvfb-{name}-{look}.png to
+# PICTURES, or nothing without it.
+shoot = None
 
 
 def children(node):
@@ -103,13 +97,13 @@ def left_panel():
 
 def media_walk(tabs, column):
     """What the Media tab reads wrongly, or None."""
-    names = [(c.name, selected(c)) for c in children(tabs) if c.getRoleName() == "page tab"]
+    names = [(c.name, checked(c)) for c in children(tabs) if c.getRoleName() == "page tab"]
     if names != [("Media", True), ("Titles", False), ("Effects", False), ("More", False)]:
         return f"the left tab list reads {names}"
     texts = column.nodes("text")
     if len(texts) != 1:
         return f"the Media tab holds {len(texts)} text inputs, not the one search input"
-    filters = [(n.name, selected(n)) for n in column.nodes("radio button")]
+    filters = [(n.name, checked(n)) for n in column.nodes("radio button")]
     if filters != [("All", True), ("Videos", False), ("Sound", False), ("Pictures", False)]:
         return f"the kind filter reads {filters}"
     buttons = column.named("push button")
@@ -124,6 +118,7 @@ def media_walk(tabs, column):
     items = menu_items()
     if items != CARD_MENU:
         return f"the card's menu reads {items}"
+    shoot("media-menu")
     xdotool("key", "Escape")
     if not wait_until(lambda: lookup("menu item", CARD_MENU[0], 0) is None):
         return "Escape left the card's menu open"
@@ -150,10 +145,11 @@ def effects_and_history_walk(tabs, column):
     click(tab(tabs, "Effects"))
     if not wait_until(lambda: "Blur" in column.named("push button")):
         return f"the effects browser's rows read {column.named('push button')}"
-    if not selected(tab(tabs, "Effects")):
+    if not checked(tab(tabs, "Effects")):
         return "the Effects tab is not read as selected once shown"
     if len(column.nodes("text")) != 1:
         return "the effects browser holds no search input"
+    shoot("left-effects")
     click(tab(tabs, "More"))
     if not wait_until(lambda: lookup("menu item", "History", 0) is not None):
         return "More opened no menu on the bus"
@@ -161,14 +157,16 @@ def effects_and_history_walk(tabs, column):
     if items != ["Transitions", "History"]:
         return f"the More menu reads {items}"
     click(lookup("menu item", "History", 1))
-    if not wait_until(lambda: tab(tabs, "History") is not None and selected(tab(tabs, "History"))):
+    history_tab = lambda: tab(tabs, "History")  # noqa: E731
+    if not wait_until(lambda: history_tab() is not None and checked(history_tab())):
         return "the History menu item did not select a History tab"
     history = [n for n in column.nodes("list") if n.name == "History"]
     if len(history) != 1:
         return "the History tab holds no list named History"
-    steps = [(n.name, selected(n)) for n in children(history[0])]
+    steps = [(n.name, checked(n)) for n in children(history[0])]
     if steps != [("Opened", True)]:
         return f"the History list reads {steps}"
+    shoot("left-history")
     return None
 
 
@@ -183,7 +181,7 @@ def captions_walk():
     panel = Column(x - 40, x + w + 40, y - 120, 1 << 20)
     if "Find out by itself" not in panel.named("push button"):
         return f"the speech panel's buttons read {panel.named('push button')}"
-    accuracy = [(n.name, selected(n)) for n in panel.nodes("radio button")]
+    accuracy = [(n.name, checked(n)) for n in panel.nodes("radio button")]
     if accuracy != [("Quick", True), ("Better", False), ("Best", False)]:
         return f"the accuracy choices read {accuracy}"
     switches = panel.nodes("check box")
@@ -192,24 +190,55 @@ def captions_walk():
     return None
 
 
-def inner(lumora, scratch):
-    program, _, failure = start_with_preferences([lumora, "--demo"], scratch,
-                                                 {"welcomed": True, "advanced": True})
+def export_sheet_walk():
+    """What the export sheet, opened from the top bar, reads wrongly, or None."""
+    click(find("push button", "Export"))
+    if lookup("push button", "Add to queue", 10) is None:
+        return "the Export button opened no sheet with Add to queue on the bus"
+    for name in ("Cancel", "Export…"):
+        if lookup("push button", name, 2) is None:
+            return f"the export sheet shows no {name!r} button"
+    shoot("export-sheet")
+    xdotool("key", "Escape")
+    if not wait_until(lambda: lookup("push button", "Add to queue", 0) is None):
+        return "Escape left the export sheet open"
+    return None
+
+
+def one_look(lumora, scratch, look):
+    """Every walk in `look`; what went wrong, or None."""
+    home = os.path.join(scratch, look)
+    program, _, failure = start_with_preferences(
+        [lumora, "--demo"], home, {"welcomed": True, "advanced": True, "appearance": look})
     if failure:
-        print(failure)
-        return 1
+        return failure
     with killed_if_running(program):
         find("push button", "Dawn.png")
         tabs, column = left_panel()
         if tabs is None:
-            print("no left tab list holding Media, or no tool row, on the bus")
-            return 1
+            return "no left tab list holding Media, or no tool row, on the bus"
         for walk in (lambda: media_walk(tabs, column),
-                     lambda: effects_and_history_walk(tabs, column), captions_walk):
+                     lambda: effects_and_history_walk(tabs, column), captions_walk,
+                     export_sheet_walk):
             wrong = walk()
             if wrong:
-                print(wrong)
-                return 1
+                return wrong
+    return None
+
+
+def inner(lumora, scratch, pictures=None):
+    global shoot
+    for look in ("light", "dark"):
+        if pictures:
+            os.makedirs(pictures, exist_ok=True)
+            shoot = lambda name: screenshot(  # noqa: E731
+                os.path.join(pictures, f"lumora-xvfb-{name}-{look}.png"))
+        else:
+            shoot = lambda name: None  # noqa: E731
+        wrong = one_look(lumora, scratch, look)
+        if wrong:
+            print(f"{look}: {wrong}")
+            return 1
     print("ok")
     return 0
 
