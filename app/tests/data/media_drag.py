@@ -47,9 +47,11 @@ def inner(lumora, scratch):
         # button) ends last, and its end on the screen gives the seconds a pixel shows.
         window_x, window_y, window_w, _ = extents(find("frame", "Aurora Trip.vproj"))
         area_left = window_x + 216
-        mutes = sorted(extents(n)[1] + extents(n)[3] // 2 for n in nodes_named("push button", "Mute"))
-        hides = sorted(extents(n)[1] + extents(n)[3] // 2
-                       for n in nodes_named("push button", "Hide this track"))
+        def rows(name):
+            buttons = nodes_named("push button", name)
+            return sorted(extents(n)[1] + extents(n)[3] // 2 for n in buttons)
+
+        mutes, hides = rows("Mute"), rows("Hide this track")
         if len(mutes) != 2 or not hides:
             print(f"the demo shows {len(mutes)} sound tracks and {len(hides)} video tracks")
             return 1
