@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "document/edit/gestures.hpp"
+#include "document/edit/locate.hpp"
 #include "document/edit/lookups.hpp"
 #include "shell/preferences.hpp"
 #include "ui/theme/advanced_mode.hpp"
@@ -182,18 +183,13 @@ void default_tool_press(EditorCx& cx, const pui::MouseDownEvent& event, float x,
 
 std::optional<std::uint64_t> clip_touches_previous(const document::Sequence& sequence,
                                                    std::uint64_t clip) {
-    for (const document::TrackList* tracks : {&sequence.video_tracks, &sequence.audio_tracks})
-        for (const auto& track : **tracks) {
-            std::optional<document::ClipRef> previous;
-            for (const document::ClipRef c : track->clips) {
-                if (c->id == clip) {
-                    if (previous && previous->end() == c.start()) return (*previous)->id;
-                    return std::nullopt;
-                }
-                previous = c;
-            }
-        }
-    return std::nullopt;
+    const auto pos =
+        document::edit::find_clip_pos(sequence.video_tracks, sequence.audio_tracks, clip);
+    if (!pos || pos->index == 0) return std::nullopt;
+    const document::ClipRef previous =
+        document::edit::clip_at(sequence, {pos->track, pos->index - 1});
+    if (previous.end() != document::edit::clip_at(sequence, *pos).start()) return std::nullopt;
+    return previous->id;
 }
 
 std::vector<std::uint64_t> with_linked_if_enabled(EditorCx& cx, const document::Sequence& sequence,
