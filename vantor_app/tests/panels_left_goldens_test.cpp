@@ -15,6 +15,7 @@
 #include "ui/theme/colours.hpp"
 #include "vantor_app/editor/panels/left_panel.hpp"
 #include "vantor_app/editor/panels/left_panel_model.hpp"
+#include "vantor_app/editor/results/effect_previews.hpp"
 
 namespace vantor_app::editor::panels {
 namespace {
@@ -60,24 +61,34 @@ doc::Project media_project() {
 }
 
 TEST(LeftPanelGoldens, EveryTabLightAndDark) {
-    const std::pair<const char*, std::uint8_t> tabs[] = {{"left-media", left_tab_media},
-                                                         {"left-titles", left_tab_titles},
-                                                         {"left-effects", left_tab_effects},
-                                                         {"left-transitions", left_tab_transitions},
-                                                         {"left-history", left_tab_history}};
-    for (const auto& [name, tab] : tabs)
+    // The effects browser twice: with its icons, and with the previews its job files.
+    const struct {
+        const char* name;
+        std::uint8_t tab;
+        bool previews;
+    } tabs[] = {{"left-media", left_tab_media, false},
+                {"left-titles", left_tab_titles, false},
+                {"left-effects", left_tab_effects, false},
+                {"left-effects-previews", left_tab_effects, true},
+                {"left-transitions", left_tab_transitions, false},
+                {"left-history", left_tab_history, false}};
+    for (const auto& row : tabs)
         for (const ui::Appearance appearance : {ui::Appearance::Light, ui::Appearance::Dark}) {
             testing::EditorWindow w(shell::RecentFiles{}, true);
             ui::set_appearance(appearance, w.app());
             ui::set_advanced_mode(true, w.app());
             w.open(media_project());
-            w.run([&, tab = tab](EditorCx& cx) {
-                cx.editor.left_panel_tab = tab;
-                cx.editor.effect_previews_requested = true;
+            w.run([&](EditorCx& cx) {
+                cx.editor.left_panel_tab = row.tab;
+                if (row.previews)
+                    request_effect_previews(cx);
+                else
+                    cx.editor.effect_previews_requested = true;
                 OpenDocument& doc = *cx.editor.active_document();
                 doc.thumbnails[100] = thumbnail();
                 doc.missing_media = {101};
             });
+            w.test.run_until_parked();
             testing::PanelProbe probe(w,
                                       [](EditorCx& cx) {
                                           const ui::ThemeColours& c = ui::theme_colours(cx.app());
@@ -90,9 +101,9 @@ TEST(LeftPanelGoldens, EveryTabLightAndDark) {
                                       },
                                       {296, 760});
             const std::string file =
-                std::string(name) + (appearance == ui::Appearance::Dark ? "-dark" : "-light");
+                std::string(row.name) + (appearance == ui::Appearance::Dark ? "-dark" : "-light");
             vantor_app::testing::expect_golden(*probe.window, file);
-            if (tab == left_tab_media && appearance == ui::Appearance::Dark)
+            if (row.tab == left_tab_media || row.previews)
                 vantor_app::testing::expect_golden(*probe.window, file + "@2x", 2);
         }
 }
