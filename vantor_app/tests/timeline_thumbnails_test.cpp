@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <fstream>
 #include <future>
 #include <latch>
 #include <thread>
@@ -206,6 +207,33 @@ TEST_F(TimelineThumbnailFiles, TilesFitTheThumbnailBox) {
             EXPECT_EQ(frame->width, c.tw);
             EXPECT_EQ(frame->height, c.th);
             EXPECT_EQ(frame->layout, media::PlaneLayout::Packed);
+        }
+    }
+}
+
+// Tile 12 of level 0 lies past the 10 s movie and shows the frame at 9.999 s, tile 4 the frame
+// at 4 s; each within one level of the same frame of ffmpeg's decode shrunk by the box rule.
+// Rows of 200 and 1080 pixels are no whole number of the scaler's vector blocks: their frames
+// are converted on slice threads without one slice writing into the next.
+TEST_F(TimelineThumbnailFiles, TilesAgreeWithFfmpegsDecodePastTheEndToo) {
+    for (const auto& [w, h] : {std::pair{1920, 1080}, {1080, 1920}, {200, 50}}) {
+        auto cache = std::make_shared<media::FrameCache>();
+        EXPECT_TRUE(fill_timeline_thumbnails({{movie(w, h), media_id, 0, {4, 12}}}, cache).empty());
+        for (const auto& [tile, seconds] : {std::pair{4, "4"}, {12, "9.999"}}) {
+            SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h) + " at " + seconds);
+            const auto frame = cache->get({media_id, tile, 0});
+            ASSERT_TRUE(frame);
+            const auto raw = *dir_ / "tile.bgra";
+            const auto& bytes = *frame->planes[0].bytes;
+            std::ofstream(raw, std::ios::binary)
+                .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+            const auto run = base::test::run_command(
+                std::string(LUMORA_PYTHON) + " " LUMORA_TEST_DATA "/thumbnail_reference.py '" +
+                movie(w, h).string() + "' " + seconds + " 0.2 " + std::to_string(frame->width) +
+                " " + std::to_string(frame->height) + " '" + raw.string() + "' 2>&1");
+            ASSERT_EQ(run.status, 0) << run.output;
+            EXPECT_LE(std::stoi(run.output), 1)
+                << "largest difference, then (x, y) of some: " << run.output;
         }
     }
 }

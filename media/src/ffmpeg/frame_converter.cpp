@@ -9,6 +9,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <cstring>
 #include <span>
 #include <string>
 #include <vector>
@@ -16,7 +17,8 @@ extern "C" {
 namespace media::ffmpeg {
 namespace {
 
-// What the scaler may write past the end of a packed picture (FFmpeg's input padding).
+// What the scaler may write past the end of a packed picture's row (FFmpeg's input padding); a
+// power of two.
 constexpr std::size_t scaler_overrun = 64;
 
 int sws_space_of(AVColorSpace space, YCbCrMatrix fallback) {
@@ -134,15 +136,19 @@ std::expected<VideoFrame, base::MediaError> FrameConverter::convert(const AVFram
             return std::unexpected(base::MediaError::decode("the frame could not be converted"));
         out.planes = {{std::move(luma), stride}, {std::move(chroma), stride}};
     } else {
-        // The scaler's vector code writes up to a few bytes past the last pixel: it gets room
-        // for that, which the resize then leaves out without moving the pixels.
-        const std::size_t size = std::size_t(w) * h * 4;
-        auto bytes = std::make_shared<std::vector<std::uint8_t>>(size + scaler_overrun);
+        // The scaler's vector code writes up to a few bytes past the last pixel of a row. On
+        // slice threads that lands on the next slice's first pixels while that slice writes
+        // them, so each row gets room past its end, and the rows are closed up afterwards.
+        const std::size_t row = std::size_t(w) * 4;
+        const std::size_t padded = (row + 2 * scaler_overrun - 1) & ~(scaler_overrun - 1);
+        auto bytes = std::make_shared<std::vector<std::uint8_t>>(padded * h);
         const FramePtr target =
-            borrowed_frame(w, h, AV_PIX_FMT_BGRA, {{bytes->data(), w * 4, bytes->size()}});
+            borrowed_frame(w, h, AV_PIX_FMT_BGRA, {{bytes->data(), int(padded), bytes->size()}});
         if (!target || sws_scale_frame(context_, target.get(), &frame) < 0)
             return std::unexpected(base::MediaError::decode("the frame could not be converted"));
-        bytes->resize(size);
+        for (std::size_t y = 1; y < std::size_t(h); ++y)
+            std::memmove(bytes->data() + y * row, bytes->data() + y * padded, row);
+        bytes->resize(row * h);
         // the scaler keeps alpha straight; decoded frames go out premultiplied
         if (has_alpha(frame.format)) premultiply_bgra8(*bytes);
         out.planes = {{std::move(bytes), std::uint64_t(w) * 4}};
