@@ -1,10 +1,14 @@
 #include "vantor_app/editor/results/missing_media_scan.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <stdio.h>
 
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/fingerprint.hpp"
@@ -179,6 +183,46 @@ TEST(MissingMediaScan, AnItemWithoutAFileNameOrAFolderThatCannotBeOpenedFindsNot
     item.path = dir / "clip.mov";
     folders = {dir / "no-such-folder", dir / "clip.mov"};
     EXPECT_TRUE(scan_folders_for_missing_media({item}, folders, std::nullopt).empty());
+}
+
+// While the search runs, a folder and a file of the chosen tree keep trading places with links
+// to a folder outside that holds the file: the search may meet either, and must never go
+// through a link.
+TEST(MissingMediaScan, LinksSwappedInDuringTheSearchAreNotFollowed) {
+    base::test::ScratchDir dir;
+    const fs::path outside = dir / "outside";
+    const fs::path root = dir / "chosen";
+    fs::create_directories(outside);
+    fs::create_directories(root / "sub");
+    const document::MediaItem item = missing_item(5, dir / "clip.mov", kContent);
+    write_file(outside / "clip.mov", kContent);
+    // Regular entries of the right size with other bytes, so that each is opened and read.
+    std::string other(kContent);
+    other[0] = 'T';
+    write_file(root / "sub" / "clip.mov", other);
+    write_file(root / "clip.mov", other);
+    fs::create_directory_symlink(outside, root / "sub-link");
+    fs::create_symlink(outside / "clip.mov", root / "clip-link");
+    for (int i = 0; i < 50; ++i) write_file(root / ("other-" + std::to_string(i)), "");
+
+    std::atomic<bool> stop = false;
+    std::atomic<long> swaps = 0;
+    std::thread swapper([&] {
+        const int folder = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        while (!stop) {
+            for (const auto& [a, b] : {std::pair{"sub", "sub-link"}, {"clip.mov", "clip-link"}})
+                if (::renameat2(folder, a, folder, b, RENAME_EXCHANGE) == 0) ++swaps;
+        }
+        ::close(folder);
+    });
+    const std::vector<fs::path> folders{root};
+    int followed = 0;
+    for (int scan = 0; scan < 400; ++scan)
+        followed += int(scan_folders_for_missing_media({item}, folders, std::nullopt).size());
+    stop = true;
+    swapper.join();
+    EXPECT_GT(swaps.load(), 400) << "the links moved while the search ran";
+    EXPECT_EQ(followed, 0);
 }
 
 }  // namespace
