@@ -3,15 +3,20 @@
 
 #include <gtest/gtest.h>
 
+#include "base/testing/command_run.hpp"
+#include "base/testing/scratch_dir.hpp"
 #include "editor_window_fixture.hpp"
 #include "golden_picture.hpp"
+#include "gpu/device.hpp"
 #include "platform/ui/div.hpp"
+#include "platform/ui/renderer.hpp"
 #include "project_builder.hpp"
 #include "ui/theme/advanced_mode.hpp"
 #include "ui/theme/appearance.hpp"
 #include "vantor_app/editor/monitor/controls.hpp"
 #include "vantor_app/editor/monitor/playback.hpp"
 #include "vantor_app/editor/monitor/viewer.hpp"
+#include "vantor_app/editor/monitor_canvas.hpp"
 #include "vantor_app/editor/view_controls.hpp"
 
 namespace vantor_app::editor::monitor {
@@ -261,6 +266,45 @@ TEST(MonitorViewer, PicturesOfTheViewerInLightAndDark) {
                 vantor_app::testing::expect_golden(viewer, name + "-2x", 2);
             }
         }
+    }
+}
+
+// On a device that only reads back (lavapipe), the GPU path the canvas forces and the image path
+// place and colour the frame alike, at 1x and 2x.
+TEST(MonitorViewer, TheForcedGpuPathShowsThePictureAsTheImagePathDoes) {
+    const auto& device = gpu::gpu_device();
+    if (!device || !device->read_back_only) GTEST_SKIP() << "needs a device that only reads back";
+    EditorWindow w({}, true);
+    stage(w, Shot::Frame);
+    pui::TestWindow viewer = open_viewer(w, {824, 540});
+    base::test::ScratchDir dir;
+    for (const float scale : {1.0f, 2.0f}) {
+        SCOPED_TRACE(scale);
+        viewer.set_scale(scale);
+        std::vector<std::filesystem::path> pictures;
+        for (const bool gpu : {false, true}) {
+            bool drawn_by_gpu = !gpu;
+            w.run([&](EditorCx& cx) {
+                (void)cx.app().update(cx.editor.monitor_canvas,
+                                      [&](MonitorCanvas& monitor, pui::Context<MonitorCanvas>&) {
+                                          monitor.force_gpu = gpu;
+                                          drawn_by_gpu = gpu_draws_monitor(monitor);
+                                      });
+                cx.notify();
+            });
+            EXPECT_EQ(drawn_by_gpu, gpu);
+            w.test.run_until_parked();
+            viewer.settle();
+            pictures.push_back(dir / (std::string(gpu ? "gpu" : "image") + ".png"));
+            ASSERT_TRUE(pui::write_png(viewer.render(scale), pictures.back()));
+        }
+        const auto run = base::test::run_command(
+            std::string(LUMORA_PYTHON) + " " LUMORA_TEST_DATA "/pictures_alike.py '" +
+            pictures[0].string() + "' '" + pictures[1].string() + "' 2>&1");
+        ASSERT_EQ(run.status, 0) << run.output;
+        int largest = 0, off = 0;
+        ASSERT_EQ(std::sscanf(run.output.c_str(), "%d %d", &largest, &off), 2) << run.output;
+        EXPECT_LE(largest, 1) << off << " pixels differ by more than a level";
     }
 }
 
