@@ -25,8 +25,8 @@ namespace {
 namespace pui = platform::ui;
 using namespace timeline;
 
-// Tiles from the document's frame cache, paths from its media cache; still pictures are not
-// kept yet.
+// Tiles from the document's frame cache, paths from its media cache, stills from its media
+// thumbnails.
 class DocumentTiles final : public TileSource {
   public:
     explicit DocumentTiles(OpenDocument& doc) : doc_(doc) {}
@@ -37,7 +37,10 @@ class DocumentTiles final : public TileSource {
                                            std::int64_t index) override {
         return doc_.tile_images.get(*doc_.frame_cache, media, level, index);
     }
-    std::shared_ptr<const pui::Image> still(std::uint64_t) override { return nullptr; }
+    std::shared_ptr<const pui::Image> still(std::uint64_t media) override {
+        const auto found = doc_.thumbnails.find(media);
+        return found != doc_.thumbnails.end() ? found->second : nullptr;
+    }
 
   private:
     OpenDocument& doc_;
@@ -100,8 +103,7 @@ pui::AnyElement clip_node(const document::Sequence& sequence, const TimelineClip
         .h(pui::px(clip.box.height))
         .role(pui::Role::Button)
         .accessible_label(clip.name)
-        .accessible_description(
-            panels::clip_span_text(sequence, clip.clip, clip.start, clip.end))
+        .accessible_description(panels::clip_span_text(sequence, clip.clip, clip.start, clip.end))
         .selected(clip.selected)
         .into_element();
 }
@@ -129,6 +131,10 @@ pui::AnyElement render_timeline_area(EditorCx& cx) {
     in.snap_line = cx.editor.snap_indicator;
     in.colours = view_colours(ui::theme_colours(cx.app()));
     in.tiles = &tiles;
+    in.waveform = [doc](std::uint64_t media) -> const media::Waveform* {
+        const auto found = doc->waveforms.find(media);
+        return found != doc->waveforms.end() ? found->second.get() : nullptr;
+    };
     pui::Window& window = cx.window;
     in.widths = {[&](std::string_view t) { return ui::measure_ui_text_width(t, window); },
                  [&](std::string_view t) { return ui::measure_mono_width(t, window); }};
