@@ -218,6 +218,20 @@ TEST_F(LumoraProcess, AMediaCardDraggedOntoTheTimelineLandsAtThePointer) {
     EXPECT_TRUE(outcome.out.ends_with("ok\n")) << outcome.out;
 }
 
+// The demo's monitor with the null sound output: Space plays and pauses, Right steps a frame, a
+// typed "1:20" goes to 00:00:01:20, and the export sheet opens by its keys, keeps the focus in it
+// and closes with Escape (app/tests/data/editor_monitor.py).
+TEST_F(LumoraProcess, TheMonitorPlaysPausesStepsGoesToATypedTimeAndOpensTheExportSheet) {
+    if (display_tools_missing())
+        GTEST_SKIP() << "xvfb-run and dbus-run-session are not both installed";
+    fs::create_directories(scratch_ / "home");
+    const Outcome outcome = run({LUMORA_EDITOR_MONITOR, LUMORA_PROGRAM, LUMORA_XVFB_RUN,
+                                 LUMORA_DBUS_RUN_SESSION, (scratch_ / "home").string()},
+                                LUMORA_PYTHON);
+    EXPECT_EQ(outcome.exit_code, 0) << outcome.out << outcome.err;
+    EXPECT_TRUE(outcome.out.ends_with("ok\n")) << outcome.out;
+}
+
 // A screen reader's reading of the left panel, the speech panel and the export sheet, light
 // and dark: the tab list with the rest behind "More", the search input narrowing the cards, the
 // kind filter, the cards and their menu, the effects rows, the History list, the speech panel's
@@ -231,6 +245,20 @@ TEST_F(LumoraProcess, TheLeftPanelAndTheSpeechPanelReadOnTheAccessibilityBus) {
         run({LUMORA_LEFT_PANEL_BUS, LUMORA_PROGRAM, LUMORA_XVFB_RUN, LUMORA_DBUS_RUN_SESSION,
              (scratch_ / "home").string(), LUMORA_LEFT_PANEL_PICTURES},
             LUMORA_PYTHON);
+    EXPECT_EQ(outcome.exit_code, 0) << outcome.out << outcome.err;
+    EXPECT_TRUE(outcome.out.ends_with("ok\n")) << outcome.out;
+}
+
+// The demo's timeline in the Advanced mode: a right click opens the clip menu, the razor cuts a
+// clip where it is clicked, a Shift drag draws the marquee and Ctrl and the wheel zoom; the
+// saved project holds the two halves (app/tests/data/editor_timeline.py).
+TEST_F(LumoraProcess, TheClipMenuTheRazorTheMarqueeAndTheWheelZoomInTheWindow) {
+    if (display_tools_missing())
+        GTEST_SKIP() << "xvfb-run and dbus-run-session are not both installed";
+    fs::create_directories(scratch_ / "home");
+    const Outcome outcome = run({LUMORA_EDITOR_TIMELINE, LUMORA_PROGRAM, LUMORA_XVFB_RUN,
+                                 LUMORA_DBUS_RUN_SESSION, (scratch_ / "home").string()},
+                                LUMORA_PYTHON);
     EXPECT_EQ(outcome.exit_code, 0) << outcome.out << outcome.err;
     EXPECT_TRUE(outcome.out.ends_with("ok\n")) << outcome.out;
 }
