@@ -1,5 +1,6 @@
 // The timeline area in the editor window draws what its tab keeps: a sound clip's waveform once
-// the tab holds its peaks, and a still clip's picture once the tab holds the still's thumbnail.
+// the tab holds its peaks, and a still clip's picture once the tab holds the still's thumbnail;
+// and the rubber band of a marquee drag under way.
 
 #include <gtest/gtest.h>
 
@@ -101,6 +102,36 @@ TEST(TimelineArea, DrawsTheTabsWaveformsAndStillPictures) {
     EXPECT_GT(voice.differing, 100) << "the waveform's bars";
     const Changes poster = changes(before, after, *area, *still_row, zoom);
     EXPECT_GT(poster.red, 100) << "the still's picture";
+}
+
+TEST(TimelineArea, DrawsTheMarqueeOfADragUnderWay) {
+    testing::EditorWindow w;
+    w.window->resize({1400, 900});
+    w.open(sound_and_still());
+    w.window->settle();
+    const auto area = dump_bounds(w.window->dump(), "timeline-area");
+    ASSERT_TRUE(area);
+    const pui::Pixmap before = w.window->render(1);
+    // From (400, 40) to (700, 140) in the area, drawn the other way round.
+    w.run([](EditorCx& cx) {
+        cx.editor.pending_drag = drag::Marquee{{700, 140}, {400, 40}};
+        cx.notify();
+    });
+    w.window->settle();
+    const pui::Pixmap after = w.window->render(1);
+    int edge = 0, inside = 0;
+    for (int x = 410; x < 690; ++x) {
+        const auto top = [&](const pui::Pixmap& p) {
+            return p.pixel(int(area->at(0)) + x, int(area->at(1)) + 40);
+        };
+        const auto middle = [&](const pui::Pixmap& p) {
+            return p.pixel(int(area->at(0)) + x, int(area->at(1)) + 90);
+        };
+        edge += top(before).b != top(after).b || top(before).r != top(after).r;
+        inside += middle(before).r != middle(after).r || middle(before).b != middle(after).b;
+    }
+    EXPECT_GT(edge, 250) << "the outline";
+    EXPECT_GT(inside, 250) << "the tint";
 }
 
 }  // namespace

@@ -129,6 +129,10 @@ pui::AnyElement render_timeline_area(EditorCx& cx) {
     in.missing_media = doc->missing_media;
     in.playhead = doc->playhead;
     in.snap_line = cx.editor.snap_indicator;
+    if (cx.editor.pending_drag)
+        if (const auto* marquee = std::get_if<drag::Marquee>(&*cx.editor.pending_drag))
+            in.marquee = std::pair{Point{marquee->anchor.x, marquee->anchor.y},
+                                   Point{marquee->current.x, marquee->current.y}};
     in.colours = view_colours(ui::theme_colours(cx.app()));
     in.tiles = &tiles;
     in.waveform = [doc](std::uint64_t media) -> const media::Waveform* {
