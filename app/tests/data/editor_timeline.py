@@ -1,5 +1,6 @@
 """The timeline of the real lumora window in the Advanced mode, driven by xdotool on a virtual
-display: a right click on a clip opens its menu with "Delete and Close Gap", which Escape closes;
+display: the picture clips show their thumbnails and the narration its waveform (many colours in
+their bodies where a plain body has a few); a right click on a clip opens its menu with "Delete and Close Gap", which Escape closes;
 "c" and a click in the middle of a clip cut it there with the razor; "v" and a Shift drag from an
 empty row draws the marquee; Ctrl and the wheel zoom in. Ctrl+S then writes one clip more than the demo holds, the
 two halves of the cut clip meeting at the click, read back with jq. Usage:
@@ -45,6 +46,28 @@ def clip_button(name):
                         and " on " in (n.description or ""), 10)
 
 
+def colours_in_body(picture, node):
+    """How many colours the lower half of the clip's body shows, 4 px in from its sides."""
+    from PIL import Image
+
+    x, y, w, h = extents(node)
+    body = Image.open(picture).convert("RGB").crop((x + 4, y + h // 2, x + w - 4, y + h - 4))
+    return len(set(body.getdata()))
+
+
+def drawn_results(scratch, names):
+    """The first clip of `names` whose body stays plain for 15 s, or None when all show their
+    pictures."""
+    plain = list(names)
+    end = time.monotonic() + 15
+    while plain and time.monotonic() < end:
+        shot = os.path.join(scratch, "results.png")
+        screenshot(shot)
+        plain = [n for n in plain if colours_in_body(shot, clip_button(n)) <= 50]
+        time.sleep(0.5)
+    return plain[0] if plain else None
+
+
 def inner(lumora, scratch, pictures=None, look="light"):
     program, data, failure = start_with_preferences([lumora, "--demo"], scratch,
                                                     {"appearance": look, "advanced": True})
@@ -68,6 +91,10 @@ def inner(lumora, scratch, pictures=None, look="light"):
             return 1
         x, y, w, h = extents(clip)
         middle = (x + w // 2, y + h // 2)
+        plain = drawn_results(scratch, [name, "Narrator.wav"])
+        if plain:
+            print(f"the clip {plain!r} shows no thumbnails or waveform")
+            return 1
 
         xdotool("mousemove", *middle, "click", 3)
         if lookup("menu item", "Delete and Close Gap", 10) is None and \
