@@ -226,6 +226,64 @@ TEST_F(StillDecode, MetadataBlocksAreKept) {
     expect_matches_magick(path("upright.png"), *picture, 0.5 / 65535);
 }
 
+TEST_F(StillDecode, JpegKeepsTheFirstBlockOfEachKind) {
+    tool("convert -size 8x8 xc:red " + path("plain.jpg"));
+    std::vector<std::uint8_t> jpeg = read_bytes(path("plain.jpg"));
+    ASSERT_TRUE(jpeg.size() > 6 && jpeg[2] == 0xff && jpeg[3] == 0xe0);  // JFIF's APP0 first
+    std::vector<std::uint8_t> markers;
+    const auto marker = [&](std::uint8_t code, std::string_view payload) {
+        const std::size_t length = payload.size() + 2;
+        markers.insert(markers.end(), {0xff, code, std::uint8_t(length >> 8), std::uint8_t(length)});
+        markers.insert(markers.end(), payload.begin(), payload.end());
+    };
+    using namespace std::string_view_literals;
+    const std::string_view xmp = "http://ns.adobe.com/xap/1.0/\0"sv;
+    marker(0xe1, "Other\0\0block"sv);
+    marker(0xe1, "Exif\0\0first"sv);
+    marker(0xe1, "Exif\0\0second"sv);
+    marker(0xe1, std::string(xmp) + "<first/>");
+    marker(0xe1, std::string(xmp) + "<second/>");
+    marker(0xed, "Adobe_CM"sv);
+    marker(0xed, "Photoshop 3.0\0first"sv);
+    marker(0xed, "Photoshop 3.0\0second"sv);
+    jpeg.insert(jpeg.begin() + 4 + (jpeg[4] << 8 | jpeg[5]), markers.begin(), markers.end());
+
+    const auto picture = decode_picture(jpeg, PictureKind::Jpeg, {});
+    ASSERT_TRUE(picture) << to_string(picture.error());
+    const auto text = [](const std::optional<std::vector<std::uint8_t>>& block) {
+        return block ? std::string(block->begin(), block->end()) : "none";
+    };
+    EXPECT_EQ(text(picture->metadata.exif), "Exif\0\0first"sv);
+    EXPECT_EQ(text(picture->metadata.xmp), "<first/>");
+    EXPECT_EQ(text(picture->metadata.iptc), "first");
+    EXPECT_EQ(picture->image.width, 8u);
+}
+
+TEST_F(StillDecode, WebpWhoseChunksTheDemuxerRefusesDecodesWithoutMetadata) {
+    const std::string profile = "/usr/share/color/icc/ghostscript/srgb.icc";
+    tool("convert " + path("src.png") + " -profile " + profile + " " + path("icc.webp"));
+    std::vector<std::uint8_t> webp = read_bytes(path("icc.webp"));
+    ASSERT_EQ(std::string(webp.begin() + 12, webp.begin() + 16), "VP8X");
+    const auto kept = decode_picture(webp, PictureKind::WebP, {});
+    ASSERT_TRUE(kept) << to_string(kept.error());
+    EXPECT_EQ(kept->metadata.icc, read_bytes(profile));
+    webp[20] |= 0x01;  // a reserved flag of the extended header: the demuxer refuses the file
+    const auto picture = decode_picture(webp, PictureKind::WebP, {});
+    ASSERT_TRUE(picture) << to_string(picture.error());
+    EXPECT_FALSE(picture->metadata.icc);
+    EXPECT_EQ(picture->image.samples, kept->image.samples);
+}
+
+TEST_F(StillDecode, TiffSamplesOfNoColourTypeAreUnsupported) {
+    for (const std::string make : {"-colorspace gray -depth 32 -define quantum:format=floating-point",
+                                   "-depth 64 -define quantum:format=floating-point"}) {
+        tool("convert " + path("src.png") + " " + make + " " + path("odd.tif"));
+        const auto picture = decode_picture(read_bytes(path("odd.tif")), PictureKind::Tiff, {});
+        ASSERT_FALSE(picture) << make;
+        EXPECT_EQ(to_string(picture.error()), "this kind of image is not supported") << make;
+    }
+}
+
 TEST_F(StillDecode, OpenExrKeepsValuesAboveOne) {
     // Planar G, B, R floats for ffmpeg's EXR encoder: one pixel (R 2.5, G 0.5, B 7.0), one
     // (R 0, G 1, B 0.25).

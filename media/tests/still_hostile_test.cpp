@@ -70,8 +70,8 @@ Bytes tga_declaring(Bytes tga, std::uint16_t width, std::uint16_t height) {
     return tga;
 }
 
-// A little-endian TIFF whose IFD0 image width is rewritten as a LONG.
-Bytes tiff_declaring_width(Bytes tiff, std::uint32_t width) {
+// A little-endian TIFF whose single-valued IFD0 field `tag` is rewritten as the LONG `value`.
+Bytes tiff_with_long(Bytes tiff, std::uint16_t tag, std::uint32_t value) {
     auto le = [&](std::size_t at, int n) {
         std::uint32_t v = 0;
         for (int i = n; i-- > 0;) v = v << 8 | tiff[at + i];
@@ -80,10 +80,11 @@ Bytes tiff_declaring_width(Bytes tiff, std::uint32_t width) {
     const std::size_t ifd = le(4, 4);
     for (std::size_t i = 0, count = le(ifd, 2); i < count; ++i) {
         const std::size_t entry = ifd + 2 + 12 * i;
-        if (le(entry, 2) != 256) continue;
+        if (le(entry, 2) != tag) continue;
+        if (le(entry + 4, 4) != 1) throw std::runtime_error("fixture's field has several values");
         tiff[entry + 2] = 4;
         tiff[entry + 3] = 0;
-        put_le32(tiff, entry + 8, width);
+        put_le32(tiff, entry + 8, value);
     }
     return tiff;
 }
@@ -137,7 +138,7 @@ TEST_F(StillHostile, HugeDeclaredSizesAreRefusedBeforeAllocating) {
         {"bmp 100000 x 100000", bmp, PictureKind::Bmp, "the image is too large: more pixels than allowed"},
         {"exr 300000 x 300000", exr, PictureKind::OpenExr, "the image is too large: more pixels than allowed"},
         {"psb 300000 x 300000", psb, PictureKind::Psd, "the image is too large: more pixels than allowed"},
-        {"tiff 300001 x 1", tiff_declaring_width(make("small.tif", "-size 4x1 xc:red"), 300'001), PictureKind::Tiff,
+        {"tiff 300001 x 1", tiff_with_long(make("small.tif", "-size 4x1 xc:red"), 256, 300'001), PictureKind::Tiff,
          "the image is too large: one side is longer than allowed"},
     };
     for (const Case& c : cases) {
@@ -201,6 +202,9 @@ TEST_F(StillHostile, CutOffAndBrokenFilesAreDamaged) {
     // make 4 x 3.
     const Bytes heif_other_size =
         read_bytes(std::string(LUMORA_TEST_DATA) + "/heif-grid-other-size.heic");
+    // One strip of rows, whose place is then set past the end of the file.
+    const std::string one_strip = " -define tiff:rows-per-strip=48";
+    auto strip_past_end = [](Bytes tiff) { return tiff_with_long(std::move(tiff), 273, 0x7fff0000); };
     const std::vector<Case> cases{
         {"png cut in its pixels", cut(make("a.png", plasma), 0.6), PictureKind::Png},
         {"png with a bad header checksum", bad_crc, PictureKind::Png},
@@ -209,10 +213,15 @@ TEST_F(StillHostile, CutOffAndBrokenFilesAreDamaged) {
         {"progressive jpeg cut", cut(make("p.jpg", plasma + " -interlace JPEG"), 0.6), PictureKind::Jpeg},
         {"tiff with a broken directory", tiff_junk, PictureKind::Tiff},
         {"tiff cut in its strips", cut(make("a.tif", plasma + " -compress zip"), 0.6), PictureKind::Tiff},
+        {"tiff whose strip lies past the end", strip_past_end(make("s.tif", plasma + one_strip)),
+         PictureKind::Tiff},
+        {"palette tiff whose strip lies past the end",
+         strip_past_end(make("sp.tif", plasma + " -type Palette" + one_strip)), PictureKind::Tiff},
         {"webp cut", cut(make("a.webp", plasma), 0.6), PictureKind::WebP},
         {"bmp cut", cut(make("a.bmp", plasma), 0.6), PictureKind::Bmp},
         {"version 3 bmp cut", cut(make("b.bmp", plasma, "bmp3:"), 0.6), PictureKind::Bmp},
         {"tga cut", cut(make("a.tga", plasma), 0.6), PictureKind::Tga},
+        {"three bytes of no kind, read as a targa", Bytes{'I', 'F', '8'}, PictureKind::Tga},
         {"run-length tga cut", cut(make("r.tga", plasma + " -compress RLE"), 0.6), PictureKind::Tga},
         {"colour-mapped tga cut", cut(make("m.tga", plasma + " -type Palette"), 0.6), PictureKind::Tga},
         // 18,759 x 18,758 declared, 71 bytes of pixels: read as zeros, it took over 2 GB
@@ -232,6 +241,10 @@ TEST_F(StillHostile, CutOffAndBrokenFilesAreDamaged) {
         EXPECT_TRUE(text.starts_with("the image is damaged: ")) << c.name << ": " << text;
         EXPECT_GT(text.size(), std::string("the image is damaged: ").size()) << c.name;
     }
+    // a HEIF (found by the fuzzer) whose properties declare a side of no pixels
+    EXPECT_EQ(decode_text(read_bytes(std::string(LUMORA_TEST_DATA) + "/heif-no-pixels.heic"),
+                          PictureKind::Heif),
+              "the image is damaged: the image has no pixels");
 }
 
 }  // namespace
