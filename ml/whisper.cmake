@@ -24,10 +24,11 @@ set(WHISPER_COMMON_FFMPEG OFF CACHE BOOL "" FORCE)
 set(WHISPER_SDL2 OFF CACHE BOOL "" FORCE)
 
 # Its sources warn (repack.cpp among them): they build without this tree's -Werror, which the
-# folder's compile options give back afterwards.
+# folder's compile options give back afterwards. They are C++17, where the fuzz build's concepts
+# level would make libstdc++ declare what that language cannot parse.
 get_directory_property(ml_options COMPILE_OPTIONS)
 set(whisper_options ${ml_options})
-list(REMOVE_ITEM whisper_options -Werror)
+list(REMOVE_ITEM whisper_options -Werror -D__cpp_concepts=202002L)
 set_directory_properties(PROPERTIES COMPILE_OPTIONS "${whisper_options}")
 # ggml stamps the commit of the checkout around it into a compile definition, which would rebuild it
 # on every commit here: it is given a git that prints nothing, so the stamp reads "unknown".
