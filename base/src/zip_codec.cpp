@@ -84,10 +84,19 @@ std::expected<void, ZipError> zstd_to(Bytes data, const Sink& sink) {
     return {};
 }
 
-// An output buffer that grows as data arrives, up to one byte past the declared size.
+// An output buffer that grows as data arrives, up to one byte past the declared size; set aside
+// whole at once (with the byte past it, which tells a longer stream) when `reserve_size` and
+// the memory allows, so that data which falls short still says so where the whole would not fit.
 class Output {
   public:
-    explicit Output(std::uint64_t size) : size_(size) {
+    Output(std::uint64_t size, bool reserve_size) : size_(size) {
+        if (reserve_size) {
+            try {
+                bytes_.reserve(std::size_t(size + 1));
+                return;
+            } catch (const std::bad_alloc&) {
+            }
+        }
         bytes_.reserve(std::size_t(std::min(size, kFirstReserve)));
     }
     // Room for the next decoding step; empty once a byte past the declared size arrived.
@@ -112,11 +121,12 @@ class Output {
 };
 
 std::expected<std::vector<std::uint8_t>, ZipError> inflate_from(const Source& source,
-                                                                std::uint64_t size) {
+                                                                std::uint64_t size,
+                                                                bool reserve_size) {
     z_stream z{};
     if (inflateInit2(&z, -MAX_WBITS) != Z_OK) throw std::bad_alloc();
     std::unique_ptr<z_stream, decltype(&inflateEnd)> guard(&z, &inflateEnd);
-    Output out(size);
+    Output out(size, reserve_size);
     bool input_done = false;
     for (;;) {
         if (z.avail_in == 0 && !input_done) {
@@ -143,12 +153,13 @@ std::expected<std::vector<std::uint8_t>, ZipError> inflate_from(const Source& so
 }
 
 std::expected<std::vector<std::uint8_t>, ZipError> unzstd_from(const Source& source,
-                                                               std::uint64_t size) {
+                                                               std::uint64_t size,
+                                                               bool reserve_size) {
     std::unique_ptr<ZSTD_DCtx, ZstdDStreamFree> d(ZSTD_createDCtx());
     if (!d) throw std::bad_alloc();
     // A frame that asks for a larger window than 128 MiB is refused rather than given memory.
     ZSTD_DCtx_setParameter(d.get(), ZSTD_d_windowLogMax, kZstdWindowLogMax);
-    Output out(size);
+    Output out(size, reserve_size);
     ZSTD_inBuffer in{nullptr, 0, 0};
     std::size_t hint = 1;  // zero when the last frame ended
     bool input_done = false;
@@ -209,10 +220,11 @@ std::expected<void, ZipError> compress(ZipMethod method, Bytes data, const Sink&
 
 std::expected<std::vector<std::uint8_t>, ZipError> decompress(ZipMethod method,
                                                               const Source& source,
-                                                              std::uint64_t size) {
+                                                              std::uint64_t size,
+                                                              bool reserve_size) {
     switch (method) {
         case ZipMethod::Stored: {
-            Output out(size);
+            Output out(size, reserve_size);
             for (;;) {
                 auto piece = source();
                 if (!piece) return std::unexpected(piece.error());
@@ -226,9 +238,9 @@ std::expected<std::vector<std::uint8_t>, ZipError> decompress(ZipMethod method,
             return std::move(out).finish();
         }
         case ZipMethod::Deflate:
-            return inflate_from(source, size);
+            return inflate_from(source, size, reserve_size);
         case ZipMethod::Zstd:
-            return unzstd_from(source, size);
+            return unzstd_from(source, size, reserve_size);
     }
     return std::unexpected(corrupt("unknown method"));
 }

@@ -25,12 +25,14 @@ std::uint64_t packed_bound(ZipMethod method, std::uint64_t size);
 // Packs `data` with `method`, handing the packed bytes to `sink` piece by piece.
 std::expected<void, ZipError> compress(ZipMethod method, Bytes data, const Sink& sink);
 
-// Unpacks the stream that `source` gives. The output grows as data arrives and never beyond
-// `size` bytes: a stream that would unpack to more is a Size error "longer than declared",
-// one that ends with fewer bytes a Size error "shorter than declared". Data that does not
-// decode, or input that ends inside the stream, is Corrupt.
+// Unpacks the stream that `source` gives. The output is set aside for `size` bytes at once when
+// `reserve_size`, otherwise it grows as data arrives; it never grows beyond `size` bytes: a
+// stream that would unpack to more is a Size error "longer than declared", one that ends with
+// fewer bytes a Size error "shorter than declared". Data that does not decode, or input that
+// ends inside the stream, is Corrupt.
 std::expected<std::vector<std::uint8_t>, ZipError> decompress(ZipMethod method,
                                                               const Source& source,
-                                                              std::uint64_t size);
+                                                              std::uint64_t size,
+                                                              bool reserve_size);
 
 }  // namespace base::zip

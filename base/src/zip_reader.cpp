@@ -316,7 +316,8 @@ std::expected<ZipOpenEntry, ZipError> ZipReader::open_entry(const ZipEntry& entr
     return ZipOpenEntry{&entry, data_offset};
 }
 
-std::expected<std::vector<std::uint8_t>, ZipError> ZipReader::read(const ZipOpenEntry& open) const {
+std::expected<std::vector<std::uint8_t>, ZipError> ZipReader::read(const ZipOpenEntry& open,
+                                                                   ZipReserve reserve) const {
     const ZipEntry& entry = *open.entry;
     std::vector<std::uint8_t> piece;
     std::uint64_t next = open.data_offset;
@@ -327,7 +328,8 @@ std::expected<std::vector<std::uint8_t>, ZipError> ZipReader::read(const ZipOpen
         next += piece.size();
         return zip::Bytes(piece);
     };
-    auto data = zip::decompress(ZipMethod(entry.method), source, entry.size);
+    auto data = zip::decompress(ZipMethod(entry.method), source, entry.size,
+                                reserve == ZipReserve::declared_size);
     if (data && zip::crc32_of(*data) != entry.crc32)
         return std::unexpected(ZipError(ZipError::Kind::Corrupt, "CRC mismatch"));
     return data;

@@ -229,13 +229,17 @@ const std::vector<HostileCase>& hostile_cases() {
     return cases;
 }
 
+// Either way of setting the output aside: a declared size set aside whole still tells data
+// longer or shorter than it.
 TEST(ZipHostile, EachBrokenArchiveGivesItsError) {
     test::ScratchDir dir;
     for (const HostileCase& c : hostile_cases()) {
         test::write_file(dir / "h.zip", c.archive());
-        auto read = test::read_zip(dir / "h.zip");
-        ASSERT_FALSE(read) << c.what;
-        EXPECT_EQ(read.error(), ZipError(c.kind, c.text)) << c.what;
+        for (const ZipReserve reserve : {ZipReserve::as_data_arrives, ZipReserve::declared_size}) {
+            auto read = test::read_zip(dir / "h.zip", reserve);
+            ASSERT_FALSE(read) << c.what;
+            EXPECT_EQ(read.error(), ZipError(c.kind, c.text)) << c.what;
+        }
     }
 }
 

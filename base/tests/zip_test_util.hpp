@@ -45,7 +45,8 @@ inline std::expected<void, ZipError> write_zip(const std::filesystem::path& path
 }
 
 // Every entry of the archive, in directory order, or the first error met.
-inline std::expected<std::vector<ZipOutput>, ZipError> read_zip(const std::filesystem::path& path) {
+inline std::expected<std::vector<ZipOutput>, ZipError> read_zip(
+    const std::filesystem::path& path, ZipReserve reserve = ZipReserve::as_data_arrives) {
     auto reader = ZipReader::open(path);
     if (!reader) return std::unexpected(reader.error());
     auto entries = reader->read_directory();
@@ -54,7 +55,7 @@ inline std::expected<std::vector<ZipOutput>, ZipError> read_zip(const std::files
     for (const ZipEntry& entry : *entries) {
         auto open = reader->open_entry(entry);
         if (!open) return std::unexpected(open.error());
-        auto data = reader->read(*open);
+        auto data = reader->read(*open, reserve);
         if (!data) return std::unexpected(data.error());
         out.push_back({entry.name, std::string(data->begin(), data->end()), entry.method});
     }

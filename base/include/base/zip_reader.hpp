@@ -41,6 +41,12 @@ struct ZipOpenEntry {
     std::uint64_t data_offset;
 };
 
+// How the output buffer of a read is set aside: growing from 1 MiB as data arrives, so that a
+// false declared size takes no memory the data does not fill, or at once for the whole declared
+// size where the memory allows (growing otherwise), for a caller that has bounded that size
+// itself.
+enum class ZipReserve { as_data_arrives, declared_size };
+
 class ZipReader {
   public:
     // Opens the file at `path` and reads the end record. Io: the file cannot be opened or
@@ -62,7 +68,8 @@ class ZipReader {
 
     // The unpacked data. Size: longer or shorter than the declared size (reading stops one
     // byte past it); Corrupt: data that does not decode or a CRC mismatch; Io.
-    std::expected<std::vector<std::uint8_t>, ZipError> read(const ZipOpenEntry& open) const;
+    std::expected<std::vector<std::uint8_t>, ZipError> read(
+        const ZipOpenEntry& open, ZipReserve reserve = ZipReserve::as_data_arrives) const;
 
     ZipReader(ZipReader&&) noexcept;
     ZipReader& operator=(ZipReader&&) noexcept;

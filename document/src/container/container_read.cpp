@@ -134,9 +134,14 @@ std::expected<ContainerEntries, ProjectFileError> read_entries(const std::filesy
                 ProjectFileError::limit(std::to_string(total) + " bytes unpacked"));
         if (!reads(reading, entry->kind)) continue;
 
+        // The texts that the open parses whole are set aside at their declared size, within
+        // the limits checked above; other entries grow as their data arrives, so one that
+        // declares more than it holds takes no memory for it.
+        const bool text = entry->kind == Kind::Document || entry->kind == Kind::Part;
         std::expected<Bytes, base::ZipError> bytes;
         try {
-            bytes = reader->read(*open);
+            bytes = reader->read(*open, text ? base::ZipReserve::declared_size
+                                             : base::ZipReserve::as_data_arrives);
         } catch (const std::bad_alloc&) {
             return std::unexpected(
                 ProjectFileError::limit(quote_entry_name(name) + " does not fit in memory"));
