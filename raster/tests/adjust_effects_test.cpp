@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <random>
 #include <sstream>
 #include <string>
@@ -127,31 +129,84 @@ TEST(LevelsEffect, AlphaZeroStaysZeroAndLightAboveOneReadsTheLastEntry) {
     EXPECT_EQ(p.samples[7], 0.5f);
 }
 
-// Rows taken apart into planes, eight pixels at a time, give the bits of the tables applied
-// pixel by pixel as before: c / A held at 0 from below (0 where A is not above 0), encoded one
-// value at a time, apply_pixel, decoded, times A.
-TEST(ToneLut, PremultipliedRowsHaveTheBitsOfThePixelByPixelTables) {
-    const ToneLut levels = ToneLut::build(
-        LevelsTone{{0.1f, 0.9f, 2.2f, 0.05f, 0.95f}, {0, 1, 1, 0, 1}, {0.2f, 0.8f, 0.7f, 0, 1}});
-    const ToneLut curves = ToneLut::build(
-        CurvesTone{{{0, 0}, {0.3f, 0.2f}, {0.7f, 0.9f}, {1, 1}}, {}, {}, {{0, 0.1f}, {1, 0.8f}}});
-    for (const ToneLut* lut : {&levels, &curves})
+// The tone tables of the effect tests and the benchmark, with channel tables and without.
+std::vector<ToneLut> sample_tone_luts() {
+    const Curve identity{{0, 0}, {1, 1}};
+    return {ToneLut::build(LevelsTone{{0.1f, 0.9f, 2.2f, 0.05f, 0.95f},
+                                      {0, 1, 1, 0, 1},
+                                      {0.2f, 0.8f, 0.7f, 0, 1}}),
+            ToneLut::build(LevelsTone{{0.1f, 0.9f, 0.5f, 0.05f, 0.95f}}),
+            ToneLut::build(CurvesTone{
+                {{0, 0}, {0.3f, 0.2f}, {0.7f, 0.9f}, {1, 1}}, {}, {}, {{0, 0.1f}, {1, 0.8f}}}),
+            ToneLut::build(CurvesTone{{{0, 0}, {0.3f, 0.2f}, {0.7f, 0.9f}, {1, 1}},
+                                      {{0, 0.1f}, {0.4f, 0.3f}, {1, 0.9f}},
+                                      identity,
+                                      identity})};
+}
+
+// The change of straight linear colour s in channel c made exactly: encoded, through the
+// channel's tables, decoded.
+float exact_change(const ToneLut& lut, std::size_t c, float s) {
+    float rgb[3] = {s, s, s};
+    srgb_encode_span_one_by_one(rgb);
+    lut.apply_pixel(rgb);
+    srgb_decode_span_one_by_one(rgb);
+    return rgb[c];
+}
+
+// Rows read eight pixels at a time give the bits of the root tables read pixel by pixel: c / A
+// held at 0 from below (0 where A is not above 0), its square root through the channel's
+// table, times A.
+TEST(ToneLut, PremultipliedRowsHaveTheBitsOfTheRootTablesPixelByPixel) {
+    for (const ToneLut& lut : sample_tone_luts())
         for (const std::uint64_t width : {37u, 64u, 3u}) {
             const PictureData source = test::awkward_picture(width, 6, 31);
             PictureData rows = source, expected = source;
-            lut->apply_premultiplied(rows);
+            lut.apply_premultiplied(rows);
+            const ToneTable tables[3] = {lut.root_table(0), lut.root_table(1), lut.root_table(2)};
             for (std::size_t i = 0; i < expected.samples.size(); i += 4) {
                 float* px = expected.samples.data() + i;
                 const float a = px[3];
-                float c[3];
-                for (int k = 0; k < 3; ++k) c[k] = a > 0.0f ? std::max(px[k] / a, 0.0f) : 0.0f;
-                srgb_encode_span_one_by_one(c);
-                lut->apply_pixel(c);
-                srgb_decode_span_one_by_one(c);
-                for (int k = 0; k < 3; ++k) px[k] = c[k] * a;
+                for (int k = 0; k < 3; ++k) {
+                    const float s = a > 0.0f ? std::max(px[k] / a, 0.0f) : 0.0f;
+                    px[k] = ToneLut::get(tables[k], std::sqrt(s)) * a;
+                }
             }
             EXPECT_TRUE(test::same_bits(rows, expected)) << width;
         }
+}
+
+// The root tables against the exact change at every 1024th float from 0 to 1.25 (which hits
+// every cell of the tables many times) and where the straight colour leaves the unit range, in
+// codes of 65535 of encoded colour: within half a code at all but 0.1 % of the values, and
+// within 1.25 codes of 255 at all. The worst lie next to a black point where a power below 1
+// starts steeply: a root cell there spans a knot of the tone table, which itself departs from
+// the power there by a share of its first cell's rise.
+TEST(ToneLut, RootTablesStayNearTheExactChange) {
+    std::vector<float> values;
+    for (std::uint32_t bits = 0; bits <= std::bit_cast<std::uint32_t>(1.25f); bits += 1024)
+        values.push_back(std::bit_cast<float>(bits));
+    for (const float v : {1.0f, 3.0f, 1e30f, std::numeric_limits<float>::infinity()})
+        values.push_back(v);
+    std::size_t lut_index = 0;
+    for (const ToneLut& lut : sample_tone_luts()) {
+        for (std::size_t c = 0; c < 3; ++c) {
+            const ToneTable table = lut.root_table(c);
+            double worst = 0;
+            std::size_t over_half = 0;
+            for (const float s : values) {
+                const float ours = ToneLut::get(table, std::sqrt(s));
+                const double apart =
+                    std::abs(static_cast<double>(srgb_encode(ours)) -
+                             srgb_encode(exact_change(lut, c, s))) * 65535;
+                worst = std::max(worst, apart);
+                over_half += apart > 0.5;
+            }
+            EXPECT_LE(worst, 1.25 * 257) << "table " << lut_index << " channel " << c;
+            EXPECT_LE(over_half, values.size() / 1000) << "table " << lut_index << " channel " << c;
+        }
+        ++lut_index;
+    }
 }
 
 TEST(CurvesEffect, MatchesFfmpegCurves) {

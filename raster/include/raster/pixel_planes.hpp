@@ -30,4 +30,9 @@ void clamp_unit_span(float* v, std::size_t n);
 // and i + 1 with i at most 4095.
 void read_tone_table(const float* table, float* v, std::size_t n);
 
+// In each of the n premultiplied pixels at px, colour k (k = 0, 1, 2) becomes the 4097-entry
+// table tables[k] read as read_tone_table reads at the square root of the straight colour
+// (Straight::tone), times the pixel's alpha, which stays.
+void read_root_tables(float* px, std::size_t n, const float* const tables[3]);
+
 }  // namespace raster

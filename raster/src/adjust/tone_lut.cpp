@@ -131,21 +131,33 @@ void ToneLut::apply(PictureData& picture) const {
     });
 }
 
+ToneTable ToneLut::root_table(std::size_t c) const {
+    ToneTable table;
+    for (std::size_t i = 0; i < tone_entries; ++i) {
+        const float root = static_cast<float>(i) * 0x1p-12f;
+        table[i] = root * root;  // exact: i^2 is at most 2^24
+    }
+    srgb_encode_span(table);
+    if (channels_[c]) read_tone_table(channels_[c]->data(), table.data(), table.size());
+    read_tone_table(master_.data(), table.data(), table.size());
+    srgb_decode_span(table);
+    return table;
+}
+
 void ToneLut::apply_premultiplied(PictureData& picture) const {
     if (picture.channels != 4) return;
+    // channels without a table of their own share the master's
+    std::array<std::optional<ToneTable>, 3> own;
+    std::optional<ToneTable> shared;
+    const float* tables[3];
+    for (std::size_t c = 0; c < 3; ++c) {
+        std::optional<ToneTable>& table = channels_[c] ? own[c] : shared;
+        if (!table) table = root_table(c);
+        tables[c] = table->data();
+    }
     const std::size_t width = picture.width;
     for_each_picture_row(picture, [&](std::size_t, std::span<float> row) {
-        // the straight colours in three planes, each read through its channel's tables
-        std::vector<float> planes(3 * width);
-        straight_planes(row.data(), width, Straight::tone, planes.data());
-        srgb_encode_span(planes);
-        for (std::size_t c = 0; c < 3; ++c) {
-            float* plane = planes.data() + c * width;
-            if (channels_[c]) read_tone_table(channels_[c]->data(), plane, width);
-            read_tone_table(master_.data(), plane, width);
-        }
-        srgb_decode_span(planes);
-        rejoin_planes(row.data(), width, planes.data());
+        read_root_tables(row.data(), width, tables);
     });
 }
 

@@ -3,6 +3,7 @@
 #include <immintrin.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "lanes/avx2.hpp"
 
@@ -37,6 +38,16 @@ void straight_rest(const float* px, std::size_t x, std::size_t n, Straight mode,
 void rejoin_rest(float* px, std::size_t x, std::size_t n, const float* planes) {
     for (; x < n; ++x)
         for (std::size_t k = 0; k < 3; ++k) px[4 * x + k] = planes[k * n + x] * px[4 * x + 3];
+}
+
+// The straight colour of tone mode at its square root, through the table, times A.
+void root_tables_rest(float* px, std::size_t x, std::size_t n, const float* const tables[3]) {
+    for (; x < n; ++x) {
+        float* p = px + 4 * x;
+        const float a = p[3];
+        for (std::size_t k = 0; k < 3; ++k)
+            p[k] = tone_one(tables[k], std::sqrt(straight_one(p[k], a, Straight::tone))) * a;
+    }
 }
 
 void rejoin_look_rest(float* px, std::size_t x, std::size_t n, const float* planes) {
@@ -126,21 +137,50 @@ __attribute__((target("avx2"))) void clamp_wide(float* v, std::size_t n) {
     for (; i < n; ++i) v[i] = unit_one(v[i]);
 }
 
+// tone_one on eight values.
+__attribute__((target("avx2"), always_inline)) inline __m256 tone_eight(const float* table,
+                                                                        __m256 v) {
+    const __m256 x = _mm256_mul_ps(unit_wide(v), _mm256_set1_ps(4096.0f));
+    const __m256i index = _mm256_min_epi32(_mm256_cvttps_epi32(x), _mm256_set1_epi32(4095));
+    // entries i and i + 1 as one pair: two four-element gathers beat two plain eight-element
+    // ones on this table too
+    __m256 lo, hi;
+    lanes::gather_pairs(table, index, lo, hi);
+    const __m256 f = _mm256_sub_ps(x, _mm256_cvtepi32_ps(index));
+    return _mm256_add_ps(lo, _mm256_mul_ps(_mm256_sub_ps(hi, lo), f));
+}
+
 __attribute__((target("avx2"))) void tone_wide(const float* table, float* v, std::size_t n) {
-    const __m256 entries = _mm256_set1_ps(4096.0f);
-    const __m256i last = _mm256_set1_epi32(4095);
     std::size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        const __m256 x = _mm256_mul_ps(unit_wide(_mm256_loadu_ps(v + i)), entries);
-        const __m256i index = _mm256_min_epi32(_mm256_cvttps_epi32(x), last);
-        // entries i and i + 1 as one pair: two four-element gathers beat two plain eight-element
-        // ones on this table too
-        __m256 lo, hi;
-        lanes::gather_pairs(table, index, lo, hi);
-        const __m256 f = _mm256_sub_ps(x, _mm256_cvtepi32_ps(index));
-        _mm256_storeu_ps(v + i, _mm256_add_ps(lo, _mm256_mul_ps(_mm256_sub_ps(hi, lo), f)));
-    }
+    for (; i + 8 <= n; i += 8) _mm256_storeu_ps(v + i, tone_eight(table, _mm256_loadu_ps(v + i)));
     for (; i < n; ++i) v[i] = tone_one(table, v[i]);
+}
+
+// One colour of eight pixels as root_tables_rest makes it.
+__attribute__((target("avx2"), always_inline)) inline __m256 root_eight(const float* table,
+                                                                        __m256 colour, __m256 a,
+                                                                        __m256 opaque) {
+    const __m256 zero = _mm256_setzero_ps();
+    const __m256 q = _mm256_div_ps(colour, a);
+    // as straight_wide's tone mode
+    const __m256 s =
+        _mm256_and_ps(_mm256_blendv_ps(q, zero, _mm256_cmp_ps(q, zero, _CMP_LT_OQ)), opaque);
+    return _mm256_mul_ps(tone_eight(table, _mm256_sqrt_ps(s)), a);
+}
+
+// The pixels stay in registers from loading to storing: no planes.
+__attribute__((target("avx2"))) void root_tables_wide(float* px, std::size_t n,
+                                                      const float* const tables[3]) {
+    std::size_t x = 0;
+    for (; x + 8 <= n; x += 8) {
+        lanes::Channels c = lanes::take_apart(px + 4 * x);
+        const __m256 opaque = _mm256_cmp_ps(c.a, _mm256_setzero_ps(), _CMP_GT_OQ);
+        c.r = root_eight(tables[0], c.r, c.a, opaque);
+        c.g = root_eight(tables[1], c.g, c.a, opaque);
+        c.b = root_eight(tables[2], c.b, c.a, opaque);
+        lanes::put_together(px + 4 * x, c);
+    }
+    root_tables_rest(px, x, n, tables);
 }
 
 }  // namespace
@@ -168,6 +208,11 @@ void clamp_unit_span(float* v, std::size_t n) {
 void read_tone_table(const float* table, float* v, std::size_t n) {
     if (has_avx2()) return tone_wide(table, v, n);
     for (std::size_t i = 0; i < n; ++i) v[i] = tone_one(table, v[i]);
+}
+
+void read_root_tables(float* px, std::size_t n, const float* const tables[3]) {
+    if (has_avx2()) return root_tables_wide(px, n, tables);
+    root_tables_rest(px, 0, n, tables);
 }
 
 }  // namespace raster

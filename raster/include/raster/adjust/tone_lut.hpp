@@ -62,9 +62,15 @@ class ToneLut {
     // channels, whose colour the caller has made straight and encoded; rows on the pool.
     void apply(PictureData& picture) const;
 
+    // Channel c's change of straight linear colour s, as apply_premultiplied reads it: a table
+    // over the square root of s (read with get), entry i made exactly from s = (i / 4096)^2:
+    // encoded, through apply_pixel's tables for c, decoded. Past 1 the change holds its value
+    // at 1, as the encoded colour reads the last entry.
+    ToneTable root_table(std::size_t c) const;
+
     // The tables on a four-channel picture of premultiplied linear colour: each pixel's colour
-    // made straight and encoded (no upper clamp; 0 where alpha is not above 0), through
-    // apply_pixel, decoded and multiplied by alpha again. Alpha is kept; rows on the pool.
+    // made straight (held at 0 from below; 0 where alpha is not above 0), read through its
+    // channel's root_table and multiplied by alpha again. Alpha is kept; rows on the pool.
     void apply_premultiplied(PictureData& picture) const;
 
   private:
