@@ -17,6 +17,7 @@
 #include "raster/hash01.hpp"
 #include "raster/testing/ffmpeg_float.hpp"
 #include "raster/testing/kernel_harness.hpp"
+#include "distort/warp_rows.hpp"
 
 namespace raster {
 namespace {
@@ -51,6 +52,27 @@ TEST(Mirror, FlipsLikeFfmpeg) {
     EXPECT_LT(
         test::max_difference(turned.samples, test::ffmpeg_float_filtered(card, "vflip").samples),
         1e-4);
+}
+
+// An upright mirror, which flips each row from a copy of that row alone where its centre lies
+// on a pixel edge or centre, gives the bits of the whole-picture warp with the same source:
+// flips about the middle, past the right edge and wholly outside, a centre off the half pixels
+// and one whose rows do not all round back onto themselves (which the warp draws), on a
+// picture of odd width.
+TEST(Mirror, AnUprightMirrorHasTheBitsOfTheWholePictureWarp) {
+    const PictureData p = test::random_picture(97, 40, 8);
+    for (const Point2f centre : {Point2f{48.5f, 20}, Point2f{70, 9.25f}, Point2f{-3, 9.25f},
+                                 Point2f{37.3f, 20.7f}, Point2f{60.5f, 1e8f}}) {
+        const float cx = centre[0], cy = centre[1];
+        PictureData warped = p;
+        warp_rows(warped, [&](float x, float y) -> Point2f {
+            const float dx = x - cx, dy = y - cy;
+            const float along = dx * 0.0f + dy * 1.0f;
+            return {cx + 2.0f * along * 0.0f - dx, cy + 2.0f * along * 1.0f - dy};
+        });
+        EXPECT_TRUE(test::same_bits(applied(MirrorEffect{{cx, cy}, 0}, p), warped))
+            << cx << ", " << cy;
+    }
 }
 
 TEST(Mirror, ACentreOffTheMiddleLeavesTransparencyBeyondTheReflection) {

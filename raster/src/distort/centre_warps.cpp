@@ -1,7 +1,11 @@
 #include "raster/distort/centre_warps.hpp"
 
+#include <immintrin.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include "raster/bilinear.hpp"
 #include "raster/row_loop.hpp"
@@ -14,6 +18,28 @@ namespace {
 float circle_radius(float radius, const EffectPlacement& placement) {
     const double r = static_cast<double>(radius) * placement.scale;
     return r >= 0.4999999850988388 ? static_cast<float>(r) : NAN;
+}
+
+// Each row of a four-channel picture mirrored about x = k / 2, as bilinear reads it there: the
+// output pixel at col + 0.5 is read at k - col - 0.5, between pixels a = k - col - 1 and
+// b = k - col (transparent outside) with weights 1 and 0: a + ((a - a) + (b - b)), which is a
+// with -0 made +0, or NaN beside a non-finite neighbour. Each row reads a copy of itself only:
+// the row below, which the warp weighs by 0, is left out, so a non-finite colour there no
+// longer spreads, and a -0 between negative colours comes out +0.
+void flip_rows(PictureData& picture, std::int64_t k) {
+    const auto w = static_cast<std::int64_t>(picture.width);
+    for_each_picture_row(picture, [&](std::size_t, std::span<float> out) {
+        const std::vector<float> line(out.begin(), out.end());
+        const __m128 zero = _mm_setzero_ps();
+        const auto at = [&](std::int64_t i) {
+            return i >= 0 && i < w ? _mm_loadu_ps(line.data() + 4 * i) : zero;
+        };
+        for (std::int64_t col = 0; col < w; ++col) {
+            const __m128 a = at(k - col - 1), b = at(k - col);
+            const __m128 finite = _mm_add_ps(_mm_sub_ps(a, a), _mm_sub_ps(b, b));
+            _mm_storeu_ps(out.data() + 4 * col, _mm_add_ps(a, finite));
+        }
+    });
 }
 
 }  // namespace
@@ -60,11 +86,24 @@ void CpuKernel<MirrorEffect>::apply(const MirrorEffect& e, PictureData& picture,
     const float s = std::sin(angle), c = std::cos(angle);
     const Point2f centre = picture_point(placement, {e.center[0], e.center[1]});
     const float cx = centre[0], cy = centre[1];
-    warp_rows(picture, [&](float x, float y) -> Point2f {
+    const auto source = [&](float x, float y) -> Point2f {
         const float dx = x - cx, dy = y - cy;
         const float along = dx * s + dy * c;
         return {cx + 2.0f * along * s - dx, cy + 2.0f * along * c - dy};
-    });
+    };
+    // An upright mirror about a pixel edge or centre is a flip of each row, where every row's
+    // source height (the same at every x there) rounds back onto the row: then the source x is
+    // 2 cx - x exactly, these sizes keeping every value a whole number of halves.
+    bool flip = s == 0.0f && c == 1.0f && std::abs(cx) <= 0x1p20f && picture.width <= (1u << 20) &&
+                2.0f * cx == std::floor(2.0f * cx);
+    for (std::size_t row = 0; flip && row < picture.height; ++row) {
+        const float y = static_cast<float>(row) + 0.5f;
+        flip = source(0.5f, y)[1] == y;
+    }
+    if (flip)
+        flip_rows(picture, static_cast<std::int64_t>(2.0f * cx));
+    else
+        warp_rows(picture, source);
 }
 
 void CpuKernel<RadialBlurEffect>::apply(const RadialBlurEffect& e, PictureData& picture,
