@@ -1,13 +1,17 @@
 #pragma once
 // A second test window whose content is one panel element, built on every frame inside an
-// update of the editor of an EditorWindow, so that its listeners reach that editor.
+// update of the editor of an EditorWindow, so that its listeners reach that editor; and what
+// Debian's Python and jq answer, for the panel tests' oracles.
 
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
 
+#include "base/json_write.hpp"
 #include "base/testing/command_run.hpp"
+#include "base/testing/scratch_dir.hpp"
 #include "editor_window_fixture.hpp"
 #include "platform/ui/div.hpp"
 #include "ui/theme/colours.hpp"
@@ -19,6 +23,16 @@ inline std::string python_line(const std::string& script) {
     std::string out =
         base::test::run_command(std::string(LUMORA_PYTHON) + " -c \"" + script + "\"").output;
     if (const auto end = out.find('\n'); end != std::string::npos) out.resize(end);
+    return out;
+}
+
+// jq's compact answer for `filter` on the value as written, without the closing newline.
+inline std::string jq(const base::JsonValue& value, const std::string& filter) {
+    const base::test::ScratchDir scratch;
+    const auto path = scratch.path() / "value.json";
+    std::ofstream(path) << base::write_json(value);
+    std::string out = base::test::run_command("jq -c '" + filter + "' " + path.string()).output;
+    while (!out.empty() && out.back() == '\n') out.pop_back();
     return out;
 }
 

@@ -5,12 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
 #include <limits>
 
-#include "base/json_write.hpp"
-#include "base/testing/command_run.hpp"
-#include "base/testing/scratch_dir.hpp"
 #include "document/project_json.hpp"
 #include "golden_picture.hpp"
 #include "panel_dump.hpp"
@@ -223,12 +219,7 @@ struct TransitionWindow {
     std::string saved(const std::string& filter) {
         const auto value = doc::write_project_value(w.editor().active_document()->project());
         EXPECT_TRUE(value.has_value());
-        const base::test::ScratchDir scratch;
-        const auto path = scratch.path() / "document.json";
-        std::ofstream(path) << base::write_json(*value);
-        std::string out = base::test::run_command("jq -c '" + filter + "' " + path.string()).output;
-        while (!out.empty() && out.back() == '\n') out.pop_back();
-        return out;
+        return value ? testing::jq(*value, filter) : std::string();
     }
     EditorWindow w;
     std::optional<testing::PanelProbe> probe;

@@ -5,12 +5,10 @@
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <iomanip>
 #include <sstream>
 
 #include "base/json_write.hpp"
-#include "base/testing/scratch_dir.hpp"
 #include "document/audio_effect_chain.hpp"
 #include "document/history/commit.hpp"
 #include "panel_probe.hpp"
@@ -25,6 +23,7 @@ namespace {
 
 using ai::testing::ProjectBuilder;
 using testing::EditorWindow;
+using testing::jq;
 namespace doc = document;
 
 TEST(Mixer, MeterFillAgainstPythonMath) {
@@ -137,15 +136,6 @@ const doc::Track& sound_track(EditorWindow& w, std::uint64_t id) {
     for (const auto& t : *s.audio_tracks)
         if (t->id == id) return *t;
     throw std::logic_error("no track");
-}
-
-std::string jq(const base::JsonValue& value, const std::string& filter) {
-    const base::test::ScratchDir scratch;
-    const auto path = scratch.path() / "track.json";
-    std::ofstream(path) << base::write_json(value);
-    std::string out = base::test::run_command("jq -c '" + filter + "' " + path.string()).output;
-    while (!out.empty() && out.back() == '\n') out.pop_back();
-    return out;
 }
 
 TEST(MixerCommands, RoleAndMusicUnderSpeech) {

@@ -7,10 +7,6 @@
 #include <string>
 #include <vector>
 
-#include <fstream>
-
-#include "base/testing/command_run.hpp"
-#include "base/testing/scratch_dir.hpp"
 #include "document/project_json.hpp"
 #include "document/title_spec.hpp"
 #include "editor_commands_fixture.hpp"
@@ -28,6 +24,7 @@ using testing::CommandWindow;
 using testing::dump_accessibility;
 using testing::dump_node;
 using testing::dump_text;
+using testing::jq;
 using testing::PanelProbe;
 using testing::ProjectBuilder;
 using testing::Time;
@@ -184,15 +181,6 @@ TEST(TitleInspector, TwoTitlesSelectedEditTheFirstOnly) {
     EXPECT_EQ(t.stored(8).color.b, 0.96f);
     EXPECT_EQ(t.stored(7).color, hello().color);
     EXPECT_EQ(t.f.steps(), 1u) << "one look step";
-}
-
-std::string jq(const base::JsonValue& value, const std::string& filter) {
-    const base::test::ScratchDir scratch;
-    const auto path = scratch.path() / "project.json";
-    std::ofstream(path) << base::write_json(value);
-    std::string out = base::test::run_command("jq -c '" + filter + "' " + path.string()).output;
-    while (!out.empty() && out.back() == '\n') out.pop_back();
-    return out;
 }
 
 TEST(TitleInspector, AMistypedKeyCostsTheTitleNothingElse) {
