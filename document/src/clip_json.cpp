@@ -115,6 +115,7 @@ ReadResult<ClipSource> read_source(const JsonValue& v) {
 
 JsonValue write_source(const ClipSource& source) {
     JsonObject o;
+    o.reserve(field_key(source.index()).empty() ? 1 : 2);
     o.insert("kind", JsonValue(source_spellings[source.index()]));
     if (const auto* m = std::get_if<MediaSource>(&source))
         o.insert("media", JsonValue::unsigned_integer(m->media));
@@ -208,6 +209,7 @@ ReadResult<Effect> read_effect(const JsonValue& v) {
 
 JsonValue write_speed(const Speed& s) {
     JsonObject o;
+    o.reserve(3);
     o.insert("ratio", JsonValue::number(s.ratio));
     o.insert("reverse", JsonValue(s.reverse));
     o.insert("keep_pitch", JsonValue(s.keep_pitch));
@@ -216,6 +218,7 @@ JsonValue write_speed(const Speed& s) {
 
 JsonValue write_transform(const Transform& t) {
     JsonObject o;
+    o.reserve(8);
     o.insert("position", param_to_json(t.position));
     o.insert("scale", param_to_json(t.scale));
     o.insert("rotation", param_to_json(t.rotation));
@@ -224,6 +227,7 @@ JsonValue write_transform(const Transform& t) {
     o.insert("flip_h", JsonValue(t.flip_h));
     o.insert("flip_v", JsonValue(t.flip_v));
     JsonArray crop;
+    crop.reserve(t.crop.size());
     for (const double c : t.crop) crop.push_back(JsonValue::number(c));
     o.insert("crop", JsonValue(std::move(crop)));
     return o;
@@ -231,6 +235,7 @@ JsonValue write_transform(const Transform& t) {
 
 JsonValue write_clip_audio(const ClipAudio& a) {
     JsonObject o;
+    o.reserve(5);
     o.insert("volume_db", param_to_json(a.volume_db));
     o.insert("pan", param_to_json(a.pan));
     o.insert("mute", JsonValue(a.mute));
@@ -241,6 +246,7 @@ JsonValue write_clip_audio(const ClipAudio& a) {
 
 JsonValue write_effect(const Effect& e) {
     JsonObject o;
+    o.reserve(4);
     o.insert("id", JsonValue::unsigned_integer(e.id));
     o.insert("kind", JsonValue(e.kind));
     o.insert("enabled", JsonValue(e.enabled));
@@ -304,6 +310,7 @@ ReadResult<Clip> read_clip(const JsonValue& v) {
 
 JsonValue write_clip(const ClipBody& c, base::Time start) {
     JsonObject o;
+    o.reserve(13 + c.link.has_value() + c.time_remap.has_value() + c.extras.size());
     o.insert("id", JsonValue::unsigned_integer(c.id));
     o.insert("name", JsonValue(c.name));
     o.insert("source", write_source(c.source));
@@ -318,6 +325,7 @@ JsonValue write_clip(const ClipBody& c, base::Time start) {
     o.insert("blend", JsonValue(blend_spellings[static_cast<std::size_t>(c.blend)]));
     o.insert("audio", write_clip_audio(*c.audio));
     JsonArray effects;
+    effects.reserve(c.effects->size());
     for (const Effect& e : *c.effects) effects.push_back(write_effect(e));
     o.insert("effects", JsonValue(std::move(effects)));
     if (c.time_remap) o.insert("time_remap", param_to_json(*c.time_remap));

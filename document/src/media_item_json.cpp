@@ -91,6 +91,7 @@ ReadResult<base::Fingerprint> read_fingerprint(const JsonValue& v) {
 
 JsonValue write_fingerprint(const base::Fingerprint& f) {
     JsonObject o;
+    o.reserve(3);
     o.insert("size", JsonValue::unsigned_integer(f.size));
     o.insert("modified_ns", JsonValue::integer(f.modified_ns));
     o.insert("hash", JsonValue(base::to_hex(f.hash)));
@@ -138,6 +139,7 @@ ReadResult<MediaItem> read_media_item(const JsonValue& v) {
 
 std::expected<JsonValue, std::string> write_media_item(const MediaItem& m) {
     JsonObject o;
+    o.reserve(12 + m.extras.size());
     o.insert("id", JsonValue::unsigned_integer(m.id));
     o.insert("name", JsonValue(m.name));
     const auto put_path = [&](const char* key,

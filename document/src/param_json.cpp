@@ -18,6 +18,7 @@ constexpr std::array<std::string_view, 3> interpolation_spellings = {"hold", "li
 
 JsonValue write_ease(const Ease& e) {
     JsonObject o;
+    o.reserve(2);
     o.insert("influence", JsonValue::number(e.influence));
     o.insert("speed", JsonValue::number(e.speed));
     return o;
@@ -25,6 +26,7 @@ JsonValue write_ease(const Ease& e) {
 
 JsonValue write_keyframe(const Keyframe& k) {
     JsonObject o;
+    o.reserve(5);
     o.insert("time", time_json(k.time));
     o.insert("value", write_value(k.value));
     o.insert("interpolation",
@@ -158,6 +160,7 @@ ReadResult<Param> read_param(const JsonValue& v) {
 
 JsonValue param_to_json(const Param& param) {
     JsonObject o;
+    o.reserve(param.keys.empty() ? 1 : 2);
     o.insert("value", write_value(param.value));
     if (!param.keys.empty()) {
         JsonArray keys;

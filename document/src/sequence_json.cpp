@@ -204,6 +204,7 @@ ReadResult<Sequence> read_sequence(const JsonValue& v) {
 
 JsonValue write_sequence(const Sequence& s) {
     JsonObject o;
+    o.reserve(9 + s.in_out.has_value() + s.extras.size());
     o.insert("id", JsonValue::unsigned_integer(s.id));
     o.insert("name", JsonValue(s.name));
     o.insert("video", write_video_format(s.video));

@@ -17,7 +17,7 @@ using base::JsonValue;
 
 namespace {
 
-// Arrays of clips from this length on are read in groups on the data-parallel pool.
+// Arrays of clips from this length on are read and written in groups on the data-parallel pool.
 constexpr std::size_t parallel_clips = 4096;
 constexpr std::size_t clips_per_group = 2048;
 
@@ -52,6 +52,25 @@ ReadResult<std::vector<Shared<Clip>>> read_clips(const JsonValue& v) {
                    std::make_move_iterator(group->end()));
     }
     return all;
+}
+
+// The clips with their starts in sequence time; groups of a long list are written in parallel,
+// each into its own places of the array.
+JsonArray write_clips(const ClipList& list) {
+    JsonArray clips(list.size());
+    const auto write_range = [&](std::size_t from, std::size_t to) {
+        auto it = list.begin() + std::ptrdiff_t(from);
+        for (std::size_t i = from; i < to; ++i, ++it) clips[i] = write_clip(**it, it->start());
+    };
+    if (list.size() < parallel_clips) {
+        write_range(0, list.size());
+        return clips;
+    }
+    const std::size_t groups = (list.size() + clips_per_group - 1) / clips_per_group;
+    tbb::parallel_for(std::size_t{0}, groups, [&](std::size_t g) {
+        write_range(list.size() * g / groups, list.size() * (g + 1) / groups);
+    });
+    return clips;
 }
 
 constexpr std::array<std::string_view, 2> kind_spellings = {"video", "audio"};
@@ -103,14 +122,13 @@ ReadResult<Track> read_track(const JsonValue& v) {
 
 JsonValue write_track(const Track& t) {
     JsonObject o;
+    o.reserve(10 + t.extras.size());
     o.insert("id", JsonValue::unsigned_integer(t.id));
     o.insert("kind", JsonValue(kind_spellings[static_cast<std::size_t>(t.kind)]));
     o.insert("name", JsonValue(t.name));
-    JsonArray clips;
-    clips.reserve(t.clips.size());
-    for (const ClipRef c : t.clips) clips.push_back(write_clip(*c, c.start()));
-    o.insert("clips", JsonValue(std::move(clips)));
+    o.insert("clips", JsonValue(write_clips(t.clips)));
     JsonArray transitions;
+    transitions.reserve(t.transitions->size());
     for (const auto& tr : *t.transitions) transitions.push_back(write_transition(*tr));
     o.insert("transitions", JsonValue(std::move(transitions)));
     o.insert("locked", JsonValue(t.locked));

@@ -181,6 +181,31 @@ TEST(TrackJson, ALongClipListReadsAsFromTheFront) {
     }
 }
 
+// Long clip lists are written in groups at once: the text is, clip by clip, each clip's own
+// form at its start in sequence time, also after a shift moved the later chunks' offsets.
+TEST(TrackJson, ALongClipListWritesEachClipAtItsStart) {
+    Track t = Track::create(2, TrackKind::Video, "V1");
+    std::vector<Shared<Clip>> clips;
+    for (uint64_t i = 0; i < 9000; ++i) {
+        Clip c = Clip::create(i + 1, MediaSource{1}, Time{int64_t(i), 1}, Time{1, 2});
+        c.name = "clip " + std::to_string(i);
+        if (i % 7 == 0) c.link = i + 20000;
+        if (i % 11 == 0) c.enabled = false;
+        clips.push_back(share(std::move(c)));
+    }
+    t.clips = ClipList(std::move(clips));
+    t.clips.shift_from_index(3000, Time{1, 3});
+
+    const base::JsonValue written = write_track(t);
+    const auto* list = written.as_object()->find("clips")->as_array();
+    ASSERT_EQ(list->size(), t.clips.size());
+    for (std::size_t i = 0; i < t.clips.size(); ++i) {
+        const ClipRef c = t.clips[i];
+        ASSERT_EQ(base::write_json((*list)[i]), base::write_json(write_clip(*c, c.start()))) << i;
+    }
+    EXPECT_EQ(*(*list)[8999].as_object()->find("start")->as_string(), "26998/3");
+}
+
 TEST(Track, EqualityShortCutsSharedLists) {
     Track a = track_with({{Time{0, 1}, Time{1, 1}}});
     Track b = a;
