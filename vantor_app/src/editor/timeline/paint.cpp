@@ -1,5 +1,7 @@
 #include "vantor_app/editor/timeline/paint.hpp"
 
+#include <algorithm>
+
 #include "base/overload.hpp"
 #include "platform/ui/div.hpp"
 #include "platform/ui/media_elements.hpp"
@@ -23,6 +25,7 @@ pui::Quad quad(const Rect& r, pui::Point origin, float radius) {
 }
 
 constexpr float chip_width = 120;
+constexpr float thin_fill = 4;
 
 }  // namespace
 
@@ -31,7 +34,10 @@ void paint_timeline_ops(std::span<const TimelineDrawOp> ops, pui::Point origin,
     for (const TimelineDrawOp& op : ops)
         std::visit(base::Overload{
                        [&](const FillRect& f) {
-                           pui::Quad q = quad(f.rect, origin, f.radius);
+                           // Under 4 px across, less than 2 px of rounding is left, which the
+                           // raster would still trace as arcs: such a fill is drawn square.
+                           const bool thin = std::min(f.rect.width, f.rect.height) < thin_fill;
+                           pui::Quad q = quad(f.rect, origin, thin ? 0 : f.radius);
                            q.background.solid = f.colour;
                            window.paint_quad(q);
                        },
