@@ -112,6 +112,39 @@ std::vector<std::pair<std::uint64_t, std::uint64_t>> packet_places(const std::fi
     return places;
 }
 
+// An Ogg page opening a stream of `serial` whose only packet is `payload`, its CRC made right.
+Bytes ogg_opening_page(std::uint32_t serial, std::string_view payload) {
+    Bytes page = {'O', 'g', 'g', 'S', 0, 2};  // version 0, the first page of its stream
+    page.resize(27, 0);
+    put_le(page, 14, serial, 4);
+    page[26] = 1;
+    page.push_back(std::uint8_t(payload.size()));
+    page.insert(page.end(), payload.begin(), payload.end());
+    std::uint32_t crc = 0;  // polynomial 0x04C11DB7, not reflected
+    for (const std::uint8_t byte : page) {
+        crc ^= std::uint32_t(byte) << 24;
+        for (int bit = 0; bit < 8; ++bit) crc = crc & 0x80000000u ? crc << 1 ^ 0x04C11DB7u : crc << 1;
+    }
+    put_le(page, 22, crc, 4);
+    return page;
+}
+
+// `ogg` with `count` pages opening streams of no known codec after its first ten pages: the demuxer
+// reports each as bad data and goes on with the next.
+Bytes with_unknown_streams(Bytes ogg, std::size_t count) {
+    const std::string_view capture = "OggS";
+    auto at = ogg.begin();
+    for (int page = 0; page < 10; ++page) at = std::search(at + 1, ogg.end(), capture.begin(), capture.end());
+    if (at == ogg.end()) throw std::runtime_error("fewer than 10 pages");
+    Bytes pages;
+    for (std::size_t i = 0; i < count; ++i) {
+        const Bytes page = ogg_opening_page(0x1000 + std::uint32_t(i), "no codec's header");
+        pages.insert(pages.end(), page.begin(), page.end());
+    }
+    ogg.insert(at, pages.begin(), pages.end());
+    return ogg;
+}
+
 std::vector<std::size_t> frame_run(std::size_t first, std::size_t count, std::size_t step) {
     std::vector<std::size_t> frames;
     for (std::size_t i = 0; i < count; ++i) frames.push_back(first + i * step);
@@ -137,6 +170,8 @@ TEST(DecodeHostile, EachFileGivesItsOwnOutcome) {
         testing::read_bytes(ffmpeg_fixture("cut.flac", test_sound(48000, 2, 2) + " -c:a flac"));
     const Bytes stereo_wav =
         testing::read_bytes(ffmpeg_fixture("cut.wav", test_sound(48000, 2, 1) + " -c:a pcm_s16le"));
+    const Bytes paged = testing::read_bytes(ffmpeg_fixture(
+        "paged.oga", "-f lavfi -i sine=f=440:r=8000:d=2 -c:a flac -frame_size 256 -page_duration 1"));
     const auto surround_mp4 = ffmpeg_fixture("51.mp4", test_sound(48000, 6, 0.5) + " -c:a libopus");
     const auto cut = [](Bytes b) {
         b.resize(b.size() / 2);
@@ -195,6 +230,11 @@ TEST(DecodeHostile, EachFileGivesItsOwnOutcome) {
          "decoded flac 1x" + std::to_string(263 * 8000 - 4096 * 256) + " at 8000"},
         {"4097 damaged frames apart",
          write_fixture("4097.flac", corrupted(many_bytes, packets, frame_run(1, 4097, 2))),
+         "damaged audio data: too many damaged packets"},
+        {"64 unknown streams in a row",
+         write_fixture("64.oga", with_unknown_streams(paged, 64)), "decoded flac 1x16000 at 8000"},
+        {"65 unknown streams in a row",
+         write_fixture("65.oga", with_unknown_streams(paged, 65)),
          "damaged audio data: too many damaged packets"},
         // a bit-rate estimate of hours from a header's byte rate of 1: not a stated length
         {"estimated length",

@@ -157,6 +157,13 @@ TEST(ModelCatalogue, ReaderErrorsNameLineColumnAndKey) {
         {replaced("format = 1", "colour = 1\nformat = 1"), "line 1, column 1: colour: unknown key"},
         {replaced("id = \"speech-base\"", "id = 3"),
          "line 5, column 6: model[0].id: expected text"},
+        // the first of two failures is the one named
+        {replaced("format = 1", "colour = 1\nshade = 1\nformat = 1"),
+         "line 1, column 1: colour: unknown key"},
+        {"format = 1\nbase_url = \"https://models.invalid\"\nmodel = [1, 2]\n",
+         "line 3, column 9: model: expected an array of tables"},
+        {"format = 1\nbase_url = \"https://models.invalid\"\n[[model]]\n",
+         "line 3, column 1: model[0].id: missing"},
     };
     for (const Case& c : cases) EXPECT_EQ(manifest_error(c.text), c.expected) << c.text;
 
