@@ -1,8 +1,8 @@
 #pragma once
 // A row of four-channel pixels taken apart into planes of straight red, green and blue and put
-// back, and tone tables read over a plane: the per-pixel colour work of the looks and tone
-// tables, eight pixels at a time where the processor has AVX2, with the bits of the one-pixel
-// loops.
+// back, tone tables read over a plane, and tables read at the root of each pixel's straight
+// colour: the per-pixel colour work of the looks and tone tables, eight pixels at a time where
+// the processor has AVX2, with the bits of the one-pixel loops.
 
 #include <cstddef>
 
