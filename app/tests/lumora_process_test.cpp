@@ -219,8 +219,9 @@ TEST_F(LumoraProcess, AMediaCardDraggedOntoTheTimelineLandsAtThePointer) {
 }
 
 // The demo's monitor with the null sound output: Space plays and pauses, Right steps a frame, a
-// typed "1:20" goes to 00:00:01:20, and the export sheet opens by its keys, keeps the focus in it
-// and closes with Escape (app/tests/data/editor_monitor.py).
+// typed "1:20" goes to 00:00:01:20, the export sheet opens by its keys, keeps the focus in it
+// and closes with Escape, and a media card shown in the source monitor is marked and inserted
+// (app/tests/data/editor_monitor.py).
 TEST_F(LumoraProcess, TheMonitorPlaysPausesStepsGoesToATypedTimeAndOpensTheExportSheet) {
     if (display_tools_missing())
         GTEST_SKIP() << "xvfb-run and dbus-run-session are not both installed";

@@ -2,7 +2,9 @@
 sound output: Space plays (the "Go to a time" button's reading moves on and the monitor's
 picture changes), Space again pauses (the reading stays), Right steps one frame on (once on the frame grid), a click on
 the timecode and "1:20" typed with Enter put the playhead at 00:00:01:20, Ctrl+Shift+E opens the
-export sheet, Tab keeps the focus in it, and Escape closes it. Usage:
+export sheet, Tab keeps the focus in it, and Escape closes it; a double click on a media card
+shows it in the source monitor, and "i", ten frames on, "o" and "," insert those frames into the
+timeline, as Ctrl+S writes them. Usage:
 
     editor_monitor.py LUMORA XVFB_RUN DBUS_RUN_SESSION SCRATCH [PICTURES [light|dark]]
 
@@ -14,12 +16,14 @@ import os
 import subprocess
 import sys
 import time
+from fractions import Fraction
 
 sys.dont_write_bytecode = True  # no cache beside the scripts in the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..",
                                 "scripts", "testing"))
-from program_session import (centre, find, killed_if_running, lookup, lookup_where, nodes,
-                             run_script, start_with_preferences)
+from program_session import (centre, clips_of, demo_file, find, killed_if_running, lookup,
+                             lookup_where, nodes, run_script, start_with_preferences,
+                             wait_for_save)
 
 
 def xdotool(*args):
@@ -53,7 +57,7 @@ def monitor_picture(path):
 
 
 def inner(lumora, scratch, pictures=None, look="light"):
-    program, _, failure = start_with_preferences(
+    program, data, failure = start_with_preferences(
         [lumora, "--demo"], scratch, {"appearance": look}, {"VANTOR_NO_AUDIO": "1"})
     if failure:
         print(failure)
@@ -126,8 +130,55 @@ def inner(lumora, scratch, pictures=None, look="light"):
         if lookup("dialog", "Export the video", 1) is not None:
             print("Escape did not close the export sheet")
             return 1
+        wrong = source_insert(data, picture(f"lumora-xvfb-source-{look}.png"))
+        if wrong:
+            print(wrong)
+            return 1
     print("ok")
     return 0
+
+
+def source_insert(data, shot):
+    """A double click on the "Dawn.png" card shows it in the source monitor; "i", ten frames
+    on, "o" and "," insert those ten frames at the playhead, which Ctrl+S writes. What went
+    wrong, or None."""
+    import pyatspi
+
+    project = demo_file(data)
+    saved_at = os.stat(project).st_mtime_ns
+    before = clips_of(project)
+    card = lookup_where(lambda n: n.getRoleName() == "push button" and n.name == "Dawn.png"
+                        and " on " not in (n.description or ""), 10)
+    if card is None:
+        return "no media card 'Dawn.png' on the accessibility bus"
+    xdotool("mousemove", *centre(card), "click", "--repeat", 2, "--delay", 80, 1)
+    source = lookup_where(lambda n: n.getRoleName() == "radio button" and n.name == "Source"
+                          and (n.getState().contains(pyatspi.STATE_CHECKED)
+                               or n.getState().contains(pyatspi.STATE_SELECTED)), 10)
+    if source is None:
+        return "a double click on the card did not show the source monitor"
+    time.sleep(1)
+    if shot:
+        screenshot(shot)
+    if reading() != "00:00:00:00":
+        return f"the source monitor opened at {reading()}"
+    xdotool("key", "i")
+    for _ in range(10):
+        xdotool("key", "Right")
+    xdotool("key", "o", "comma")
+    time.sleep(1)
+    xdotool("key", "ctrl+s")
+    if not wait_for_save(project, saved_at):
+        return "Ctrl+S did not write the project after the insert"
+    # The inserted clip at the playhead (1:20, 1.8 s), and the far parts of the clips it cut,
+    # which start after it.
+    added = [c for k, c in clips_of(project).items() if k not in before]
+    dawn = [c for c in added if c[2] == "Dawn.png"]
+    if len(dawn) != 1 or dawn[0][0] != Fraction(9, 5) or dawn[0][1] != Fraction(2, 5):
+        return f"the insert added {added}"
+    if any(c[0] != Fraction(11, 5) for c in added if c is not dawn[0]):
+        return f"the clips the insert cut do not follow it: {added}"
+    return None
 
 
 def focus_timeline():
