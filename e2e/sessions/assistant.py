@@ -20,7 +20,7 @@ from fractions import Fraction
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 import driver  # noqa: E402
 import jsonschema  # noqa: E402
-from program_session import centre, demo_file  # noqa: E402
+from program_session import demo_file  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 NODE = os.environ.get("LUMORA_NODE", "/usr/bin/node")
@@ -139,19 +139,11 @@ def near(seconds, exact):
 
 
 # What a person does in the window.
-def hover(session, node):
-    x, y = centre(node)
-    session.xdotool("mousemove", x, y)
-
-
 def choose_menu(session, *path):
-    """Menu, then each entry of `path`: the first opens by a click, the submenus by pointing at
-    them, the last is clicked."""
+    """Menu, then each entry of `path` clicked in turn: the submenus open, the last runs."""
     session.click(session.node("push button", "Menu"))
-    session.click(session.node("menu item", path[0]))
-    for entry in path[1:-1]:
-        hover(session, session.node("menu item", entry))
-    session.click(session.node("menu item", path[-1]))
+    for entry in path:
+        session.click(session.node("menu item", entry))
 
 
 def history_nodes(session):

@@ -68,6 +68,8 @@ struct MenuState {
     std::optional<PopupMenu> menu;
     std::vector<std::optional<std::size_t>> highlight{std::nullopt};
     std::vector<ui::ScrollHandle> scrolls;  // per level
+    // Per level, where its frame was last painted; the submenus lie beyond the popover's box.
+    std::shared_ptr<std::vector<ui::Bounds>> frames = std::make_shared<std::vector<ui::Bounds>>();
 };
 using MenuRef = ui::Entity<MenuState>;
 using PopoverRef = ui::WeakEntity<PopoverState>;
@@ -198,6 +200,27 @@ ui::Div menu_frame(ui::Div d, const Theme& t) {
     return popover_surface(std::move(d), t).occlude();
 }
 
+// Records where a level's frame is painted.
+ui::AnyElement frame_probe(std::shared_ptr<std::vector<ui::Bounds>> frames, std::size_t level) {
+    return ui::canvas(
+               [frames = std::move(frames), level](ui::Bounds b, ui::Window&, ui::App&) {
+                   if (frames->size() <= level) frames->resize(level + 1);
+                   (*frames)[level] = b;
+               },
+               nullptr)
+        .absolute()
+        .inset_0();
+}
+
+// Whether a window point lies on an open submenu's frame.
+bool on_open_submenu(const MenuRef& menu, ui::Point p, ui::App& a) {
+    const MenuState& s = a.read(menu);
+    const std::size_t open = std::min(s.highlight.size(), s.frames->size());
+    for (std::size_t level = 1; level < open; ++level)
+        if ((*s.frames)[level].contains(p)) return true;
+    return false;
+}
+
 ui::AnyElement render_level(const MenuRef& menu, const PopoverRef& popover, const MenuState& s,
                             std::size_t level, ui::Window& w, ui::App& a) {
     const Theme& t = Theme::global(a);
@@ -283,6 +306,9 @@ ui::AnyElement render_level(const MenuRef& menu, const PopoverRef& popover, cons
         } else {
             row = std::move(row)
                       .child(icon("chevron-right"))
+                      .on_click([menu, level, i](const ui::ClickEvent&, ui::Window&, ui::App& app) {
+                          open_submenu(menu, level, i, app);
+                      })
                       .on_hover([menu, level, i](const bool& hovered, ui::Window&, ui::App& app) {
                           if (hovered) open_submenu(menu, level, i, app);
                       });
@@ -295,8 +321,9 @@ ui::AnyElement render_level(const MenuRef& menu, const PopoverRef& popover, cons
                         .child(
                             ui::deferred(
                                 ui::anchored().child(
-                                    menu_frame(ui::div(), t)
-                                        .child(render_level(menu, popover, s, level + 1, w, a))))
+                                    menu_frame(ui::div().relative_position(), t)
+                                        .child(render_level(menu, popover, s, level + 1, w, a))
+                                        .child(frame_probe(s.frames, level + 1))))
                                 .priority(popover_layer_priority + static_cast<int>(level) + 1)));
             }
         }
@@ -340,6 +367,9 @@ ui::AnyElement dropdown_menu(ui::ElementId id, ui::AnyElement trigger, MenuBuild
                                [menu, weak](const ui::KeyDownEvent& e, ui::Window& w, ui::App& a) {
                                    return menu_key(menu, weak, e, w, a);
                                })
+                           .inside([menu](ui::Point p, ui::App& a) {
+                               return on_open_submenu(menu, p, a);
+                           })
                            .content([menu, weak](ui::Window& w,
                                                  ui::Context<PopoverState>& cx) -> ui::AnyElement {
                                w.record_view(menu.entity_id());  // a highlight moved draws again

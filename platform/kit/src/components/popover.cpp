@@ -78,16 +78,19 @@ ui::AnyElement PopoverState::render(ui::Window& window, ui::Context<PopoverState
                      nullptr)
                      .absolute()
                      .inset_0();
-    // A press outside the box and the trigger closes it; the press goes on to what it hits.
+    // A press outside the box, the trigger and what the content draws beyond the box closes
+    // it; the press goes on to what it hits.
     auto outside =
         ui::canvas([](ui::Bounds, ui::Window&, ui::App&) {},
-                   [self, frame = frame_](ui::Bounds box, bool&, ui::Window& w, ui::App&) {
+                   [self, frame = frame_, inside = inside_](ui::Bounds box, bool&, ui::Window& w,
+                                                            ui::App&) {
                        w.on_mouse_event<ui::MouseDownEvent>(
-                           [self, frame, box](const ui::MouseDownEvent& e, ui::Phase phase,
-                                              ui::Window& win, ui::App& a) {
+                           [self, frame, inside, box](const ui::MouseDownEvent& e, ui::Phase phase,
+                                                      ui::Window& win, ui::App& a) {
                                if (phase != ui::Phase::Capture) return;
                                if (box.contains(e.position) || frame->trigger.contains(e.position))
                                    return;
+                               if (inside && *inside && (*inside)(e.position, a)) return;
                                dismiss_popover(self, win, a);
                            });
                    })
@@ -125,6 +128,7 @@ ui::AnyElement Popover::render(ui::Window& window, ui::App& app) && {
         s.bare_ = bare_;
         s.on_key_down_ =
             on_key_down_ ? std::make_shared<const PopoverKeys>(std::move(on_key_down_)) : nullptr;
+        s.inside_ = inside_ ? std::make_shared<const PopoverInside>(std::move(inside_)) : nullptr;
     });
     const PopoverState& s = app.read(state);
     const bool open = s.is_open();

@@ -51,7 +51,11 @@ struct Fixture {
         bindings.push_back(
             *ui::KeyBinding::create("cmd-s", std::make_unique<menu_demo::Save>(), std::nullopt));
         kit.app().bind_keys(std::move(bindings));
-        return open_tree(kit, {400, height}, [this](ui::Window& w, ui::App&) -> ui::AnyElement {
+        auto logged_entry = [log = log](std::string name) {
+            return [log, name](ui::Window&, ui::App&) { log->push_back(name); };
+        };
+        return open_tree(kit, {700, height}, [this, logged_entry](ui::Window& w,
+                                                                  ui::App&) -> ui::AnyElement {
             editor = w.keyed_focus_handle("editor-focus");
             auto logged = [log = log](std::string name) {
                 return [log, name](const auto&, ui::Window&, ui::App&) { log->push_back(name); };
@@ -69,7 +73,7 @@ struct Fixture {
                 .child(PopoverProbe{&popover})
                 .child(dropdown_menu(
                     "file", ui::div().id("trigger").w(ui::px(60)).h(ui::px(24)).child("File"),
-                    [this](PopupMenu&& m, ui::Window&, ui::App& app) {
+                    [this, logged_entry](PopupMenu&& m, ui::Window&, ui::App& app) {
                         PopupMenu menu =
                             std::move(m)
                                 .item("Save", std::make_unique<menu_demo::Save>())
@@ -82,10 +86,12 @@ struct Fixture {
                                     },
                                     true)
                                 .separator()
-                                .submenu("More", PopupMenu().item(
-                                                     "Deep", [log = log](ui::Window&, ui::App&) {
-                                                         log->push_back("deep");
-                                                     }));
+                                .submenu("More",
+                                         PopupMenu()
+                                             .item("Deep", logged_entry("deep"))
+                                             .submenu("Deeper", PopupMenu().item(
+                                                                    "Deepest",
+                                                                    logged_entry("deepest"))));
                         for (int i = 0; i < items; ++i) {
                             menu = std::move(menu).item("Extra " + std::to_string(i),
                                                         PopupMenu::Handler());
@@ -202,6 +208,71 @@ TEST(DropdownMenu, KeysMoveTheHighlightChooseAndOpenSubmenus) {
     f.window.simulate_click(f.item(3) + "/menu-level-1/menu-item-0");
     f.window.settle();
     EXPECT_EQ(f.log->back(), "deep");
+}
+
+// Submenus are drawn beyond the popover's box; a press on their entries keeps the menu open
+// however many frames are drawn before the release chooses, and a press beside every open level,
+// where a closed submenu was too, closes it.
+TEST(DropdownMenu, APressOnASubmenusEntryChoosesItAndAPressBesideThemCloses) {
+    Fixture f;
+    const std::string more = f.item(3) + "/menu-level-1";
+    const std::string deeper = more + "/menu-item-1/menu-level-2";
+    auto point_at = [&](const std::string& id) {
+        const ui::Point at = *f.window.center_of(id);
+        f.window.simulate_mouse_move(at);
+        f.window.settle();
+        return at;
+    };
+    auto press_and_release = [&](ui::Point at) {
+        f.window.simulate_mouse_down(at);
+        for (int i = 0; i < 3; ++i) {
+            f.window.window().refresh();
+            f.window.settle();
+        }
+        const bool open_while_pressed = f.is_open();
+        f.window.simulate_mouse_up(at);
+        f.window.settle();
+        return open_while_pressed;
+    };
+    struct Case {
+        std::vector<std::string> path;  // pointed at in turn; the last is pressed
+        const char* runs;
+    };
+    for (const Case& c : {Case{{f.item(3), more + "/menu-item-0"}, "deep"},
+                          Case{{f.item(3), more + "/menu-item-1", deeper + "/menu-item-0"},
+                               "deepest"}}) {
+        SCOPED_TRACE(c.runs);
+        f.log->clear();
+        f.open_menu();
+        ui::Point at;
+        for (const std::string& id : c.path) at = point_at(id);
+        EXPECT_TRUE(press_and_release(at));
+        EXPECT_EQ(*f.log, std::vector<std::string>{c.runs});
+        EXPECT_FALSE(f.is_open());
+    }
+    // Clicked all the way, as a pointer that jumps from entry to entry does.
+    f.log->clear();
+    f.open_menu();
+    for (const std::string& id : {f.item(3), more + "/menu-item-1", deeper + "/menu-item-0"}) {
+        f.window.simulate_click(*f.window.center_of(id));
+        f.window.settle();
+    }
+    EXPECT_EQ(*f.log, std::vector<std::string>{"deepest"});
+
+    // Beside every level, and where the nested submenu was once pointing went back to "Save".
+    f.log->clear();
+    f.open_menu();
+    point_at(f.item(3));
+    point_at(more + "/menu-item-1");
+    const ui::Point was_deepest = point_at(deeper + "/menu-item-0");
+    EXPECT_FALSE(press_and_release({690, 390}));
+    f.open_menu();
+    point_at(f.item(3));
+    point_at(more + "/menu-item-1");
+    point_at(f.item(0));
+    ASSERT_FALSE(ui::find_dump_node(f.window.dump(), deeper));
+    EXPECT_FALSE(press_and_release(was_deepest));
+    EXPECT_TRUE(f.log->empty());
 }
 
 TEST(PopupMenu, TakesTheApplicationsMenuModel) {

@@ -8,8 +8,8 @@
 // Items show a check mark when checked and the keystroke of their action's first binding.
 // The menu is at least its minimum width wide and at most the window's height less 64 tall,
 // scrolling beyond that. Keys while it is open: Up and Down move the highlight, Enter chooses,
-// Right opens a submenu and Left or Escape closes it; Escape closes the menu. Hovering a
-// submenu opens it.
+// Right opens a submenu and Left or Escape closes it; Escape closes the menu. Hovering or
+// clicking a submenu opens it.
 
 #include <memory>
 #include <optional>

@@ -2,8 +2,8 @@
 // Popover(id): a trigger element and, while open, a content box drawn above the window (the
 // popover layer), which blocks the mouse for what lies under it. A press of the trigger's
 // mouse button (left by default, or right for context menus) on the trigger opens or closes
-// it; a press outside it and the trigger, or Escape, closes it, and so may code
-// (dismiss_popover). The box opens below the trigger, above it when there is more room there,
+// it; a press outside it, the trigger and what its content draws beyond the box (inside), or
+// Escape, closes it, and so may code (dismiss_popover). The box opens below the trigger, above it when there is more room there,
 // and is kept inside the window. While open it has the keyboard focus, which goes back to
 // what had it when it closes.
 //
@@ -26,6 +26,8 @@ class PopoverState;
 using PopoverContent = ui::Fn<ui::AnyElement(ui::Window&, ui::Context<PopoverState>&)>;
 // A key handler that returns whether it took the key.
 using PopoverKeys = ui::Fn<bool(const ui::KeyDownEvent&, ui::Window&, ui::App&)>;
+// Whether a window point lies on what the content draws beyond the popover's box.
+using PopoverInside = ui::Fn<bool(ui::Point, ui::App&)>;
 
 class PopoverState {
   public:
@@ -57,6 +59,7 @@ class PopoverState {
     PopoverContent content_;
     bool bare_ = false;
     std::shared_ptr<const PopoverKeys> on_key_down_;
+    std::shared_ptr<const PopoverInside> inside_;
     std::shared_ptr<Frame> frame_ = std::make_shared<Frame>();
 };
 
@@ -75,6 +78,7 @@ class Popover {
             button_ = other.button_;
             bare_ = other.bare_;
             on_key_down_ = std::move(other.on_key_down_);
+            inside_ = std::move(other.inside_);
         }
         return *this;
     }
@@ -104,6 +108,12 @@ class Popover {
         on_key_down_ = std::move(f);
         return std::move(*this);
     }
+    // What the content draws beyond the box (a menu's open submenus): a press there does not
+    // close the popover.
+    Popover&& inside(PopoverInside test) && {
+        inside_ = std::move(test);
+        return std::move(*this);
+    }
 
     ui::AnyElement render(ui::Window& window, ui::App& app) &&;
 
@@ -114,6 +124,7 @@ class Popover {
     ui::MouseButton button_ = ui::MouseButton::left();
     bool bare_ = false;
     PopoverKeys on_key_down_;
+    PopoverInside inside_;
 };
 
 // The popover's state entity for an id at the current element path, as Popover keeps it.
