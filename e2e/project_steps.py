@@ -90,7 +90,7 @@ def make_titled_project(session, film, project, title):
     with session.step("the film comes in through the Import dialog"):
         click_for(session, "Import", "dialog", "Open")
         answer_file_dialog(session, "Open", film)
-        session.node("panel", "1 file imported")
+        session.node("alert", "1 file imported")
     with session.step(f"Ctrl+T adds a title, retitled {title!r}"):
         session.key("ctrl+t")
         retitle(session, title)

@@ -140,7 +140,7 @@ def steps(session):
         moved = project + ".moved"
         os.rename(project, moved)
         session.click(card)
-        session.node("panel", "The project cannot be opened. (No such file or directory "
+        session.node("alert", "The project cannot be opened. (No such file or directory "
                      "(os error 2))")
         session.wait(f"the card of {PROJECT!r} to stay gone for 2 s",
                      lambda: gone_for(session, "push button", PROJECT, 2), seconds=15)

@@ -140,13 +140,13 @@ def steps(session):
         session.click(session.node("push button", "Import"))
         session.choose_in_file_dialog("Open", session.path("media"),
                                       ["film.mp4", "picture.png"])
-        session.node("panel", "2 files imported")
+        session.node("alert", "2 files imported")
         session.node("push button", "film.mp4")
         session.node("push button", "picture.png")
         session.wait_undo("Import")
     with session.step("the sound comes in by a drop on the media panel"):
         session.drop_files([paths["tone"]], session.node("push button", "picture.png"))
-        session.node("panel", "1 file imported")
+        session.node("alert", "1 file imported")
         session.node("push button", "tone.wav")
 
     with session.step("the film and then the picture go on the timeline"):
@@ -215,13 +215,13 @@ def steps(session):
         session.click(session.node("check box", "Burn the captions into the picture"))
         session.click(session.node("push button", "Export…"))
         session.choose_in_file_dialog("Save As", session.out, [os.path.basename(export)])
-        session.node("panel", f"Export finished: {os.path.basename(export)}", seconds=90)
+        session.node("alert", f"Export finished: {os.path.basename(export)}", seconds=90)
         session.wait_file(export)
 
     with session.step("Ctrl+S saves the project"):
         session.key("ctrl+s")
         session.choose_in_file_dialog("Save As", session.out, [os.path.basename(project)])
-        session.node("panel", f"Saved as {os.path.basename(project)}")
+        session.node("alert", f"Saved as {os.path.basename(project)}")
         cut = document_of(project)
         check_cut(sequence_of(cut))
 
@@ -287,7 +287,7 @@ def save_as(session, name):
     """Ctrl+Shift+S into the session's folder as `name`; the written document."""
     session.key("ctrl+shift+s")
     session.choose_in_file_dialog("Save As", session.out, [name])
-    session.node("panel", f"Saved as {name}")
+    session.node("alert", f"Saved as {name}")
     return document_of(session.path(name))
 
 

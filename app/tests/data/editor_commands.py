@@ -130,7 +130,7 @@ def delete_and_undo(s):
     kept = clips_of(s.project)
     click(find("push button", "Dawn.png"))
     xdotool("key", "Delete")
-    toast = lookup("panel", "Deleted.", 30)
+    toast = lookup("alert", "Deleted.", 30)
     if toast is None:
         return "Delete showed no \"Deleted.\" toast"
     s.picture("deleted-toast")

@@ -76,7 +76,7 @@ def keys_walk(project):
     if cut is None:
         return "Ctrl+S did not write the project after the cut"
     # The demo is saved in place, under its own name.
-    if lookup("panel", "Saved as Aurora Trip.vproj", 30) is None:
+    if lookup("alert", "Saved as Aurora Trip.vproj", 30) is None:
         return "Ctrl+S did not toast \"Saved as Aurora Trip.vproj\""
     ends = [i for i in spanning if i in cut and cut[i][0] + cut[i][1] == ONE_SECOND]
     if not ends:

@@ -1,5 +1,7 @@
 #include "platform/ui/accessibility.hpp"
 
+#include <algorithm>
+
 namespace platform::ui {
 
 std::string_view role_name(Role role) {
@@ -30,6 +32,8 @@ std::string_view role_name(Role role) {
             return "dialog";
         case Role::List:
             return "list";
+        case Role::Alert:
+            return "alert";
     }
     return "generic";
 }
@@ -51,6 +55,20 @@ void AccessibilityTree::push(AccessibilityProps props, Bounds bounds,
 void AccessibilityTree::add_text(AccessibleText text) {
     auto& texts = open_.empty() ? window_texts_ : nodes_[open_.back()].texts;
     texts.push_back(std::move(text));
+}
+
+std::vector<std::size_t> AccessibilityTree::new_alerts(const AccessibilityTree* before) const {
+    std::vector<std::size_t> found;
+    for (std::size_t i = 0; i < nodes_.size(); ++i) {
+        const AccessibilityProps& alert = nodes_[i].props;
+        if (alert.role != Role::Alert) continue;
+        const bool shown_before =
+            before && std::ranges::any_of(before->nodes_, [&](const AccessibilityNode& n) {
+                return n.props.role == Role::Alert && n.props.label == alert.label;
+            });
+        if (!shown_before) found.push_back(i);
+    }
+    return found;
 }
 
 }  // namespace platform::ui

@@ -43,6 +43,8 @@ QAccessible::Role qt_role(Role role) {
             return QAccessible::Dialog;
         case Role::List:
             return QAccessible::List;
+        case Role::Alert:
+            return QAccessible::AlertMessage;
     }
     return QAccessible::Grouping;
 }
@@ -205,6 +207,20 @@ class WindowAccessible final : public QAccessibleInterface, public PaintedTextIn
         QAccessible::updateAccessibility(&event);
     }
 
+    // Tells assistive technology about alerts the frame shows that the one before did not: the
+    // Alert event, and ObjectShow, which the AT-SPI bridge sends as "showing", on which screen
+    // readers speak an alert.
+    void announce_alerts() {
+        const auto tree = this->tree();
+        for (std::size_t i : tree->new_alerts(announced_.get())) {
+            for (QAccessible::Event type : {QAccessible::Alert, QAccessible::ObjectShow}) {
+                QAccessibleEvent event(node_interface(i), type);
+                QAccessible::updateAccessibility(&event);
+            }
+        }
+        announced_ = tree;
+    }
+
   private:
     std::vector<std::size_t> roots() const { return tree()->roots(); }
     std::shared_ptr<const AccessibilityTree> text_tree() const override { return tree(); }
@@ -217,6 +233,7 @@ class WindowAccessible final : public QAccessibleInterface, public PaintedTextIn
     const AccessibleTreeSource* source_;
     mutable std::vector<QAccessible::Id> ids_;
     std::optional<std::size_t> last_focus_;
+    std::shared_ptr<const AccessibilityTree> announced_;  // the tree whose alerts were told
 };
 
 const AccessibilityNode* NodeAccessible::node() const {
@@ -344,6 +361,7 @@ void notify_accessible_tree_changed(QWindow* window) {
     if (auto* root =
             dynamic_cast<WindowAccessible*>(QAccessible::queryAccessibleInterface(window))) {
         root->announce_focus();
+        root->announce_alerts();
     }
 }
 

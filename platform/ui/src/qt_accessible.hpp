@@ -23,8 +23,8 @@ class AccessibleTreeSource {
 // Installs the factory once per process; later calls do nothing.
 void install_accessible_factory();
 
-// Tells assistive technology, when it listens, that the window's tree has changed, and
-// where the focus went when it moved to another node.
+// Tells assistive technology, when it listens, that the window's tree has changed, where the
+// focus went when it moved to another node, and which alerts have appeared.
 void notify_accessible_tree_changed(QWindow* window);
 
 }  // namespace platform::ui

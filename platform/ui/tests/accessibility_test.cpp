@@ -194,6 +194,69 @@ TEST(Accessibility, QAccessibleExposesRolesNamesStatesAndValues) {
     app.update([](App&) {});
 }
 
+// A message shown as an alert, when there is one.
+struct Alerts {
+    std::string message;
+    AnyElement render(Window&, Context<Alerts>&) {
+        return div().size_full().when(!message.empty(), [&](Div d) {
+            return std::move(d).child(
+                div().id("toast").w(px(200)).h(px(40)).role(Role::Alert).accessible_label(message));
+        });
+    }
+};
+
+// The alerts a frame announces: those whose message the frame before did not show.
+TEST(Accessibility, AnAlertIsAnnouncedOnceWhenItAppears) {
+    TestApp app;
+    Entity<Alerts> alerts;
+    auto window = open_test_window<Alerts>(app, options(), [&](Window&, App& a) {
+        alerts = a.new_entity<Alerts>([&](Context<Alerts>&) { return Alerts{}; });
+        return alerts;
+    });
+    std::shared_ptr<const AccessibilityTree> before;
+    auto announced = [&](std::string message) {
+        app.app().update(alerts, [&](Alerts& s, Context<Alerts>& cx) {
+            s.message = std::move(message);
+            cx.notify();
+        });
+        window.draw();
+        const auto tree = window.window().accessibility_tree();
+        std::vector<std::string> told;
+        for (std::size_t i : tree->new_alerts(before.get())) told.push_back(tree->nodes()[i].props.label);
+        before = tree;
+        return told;
+    };
+    using Told = std::vector<std::string>;
+    EXPECT_EQ(announced("Saved"), Told{"Saved"});
+    EXPECT_EQ(announced("Saved"), Told{}) << "a frame that still shows it";
+    EXPECT_EQ(announced("Exported"), Told{"Exported"});
+    EXPECT_EQ(announced(""), Told{});
+    EXPECT_EQ(announced("Exported"), Told{"Exported"}) << "shown again after it went";
+}
+
+// On the desktop's accessibility bridge an alert is an alert message named by its text.
+TEST(Accessibility, QAccessibleShowsAnAlertAsAnAlertMessage) {
+    static int argc = 1;
+    static char name[] = "platform_ui_tests";
+    static char* argv[] = {name, nullptr};
+    Application app(std::make_unique<QtPlatform>(argc, argv), std::make_unique<MemoryAssets>());
+    WindowOptions o = options();
+    o.title = "Alerts";
+    auto handle = app.open_window<Alerts>(o, [&](Window&, App& a) {
+        return a.new_entity<Alerts>([&](Context<Alerts>&) { return Alerts{"Saved"}; });
+    });
+    ASSERT_TRUE(handle);
+    Window* window = app.find_window(handle->id());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->frame_number() >= 1; }, 2000));
+    QAccessibleInterface* root = QAccessible::queryAccessibleInterface(find_qt_window("Alerts"));
+    ASSERT_NE(root, nullptr);
+    ASSERT_EQ(root->childCount(), 1);
+    EXPECT_EQ(root->child(0)->role(), QAccessible::AlertMessage);
+    EXPECT_EQ(root->child(0)->text(QAccessible::Name), "Saved");
+
+    window->remove();
+    app.update([](App&) {});
+}
 
 // Texts painted in nodes and outside them: one that fits, one shortened behind "…", one clipped
 // by its box, two lines of a wrapped text and a heading outside every node.

@@ -112,8 +112,9 @@ std::optional<pui::AnyElement> render_toast(pui::Window& window, pui::App& app) 
                                          .bg(c.toast_background)
                                          .text_color(c.toast_text)
                                          .shadow(card_shadows(c))
-                                         // A screen reader finds the card by its message.
-                                         .role(pui::Role::Generic)
+                                         // An alert named by its message, which a screen
+                                         // reader speaks when it appears.
+                                         .role(pui::Role::Alert)
                                          .accessible_label(toast.message)
                                          // A press on the card stays off what lies under it.
                                          .occlude(),

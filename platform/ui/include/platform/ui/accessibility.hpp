@@ -32,6 +32,8 @@ enum class Role {
     TextInput,
     Dialog,
     List,
+    // A message shown for a while that assistive technology announces when it appears.
+    Alert,
 };
 
 // "button", "tab list", "radio button", ...
@@ -95,6 +97,10 @@ class AccessibilityTree {
     void add_text(AccessibleText text);
     // Ends building; every node is closed.
     void finish() { open_.clear(); }
+
+    // The alerts to announce: the nodes of role Alert whose label no alert of the frame
+    // before (none when null) had.
+    std::vector<std::size_t> new_alerts(const AccessibilityTree* before) const;
 
   private:
     std::vector<AccessibilityNode> nodes_;
