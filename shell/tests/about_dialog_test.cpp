@@ -15,7 +15,7 @@ namespace {
 namespace pui = platform::ui;
 namespace wt = ui::widgets::testing;
 
-TEST(AboutDialog, ShowsTheLogoNameAndVersionOnTheDialogLayer) {
+TEST(AboutDialog, ShowsTheLogoNameAndVersionOnTheDialogLayerNamedAsItsMenuItem) {
     set_app(lumora_identity());
     wt::WidgetApp widgets;
     auto window = wt::open_tree(widgets, {760, 540}, [](pui::Window&, pui::App&) {
@@ -28,6 +28,9 @@ TEST(AboutDialog, ShowsTheLogoNameAndVersionOnTheDialogLayer) {
     EXPECT_NE(std::find(texts.begin(), texts.end(), "Lumora"), texts.end());
     EXPECT_NE(std::find(texts.begin(), texts.end(), "Version 1.2.1"), texts.end());
     EXPECT_LE(wt::bounds_of(window, "about-dialog")[2], kAboutDialogWidth);
+    const base::JsonObject* dialog = wt::find_node(window.dump(), "kit-dialog");
+    EXPECT_EQ(pui::dump_accessible_text(dialog, "role"), "dialog");
+    EXPECT_EQ(pui::dump_accessible_text(dialog, "label"), "About Lumora");
 }
 
 }  // namespace

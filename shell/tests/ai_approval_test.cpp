@@ -150,14 +150,8 @@ TEST_F(ApprovalDialog, OffersTheSessionAllowanceOnlyForChanges) {
 TEST_F(ApprovalDialog, IsNamedByItsHeading) {
     auto window = open(sample(0));
     const auto* node = wt::find_node(window.dump(), "kit-dialog");
-    ASSERT_TRUE(node);
-    const auto* a = node->find("accessibility");
-    ASSERT_TRUE(a && a->as_object());
-    const auto* role = a->as_object()->find("role");
-    const auto* label = a->as_object()->find("label");
-    ASSERT_TRUE(role && role->as_string() && label && label->as_string());
-    EXPECT_EQ(*role->as_string(), "dialog");
-    EXPECT_EQ(*label->as_string(), "Claude wants to do this");
+    EXPECT_EQ(pui::dump_accessible_text(node, "role"), "dialog");
+    EXPECT_EQ(pui::dump_accessible_text(node, "label"), "Claude wants to do this");
 }
 
 TEST_F(ApprovalDialog, OnlyTheFirstAnswerCounts) {

@@ -435,14 +435,8 @@ TEST_F(AiSession, TheChipIsAButtonNamedByItsLabel) {
         return *ai_connect_chip(a);
     });
     const auto* node = wt::find_node(chip.dump(), "ai-connect-chip");
-    ASSERT_TRUE(node);
-    const auto* a = node->find("accessibility");
-    ASSERT_TRUE(a && a->as_object());
-    const auto* role = a->as_object()->find("role");
-    const auto* label = a->as_object()->find("label");
-    ASSERT_TRUE(role && role->as_string() && label && label->as_string());
-    EXPECT_EQ(*role->as_string(), "button");
-    EXPECT_EQ(*label->as_string(), "AI Connect on");
+    EXPECT_EQ(pui::dump_accessible_text(node, "role"), "button");
+    EXPECT_EQ(pui::dump_accessible_text(node, "label"), "AI Connect on");
 }
 
 // A real bridge on the socket: its call reaches the host through the listener and the session.

@@ -61,11 +61,7 @@ std::string text_inside(const base::JsonValue& node, bool inside, std::string_vi
 }
 
 std::optional<bool> checked(const pui::TestWindow& window, std::string_view id) {
-    const auto* node = wt::find_node(window.dump(), id);
-    const auto* a = node ? node->find("accessibility") : nullptr;
-    const auto* on = a && a->as_object() ? a->as_object()->find("checked") : nullptr;
-    if (on == nullptr || on->as_bool() == nullptr) return std::nullopt;
-    return *on->as_bool();
+    return pui::dump_accessible_flag(wt::find_node(window.dump(), id), "checked");
 }
 
 struct EditingApp {

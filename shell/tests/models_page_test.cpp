@@ -280,11 +280,8 @@ TEST_F(ModelsPage, TheGraphicsCardSwitchRewritesOnlyTheGpuKey) {
         ASSERT_TRUE(gpu && gpu->as_bool());
         EXPECT_EQ(*gpu->as_bool(), expected);
         EXPECT_EQ(shell::ml::models_settings(app()), expected);
-        const auto* node = wt::find_node(window.dump(), "models-gpu");
-        const auto* a = node ? node->find("accessibility") : nullptr;
-        const auto* checked = a && a->as_object() ? a->as_object()->find("checked") : nullptr;
-        ASSERT_TRUE(checked && checked->as_bool());
-        EXPECT_EQ(*checked->as_bool(), expected);
+        EXPECT_EQ(pui::dump_accessible_flag(wt::find_node(window.dump(), "models-gpu"), "checked"),
+                  expected);
     }
 }
 

@@ -20,9 +20,7 @@ namespace wt = ui::widgets::testing;
 
 // Whether the dump marks the element selected.
 bool is_selected(const base::JsonObject& node) {
-    const auto* a = node.find("accessibility");
-    const auto* selected = a && a->as_object() ? a->as_object()->find("selected") : nullptr;
-    return selected && selected->as_bool() && *selected->as_bool();
+    return pui::dump_accessible_flag(&node, "selected").value_or(false);
 }
 
 // A document application that offers the welcome, and keeps a recent list of `recent` entries.

@@ -168,10 +168,8 @@ TEST(StartScreen, WhileSearchingNoItemIsSelectedAndChoosingOneEmptiesTheSearch) 
     h.doc->offer_everything();
     auto window = h.open();
     const auto selected = [&](std::string_view id) {
-        const auto* node = wt::find_node(window.dump(), id);
-        const auto* a = node ? node->find("accessibility") : nullptr;
-        const auto* s = a && a->as_object() ? a->as_object()->find("selected") : nullptr;
-        return s && s->as_bool() && *s->as_bool();
+        return pui::dump_accessible_flag(wt::find_node(window.dump(), id), "selected")
+            .value_or(false);
     };
     EXPECT_TRUE(selected("nav-Home"));
     h.search(window, "trim");
@@ -230,19 +228,13 @@ TEST(StartScreen, TheCardsAndPagesAreNamedByTheirTitles) {
         SCOPED_TRACE(item.id);
         const auto* node = wt::find_node(window.dump(), item.id);
         ASSERT_TRUE(node);
-        const auto* a = node->find("accessibility");
-        ASSERT_TRUE(a && a->as_object());
         const auto text = [&](const char* key) {
-            const auto* v = a->as_object()->find(key);
-            return v && v->as_string() ? *v->as_string() : std::string();
+            return pui::dump_accessible_text(node, key).value_or("");
         };
         EXPECT_EQ(text("role"), item.role);
         EXPECT_EQ(text("label"), item.label);
         EXPECT_EQ(text("description"), item.description);
-        const auto* selected = a->as_object()->find("selected");
-        EXPECT_EQ(selected && selected->as_bool() ? std::optional(*selected->as_bool())
-                                                  : std::nullopt,
-                  item.selected);
+        EXPECT_EQ(pui::dump_accessible_flag(node, "selected"), item.selected);
     }
 }
 

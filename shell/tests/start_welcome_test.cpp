@@ -48,7 +48,13 @@ struct WelcomeScreen {
 TEST(WelcomeSheet, IsDueUntilAnsweredAndOnlyWhenOffered) {
     {
         WelcomeScreen w;  // no preferences installed: due
-        EXPECT_TRUE(wt::has_node(w.window, "welcome-sheet"));
+        // A screen reader finds the dialog by its title, and the look's choice by its label.
+        const base::JsonObject* sheet = wt::find_node(w.window.dump(), "welcome-sheet");
+        EXPECT_EQ(pui::dump_accessible_text(sheet, "role"), "dialog");
+        EXPECT_EQ(pui::dump_accessible_text(sheet, "label"), "Welcome to Lumora");
+        EXPECT_EQ(pui::dump_accessible_text(wt::find_node(w.window.dump(), "welcome-appearance"),
+                                            "label"),
+                  "Appearance");
     }
     {
         StartHarness h;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "editor_commands_fixture.hpp"
+#include "panel_dump.hpp"
 #include "vantor_app/editor/commands/title_add.hpp"
 
 namespace vantor_app::editor {
@@ -84,6 +85,27 @@ TEST(EditorAccessibleNames, TheTitlesTextFieldIsNamed) {
     const pui::AccessibilityNode* field = named(*tree, pui::Role::TextInput, "Title text");
     ASSERT_NE(field, nullptr);
     EXPECT_EQ(field->props.value_text, "Your title");
+}
+
+// The shared search field of the left panel, and the editor's choices of segments by what they
+// choose.
+TEST(EditorAccessibleNames, TheSearchFieldAndTheEditorsChoicesAreNamed) {
+    ProjectBuilder b;
+    b.add(2, 10, Time{0}, Time{5}, "Opening");
+    CommandWindow f(b);
+    f.w.window->resize({1440, 900});
+    f.w.window->settle();
+    const auto tree = f.w.window->window().accessibility_tree();
+    ASSERT_TRUE(tree);
+    EXPECT_NE(named(*tree, pui::Role::TextInput, "Search"), nullptr);
+    const auto& dump = f.w.window->dump();
+    for (const auto& [id, name] : {std::pair{"workspace", "Workspace"}, {"tools", "Tools"},
+                                   {"mode-switch", "Interface"}}) {
+        SCOPED_TRACE(id);
+        const base::JsonObject* group = testing::dump_node(dump, id);
+        EXPECT_EQ(pui::dump_accessible_text(group, "role"), "radio group");
+        EXPECT_EQ(pui::dump_accessible_text(group, "label"), name);
+    }
 }
 
 }  // namespace

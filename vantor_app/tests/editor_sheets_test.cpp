@@ -93,17 +93,25 @@ TEST(Sheets, EachOpensAsTheTopDialogAtItsWidthAndEnterRunsItsPrimaryButton) {
     }
 }
 
-// A screen reader finds each sheet's dialog by its heading.
-TEST(Sheets, EachDialogIsNamedByItsHeading) {
+// A screen reader finds each sheet's dialog by its heading, its close button as "Close", its
+// choice of segments by the heading above it and the sequence's name field by its label.
+TEST(Sheets, EachDialogIsNamedByItsHeadingAndItsControlsByTheirLabels) {
     const struct {
         const char* name;
         SheetStart start;
+        const char* group;  // the segmented control's id, or null
+        const char* group_name;
+        const char* field;  // the text input's name, or null
     } cases[] = {
-        {"New Sequence…", SequenceSheetStart{SequenceSheetMode::new_project, "Sequence 1", 0, 2}},
-        {"Sequence Settings…", SequenceSheetStart{SequenceSheetMode::settings, "Sequence 1", 0, 2}},
-        {"Speed…", SpeedSheetStart{.clip = 1000, .percent = 200}},
-        {"Export the video", ExportSheetStart{.duration = base::Time{2, 1}, .choice = "youtube_1080p"}},
-        {"Export Queue", QueueSheetStart{}},
+        {"New Sequence…", SequenceSheetStart{SequenceSheetMode::new_project, "Sequence 1", 0, 2},
+         "seq-rate", "Frames per second", "Name"},
+        {"Sequence Settings…", SequenceSheetStart{SequenceSheetMode::settings, "Sequence 1", 0, 2},
+         "seq-rate", "Frames per second", "Name"},
+        {"Speed…", SpeedSheetStart{.clip = 1000, .percent = 200}, "speed-presets", "Speed",
+         nullptr},
+        {"Export the video", ExportSheetStart{.duration = base::Time{2, 1}, .choice = "youtube_1080p"},
+         nullptr, nullptr, nullptr},
+        {"Export Queue", QueueSheetStart{}, nullptr, nullptr, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -112,13 +120,27 @@ TEST(Sheets, EachDialogIsNamedByItsHeading) {
         f.w.run([&](EditorCx& cx) { open_sheet(cx, c.start); });
         f.w.window->settle();
         const auto dump = f.w.window->dump();
-        const auto* dialog = testing::dump_node(dump, "kit-dialog");
-        ASSERT_TRUE(dialog);
-        const auto* a = dialog->find("accessibility");
-        ASSERT_TRUE(a && a->as_object());
-        const auto* label = a->as_object()->find("label");
-        ASSERT_TRUE(label && label->as_string());
-        EXPECT_EQ(*label->as_string(), c.name);
+        EXPECT_EQ(pui::dump_accessible_text(testing::dump_node(dump, "kit-dialog"), "label"),
+                  c.name);
+        const auto* close = testing::dump_node(dump, "kit-dialog-close");
+        EXPECT_EQ(pui::dump_accessible_text(close, "role"), "button");
+        EXPECT_EQ(pui::dump_accessible_text(close, "label"), "Close");
+        if (c.group) {
+            const auto* group = testing::dump_node(dump, c.group);
+            EXPECT_EQ(pui::dump_accessible_text(group, "role"), "radio group");
+            EXPECT_EQ(pui::dump_accessible_text(group, "label"), c.group_name);
+        }
+        // The text inputs inside the dialog (the editor's lie outside it).
+        const pui::AccessibilityTree& tree = *f.w.window->window().accessibility_tree();
+        std::vector<std::string> fields;
+        const auto walk = [&](const auto& self, std::size_t at) -> void {
+            const pui::AccessibilityNode& node = tree.nodes()[at];
+            if (node.props.role == pui::Role::TextInput) fields.push_back(node.props.label);
+            for (std::size_t child : node.children) self(self, child);
+        };
+        for (std::size_t i = 0; i < tree.nodes().size(); ++i)
+            if (tree.nodes()[i].props.role == pui::Role::Dialog) walk(walk, i);
+        EXPECT_EQ(fields, c.field ? std::vector<std::string>{c.field} : std::vector<std::string>{});
     }
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Reading a window's element dump in panel tests: the node of an element, the text drawn inside
-// it, whether it paints a background, its accessibility record, and how many elements there are
-// of a numbered kind.
+// it, whether it paints a background, and how many elements there are of a numbered kind. Its
+// accessibility record is read through platform/ui's test window helpers.
 
 #include <optional>
 #include <set>
@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "base/json_value.hpp"
+#include "platform/ui/test_window.hpp"
 
 namespace vantor_app::editor::testing {
 
@@ -45,13 +46,6 @@ inline std::string dump_text(const base::JsonValue& root, std::string_view id) {
 inline bool dump_has_background(const base::JsonObject& node) {
     const base::JsonValue* style = node.find("style");
     return style && style->as_object() && style->as_object()->find("background");
-}
-
-// The node's accessibility entry `key`, if any.
-inline const base::JsonValue* dump_accessibility(const base::JsonObject& node,
-                                                 std::string_view key) {
-    const base::JsonValue* a = node.find("accessibility");
-    return a && a->as_object() ? a->as_object()->find(key) : nullptr;
 }
 
 // The global ids whose last part is `name` followed by "-" and a number (an element's text

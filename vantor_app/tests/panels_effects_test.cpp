@@ -27,6 +27,7 @@ using testing::clip_in;
 using testing::EditorWindow;
 using testing::history_steps;
 namespace doc = document;
+namespace pui = platform::ui;
 using doc::Interpolation;
 
 doc::Effect effect(std::uint64_t id, std::string kind, doc::ParamMap params = {}) {
@@ -253,9 +254,10 @@ TEST(TransitionPanel, AWipesRowsTopToBottomAndACrossfadeWithoutDirection) {
         ASSERT_TRUE(row);
         EXPECT_EQ(testing::dump_has_background(*row), i == 3) << "only the wipe is marked";
     }
-    const base::JsonObject* up = testing::dump_node(wipe.dump(), "tr-direction-500/2");
-    ASSERT_TRUE(up);
-    EXPECT_EQ(*testing::dump_accessibility(*up, "selected")->as_bool(), true) << "2.7 is up";
+    EXPECT_EQ(pui::dump_accessible_flag(testing::dump_node(wipe.dump(), "tr-direction-500/2"),
+                                        "selected"),
+              true)
+        << "2.7 is up";
 
     TransitionWindow crossfade(transition({CrossDissolve, {}}, {1, 1}));
     EXPECT_TRUE(testing::PanelProbe::find(crossfade.dump(), "tr-duration-500"));
@@ -282,7 +284,7 @@ TEST(TransitionPanel, TheControlsNamesAndStates) {
         std::optional<bool> selected;
     } cases[] = {
         {"tr-duration-500/track", "slider", "Length", std::nullopt},
-        {"tr-direction-500", "radio group", nullptr, std::nullopt},
+        {"tr-direction-500", "radio group", "Direction", std::nullopt},
         {"tr-direction-500/0", "radio button", "Left", false},
         {"tr-direction-500/1", "radio button", "Right", true},
         {"tr-direction-500/3", "radio button", "Down", false},
@@ -294,18 +296,13 @@ TEST(TransitionPanel, TheControlsNamesAndStates) {
         SCOPED_TRACE(c.id);
         const base::JsonObject* node = testing::dump_node(t.dump(), c.id);
         ASSERT_TRUE(node);
-        const base::JsonValue* role = testing::dump_accessibility(*node, "role");
-        ASSERT_TRUE(role);
-        EXPECT_EQ(*role->as_string(), c.role);
-        if (c.label) {
-            EXPECT_EQ(*testing::dump_accessibility(*node, "label")->as_string(), c.label);
-        }
-        const base::JsonValue* selected = testing::dump_accessibility(*node, "selected");
-        EXPECT_EQ(selected ? std::optional(*selected->as_bool()) : std::nullopt, c.selected);
+        EXPECT_EQ(pui::dump_accessible_text(node, "role"), c.role);
+        EXPECT_EQ(pui::dump_accessible_text(node, "label"), c.label);
+        EXPECT_EQ(pui::dump_accessible_flag(node, "selected"), c.selected);
     }
-    const base::JsonObject* length = testing::dump_node(t.dump(), "tr-duration-500/track");
-    ASSERT_TRUE(length);
-    EXPECT_EQ(*testing::dump_accessibility(*length, "value_text")->as_string(), "1 s");
+    EXPECT_EQ(pui::dump_accessible_text(testing::dump_node(t.dump(), "tr-duration-500/track"),
+                                        "value_text"),
+              "1 s");
 }
 
 TEST(TransitionPanel, EachControlMakesOneStepAndSavesItsValue) {

@@ -24,6 +24,7 @@ namespace {
 using testing::CommandWindow;
 using testing::ProjectBuilder;
 namespace doc = document;
+namespace pui = platform::ui;
 
 bool shows(CommandWindow& f, std::string_view suffix) {
     f.w.window->settle();
@@ -142,26 +143,19 @@ TEST(LeftPanel, ARowIsAButtonNamedByItsText) {
         const base::JsonValue dump = f.w.window->dump();
         const base::JsonObject* node = testing::dump_node(dump, row.id);
         ASSERT_TRUE(node);
-        const base::JsonValue* role = testing::dump_accessibility(*node, "role");
-        const base::JsonValue* label = testing::dump_accessibility(*node, "label");
-        ASSERT_TRUE(role && role->as_string() && label && label->as_string());
-        EXPECT_EQ(*role->as_string(), "button");
+        EXPECT_EQ(pui::dump_accessible_text(node, "role"), "button");
         // What the row draws besides its text is its icons and badges.
-        EXPECT_FALSE(label->as_string()->empty());
-        EXPECT_NE(testing::dump_text(*node).find(*label->as_string()), std::string::npos);
-        const base::JsonValue* selected = testing::dump_accessibility(*node, "selected");
-        EXPECT_EQ(selected && selected->as_bool() && *selected->as_bool(), row.selected);
+        const std::string label = pui::dump_accessible_text(node, "label").value_or("");
+        EXPECT_FALSE(label.empty());
+        EXPECT_NE(testing::dump_text(*node).find(label), std::string::npos);
+        EXPECT_EQ(pui::dump_accessible_flag(node, "selected").value_or(false), row.selected);
     }
     show_tab(f, left_tab_history);
     f.w.window->settle();
     const base::JsonValue dump = f.w.window->dump();
     const base::JsonObject* list = testing::dump_node(dump, "history-list");
-    ASSERT_TRUE(list);
-    const base::JsonValue* role = testing::dump_accessibility(*list, "role");
-    const base::JsonValue* label = testing::dump_accessibility(*list, "label");
-    ASSERT_TRUE(role && role->as_string() && label && label->as_string());
-    EXPECT_EQ(*role->as_string(), "list");
-    EXPECT_EQ(*label->as_string(), "History");
+    EXPECT_EQ(pui::dump_accessible_text(list, "role"), "list");
+    EXPECT_EQ(pui::dump_accessible_text(list, "label"), "History");
 }
 
 // A row drawn before the history shrank asks for a step past its end: the walk stops at the

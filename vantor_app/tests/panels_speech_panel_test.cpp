@@ -112,9 +112,7 @@ TEST(SpeechPanel, AccuracyAboveTwoIsBestAndItsTipGivesTheDownloadHere) {
     shell::change_app_preferences(s.f.w.app(), [](shell::Preferences& p) { p.speech_quality = 3; });
     const base::JsonObject* best = dump_node(s.dump(), "speech-accuracy/2");
     ASSERT_TRUE(best);
-    const base::JsonValue* selected = testing::dump_accessibility(*best, "selected");
-    ASSERT_TRUE(selected && selected->as_bool());
-    EXPECT_TRUE(*selected->as_bool());
+    EXPECT_EQ(platform::ui::dump_accessible_flag(best, "selected"), true);
     EXPECT_EQ(dump_text(*best), "Best");
 
     // This computer's files and the needed model's; another platform's file does not count.
@@ -177,6 +175,27 @@ TEST(SpeechPanel, WordClicksSelectAndAStaleSelectionCountsAsNone) {
     const std::size_t steps = s.f.steps();
     s.probe.click("words-cut");
     EXPECT_EQ(s.f.steps(), steps);
+}
+
+// A screen reader finds the caption switches by the labels beside them and the accuracy
+// choice by its heading.
+TEST(SpeechPanel, TheCaptionSwitchesAndTheAccuracyChoiceAreNamed) {
+    SpeechWindow s(two_cues());
+    const struct {
+        const char* id;
+        const char* role;
+        const char* label;
+    } cases[] = {
+        {"caption-box", "switch", "Box behind the text"},
+        {"captions-visible", "switch", "Show captions in the picture"},
+        {"speech-accuracy", "radio group", "Accuracy"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        const base::JsonObject* node = dump_node(s.dump(), c.id);
+        EXPECT_EQ(platform::ui::dump_accessible_text(node, "role"), c.role);
+        EXPECT_EQ(platform::ui::dump_accessible_text(node, "label"), c.label);
+    }
 }
 
 TEST(SpeechPanel, ACaptionIsHighlightedFromItsStartUntilItsEnd) {

@@ -21,7 +21,6 @@ namespace {
 
 namespace doc = document;
 using testing::CommandWindow;
-using testing::dump_accessibility;
 using testing::dump_node;
 using testing::dump_text;
 using testing::jq;
@@ -81,17 +80,17 @@ struct TitleWindow {
     double slider_value(std::string_view id) {
         const base::JsonObject* node = dump_node(dump(), id);
         EXPECT_TRUE(node) << id;
-        const base::JsonValue* value = node ? find_value(*node) : nullptr;
+        const std::optional<double> value = node ? find_value(*node) : std::nullopt;
         EXPECT_TRUE(value) << id;
-        return value ? *value->as_double() : -1;
+        return value.value_or(-1);
     }
-    static const base::JsonValue* find_value(const base::JsonObject& node) {
-        if (const base::JsonValue* v = dump_accessibility(node, "value")) return v;
+    static std::optional<double> find_value(const base::JsonObject& node) {
+        if (const auto v = platform::ui::dump_accessible_number(&node, "value")) return v;
         if (const base::JsonValue* children = node.find("children"); children && children->as_array())
             for (const base::JsonValue& child : *children->as_array())
                 if (const base::JsonObject* o = child.as_object())
-                    if (const base::JsonValue* v = find_value(*o)) return v;
-        return nullptr;
+                    if (const auto v = find_value(*o)) return v;
+        return std::nullopt;
     }
 };
 
@@ -127,6 +126,29 @@ TEST(TitleInspector, TheOutlineAndBoxGroupsFollowTheLookAndABoxColourKeepsItsOpa
     EXPECT_EQ(box.g, 0.2f);
     EXPECT_EQ(box.b, 0.17f);
     EXPECT_EQ(box.a, 0.4f);
+}
+
+// A screen reader finds the choices of segments by their headings and the size's value by the
+// slider's caption.
+TEST(TitleInspector, TheChoicesAndTheSizesValueAreNamed) {
+    TitleWindow t;
+    t.select({7});
+    const struct {
+        const char* id;
+        const char* role;
+        const char* label;
+    } cases[] = {
+        {"title-align", "radio group", "Alignment"},
+        {"title-in", "radio group", "How it comes in"},
+        {"title-out", "radio group", "How it goes out"},
+        {"title-size-7/value", "button", "Size: 96 px"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        const base::JsonObject* node = dump_node(t.dump(), c.id);
+        EXPECT_EQ(platform::ui::dump_accessible_text(node, "role"), c.role);
+        EXPECT_EQ(platform::ui::dump_accessible_text(node, "label"), c.label);
+    }
 }
 
 TEST(TitleInspector, OutOfRangeValuesSitAtTheSlidersEndsAndWritesStayInside) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 #include <string>
 
 #include "editor_commands_fixture.hpp"
@@ -29,9 +30,9 @@ double shown_value(CommandWindow& f, std::string_view id) {
     f.w.window->settle();
     const base::JsonValue dump = f.w.window->dump();
     const base::JsonObject* node = testing::dump_node(dump, std::string(id) + "/track");
-    const base::JsonValue* value = node ? testing::dump_accessibility(*node, "value") : nullptr;
-    EXPECT_TRUE(value && value->as_double()) << id;
-    return value && value->as_double() ? *value->as_double() : -1e9;
+    const std::optional<double> value = platform::ui::dump_accessible_number(node, "value");
+    EXPECT_TRUE(value) << id;
+    return value.value_or(-1e9);
 }
 
 // Presses the slider's track at `from` of its width, moves to `to` in 20 steps a frame apart,

@@ -5,15 +5,27 @@
 
 namespace platform::kit {
 
-void set_window_control_labels(ui::App& app, WindowControlLabels labels) {
-    app.set_global(std::move(labels));
+namespace {
+
+struct LabelSource {
+    ui::Fn<WindowControlLabels()> labels;
+};
+
+}  // namespace
+
+void set_window_control_labels(ui::App& app, ui::Fn<WindowControlLabels()> labels) {
+    app.set_global(LabelSource{std::move(labels)});
     app.refresh_windows();
+}
+
+WindowControlLabels window_control_labels(ui::App& app) {
+    const LabelSource* source = app.try_global<LabelSource>();
+    return source && source->labels ? source->labels() : WindowControlLabels{};
 }
 
 ui::WindowControlsLook window_controls_look(ui::App& app) {
     const Theme& t = Theme::global(app);
-    const WindowControlLabels* set = app.try_global<WindowControlLabels>();
-    const WindowControlLabels labels = set ? *set : WindowControlLabels{};
+    const WindowControlLabels labels = window_control_labels(app);
     return {t.colour(ThemeKey::Foreground), t.colour(ThemeKey::SecondaryHoverBackground),
             t.colour(ThemeKey::SecondaryActiveBackground), labels.minimize, labels.maximize, labels.restore,
             labels.close};

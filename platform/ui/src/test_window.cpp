@@ -89,6 +89,32 @@ const base::JsonObject* find_dump_node(const base::JsonValue& node, std::string_
     return nullptr;
 }
 
+namespace {
+
+const base::JsonValue* accessible_entry(const base::JsonObject* node, std::string_view key) {
+    const base::JsonValue* record = node ? node->find("accessibility") : nullptr;
+    return record && record->as_object() ? record->as_object()->find(key) : nullptr;
+}
+
+}  // namespace
+
+std::optional<std::string> dump_accessible_text(const base::JsonObject* node, std::string_view key) {
+    const base::JsonValue* entry = accessible_entry(node, key);
+    if (!entry || !entry->as_string()) return std::nullopt;
+    return *entry->as_string();
+}
+
+std::optional<bool> dump_accessible_flag(const base::JsonObject* node, std::string_view key) {
+    const base::JsonValue* entry = accessible_entry(node, key);
+    if (!entry || !entry->as_bool()) return std::nullopt;
+    return *entry->as_bool();
+}
+
+std::optional<double> dump_accessible_number(const base::JsonObject* node, std::string_view key) {
+    const base::JsonValue* entry = accessible_entry(node, key);
+    if (!entry || entry->as_string() || entry->as_bool()) return std::nullopt;
+    return entry->as_double();
+}
 
 std::expected<void, std::string> TestWindow::simulate_keystrokes(std::string_view keystrokes) {
     std::vector<Keystroke> parsed;

@@ -110,8 +110,7 @@ TEST(Chrome, WindowControlsStandWhereTheDesktopPutsThemAndActOnTheWindow) {
     EXPECT_EQ(bounds_of(window, "window-controls/close"), (std::array<double, 4>{264, 12, 24, 24}));
     EXPECT_EQ(window_control_slots(window.window(), app.app()), (TitleBarSlots{0, 24 + 3 * 24 + 2 * 6}));
     auto label = [&](const char* id) {
-        const base::JsonObject* node = find_dump_node(window.dump(), id);
-        return *node->find("accessibility")->as_object()->find("label")->as_string();
+        return dump_accessible_text(find_dump_node(window.dump(), id), "label");
     };
     EXPECT_EQ(label("window-controls/minimize"), "Minimize");
     EXPECT_EQ(label("window-controls/maximize"), "Maximize");

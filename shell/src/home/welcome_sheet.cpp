@@ -228,6 +228,7 @@ pui::AnyElement render_welcome_sheet(WelcomeProps props, pui::Window& window, pu
                        .gap(6)
                        .child(label(ShellText::appearance))
                        .child(seg::SegmentedControl("welcome-appearance")
+                                  .name(std::string(shell_texts(ShellText::appearance)))
                                   .segments({{std::string(shell_texts(ShellText::system)), {}, {}},
                                              {std::string(shell_texts(ShellText::light)), {}, {}},
                                              {std::string(shell_texts(ShellText::dark)), {}, {}}})
@@ -289,6 +290,8 @@ pui::AnyElement render_welcome_sheet(WelcomeProps props, pui::Window& window, pu
                    .bg(c.panel)
                    .shadow(shadows)
                    .role(pui::Role::Dialog)
+                   .accessible_label(ui::fill_placeholders(start_texts(StartText::welcome_title),
+                                                           {{"app", props.app_name}}))
                    .child(std::move(header))
                    .child(ui::apply_type_style(pui::div(), kLabel)
                               .mb(8)

@@ -6,7 +6,9 @@
 #include "platform/kit/components/root.hpp"
 #include "platform/ui/div.hpp"
 #include "platform/ui/window.hpp"
+#include "shell/menus/menu_texts.hpp"
 #include "shell/settings/shell_texts.hpp"
+#include "ui/i18n/plural.hpp"
 #include "ui/theme/brand_logo.hpp"
 #include "ui/theme/colours.hpp"
 #include "ui/theme/type_style.hpp"
@@ -59,6 +61,9 @@ void open_about_dialog(pui::Window& window, pui::App& app) {
         app.new_entity<AboutDialog>([](pui::Context<AboutDialog>&) { return AboutDialog{}; });
     platform::kit::DialogOptions options;
     options.width = kAboutDialogWidth;
+    const base::AppIdentity* identity = base::published_app_identity();
+    options.title = ui::fill_placeholders(menu_texts(MenuText::about),
+                                          {{"app", identity ? identity->display_name : ""}});
     platform::kit::Root::update(
         window, app,
         [&](platform::kit::Root& root, pui::Window& w, pui::Context<platform::kit::Root>& cx) {

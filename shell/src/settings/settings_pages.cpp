@@ -117,6 +117,7 @@ std::vector<pui::AnyElement> general_groups(const ShellPreferences& p,
     second.push_back(build_settings_row(
         text(ShellText::start_in), text(ShellText::start_in_hint),
         seg::SegmentedControl("setting-mode")
+            .name(text(ShellText::start_in))
             .segments({seg::Segment{text(ShellText::simple), {}, {}},
                        seg::Segment{text(ShellText::advanced), {}, {}}})
             .selected(p.advanced ? 1 : 0)

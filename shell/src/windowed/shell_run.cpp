@@ -20,6 +20,7 @@
 #include "ui/theme/brand_logo.hpp"
 #include "ui/theme/overrides.hpp"
 #include "ui/theme/tip.hpp"
+#include "ui/theme/window_control_names.hpp"
 #include "updater/update_source.hpp"
 
 namespace shell {
@@ -51,6 +52,7 @@ void install_themes(const Preferences& preferences, pui::App& app) {
     if (auto installed = ui::install_program_themes(app, app_identity().display_name); !installed)
         base::panic("the program's themes do not apply: " + installed.error());
     ui::set_appearance(preferences.appearance, app);
+    ui::install_window_control_names(app);
 }
 
 template <class A, class F>

@@ -63,9 +63,7 @@ TEST(MenuStrip, TheCompactFormIsOneMenuButtonWithEveryMenuAsASubmenu) {
         return pui::div().flex_row().child(MenuStrip{true});
     });
     EXPECT_FALSE(shows(window, "File"));
-    const base::JsonObject* button = find_node(window.dump(), "app-menu");
-    ASSERT_NE(button, nullptr);
-    EXPECT_EQ(*button->find("accessibility")->as_object()->find("label")->as_string(), "Menu");
+    EXPECT_EQ(pui::dump_accessible_text(find_node(window.dump(), "app-menu"), "label"), "Menu");
     click(window, "app-menu");
     window.settle();
     EXPECT_TRUE(shows(window, "File"));

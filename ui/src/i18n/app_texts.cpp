@@ -1017,8 +1017,14 @@ constexpr Message app_rows[]{
     {blend_color, {"Colour", "Farbe", "Couleur", "Color", "Szín", "Farba", "Culoare"}},
     {blend_luminosity, {"Luminosity", "Luminanz", "Luminosité", "Luminosidad", "Fényesség", "Svietivosť", "Luminozitate"}},
     {render_queue, {"Render Queue", "Render-Warteschlange", "File de rendu", "Cola de renderizado", "Renderelési sor", "Front renderovania", "Coadă de randare"}},
+    {panel_search, {"Search", "Suchen", "Rechercher", "Buscar", "Keresés", "Hľadať", "Căutare"}},
+    {tools_group, {"Tools", "Werkzeuge", "Outils", "Herramientas", "Eszközök", "Nástroje", "Instrumente"}},
+    {workspace_group, {"Workspace", "Arbeitsbereich", "Espace de travail", "Espacio de trabajo", "Munkaterület", "Pracovný priestor", "Spațiu de lucru"}},
+    {interface_mode, {"Interface", "Oberfläche", "Interface", "Interfaz", "Felület", "Rozhranie", "Interfață"}},
+    {viewer_group, {"Viewer", "Viewer", "Visualiseur", "Visor", "Nézőke", "Prehliadač", "Vizualizator"}},
+    {title_alignment, {"Alignment", "Ausrichtung", "Alignement", "Alineación", "Igazítás", "Zarovnanie", "Aliniere"}},
 };
-static_assert(rows_in_key_order(app_rows, render_queue));
+static_assert(rows_in_key_order(app_rows, title_alignment));
 
 constexpr std::array<PluralForms, language_count> forms(PluralForms en, PluralForms de,
                                                         PluralForms fr, PluralForms es,

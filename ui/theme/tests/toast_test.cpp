@@ -103,7 +103,7 @@ TEST(Toast, AnErrorToastStaysAndAnOrdinaryOneAfterItGoes) {
     EXPECT_EQ(f.app().global<ToastHost>().next_id, 3u);
 }
 
-TEST(Toast, TheCardHoldsTheIconMessageActionAndCloseAndIsNamedByItsMessage) {
+TEST(Toast, TheCardHoldsTheIconMessageActionAndCloseAndIsAnAlertNamedByItsMessage) {
     const struct {
         Toast toast;
         std::size_t children;
@@ -120,12 +120,9 @@ TEST(Toast, TheCardHoldsTheIconMessageActionAndCloseAndIsNamedByItsMessage) {
         const base::JsonObject* card = f.card();
         ASSERT_NE(card, nullptr);
         EXPECT_EQ(card->find("children")->as_array()->size(), c.children) << c.toast.message;
-        // A screen reader finds the card by its message.
-        const base::JsonValue* a = card->find("accessibility");
-        ASSERT_TRUE(a && a->as_object()) << c.toast.message;
-        const base::JsonValue* label = a->as_object()->find("label");
-        ASSERT_TRUE(label && label->as_string()) << c.toast.message;
-        EXPECT_EQ(*label->as_string(), c.toast.message);
+        // A screen reader speaks the card's message when it appears.
+        EXPECT_EQ(pui::dump_accessible_text(card, "role"), "alert") << c.toast.message;
+        EXPECT_EQ(pui::dump_accessible_text(card, "label"), c.toast.message);
     }
 }
 

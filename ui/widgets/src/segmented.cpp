@@ -172,6 +172,7 @@ pui::AnyElement SegmentedControl::render(pui::Window& window, pui::App& app) && 
         pui::div()
             .id(id_)
             .role(pui::Role::RadioGroup)
+            .accessible_label(std::move(name_))
             .track_focus(focus)
             .flex_row()
             .min_w(pui::px(track_min_width(segments_, compact_, wrap_)))

@@ -199,7 +199,8 @@ pui::AnyElement Slider::render(pui::Window& window, pui::App& app) && {
             apply_type_style(pui::div()
                                  .id("value")
                                  .role(pui::Role::Button)
-                                 .accessible_label(hint + ": " + shown)
+                                 .accessible_label(label_ + ": " + shown)
+                                 .accessible_description(hint)
                                  .min_w(pui::px(42))
                                  .px(6)
                                  .h(pui::px(22))
@@ -212,12 +213,13 @@ pui::AnyElement Slider::render(pui::Window& window, pui::App& app) && {
                 .cursor(pui::Cursor::PointingHand)
                 .hover(d::fill_and_text(c.sunken_fill, c.text))
                 .tooltip(tooltip::tip({hint, {}, {}, {}}))
-                .on_click([state, start = format_number(value_, decimals_)](
+                .on_click([state, start = format_number(value_, decimals_), name = label_](
                               const pui::ClickEvent&, pui::Window& w, pui::App& a) {
                     auto input = platform::kit::TextInputState::create(w, a);
                     a.update(input, [&](platform::kit::TextInputState& s,
                                         pui::Context<platform::kit::TextInputState>& cx) {
                         s.set_text(start, cx);
+                        s.set_accessible_name(name, cx);
                     });
                     a.read(input).focus(w);
                     a.update(state, [&](State& s, pui::Context<State>& cx) {

@@ -46,9 +46,8 @@ TEST(IconButton, SelectedAndDisabledShowsTheFillAndTheDimmedIcon) {
     const auto sprites = window.scene().all<pui::MonoSprite>();
     ASSERT_EQ(sprites.size(), 1u);
     EXPECT_EQ(sprites[0]->color, muted.with_alpha(muted.a * 0.45f));
-    const base::JsonObject* a11y = node->find("accessibility")->as_object();
-    EXPECT_EQ(*a11y->find("role")->as_string(), "button");
-    EXPECT_EQ(*a11y->find("label")->as_string(), "Lock");
+    EXPECT_EQ(pui::dump_accessible_text(node, "role"), "button");
+    EXPECT_EQ(pui::dump_accessible_text(node, "label"), "Lock");
 }
 
 TEST(IconButton, OnClickBeatsTheActionAndAnActionAloneIsDispatched) {
@@ -172,8 +171,7 @@ TEST(Menu, LabelsAlignWithAndWithoutIconsAndDisabledRowsIgnoreClicks) {
     EXPECT_EQ(*chosen, std::vector<std::string>{"copy"});
     const base::JsonObject* disabled = find_node(window.dump(), "delete");
     EXPECT_EQ(disabled->find("style")->as_object()->find("cursor"), nullptr);
-    EXPECT_EQ(*disabled->find("accessibility")->as_object()->find("role")->as_string(),
-              "menu item");
+    EXPECT_EQ(pui::dump_accessible_text(disabled, "role"), "menu item");
 }
 
 }  // namespace

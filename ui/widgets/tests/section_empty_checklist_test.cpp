@@ -109,9 +109,8 @@ TEST(Section, ADescriptionGivesTheTooltipAndGuidesShowOnlyWithTheFlag) {
         bool shortened = false;
         for (const std::string& t : drawn_texts(window)) shortened |= t.ends_with("…");
         EXPECT_TRUE(shortened);
-        const base::JsonObject* a11y =
-            find_node(window.dump(), "header")->find("accessibility")->as_object();
-        EXPECT_EQ(*a11y->find("description")->as_string(), "Applies a look to the clip");
+        EXPECT_EQ(pui::dump_accessible_text(find_node(window.dump(), "header"), "description"),
+                  "Applies a look to the clip");
     }
 }
 

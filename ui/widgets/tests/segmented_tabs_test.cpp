@@ -90,6 +90,7 @@ pui::TestWindow segmented_window(WidgetApp& w, std::shared_ptr<Picks> picks, std
                                  bool handler = true) {
     return open_tree(w, {400, 100}, [picks, selected, handler](pui::Window&, pui::App&) {
         SegmentedControl control = SegmentedControl("speed")
+                                       .name("Accuracy")
                                        .selected(selected)
                                        .segment(label("Fast"))
                                        .segment(label("Balanced"))
@@ -124,7 +125,7 @@ TEST(Segmented, KeysAtTheEndsAndWithShiftPassAndRightStepsOnce) {
     }
 }
 
-TEST(Segmented, PressingTheSelectedSegmentOnlyFocusesAndIconsAreNamedByTooltips) {
+TEST(Segmented, PressingTheSelectedSegmentOnlyFocusesAndAScreenReaderFindsTheNamedGroup) {
     WidgetApp w;
     auto picks = std::make_shared<Picks>();
     pui::TestWindow window = segmented_window(w, picks, 1);
@@ -135,16 +136,14 @@ TEST(Segmented, PressingTheSelectedSegmentOnlyFocusesAndIconsAreNamedByTooltips)
     click(window, "speed/2");
     window.settle();
     EXPECT_EQ(picks->changes, std::vector<std::size_t>{2});
-    const base::JsonObject* a11y =
-        find_node(window.dump(), "speed/2")->find("accessibility")->as_object();
-    EXPECT_EQ(*a11y->find("role")->as_string(), "radio button");
-    EXPECT_EQ(*a11y->find("label")->as_string(), "Accurate");
-    EXPECT_EQ(*find_node(window.dump(), "speed")
-                   ->find("accessibility")
-                   ->as_object()
-                   ->find("role")
-                   ->as_string(),
-              "radio group");
+    // An icon segment is named by its tooltip; the group by its name.
+    const base::JsonObject* accurate = find_node(window.dump(), "speed/2");
+    EXPECT_EQ(pui::dump_accessible_text(accurate, "role"), "radio button");
+    EXPECT_EQ(pui::dump_accessible_text(accurate, "label"), "Accurate");
+    EXPECT_EQ(pui::dump_accessible_flag(accurate, "selected"), false);  // the caller keeps 1
+    const base::JsonObject* group = find_node(window.dump(), "speed");
+    EXPECT_EQ(pui::dump_accessible_text(group, "role"), "radio group");
+    EXPECT_EQ(pui::dump_accessible_text(group, "label"), "Accuracy");
 }
 
 TEST(Segmented, TheSelectedSegmentHasHairlineShadowsInLightOnly) {
@@ -226,9 +225,8 @@ TEST(TabStrip, TheCloseSlotIsNamedAndItsClickDoesNotSelect) {
     WidgetApp w;
     auto calls = std::make_shared<TabCalls>();
     pui::TestWindow window = strip_window(w, calls, 3, 0);
-    const base::JsonObject* a11y =
-        find_node(window.dump(), "doc-tabs-p1/close")->find("accessibility")->as_object();
-    EXPECT_EQ(*a11y->find("label")->as_string(), "Close tab: Project 2");
+    EXPECT_EQ(pui::dump_accessible_text(find_node(window.dump(), "doc-tabs-p1/close"), "label"),
+              "Close tab: Project 2");
     click(window, "doc-tabs-p1/close");
     window.settle();
     EXPECT_EQ(calls->closes, std::vector<std::size_t>{1});

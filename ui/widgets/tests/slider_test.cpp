@@ -238,15 +238,26 @@ TEST(Slider, WithoutAHandlerItStillDragsAndEdits) {
     EXPECT_TRUE(has_node(s.win(), "value"));
 }
 
-TEST(Slider, TheTrackIsANamedSliderWithItsValue) {
+// The track is a slider named by the caption with its value; the value is a button named by
+// the caption too (its tooltip, the typing hint, describes it), and the typed entry it opens a
+// text input of that name.
+TEST(Slider, TheTrackTheValueAndTheTypedEntryAreNamedByTheCaption) {
     SliderWindow s(12, 0, 100, 0, 1, "px");
     const base::JsonObject* track = find_node(s.win().dump(), "track");
-    ASSERT_NE(track, nullptr);
-    const base::JsonObject* a11y = track->find("accessibility")->as_object();
-    ASSERT_NE(a11y, nullptr);
-    EXPECT_EQ(*a11y->find("role")->as_string(), "slider");
-    EXPECT_EQ(*a11y->find("label")->as_string(), "Size");
-    EXPECT_EQ(*a11y->find("value_text")->as_string(), "12 px");
+    EXPECT_EQ(pui::dump_accessible_text(track, "role"), "slider");
+    EXPECT_EQ(pui::dump_accessible_text(track, "label"), "Size");
+    EXPECT_EQ(pui::dump_accessible_text(track, "value_text"), "12 px");
+    const base::JsonObject* value = find_node(s.win().dump(), "value");
+    EXPECT_EQ(pui::dump_accessible_text(value, "role"), "button");
+    EXPECT_EQ(pui::dump_accessible_text(value, "label"), "Size: 12 px");
+    EXPECT_EQ(pui::dump_accessible_text(value, "description"),
+              "Type a number, or a sum such as 12+4 or 50%.");
+    click(s.win(), "value");
+    s.win().settle();
+    bool entry = false;
+    for (const pui::AccessibilityNode& node : s.win().window().accessibility_tree()->nodes())
+        entry |= node.props.role == pui::Role::TextInput && node.props.label == "Size";
+    EXPECT_TRUE(entry);
 }
 
 }  // namespace

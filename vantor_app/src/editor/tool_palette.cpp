@@ -67,6 +67,7 @@ pui::AnyElement tool_selector(EditorCx& cx, bool advanced) {
                             std::string(t.icon)});
     const std::size_t selected = selected_tool_position(shown, cx.editor.tool);
     return ui::components::segmented::SegmentedControl(pui::ElementId("tools"))
+        .name(text(AppText::tools_group))
         .segments(std::move(segments))
         .selected(selected)
         .on_change(

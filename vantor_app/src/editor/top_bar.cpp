@@ -105,6 +105,7 @@ pui::AnyElement workspace_switch(EditorCx& cx) {
     return pui::div()
         .min_w(pui::px(0))
         .child(ui::components::segmented::SegmentedControl("workspace")
+                   .name(text(AppText::workspace_group))
                    .segment(
                        segment(AppText::workspace_edit, AppText::workspace_edit_tip, "secondary-1"))
                    .segment(segment(AppText::workspace_colour, AppText::workspace_colour_tip,
@@ -147,6 +148,7 @@ ui::chrome::TrailingItem mode_switch(EditorCx& cx) {
     using ui::components::segmented::Segment;
     auto control =
         ui::components::segmented::SegmentedControl("mode-switch")
+            .name(text(AppText::interface_mode))
             .segment(Segment{.label = simple, .tooltip = both, .icon = std::nullopt})
             .segment(Segment{.label = advanced_name, .tooltip = both, .icon = std::nullopt})
             .selected(advanced ? 1 : 0)

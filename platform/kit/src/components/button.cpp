@@ -43,7 +43,9 @@ Look look_of(ButtonVariant variant, const Theme& t) {
 ui::AnyElement Button::render(ui::Window& window, ui::App& app) && {
     const Look look = look_of(variant_, Theme::global(app));
     const bool icon_only = label_.empty() && (icon_ || trailing_icon_);
-    const std::string name = !label_.empty() ? label_ : icon_.value_or(trailing_icon_.value_or(""));
+    const std::string name = !label_.empty()             ? label_
+                             : !accessible_name_.empty() ? accessible_name_
+                                                         : icon_.value_or(trailing_icon_.value_or(""));
     ui::Div box =
         ui::div()
             .role(ui::Role::Button)

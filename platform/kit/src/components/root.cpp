@@ -184,6 +184,7 @@ ui::AnyElement Root::dialog_layer(std::size_t index, ui::Window& window, ui::App
                 .occlude()
                 .child(Button("kit-dialog-close")
                            .icon("x")
+                           .accessible_name(window_control_labels(app).close)
                            .ghost()
                            .on_click([](const ui::ClickEvent&, ui::Window& w, ui::App& a) {
                                cancel_top_dialog(w, a);

@@ -242,7 +242,7 @@ ui::AnyElement input_element(const State& state, std::optional<float> height, ui
     const TextInputState& s = app.read(state);
     ui::Div d = ui::div()
                     .role(ui::Role::TextInput)
-                    .accessible_label(s.placeholder())
+                    .accessible_label(s.accessible_name())
                     .value_text(s.text())
                     .key_context(input_context)
                     .track_focus(s.focus_handle())

@@ -44,6 +44,11 @@ void TextInputState::set_placeholder(std::string text, ui::Context<TextInputStat
     cx.notify();
 }
 
+void TextInputState::set_accessible_name(std::string name, ui::Context<TextInputState>& cx) {
+    accessible_name_ = std::move(name);
+    cx.notify();
+}
+
 void TextInputState::move(Motion motion, bool extend, ui::Context<TextInputState>& cx) {
     const TextLayout* layout = frame_->layout.get();
     const bool visual = motion == Motion::LineStart || motion == Motion::LineEnd;

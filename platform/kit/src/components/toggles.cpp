@@ -24,6 +24,7 @@ ui::AnyElement Switch::render(ui::Window& window, ui::App& app) && {
     ui::Div track =
         ui::div()
             .role(ui::Role::Switch)
+            .accessible_label(std::move(accessible_name_))
             .checked(checked_)
             .flex_row()
             .items_center()

@@ -194,7 +194,9 @@ TEST(Controls, DescribeThemselvesForAssistiveTechnology) {
             .flex_row()
             .child(Button("save").label("Save"))
             .child(Button("more").icon("ellipsis"))
+            .child(Button("close").icon("x").accessible_name("Close"))
             .child(Switch("wifi").checked(true))
+            .child(Switch("sound").accessible_name("Sound"))
             .child(Checkbox("agree").label("I agree"));
     });
     std::vector<std::string> described;
@@ -204,7 +206,8 @@ TEST(Controls, DescribeThemselvesForAssistiveTechnology) {
         described.push_back(text);
     }
     EXPECT_EQ(described,
-              (std::vector<std::string>{"button Save", "button ellipsis", "switch  checked",
+              (std::vector<std::string>{"button Save", "button ellipsis", "button Close",
+                                        "switch  checked", "switch Sound unchecked",
                                         "checkbox I agree unchecked"}));
 }
 

@@ -319,7 +319,11 @@ TEST(Root, UnderADialogTheWindowStillClosesMovesAndNamesItsControlsInThePrograms
     KitApp kit;
     ui::TestWindow window = open_tree(
         kit, {600, 400}, [](ui::Window&, ui::App&) -> ui::AnyElement { return ui::div().size_full(); }, true);
-    set_window_control_labels(kit.app(), {"Minimieren", "Maximieren", "Wiederherstellen", "Schließen"});
+    auto german = std::make_shared<bool>(false);
+    set_window_control_labels(kit.app(), [german] {
+        return *german ? WindowControlLabels{"Minimieren", "Maximieren", "Wiederherstellen", "Schließen"}
+                       : WindowControlLabels{};
+    });
     window.settle();
     int asked = 0;
     window.window().on_should_close([&](ui::Window&, ui::App&) {
@@ -331,9 +335,19 @@ TEST(Root, UnderADialogTheWindowStillClosesMovesAndNamesItsControlsInThePrograms
         root.push_dialog(dialog(480), ui::AnyView(panel), w, cx);
     });
     window.settle();
-    const base::JsonObject* close = ui::find_dump_node(window.dump(), "kit-root/window-controls/close");
-    ASSERT_TRUE(close);
-    EXPECT_EQ(*close->find("accessibility")->as_object()->find("label")->as_string(), "Schließen");
+    // The names are asked at each frame: they follow the program's language, and the dialog's
+    // close button takes the window's.
+    for (const bool in_german : {false, true}) {
+        *german = in_german;
+        window.window().refresh();
+        window.settle();
+        for (const char* id : {"kit-root/window-controls/close",
+                               "kit-root/kit-dialog-layer-0/kit-dialog/kit-dialog-close"}) {
+            SCOPED_TRACE(id);
+            EXPECT_EQ(ui::dump_accessible_text(ui::find_dump_node(window.dump(), id), "label"),
+                      in_german ? "Schließen" : "Close");
+        }
+    }
 
     // The close button is the window's close request; the dialog stays for the quit guard.
     window.simulate_click("kit-root/window-controls/close");

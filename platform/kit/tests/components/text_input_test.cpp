@@ -106,6 +106,29 @@ struct Field {
     }
 };
 
+// A screen reader reads the input as a text input with its text, named by its placeholder
+// until it is given a name of its own.
+TEST(TextInput, IsNamedByItsPlaceholderOrItsOwnName) {
+    Field f;
+    auto named = [&] {
+        f.window.settle();
+        const ui::AccessibilityTree& tree = *f.window.window().accessibility_tree();
+        for (const ui::AccessibilityNode& node : tree.nodes())
+            if (node.props.role == ui::Role::TextInput) return node.props.label;
+        return std::string("<no text input>");
+    };
+    f.set_text("Sequence 2");
+    EXPECT_EQ(named(), "");
+    f.kit.app().update(*f.state, [&](TextInputState& s, ui::Context<TextInputState>& cx) {
+        s.set_placeholder("Search", cx);
+    });
+    EXPECT_EQ(named(), "Search");
+    f.kit.app().update(*f.state, [&](TextInputState& s, ui::Context<TextInputState>& cx) {
+        s.set_accessible_name("Name", cx);
+    });
+    EXPECT_EQ(named(), "Name");
+}
+
 TEST(TextInput, TypingEmitsChangesAndEnterPressEnter) {
     Field f;
     f.focus();

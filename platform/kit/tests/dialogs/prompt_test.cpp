@@ -66,10 +66,8 @@ TEST(Prompt, EnterChoosesTheDefaultAnswerAndFocusGoesBack) {
     EXPECT_TRUE(f.showing());
     EXPECT_FALSE(f.window.window().is_focused(f.field));
     const base::JsonObject* card = ui::find_dump_node(f.window.dump(), card_id);
-    ASSERT_NE(card, nullptr);
-    const base::JsonObject* a11y = card->find("accessibility")->as_object();
-    EXPECT_EQ(*a11y->find("role")->as_string(), "dialog");
-    EXPECT_EQ(*a11y->find("label")->as_string(), "Save the changes to “Cut”?");
+    EXPECT_EQ(ui::dump_accessible_text(card, "role"), "dialog");
+    EXPECT_EQ(ui::dump_accessible_text(card, "label"), "Save the changes to “Cut”?");
     // Right-aligned: "Don’t Save", a gap, "Cancel", then the default "Save" last.
     const auto save = testing::bounds_of(f.window, answer_id(0));
     const auto dont_save = testing::bounds_of(f.window, answer_id(1));
@@ -118,15 +116,15 @@ TEST(Prompt, LaterPromptsWaitForTheOneShowing) {
     Fixture f;
     auto first = f.ask("first");
     auto second = f.ask("second");
-    const base::JsonObject* card = ui::find_dump_node(f.window.dump(), card_id);
-    EXPECT_EQ(*card->find("accessibility")->as_object()->find("label")->as_string(), "first");
+    EXPECT_EQ(ui::dump_accessible_text(ui::find_dump_node(f.window.dump(), card_id), "label"),
+              "first");
 
     f.window.simulate_click(answer_id(1));
     f.window.settle();
     EXPECT_EQ(answered(first), 1u);
     EXPECT_TRUE(f.showing());
-    card = ui::find_dump_node(f.window.dump(), card_id);
-    EXPECT_EQ(*card->find("accessibility")->as_object()->find("label")->as_string(), "second");
+    EXPECT_EQ(ui::dump_accessible_text(ui::find_dump_node(f.window.dump(), card_id), "label"),
+              "second");
     EXPECT_FALSE(f.window.window().is_focused(f.field));
 
     ASSERT_TRUE(f.window.simulate_keystrokes("enter"));

@@ -1028,6 +1028,13 @@ enum class AppText : std::uint16_t {
     blend_color,
     blend_luminosity,
     render_queue,
+    // The names screen readers give controls that show no label of their own.
+    panel_search,
+    tools_group,
+    workspace_group,
+    interface_mode,
+    viewer_group,
+    title_alignment,
 };
 
 // The messages with a count.

@@ -122,6 +122,7 @@ pui::AnyElement monitor_switch(EditorCx& cx, bool source_mode) {
     };
     const pui::WeakEntity<Editor> editor = cx.cx.weak_entity();
     return ui::components::segmented::SegmentedControl("monitor-which")
+        .name(text(AppText::viewer_group))
         .segment(segment(AppText::monitor_source, AppText::monitor_source_tip))
         .segment(segment(AppText::monitor_timeline, AppText::monitor_timeline_tip))
         .selected(source_mode ? 0 : 1)

@@ -119,6 +119,8 @@ pui::AnyElement render_title_choice_row(EditorCx& cx, std::span<const MotionChoi
                    .child(std::string(ui::app_texts(enter ? AppText::title_in_animation
                                                           : AppText::title_out_animation))))
         .child(segmented::SegmentedControl(pui::ElementId(std::move(id)))
+                   .name(std::string(ui::app_texts(enter ? AppText::title_in_animation
+                                                         : AppText::title_out_animation)))
                    .segments(std::move(segments))
                    .selected(motion_segment(choices, current))
                    .full_width()

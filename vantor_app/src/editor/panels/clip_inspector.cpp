@@ -163,6 +163,7 @@ pui::AnyElement fit_control(EditorCx& cx, const Inspected& in, std::optional<dou
         {text(AppText::fill_frame), tip(AppText::fill_frame, AppText::fill_frame_tip), {}},
         {text(AppText::custom_fit), tip(AppText::custom_fit, AppText::custom_fit_tip), {}}};
     return ui::components::segmented::SegmentedControl(pui::ElementId("fit-mode"))
+        .name(text(AppText::size_and_position))
         .segments(std::move(segments))
         .selected(fit_mode_index(clip_param(in.clip, ClipParam::Zoom).number_at(in.t), fill))
         .full_width()
@@ -285,6 +286,7 @@ pui::AnyElement speed_control(EditorCx& cx, const Inspected& in) {
     return panel_column_element(
         text(AppText::speed),
         ui::components::segmented::SegmentedControl(pui::ElementId("speed-seg"))
+            .name(text(AppText::speed))
             .segments(std::move(segments))
             .selected(speed_preset_index(in.clip.speed.ratio))
             .compact()

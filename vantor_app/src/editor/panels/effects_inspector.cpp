@@ -131,6 +131,7 @@ pui::AnyElement header_row(EditorCx& cx, const EffectSection& section, std::uint
         .items_center()
         .gap(4)
         .child(platform::kit::Switch(pui::ElementId("fx-on-" + id))
+                   .accessible_name(section.title)
                    .checked(section.enabled)
                    .on_click(editor_listener<bool>(
                        weak, nullptr,
@@ -205,6 +206,7 @@ pui::AnyElement direction_row(EditorCx& cx, std::uint64_t transition, std::size_
     return panel_column_element(text(AppText::direction),
                                 ui::components::segmented::SegmentedControl(
                                     pui::ElementId(control_id("tr-direction", transition)))
+                                    .name(text(AppText::direction))
                                     .segments(std::move(segments))
                                     .selected(direction)
                                     .compact()

@@ -126,6 +126,7 @@ pui::AnyElement role_control(EditorCx& cx, const MixerTrack& track) {
     std::vector<ui::components::segmented::Segment> segments;
     for (const AppText label : role_labels) segments.push_back({text(label), std::nullopt, {}});
     return ui::components::segmented::SegmentedControl(pui::ElementId(id_of("role", track.id)))
+        .name(text(AppText::track_role))
         .segments(std::move(segments))
         .selected(std::size_t(track.role))
         .wrap()
@@ -158,6 +159,7 @@ pui::AnyElement music_rows(EditorCx& cx, const MixerTrack& track) {
             .items_center()
             .gap(8)
             .child(platform::kit::Switch(pui::ElementId(id_of("duck", track.id)))
+                       .accessible_name(text(AppText::ducking))
                        .checked(on)
                        .on_click(editor_listener<bool>(
                            cx.cx.weak_entity(), nullptr,

@@ -173,6 +173,7 @@ pui::AnyElement render_switch_row(EditorCx& cx, std::string id, std::string labe
                                   platform::kit::ToggleHandler handler,
                                   std::optional<ui::components::tooltip::Tip> tip) {
     platform::kit::Switch toggle = platform::kit::Switch(pui::ElementId(std::move(id)))
+                                       .accessible_name(label)
                                        .checked(on)
                                        .on_click(std::move(handler));
     if (tip) toggle = std::move(toggle).tooltip(ui::components::tooltip::tip(std::move(*tip)));

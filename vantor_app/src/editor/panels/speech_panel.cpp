@@ -97,6 +97,7 @@ pui::AnyElement accuracy_control(EditorCx& cx, const shell::Preferences& prefere
         .gap(4)
         .child(body_text(text(AppText::speech_accuracy)))
         .child(ui::components::segmented::SegmentedControl(pui::ElementId("speech-accuracy"))
+                   .name(text(AppText::speech_accuracy))
                    .segments(std::move(segments))
                    .selected(speech_quality_entry(preferences.speech_quality))
                    .full_width()

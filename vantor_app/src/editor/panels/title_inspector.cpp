@@ -159,6 +159,7 @@ pui::AnyElement align_control(EditorCx& cx, const doc::TitleSpec& spec, std::uin
     for (const AppText label : title_alignments())
         segments.push_back({text(label), std::nullopt, std::nullopt});
     return ui::components::segmented::SegmentedControl(pui::ElementId("title-align"))
+        .name(text(AppText::title_alignment))
         .segments(std::move(segments))
         .selected(std::size_t(spec.align))
         .full_width()

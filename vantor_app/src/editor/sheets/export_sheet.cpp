@@ -66,6 +66,7 @@ pui::AnyElement range_control(const ExportSheet& sheet, const pui::WeakEntity<Ex
     return pui::div()
         .flex_row()
         .child(ui::components::segmented::SegmentedControl("export-range")
+                   .name(sheet_text(AppText::export_range))
                    .segments({{sheet_text(AppText::export_range_all), {}, {}},
                               {sheet_text(AppText::export_range_in_out), {}, {}}})
                    .selected(sheet.range)

@@ -102,6 +102,7 @@ pui::AnyElement SequenceSheet::render(pui::Window& window, pui::Context<Sequence
         segments.push_back({base::format_frame_rate(r.num, r.den), {}, {}});
     auto rates =
         ui::components::segmented::SegmentedControl("seq-rate")
+            .name(sheet_text(AppText::sequence_fps))
             .segments(std::move(segments))
             // An index past the segments selects none.
             .selected(rate.value_or(sequence_rates.size()))
@@ -148,6 +149,7 @@ void open_sequence_sheet_view(pui::Window& window, pui::App& app, pui::WeakEntit
     (void)app.update(input, [&](platform::kit::TextInputState& state,
                                 pui::Context<platform::kit::TextInputState>& icx) {
         state.set_text(start.name, icx);
+        state.set_accessible_name(sheet_text(AppText::sequence_name), icx);
     });
     auto view = app.new_entity<SequenceSheet>([&](pui::Context<SequenceSheet>& cx) {
         return SequenceSheet{std::move(editor),

@@ -77,6 +77,7 @@ pui::AnyElement SpeedSheet::render(pui::Window& window, pui::Context<SpeedSheet>
     const std::size_t selected = speed_preset_index(values.percent).value_or(speed_presets.size());
     auto presets =
         ui::components::segmented::SegmentedControl("speed-presets")
+            .name(sheet_text(AppText::speed))
             .segments(std::move(segments))
             .selected(selected)
             .compact()

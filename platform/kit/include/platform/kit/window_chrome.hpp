@@ -1,12 +1,14 @@
 #pragma once
 // The kit's window chrome for frameless windows: the window controls in the theme's colours
 // with the names the program gives them (English until it does, from its catalog), and the
-// drag area that keeps the title bar's strip movable under modal layers.
+// drag area that keeps the title bar's strip movable under modal layers. The dialogs' close
+// button takes the name of the window's.
 
 #include <string>
 
 #include "platform/ui/app.hpp"
 #include "platform/ui/element.hpp"
+#include "platform/ui/fn.hpp"
 #include "platform/ui/window_chrome.hpp"
 
 namespace platform::kit {
@@ -20,8 +22,11 @@ struct WindowControlLabels {
     std::string restore = "Restore";
     std::string close = "Close";
 };
-// Every window draws again with the new names.
-void set_window_control_labels(ui::App& app, WindowControlLabels labels);
+// The names come from `labels`, asked at every frame, so that they follow the program's
+// language; every window draws again with them.
+void set_window_control_labels(ui::App& app, ui::Fn<WindowControlLabels()> labels);
+// The names in use.
+WindowControlLabels window_control_labels(ui::App& app);
 
 // The window controls' look in the current theme, with the names set.
 ui::WindowControlsLook window_controls_look(ui::App& app);

@@ -4,6 +4,7 @@
 
 #include <expected>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,13 @@ namespace platform::ui {
 
 // The node of an element-tree dump whose global id is `id`, depth first; null when absent.
 const base::JsonObject* find_dump_node(const base::JsonValue& dump, std::string_view id);
+
+// An entry of a dump node's accessibility record: a text ("role", "label", "description",
+// "value_text"), a flag ("expanded", "selected", "checked") or the number "value". None when
+// the node is null, has no record or the record no such entry of that type.
+std::optional<std::string> dump_accessible_text(const base::JsonObject* node, std::string_view key);
+std::optional<bool> dump_accessible_flag(const base::JsonObject* node, std::string_view key);
+std::optional<double> dump_accessible_number(const base::JsonObject* node, std::string_view key);
 
 class TestWindow {
 public:

@@ -1,7 +1,8 @@
 #pragma once
 // The one-of-several choice: a rounded track holding a row of segments (label, icon, tooltip),
 // one drawn as selected. Arrows, Home and End move the choice; a press picks a segment. The
-// caller keeps the selection and changes it in on_change.
+// caller keeps the selection and changes it in on_change. A screen reader finds a radio group
+// named by `name` and a radio button per segment, named by its label or its tooltip's title.
 
 #include <cstddef>
 #include <optional>
@@ -51,6 +52,8 @@ class SegmentedControl {
             platform::ui::make_shared_fn<void(std::size_t, platform::ui::Window&,
                                               platform::ui::App&)>(std::forward<F>(f)));
     }
+    // What the choice is about ("Direction"), for screen readers.
+    SegmentedControl name(std::string text) && { return set(name_, std::move(text)); }
     SegmentedControl compact(bool on = true) && { return set(compact_, on); }
     SegmentedControl full_width(bool on = true) && { return set(full_width_, on); }
     SegmentedControl wrap(bool on = true) && { return set(wrap_, on); }
@@ -65,6 +68,7 @@ class SegmentedControl {
     }
     std::vector<Segment> segments_;
     platform::ui::ElementId id_;
+    std::string name_;
     std::size_t selected_ = 0;
     ChangeHandler on_change_;
     bool compact_ = false;

@@ -33,6 +33,7 @@ class Button {
             full_width_ = other.full_width_;
             on_click_ = std::move(other.on_click_);
             tooltip_ = std::move(other.tooltip_);
+            accessible_name_ = std::move(other.accessible_name_);
         }
         return *this;
     }
@@ -49,6 +50,11 @@ class Button {
     // The name of a kit icon shown after the label.
     Button&& trailing_icon(std::string name) && {
         trailing_icon_ = std::move(name);
+        return std::move(*this);
+    }
+    // What a screen reader calls the button: its label, else this, else its icon's name.
+    Button&& accessible_name(std::string name) && {
+        accessible_name_ = std::move(name);
         return std::move(*this);
     }
     Button&& variant(ButtonVariant v) && {
@@ -88,6 +94,7 @@ class Button {
     bool full_width_ = false;
     ui::Listener<ui::ClickEvent> on_click_;
     TooltipBuilder tooltip_;
+    std::string accessible_name_;
 };
 
 }  // namespace platform::kit

@@ -51,6 +51,11 @@ class TextInputState {
     // Shown, muted, while the text is empty.
     void set_placeholder(std::string text, ui::Context<TextInputState>& cx);
     const std::string& placeholder() const { return placeholder_; }
+    // What a screen reader calls the input: this, else its placeholder.
+    void set_accessible_name(std::string name, ui::Context<TextInputState>& cx);
+    const std::string& accessible_name() const {
+        return accessible_name_.empty() ? placeholder_ : accessible_name_;
+    }
     ui::FocusHandle focus_handle() const { return focus_; }
     void focus(ui::Window& window) const { window.focus(focus_); }
     const TextEditModel& model() const { return model_; }
@@ -91,6 +96,7 @@ class TextInputState {
     TextEditModel model_;
     ui::FocusHandle focus_;
     std::string placeholder_;
+    std::string accessible_name_;
     std::optional<float> goal_x_;  // the caret's x kept over repeated line moves
     std::vector<ui::Subscription> subscriptions_;
     std::shared_ptr<Frame> frame_ = std::make_shared<Frame>();

@@ -30,6 +30,7 @@ class Switch {
             disabled_ = other.disabled_;
             on_click_ = std::move(other.on_click_);
             tooltip_ = std::move(other.tooltip_);
+            accessible_name_ = std::move(other.accessible_name_);
         }
         return *this;
     }
@@ -50,6 +51,11 @@ class Switch {
         disabled_ = on;
         return std::move(*this);
     }
+    // What a screen reader calls the switch, usually the label beside it.
+    Switch&& accessible_name(std::string name) && {
+        accessible_name_ = std::move(name);
+        return std::move(*this);
+    }
 
     ui::AnyElement render(ui::Window& window, ui::App& app) &&;
 
@@ -59,6 +65,7 @@ class Switch {
     bool disabled_ = false;
     ToggleHandler on_click_;
     TooltipBuilder tooltip_;
+    std::string accessible_name_;
 };
 
 // A 16 px box, filled with a check mark when checked, and its label beside it; the whole row
