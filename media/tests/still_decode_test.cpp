@@ -5,6 +5,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -282,6 +283,50 @@ TEST_F(StillDecode, TiffSamplesOfNoColourTypeAreUnsupported) {
         ASSERT_FALSE(picture) << make;
         EXPECT_EQ(to_string(picture.error()), "this kind of image is not supported") << make;
     }
+}
+
+// A GIF of a 4 x 3 screen with two colours (red, blue) and one 3 x 3 frame at (2, 1) whose
+// index 3 is transparent: its last column and row lie off the screen.
+std::vector<std::uint8_t> gif_with_a_frame_off_the_screen(const std::vector<std::uint8_t>& indices) {
+    std::vector<std::uint8_t> gif = {'G', 'I', 'F', '8', '9', 'a', 4, 0, 3, 0, 0x80, 0, 0,
+                                     255, 0, 0, 0, 0, 255,
+                                     0x21, 0xf9, 4, 1, 0, 0, 3, 0,
+                                     0x2c, 2, 0, 1, 0, 3, 0, 3, 0, 0, 2};
+    // LZW with 3-bit codes: a clear code (4) before every two indices keeps the width at 3.
+    std::vector<std::uint8_t> data;
+    std::uint32_t bits = 0, held = 0;
+    const auto code = [&](std::uint32_t c) {
+        bits |= c << held;
+        for (held += 3; held >= 8; held -= 8, bits >>= 8) data.push_back(std::uint8_t(bits));
+    };
+    for (std::size_t i = 0; i < indices.size(); ++i) {
+        if (i % 2 == 0) code(4);
+        code(indices[i]);
+    }
+    code(5);
+    if (held > 0) data.push_back(std::uint8_t(bits));
+    gif.push_back(std::uint8_t(data.size()));
+    gif.insert(gif.end(), data.begin(), data.end());
+    gif.insert(gif.end(), {0, 0x3b});
+    return gif;
+}
+
+TEST(StillGif, TheFirstFrameIsPlacedOnTheScreen) {
+    const auto picture = decode_picture(
+        gif_with_a_frame_off_the_screen({0, 1, 3, 2, 3, 0, 1, 1, 1}), PictureKind::Gif, {});
+    ASSERT_TRUE(picture) << to_string(picture.error());
+    ASSERT_EQ(picture->image.width, 4u);
+    ASSERT_EQ(picture->image.height, 3u);
+    ASSERT_TRUE(picture->image.has_alpha);
+    const auto& rgba = std::get<std::vector<std::uint8_t>>(picture->image.samples);
+    std::vector<std::uint8_t> expected(4 * 3 * 4, 0);  // uncovered: transparent
+    const auto set = [&](std::size_t x, std::size_t y, std::array<std::uint8_t, 4> pixel) {
+        std::copy(pixel.begin(), pixel.end(), expected.begin() + std::ptrdiff_t((y * 4 + x) * 4));
+    };
+    set(2, 1, {255, 0, 0, 255});
+    set(3, 1, {0, 0, 255, 255});
+    set(2, 2, {0, 0, 0, 255});  // an index past the two colours is opaque black
+    EXPECT_EQ(rgba, expected);  // (3, 2) names the transparent index
 }
 
 TEST_F(StillDecode, OpenExrKeepsValuesAboveOne) {

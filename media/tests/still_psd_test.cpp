@@ -21,9 +21,9 @@ void put(Bytes& b, std::uint64_t v, unsigned width) {
 void put(Bytes& b, const std::string& text) { b.insert(b.end(), text.begin(), text.end()); }
 void put(Bytes& b, const Bytes& more) { b.insert(b.end(), more.begin(), more.end()); }
 
-Bytes resource(std::uint16_t id, const Bytes& data) {
+Bytes resource(std::uint16_t id, const Bytes& data, const std::string& signature = "8BIM") {
     Bytes b;
-    put(b, "8BIM");
+    put(b, signature);
     put(b, id, 2);
     put(b, 0, 2);  // empty name and its padding
     put(b, data.size(), 4);
@@ -423,6 +423,28 @@ TEST(StillPsd, MetadataFromResources) {
     picture = decode_psd(doc.build(), {});
     ASSERT_TRUE(picture);
     EXPECT_FALSE(picture->metadata.resolution);
+}
+
+TEST(StillPsd, ResourcesOfEverySignatureAndAnUnknownOneThatEndsThem) {
+    Doc doc;
+    doc.channels = 1;
+    doc.mode = 1;
+    doc.image = raw({4, 5});
+    for (const std::string signature : {"8BIM", "AgHg", "DCSR", "MeSa", "PHUT"}) {
+        doc.resources = resource(1039, {1, 2, 3}, signature);
+        const auto picture = decode_psd(doc.build(), {});
+        ASSERT_TRUE(picture) << signature << ": " << to_string(picture.error());
+        EXPECT_EQ(picture->metadata.icc, (Bytes{1, 2, 3})) << signature;
+    }
+    // reading stops quietly at the unknown signature: what follows it is not read
+    doc.resources = resource(1039, {1, 2, 3});
+    put(doc.resources, resource(1028, {7}, "8BIX"));
+    put(doc.resources, resource(1058, {'E', 'x', 'i', 'f', 0, 0}));
+    const auto picture = decode_psd(doc.build(), {});
+    ASSERT_TRUE(picture) << to_string(picture.error());
+    EXPECT_EQ(picture->metadata.icc, (Bytes{1, 2, 3}));
+    EXPECT_FALSE(picture->metadata.iptc);
+    EXPECT_FALSE(picture->metadata.exif);
 }
 
 TEST(StillPsd, SizeWithoutDecoding) {
