@@ -2,7 +2,8 @@
 saved project with jq: in the demo's timeline, Home, 25 × Right (one second at 25 frames a
 second) and "w" (Ripple End) cut the clip around the playhead at one second; Ctrl+Z gives back
 exactly the demo's clips and Ctrl+Shift+Z exactly the cut ones, each as Ctrl+S writes them in
-place (the first with the toast "Saved as Aurora Trip.vproj"). Then an edit and Ctrl+W asks
+place (the first with the toast "Saved as Aurora Trip.vproj", an alert that the accessibility
+bus announces as it shows, as a screen reader hears it). Then an edit and Ctrl+W asks
 about "Aurora Trip.vproj", and "Don’t Save" closes the tab leaving the file as the last save
 wrote it. Usage:
 
@@ -14,6 +15,7 @@ prints "ok".
 import os
 import subprocess
 import sys
+import time
 
 sys.dont_write_bytecode = True  # no cache beside the scripts in the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..",
@@ -58,6 +60,36 @@ def all_named(role, name):
             yield from (n for n in nodes(app) if n.getRoleName() == role and n.name == name)
 
 
+def listen_for_alerts():
+    """The names of the alerts the bus announces as shown from now on; the list fills while
+    heard() waits."""
+    import pyatspi
+
+    shown = []
+
+    def on_showing(event):
+        if event.detail1 == 1 and event.source.getRoleName() == "alert":
+            shown.append(event.source.name)
+
+    pyatspi.Registry.registerEventListener(on_showing, "object:state-changed:showing")
+    return shown
+
+
+def heard(shown, name, seconds):
+    """Runs the bus's events until the alert `name` is among those shown."""
+    from gi.repository import GLib
+
+    context = GLib.MainContext.default()
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        while context.iteration(False):
+            pass
+        if name in shown:
+            return True
+        time.sleep(0.05)
+    return False
+
+
 def around(clips, t):
     return {i: c for i, c in clips.items() if c[0] < t < c[0] + c[1]}
 
@@ -72,12 +104,15 @@ def keys_walk(project):
     xdotool("key", "Home")
     xdotool("key", "--delay", "40", *["Right"] * 25)
     xdotool("key", "w")
+    alerts = listen_for_alerts()
     cut = saved(project)
     if cut is None:
         return "Ctrl+S did not write the project after the cut"
     # The demo is saved in place, under its own name.
     if lookup("alert", "Saved as Aurora Trip.vproj", 30) is None:
         return "Ctrl+S did not toast \"Saved as Aurora Trip.vproj\""
+    if not heard(alerts, "Saved as Aurora Trip.vproj", 10):
+        return f"the toast was not announced as it showed (alerts heard: {alerts!r})"
     ends = [i for i in spanning if i in cut and cut[i][0] + cut[i][1] == ONE_SECOND]
     if not ends:
         return f"no clip around the playhead ends at one second after \"w\": {cut!r}"
