@@ -1,12 +1,21 @@
 #include "base/json_write.hpp"
 
+#include <tbb/parallel_for.h>
+
+#include <algorithm>
 #include <charconv>
+#include <vector>
 
 #include "base/json_number.hpp"
 
 namespace base {
 
 namespace {
+
+// Arrays from this length on are written in groups on the data-parallel pool, each group into
+// its own text, the texts then joined in order.
+constexpr std::size_t parallel_items = 4096;
+constexpr std::size_t items_per_group = 2048;
 
 template <class Int>
 void append_integer(std::string& out, Int n) {
@@ -17,7 +26,7 @@ void append_integer(std::string& out, Int n) {
 
 class Writer {
   public:
-    Writer(std::string& out, JsonStyle style) : out_(out), pretty_(style == JsonStyle::Pretty) {}
+    Writer(std::string& out, bool pretty, int depth) : out_(out), pretty_(pretty), depth_(depth) {}
 
     void value(const JsonValue& v) {
         switch (v.kind()) {
@@ -53,15 +62,35 @@ class Writer {
         out_ += '[';
         if (!items.empty()) {
             ++depth_;
-            for (std::size_t i = 0; i < items.size(); ++i) {
-                if (i) out_ += ',';
-                new_line();
-                value(items[i]);
-            }
+            if (items.size() < parallel_items)
+                items_from(items, 0, items.size());
+            else
+                items_in_groups(items);
             --depth_;
             new_line();
         }
         out_ += ']';
+    }
+
+    void items_from(const JsonArray& items, std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i) {
+            if (i) out_ += ',';
+            new_line();
+            value(items[i]);
+        }
+    }
+
+    void items_in_groups(const JsonArray& items) {
+        const std::size_t groups = (items.size() + items_per_group - 1) / items_per_group;
+        std::vector<std::string> texts(groups);
+        tbb::parallel_for(std::size_t{0}, groups, [&](std::size_t g) {
+            Writer(texts[g], pretty_, depth_)
+                .items_from(items, items.size() * g / groups, items.size() * (g + 1) / groups);
+        });
+        std::size_t size = out_.size();
+        for (const std::string& text : texts) size += text.size();
+        if (size > out_.capacity()) out_.reserve(std::max(size, 2 * out_.capacity()));
+        for (const std::string& text : texts) out_ += text;
     }
 
     void object(const JsonObject& entries) {
@@ -91,7 +120,7 @@ class Writer {
 
     std::string& out_;
     bool pretty_;
-    int depth_ = 0;
+    int depth_;
 };
 
 }  // namespace
@@ -138,7 +167,7 @@ void append_json_string(std::string& out, std::string_view text) {
 }
 
 void append_json(std::string& out, const JsonValue& value, JsonStyle style) {
-    Writer(out, style).value(value);
+    Writer(out, style == JsonStyle::Pretty, 0).value(value);
 }
 
 std::string write_json(const JsonValue& value, JsonStyle style) {

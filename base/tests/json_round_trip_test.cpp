@@ -235,5 +235,31 @@ TEST(JsonRoundTrip, LongArraysReadInPartsAsAWhole) {
     }
 }
 
+// Long arrays are written in groups at once: the text is the items' own texts joined as a
+// writer going from the front joins them, compact and indented.
+TEST(JsonRoundTrip, LongArraysWriteAsTheirItemsJoined) {
+    RandomJson random(64);
+    for (const std::size_t length : {std::size_t{4095}, std::size_t{4096}, std::size_t{20001}}) {
+        JsonArray items;
+        for (std::size_t n = 0; n < length; ++n) items.push_back(random.value(2));
+        std::string compact = R"({"items":[)", pretty = "{\n  \"items\": [";
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            compact += (i ? "," : "") + write_json(items[i]);
+            std::string item = write_json(items[i], JsonStyle::Pretty);
+            for (std::size_t at = item.find('\n'); at != std::string::npos;
+                 at = item.find('\n', at + 1))
+                item.insert(at + 1, "    ");
+            pretty += (i ? ",\n    " : "\n    ") + item;
+        }
+        compact += "]}";
+        pretty += "\n  ]\n}";
+        JsonObject outer;
+        outer.insert("items", JsonValue(std::move(items)));
+        const JsonValue value(std::move(outer));
+        EXPECT_TRUE(write_json(value) == compact) << length;  // too long to print
+        EXPECT_TRUE(write_json(value, JsonStyle::Pretty) == pretty) << length;
+    }
+}
+
 }  // namespace
 }  // namespace base

@@ -15,6 +15,23 @@ TEST(JournalState, TextIsCompactWithPartsInTheGivenOrder) {
               R"({"manifest":{},"document":{"x":1},"parts":{"a-1":{},"b_2":[1,2]}})");
 }
 
+// The document value written into the state is its compact text, for documents of every size.
+TEST(JournalState, ADocumentValueIsWrittenAsItsCompactText) {
+    const JournalPart parts[] = {{"intro", R"({"k":true})"}};
+    base::JsonArray clips;
+    for (int i = 0; i < 9000; ++i) {
+        base::JsonObject clip;
+        clip.insert("id", base::JsonValue::unsigned_integer(i));
+        clip.insert("name", base::JsonValue("clip \"" + std::to_string(i) + "\""));
+        clips.push_back(base::JsonValue(std::move(clip)));
+    }
+    for (const base::JsonValue& document :
+         {base::JsonValue(), base::JsonValue(base::JsonArray{}), base::JsonValue(std::move(clips))}) {
+        EXPECT_TRUE(journal_state_text_of_value(R"({"m":1})", document, parts) ==
+                    journal_state_text(R"({"m":1})", base::write_json(document), parts));
+    }
+}
+
 TEST(JournalState, ReadsWhatIsWrittenInBothForms) {
     const JournalPart parts[] = {{"intro", R"({"k":true})"}};
     const auto state = read_journal_state(journal_state_text(R"({"m":1})", R"({"d":2})", parts));

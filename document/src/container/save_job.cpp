@@ -5,6 +5,7 @@
 #include "document/container/project_jobs.hpp"
 #include "document/container/project_write.hpp"
 #include "document/shared.hpp"
+#include "json_release.hpp"
 
 namespace document::container {
 namespace {
@@ -72,6 +73,7 @@ std::expected<void, std::string> save_project_job(SaveInput input) {
     auto data = write_project_value(input.project, input.kept);
     if (!data) return std::unexpected(std::move(data).error());
     auto written = write_project_file(input.target, *data, input.keep_backup);
+    release_json(std::move(data->document));
     if (!written) return std::unexpected(written.error().display());
     return {};
 }

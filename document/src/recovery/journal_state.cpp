@@ -31,18 +31,19 @@ std::expected<JournalState, ProjectFileError> from_values(base::JsonValue* manif
     return state;
 }
 
-}  // namespace
-
-std::string journal_state_text(std::string_view manifest, std::string_view document,
-                               std::span<const JournalPart> parts) {
-    std::size_t size = manifest.size() + document.size() + 40;
+// The state with the document written by `write_document(text)`, which adds about
+// `document_size` bytes.
+template <class WriteDocument>
+std::string state_text(std::string_view manifest, std::size_t document_size,
+                       WriteDocument write_document, std::span<const JournalPart> parts) {
+    std::size_t size = manifest.size() + document_size + 40;
     for (const JournalPart& part : parts) size += part.name.size() + part.json.size() + 4;
     std::string text;
     text.reserve(size);
     text += R"({"manifest":)";
     text += manifest;
     text += R"(,"document":)";
-    text += document;
+    write_document(text);
     text += R"(,"parts":{)";
     for (std::size_t i = 0; i < parts.size(); ++i) {
         if (i > 0) text += ',';
@@ -52,6 +53,21 @@ std::string journal_state_text(std::string_view manifest, std::string_view docum
     }
     text += "}}";
     return text;
+}
+
+}  // namespace
+
+std::string journal_state_text(std::string_view manifest, std::string_view document,
+                               std::span<const JournalPart> parts) {
+    return state_text(
+        manifest, document.size(), [&](std::string& text) { text += document; }, parts);
+}
+
+std::string journal_state_text_of_value(std::string_view manifest,
+                                        const base::JsonValue& document,
+                                        std::span<const JournalPart> parts) {
+    return state_text(
+        manifest, 0, [&](std::string& text) { base::append_json(text, document); }, parts);
 }
 
 std::expected<JournalState, ProjectFileError> read_journal_state(std::string_view text) {

@@ -30,8 +30,8 @@ std::expected<JournalWritten, container::ProjectFileError> write_autosave_journa
     }
 
     JournalContent content;
-    content.state = journal_state_text(container::write_project_manifest(*manifest),
-                                       container::write_part_json(data.document), parts);
+    content.state = journal_state_text_of_value(container::write_project_manifest(*manifest),
+                                                data.document, parts);
     content.chunks.reserve(data.chunks.size());
     for (const auto& [hash, chunk] : data.chunks) {
         content.chunks.push_back({ChunkKey{hash, chunk.kind}, chunk.contents()});

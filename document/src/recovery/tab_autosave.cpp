@@ -9,6 +9,7 @@
 #include "document/recovery/journal_write.hpp"
 #include "document/recovery/recovery_session.hpp"
 #include "document/recovery/recovery_slots.hpp"
+#include "json_release.hpp"
 #include "platform/sys/remove_tree.hpp"
 
 namespace document {
@@ -41,7 +42,9 @@ std::expected<JournalWritten, ProjectFileError> write_project_journal(
     AutosaveJournal& journal, const Project& project, const container::ProjectFileData& kept) {
     auto data = write_project_value(project, kept);
     if (!data) return std::unexpected(ProjectFileError::damaged(std::move(data).error()));
-    return write_autosave_journal(journal, *data);
+    auto written = write_autosave_journal(journal, *data);
+    release_json(std::move(data->document));
+    return written;
 }
 
 std::optional<AutosaveTab> find_tab(AutosaveTabs& tabs, std::uint32_t id) {

@@ -24,6 +24,10 @@ struct JournalPart {
 // are already compact JSON; the part names are written as JSON strings.
 std::string journal_state_text(std::string_view manifest, std::string_view document,
                                std::span<const JournalPart> parts);
+// The same with the document value written as compact JSON straight into the text.
+std::string journal_state_text_of_value(std::string_view manifest,
+                                        const base::JsonValue& document,
+                                        std::span<const JournalPart> parts);
 
 struct JournalState {
     base::JsonValue manifest;
