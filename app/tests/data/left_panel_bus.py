@@ -1,10 +1,11 @@
 """The editor's left panel and the Captions workspace as a screen reader reads them over the
 accessibility bus, in the real lumora window on a virtual display (the demo in the advanced
 mode): the left tab list with Media selected and the rest behind "More" as menu items, the
-search input (typing "dawn" leaves the one card), the kind filter, the media cards as buttons
-named by their files and a card's menu items, the effects browser's rows as buttons, the
-History tab's list of steps, the speech panel's buttons, accuracy choices and switches, and
-the export sheet's buttons, in the light and the dark look. Usage:
+search input named "Search" (typing "dawn" leaves the one card), the kind filter, the media
+cards as buttons named by their files and a card's menu items, the effects browser's rows as
+buttons, the History tab's list of steps, the speech panel's buttons, accuracy choices and
+switches named by their labels, and the export sheet's buttons, in the light and the dark
+look. Usage:
 
     left_panel_bus.py LUMORA XVFB_RUN DBUS_RUN_SESSION SCRATCH [PICTURES]
 
@@ -101,8 +102,8 @@ def media_walk(tabs, column):
     if names != [("Media", True), ("Titles", False), ("Effects", False), ("More", False)]:
         return f"the left tab list reads {names}"
     texts = column.nodes("text")
-    if len(texts) != 1:
-        return f"the Media tab holds {len(texts)} text inputs, not the one search input"
+    if [n.name for n in texts] != ["Search"]:
+        return f"the Media tab's text inputs read {[n.name for n in texts]}, not one 'Search'"
     filters = [(n.name, checked(n)) for n in column.nodes("radio button")]
     if filters != [("All", True), ("Videos", False), ("Sound", False), ("Pictures", False)]:
         return f"the kind filter reads {filters}"
@@ -147,8 +148,8 @@ def effects_and_history_walk(tabs, column):
         return f"the effects browser's rows read {column.named('push button')}"
     if not checked(tab(tabs, "Effects")):
         return "the Effects tab is not read as selected once shown"
-    if len(column.nodes("text")) != 1:
-        return "the effects browser holds no search input"
+    if column.named("text") != ["Search"]:
+        return f"the effects browser's text inputs read {column.named('text')}"
     shoot("left-effects")
     click(tab(tabs, "More"))
     if not wait_until(lambda: lookup("menu item", "History", 0) is not None):
@@ -184,9 +185,9 @@ def captions_walk():
     accuracy = [(n.name, checked(n)) for n in panel.nodes("radio button")]
     if accuracy != [("Quick", True), ("Better", False), ("Best", False)]:
         return f"the accuracy choices read {accuracy}"
-    switches = panel.nodes("check box")
-    if len(switches) != 2 or not all(checked(n) for n in switches):
-        return f"the speech panel reads {len(switches)} switches, not the two switched on"
+    switches = [(n.name, checked(n)) for n in panel.nodes("check box")]
+    if switches != [("Box behind the text", True), ("Show captions in the picture", True)]:
+        return f"the speech panel's switches read {switches}"
     return None
 
 
