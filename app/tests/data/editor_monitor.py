@@ -9,7 +9,8 @@ timeline, as Ctrl+S writes them. Usage:
     editor_monitor.py LUMORA XVFB_RUN DBUS_RUN_SESSION SCRATCH [PICTURES [light|dark]]
 
 SCRATCH is an empty folder for the program's home. With PICTURES, screenshots of the screen
-while playing, paused after the typed time and with the export sheet are written there, in the
+while playing, of the timecode's entry with "1:20" typed, paused after the typed time and with
+the export sheet are written there, in the
 light or dark look, for a person to look at. Prints what went wrong and exits 1, or prints "ok".
 """
 import os
@@ -103,6 +104,9 @@ def inner(lumora, scratch, pictures=None, look="light"):
         time.sleep(0.5)
         xdotool("key", "ctrl+a")
         xdotool("type", "1:20")
+        time.sleep(0.5)
+        if pictures:
+            screenshot(picture(f"lumora-xvfb-timecode-entry-{look}.png"))
         xdotool("key", "Return")
         time.sleep(0.5)
         if reading() != "00:00:01:20":
