@@ -109,8 +109,10 @@ TEST(Sheets, EachDialogIsNamedByItsHeadingAndItsControlsByTheirLabels) {
          "seq-rate", "Frames per second", "Name"},
         {"Speed…", SpeedSheetStart{.clip = 1000, .percent = 200}, "speed-presets", "Speed",
          nullptr},
-        {"Export the video", ExportSheetStart{.duration = base::Time{2, 1}, .choice = "youtube_1080p"},
-         nullptr, nullptr, nullptr},
+        {"Export the video",
+         ExportSheetStart{
+             .duration = base::Time{2, 1}, .choice = "youtube_1080p", .has_range = true},
+         "export-range", "Which part", nullptr},
         {"Export Queue", QueueSheetStart{}, nullptr, nullptr, nullptr},
     };
     for (const auto& c : cases) {

@@ -7,6 +7,7 @@
 #include "base/testing/scratch_dir.hpp"
 #include "editor_window_fixture.hpp"
 #include "golden_picture.hpp"
+#include "panel_dump.hpp"
 #include "gpu/device.hpp"
 #include "platform/ui/div.hpp"
 #include "platform/ui/renderer.hpp"
@@ -193,6 +194,12 @@ TEST(MonitorViewer, TheControlsFollowTheModeAndTheInterface) {
         pui::TestWindow viewer = open_viewer(w, {1400, 500});
         viewer.settle();
         for (const std::string& id : c.ids) EXPECT_TRUE(shows(viewer.dump(), id)) << id;
+        // A screen reader finds the choice between the source and the timeline by its name.
+        if (c.source_loaded) {
+            EXPECT_EQ(pui::dump_accessible_text(testing::dump_node(viewer.dump(), "monitor-which"),
+                                                "label"),
+                      "Viewer");
+        }
         for (const char* absent : {"mark-in", "monitor-which", "src-in"}) {
             if (std::ranges::find(c.ids, absent) == c.ids.end()) {
                 EXPECT_FALSE(shows(viewer.dump(), absent)) << absent;
