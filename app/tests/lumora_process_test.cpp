@@ -264,6 +264,20 @@ TEST_F(LumoraProcess, TheClipMenuTheRazorTheMarqueeAndTheWheelZoomInTheWindow) {
     EXPECT_TRUE(outcome.out.ends_with("ok\n")) << outcome.out;
 }
 
+// The speech panel's word buttons on the demo saved with a transcript: two clicks select three
+// words, "Cut out 3 words" takes them and their time out, and "Make captions again" toasts "1
+// caption written", an alert heard on the bus; Ctrl+S writes both (app/tests/data/editor_speech.py).
+TEST_F(LumoraProcess, TheSpeechPanelCutsSelectedWordsAndMakesCaptionsAgain) {
+    if (display_tools_missing())
+        GTEST_SKIP() << "xvfb-run and dbus-run-session are not both installed";
+    fs::create_directories(scratch_ / "home");
+    const Outcome outcome = run({LUMORA_EDITOR_SPEECH, LUMORA_PROGRAM, LUMORA_XVFB_RUN,
+                                 LUMORA_DBUS_RUN_SESSION, (scratch_ / "home").string()},
+                                LUMORA_PYTHON);
+    EXPECT_EQ(outcome.exit_code, 0) << outcome.out << outcome.err;
+    EXPECT_TRUE(outcome.out.ends_with("ok\n")) << outcome.out;
+}
+
 // The start screen's Square card opens a tab, where Help shows and hides the column of guides,
 // and which Ctrl+W closes at once while unchanged; an edited tab makes Ctrl+W ask "Save",
 // "Don’t Save" or "Cancel": Cancel keeps it, "Don’t Save" closes it writing no file; the Custom
