@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -84,6 +85,24 @@ void take_in_children(const char* out) {
     }
 }
 
+// A source file's name relative to the root, or empty when it lies outside. A folder that
+// compiles its sources under relative names (shell) has them named by the symbolizer relative
+// to nothing, with build folders before them: the longest tail that is a file under the root is
+// taken.
+std::filesystem::path under_root(const std::filesystem::path& named, const std::filesystem::path& base) {
+    static auto* known = new std::map<std::string, std::filesystem::path>;
+    const auto [at, fresh] = known->try_emplace(named.string());
+    if (!fresh) return at->second;
+    const auto file = named.is_relative() ? named : named.lexically_relative(base);
+    if (file.empty() || *file.begin() == "..") return {};
+    for (auto tail = file; !tail.empty(); tail = tail.lexically_relative(*tail.begin())) {
+        std::error_code error;
+        if (std::filesystem::is_regular_file(base / tail, error)) return at->second = tail;
+        if (std::distance(tail.begin(), tail.end()) == 1) break;
+    }
+    return at->second = file;
+}
+
 void write_lines() {
     const char* out = std::getenv("LUMORA_LINES_OUT");
     const char* root = std::getenv("LUMORA_LINES_ROOT");
@@ -102,8 +121,8 @@ void write_lines() {
             const std::size_t colon = text.rfind(':');
             if (colon == std::string::npos || text.substr(colon + 1) == "0") continue;
             const auto file =
-                std::filesystem::path(text.substr(0, colon)).lexically_normal().lexically_relative(base);
-            if (file.empty() || *file.begin() == "..") continue;
+                under_root(std::filesystem::path(text.substr(0, colon)).lexically_normal(), base);
+            if (file.empty()) continue;
             lines.insert(file.string() + text.substr(colon));
         }
     }
