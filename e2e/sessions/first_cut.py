@@ -90,15 +90,14 @@ def meter(session):
 
 def go(session, key, seconds):
     """Gives the timeline the keys and presses `key`, which moves the playhead to `seconds`."""
-    for _ in range(3):
-        focus_timeline(session)
-        session.key(key)
-        try:
-            return session.wait(f"{key} to move the playhead to {seconds} s",
-                                lambda: abs(position(session) - seconds) < FRAME / 2, 3)
-        except StepFailed:
-            pass
-    raise StepFailed(f"{key} left the playhead at {position(session):.3f} s, not {seconds} s")
+    focus_timeline(session)
+    session.key(key)
+    try:
+        return session.wait(f"{key} to move the playhead to {seconds} s",
+                            lambda: abs(position(session) - seconds) < FRAME / 2, 3)
+    except StepFailed:
+        raise StepFailed(f"{key} left the playhead at {position(session):.3f} s, not {seconds} "
+                         "s") from None
 
 
 def place(session, name, key, seconds):

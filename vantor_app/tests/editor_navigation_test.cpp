@@ -7,6 +7,8 @@
 
 #include "audio/engine/audio_engine.hpp"
 #include "document/transcript.hpp"
+#include "editor_key_probe.hpp"
+#include "editor_window_fixture.hpp"
 #include "timeline_fixture.hpp"
 #include "ui/i18n/app_texts.hpp"
 #include "vantor_app/editor/commands/action_handlers.hpp"
@@ -389,6 +391,46 @@ TEST(Navigation, TheKeysRows) {
     for (const char* action : {"vantor::ShuttleForward", "vantor::ShuttleStop"})
         f.run([&](EditorCx& cx) { editor_action_handlers().find(action)(cx); });
     EXPECT_FALSE(f.editor().playing());
+}
+
+// A person opens a media card in the viewer, switches the viewer back to the timeline and
+// clicks the timeline: Home and End then move the timeline's playhead, whatever had the keys.
+TEST(Navigation, AfterTheViewerSwitchAClickOnTheTimelineGivesItHomeAndEnd) {
+    ProjectBuilder b(document::FrameRate{30, 1}, 1, 1);
+    b.add(2, 10, sec(0), sec(20));
+    testing::EditorWindow w;
+    testing::bind_as_the_bootstrap_does(w.app());
+    w.open(b.build());
+    w.window->resize({1600, 900});
+    w.window->settle();
+    const auto centre = [&](std::string_view id) {
+        const auto box = testing::dump_bounds(w.window->dump(), id);
+        EXPECT_TRUE(box) << id;
+        return box ? platform::ui::Point{float((*box)[0] + (*box)[2] / 2),
+                                         float((*box)[1] + (*box)[3] / 2)}
+                   : platform::ui::Point{};
+    };
+    const platform::ui::Point card = centre("media-100");
+    w.window->simulate_click(card);
+    w.window->simulate_click(card);
+    w.window->settle();
+    ASSERT_TRUE(w.editor().active_document()->source_shown);
+    w.window->simulate_click(centre("monitor-which/1"));
+    w.window->settle();
+    ASSERT_FALSE(w.editor().active_document()->source_shown);
+    const auto area = testing::dump_bounds(w.window->dump(), "timeline-area");
+    ASSERT_TRUE(area);
+    // An empty stretch of V1, right of its clip.
+    const platform::ui::Point empty{float((*area)[0] + (*area)[2] - 40), float((*area)[1] + 55)};
+    for (const auto& [key, at] : {std::pair{"end", sec(20)}, std::pair{"home", sec(0)}}) {
+        SCOPED_TRACE(key);
+        w.window->simulate_click(empty);
+        w.window->settle();
+        ASSERT_TRUE(w.window->simulate_keystrokes(key));
+        w.window->settle();
+        EXPECT_FALSE(w.editor().active_document()->source_shown);
+        EXPECT_EQ(w.editor().active_document()->playhead, at);
+    }
 }
 
 }  // namespace
