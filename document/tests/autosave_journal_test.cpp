@@ -41,11 +41,50 @@ std::set<std::string> names_in(const fs::path& folder) {
     return names;
 }
 
+// A journal that was published before.
 struct JournalFolder : ::testing::Test {
     base::test::ScratchDir scratch;
+    bool published = fs::create_directory(scratch / "3.journal");
     AutosaveJournal journal = *open_journal_folder(scratch.path(), 3);
     fs::path chunks = journal.folder / "chunks";
 };
+
+TEST(NewJournal, IsWrittenAsideAndPublishedInOneStep) {
+    base::test::ScratchDir scratch;
+    AutosaveJournal journal = *open_journal_folder(scratch.path(), 3);
+    EXPECT_EQ(journal.folder, scratch / "3.journal.new");
+    EXPECT_EQ(journal.publish_as, scratch / "3.journal");
+    EXPECT_TRUE(fs::is_directory(scratch / "3.journal.new" / "chunks"));
+    EXPECT_FALSE(fs::exists(scratch / "3.journal"));
+
+    ASSERT_TRUE(write_journal_content(journal, content("{\"s\":1}", {chunk("picture", "png")})));
+    EXPECT_FALSE(fs::exists(scratch / "3.journal")) << "a state alone does not publish it";
+    ASSERT_TRUE(publish_journal(journal));
+    EXPECT_EQ(journal.folder, scratch / "3.journal");
+    EXPECT_FALSE(journal.publish_as);
+    EXPECT_FALSE(fs::exists(scratch / "3.journal.new"));
+    EXPECT_EQ(read_file(scratch / "3.journal" / "state.json"), "{\"s\":1}");
+    ASSERT_TRUE(publish_journal(journal)) << "publishing a published journal does nothing";
+
+    // A later opening finds the published journal and its chunk.
+    const auto reopened = open_journal_folder(scratch.path(), 3);
+    ASSERT_TRUE(reopened);
+    EXPECT_EQ(reopened->folder, scratch / "3.journal");
+    EXPECT_FALSE(reopened->publish_as);
+    EXPECT_EQ(reopened->written.size(), 1u);
+}
+
+TEST(NewJournal, AFailedPublicationLeavesItAside) {
+    base::test::ScratchDir scratch;
+    AutosaveJournal journal = *open_journal_folder(scratch.path(), 3);
+    ASSERT_TRUE(write_journal_content(journal, content("{}", {})));
+    write_file(scratch / "3.journal", "a file in the way");
+    const auto published = publish_journal(journal);
+    ASSERT_FALSE(published);
+    EXPECT_TRUE(std::holds_alternative<container::ProjectFileError::Io>(published.error().cause));
+    EXPECT_EQ(journal.folder, scratch / "3.journal.new");
+    EXPECT_TRUE(fs::is_regular_file(scratch / "3.journal.new" / "state.json"));
+}
 
 TEST_F(JournalFolder, OpeningLearnsOnlyChunkFiles) {
     EXPECT_EQ(journal.folder, scratch / "3.journal");

@@ -4,7 +4,10 @@
 
 #include "autosave_fixture.hpp"
 #include "base/testing/log_capture.hpp"
+#include "document/container/project_file_form.hpp"
 #include "document/history/history.hpp"
+#include "document/recovery/journal_write.hpp"
+#include "document/recovery/recovery_slots.hpp"
 #include "ui/i18n/language.hpp"
 
 namespace document {
@@ -185,6 +188,44 @@ TEST_F(EndedRuns, AFailedSlotStaysAndTheOthersOpen) {
         }
     }
     EXPECT_TRUE(warned);
+}
+
+// A new journal's record goes first and the journal is published last: a run ended between
+// the two leaves no slot for that journal.
+TEST_F(EndedRuns, ANewJournalIsPublishedOnlyAfterItsRecordAndState) {
+    fs::path ended;
+    {
+        RecoveryStart run = start_recovery_session(recovery);
+        ended = run.session->folder();
+        FakeTabs tabs;
+        tabs.tabs.push_back(saved_tab(1, "Film"));
+        edit(tabs.tabs[0]);
+        fs::create_directory(ended / "1.json");  // the record cannot be written
+        base::test::LogCapture log;
+        EXPECT_EQ(write_autosave(tabs, 0, &*run.session, {at_seconds(0), 5}),
+                  AutosaveAnswer::failed);
+        EXPECT_FALSE(fs::exists(ended / "1.journal"));
+        EXPECT_FALSE(fs::exists(ended / "1.journal.new" / "state.json"));
+        ASSERT_EQ(log.records().size(), 1u);
+        EXPECT_TRUE(log.records()[0].text.starts_with(
+            "the autosave journal could not be written: "))
+            << log.records()[0].text;
+
+        fs::remove(ended / "1.json");
+        EXPECT_EQ(write_autosave(tabs, 0, &*run.session, {at_seconds(1), 6}),
+                  AutosaveAnswer::written);
+        EXPECT_TRUE(fs::is_regular_file(ended / "1.json"));
+        EXPECT_TRUE(fs::is_regular_file(ended / "1.journal" / "state.json"));
+        EXPECT_FALSE(fs::exists(ended / "1.journal.new"));
+
+        // A second tab's run ends after its record and state but before the publication.
+        AutosaveJournal journal = *open_journal_folder(ended, 2);
+        ASSERT_TRUE(write_recovery_info(ended, 2, {"Cut", std::nullopt, 7}));
+        ASSERT_TRUE(write_autosave_journal(journal, *write_project_value(new_project(), {})));
+    }
+    RecoveryStart next = start_recovery_session(recovery);
+    ASSERT_EQ(next.slots.size(), 1u);
+    EXPECT_EQ(next.slots[0].name, "Film");
 }
 
 TEST_F(EndedRuns, AnOldSlotStaysUntilTheNewTabIsJournaled) {

@@ -29,7 +29,7 @@ void edit(DocumentEdits& edits, int second, bool merging = false) {
 
 document::TabAutosave journaled() {
     document::TabAutosave autosave;
-    autosave.journal = document::AutosaveJournal{"/session/1.journal", {}};
+    autosave.journal = document::AutosaveJournal{"/session/1.journal", {}, std::nullopt};
     autosave.slot_written = true;
     autosave.last_journal_write = Instant{1, 0};
     return autosave;

@@ -70,9 +70,14 @@ std::size_t ChunkKeyHash::operator()(const ChunkKey& key) const {
 
 std::expected<AutosaveJournal, ProjectFileError> open_journal_folder(const fs::path& session_folder,
                                                                      std::uint32_t n) {
-    AutosaveJournal journal{session_folder / (std::to_string(n) + ".journal"), {}};
-    const fs::path chunks = journal.folder / kChunksFolder;
+    const fs::path published = session_folder / (std::to_string(n) + ".journal");
     std::error_code error;
+    AutosaveJournal journal{published, {}, std::nullopt};
+    if (fs::symlink_status(published, error).type() == fs::file_type::not_found) {
+        journal.folder = session_folder / (std::to_string(n) + ".journal.new");
+        journal.publish_as = published;
+    }
+    const fs::path chunks = journal.folder / kChunksFolder;
     fs::create_directories(chunks, error);
     if (error) return std::unexpected(io_error(error, chunks));
     auto keys = list_chunk_files(chunks);
@@ -125,6 +130,17 @@ std::expected<JournalWritten, ProjectFileError> write_journal_content(
         it = journal.written.erase(it);
     }
     return written;
+}
+
+std::expected<void, ProjectFileError> publish_journal(AutosaveJournal& journal) {
+    if (!journal.publish_as) return {};
+    std::error_code error;
+    fs::rename(journal.folder, *journal.publish_as, error);
+    if (error) return std::unexpected(io_error(error, *journal.publish_as));
+    base::sync_path(journal.publish_as->parent_path());
+    journal.folder = std::move(*journal.publish_as);
+    journal.publish_as.reset();
+    return {};
 }
 
 }  // namespace document

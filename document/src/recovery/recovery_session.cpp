@@ -98,7 +98,8 @@ const RecoverySession* recovery_session() {
 }
 
 void write_recovery_info(std::uint32_t n, const Info& info) {
-    if (const auto* session = recovery_session()) write_recovery_info(session->folder(), n, info);
+    if (const auto* session = recovery_session())
+        (void)write_recovery_info(session->folder(), n, info);
 }
 
 void discard_recovery_slot(std::uint32_t n) {

@@ -1,5 +1,6 @@
 #include "document/recovery/recovery_slots.hpp"
 
+#include <cerrno>
 #include <charconv>
 #include <string_view>
 #include <system_error>
@@ -63,20 +64,23 @@ std::vector<RecoverySlot> scan_recovery_slots(const fs::path& folder) {
     return slots;
 }
 
-void write_recovery_info(const fs::path& session_folder, std::uint32_t n, const Info& info) {
+std::expected<void, base::IoError> write_recovery_info(const fs::path& session_folder,
+                                                       std::uint32_t n, const Info& info) {
+    const fs::path path = session_folder / slot_name(n, ".json");
     const auto text = write_info_json(info);
-    if (!text) return;
+    if (!text) return std::unexpected(base::IoError::from_errno(EILSEQ).at_path(path));
     std::error_code error;
     fs::create_directories(session_folder, error);
-    if (error) return;
-    (void)base::write_file_atomically(session_folder / slot_name(n, ".json"),
-                                      [&](base::TempFile& file) { return file.write_all(*text); });
+    if (error) return std::unexpected(base::IoError::from_errno(error.value()).at_path(path));
+    return base::write_file_atomically(path,
+                                       [&](base::TempFile& file) { return file.write_all(*text); });
 }
 
 void discard_recovery_slot(const fs::path& session_folder, std::uint32_t n) {
     std::error_code error;
     fs::remove(session_folder / slot_name(n, ".json"), error);
     (void)platform::sys::remove_tree(session_folder / slot_name(n, ".journal"));
+    (void)platform::sys::remove_tree(session_folder / slot_name(n, ".journal.new"));
 }
 
 void remove_recovered_slot(const RecoverySlot& slot) {

@@ -33,17 +33,29 @@ Info info_of(const AutosaveTab& tab, std::int64_t seconds) {
     return Info{tab.name, tab.path, seconds};
 }
 
-void write_info(const RecoverySession* session, std::uint32_t n, const Info& info) {
-    if (session) write_recovery_info(session->folder(), n, info);
-}
-
-// The project in its file form, written into the journal.
+// The project in its file form, written into the journal with the slot's record `info` beside
+// it. A new journal gets its record first and is published last, so that whenever the process
+// ends, a journal the next start can read has its record; an earlier one gets the record after
+// its new state.
 std::expected<JournalWritten, ProjectFileError> write_project_journal(
-    AutosaveJournal& journal, const Project& project, const container::ProjectFileData& kept) {
+    AutosaveJournal& journal, const Project& project, const container::ProjectFileData& kept,
+    std::uint32_t n, const Info& info) {
+    const std::filesystem::path session_folder = journal.folder.parent_path();
+    const bool is_new = journal.publish_as.has_value();
+    if (is_new) {
+        if (auto recorded = write_recovery_info(session_folder, n, info); !recorded)
+            return std::unexpected(ProjectFileError{ProjectFileError::Io{recorded.error()}});
+    }
     auto data = write_project_value(project, kept);
     if (!data) return std::unexpected(ProjectFileError::damaged(std::move(data).error()));
     auto written = write_autosave_journal(journal, *data);
     release_json(std::move(data->document));
+    if (!written) return written;
+    if (!is_new) {
+        (void)write_recovery_info(session_folder, n, info);
+    } else if (auto published = publish_journal(journal); !published) {
+        return std::unexpected(std::move(published).error());
+    }
     return written;
 }
 
@@ -81,13 +93,13 @@ AutosaveAnswer write_autosave(AutosaveTabs& tabs, std::size_t index, const Recov
     if (!tab.autosave.journal) tab.autosave.journal = open_autosave_journal(session, tab.id);
     if (!tab.autosave.journal) return AutosaveAnswer::failed;
 
-    const auto written = write_project_journal(*tab.autosave.journal,
-                                               tab.edits.history.current_document(), tab.kept);
+    const auto written =
+        write_project_journal(*tab.autosave.journal, tab.edits.history.current_document(),
+                              tab.kept, tab.id, info_of(tab, time.seconds));
     if (!written) {
         log_write_failure(written.error());
         return AutosaveAnswer::failed;
     }
-    write_info(session, tab.id, info_of(tab, time.seconds));
     tab.edits.first_change_time.reset();
     tab.autosave.last_journal_write = time.now;
     tab.autosave.slot_written = true;
@@ -157,10 +169,10 @@ std::optional<BackgroundAutosave> start_background_autosave(const AutosaveTab& t
 }
 
 void run_background_autosave(BackgroundAutosave& write) {
-    write.outcome = write_project_journal(write.journal, write.project, write.kept);
-    // The record goes at once, not on the main thread's later turn: a process ended before
-    // that turn would leave a journal that no start lists.
-    if (write.outcome) write_recovery_info(write.journal.folder.parent_path(), write.id, write.info);
+    // The record goes with the journal, not on the main thread's later turn: a process ended
+    // before that turn would leave a journal that no start lists.
+    write.outcome =
+        write_project_journal(write.journal, write.project, write.kept, write.id, write.info);
 }
 
 void finish_background_autosave(AutosaveTabs& tabs, BackgroundAutosave write,

@@ -2,6 +2,11 @@
 // The autosave journal of one tab: the folder "<n>.journal" in the session folder, holding one
 // file per chunk in "chunks/<hash>.<kind>" and the commit record "state.json".
 //
+// A new journal is written as "<n>.journal.new" and renamed "<n>.journal" by publish_journal,
+// once its first "state.json" is in place and the caller has written the slot's record: a
+// "<n>.journal" without a state is one whose state was lost, and a state never lies in a
+// "<n>.journal" that no record names.
+//
 // New chunk files land before the "state.json" that names them, every file is replaced through
 // the atomic write, and chunk files the new state no longer names go only after it is in place,
 // so whenever the process ends, the "state.json" on disk names chunk files that exist.
@@ -42,10 +47,12 @@ using ChunkKeySet = std::unordered_set<ChunkKey, ChunkKeyHash>;
 // The journal of one tab, kept by the tab between writes. Only one write uses a record at a
 // time; two records of one folder may write side by side, each replacement being atomic.
 struct AutosaveJournal {
-    // "<n>.journal"
+    // Where its files are: "<n>.journal", or "<n>.journal.new" until it is published.
     std::filesystem::path folder;
     // The chunk files written into "chunks".
     ChunkKeySet written;
+    // "<n>.journal" while the journal is still "<n>.journal.new".
+    std::optional<std::filesystem::path> publish_as;
 };
 
 // One chunk of a state to be written.
@@ -69,9 +76,10 @@ struct JournalWritten {
     friend bool operator==(const JournalWritten&, const JournalWritten&) = default;
 };
 
-// Creates "<n>.journal/chunks" in `session_folder` with any missing parent and learns the chunk
-// files it holds: entries whose names are valid chunk entry names; other entries (temporary
-// files among them) are left alone. Io on a failure to create or list.
+// Opens "<n>.journal" in `session_folder` when it is there, else creates "<n>.journal.new" (to
+// be published), with "chunks" and any missing parent, and learns the chunk files it holds:
+// entries whose names are valid chunk entry names; other entries (temporary files among them)
+// are left alone. Io on a failure to create or list, and for a "<n>.journal" that is no folder.
 std::expected<AutosaveJournal, container::ProjectFileError> open_journal_folder(
     const std::filesystem::path& session_folder, std::uint32_t n);
 
@@ -90,5 +98,10 @@ std::optional<AutosaveJournal> open_autosave_journal(const RecoverySession* sess
 // `written`, the previous "state.json" is untouched and nothing is removed.
 std::expected<JournalWritten, container::ProjectFileError> write_journal_content(
     AutosaveJournal& journal, const JournalContent& content);
+
+// Renames a journal still to be published, "<n>.journal.new", to "<n>.journal" in one step and
+// flushes the session folder; nothing for a published one. Io when the rename fails, the
+// journal then staying where it was.
+std::expected<void, container::ProjectFileError> publish_journal(AutosaveJournal& journal);
 
 }  // namespace document

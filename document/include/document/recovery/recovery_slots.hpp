@@ -7,11 +7,13 @@
 // what a slot is or when removing one.
 
 #include <cstdint>
+#include <expected>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "base/io_error.hpp"
 #include "document/recovery/info.hpp"
 
 namespace document {
@@ -36,11 +38,12 @@ struct RecoverySlot {
 std::vector<RecoverySlot> scan_recovery_slots(const std::filesystem::path& folder);
 
 // Writes "<n>.json" in `session_folder` (created when missing) through the atomic file write;
-// a failure, or a name or path that is not UTF-8, leaves the previous file in place.
-void write_recovery_info(const std::filesystem::path& session_folder, std::uint32_t n,
-                         const Info& info);
+// a failure, or a name or path that is not UTF-8 (EILSEQ), leaves the previous file in place.
+std::expected<void, base::IoError> write_recovery_info(const std::filesystem::path& session_folder,
+                                                       std::uint32_t n, const Info& info);
 
-// Removes "<n>.json", then "<n>.journal" with everything in it; failures are ignored.
+// Removes "<n>.json", then "<n>.journal" and a journal never published, "<n>.journal.new",
+// with everything in them; failures are ignored.
 void discard_recovery_slot(const std::filesystem::path& session_folder, std::uint32_t n);
 
 // Removes a slot of an earlier run: its `Info`, its data, and its session folder when no slot

@@ -87,8 +87,10 @@ bool needs_journal(const AutosaveTab& tab);
 // needs no journal; failed when no journal opens. Otherwise writes the current project into
 // the tab's journal (opened on first use) and puts the journal back whatever the outcome. A
 // failure is logged as "the autosave journal could not be written: {error}" under
-// vantor_app::editor. On success writes the slot's `Info` (name, path, `time.seconds`), clears
-// the first change time, sets the last journal write to `time.now` and the slot-written flag.
+// vantor_app::editor. The slot's `Info` (name, path, `time.seconds`) goes beside the journal:
+// for a new journal first, which is then published once its state is in place (a failure of
+// either fails the write), for an earlier one after its state. On success clears the first
+// change time, sets the last journal write to `time.now` and the slot-written flag.
 AutosaveAnswer write_autosave(AutosaveTabs& tabs, std::size_t index, const RecoverySession* session,
                               const AutosaveTime& time);
 
@@ -147,9 +149,9 @@ std::optional<BackgroundAutosave> start_background_autosave(const AutosaveTab& t
                                                             const AutosaveTime& time,
                                                             const AutosaveDelays& delays);
 
-// Makes the project's file form and writes it into the journal, then, when that succeeded,
-// the slot's `Info` beside it, so that a process ended from then on leaves a slot the next
-// start lists; any thread.
+// Makes the project's file form and writes it into the journal with the slot's `Info`, as
+// `write_autosave` does, so that a journal the next start could read always has its record;
+// any thread.
 void run_background_autosave(BackgroundAutosave& write);
 
 // The end of a background write, on the main thread. When its tab is gone, a successful
