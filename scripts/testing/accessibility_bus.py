@@ -1,6 +1,7 @@
 """What the tests that read a program through the desktop's accessibility bus share, as a screen
 reader reads it: a virtual display of their own, the session's registry started before the
-program, the program's nodes, and a program started again when the registry never lists it.
+program, the program's nodes, a program started again when the registry never lists it, and
+the alerts the bus announces as shown.
 
 A script in a folder's tests/data imports it after putting this folder on sys.path:
 
@@ -82,3 +83,33 @@ def start_listed(command, env, ready, tries=3, seconds=30, **popen):
         program.kill()
         program.wait()
     return None, None
+
+
+def listen_for_alerts():
+    """The names of the alerts the bus announces as shown from now on; the list fills while
+    heard() waits."""
+    import pyatspi
+
+    shown = []
+
+    def on_showing(event):
+        if event.detail1 == 1 and event.source.getRoleName() == "alert":
+            shown.append(event.source.name)
+
+    pyatspi.Registry.registerEventListener(on_showing, "object:state-changed:showing")
+    return shown
+
+
+def heard(shown, name, seconds):
+    """Runs the bus's events until the alert `name` is among those shown."""
+    from gi.repository import GLib
+
+    context = GLib.MainContext.default()
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        while context.iteration(False):
+            pass
+        if name in shown:
+            return True
+        time.sleep(0.05)
+    return False

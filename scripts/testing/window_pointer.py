@@ -18,7 +18,9 @@ def extents(node):
 
 
 def screenshot(path):
-    subprocess.run(["import", "-window", "root", path], check=True)
+    """The whole screen as a picture at path; nothing without a path."""
+    if path:
+        subprocess.run(["import", "-window", "root", path], check=True)
 
 
 def drag(start, end, steps=12, pause=0.03, shot=None):

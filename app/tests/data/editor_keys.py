@@ -13,22 +13,19 @@ SCRATCH is an empty folder for the program's home. Prints what went wrong and ex
 prints "ok".
 """
 import os
-import subprocess
 import sys
 import time
 
 sys.dont_write_bytecode = True  # no cache beside the scripts in the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..",
                                 "scripts", "testing"))
+from accessibility_bus import heard, listen_for_alerts
 from program_session import (centre, click, clips_of, demo_file, find, killed_if_running, lookup,
                              lookup_where, nodes, run_script, start_with_preferences,
                              wait_for_save)
+from window_pointer import xdotool
 
 ONE_SECOND = 1
-
-
-def xdotool(*args):
-    subprocess.run(["xdotool", *map(str, args)], check=True)
 
 
 def saved(project):
@@ -58,36 +55,6 @@ def all_named(role, name):
         app = desktop.getChildAtIndex(i)
         if app is not None and app.name == "lumora":
             yield from (n for n in nodes(app) if n.getRoleName() == role and n.name == name)
-
-
-def listen_for_alerts():
-    """The names of the alerts the bus announces as shown from now on; the list fills while
-    heard() waits."""
-    import pyatspi
-
-    shown = []
-
-    def on_showing(event):
-        if event.detail1 == 1 and event.source.getRoleName() == "alert":
-            shown.append(event.source.name)
-
-    pyatspi.Registry.registerEventListener(on_showing, "object:state-changed:showing")
-    return shown
-
-
-def heard(shown, name, seconds):
-    """Runs the bus's events until the alert `name` is among those shown."""
-    from gi.repository import GLib
-
-    context = GLib.MainContext.default()
-    end = time.monotonic() + seconds
-    while time.monotonic() < end:
-        while context.iteration(False):
-            pass
-        if name in shown:
-            return True
-        time.sleep(0.05)
-    return False
 
 
 def around(clips, t):

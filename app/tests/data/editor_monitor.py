@@ -14,7 +14,6 @@ the export sheet are written there, in the
 light or dark look, for a person to look at. Prints what went wrong and exits 1, or prints "ok".
 """
 import os
-import subprocess
 import sys
 import time
 from fractions import Fraction
@@ -25,14 +24,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from program_session import (centre, clips_of, demo_file, find, killed_if_running, lookup,
                              lookup_where, nodes, run_script, start_with_preferences,
                              wait_for_save)
-
-
-def xdotool(*args):
-    subprocess.run(["xdotool", *map(str, args)], check=True)
-
-
-def screenshot(path):
-    subprocess.run(["import", "-window", "root", path], check=True)
+from window_pointer import screenshot, xdotool
 
 
 def reading():

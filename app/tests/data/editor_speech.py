@@ -22,6 +22,7 @@ from fractions import Fraction
 sys.dont_write_bytecode = True  # no cache beside the scripts in the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..",
                                 "scripts", "testing"))
+from accessibility_bus import heard, listen_for_alerts
 from program_session import (clips_of, demo_file, end_program, find, killed_if_running, lookup,
                              run_script, start_with_preferences, wait_for_save)
 from window_pointer import extents, screenshot, xdotool
@@ -58,35 +59,6 @@ def click_at(node):
     x, y, w, h = extents(node)
     xdotool("mousemove", x + w // 2, y + h // 2, "click", 1)
     time.sleep(0.4)
-
-
-def listen_for_alerts():
-    """The names of the alerts the bus announces as shown from now on; the list fills while
-    heard() waits."""
-    import pyatspi
-
-    shown = []
-
-    def on_showing(event):
-        if event.detail1 == 1 and event.source.getRoleName() == "alert":
-            shown.append(event.source.name)
-
-    pyatspi.Registry.registerEventListener(on_showing, "object:state-changed:showing")
-    return shown
-
-
-def heard(shown, name, seconds):
-    from gi.repository import GLib
-
-    context = GLib.MainContext.default()
-    end = time.monotonic() + seconds
-    while time.monotonic() < end:
-        while context.iteration(False):
-            pass
-        if name in shown:
-            return True
-        time.sleep(0.05)
-    return False
 
 
 def words_walk(project, picture):

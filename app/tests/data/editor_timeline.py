@@ -12,7 +12,6 @@ the cut, the marquee mid-drag and the zoomed timeline are written there, in the 
 look, for a person to look at. Prints what went wrong and exits 1, or prints "ok".
 """
 import os
-import subprocess
 import sys
 import time
 
@@ -22,22 +21,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from program_session import (centre, clips_of, demo_file, find, killed_if_running, lookup,
                              lookup_where, nodes, run_script, start_with_preferences,
                              wait_for_save)
-
-
-def xdotool(*args):
-    subprocess.run(["xdotool", *map(str, args)], check=True)
-
-
-def screenshot(path):
-    if path:
-        subprocess.run(["import", "-window", "root", path], check=True)
-
-
-def extents(node):
-    import pyatspi
-
-    box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-    return box.x, box.y, box.width, box.height
+from window_pointer import extents, screenshot, xdotool
 
 
 def clip_button(name):
