@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "document/transcript.hpp"
@@ -165,6 +166,15 @@ TEST(SpeechPanel, WordClicksSelectAndAStaleSelectionCountsAsNone) {
     EXPECT_EQ(s.f.editor().transcript_word_selection, (std::pair<std::size_t, std::size_t>(2, 5)));
     EXPECT_EQ(s.text("words-cut"), "Cut out 4 words");
     EXPECT_TRUE(dump_has_background(*dump_node(s.dump(), "word-3")));
+    // A screen reader finds each word as a button named by the word, selected with it.
+    for (const auto& [id, label, selected] :
+         {std::tuple{"word-3", "w3", true}, std::tuple{"word-6", "w6", false}}) {
+        SCOPED_TRACE(id);
+        const base::JsonObject* node = dump_node(s.dump(), id);
+        EXPECT_EQ(platform::ui::dump_accessible_text(node, "role"), "button");
+        EXPECT_EQ(platform::ui::dump_accessible_text(node, "label"), label);
+        EXPECT_EQ(platform::ui::dump_accessible_flag(node, "selected").value_or(false), selected);
+    }
     s.probe.click("word-9");
     EXPECT_EQ(s.f.editor().transcript_word_selection, (std::pair<std::size_t, std::size_t>(9, 9)));
 

@@ -21,6 +21,9 @@ pui::AnyElement render_transcript_word(const WordListContext& context, std::size
         context.selection && context.selection->first <= i && i <= context.selection->second;
     pui::Div chip = ui::apply_type_style(pui::div(), ui::BODY)
                         .id(pui::ElementId("word", std::int64_t(i)))
+                        .role(pui::Role::Button)
+                        .accessible_label((*context.words)[i].text)
+                        .selected(selected)
                         .px(3)
                         .rounded(4)
                         .cursor(pui::Cursor::PointingHand)
