@@ -5,11 +5,11 @@
 //   colour_slider_bench [--benchmark_...]
 
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <chrono>
 #include <cstdint>
 
+#include "editor_frames.hpp"
 #include "project_builder.hpp"
 #include "timeline_fixture.hpp"
 #include "vantor_app/editor/commands/colour_commands.hpp"
@@ -18,11 +18,9 @@ namespace {
 
 using namespace vantor_app::editor;
 
-constexpr double frame_seconds = 1.0 / 60;
+using bench::frame_seconds;
 constexpr std::size_t tracks = 50;
 constexpr std::size_t clips_per_track = 2000;
-// The in-process editor draws on Qt's offscreen platform.
-const int offscreen = setenv("QT_QPA_PLATFORM", "offscreen", 0);
 
 // Each clip lasts 1 s with 1 s between clips; track ids from 2, clip ids from 1000.
 vantor_app::ai::testing::ProjectBuilder large_project() {

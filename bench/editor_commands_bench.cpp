@@ -157,12 +157,14 @@ void report(benchmark::State& state, double frame_share, double engine) {
         state.counters["over_engine"] = frame_share * bench::frame_seconds * 1000 / engine;
 }
 
+void select_clips(EditorCx& cx, std::vector<std::uint64_t> clips) {
+    document::history::Selection selection;
+    selection.clips = std::move(clips);
+    set_selection(cx, std::move(selection));
+}
+
 void set_selection_of(LargeTab& f, std::vector<std::uint64_t> clips) {
-    f.w.run([&](EditorCx& cx) {
-        document::history::Selection selection;
-        selection.clips = std::move(clips);
-        set_selection(cx, std::move(selection));
-    });
+    f.w.run([&](EditorCx& cx) { select_clips(cx, std::move(clips)); });
 }
 
 void set_playhead(LargeTab& f, Time t) {
@@ -289,9 +291,7 @@ void BM_RippleDelete100(benchmark::State& state) {
     LargeTab f(large_project(wide_tracks, clips_per_track));
     const std::vector<std::uint64_t> ids = clips_around_middle(sequence_in_view(f.w), 100);
     const double share = command_frame_share(state, f, [&](EditorCx& cx) {
-        document::history::Selection selection;
-        selection.clips = ids;
-        set_selection(cx, std::move(selection));
+        select_clips(cx, ids);
         on_ripple_delete(cx);
     });
     report(state, share, engine_ms(f, 10, [&](document::Project& p) {
@@ -320,9 +320,7 @@ void BM_Nest100(benchmark::State& state) {
     LargeTab f(large_project(wide_tracks, clips_per_track));
     const std::vector<std::uint64_t> ids = clips_around_middle(sequence_in_view(f.w), 100);
     const double share = command_frame_share(state, f, [&](EditorCx& cx) {
-        document::history::Selection selection;
-        selection.clips = ids;
-        set_selection(cx, std::move(selection));
+        select_clips(cx, ids);
         on_nest(cx);
     });
     report(state, share, 0);

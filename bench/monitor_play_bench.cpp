@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "editor_frames.hpp"
 #include "editor_window_fixture.hpp"
 #include "gpu/device.hpp"
 #include "platform/ui/renderer.hpp"
@@ -29,13 +30,12 @@ using base::Time;
 using vantor_app::editor::EditorCx;
 using vantor_app::editor::MonitorCanvas;
 
-constexpr double frame_seconds = 1.0 / 60;
+using bench::frame_seconds;
 constexpr pui::Size window_size{1440, 900};
 constexpr std::uint32_t picture_width = 960, picture_height = 540;
 // Frames per block of one path; the first of each block (the switch) is not counted.
 constexpr int block = 16;
-// The in-process editor draws on Qt's offscreen platform, with the device-less sound engine.
-const int offscreen = setenv("QT_QPA_PLATFORM", "offscreen", 0);
+// The device-less sound engine (editor_frames.hpp picks Qt's offscreen platform).
 const int no_audio = setenv("VANTOR_NO_AUDIO", "1", 1);
 
 // A picture whose bands move with `n`, so that every frame differs.
