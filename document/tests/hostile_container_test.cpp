@@ -8,6 +8,7 @@
 
 #include <fstream>
 #include <random>
+#include <sstream>
 
 #include "base/testing/scratch_dir.hpp"
 #include "base/zip_writer.hpp"
@@ -177,19 +178,20 @@ std::vector<Case> corpus() {
     };
 }
 
-std::uint64_t address_space_in_use() {
-    std::ifstream statm("/proc/self/statm");
-    std::uint64_t pages = 0;
-    statm >> pages;
-    return pages * std::uint64_t(::sysconf(_SC_PAGESIZE));
-}
-
-// Reads each case's file in a child process whose address space may grow by `headroom` bytes,
+// Reads each case's file in a fresh process whose address space may grow by `headroom` bytes,
 // and compares what it reports with the case's error.
 void read_under_limit(const std::vector<Case>& cases, rlim_t headroom) {
     base::test::ScratchDir dir;
-    for (std::size_t i = 0; i < cases.size(); ++i)
-        std::ofstream(dir / std::to_string(i), std::ios::binary) << cases[i].bytes;
+    const std::string headroom_text = std::to_string(headroom);
+    std::vector<std::string> paths;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        paths.push_back(dir / std::to_string(i));
+        std::ofstream(paths.back(), std::ios::binary) << cases[i].bytes;
+    }
+    std::vector<char*> argv{const_cast<char*>(CONTAINER_READ_HELPER),
+                            const_cast<char*>(headroom_text.c_str())};
+    for (std::string& path : paths) argv.push_back(path.data());
+    argv.push_back(nullptr);
 
     int pipe_fds[2];
     ASSERT_EQ(::pipe(pipe_fds), 0);
@@ -197,16 +199,9 @@ void read_under_limit(const std::vector<Case>& cases, rlim_t headroom) {
     ASSERT_GE(child, 0);
     if (child == 0) {
         ::close(pipe_fds[0]);
-        const rlim_t limit = address_space_in_use() + headroom;
-        const rlimit rl{limit, limit};
-        if (::setrlimit(RLIMIT_AS, &rl) != 0) ::_exit(2);
-        std::string report;
-        for (std::size_t i = 0; i < cases.size(); ++i) {
-            auto read = read_container(dir / std::to_string(i));
-            report += (read ? std::string("read") : read.error().display()) + "\n";
-        }
-        const ssize_t written = ::write(pipe_fds[1], report.data(), report.size());
-        ::_exit(written == ssize_t(report.size()) ? 0 : 3);
+        if (::dup2(pipe_fds[1], STDOUT_FILENO) < 0) ::_exit(4);
+        ::execv(CONTAINER_READ_HELPER, argv.data());
+        ::_exit(5);
     }
     ::close(pipe_fds[1]);
     std::string report;
