@@ -1,7 +1,8 @@
 """The driver of the end-to-end sessions: the real lumora program on a virtual display of its own
 with a session bus, a fresh home, data and configuration folder, the null sound output and the
 asked appearance and language, driven by xdotool and read through the accessibility tree as a
-screen reader reads it.
+screen reader reads it. A deliberate fault's library named by E2E_PROGRAM_PRELOAD is preloaded
+into the program, and ARLOW_LOG, when set, is its log level.
 
 A session is a script whose `steps(session)` drives the program; `run(steps)` is its entry:
 
@@ -30,6 +31,10 @@ from accessibility_bus import nodes, wait_for_registry  # noqa: E402
 XVFB_RUN = "/usr/bin/xvfb-run"
 DBUS_RUN_SESSION = "/usr/bin/dbus-run-session"
 DRAG_SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "drag_source.py")
+# The variable naming a library preloaded into every lumora the session starts.
+PROGRAM_PRELOAD = "E2E_PROGRAM_PRELOAD"
+# The program's log level ("info" logs each assistant's tool calls), passed on when given.
+LOG_LEVEL = "ARLOW_LOG"
 
 
 class StepFailed(Exception):
@@ -64,6 +69,10 @@ class Session:
     def environment(self, appearance="light", language=None):
         env = program_session.program_environment(self.home)
         env["VANTOR_NO_AUDIO"] = "1"
+        if PROGRAM_PRELOAD in os.environ:  # a deliberate fault's library, for the program alone
+            env["LD_PRELOAD"] = os.environ[PROGRAM_PRELOAD]
+        if LOG_LEVEL in os.environ:
+            env[LOG_LEVEL] = os.environ[LOG_LEVEL]
         env["LUMORA_APPEARANCE"] = appearance
         if language:  # a locale name such as "de_DE"
             env["LANGUAGE"] = language.split("_")[0]

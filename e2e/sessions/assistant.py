@@ -199,6 +199,17 @@ def read_frame(connection):
     return json.loads(exactly(length))
 
 
+def allow_for_session_beforehand(session, assistant):
+    """The deliberate fault: the assistant's connection already holds the session's allowance
+    (a marker allowed for the session), so its title comes without an approval window."""
+    with session.step("the fault: the assistant's marker is allowed for the session first"):
+        pending = assistant.send("call", name="add_marker", arguments=MARKER)
+        approval(session, "Session Assistant", {"Allow for This Session": True})
+        session.click(session.node("push button", "Allow for This Session"))
+        ok(assistant.answer(pending, "add_marker")["result"], "add_marker")
+        session.gone("dialog", "Session Assistant wants to do this", 10)
+
+
 def steps(session):
     runtime = os.path.join(os.environ["XDG_RUNTIME_DIR"], BUNDLE, "ai")
     env = dict(session.environment(), NODE_PATH=NODE_MODULES)
@@ -280,6 +291,8 @@ def steps(session):
         session.click(session.node("page tab", "More", 30))
         session.click(session.node("menu item", "History", 10))
         before = session.wait("the History list", lambda: history_rows(session), 30)
+    if os.environ.get("E2E_FAULT") == "allowed-before-asking":
+        allow_for_session_beforehand(session, assistant)
 
     with session.step("the assistant adds a title and the user allows it for the session"):
         pending = assistant.send("call", name="add_title", arguments=TITLE)

@@ -1,14 +1,15 @@
 """Session 1, a first cut: the first run's welcome sheet and start screen; a new 1080p30 project;
-the film and the picture imported through the Import dialog, the sound by a drop; the film and the picture on the timeline, the film
-split at 4 s and its second part taken out with the gap closed, a cross dissolve between film and
-picture, the title "End to end" and a caption; 2 s of playing (the playhead and the level meter
-move); an H.264 export with the default preset and the captions burnt in; save; undo of every
-step and redo of every step; quit; the saved project opened again.
+the film and the picture imported through the Import dialog, the sound by a drop; the film and
+the picture on the timeline, the film split at 4 s and its second part taken out with the gap
+closed, a cross dissolve between film and picture, the title "End to end" and a caption; 2 s of
+playing (the playhead and the level meter move); an H.264 export with the default preset and the
+captions burnt in; save; undo of every step and redo of every step; quit; the saved project
+opened again.
 
-The export is checked by ffprobe (the sequence's length and size), against the film's own frame
-(the title and the caption are drawn where they belong, and nothing else differs) and against
-ffmpeg's loudness of the same sound; the saved files are read back as JSON.
-"""
+The export is checked as soon as it is written, with the program still showing the cut: by
+ffprobe (the sequence's length and size), against the film's own frame (the title and the
+caption are drawn where they belong, and nothing else differs) and against ffmpeg's loudness of
+the same sound. The saved files are read back as JSON."""
 import json
 import os
 import sys
@@ -217,6 +218,10 @@ def steps(session):
         session.node("alert", f"Export finished: {os.path.basename(export)}", seconds=90)
         session.wait_file(export)
 
+    with session.step("the export has the sequence's length and size, the title and caption "
+                      "drawn and the mix's loudness"):
+        check_export(session, paths, export)
+
     with session.step("Ctrl+S saves the project"):
         session.key("ctrl+s")
         session.choose_in_file_dialog("Save As", session.out, [os.path.basename(project)])
@@ -256,10 +261,6 @@ def steps(session):
                              f"{clips_of(sequence_of(cut))}")
         session.key("ctrl+q")
         session.wait_exit()
-
-    with session.step("the export has the sequence's length and size, the title and caption "
-                      "drawn and the mix's loudness"):
-        check_export(session, paths, export)
 
 
 def checked(session, name):
@@ -349,7 +350,7 @@ def check_export(session, paths, export):
     try:
         check_drawn(media.frame_at(export, CHECK_AT), media.frame_at(paths["film"], CHECK_AT))
     except StepFailed:
-        # The program has ended by now: the frame itself is what a person looks at.
+        # The exported frame itself, beside the screenshot of the viewer at the playhead.
         media.write_frame(export, CHECK_AT, session.path("export-frame.png"))
         raise
     # The same sound made by ffmpeg: the film's first part, then silence under the picture.
