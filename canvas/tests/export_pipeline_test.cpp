@@ -9,6 +9,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <random>
 #include <set>
 
@@ -161,11 +162,64 @@ TEST(ExportPipeline, DroppingJoinsEveryThread) {
         const int built_at_drop = built.load();
         EXPECT_TRUE(testing::wait_for_export_threads({})) << taken;
         EXPECT_EQ(built.load(), built_at_drop);
-        // Untaken, at most V requests queued, one held by each draw worker, 2V replies and one
-        // waiting in the frame worker.
+        // Untaken, no more than the window.
         if (taken == 0) {
-            EXPECT_LE(built.load(), 3 + 3 + 6 + 1);
+            EXPECT_LE(std::uint64_t(built.load()), frames_in_flight_limit(3));
         }
+    }
+}
+
+// The frames drawn and not yet asked for by the writer stay within the window, whether the
+// writer is slow or one frame holds the others back; and every worker's renderer keeps its
+// cache within the export's budget.
+TEST(ExportPipeline, FramesInFlightStayWithinTheWindow) {
+    constexpr std::uint32_t workers = 3;
+    const std::uint64_t window = frames_in_flight_limit(workers);
+    struct Case {
+        const char* name;
+        std::chrono::milliseconds writer_pause;
+        std::optional<std::uint64_t> slow_frame;
+    };
+    const Case cases[] = {
+        {"a slow writer", std::chrono::milliseconds(2), std::nullopt},
+        {"one slow frame", std::chrono::milliseconds(0), 5},
+    };
+    for (const Case& c : cases) {
+        std::atomic<std::uint64_t> drawn{0};
+        std::atomic<std::uint64_t> asked{0};
+        std::atomic<std::uint64_t> most{0};
+        std::mutex mutex;
+        std::set<std::uint64_t> budgets;
+        compositor::DrawExportFrame draw = [&](ExportRenderer& r, const ExportDrawRequest& q,
+                                               double) -> std::optional<Bgra8Frame> {
+            if (q.frame == c.slow_frame) {
+                // Held back until the others have run far ahead, or long enough to show they
+                // cannot.
+                const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+                while (drawn.load() < q.frame + 3 * window && std::chrono::steady_clock::now() < until)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            {
+                const std::lock_guard lock(mutex);
+                budgets.insert(r.cache_budget);
+            }
+            const std::uint64_t in_flight = ++drawn - std::min(drawn.load(), asked.load());
+            std::uint64_t seen = most.load();
+            while (in_flight > seen && !most.compare_exchange_weak(seen, in_flight)) {
+            }
+            return numbered_frame(q.frame, 64, 36);
+        };
+        ExportFrameSource source(
+            std::make_unique<ExportPipeline>(settings_for(100, workers), plain_frames(), draw));
+        for (std::int64_t n = 0; n < 80; ++n) {
+            asked = std::uint64_t(n) + 1;
+            auto frame = source.frame(n);
+            ASSERT_TRUE(frame) << c.name << " " << n;
+            EXPECT_EQ(frame_number(*frame), std::uint64_t(n));
+            std::this_thread::sleep_for(c.writer_pause);
+        }
+        EXPECT_LE(most.load(), window) << c.name;
+        EXPECT_EQ(budgets, std::set{compositor::export_cache_budget(64, 36)}) << c.name;
     }
 }
 

@@ -1,18 +1,32 @@
 #include "compositor/export_gpu_worker.hpp"
 
+#include <algorithm>
+
 #include "gpu/device.hpp"
 
 namespace compositor {
 
+FrameRenderer& ExportRenderer::processor() {
+    if (!cpu) cpu.reset(new FrameRenderer{.cache = PictureCache<PlacedPicture>(cache_budget)});
+    return *cpu;
+}
+
+std::uint64_t export_cache_budget(std::uint32_t width, std::uint32_t height) {
+    return 2 * std::uint64_t{width} * height * 4 * sizeof(float);
+}
+
 void export_gpu_worker(base::BoundedChannel<ExportDrawReply>& replies,
                        base::BoundedChannel<ExportDrawRequest>& requests, bool gpu_allowed,
-                       const DrawExportFrame& draw) {
+                       std::uint64_t cache_budget, const DrawExportFrame& draw) {
     ExportRenderer renderer;
+    renderer.cache_budget = cache_budget;
     if (gpu_allowed) {
         const auto& device = gpu::gpu_device();
-        if (device) renderer.gpu = std::make_unique<GpuCompositor>(*device);
+        if (device)
+            renderer.gpu = std::make_unique<GpuCompositor>(
+                *device, GpuCacheBudgets{cache_budget, std::min(cache_budget, mask_cache_budget)});
     }
-    if (!renderer.gpu) renderer.cpu = std::make_unique<FrameRenderer>();
+    if (!renderer.gpu) renderer.processor();
     while (std::optional<ExportDrawRequest> request = requests.receive()) {
         std::optional<Bgra8Frame> frame = draw(renderer, *request, request->time);
         ExportDrawReply reply{request->frame, std::string(frame_not_drawn)};

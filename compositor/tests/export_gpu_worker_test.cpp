@@ -4,6 +4,7 @@
 
 #include <map>
 #include <mutex>
+#include <set>
 #include <thread>
 
 #include "compositor/gpu_walk.hpp"
@@ -87,6 +88,8 @@ struct MinimalDraw {
     std::uint64_t gpu_frames = 0;
     std::uint64_t processor_frames = 0;
     std::optional<std::string> gpu_failure;
+    // The budgets of the caches the frames were drawn with.
+    std::set<std::uint64_t> cache_budgets;
 
     std::optional<Bgra8Frame> operator()(ExportRenderer& r, const ExportDrawRequest& q, double t) {
         if (r.gpu) {
@@ -101,6 +104,7 @@ struct MinimalDraw {
                 std::lock_guard lock(mutex);
                 uploads[r.gpu.get()] = r.gpu->counters.uploads;
                 masks[r.gpu.get()] = r.gpu->counters.masks_rasterised;
+                cache_budgets.insert(r.gpu->layer_cache.budget());
             }
             if (frame && !r.gpu->core.first_error) {
                 std::lock_guard lock(mutex);
@@ -115,13 +119,14 @@ struct MinimalDraw {
                         r.gpu->core.first_error.value_or(frame ? "" : frame.error().message);
             }
             r.gpu->core.first_error.reset();
-            if (!r.cpu) r.cpu = std::make_unique<FrameRenderer>();
         }
+        FrameRenderer& processor = r.processor();
         {
             std::lock_guard lock(mutex);
             ++processor_frames;
+            cache_budgets.insert(processor.cache.budget());
         }
-        return render_composition_checked(*r.cpu, *q.composition, t);
+        return render_composition_checked(processor, *q.composition, t);
     }
 };
 
@@ -146,6 +151,8 @@ struct WorkerRun {
     std::map<std::uint64_t, Bgra8Frame> frames;
 };
 
+constexpr std::uint64_t worker_cache_budget = 2 * 640 * 360 * 16;
+
 WorkerRun run_two_workers(bool gpu_allowed, std::uint64_t frames, MinimalDraw& draw) {
     (void)testing::validated_device();
     base::BoundedChannel<ExportDrawRequest> requests(4);
@@ -154,9 +161,9 @@ WorkerRun run_two_workers(bool gpu_allowed, std::uint64_t frames, MinimalDraw& d
         return draw(r, q, t);
     };
     std::thread a(export_gpu_worker, std::ref(replies), std::ref(requests), gpu_allowed,
-                  std::cref(body));
+                  worker_cache_budget, std::cref(body));
     std::thread b(export_gpu_worker, std::ref(replies), std::ref(requests), gpu_allowed,
-                  std::cref(body));
+                  worker_cache_budget, std::cref(body));
     std::thread feeder([&] {
         for (std::uint64_t f = 0; f < frames; ++f)
             requests.send({moving_frame(f), f, double(f) / 30});
@@ -191,6 +198,7 @@ TEST(ExportGpuWorker, TwoWorkersAnswerEveryFrameOnceLikeTheProcessor) {
     for (const auto& [compositor, uploads] : draw.uploads)
         EXPECT_EQ(uploads, 2u);  // the source and the mask's coverage, once each
     for (const auto& [compositor, masks] : draw.masks) EXPECT_EQ(masks, 1u);
+    EXPECT_EQ(draw.cache_budgets, std::set{worker_cache_budget});
 }
 
 TEST(ExportGpuWorker, WithoutTheGpuBothUseTheProcessor) {
@@ -199,6 +207,7 @@ TEST(ExportGpuWorker, WithoutTheGpuBothUseTheProcessor) {
     EXPECT_EQ(run.frames.size(), 12u);
     EXPECT_TRUE(draw.uploads.empty());
     EXPECT_EQ(draw.processor_frames, 12u);
+    EXPECT_EQ(draw.cache_budgets, std::set{worker_cache_budget});
 }
 
 TEST(ExportGpuWorker, AClosedReplyChannelEndsTheWorkerAfterItsFrame) {
@@ -212,7 +221,7 @@ TEST(ExportGpuWorker, AClosedReplyChannelEndsTheWorkerAfterItsFrame) {
         ++drawn;
         return std::nullopt;
     };
-    std::thread worker(export_gpu_worker, std::ref(replies), std::ref(requests), false,
+    std::thread worker(export_gpu_worker, std::ref(replies), std::ref(requests), false, 0,
                        std::cref(body));
     worker.join();
     EXPECT_EQ(drawn, 1);
@@ -226,7 +235,7 @@ TEST(ExportGpuWorker, AFrameThatCannotBeDrawnIsAnsweredWithTheText) {
     requests.close();
     DrawExportFrame body = [](ExportRenderer&, const ExportDrawRequest&,
                               double) -> std::optional<Bgra8Frame> { return std::nullopt; };
-    std::thread worker(export_gpu_worker, std::ref(replies), std::ref(requests), false,
+    std::thread worker(export_gpu_worker, std::ref(replies), std::ref(requests), false, 0,
                        std::cref(body));
     worker.join();
     std::optional<ExportDrawReply> reply = replies.receive();

@@ -199,7 +199,8 @@ TEST(MediaCacheVideo, FramesAboveTheBudgetAreReturnedButNotKept) {
     EXPECT_NE(first_sample(*a), first_sample(*b));  // decoded again
     EXPECT_EQ(c.cache->frames().size(), 0u);
     EXPECT_TRUE(c.cache->video_frame(7, pal, 160, 0.5));  // 160 x 120 fits
-    EXPECT_EQ(c.cache->frames().total(), 160u * 120 * 16);
+    // its samples and the 8-bit bytes it carries
+    EXPECT_EQ(c.cache->frames().total(), 160u * 120 * (16 + 4));
 }
 
 // A frame is named by where it came from, so equal names must mean equal samples: the same
@@ -242,10 +243,10 @@ TEST(MediaCacheVideo, FramesAreNamedByTheirReaderFrameAndWidth) {
 }
 
 TEST(MediaCacheVideo, TheBudgetEvictsTheOldestFrames) {
-    Cached c(3 * 160 * 120 * 16);
+    Cached c(3 * 160 * 120 * (16 + 4));
     for (double s : {0.0, 0.2, 0.4, 0.6}) ASSERT_TRUE(c.cache->video_frame(7, pal, 160, s));
     EXPECT_EQ(c.cache->frames().size(), 3u);
-    EXPECT_EQ(c.cache->frames().total(), 3u * 160 * 120 * 16);
+    EXPECT_EQ(c.cache->frames().total(), 3u * 160 * 120 * (16 + 4));
 }
 
 TEST(MediaCacheVideo, MissingItemsAndUnreadableFilesGiveNone) {

@@ -68,19 +68,15 @@ std::optional<Bgra8Frame> draw_export_frame(ExportRenderer& renderer,
     if (renderer.gpu) {
         GpuAttempt attempt = draw_on_gpu(*renderer.gpu, composition, t, read_back);
         if (attempt.frame) return std::move(attempt.frame);
-        if (!attempt.error) {
-            if (!renderer.cpu) renderer.cpu = std::make_unique<compositor::FrameRenderer>();
-            return compositor::render_composition_checked(*renderer.cpu, composition, t);
+        if (attempt.error) {
+            base::log_record(spdlog::level::warn, export_log_target,
+                             "the graphics card could not draw an export frame, the processor "
+                             "will: " + attempt.error->text());
+            // For good: the compositor and everything it holds go now.
+            renderer.gpu.reset();
         }
-        base::log_record(spdlog::level::warn, export_log_target,
-                         "the graphics card could not draw an export frame, the processor will: " +
-                             attempt.error->text());
-        // For good: the compositor and everything it holds go now.
-        renderer.gpu.reset();
-        renderer.cpu = std::make_unique<compositor::FrameRenderer>();
     }
-    if (!renderer.cpu) renderer.cpu = std::make_unique<compositor::FrameRenderer>();
-    return compositor::render_composition_checked(*renderer.cpu, composition, t);
+    return compositor::render_composition_checked(renderer.processor(), composition, t);
 }
 
 bool gpu_draws_exports(const std::expected<gpu::GpuDevice, gpu::GpuError>& device) {

@@ -20,6 +20,11 @@ std::thread start_named_thread(const std::string& name, std::function<void()> bo
     });
 }
 
+std::uint64_t frames_in_flight_limit(std::uint32_t draw_workers) {
+    const std::uint64_t workers = std::max<std::uint32_t>(draw_workers, 1);
+    return 2 * workers + 2;
+}
+
 std::uint64_t export_frame_limit(media::FrameRate rate, base::Time duration) {
     constexpr std::uint64_t largest = std::numeric_limits<std::uint64_t>::max();
     const double fps = double(rate.num) / double(rate.den);
@@ -76,7 +81,9 @@ ExportPipeline::ExportPipeline(PipelineSettings settings, BuildFrame build,
     for (std::uint32_t j = 0; j < settings_.draw_workers; ++j) {
         try {
             threads_.push_back(start_thread("export: draw " + std::to_string(j), [this] {
-                compositor::export_gpu_worker(replies_, requests_, settings_.gpu, draw_);
+                compositor::export_gpu_worker(
+                    replies_, requests_, settings_.gpu,
+                    compositor::export_cache_budget(settings_.width, settings_.height), draw_);
                 draw_worker_ended();
             }));
             ++draw_threads_;
@@ -108,7 +115,7 @@ void ExportPipeline::frame_worker() {
     const double scale = std::fmin(w / std::max<std::uint32_t>(sequence.video.width, 1),
                                    h / std::max<std::uint32_t>(sequence.video.height, 1));
     for (std::uint64_t n = 0; n < settings_.frame_limit; ++n) {
-        if (stop_.load()) return;
+        if (!wait_for_window(n)) return;
         const base::Time t = export_frame_time(settings_.start, settings_.rate, n);
         std::shared_ptr<const Composition> frame = build_(sequence, t, scale);
         if (!frame) return;
@@ -117,8 +124,28 @@ void ExportPipeline::frame_worker() {
     }
 }
 
+bool ExportPipeline::wait_for_window(std::uint64_t n) {
+    const std::uint64_t window = frames_in_flight_limit(settings_.draw_workers);
+    std::unique_lock lock(window_mutex_);
+    window_moved_.wait(lock, [&] { return stop_.load() || n < handed_on_ + window; });
+    return !stop_.load();
+}
+
+void ExportPipeline::handed_on(std::uint64_t n) {
+    {
+        const std::lock_guard lock(window_mutex_);
+        if (n <= handed_on_) return;
+        handed_on_ = n;
+    }
+    window_moved_.notify_one();
+}
+
 ExportPipeline::~ExportPipeline() {
-    stop_ = true;
+    {
+        const std::lock_guard lock(window_mutex_);
+        stop_ = true;
+    }
+    window_moved_.notify_all();
     requests_.close();
     replies_.close();
     // Frames queued but not taken are dropped here rather than drawn for nobody.
@@ -148,6 +175,7 @@ std::expected<media::VideoFrame, base::MediaError> ExportFrameSource::frame(std:
             waiting_.insert_or_assign(reply->frame, std::move(reply->result));
         }
     }
+    pipeline_->handed_on(wanted + 1);
     if (std::string* text = std::get_if<std::string>(&result))
         return std::unexpected(base::MediaError::invalid(std::move(*text)));
     compositor::Bgra8Frame& drawn = std::get<compositor::Bgra8Frame>(result);

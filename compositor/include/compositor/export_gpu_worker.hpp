@@ -29,11 +29,22 @@ struct ExportDrawReply {
 };
 
 // A worker's renderer: the GPU compositor when the export may use the GPU and the device
-// exists, else the processor renderer. The draw may add or swap one for the other.
+// exists, else the processor renderer. The draw may add or swap one for the other; each keeps
+// at most `cache_budget` bytes of pictures between frames.
 struct ExportRenderer {
     std::unique_ptr<GpuCompositor> gpu;
     std::unique_ptr<FrameRenderer> cpu;
+    std::uint64_t cache_budget = PictureCache<PlacedPicture>::renderer_budget;
+
+    // The processor renderer, made at first need with a cache of `cache_budget` bytes.
+    FrameRenderer& processor();
 };
+
+// The cache budget of an export renderer drawing width x height frames: two such pictures.
+// An export draws every frame once, so what a renderer reuses is what repeats from frame to
+// frame (a still picture, a title, an unchanged frame); a monitor's gigabyte in each of six draw
+// workers would only keep the sources of frames already written.
+std::uint64_t export_cache_budget(std::uint32_t width, std::uint32_t height);
 
 // Draws one frame with the worker's renderer; nothing when it cannot be drawn.
 using DrawExportFrame =
@@ -43,11 +54,11 @@ using DrawExportFrame =
 inline constexpr const char* frame_not_drawn = "a frame could not be drawn";
 
 // Takes requests until the request channel is closed and drained, or until a reply cannot be
-// sent because the reply channel is closed, answering each with its frame number. The renderer
-// is made here and released before the function returns, so that the thread that runs it
+// sent because the reply channel is closed, answering each with its frame number. The renderer,
+// whose caches keep `cache_budget` bytes, is made here and released before the function returns, so that the thread that runs it
 // holds no GPU object once it can be joined; the export joins every draw thread.
 void export_gpu_worker(base::BoundedChannel<ExportDrawReply>& replies,
                        base::BoundedChannel<ExportDrawRequest>& requests, bool gpu_allowed,
-                       const DrawExportFrame& draw);
+                       std::uint64_t cache_budget, const DrawExportFrame& draw);
 
 }  // namespace compositor

@@ -169,7 +169,9 @@ std::optional<raster::Picture> MediaCache::video_frame(MediaId id, std::optional
         *packed, frame_picture_key({decoded->reader, decoded->start}, width,
                                    decoded->frame.width, decoded->frame.height));
     if (!picture) return std::nullopt;
-    const std::uint64_t cost = picture->data()->samples.size() * 4;
+    // The 8-bit bytes an opaque frame carries are held as long as its samples.
+    const std::uint64_t cost = picture->data()->samples.size() * 4 +
+                               (picture->opaque_bytes() ? picture->opaque_bytes()->size() : 0);
     frames_.insert(key, *picture, cost);
     if (relinks_.load() != relinks) frames_.erase(key);
     return picture;

@@ -2,18 +2,23 @@
 // The picture side of a movie export: one frame worker ("export: frames") builds the frames'
 // compositions in order, V draw workers ("export: draw 0" ...) draw them in parallel, and the
 // movie writer takes them back in order by number through ExportFrameSource. They meet only
-// through a request channel of capacity V, a reply channel of capacity 2V and a stop flag, so
-// memory stays bounded while all of them run at once.
+// through a request channel of capacity V, a reply channel of capacity 2V, a stop flag and the
+// window of frames in flight: the frame worker builds frame n only once every frame before
+// n - frames_in_flight_limit(V) + 1 was handed to the writer, so however far the encoder falls
+// behind, or one slow frame holds the others back, at most that many frames are built, drawn or
+// waiting to be written at once.
 //
 // The pipeline owns its threads: dropping it raises the stop flag, closes both channels and
 // joins every thread, each of which ends once the frame it works on is done. Nothing outlives
 // the export that made it.
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -52,6 +57,11 @@ struct PipelineSettings {
     std::uint32_t draw_workers = 2;
 };
 
+// The frames an export with `draw_workers` draw workers keeps in flight at most: one drawn by
+// each worker, as many again queued or drawn out of order, and 2 for the frame the writer is
+// waiting for and the next being built.
+std::uint64_t frames_in_flight_limit(std::uint32_t draw_workers);
+
 // max(1, ceil(rate x duration)) in double precision, saturated, plus 16.
 std::uint64_t export_frame_limit(media::FrameRate rate, base::Time duration);
 
@@ -80,10 +90,14 @@ class ExportPipeline {
     // and every reply was taken.
     std::optional<compositor::ExportDrawReply> next_reply() { return replies_.receive(); }
     std::size_t draw_workers_started() const { return draw_threads_; }
+    // Frames 0 ... n - 1 were handed to the writer, which opens the window past them.
+    void handed_on(std::uint64_t n);
 
   private:
     void frame_worker();
     void draw_worker_ended();
+    // Waits until frame n is inside the window; false once the pipeline stops.
+    bool wait_for_window(std::uint64_t n);
 
     PipelineSettings settings_;
     BuildFrame build_;
@@ -91,13 +105,17 @@ class ExportPipeline {
     base::BoundedChannel<compositor::ExportDrawRequest> requests_;
     base::BoundedChannel<compositor::ExportDrawReply> replies_;
     std::atomic<bool> stop_{false};
+    std::mutex window_mutex_;
+    std::condition_variable window_moved_;
+    std::uint64_t handed_on_ = 0;  // under window_mutex_
     std::atomic<std::uint32_t> live_draw_workers_{0};
     std::size_t draw_threads_ = 0;
     std::vector<std::thread> threads_;
 };
 
 // The pictures handed to the movie writer: replies put back in frame order, each a packed
-// B, G, R, A frame of its drawn size. Dropping it ends the pipeline.
+// B, G, R, A frame of its drawn size, the pipeline's window moved past each one given. Dropping
+// it ends the pipeline.
 class ExportFrameSource final : public media::FrameSource {
   public:
     explicit ExportFrameSource(std::unique_ptr<ExportPipeline> pipeline)
