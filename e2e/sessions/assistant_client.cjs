@@ -6,7 +6,8 @@
 //   {"id": 2, "op": "call", "name": N, "arguments": {...}} -> {"id": 2, "result": {...}}
 //   {"id": 3, "op": "close"}                              -> {"id": 3, "stderr": "..."}, then ends
 //
-// A request that fails gives {"id": n, "error": text}. The first line it writes is
+// A request that fails gives {"id": n, "error": text}. The end of its standard input closes the
+// server and ends the client. The first line it writes is
 // {"ready": {"server": ..., "capabilities": ..., "instructions": ...}} once the handshake is done.
 // Usage: assistant_client.cjs PROGRAM CLIENT_NAME CLIENT_TITLE
 const readline = require("node:readline");
@@ -56,6 +57,10 @@ async function main() {
             },
             (error) => say({ id: request.id, error: String(error?.message ?? error) }));
     }
+    // The session that drives this client has ended (a failed step among them): the client and
+    // its server end with it.
+    await client.close();
+    process.exit(0);
 }
 
 main().catch((error) => {
