@@ -1,7 +1,8 @@
 // The bridge's link to the program, against a real listener in this test program: a call is
 // sent again on a new connection only when it cannot have acted, an abort reaches only the
 // relay it names, and a relay that throws breaks the link. Then the MCP side in this process
-// over pipes: its calls are served by one worker, each within its own deadline.
+// over pipes: what it answers to each kind of JSON-RPC message, the client name its calls carry,
+// and its calls served by one worker, each within its own deadline.
 
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -45,6 +46,7 @@ class Program {
                 if (!call) continue;
                 std::lock_guard lock(mutex_);
                 calls_.push_back(call->tool);
+                clients_.push_back(call->client);
                 if (keep_) {
                     kept_.emplace(std::move(*call));
                 } else {
@@ -82,6 +84,11 @@ class Program {
         std::lock_guard lock(mutex_);
         return calls_;
     }
+    // The client name each call came with.
+    std::vector<std::string> clients() {
+        std::lock_guard lock(mutex_);
+        return clients_;
+    }
 
   private:
     std::shared_ptr<SessionEventQueue> events_;
@@ -90,6 +97,7 @@ class Program {
     std::mutex mutex_;
     std::condition_variable changed_;
     std::vector<std::string> calls_;
+    std::vector<std::string> clients_;
     bool keep_ = false;
     std::optional<SessionEvent::Call> kept_;
 };
@@ -202,10 +210,11 @@ constexpr ToolSpec kTools[] = {
     {"cut_clip", "Cut", "Cuts.", empty_schema, ToolKind::Change},
 };
 
-// `serve_mcp` in this process, on pipes, initialised.
+// `serve_mcp` in this process, on pipes, initialised with `client_info` when one is given.
 class McpPipes {
   public:
-    McpPipes(std::shared_ptr<BridgeLink> link, BridgeTimings timings) {
+    McpPipes(std::shared_ptr<BridgeLink> link, BridgeTimings timings,
+             std::string_view client_info = {}) {
         EXPECT_EQ(::pipe(in_), 0);
         EXPECT_EQ(::pipe(out_), 0);
         settings_ = {BridgeIdentity{"corvale-vantor", "Lumora", "com.corvale.vantor", "1.2.1"},
@@ -214,8 +223,8 @@ class McpPipes {
             status_ = serve_mcp(in_[0], out_[1], settings_);
             ::close(out_[1]);
         });
-        send(
-            R"({"jsonrpc":"2.0","id":0,"method":"initialize","params":{"protocolVersion":"2025-06-18"}})");
+        send(R"({"jsonrpc":"2.0","id":0,"method":"initialize","params":{"protocolVersion":"2025-06-18")" +
+             (client_info.empty() ? "" : R"(,"clientInfo":)" + std::string(client_info)) + "}}");
         EXPECT_TRUE(receive());
     }
     ~McpPipes() {
@@ -232,14 +241,13 @@ class McpPipes {
         send(R"({"jsonrpc":"2.0","id":)" + std::to_string(id) +
              R"(,"method":"tools/call","params":{"name":")" + std::string(tool) + R"("}})");
     }
-    // The next answer line, or none within a minute.
-    std::optional<base::JsonValue> receive() {
+    // The next answer line as written, or none within a minute.
+    std::optional<std::string> receive_line() {
         for (;;) {
             if (const auto end = buffer_.find('\n'); end != std::string::npos) {
-                auto parsed = base::parse_json_value(std::string_view(buffer_).substr(0, end));
+                std::string line = buffer_.substr(0, end);
                 buffer_.erase(0, end + 1);
-                if (!parsed) return std::nullopt;
-                return std::move(*parsed);
+                return line;
             }
             pollfd ready{out_[0], POLLIN, 0};
             if (::poll(&ready, 1, 60'000) != 1) return std::nullopt;
@@ -248,6 +256,13 @@ class McpPipes {
             if (n <= 0) return std::nullopt;
             buffer_.append(chunk, static_cast<std::size_t>(n));
         }
+    }
+    std::optional<base::JsonValue> receive() {
+        const auto line = receive_line();
+        if (!line) return std::nullopt;
+        auto parsed = base::parse_json_value(*line);
+        if (!parsed) return std::nullopt;
+        return std::move(*parsed);
     }
     // The answers' ids and first texts, in the order they came.
     std::vector<std::pair<std::int64_t, std::string>> receive_answers(std::size_t count) {
@@ -348,6 +363,94 @@ TEST_F(Link, AThrowingRelayIsAnsweredAndLeavesTheBridgeBroken) {
                   {1, "The request failed inside the bridge."},
                   {2, "The bridge is in a bad state; restart the assistant."}}));
     EXPECT_EQ(mcp.finish(), 0);
+}
+
+// Each message and what the server writes for it: nothing for responses, notifications and
+// blank lines, an error for what is not a request. A ping after each shows that nothing else
+// was written.
+TEST(McpServer, AnswersEachMessageAsJsonRpcAsks) {
+    const std::string kTools =
+        R"({"tools":[{"name":"read_project","title":"Read","description":"Reads.","inputSchema":{},)"
+        R"("annotations":{"title":"Read","readOnlyHint":true}},{"name":"cut_clip","title":"Cut",)"
+        R"("description":"Cuts.","inputSchema":{},"annotations":{"title":"Cut","readOnlyHint":false}}]})";
+    const struct {
+        std::string_view sent;
+        std::string answer;
+    } cases[] = {
+        // A response from the client, with a result or an error.
+        {R"({"jsonrpc":"2.0","id":7,"result":{}})", {}},
+        {R"({"jsonrpc":"2.0","id":8,"error":{"code":-1,"message":"no"}})", {}},
+        // Neither a request nor a response: the id when it has one, else null.
+        {R"({"jsonrpc":"2.0","id":9})",
+         R"({"jsonrpc":"2.0","id":9,"error":{"code":-32600,"message":"Invalid Request"}})"},
+        {R"({"jsonrpc":"2.0","result":{}})",
+         R"({"jsonrpc":"2.0","id":null,"error":{"code":-32600,"message":"Invalid Request"}})"},
+        {R"({"jsonrpc":"2.0","id":"m","method":7})",
+         R"({"jsonrpc":"2.0","id":"m","error":{"code":-32600,"message":"Invalid Request"}})"},
+        {R"([{"jsonrpc":"2.0","id":10,"method":"ping"}])",
+         R"({"jsonrpc":"2.0","id":null,"error":{"code":-32600,"message":"Invalid Request"}})"},
+        {"{", R"({"jsonrpc":"2.0","id":null,"error":{"code":-32700,"message":"Parse error"}})"},
+        // Notifications, even of a request's method, and blank lines.
+        {R"({"jsonrpc":"2.0","method":"notifications/initialized"})", {}},
+        {R"({"jsonrpc":"2.0","method":"tools/list"})", {}},
+        {"", {}},
+        {"\r", {}},
+        // Requests: the table in its order, whatever the cursor; a name is looked up as written.
+        {R"({"jsonrpc":"2.0","id":"list","method":"tools/list","params":{"cursor":"x"}})",
+         R"({"jsonrpc":"2.0","id":"list","result":)" + kTools + "}"},
+        {R"({"jsonrpc":"2.0","id":11,"method":"tools/call","params":{"name":"Read_project"}})",
+         R"({"jsonrpc":"2.0","id":11,"result":{"content":[{"type":"text",)"
+         R"("text":"There is no tool of that name."}],"isError":true}})"},
+        {R"({"jsonrpc":"2.0","id":12,"method":"tools/call","params":{"name":"cut_clip","arguments":[1]}})",
+         R"({"jsonrpc":"2.0","id":12,"error":{"code":-32602,"message":"Invalid params"}})"},
+        {R"({"jsonrpc":"2.0","id":13,"method":"tools/call"})",
+         R"({"jsonrpc":"2.0","id":13,"error":{"code":-32602,"message":"Invalid params"}})"},
+        {R"({"jsonrpc":"2.0","id":14,"method":"resources/list"})",
+         R"({"jsonrpc":"2.0","id":14,"error":{"code":-32601,"message":"resources/list"}})"},
+    };
+    McpPipes mcp(nullptr, BridgeTimings{});
+    const std::string ping = R"({"jsonrpc":"2.0","id":"after","method":"ping"})";
+    const std::string pong = R"({"jsonrpc":"2.0","id":"after","result":{}})";
+    for (const auto& c : cases) {
+        mcp.send(std::string(c.sent));
+        mcp.send(ping);
+        if (!c.answer.empty()) {
+            EXPECT_EQ(mcp.receive_line(), c.answer) << c.sent;
+        }
+        EXPECT_EQ(mcp.receive_line(), pong) << c.sent;
+    }
+    EXPECT_EQ(mcp.finish(), 0);
+}
+
+// The program hears the client by the title it gave at initialize, else by its name, else "AI".
+TEST_F(Link, ToolCallsNameTheClientAsItIntroducedItself) {
+    const struct {
+        std::string_view client_info;
+        std::string_view name;
+    } cases[] = {
+        {R"({"name":"claude-code","title":"Claude Code","version":"2.0"})", "Claude Code"},
+        {R"({"title":"Claude Code","name":"claude-code"})", "Claude Code"},
+        {R"({"name":"claude-code"})", "claude-code"},
+        {R"({"name":"claude-code","title":5})", "claude-code"},
+        {R"({"version":"2.0"})", "AI"},
+        {R"("claude-code")", "AI"},
+        {"", "AI"},
+    };
+    int id = 1;
+    for (const auto& c : cases) {
+        auto link = std::make_shared<BridgeLink>(
+            BridgeLinkSettings{paths_, platform::sys::own_program_identity().value(), "Lumora",
+                               BridgeTimings{600s, 60s, 10ms}, nullptr});
+        McpPipes mcp(link, BridgeTimings{600s, 60s, 10ms}, c.client_info);
+        mcp.call(id, "read_project");
+        EXPECT_EQ(mcp.receive_answers(1), (std::vector<std::pair<std::int64_t, std::string>>{
+                                              {id, "done read_project"}}))
+            << c.client_info;
+        ASSERT_EQ(program_->clients().size(), static_cast<std::size_t>(id));
+        EXPECT_EQ(program_->clients().back(), c.name) << c.client_info;
+        EXPECT_EQ(mcp.finish(), 0);
+        ++id;
+    }
 }
 
 }  // namespace
