@@ -151,6 +151,20 @@ std::vector<std::size_t> frame_run(std::size_t first, std::size_t count, std::si
     return frames;
 }
 
+// Half a second of AAC in an M4A whose last run of sample times, as the fuzzer found it, says
+// 2^32 - 1 samples of nearly 2^32 ticks each: FFmpeg adds the track's length up to below zero.
+std::filesystem::path below_zero_length() {
+    Bytes m4a = testing::read_bytes(
+        ffmpeg_fixture("below-zero-source.m4a", "-f lavfi -i sine=r=8000:d=0.5 -c:a aac"));
+    const std::size_t stts = find(m4a, "stts");
+    const std::size_t runs = std::size_t(m4a[stts + 8]) << 24 | std::size_t(m4a[stts + 9]) << 16 |
+                             std::size_t(m4a[stts + 10]) << 8 | m4a[stts + 11];
+    const std::size_t last = stts + 12 + 8 * (runs - 1);
+    put_be(m4a, last, 0xFFFFFFFF, 4);
+    put_be(m4a, last + 4, 0xFFC074F0, 4);
+    return write_fixture("below-zero.m4a", m4a);
+}
+
 TEST(DecodeHostile, EachFileGivesItsOwnOutcome) {
     const Bytes small_wav = testing::read_bytes(
         ffmpeg_fixture("small.wav", "-f lavfi -i sine=r=8000:d=0.2 -c:a pcm_s16le"));
@@ -173,6 +187,7 @@ TEST(DecodeHostile, EachFileGivesItsOwnOutcome) {
     const Bytes paged = testing::read_bytes(ffmpeg_fixture(
         "paged.oga", "-f lavfi -i sine=f=440:r=8000:d=2 -c:a flac -frame_size 256 -page_duration 1"));
     const auto surround_mp4 = ffmpeg_fixture("51.mp4", test_sound(48000, 6, 0.5) + " -c:a libopus");
+    const auto negative_length = below_zero_length();
     const auto cut = [](Bytes b) {
         b.resize(b.size() / 2);
         return b;
@@ -240,6 +255,10 @@ TEST(DecodeHostile, EachFileGivesItsOwnOutcome) {
         {"estimated length",
          write_fixture("estimate.wav", wav(32, 768000, 1, {}, 0xFFFFFFF0, 64 * 62)),
          "decoded pcm_s16le 32x62 at 768000"},
+        // sample times adding up to a length below zero: not a stated length
+        {"length below zero", negative_length,  // as much as ffmpeg decodes
+         "decoded aac 1x" + std::to_string(testing::ffmpeg_samples(negative_length).size()) +
+             " at 8000"},
     };
     for (const auto& c : cases) EXPECT_EQ(outcome(c.file), c.outcome) << c.name;
 
@@ -250,8 +269,14 @@ TEST(DecodeHostile, EachFileGivesItsOwnOutcome) {
     std::filesystem::copy_file(picture, folder / "picture.m4a");
     std::filesystem::create_directory(folder / "folder.wav");
     const auto missing = folder / "missing.flac";
+    std::filesystem::copy_file(picture, folder / "picture");
+    std::filesystem::copy_file(write_fixture("sound.wav", small_wav), folder / "sound");
     const Case others[] = {
         {"a picture", folder / "picture.wav", "not a supported audio format: Demuxer not found"},
+        // without an extension, found by its bytes and never handed to the system codec
+        {"a picture without an extension", folder / "picture",
+         "not a supported audio format: Demuxer not found"},
+        {"a sound without an extension", folder / "sound", "decoded pcm_s16le 1x1600 at 8000"},
         {"a picture with a system extension", folder / "picture.m4a",
          "not a supported audio format: system codec could not open the file (not a supported "
          "media format: the file has no sound the system can read)"},
@@ -315,6 +340,9 @@ TEST(DecodeHostile, EveryLimitHolds) {
         {flac, {.max_packets = 10}, "over a limit: too many packets"},
         {flac, {.max_samples = 95999}, "over a limit: too much audio to hold in memory"},
         {opus, {.max_samples = 1000}, "over a limit: too much audio to hold in memory"},
+        // nor a length below zero
+        {below_zero_length(), {.max_samples = 100},
+         "over a limit: too much audio to hold in memory"},
         {flac, {.max_channels = 1}, "over a limit: 2 channels"},
         {flac, {.min_sample_rate = 48001}, "over a limit: sample rate 48000 Hz"},
         {flac, {.max_sample_rate = 44100}, "over a limit: sample rate 48000 Hz"},
