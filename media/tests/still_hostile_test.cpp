@@ -89,6 +89,19 @@ Bytes tiff_with_long(Bytes tiff, std::uint16_t tag, std::uint32_t value) {
     return tiff;
 }
 
+// Where an OpenEXR file's header ends, past the zero byte closing its attributes: each is a
+// name and a type ending in zero bytes, a little-endian size and that many bytes.
+std::size_t exr_header_end(const Bytes& exr) {
+    std::size_t at = 8;
+    while (exr.at(at) != 0) {
+        for (int text = 0; text < 2; ++text)
+            while (exr.at(at++) != 0) {
+            }
+        at += 4 + (exr.at(at) | exr.at(at + 1) << 8 | exr.at(at + 2) << 16 | exr.at(at + 3) << 24);
+    }
+    return at + 1;
+}
+
 class StillHostile : public still_test::ToolTest {
 protected:
     // A fixture from ImageMagick; `format` prefixes the file name ("png64:").
@@ -202,6 +215,8 @@ TEST_F(StillHostile, CutOffAndBrokenFilesAreDamaged) {
     // make 4 x 3.
     const Bytes heif_other_size =
         read_bytes(std::string(LUMORA_TEST_DATA) + "/heif-grid-other-size.heic");
+    Bytes exr_head = make("head.exr", plasma);
+    exr_head.resize(exr_header_end(exr_head) - 20);
     // One strip of rows, whose place is then set past the end of the file.
     const std::string one_strip = " -define tiff:rows-per-strip=48";
     auto strip_past_end = [](Bytes tiff) { return tiff_with_long(std::move(tiff), 273, 0x7fff0000); };
@@ -229,6 +244,7 @@ TEST_F(StillHostile, CutOffAndBrokenFilesAreDamaged) {
          PictureKind::Tga},
         {"gif cut", cut(make("a.gif", plasma), 0.6), PictureKind::Gif},
         {"exr cut", cut(make("a.exr", plasma), 0.6), PictureKind::OpenExr},
+        {"exr cut in its header", exr_head, PictureKind::OpenExr},
         {"hdr cut", cut(make("a.hdr", plasma), 0.3), PictureKind::RadianceHdr},
         // rows narrower than 8 pixels are never run-length coded
         {"flat hdr cut", hdr_text("-Y 2 +X 2\n" + std::string(12, '\x80')), PictureKind::RadianceHdr},
@@ -245,6 +261,22 @@ TEST_F(StillHostile, CutOffAndBrokenFilesAreDamaged) {
     EXPECT_EQ(decode_text(read_bytes(std::string(LUMORA_TEST_DATA) + "/heif-no-pixels.heic"),
                           PictureKind::Heif),
               "the image is damaged: the image has no pixels");
+}
+
+
+// OpenEXR finds the pieces of lines through a table after the header; a file whose table was lost
+// (all zero) is read by walking its pieces instead, giving the same picture.
+TEST_F(StillHostile, ExrWithoutItsLineTableReadsTheSamePicture) {
+    const Bytes exr = make("table.exr", "-size 64x48 -seed 2 plasma: -compress zip");
+    Bytes lost = exr;
+    const std::size_t table = exr_header_end(lost);
+    std::fill_n(lost.begin() + static_cast<std::ptrdiff_t>(table), 3 * 8, 0);  // 48 rows, 16 a piece
+    ASSERT_NE(lost, exr);
+    const auto original = decode_picture(exr, PictureKind::OpenExr, {});
+    const auto walked = decode_picture(lost, PictureKind::OpenExr, {});
+    ASSERT_TRUE(original);
+    ASSERT_TRUE(walked) << to_string(walked.error());
+    EXPECT_EQ(walked->image.samples, original->image.samples);
 }
 
 }  // namespace
