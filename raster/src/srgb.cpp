@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "lanes/avx2.hpp"
+#include "lanes/srgb_lanes.hpp"
 #include "srgb_spans.hpp"
 
 namespace raster {
@@ -45,9 +46,7 @@ class OctaveTable {
     // Whether v lies in [2^lowest, 2) (false for NaN).
     bool covers(float v) const { return v >= std::bit_cast<float>(first_) && v < 2.0f; }
 
-    const float* entries() const { return entries_.data(); }
-    std::uint32_t first() const { return first_; }
-    int shift() const { return shift_; }
+    lanes::OctaveLanes lanes() const { return {entries_.data(), first_, shift_}; }
 
     float at(float v) const {
         const std::uint32_t offset = std::bit_cast<std::uint32_t>(v) - first_;
@@ -81,79 +80,58 @@ const OctaveTable& decode_table() {
 
 float encode_one(float v) {
     const OctaveTable& table = encode_table();
-    return v > 0.0031308f && table.covers(v) ? table.at(v) : srgb_encode(v);
+    return v > lanes::srgb_encode_threshold && table.covers(v) ? table.at(v) : srgb_encode(v);
 }
 
 float decode_one(float v) {
     const OctaveTable& table = decode_table();
-    return v > 0.04045f && table.covers(v) ? table.at(v) : srgb_decode(v);
+    return v > lanes::srgb_decode_threshold && table.covers(v) ? table.at(v) : srgb_decode(v);
 }
 
-__attribute__((target("avx2"), always_inline)) inline __m256 encode_line(__m256 x) {
-    return _mm256_mul_ps(_mm256_set1_ps(12.92f), x);
-}
-
-// In double precision, as srgb_decode.
-__attribute__((target("avx2"), always_inline)) inline __m256 decode_line(__m256 x) {
-    const __m256d d = _mm256_set1_pd(12.92);
-    const __m128 lo = _mm256_cvtpd_ps(_mm256_div_pd(_mm256_cvtps_pd(_mm256_castps256_ps128(x)), d));
-    const __m128 hi =
-        _mm256_cvtpd_ps(_mm256_div_pd(_mm256_cvtps_pd(_mm256_extractf128_ps(x, 1)), d));
-    return _mm256_insertf128_ps(_mm256_castps128_ps256(lo), hi, 1);
-}
-
-// A curve's span eight values at a time: values in (threshold, 2) from the table, values at most
-// the threshold through the linear segment, with the bits of the one-value loop; a
-// group holding anything else (2 and above, NaN) goes one value at a time through `one`.
+// A curve's span eight values at a time: groups of values below 2 as srgb_curve_below_two
+// reads them, with the bits of the one-value loop; a group holding anything else (2 and above,
+// NaN) goes one value at a time through `one`.
 template <bool Decode>
-__attribute__((target("avx2"))) void wide_span(const OctaveTable& table, float threshold,
-                                               std::span<float> values, float (*one)(float)) {
-    const __m256 low = _mm256_set1_ps(threshold), two = _mm256_set1_ps(2.0f);
-    const __m256i first = _mm256_set1_epi32(static_cast<int>(table.first()));
-    const __m128i shift = _mm_cvtsi32_si128(table.shift());
-    const __m256i fraction_bits = _mm256_set1_epi32((1 << table.shift()) - 1);
-    const __m256 unit =
-        _mm256_set1_ps(std::bit_cast<float>(static_cast<std::uint32_t>(127 - table.shift()) << 23));
+__attribute__((target("avx2"))) void wide_span(const OctaveTable& table, std::span<float> values,
+                                               float (*one)(float)) {
+    const lanes::OctaveLanes octaves = table.lanes();
+    const __m256 two = _mm256_set1_ps(2.0f);
     float* v = values.data();
     std::size_t i = 0;
     for (; i + 8 <= values.size(); i += 8) {
         const __m256 x = _mm256_loadu_ps(v + i);
-        const __m256 in_table =
-            _mm256_and_ps(_mm256_cmp_ps(x, low, _CMP_GT_OQ), _mm256_cmp_ps(x, two, _CMP_LT_OQ));
-        const __m256 in_line = _mm256_cmp_ps(x, low, _CMP_LE_OQ);
-        const int lines = _mm256_movemask_ps(in_line);
-        if ((_mm256_movemask_ps(in_table) | lines) != 0xff) {
+        if (_mm256_movemask_ps(_mm256_cmp_ps(x, two, _CMP_LT_OQ)) != 0xff) {
             for (std::size_t k = i; k < i + 8; ++k) v[k] = one(v[k]);
             continue;
         }
-        const __m256i offset = _mm256_sub_epi32(_mm256_castps_si256(x), first);
-        const __m256i index =
-            _mm256_and_si256(_mm256_srl_epi32(offset, shift), _mm256_castps_si256(in_table));
-        const __m256 f =
-            _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_and_si256(offset, fraction_bits)), unit);
-        __m256 lo, hi;
-        lanes::gather_pairs(table.entries(), index, lo, hi);
-        const __m256 curve = _mm256_add_ps(lo, _mm256_mul_ps(_mm256_sub_ps(hi, lo), f));
-        // the linear segment only where a value needs it (the decoding's divides are dear)
-        if (lines != 0) {
-            const __m256 line = Decode ? decode_line(x) : encode_line(x);
-            _mm256_storeu_ps(v + i, _mm256_blendv_ps(line, curve, in_table));
-        } else {
-            _mm256_storeu_ps(v + i, curve);
-        }
+        _mm256_storeu_ps(v + i, lanes::srgb_curve_below_two<Decode>(octaves, x));
     }
     for (; i < values.size(); ++i) v[i] = one(v[i]);
 }
 
 __attribute__((target("avx2"))) void encode_wide(std::span<float> values) {
-    wide_span<false>(encode_table(), 0.0031308f, values, encode_one);
+    wide_span<false>(encode_table(), values, encode_one);
 }
 
 __attribute__((target("avx2"))) void decode_wide(std::span<float> values) {
-    wide_span<true>(decode_table(), 0.04045f, values, decode_one);
+    wide_span<true>(decode_table(), values, decode_one);
 }
 
 }  // namespace
+
+namespace lanes {
+
+const OctaveLanes& srgb_encode_octaves() {
+    static const OctaveLanes octaves = encode_table().lanes();
+    return octaves;
+}
+
+const OctaveLanes& srgb_decode_octaves() {
+    static const OctaveLanes octaves = decode_table().lanes();
+    return octaves;
+}
+
+}  // namespace lanes
 
 void srgb_encode_span_one_by_one(std::span<float> values) {
     for (float& v : values) v = encode_one(v);

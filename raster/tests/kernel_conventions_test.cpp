@@ -20,6 +20,7 @@
 #include "raster/row_loop.hpp"
 #include "raster/testing/kernel_harness.hpp"
 #include "srgb_spans.hpp"
+#include "stylize/uniform_look.hpp"
 
 namespace raster {
 namespace {

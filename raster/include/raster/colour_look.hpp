@@ -4,7 +4,6 @@
 // for a key, the alpha); the result is clamped, decoded and premultiplied again. So a look also
 // clips straight colours above 1 and alphas above 1, even where its own change is neutral.
 
-#include <cstring>
 #include <optional>
 #include <span>
 #include <vector>
@@ -53,23 +52,29 @@ inline void rejoin(std::span<float, 4> px, const Rgb& encoded, float alpha) {
     px[3] = alpha;
 }
 
-// The frame of every look over a four-channel picture, rows on the pool: each row's colours are
-// made straight into planes of red, green and blue (0 where the alpha is at most
-// look_alpha_floor) and encoded together; body(y, r, g, b, n) changes the n encoded colours of
-// row y in place; they are clamped to 0..1, decoded together and stored with the alpha min(A, 1),
-// except in the pixels left unchanged.
+// The frame of every look over the n four-channel pixels of row y at px: their colours are made
+// straight into planes of red, green and blue (0 where the alpha is at most look_alpha_floor)
+// and encoded together; body(y, r, g, b, n) changes the n encoded colours in place; they are
+// clamped to 0..1, decoded together and stored with the alpha min(A, 1), except in the pixels
+// left unchanged.
+template <class Body>
+void look_row_through_planes(float* px, std::size_t y, std::size_t n, Body& body) {
+    std::vector<float> planes(3 * n);
+    straight_planes(px, n, Straight::look, planes.data());
+    srgb_encode_span(planes);
+    body(y, planes.data(), planes.data() + n, planes.data() + 2 * n, n);
+    clamp_unit_span(planes.data(), planes.size());
+    srgb_decode_span(planes);
+    rejoin_look_planes(px, n, planes.data());
+}
+
+// look_row_through_planes over every row of a four-channel picture, rows on the pool.
 template <class Body>
 void apply_look_planes(PictureData& picture, Body&& body) {
     if (picture.channels != 4) return;
     const std::size_t n = picture.width;
     for_each_picture_row(picture, [&](std::size_t y, std::span<float> row) {
-        std::vector<float> planes(3 * n);
-        straight_planes(row.data(), n, Straight::look, planes.data());
-        srgb_encode_span(planes);
-        body(y, planes.data(), planes.data() + n, planes.data() + 2 * n, n);
-        clamp_unit_span(planes.data(), planes.size());
-        srgb_decode_span(planes);
-        rejoin_look_planes(row.data(), n, planes.data());
+        look_row_through_planes(row.data(), y, n, body);
     });
 }
 
@@ -84,28 +89,6 @@ void apply_colour_look(PictureData& picture, Look&& look) {
             g[x] = colour[1];
             b[x] = colour[2];
         }
-    });
-}
-
-// Runs a look that reads only the colour and is written for any arithmetic type: look(r, g, b)
-// changes eight pixels at a time (GCC vector lanes, element by element with the one-pixel
-// operations, so the same bits) and the rest of the row one at a time.
-template <class Look>
-void apply_uniform_look(PictureData& picture, Look&& look) {
-    using Lanes = float __attribute__((vector_size(32)));
-    apply_look_planes(picture, [&](std::size_t, float* r, float* g, float* b, std::size_t n) {
-        std::size_t x = 0;
-        for (; x + 8 <= n; x += 8) {
-            Lanes lr, lg, lb;
-            std::memcpy(&lr, r + x, sizeof lr);
-            std::memcpy(&lg, g + x, sizeof lg);
-            std::memcpy(&lb, b + x, sizeof lb);
-            look(lr, lg, lb);
-            std::memcpy(r + x, &lr, sizeof lr);
-            std::memcpy(g + x, &lg, sizeof lg);
-            std::memcpy(b + x, &lb, sizeof lb);
-        }
-        for (; x < n; ++x) look(r[x], g[x], b[x]);
     });
 }
 

@@ -10,6 +10,13 @@ inline bool has_avx2() {
     return avx2;
 }
 
+// v > 0 ? min(v, 1) : 0 in each lane, NaN giving 0.
+__attribute__((target("avx2"), always_inline)) inline __m256 clamp_unit(__m256 v) {
+    const __m256 one = _mm256_set1_ps(1.0f);
+    const __m256 below = _mm256_blendv_ps(one, v, _mm256_cmp_ps(v, one, _CMP_LT_OQ));
+    return _mm256_and_ps(below, _mm256_cmp_ps(v, _mm256_setzero_ps(), _CMP_GT_OQ));
+}
+
 // Entries index[j] and index[j] + 1 of a float table for the eight lanes j, into lo and hi:
 // each pair read as one eight-byte element, so two four-element gathers serve the sixteen
 // values (faster than two eight-element gathers, on tables in the first-level cache too).

@@ -71,13 +71,6 @@ __attribute__((target("avx2"), always_inline)) inline __m256 from_plane(const fl
                                     _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7));
 }
 
-// v > 0 ? min(v, 1) : 0, NaN giving 0.
-__attribute__((target("avx2"), always_inline)) inline __m256 unit_wide(__m256 v) {
-    const __m256 one = _mm256_set1_ps(1.0f);
-    const __m256 below = _mm256_blendv_ps(one, v, _mm256_cmp_ps(v, one, _CMP_LT_OQ));
-    return _mm256_and_ps(below, _mm256_cmp_ps(v, _mm256_setzero_ps(), _CMP_GT_OQ));
-}
-
 __attribute__((target("avx2"))) void straight_wide(const float* px, std::size_t n, Straight mode,
                                                    float* planes) {
     const __m256 zero = _mm256_setzero_ps();
@@ -94,7 +87,7 @@ __attribute__((target("avx2"))) void straight_wide(const float* px, std::size_t 
                 // std::max(q, 0): 0 only where q < 0, so NaN stays
                 v = _mm256_blendv_ps(q, zero, _mm256_cmp_ps(q, zero, _CMP_LT_OQ));
             } else {
-                v = unit_wide(q);
+                v = lanes::clamp_unit(q);
             }
             _mm256_storeu_ps(planes + k * n + x, to_plane(_mm256_and_ps(v, opaque)));
         }
@@ -133,14 +126,14 @@ __attribute__((target("avx2"))) void rejoin_look_wide(float* px, std::size_t n,
 
 __attribute__((target("avx2"))) void clamp_wide(float* v, std::size_t n) {
     std::size_t i = 0;
-    for (; i + 8 <= n; i += 8) _mm256_storeu_ps(v + i, unit_wide(_mm256_loadu_ps(v + i)));
+    for (; i + 8 <= n; i += 8) _mm256_storeu_ps(v + i, lanes::clamp_unit(_mm256_loadu_ps(v + i)));
     for (; i < n; ++i) v[i] = unit_one(v[i]);
 }
 
 // tone_one on eight values.
 __attribute__((target("avx2"), always_inline)) inline __m256 tone_eight(const float* table,
                                                                         __m256 v) {
-    const __m256 x = _mm256_mul_ps(unit_wide(v), _mm256_set1_ps(4096.0f));
+    const __m256 x = _mm256_mul_ps(lanes::clamp_unit(v), _mm256_set1_ps(4096.0f));
     const __m256i index = _mm256_min_epi32(_mm256_cvttps_epi32(x), _mm256_set1_epi32(4095));
     // entries i and i + 1 as one pair: two four-element gathers beat two plain eight-element
     // ones on this table too

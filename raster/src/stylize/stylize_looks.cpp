@@ -5,6 +5,7 @@
 #include "raster/colour_look.hpp"
 #include "raster/hash01.hpp"
 #include "raster/stylize/pixel_looks.hpp"
+#include "stylize/uniform_look.hpp"
 
 namespace raster {
 
