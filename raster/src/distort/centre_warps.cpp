@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "lanes/avx2.hpp"
 #include "raster/bilinear.hpp"
 #include "raster/row_loop.hpp"
 #include "warp_rows.hpp"
@@ -20,6 +21,20 @@ float circle_radius(float radius, const EffectPlacement& placement) {
     return r >= 0.4999999850988388 ? static_cast<float>(r) : NAN;
 }
 
+// Output pixels lo .. hi - 1 of flip_rows's row whose two sources both lie in the row (hi - lo
+// even), two to a register: a pixel pair read from the line with its halves swapped is the
+// pair's sources in the output's order.
+__attribute__((target("avx2"))) void flip_inside(const float* line, float* out, std::int64_t k,
+                                                 std::int64_t lo, std::int64_t hi) {
+    for (std::int64_t col = lo; col < hi; col += 2) {
+        const __m256 a0 = _mm256_loadu_ps(line + 4 * (k - col - 2));
+        const __m256 b0 = _mm256_loadu_ps(line + 4 * (k - col - 1));
+        const __m256 a = _mm256_permute2f128_ps(a0, a0, 1), b = _mm256_permute2f128_ps(b0, b0, 1);
+        const __m256 finite = _mm256_add_ps(_mm256_sub_ps(a, a), _mm256_sub_ps(b, b));
+        _mm256_storeu_ps(out + 4 * col, _mm256_add_ps(a, finite));
+    }
+}
+
 // Each row of a four-channel picture mirrored about x = k / 2, as bilinear reads it there: the
 // output pixel at col + 0.5 is read at k - col - 0.5, between pixels a = k - col - 1 and
 // b = k - col (transparent outside) with weights 1 and 0: a + ((a - a) + (b - b)), which is a
@@ -28,17 +43,24 @@ float circle_radius(float radius, const EffectPlacement& placement) {
 // longer spreads, and a -0 between negative colours comes out +0.
 void flip_rows(PictureData& picture, std::int64_t k) {
     const auto w = static_cast<std::int64_t>(picture.width);
+    // the columns whose sources k - col - 1 and k - col are both inside, an even count of them
+    const std::int64_t lo = std::clamp<std::int64_t>(k - w + 1, 0, w);
+    std::int64_t hi = std::clamp<std::int64_t>(k, lo, w);
+    hi = lanes::has_avx2() ? hi - (hi - lo) % 2 : lo;
     for_each_picture_row(picture, [&](std::size_t, std::span<float> out) {
         const std::vector<float> line(out.begin(), out.end());
         const __m128 zero = _mm_setzero_ps();
         const auto at = [&](std::int64_t i) {
             return i >= 0 && i < w ? _mm_loadu_ps(line.data() + 4 * i) : zero;
         };
-        for (std::int64_t col = 0; col < w; ++col) {
+        const auto one = [&](std::int64_t col) {
             const __m128 a = at(k - col - 1), b = at(k - col);
             const __m128 finite = _mm_add_ps(_mm_sub_ps(a, a), _mm_sub_ps(b, b));
             _mm_storeu_ps(out.data() + 4 * col, _mm_add_ps(a, finite));
-        }
+        };
+        for (std::int64_t col = 0; col < lo; ++col) one(col);
+        if (hi > lo) flip_inside(line.data(), out.data(), k, lo, hi);
+        for (std::int64_t col = hi; col < w; ++col) one(col);
     });
 }
 
