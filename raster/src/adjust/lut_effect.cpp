@@ -129,6 +129,7 @@ __attribute__((target("avx2"))) void map_row_through_cube_avx2(const color::Cube
                                   _mm256_div_ps(p.b, p.a)};
         __m256 frac[3];
         __m256i index[3];
+#pragma GCC unroll 3
         for (int k = 0; k < 3; ++k) {
             const __m256 c = colour[k];
             const __m256 v = _mm256_and_ps(c, _mm256_cmp_ps(c, c, _CMP_ORD_Q));
@@ -159,6 +160,7 @@ __attribute__((target("avx2"))) void map_row_through_cube_avx2(const color::Cube
             otherwise, _mm256_mullo_epi32(rg, _mm256_sub_epi32(when_rg, otherwise)));
         __m256i order[3];
         __m256 fo[3];
+#pragma GCC unroll 3
         for (int k = 0; k < 3; ++k) {
             order[k] = _mm256_permutevar8x32_epi32(orders[k], which);
             fo[k] = pick(order[k], frac[0], frac[1], frac[2]);
@@ -186,8 +188,10 @@ __attribute__((target("avx2"))) void map_row_through_cube_avx2(const color::Cube
         // lane j's entry goes in as pixel k
         constexpr int lane_of[8] = {0, 4, 1, 5, 2, 6, 3, 7};
         lanes::Channels corner[4];
+#pragma GCC unroll 4
         for (int q = 0; q < 4; ++q) {
             const float* at[8];
+#pragma GCC unroll 8
             for (int k = 0; k < 8; ++k) at[k] = cube + offsets[q][lane_of[k]];
             corner[q] = lanes::take_apart(at);
         }
@@ -197,6 +201,7 @@ __attribute__((target("avx2"))) void map_row_through_cube_avx2(const color::Cube
         const __m256 ea[3] = {corner[1].r, corner[1].g, corner[1].b};
         const __m256 eb[3] = {corner[2].r, corner[2].g, corner[2].b};
         __m256 out[3];
+#pragma GCC unroll 3
         for (int k = 0; k < 3; ++k) {
             const __m256 mapped = _mm256_add_ps(
                 _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(e000[k], w0), _mm256_mul_ps(ea[k], wa)),
