@@ -84,6 +84,16 @@ document::Project ten_seconds() {
     return builder.build();
 }
 
+// Ten seconds whose media item is a still picture, which has no duration as probed.
+document::Project still_picture() {
+    document::Project project = ten_seconds();
+    document::MediaItem& item = document::make_mut(document::make_mut(project.timeline.media)[0]);
+    item.name = "still.png";
+    item.kind = document::MediaKind::Image;
+    item.duration = Time{};
+    return project;
+}
+
 TEST(MonitorViewer, TheFrameBecomesAnImageOncePerGeneration) {
     EditorWindow w;
     w.run([](EditorCx& cx) {
@@ -147,6 +157,15 @@ TEST(MonitorViewer, TimecodesCountTheMonitorInViewAtTheSequenceRate) {
         EXPECT_EQ(viewer_times(cx.editor)->total, "00:10:00:00");
         tab.source->media = 5;
         EXPECT_EQ(viewer_times(cx.editor)->total, "00:00:00:00") << "the source is gone";
+    });
+    // A still picture has no duration of its own; the source monitor counts the 5 s it plays.
+    w.open(still_picture());
+    w.run([](EditorCx& cx) {
+        OpenDocument& tab = *cx.editor.active_document();
+        tab.source = SourceView{.media = 100, .in = {}, .out = {}, .position = Time{1}};
+        tab.source_shown = true;
+        EXPECT_EQ(viewer_times(cx.editor)->total, "00:00:05:00");
+        EXPECT_EQ(play_range(cx.editor), std::pair(Time{0}, Time{5}));
     });
 }
 
@@ -221,6 +240,118 @@ TEST(MonitorViewer, ChoosingTheTimelineStopsTheSourceFirst) {
         EXPECT_FALSE(cx.editor.playing());
         EXPECT_FALSE(cx.editor.active_document()->source_shown);
     });
+}
+
+bool invisible(const base::JsonObject& node) {
+    const base::JsonValue* style = node.find("style");
+    const base::JsonValue* visible =
+        style && style->as_object() ? style->as_object()->find("visible") : nullptr;
+    return visible && visible->as_bool() && !*visible->as_bool();
+}
+
+std::vector<double> bounds_of(const base::JsonObject& node) {
+    std::vector<double> b;
+    if (const base::JsonValue* bounds = node.find("bounds"); bounds && bounds->as_array())
+        for (const base::JsonValue& v : *bounds->as_array()) b.push_back(*v.as_double());
+    return b;
+}
+
+// The bounds [x, y, w, h] of the first drawn element (none of its own or its ancestors'
+// invisible) whose global id ends with `suffix`, depth first.
+std::optional<std::vector<double>> drawn_bounds(const base::JsonValue& node,
+                                                std::string_view suffix) {
+    const base::JsonObject* o = node.as_object();
+    if (!o || invisible(*o)) return std::nullopt;
+    if (const base::JsonValue* id = o->find("id");
+        id && id->as_string() && id->as_string()->ends_with(suffix))
+        return bounds_of(*o);
+    if (const base::JsonValue* children = o->find("children"); children && children->as_array())
+        for (const base::JsonValue& child : *children->as_array())
+            if (auto found = drawn_bounds(child, suffix)) return found;
+    return std::nullopt;
+}
+
+// The right edge of every drawn element in the node's subtree, at least `edge`.
+double drawn_right_edge(const base::JsonValue& node, double edge = 0) {
+    const base::JsonObject* o = node.as_object();
+    if (!o || invisible(*o)) return edge;
+    if (const std::vector<double> b = bounds_of(*o); b.size() == 4)
+        edge = std::max(edge, b[0] + b[2]);
+    if (const base::JsonValue* children = o->find("children"); children && children->as_array())
+        for (const base::JsonValue& child : *children->as_array())
+            edge = drawn_right_edge(child, edge);
+    return edge;
+}
+
+// Narrow windows with the source shown: the transport's controls stay inside the monitor's
+// column, whose more button opens the hidden ones, and its "Timeline" there switches the monitor.
+// (At 960 px the more button lay under the inspector, where a click reaches the inspector.)
+TEST(MonitorViewer, TheTransportStaysInItsColumnInNarrowWindows) {
+    for (const bool advanced : {false, true}) {
+        for (const float width : {1100.f, 1024.f, 960.f}) {
+            SCOPED_TRACE(std::to_string(int(width)) + (advanced ? " advanced" : " simple"));
+            EditorWindow w({}, true);
+            ui::set_advanced_mode(advanced, w.app());
+            w.window->resize({width, 700});
+            w.open(ten_seconds());
+            w.run([](EditorCx& cx) {
+                OpenDocument& tab = *cx.editor.active_document();
+                tab.source = SourceView{.media = 100, .in = {}, .out = {}, .position = {}};
+                tab.source_shown = true;
+                cx.notify();
+            });
+            w.window->settle();
+            const auto column = testing::dump_bounds(w.window->dump(), "/monitor-column");
+            ASSERT_TRUE(column);
+            const base::JsonObject* transport = testing::dump_node(w.window->dump(), "transport");
+            ASSERT_TRUE(transport);
+            EXPECT_LE(drawn_right_edge(base::JsonValue(*transport)), (*column)[0] + (*column)[2])
+                << "a control lies beyond the monitor's column";
+            const auto click = [&](std::string_view suffix) {
+                const auto box = drawn_bounds(w.window->dump(), suffix);
+                if (!box) return false;
+                w.window->simulate_click(
+                    {float((*box)[0] + (*box)[2] / 2), float((*box)[1] + (*box)[3] / 2)});
+                w.window->settle();
+                return true;
+            };
+            if (!drawn_bounds(w.window->dump(), "/monitor-which")) {
+                ASSERT_TRUE(click("/transport-tools-more-button")) << "no more button";
+            }
+            ASSERT_TRUE(click("/monitor-which/1")) << "no Timeline segment";
+            EXPECT_FALSE(w.editor().active_document()->source_shown)
+                << "a click on Timeline left the source shown";
+        }
+    }
+}
+
+// A 1024 px window showing a still picture in the source monitor, its 5 s as the total, the
+// source controls behind the transport's more button inside the monitor's column.
+TEST(MonitorViewer, PicturesOfANarrowWindowWithAStillInTheSourceMonitor) {
+    for (const ui::Appearance appearance : {ui::Appearance::Light, ui::Appearance::Dark}) {
+        EditorWindow w({}, true);
+        ui::set_appearance(appearance, w.app());
+        ui::set_advanced_mode(true, w.app());
+        w.window->resize({1024, 700});
+        w.open(still_picture());
+        w.run([](EditorCx& cx) {
+            OpenDocument& tab = *cx.editor.active_document();
+            tab.source = SourceView{.media = 100, .in = {}, .out = {}, .position = Time{1}};
+            tab.source_shown = true;
+            cx.editor.frame_view.present(test_picture(320, 180), 320, 180);
+            cx.notify();
+        });
+        w.test.run_until_parked();
+        w.window->settle();
+        EXPECT_EQ(testing::dump_text(w.window->dump(), "of-total"), "of 00:00:05:00");
+        const auto more = drawn_bounds(w.window->dump(), "/transport-tools-more-button");
+        const auto column = testing::dump_bounds(w.window->dump(), "/monitor-column");
+        ASSERT_TRUE(more && column);
+        EXPECT_LE((*more)[0] + (*more)[2], (*column)[0] + (*column)[2]);
+        vantor_app::testing::expect_golden(
+            *w.window, std::string("editor-narrow-source-") +
+                           (appearance == ui::Appearance::Dark ? "dark" : "light"));
+    }
 }
 
 enum class Shot { Empty, Frame, Playing, Guides, Source };

@@ -215,7 +215,7 @@ std::vector<pui::AnyElement> render_monitor_controls(EditorCx& cx) {
         if (tab->source) {
             const document::MediaItem* item =
                 document::edit::find_media(tab->project().timeline.media, tab->source->media);
-            length = item ? item->duration.seconds() : 0;
+            length = item ? source_length(*item).seconds() : 0;
             position = tab->source->position.seconds();
         } else {
             length = document::Sequence::duration(sequence->video_tracks, sequence->audio_tracks)

@@ -80,6 +80,10 @@ const document::Sequence* sequence_in_view(const OpenDocument& tab) {
     return index ? (*project.timeline.sequences)[*index].get() : nullptr;
 }
 
+Time source_length(const document::MediaItem& item) {
+    return item.kind == document::MediaKind::Image ? still_length : item.duration;
+}
+
 bool source_shown(const OpenDocument& tab) {
     return tab.source_shown && tab.source.has_value();
 }
@@ -94,10 +98,8 @@ std::optional<std::pair<Time, Time>> play_range(const Editor& editor) {
         const document::MediaItem* item =
             document::edit::find_media(project.timeline.media, source.media);
         if (!item) return std::nullopt;
-        const Time length =
-            item->kind == document::MediaKind::Image ? still_length : item->duration;
         return std::pair{loop && source.in ? *source.in : Time{},
-                         loop && source.out ? *source.out : length};
+                         loop && source.out ? *source.out : source_length(*item)};
     }
     const document::Sequence* sequence = sequence_in_view(*tab);
     if (!sequence) return std::nullopt;

@@ -220,12 +220,16 @@ pui::AnyElement transport_bar(EditorCx& cx, const ui::ThemeColours& colours,
     tools = std::move(tools).panel_builder(std::move(controls_again));
     for (pui::AnyElement& control : render_monitor_controls(cx))
         tools = std::move(tools).item(std::move(control));
+    // The controls keep room for their more button, so the total beside the timecode gives way
+    // first; a column narrower than the fixed controls cuts the row at its edge rather than
+    // drawing under the next column.
     return pui::div()
         .id("transport")
         .flex_row()
         .items_center()
         .h(pui::px(52))
         .flex_shrink_0()
+        .overflow_hidden()
         .px(12)
         .gap(6)
         .bg(colours.panel)
@@ -247,7 +251,7 @@ pui::AnyElement transport_bar(EditorCx& cx, const ui::ThemeColours& colours,
         .child(timecode_box(cx, colours, times))
         .child(pui::div()
                    .flex_1()
-                   .min_w(pui::px(0))
+                   .min_w(pui::px(ui::components::overflow::more_button_width))
                    .child(std::move(tools).render(cx.window, cx.app())))
         .into_element();
 }
@@ -299,7 +303,7 @@ std::optional<ViewerTimes> viewer_times(const Editor& editor) {
         position = tab->source->position;
         const document::MediaItem* item =
             document::edit::find_media(tab->project().timeline.media, tab->source->media);
-        total = item ? item->duration : base::Time{};
+        total = item ? source_length(*item) : base::Time{};
     }
     const document::VideoFormat& video = sequence->video;
     const auto format = [&](base::Time t) {

@@ -33,8 +33,11 @@ bool source_shown(const OpenDocument& tab);
 // The sequence in view of the tab's current step; null when there is none.
 const document::Sequence* sequence_in_view(const OpenDocument& tab);
 
+// The length the source monitor gives a media item: its duration, or 5 s for a still picture.
+base::Time source_length(const document::MediaItem& item);
+
 // Where playback runs: the source media from 0 (or its In with loop) to its length (or its Out
-// with loop; 5 s for a still picture), else the sequence in view from 0 to its length (or its
+// with loop), else the sequence in view from 0 to its length (or its
 // In and Out range with loop). None without a tab, media item or sequence.
 std::optional<std::pair<base::Time, base::Time>> play_range(const Editor& editor);
 
