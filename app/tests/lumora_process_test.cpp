@@ -326,6 +326,24 @@ TEST_F(LumoraProcess, EditingKeysTheDeletedToastAndTheClipMenuAreWhatCtrlSWrites
     EXPECT_TRUE(outcome.out.ends_with("ok\n")) << outcome.out;
 }
 
+// The demo's views, each as Ctrl+S writes it: a clip dragged near another's end snaps to it with
+// the snap line shown; the speed, queue and sequence sheets open by their keys or the menu and
+// take Return; a second tab opens and the demo's tab brings the demo back; a 1100 px window with
+// Help open hides tools behind the tool row's "More", and a 1024 px one the source monitor's
+// choice behind the transport's. Light and dark; the pictures stay in the build folder's
+// editor-pictures for a person to look at (app/tests/data/editor_views.py).
+TEST_F(LumoraProcess, TheSnapLineTheSheetsATabSwitchAndTheRowsOfNarrowWindows) {
+    if (display_tools_missing())
+        GTEST_SKIP() << "xvfb-run and dbus-run-session are not both installed";
+    fs::create_directories(scratch_ / "home");
+    const Outcome outcome =
+        run({LUMORA_EDITOR_VIEWS, LUMORA_PROGRAM, LUMORA_XVFB_RUN, LUMORA_DBUS_RUN_SESSION,
+             (scratch_ / "home").string(), LUMORA_EDITOR_PICTURES},
+            LUMORA_PYTHON);
+    EXPECT_EQ(outcome.exit_code, 0) << outcome.out << outcome.err;
+    EXPECT_TRUE(outcome.out.ends_with("ok\n")) << outcome.out;
+}
+
 // The start screen's Learn page names its thirteen guide cards by their titles on the
 // accessibility bus, and the "Add captions" guide's "Show me" opens the interview in the Captions
 // workspace under the coach mark, light and dark; the screenshots stay in the build folder's

@@ -178,6 +178,30 @@ def seconds(value):
     return Fraction(value)
 
 
+def frame_picture(path, names):
+    """The first lumora frame named in `names` as the screen shows it now, cropped to the frame,
+    at path (after the last frame's fades)."""
+    import pyatspi
+
+    time.sleep(0.8)
+    frames = [n for n in (lookup("frame", name, 0) for name in names) if n]
+    box = frames[0].queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    subprocess.run(["import", "-window", "root", "-crop",
+                    f"{box.width}x{box.height}+{box.x}+{box.y}", "+repage", path], check=True)
+
+
+def saved_document(project):
+    """Ctrl+S, then the project's document as jq reads it from the file; None when nothing was
+    written."""
+    before = os.stat(project).st_mtime_ns
+    subprocess.run(["xdotool", "key", "ctrl+s"], check=True)
+    if not wait_for_save(project, before):
+        return None
+    with zipfile.ZipFile(project) as container:
+        return json.loads(subprocess.run(["jq", "-c", "."], input=container.read("document.json"),
+                                         capture_output=True, check=True).stdout)
+
+
 def wait_for_save(path, before, seconds=30):
     """Whether the file at `path` is written again (its modification time no longer `before`)
     within `seconds`."""

@@ -19,20 +19,17 @@ SCRATCH is an empty folder for the program's home. With PICTURES, the window aft
 written there as "lumora-xvfb-<step>-<look>.png" for a person to look at. Prints what went wrong
 and exits 1, or prints "ok".
 """
-import json
 import os
-import subprocess
 import sys
 import time
-import zipfile
 from fractions import Fraction
 
 sys.dont_write_bytecode = True  # no cache beside the scripts in the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..",
                                 "scripts", "testing"))
-from program_session import (centre, checked, click, clips_of, demo_file, find, killed_if_running,
-                             lookup, lookup_where, run_script, start_with_preferences,
-                             wait_for_save)
+from program_session import (centre, checked, click, clips_of, demo_file, find, frame_picture,
+                             killed_if_running, lookup, lookup_where, run_script, saved_document,
+                             start_with_preferences)
 from window_pointer import xdotool
 
 FRAME = Fraction(1, 25)  # the demo's frame
@@ -46,28 +43,14 @@ class Session:
 
     def picture(self, step):
         """The window's frame as it shows now, when pictures are asked for."""
-        if not self.pictures:
-            return
-        import pyatspi
-
-        time.sleep(0.8)  # the last frame's fades
-        frames = [n for n in (lookup("frame", name, 0) for name in
-                              ("Aurora Trip.vproj", "Export for YouTube.vproj", "Lumora")) if n]
-        box = frames[0].queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-        path = os.path.join(self.pictures, f"lumora-xvfb-{step}-{self.look}.png")
-        subprocess.run(["import", "-window", "root", "-crop",
-                        f"{box.width}x{box.height}+{box.x}+{box.y}", "+repage", path], check=True)
+        if self.pictures:
+            frame_picture(os.path.join(self.pictures, f"lumora-xvfb-{step}-{self.look}.png"),
+                          ("Aurora Trip.vproj", "Export for YouTube.vproj", "Lumora"))
 
     def saved(self):
         """Ctrl+S, then the document as jq reads it from the file; None when nothing was
         written."""
-        before = os.stat(self.project).st_mtime_ns
-        xdotool("key", "ctrl+s")
-        if not wait_for_save(self.project, before):
-            return None
-        with zipfile.ZipFile(self.project) as container:
-            return json.loads(subprocess.run(["jq", "-c", "."], input=container.read(
-                "document.json"), capture_output=True, check=True).stdout)
+        return saved_document(self.project)
 
 
 def named_clips(clips, name):
