@@ -215,7 +215,7 @@ PictureData look_pixel_by_pixel(PictureData p, Look look) {
 
 // Rows taken apart into planes, eight pixels at a time, give the bits of the pixel-by-pixel
 // looks: a look of the colour alone through apply_uniform_look, one of the position through
-// apply_colour_look, on widths with and without a partial group of eight.
+// apply_colour_look, on widths with and without groups of sixteen, eight and fewer.
 TEST(ColourLook, RowsThroughPlanesHaveTheBitsOfPixelByPixelLooks) {
     const auto mixing = [](auto& r, auto& g, auto& b) {
         const auto red = r * 0.7f + g * 0.2f;
@@ -227,7 +227,7 @@ TEST(ColourLook, RowsThroughPlanesHaveTheBitsOfPixelByPixelLooks) {
         c[0] += 0.01f * static_cast<float>(x);
         c[2] -= 0.02f * static_cast<float>(y);
     };
-    for (const std::uint64_t width : {37u, 64u, 5u}) {
+    for (const std::uint64_t width : {37u, 64u, 5u, 29u}) {
         const PictureData source = test::awkward_picture(width, 7, 23);
         PictureData uniform = source, positioned = source;
         apply_uniform_look(uniform, mixing);

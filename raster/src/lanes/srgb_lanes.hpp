@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "lanes/avx2.hpp"
+#include "lanes/avx512.hpp"
 
 namespace raster::lanes {
 
@@ -71,6 +72,48 @@ __attribute__((target("avx2"), always_inline)) inline __m256 srgb_curve_below_tw
     const __m256 curve = read_octaves(table, x, in_table);
     if (_mm256_movemask_ps(in_table) == 0xff) return curve;
     return _mm256_blendv_ps(Decode ? srgb_decode_line(x) : srgb_encode_line(x), curve, in_table);
+}
+
+// read_octaves on sixteen values, `inside` a lane mask.
+__attribute__((target("avx512f"), always_inline)) inline __m512 read_octaves(
+    const OctaveLanes& table, __m512 x, __mmask16 inside) {
+    const __m512i offset =
+        _mm512_sub_epi32(_mm512_castps_si512(x), _mm512_set1_epi32(static_cast<int>(table.first)));
+    const __m512i index = _mm512_maskz_srl_epi32(inside, offset, _mm_cvtsi32_si128(table.shift));
+    const __m512 unit =
+        _mm512_set1_ps(std::bit_cast<float>(static_cast<std::uint32_t>(127 - table.shift) << 23));
+    const Ints16 fraction = reinterpret_cast<Ints16>(
+        _mm512_and_si512(offset, _mm512_set1_epi32((1 << table.shift) - 1)));
+    const __m512 f = _mm512_mul_ps(__builtin_convertvector(fraction, Floats16), unit);
+    __m512 lo, hi;
+    gather_pairs(table.entries, index, lo, hi);
+    return _mm512_add_ps(lo, _mm512_mul_ps(_mm512_sub_ps(hi, lo), f));
+}
+
+// srgb_curve_below_two on sixteen values.
+template <bool Decode>
+__attribute__((target("avx512f"), always_inline)) inline __m512 srgb_curve_below_two(
+    const OctaveLanes& table, __m512 x) {
+    const __m512 low = _mm512_set1_ps(Decode ? srgb_decode_threshold : srgb_encode_threshold);
+    const __mmask16 in_table = _mm512_cmp_ps_mask(x, low, _CMP_GT_OQ);
+    const __m512 curve = read_octaves(table, x, in_table);
+    if (in_table == 0xffff) return curve;
+    __m512 line;
+    if (Decode) {
+        // in double precision, as srgb_decode
+        const Floats16 v = x;
+        const Floats8 lo = __builtin_shufflevector(v, v, 0, 1, 2, 3, 4, 5, 6, 7);
+        const Floats8 hi = __builtin_shufflevector(v, v, 8, 9, 10, 11, 12, 13, 14, 15);
+        const Floats8 dlo =
+            __builtin_convertvector(__builtin_convertvector(lo, Doubles8) / 12.92, Floats8);
+        const Floats8 dhi =
+            __builtin_convertvector(__builtin_convertvector(hi, Doubles8) / 12.92, Floats8);
+        line =
+            __builtin_shufflevector(dlo, dhi, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    } else {
+        line = _mm512_mul_ps(_mm512_set1_ps(12.92f), x);
+    }
+    return _mm512_mask_blend_ps(in_table, line, curve);
 }
 
 }  // namespace raster::lanes

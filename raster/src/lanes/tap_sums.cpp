@@ -3,6 +3,8 @@
 #include <cstring>
 #include <utility>
 
+#include "lanes/avx512.hpp"
+
 // The helpers below pass eight-lane vectors by value; they are inlined into their callers, so the
 // calling convention of such values on the baseline target never applies.
 #pragma GCC diagnostic ignored "-Wpsabi"
@@ -155,11 +157,6 @@ template <class V>
         for (std::size_t k = 0; k < count; ++k) a = taps[k][s] * weights[k] + a;
         out[s] = a;
     }
-}
-
-bool has_avx512() {
-    static const bool avx512 = __builtin_cpu_supports("avx512f");
-    return avx512;
 }
 
 // The sums sixteen lanes to a register: the same operations on every sample, so the same bits.

@@ -1,13 +1,14 @@
 #pragma once
 // Looks that read only the colour (invert, sepia, black and white), written for any arithmetic
 // type: colour_look.hpp's conversion with each pixel's colour in registers from loading to
-// storing, eight pixels at a time where the processor has AVX2.
+// storing, sixteen pixels at a time where the processor has AVX-512, eight where it has AVX2.
 
 #include <immintrin.h>
 
 #include <cstring>
 
 #include "lanes/avx2.hpp"
+#include "lanes/avx512.hpp"
 #include "lanes/srgb_lanes.hpp"
 #include "raster/colour_look.hpp"
 
@@ -46,6 +47,38 @@ __attribute__((target("avx2"), flatten)) void uniform_look_lanes(float* px, std:
     }
 }
 
+// uniform_look_lanes sixteen pixels at a time (n a multiple of 16).
+template <class Look>
+__attribute__((target("avx512f"), flatten)) void uniform_look_wide_lanes(float* px, std::size_t n,
+                                                                         Look& look) {
+    const lanes::OctaveLanes encode = lanes::srgb_encode_octaves();
+    const lanes::OctaveLanes decode = lanes::srgb_decode_octaves();
+    const __m512 one = _mm512_set1_ps(1.0f);
+    const __m512 floor = _mm512_set1_ps(look_alpha_floor);
+    for (std::size_t x = 0; x < n; x += 16) {
+        lanes::WideChannels c = lanes::take_apart_16(px + 4 * x);
+        const __mmask16 opaque = _mm512_cmp_ps_mask(c.a, floor, _CMP_GT_OQ);
+        __m512 r = lanes::srgb_curve_below_two<false>(
+            encode, _mm512_maskz_mov_ps(opaque, lanes::clamp_unit(_mm512_div_ps(c.r, c.a))));
+        __m512 g = lanes::srgb_curve_below_two<false>(
+            encode, _mm512_maskz_mov_ps(opaque, lanes::clamp_unit(_mm512_div_ps(c.g, c.a))));
+        __m512 b = lanes::srgb_curve_below_two<false>(
+            encode, _mm512_maskz_mov_ps(opaque, lanes::clamp_unit(_mm512_div_ps(c.b, c.a))));
+        look(r, g, b);
+        const __m512 alpha =
+            _mm512_mask_blend_ps(_mm512_cmp_ps_mask(c.a, one, _CMP_LT_OQ), one, c.a);
+        const __m512 colour[3] = {r, g, b};
+        __m512* out[3] = {&c.r, &c.g, &c.b};
+        for (int k = 0; k < 3; ++k) {
+            const __m512 v =
+                lanes::srgb_curve_below_two<true>(decode, lanes::clamp_unit(colour[k]));
+            *out[k] = _mm512_mask_blend_ps(opaque, *out[k], _mm512_mul_ps(v, alpha));
+        }
+        c.a = _mm512_mask_blend_ps(opaque, c.a, alpha);
+        lanes::put_together_16(px + 4 * x, c);
+    }
+}
+
 }  // namespace detail
 
 // Runs a look that reads only the colour: look(r, g, b) changes eight pixels' encoded colours
@@ -56,6 +89,7 @@ void apply_uniform_look(PictureData& picture, Look&& look) {
     using Lanes = float __attribute__((vector_size(32)));
     if (picture.channels != 4) return;
     const std::size_t width = picture.width;
+    const std::size_t widest = lanes::has_avx512() ? width / 16 * 16 : 0;
     const std::size_t wide = lanes::has_avx2() ? width / 8 * 8 : 0;
     auto rest = [&](std::size_t, float* r, float* g, float* b, std::size_t n) {
         std::size_t x = 0;
@@ -72,7 +106,8 @@ void apply_uniform_look(PictureData& picture, Look&& look) {
         for (; x < n; ++x) look(r[x], g[x], b[x]);
     };
     for_each_picture_row(picture, [&](std::size_t y, std::span<float> row) {
-        if (wide > 0) detail::uniform_look_lanes(row.data(), wide, look);
+        if (widest > 0) detail::uniform_look_wide_lanes(row.data(), widest, look);
+        if (wide > widest) detail::uniform_look_lanes(row.data() + 4 * widest, wide - widest, look);
         if (wide < width) look_row_through_planes(row.data() + 4 * wide, y, width - wide, rest);
     });
 }
