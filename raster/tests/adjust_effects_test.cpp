@@ -154,12 +154,12 @@ float exact_change(const ToneLut& lut, std::size_t c, float s) {
     return rgb[c];
 }
 
-// Rows read eight pixels at a time give the bits of the root tables read pixel by pixel: c / A
-// held at 0 from below (0 where A is not above 0), its square root through the channel's
-// table, times A.
+// Rows read sixteen and eight pixels at a time give the bits of the root tables read pixel by
+// pixel: c / A held at 0 from below (0 where A is not above 0), its square root through the
+// channel's table, times A.
 TEST(ToneLut, PremultipliedRowsHaveTheBitsOfTheRootTablesPixelByPixel) {
     for (const ToneLut& lut : sample_tone_luts())
-        for (const std::uint64_t width : {37u, 64u, 3u}) {
+        for (const std::uint64_t width : {37u, 64u, 3u, 29u}) {
             const PictureData source = test::awkward_picture(width, 6, 31);
             PictureData rows = source, expected = source;
             lut.apply_premultiplied(rows);

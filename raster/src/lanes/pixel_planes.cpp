@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "lanes/avx2.hpp"
+#include "lanes/avx512.hpp"
 
 namespace raster {
 namespace {
@@ -176,6 +177,44 @@ __attribute__((target("avx2"))) void root_tables_wide(float* px, std::size_t n,
     root_tables_rest(px, x, n, tables);
 }
 
+// tone_eight on sixteen values.
+__attribute__((target("avx512f"), always_inline)) inline __m512 tone_sixteen(const float* table,
+                                                                             __m512 v) {
+    const lanes::Floats16 x = _mm512_mul_ps(lanes::clamp_unit(v), _mm512_set1_ps(4096.0f));
+    const lanes::Ints16 whole = __builtin_convertvector(x, lanes::Ints16);
+    const lanes::Ints16 index = whole < 4095 ? whole : 4095;
+    __m512 lo, hi;
+    lanes::gather_pairs(table, reinterpret_cast<__m512i>(index), lo, hi);
+    const __m512 f = _mm512_sub_ps(x, __builtin_convertvector(index, lanes::Floats16));
+    return _mm512_add_ps(lo, _mm512_mul_ps(_mm512_sub_ps(hi, lo), f));
+}
+
+// root_eight on sixteen pixels.
+__attribute__((target("avx512f"), always_inline)) inline __m512 root_sixteen(const float* table,
+                                                                             __m512 colour,
+                                                                             __m512 a,
+                                                                             __mmask16 opaque) {
+    const __m512 q = _mm512_div_ps(colour, a);
+    const __mmask16 negative = _mm512_cmp_ps_mask(q, _mm512_setzero_ps(), _CMP_LT_OQ);
+    const __m512 s = _mm512_maskz_mov_ps(opaque & ~negative, q);
+    return _mm512_mul_ps(tone_sixteen(table, _mm512_maskz_sqrt_ps(0xffff, s)), a);
+}
+
+// root_tables_wide sixteen pixels at a time, then eight.
+__attribute__((target("avx512f"))) void root_tables_widest(float* px, std::size_t n,
+                                                           const float* const tables[3]) {
+    std::size_t x = 0;
+    for (; x + 16 <= n; x += 16) {
+        lanes::WideChannels c = lanes::take_apart_16(px + 4 * x);
+        const __mmask16 opaque = _mm512_cmp_ps_mask(c.a, _mm512_setzero_ps(), _CMP_GT_OQ);
+        c.r = root_sixteen(tables[0], c.r, c.a, opaque);
+        c.g = root_sixteen(tables[1], c.g, c.a, opaque);
+        c.b = root_sixteen(tables[2], c.b, c.a, opaque);
+        lanes::put_together_16(px + 4 * x, c);
+    }
+    root_tables_wide(px + 4 * x, n - x, tables);
+}
+
 }  // namespace
 
 void straight_planes(const float* px, std::size_t n, Straight mode, float* planes) {
@@ -204,6 +243,7 @@ void read_tone_table(const float* table, float* v, std::size_t n) {
 }
 
 void read_root_tables(float* px, std::size_t n, const float* const tables[3]) {
+    if (lanes::has_avx512()) return root_tables_widest(px, n, tables);
     if (has_avx2()) return root_tables_wide(px, n, tables);
     root_tables_rest(px, 0, n, tables);
 }
