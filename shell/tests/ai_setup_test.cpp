@@ -211,6 +211,9 @@ TEST_F(Setup, ThePageShowsTheSessionAndTheAssistants) {
     EXPECT_FALSE(wt::has_node(*window_, "ai-setup-claude-false"));
     EXPECT_FALSE(wt::has_node(*window_, "ai-ask-again"));
 
+    EXPECT_EQ(pui::dump_accessible_text(wt::find_node(window_->dump(), "ai-connect-session"),
+                                        "label"),
+              "On for this session");
     wt::click(*window_, "ai-connect-session");
     refresh();
     EXPECT_TRUE(ai_connect_is_on(app()));

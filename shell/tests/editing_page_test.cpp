@@ -22,6 +22,11 @@ namespace {
 namespace pui = platform::ui;
 namespace wt = ui::widgets::testing;
 
+// An editor application that offers the welcome (so Appearance shows "Reduce motion").
+struct WelcomingApp final : DocumentApp {
+    bool offers_welcome() const override { return true; }
+};
+
 // The editor's hooks as far as the Settings window asks them.
 struct EditingHooks final : AppHooks {
     void quit(pui::App&) override {}
@@ -32,7 +37,10 @@ struct EditingHooks final : AppHooks {
     std::vector<AppSettingsPage> settings_pages() const override {
         return {editing_settings_page()};
     }
-    std::shared_ptr<DocumentApp> document_opener() const override { return nullptr; }
+    std::shared_ptr<DocumentApp> document_opener() const override {
+        return welcoming ? std::make_shared<WelcomingApp>() : nullptr;
+    }
+    bool welcoming = false;
     std::vector<pui::AnyElement> settings_page_view(const AppSettingsPageState& page, pui::Window&,
                                                     pui::App& app) override {
         return render_editing_page(page, app);
@@ -67,12 +75,14 @@ std::optional<bool> checked(const pui::TestWindow& window, std::string_view id) 
 struct EditingApp {
     wt::WidgetApp widgets;
     std::shared_ptr<std::atomic<int>> writes = std::make_shared<std::atomic<int>>(0);
-    EditingApp() {
+    explicit EditingApp(bool welcoming = false) {
         set_app(lumora_identity());
         install_preference_saver(
             std::make_shared<PreferenceSaver>([writes = writes](const std::string&) { ++*writes; }),
             app());
-        install_app_hooks(app(), std::make_shared<EditingHooks>());
+        auto hooks = std::make_shared<EditingHooks>();
+        hooks->welcoming = welcoming;
+        install_app_hooks(app(), std::move(hooks));
     }
     pui::App& app() { return widgets.app(); }
     pui::TestWindow open(const SettingsPage& page) {
@@ -181,6 +191,57 @@ TEST(EditingPage, GeneralGetsTheModeRowAndOtherPagesNone) {
         EXPECT_TRUE(render_editing_page(AppSettingsPageState{key}, e.app()).empty()) << key;
     }
     EXPECT_EQ(render_editing_page(AppSettingsPageState{kEditingPage}, e.app()).size(), 6u);
+}
+
+// The global ids and accessible labels of the switches in a dump, in paint order.
+void collect_switches(const base::JsonValue& node,
+                      std::vector<std::pair<std::string, std::string>>& out) {
+    const auto* object = node.as_object();
+    if (object == nullptr) return;
+    if (pui::dump_accessible_text(object, "role") == "switch") {
+        const auto* id = object->find("id");
+        out.emplace_back(id && id->as_string() ? *id->as_string() : std::string(),
+                         pui::dump_accessible_text(object, "label").value_or(""));
+    }
+    if (const auto* children = object->find("children"); children && children->as_array())
+        for (const base::JsonValue& child : *children->as_array()) collect_switches(child, out);
+}
+
+// Screen readers name each switch by the label of its row, in the interface language.
+TEST(SettingsSwitches, EachIsNamedByItsRowsLabel) {
+    for (const ui::UiLanguage language : {ui::UiLanguage::en, ui::UiLanguage::de}) {
+        ui::set_ui_language(language);
+        const bool german = language == ui::UiLanguage::de;
+        EditingApp e(true);
+        const struct {
+            SettingsPage page;
+            std::vector<std::pair<std::string, std::string>> switches;  // id suffix, label
+        } pages[] = {
+            {SettingsPage::general(),
+             {{"advanced", german ? "Im erweiterten Modus starten" : "Start in Advanced mode"},
+              {"show-guides", german ? "Anleitung zeigen, wenn eine Aufgabe beginnt"
+                                     : "Show the guide when a task starts"}}},
+            {SettingsPage::appearance(),
+             {{"reduce-motion", german ? "Bewegung reduzieren" : "Reduce motion"}}},
+            {SettingsPage::application(kEditingPage),
+             {{"snap", german ? "Beim Ziehen einrasten" : "Snap while dragging"},
+              {"linked", german ? "Bild und Ton zusammen auswählen"
+                                : "Select picture and sound together"},
+              {"backup", german ? "Beim Sichern eine Sicherungskopie behalten"
+                                : "Keep a backup when saving"}}},
+        };
+        for (const auto& p : pages) {
+            auto window = e.open(p.page);
+            std::vector<std::pair<std::string, std::string>> found;
+            collect_switches(window.dump(), found);
+            ASSERT_EQ(found.size(), p.switches.size());
+            for (std::size_t i = 0; i < found.size(); ++i) {
+                EXPECT_TRUE(found[i].first.ends_with(p.switches[i].first)) << found[i].first;
+                EXPECT_EQ(found[i].second, p.switches[i].second) << found[i].first;
+            }
+        }
+    }
+    ui::set_ui_language(ui::UiLanguage::en);
 }
 
 TEST(EditingPage, ALanguageChangeRelabelsTheRowsButNotTheLengths) {

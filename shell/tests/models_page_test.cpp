@@ -267,6 +267,8 @@ TEST_F(ModelsPage, TheGraphicsCardSwitchRewritesOnlyTheGpuKey) {
     register_models({"speech-base"});
     auto window = open();
     ASSERT_TRUE(shell::ml::models_settings(app()));
+    EXPECT_EQ(pui::dump_accessible_text(wt::find_node(window.dump(), "models-gpu"), "label"),
+              "Use the graphics card");
     for (bool expected : {false, true, false}) {
         wt::click(window, "models-gpu");
         window.settle();

@@ -123,6 +123,7 @@ std::vector<pui::AnyElement> ai_connect_groups(pui::Window& window, pui::App& ap
     first.push_back(build_compact_settings_row(
         text(AiText::on_for_session), text(AiText::on_for_session_hint),
         pui::AnyElement(kit::Switch("ai-connect-session")
+                            .accessible_name(text(AiText::on_for_session))
                             .checked(on)
                             .on_click([](bool value, pui::Window&, pui::App& a) {
                                 ai::set_ai_connect_on(a, value);

@@ -21,6 +21,13 @@ pui::AnyElement row(AppText label, AppText description, pui::AnyElement control,
     return build_settings_row(text(label), text(description), std::move(control), app);
 }
 
+// A row whose control is a switch on a field of `Preferences`, named by the row's label.
+pui::AnyElement switch_row(AppText label, AppText description, pui::ElementId id, bool checked,
+                           AppBoolSetter setter, pui::App& app) {
+    return row(label, description, build_switch_element(std::move(id), text(label), checked, setter),
+               app);
+}
+
 }  // namespace
 
 AppSettingsPage editing_settings_page() {
@@ -31,10 +38,9 @@ std::vector<pui::AnyElement> render_editing_page(const AppSettingsPageState& pag
     const Preferences p = Preferences::global_or_default(app);
     std::vector<pui::AnyElement> rows;
     if (page.key == "General") {
-        rows.push_back(row(AppText::start_advanced, AppText::start_advanced_tip,
-                           build_switch_element("advanced", p.advanced,
-                                                [](Preferences& s, bool on) { s.advanced = on; }),
-                           app));
+        rows.push_back(switch_row(AppText::start_advanced, AppText::start_advanced_tip, "advanced",
+                                  p.advanced, [](Preferences& s, bool on) { s.advanced = on; },
+                                  app));
         return rows;
     }
     if (page.key != kEditingPage) return rows;
@@ -65,17 +71,14 @@ std::vector<pui::AnyElement> render_editing_page(const AppSettingsPageState& pag
                                              });
                                          }),
         app));
-    rows.push_back(row(
-        AppText::snap_setting, AppText::snap_setting_tip,
-        build_switch_element("snap", p.snap, [](Preferences& s, bool on) { s.snap = on; }), app));
-    rows.push_back(row(
-        AppText::linked_selection_setting, AppText::linked_selection_setting_tip,
-        build_switch_element("linked", p.linked, [](Preferences& s, bool on) { s.linked = on; }),
-        app));
-    rows.push_back(row(AppText::backup_setting, AppText::backup_setting_tip,
-                       build_switch_element("backup", p.backup_on_save,
-                                            [](Preferences& s, bool on) { s.backup_on_save = on; }),
-                       app));
+    rows.push_back(switch_row(AppText::snap_setting, AppText::snap_setting_tip, "snap", p.snap,
+                              [](Preferences& s, bool on) { s.snap = on; }, app));
+    rows.push_back(switch_row(AppText::linked_selection_setting,
+                              AppText::linked_selection_setting_tip, "linked", p.linked,
+                              [](Preferences& s, bool on) { s.linked = on; }, app));
+    rows.push_back(switch_row(AppText::backup_setting, AppText::backup_setting_tip, "backup",
+                              p.backup_on_save,
+                              [](Preferences& s, bool on) { s.backup_on_save = on; }, app));
     return rows;
 }
 

@@ -96,6 +96,8 @@ pui::AnyElement gpu_row(pui::App& app) {
     return build_settings_row(std::string(mm::models_texts(mm::ModelsText::use_gpu)),
                               std::string(mm::models_texts(mm::ModelsText::use_gpu_description)),
                               platform::kit::Switch("models-gpu")
+                                  .accessible_name(
+                                      std::string(mm::models_texts(mm::ModelsText::use_gpu)))
                                   .checked(shell::ml::models_settings(app))
                                   .on_click([](bool on, pui::Window&, pui::App& a) {
                                       shell::ml::set_models_gpu(a, on);

@@ -127,7 +127,7 @@ std::vector<pui::AnyElement> general_groups(const ShellPreferences& p,
         app));
     second.push_back(build_settings_row(
         text(ShellText::show_guides), std::nullopt,
-        build_preference_switch("show-guides", p.show_guides,
+        build_preference_switch("show-guides", text(ShellText::show_guides), p.show_guides,
                                 [](ShellPreferences& s, bool on) { s.show_guides = on; }),
         app));
     second.push_back(build_settings_row(
@@ -168,7 +168,8 @@ std::vector<pui::AnyElement> appearance_groups(const ShellPreferences& p,
     if (offers_welcome(app)) {
         rows.push_back(build_settings_row(
             text(ShellText::reduce_motion), text(ShellText::reduce_motion_hint),
-            build_preference_switch("reduce-motion", p.reduce_motion,
+            build_preference_switch("reduce-motion", text(ShellText::reduce_motion),
+                                    p.reduce_motion,
                                     [](ShellPreferences& s, bool on) { s.reduce_motion = on; }),
             app));
     }
@@ -246,7 +247,7 @@ std::vector<pui::AnyElement> about_groups(const ShellPreferences& p, pui::Window
                 .gap(8)
                 .child(std::move(check))
                 .child(build_preference_switch(
-                    "check-updates-auto", p.check_updates,
+                    "check-updates-auto", text(ShellText::check_updates_auto), p.check_updates,
                     [](ShellPreferences& s, bool on) { s.check_updates = on; })),
             app));
     } else {

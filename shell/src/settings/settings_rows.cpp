@@ -134,16 +134,20 @@ pui::AnyElement build_icon_button(pui::ElementId id, std::string icon, std::stri
         .child(pui::svg().path(std::move(icon)).size(pui::px(14)));
 }
 
-pui::AnyElement build_preference_switch(pui::ElementId id, bool checked, BoolSetter setter) {
+pui::AnyElement build_preference_switch(pui::ElementId id, std::string name, bool checked,
+                                        BoolSetter setter) {
     return platform::kit::Switch(std::move(id))
+        .accessible_name(std::move(name))
         .checked(checked)
         .on_click([setter](bool on, pui::Window&, pui::App& app) {
             change_shell_preferences(app, [&](ShellPreferences& p) { setter(p, on); });
         });
 }
 
-pui::AnyElement build_switch_element(pui::ElementId id, bool checked, AppBoolSetter setter) {
+pui::AnyElement build_switch_element(pui::ElementId id, std::string name, bool checked,
+                                     AppBoolSetter setter) {
     return platform::kit::Switch(std::move(id))
+        .accessible_name(std::move(name))
         .checked(checked)
         .on_click([setter](bool on, pui::Window&, pui::App& app) {
             change_app_preferences(app, [&](Preferences& p) { setter(p, on); });

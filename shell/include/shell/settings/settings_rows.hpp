@@ -45,10 +45,13 @@ pui::AnyElement build_icon_button(pui::ElementId id, std::string icon, std::stri
 using BoolSetter = void (*)(ShellPreferences&, bool);
 using AppBoolSetter = void (*)(Preferences&, bool);
 
-// The kit's switch; a press stores the new state with `setter` through the preference change.
-pui::AnyElement build_preference_switch(pui::ElementId id, bool checked, BoolSetter setter);
+// The kit's switch, named for screen readers by `name` (its row's label); a press stores the new
+// state with `setter` through the preference change.
+pui::AnyElement build_preference_switch(pui::ElementId id, std::string name, bool checked,
+                                        BoolSetter setter);
 // The same for a field of `Preferences`.
-pui::AnyElement build_switch_element(pui::ElementId id, bool checked, AppBoolSetter setter);
+pui::AnyElement build_switch_element(pui::ElementId id, std::string name, bool checked,
+                                     AppBoolSetter setter);
 
 // A dropdown: the trigger shows the label of the option holding `current` (empty when none
 // does); its menu lists the options with that one checked, and a choice runs `choose`.
