@@ -187,6 +187,31 @@ TEST(SpeechPanel, WordClicksSelectAndAStaleSelectionCountsAsNone) {
     EXPECT_EQ(s.f.steps(), steps);
 }
 
+// Under the pointer a selected word keeps the selection's colour (its picture is the one with
+// the pointer away) and a word outside the selection takes the hover colour.
+TEST(SpeechPanel, ASelectedWordUnderThePointerKeepsTheSelectionsColour) {
+    namespace pui = platform::ui;
+    SpeechWindow s(with_words(30));
+    s.edit([](EditorCx& cx) { cx.editor.transcript_word_selection = std::pair(5, 6); });
+    pui::TestWindow& window = *s.probe.window;
+    const auto picture_with_the_pointer_at = [&](std::string_view word) {
+        const std::optional<pui::Point> at =
+            word.empty() ? pui::Point{310, 890} : window.center_of(*s.probe.global_id(word));
+        EXPECT_TRUE(at) << word;
+        window.simulate_mouse_move(at.value_or(pui::Point{}));
+        window.settle();
+        return window.render(1);
+    };
+    const pui::Pixmap away = picture_with_the_pointer_at("");
+    const pui::Pixmap on_selected = picture_with_the_pointer_at("word-5");
+    const pui::Pixmap on_other = picture_with_the_pointer_at("word-8");
+    EXPECT_EQ(pui::compare(on_selected, away, 0).differing, 0u);
+    EXPECT_GT(pui::compare(on_other, away, 0).differing, 0u);
+    // Moving away takes the hover colour off again.
+    const pui::Pixmap back = picture_with_the_pointer_at("");
+    EXPECT_EQ(pui::compare(back, away, 0).differing, 0u);
+}
+
 // A screen reader finds the caption switches by the labels beside them and the accuracy
 // choice by its heading.
 TEST(SpeechPanel, TheCaptionSwitchesAndTheAccuracyChoiceAreNamed) {

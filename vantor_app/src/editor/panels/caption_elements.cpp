@@ -27,10 +27,6 @@ pui::AnyElement render_transcript_word(const WordListContext& context, std::size
                         .px(3)
                         .rounded(4)
                         .cursor(pui::Cursor::PointingHand)
-                        .hover([hover = context.colours.hover_fill](pui::Style s) {
-                            s.background.solid = hover;
-                            return s;
-                        })
                         .on_click(editor_listener<pui::ClickEvent>(
                             context.editor, nullptr,
                             [](EditorCx& ecx, std::size_t word, const pui::ClickEvent& click) {
@@ -38,11 +34,16 @@ pui::AnyElement render_transcript_word(const WordListContext& context, std::size
                             },
                             i))
                         .child((*context.words)[i].text);
+    // The selection's colour holds under the pointer; the others take the hover colour there.
     if (selected)
-        chip = std::move(chip).bg(context.colours.accent_subtle);
-    else if (context.current == i)
-        chip = std::move(chip).bg(context.colours.hover_fill);
-    return std::move(chip).into_element();
+        return std::move(chip).bg(context.colours.accent_subtle).into_element();
+    if (context.current == i) chip = std::move(chip).bg(context.colours.hover_fill);
+    return std::move(chip)
+        .hover([hover = context.colours.hover_fill](pui::Style s) {
+            s.background.solid = hover;
+            return s;
+        })
+        .into_element();
 }
 
 pui::Div render_transcript_word_range(const WordListContext& context, std::size_t first,
