@@ -264,9 +264,10 @@ TEST_F(LumoraProcess, TheClipMenuTheRazorTheMarqueeAndTheWheelZoomInTheWindow) {
     EXPECT_TRUE(outcome.out.ends_with("ok\n")) << outcome.out;
 }
 
-// The speech panel's word buttons on the demo saved with a transcript: two clicks select three
-// words, "Cut out 3 words" takes them and their time out, and "Make captions again" toasts "1
-// caption written", an alert heard on the bus; Ctrl+S writes both (app/tests/data/editor_speech.py).
+// The speech panel's word buttons on the demo saved with a transcript: two clicks on words found
+// on the bus by their names select three words, "Cut out 3 words" takes them and their time
+// out, and "Make captions again" toasts "1 caption written", an alert heard on the bus; Ctrl+S
+// writes both (app/tests/data/editor_speech.py).
 TEST_F(LumoraProcess, TheSpeechPanelCutsSelectedWordsAndMakesCaptionsAgain) {
     if (display_tools_missing())
         GTEST_SKIP() << "xvfb-run and dbus-run-session are not both installed";

@@ -1,7 +1,8 @@
 """The speech panel's word buttons in the real lumora window, driven by xdotool on a virtual
 display: the demo saved with a transcript of its narrator's first line (the words as the
-sequence's extras hold them), opened again, shows the words in the Captions workspace; a click
-on "drove" and a Shift click on "until" name the button "Cut out 3 words", which takes those
+sequence's extras hold them), opened again, shows the words in the Captions workspace as
+buttons named by their text on the accessibility bus; a click on "drove" and a Shift click on
+"until", each found there by its name, name the button "Cut out 3 words", which takes those
 words out of the transcript and their time out of the timeline; "Make captions again" writes
 one caption from the words left, toasting "1 caption written" as an alert on the bus, and Ctrl+S
 writes both edits. Usage:
@@ -67,16 +68,14 @@ def words_walk(project, picture):
     none = lookup("push button", "Cut out 0 words", 10)
     if none is None:
         return "the Captions workspace shows no 'Cut out 0 words' button under the words"
-    # The words are no nodes of the bus: they are clicked where they are drawn, on the first
-    # row above the button, "drove" and "until" 50 and 135 pixels right of its left edge.
-    x, y, _, h = extents(none)
-    row = y + h // 2 - 50
-    xdotool("mousemove", x + 50, row, "click", 1)
-    time.sleep(0.4)
+    # Each word is a button named by its text on the bus: found there, clicked where it lies.
+    first, last = lookup("push button", "drove", 10), lookup("push button", "until", 10)
+    if first is None or last is None:
+        return "the words 'drove' and 'until' are not buttons named by their text on the bus"
+    click_at(first)
     xdotool("keydown", "shift")
-    xdotool("mousemove", x + 135, row, "click", 1)
+    click_at(last)
     xdotool("keyup", "shift")
-    time.sleep(0.4)
     cut = lookup("push button", "Cut out 3 words", 10)
     if cut is None:
         return "a click and a Shift click over three words did not name 'Cut out 3 words'"
