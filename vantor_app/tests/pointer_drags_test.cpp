@@ -406,6 +406,15 @@ TEST(PointerDrags, MovesSnapStopAtZeroAndKeepTheirKindOfTrack) {
     }
 }
 
+// The whole points from `from` to `to`, both included.
+std::vector<float> points_between(int from, int to) {
+    std::vector<float> out;
+    for (int x = from;; x += from < to ? 1 : -1) {
+        out.push_back(float(x));
+        if (x == to) return out;
+    }
+}
+
 TEST(PointerDrags, EdgesCutsAndShownParts) {
     struct Case {
         const char* name;
@@ -467,6 +476,28 @@ TEST(PointerDrags, EdgesCutsAndShownParts) {
          sec(5),
          sec(91, 30),
          sec(0),
+         true},
+        // The playhead that follows the edge or cut, and the cut itself, catch no slow drag.
+        // Clip 12's end carried to 5.46 s, on the frame at 82/15 s.
+        {"a trim a point at a time follows the pointer",
+         EditorTool::Select,
+         {498, v1_row},
+         points_between(499, 546),
+         sec(1),
+         sec(2),
+         sec(5),
+         sec(3),
+         sec(82, 15) - sec(1, 30),
+         true},
+        {"a roll a point at a time follows the pointer",
+         EditorTool::RollingEdit,
+         {298, v1_row},
+         points_between(299, 346),
+         sec(1),
+         sec(37, 15),
+         sec(5),
+         sec(52, 15),
+         sec(52, 15),
          true},
         {"a slide below half a frame changes nothing",
          EditorTool::Slide,

@@ -54,6 +54,21 @@ bool changes_document(EditorCx& cx, Edit edit) {
     return edit_count(cx.editor) != before;
 }
 
+// The clips on both sides of the cut a roll moves: their edges there are no snap points, or
+// the cut would be caught where it already is.
+std::vector<std::uint64_t> rolled_clips(const Editor& editor, std::uint64_t outgoing) {
+    std::vector<std::uint64_t> out{outgoing};
+    const OpenDocument* tab = editor.active_document();
+    const document::Sequence* s = tab ? active_sequence(tab->project()) : nullptr;
+    if (!s) return out;
+    const auto pos = document::edit::find_clip_pos(s->video_tracks, s->audio_tracks, outgoing);
+    if (!pos) return out;
+    const document::ClipList& clips = document::edit::track_at(*s, pos->track).clips;
+    if (pos->index + 1 < clips.size() && clips[pos->index + 1].start() == clips[pos->index].end())
+        out.push_back(clips[pos->index + 1]->id);
+    return out;
+}
+
 std::optional<pui::Point> known_origin(const SharedBounds& bounds) {
     if (!bounds || !*bounds) return std::nullopt;
     return (*bounds)->origin;
@@ -127,7 +142,9 @@ void timeline_step(EditorCx& cx, TimelineDrag& pending, pui::Point at, pui::Modi
                 move_step(cx, d, at);
             } else if constexpr (std::is_same_v<D, drag::Trim>) {
                 const std::uint64_t own[] = {d.clip};
-                const Time target = snap_time(cx, time_under_pointer(at.x, scale), own);
+                // The playhead follows the edge, so it is no snap point for it.
+                const Time target =
+                    snap_time(cx, time_under_pointer(at.x, scale), own, false);
                 const document::edit::TrimEdge edge =
                     d.end_edge ? document::edit::TrimEdge::End : document::edit::TrimEdge::Start;
                 d.changed |= changes_document(cx, [&] {
@@ -136,7 +153,9 @@ void timeline_step(EditorCx& cx, TimelineDrag& pending, pui::Point at, pui::Modi
                 });
                 playhead_to_clip(cx, d.clip, d.end_edge);
             } else if constexpr (std::is_same_v<D, drag::Roll>) {
-                const Time target = snap_time(cx, time_under_pointer(at.x, scale), {});
+                // The playhead follows the cut, so it is no snap point for it either.
+                const Time target = snap_time(cx, time_under_pointer(at.x, scale),
+                                              rolled_clips(cx.editor, d.clip), false);
                 d.changed |= changes_document(cx, [&] {
                     document::edit::apply_roll_drag(cx, AppText::step_roll, d.clip, target);
                 });

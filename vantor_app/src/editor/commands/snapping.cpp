@@ -17,7 +17,7 @@ base::Time distance(base::Time a, base::Time b) {
 
 std::vector<base::Time> snap_candidates(const document::Sequence& sequence,
                                         std::span<const std::uint64_t> excluded,
-                                        base::Time playhead, base::Time t) {
+                                        std::optional<base::Time> playhead, base::Time t) {
     std::vector<std::uint64_t> skipped(excluded.begin(), excluded.end());
     std::ranges::sort(skipped);
     const auto kept = [&](const document::ClipRef& clip) {
@@ -44,7 +44,7 @@ std::vector<base::Time> snap_candidates(const document::Sequence& sequence,
                 }
         }
     for (const auto& marker : *sequence.markers) points.push_back(marker->time);
-    points.push_back(playhead);
+    if (playhead) points.push_back(*playhead);
     points.push_back(base::Time{});
     if (sequence.in_out) {
         points.push_back(sequence.in_out->start);
@@ -72,14 +72,16 @@ std::optional<base::Time> nearest_snap_point(std::span<const base::Time> points,
     return chosen;
 }
 
-base::Time snap_time(EditorCx& cx, base::Time t, std::span<const std::uint64_t> excluded) {
+base::Time snap_time(EditorCx& cx, base::Time t, std::span<const std::uint64_t> excluded,
+                     bool to_playhead) {
     Editor& editor = cx.editor;
     editor.snap_indicator.reset();
     if (!shell::Preferences::global_or_default(cx.app()).snap) return t;
     const OpenDocument* tab = editor.active_document();
     const document::Sequence* sequence = tab ? active_sequence(tab->project()) : nullptr;
     if (!sequence) return t;
-    const std::vector<base::Time> points = snap_candidates(*sequence, excluded, tab->playhead, t);
+    const std::vector<base::Time> points = snap_candidates(
+        *sequence, excluded, to_playhead ? std::optional(tab->playhead) : std::nullopt, t);
     const std::optional<base::Time> chosen =
         nearest_snap_point(points, t, snap_threshold(tab->zoom));
     if (!chosen) return t;

@@ -21,7 +21,7 @@ inline constexpr double snap_reach_pixels = 8;
 // In/Out range's ends. The point of all of them nearest to t is among these.
 std::vector<base::Time> snap_candidates(const document::Sequence& sequence,
                                         std::span<const std::uint64_t> excluded,
-                                        base::Time playhead, base::Time t);
+                                        std::optional<base::Time> playhead, base::Time t);
 
 // 8 / zoom seconds at whole microseconds; a non-finite reach is the largest time when positive
 // and 0 otherwise.
@@ -33,8 +33,11 @@ std::optional<base::Time> nearest_snap_point(std::span<const base::Time> points,
                                              base::Time threshold);
 
 // t pulled onto the nearest snap point of the sequence in view, ignoring the excluded clips'
-// edges; the point chosen becomes the snap indicator, which is cleared otherwise. t unchanged
-// with the preference "snap" off or without a tab or sequence in view.
-base::Time snap_time(EditorCx& cx, base::Time t, std::span<const std::uint64_t> excluded);
+// edges and, without `to_playhead`, the playhead (a drag that carries the playhead along with
+// an edge would be caught by where it last put it); the point chosen becomes the snap
+// indicator, which is cleared otherwise. t unchanged with the preference "snap" off or without
+// a tab or sequence in view.
+base::Time snap_time(EditorCx& cx, base::Time t, std::span<const std::uint64_t> excluded,
+                     bool to_playhead = true);
 
 }  // namespace vantor_app::editor
