@@ -91,6 +91,7 @@ pui::AnyElement render_segment(Segment segment, std::size_t i, float inner, cons
                                          .role(pui::Role::RadioButton)
                                          .accessible_label(std::move(name))
                                          .selected(selected)
+                                         .checked(selected)
                                          .h(pui::px(look.compact ? 24 : 28))
                                          .px(look.padding)
                                          .min_w(pui::px(segment_estimate(segment, look.compact)))
