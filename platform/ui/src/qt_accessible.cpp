@@ -347,11 +347,8 @@ QAccessibleInterface* factory(const QString&, QObject* object) {
 }  // namespace
 
 void install_accessible_factory() {
-    static const bool installed = [] {
-        QAccessible::installFactory(factory);
-        return true;
-    }();
-    (void)installed;
+    // Qt keeps one copy of each factory and forgets them all when its application ends.
+    QAccessible::installFactory(factory);
 }
 
 void notify_accessible_tree_changed(QWindow* window) {

@@ -20,7 +20,7 @@ class AccessibleTreeSource {
     virtual std::shared_ptr<const AccessibilityTree> accessibility_tree() const = 0;
 };
 
-// Installs the factory once per process; later calls do nothing.
+// Installs the factory in the running application, once (Qt forgets it when that ends).
 void install_accessible_factory();
 
 // Tells assistive technology, when it listens, that the window's tree has changed, where the
