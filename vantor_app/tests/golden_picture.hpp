@@ -1,5 +1,5 @@
 #pragma once
-// A test window's picture against its golden under tests/data/goldens; with
+// A picture, or a test window's, against its golden under tests/data/goldens; with
 // LUMORA_UPDATE_GOLDENS set it writes the golden first.
 
 #include <gtest/gtest.h>
@@ -13,11 +13,9 @@
 
 namespace vantor_app::testing {
 
-inline void expect_golden(const platform::ui::TestWindow& window, const std::string& name,
-                          float scale = 1) {
+inline void expect_golden(const platform::ui::Pixmap& pixels, const std::string& name) {
     namespace pui = platform::ui;
     const auto path = std::filesystem::path(LUMORA_TEST_DATA) / "goldens" / (name + ".png");
-    const pui::Pixmap pixels = window.render(scale);
     if (std::getenv("LUMORA_UPDATE_GOLDENS")) {
         ASSERT_TRUE(pui::write_png(pixels, path));
     }
@@ -26,6 +24,11 @@ inline void expect_golden(const platform::ui::TestWindow& window, const std::str
     const pui::PixmapDifference d = pui::compare(pixels, *golden, 2);
     EXPECT_TRUE(pui::matches_golden(pixels, *golden))
         << name << ": " << d.differing << " pixels differ, by up to " << int(d.largest);
+}
+
+inline void expect_golden(const platform::ui::TestWindow& window, const std::string& name,
+                          float scale = 1) {
+    expect_golden(window.render(scale), name);
 }
 
 }  // namespace vantor_app::testing
