@@ -1,12 +1,11 @@
 #include "media/video_frame.hpp"
 
-#include <tbb/parallel_for.h>
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
 #include "box_shrink.hpp"
+#include "raster/row_loop.hpp"
 
 namespace media {
 namespace {
@@ -25,15 +24,6 @@ std::int32_t fixed_factor(double v) {
 
 std::uint8_t clamp_byte(std::int32_t v) {
     return static_cast<std::uint8_t>(std::clamp(v, 0, 255));
-}
-
-// `row(y)` for every y below `rows`, rows side by side on the oneTBB pool.
-template <class Row>
-void for_each_row(std::uint64_t rows, const Row& row) {
-    tbb::parallel_for(tbb::blocked_range<std::uint64_t>(0, rows),
-                      [&](const tbb::blocked_range<std::uint64_t>& range) {
-                          for (std::uint64_t y = range.begin(); y < range.end(); ++y) row(y);
-                      });
 }
 
 std::expected<VideoFrame, MediaError> nv12_to_bgra8(const VideoFrame& f, const ColourInfo& colour) {
@@ -66,7 +56,7 @@ std::expected<VideoFrame, MediaError> nv12_to_bgra8(const VideoFrame& f, const C
     std::vector<std::uint8_t> out(w * 4 * h);
     const std::uint8_t* y_plane = luma.bytes->data();
     const std::uint8_t* c_plane = chroma.bytes->data();
-    for_each_row(h, [&](std::uint64_t y) {
+    raster::for_each_row(h, [&](std::uint64_t y) {
         const std::uint8_t* yr = y_plane + y * luma.stride;
         const std::uint8_t* cr_row = c_plane + (y / 2) * chroma.stride;
         std::uint8_t* o = out.data() + y * w * 4;
@@ -134,11 +124,12 @@ std::expected<VideoFrame, MediaError> VideoFrame::to_bgra8_fitted(std::uint32_t 
     const BoxShrink shrink({f.planes[0].bytes->data(), f.planes[0].stride, f.width, f.height}, nw,
                            nh);
     std::vector<std::uint8_t> out(std::uint64_t{nw} * nh * 4);
-    tbb::parallel_for(tbb::blocked_range<std::uint64_t>(0, nh, shrink.rows_per_task(task_bytes)),
-                      [&](const tbb::blocked_range<std::uint64_t>& range) {
-                          shrink.rows(range.begin(), range.end(),
-                                      out.data() + range.begin() * std::uint64_t{nw} * 4);
-                      });
+    const std::uint64_t band = shrink.rows_per_task(task_bytes);
+    raster::for_each_row((nh + band - 1) / band, [&](std::uint64_t task) {
+        const std::uint64_t begin = task * band;
+        shrink.rows(begin, std::min<std::uint64_t>(begin + band, nh),
+                    out.data() + begin * std::uint64_t{nw} * 4);
+    });
     return from_bgra8(nw, nh, std::move(out));
 }
 
