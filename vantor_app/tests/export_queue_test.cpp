@@ -164,11 +164,14 @@ TEST(ExportQueue, ExportsRunOneAtATimeInTheOrderTheyWereQueued) {
 }
 
 // A real export stopped past 15 % leaves neither its file nor a temporary one, ends Cancelled
-// and the next one runs.
+// and the next one runs (over one second of In to Out, which is all it needs to show).
 TEST(ExportQueue, ARunningExportCancelledLeavesNoFileAndTheNextOneStarts) {
     MovieTab t(20);
+    edit_sequence(t, [](document::Sequence& sequence) {
+        sequence.in_out = base::TimeRange::between(Time{1, 2}, Time{3, 2});
+    });
     queue(t, "same", t.dir / "long.mp4");
-    queue(t, "same", t.dir / "next.mp4");
+    queue(t, "same", t.dir / "next.mp4", true);
     const std::uint64_t job = *t.queue().entries[0].registry_job;
     ASSERT_TRUE(t.wait_for([&] {
         for (const auto& row : t.f.w.editor().jobs->snapshot())
