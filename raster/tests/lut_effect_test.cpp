@@ -121,11 +121,12 @@ TEST(LutEffect, TheLinearPathGivesTheTablesOwnBitsOnEveryTetrahedron) {
                                            {1.9999f, 2, 1.99f}, {0.31f, 0.52f, 0.73f}};
         std::mt19937 rng(9);
         std::uniform_real_distribution<float> light(-0.1f, 2.1f);
-        for (int i = 0; i < 4000; ++i) colours.push_back({light(rng), light(rng), light(rng)});
         for (int i = 0; i < 200; ++i) {
             const auto lattice = [&] { return step * static_cast<float>(rng() % 33); };
             colours.push_back({lattice(), lattice(), lattice()});
         }
+        // a row of 4,219 pixels: groups of sixteen, then one of eight and three alone, all random
+        for (int i = 0; i < 4005; ++i) colours.push_back({light(rng), light(rng), light(rng)});
         for (color::Rgb& c : colours)
             for (float& v : c) v *= scale;
         PictureData p{std::vector<float>(4 * colours.size()), colours.size(), 1, 4};

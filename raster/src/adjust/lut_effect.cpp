@@ -6,6 +6,7 @@
 
 #include "color/cube_lut.hpp"
 #include "lanes/avx2.hpp"
+#include "lanes/avx512.hpp"
 #include "raster/adjust/adjust_effects.hpp"
 #include "raster/row_loop.hpp"
 #include "raster/srgb.hpp"
@@ -219,6 +220,111 @@ __attribute__((target("avx2"))) void map_row_through_cube_avx2(const color::Cube
     map_row_through_cube(table, amount, row.subspan(4 * x));
 }
 
+// map_row_through_cube_avx2 sixteen pixels at a time (pixel j in lane j), then eight: the same
+// operations on each channel in the same order, so the same bits.
+__attribute__((target("avx512f"))) void map_row_through_cube_avx512(const color::CubeLutData& table,
+                                                                    float amount,
+                                                                    std::span<float> row) {
+    using lanes::Floats16;
+    using lanes::Ints16;
+    const float* cube = table.cube().data();
+    const std::uint32_t n = table.cube_size;
+    const __m512 top = _mm512_set1_ps(static_cast<float>(n - 1));
+    const bool unit_domain = table.input_lo == color::Rgb{0, 0, 0} &&
+                             table.input_hi[0] - table.input_lo[0] == 1.0f &&
+                             table.input_hi[1] - table.input_lo[1] == 1.0f &&
+                             table.input_hi[2] - table.input_lo[2] == 1.0f;
+    const Ints16 last = Ints16{} + static_cast<int>(n - 2);
+    const __m512 zero = _mm512_setzero_ps(), one = _mm512_set1_ps(1.0f);
+    const __m512 weight = _mm512_set1_ps(amount);
+    const int steps[3] = {3, 3 * static_cast<int>(n), 3 * static_cast<int>(n * n)};
+    const int far_corner = 3 * static_cast<int>(1 + n + n * n);
+    const std::size_t pixels = row.size() / 4;
+    std::size_t x = 0;
+    for (; x + 16 <= pixels; x += 16) {
+        float* px = row.data() + 4 * x;
+        const lanes::WideChannels p = lanes::take_apart_16(px);
+        const __mmask16 shown = _mm512_cmp_ps_mask(p.a, zero, _CMP_GT_OQ);
+        if (shown == 0) continue;
+        const __m512 colour[3] = {_mm512_div_ps(p.r, p.a), _mm512_div_ps(p.g, p.a),
+                                  _mm512_div_ps(p.b, p.a)};
+        Floats16 frac[3];
+        Ints16 index[3];
+#pragma GCC unroll 3
+        for (int k = 0; k < 3; ++k) {
+            const __m512 c = colour[k];
+            const __m512 v = _mm512_maskz_mov_ps(_mm512_cmp_ps_mask(c, c, _CMP_ORD_Q), c);
+            __m512 t = unit_domain
+                           ? v
+                           : _mm512_div_ps(_mm512_sub_ps(v, _mm512_set1_ps(table.input_lo[k])),
+                                           _mm512_set1_ps(table.input_hi[k] - table.input_lo[k]));
+            t = _mm512_maskz_mov_ps(
+                _mm512_cmp_ps_mask(t, zero, _CMP_GT_OQ),
+                _mm512_mask_blend_ps(_mm512_cmp_ps_mask(t, one, _CMP_LT_OQ), one, t));
+            const Floats16 scaled = _mm512_mul_ps(t, top);
+            const Ints16 whole = scaled > 0.0f ? __builtin_convertvector(scaled, Ints16) : 0;
+            index[k] = whole < last ? whole : last;
+            frac[k] = scaled - __builtin_convertvector(index[k], Floats16);
+        }
+        // the tetrahedron, as map_row_through_cube picks it (1 where a > b, else 0)
+        const Ints16 rg = -(frac[0] > frac[1]), gb = -(frac[1] > frac[2]);
+        const Ints16 rb = -(frac[0] > frac[2]), bg = -(frac[2] > frac[1]);
+        const Ints16 br = -(frac[2] > frac[0]);
+        const Ints16 when_rg = (1 - gb) * (2 - rb);
+        const Ints16 otherwise = 3 + (1 - bg) * (2 - br);
+        const Ints16 which = otherwise + rg * (when_rg - otherwise);
+        Floats16 fo[3];
+        Ints16 step[3];
+#pragma GCC unroll 3
+        for (int k = 0; k < 3; ++k) {
+            Ints16 o{}, st{};
+#pragma GCC unroll 6
+            for (int t = 0; t < 6; ++t) {
+                o = which == t ? static_cast<int>(tetrahedron_order[t][k]) : o;
+            }
+            fo[k] = o == 0 ? frac[0] : (o == 1 ? frac[1] : frac[2]);
+#pragma GCC unroll 3
+            for (int c = 0; c < 3; ++c) st = o == c ? steps[c] : st;
+            step[k] = st;
+        }
+        const Floats16 w0 = 1.0f - fo[0];
+        const Floats16 wa = fo[0] - fo[1];
+        const Floats16 wb = fo[1] - fo[2];
+        const Floats16 w3 = fo[2];
+        const int nn = static_cast<int>(n);
+        const Ints16 base = 3 * (index[0] + nn * (index[1] + nn * index[2]));
+        const Ints16 at_a = base + step[0];
+        const Ints16 at_b = at_a + step[1];
+        const Ints16 at_far = base + (far_corner - 1);
+        const Ints16 offsets[4] = {base, at_a, at_b, at_far};
+        lanes::WideChannels corner[4];
+#pragma GCC unroll 4
+        for (int q = 0; q < 4; ++q) {
+            const float* at[16];
+#pragma GCC unroll 16
+            for (int j = 0; j < 16; ++j) at[j] = cube + offsets[q][j];
+            corner[q] = lanes::take_apart_16(at);
+        }
+        // the far corner was read from one float before its entry
+        const Floats16 e111[3] = {corner[3].g, corner[3].b, corner[3].a};
+        const Floats16 e000[3] = {corner[0].r, corner[0].g, corner[0].b};
+        const Floats16 ea[3] = {corner[1].r, corner[1].g, corner[1].b};
+        const Floats16 eb[3] = {corner[2].r, corner[2].g, corner[2].b};
+        __m512 out[3];
+#pragma GCC unroll 3
+        for (int k = 0; k < 3; ++k) {
+            const Floats16 mapped = e000[k] * w0 + ea[k] * wa + eb[k] * wb + e111[k] * w3;
+            const __m512 c = colour[k];
+            out[k] = _mm512_mul_ps(
+                _mm512_add_ps(c, _mm512_mul_ps(_mm512_sub_ps(mapped, c), weight)), p.a);
+        }
+        lanes::put_together_16(
+            px, {_mm512_mask_blend_ps(shown, p.r, out[0]), _mm512_mask_blend_ps(shown, p.g, out[1]),
+                 _mm512_mask_blend_ps(shown, p.b, out[2]), p.a});
+    }
+    map_row_through_cube_avx2(table, amount, row.subspan(4 * x));
+}
+
 }  // namespace
 
 void CpuKernel<LutEffect>::apply(const LutEffect& e, PictureData& picture, const EffectPlacement&) {
@@ -229,8 +335,11 @@ void CpuKernel<LutEffect>::apply(const LutEffect& e, PictureData& picture, const
     if (!perceptual && table.shaper_size == 0 && table.cube_size >= 2) {
         // the cube's sample indices within 32 bits
         const bool avx2 = lanes::has_avx2() && table.cube_size <= 1024;
+        const bool avx512 = avx2 && lanes::has_avx512();
         for_each_picture_row(picture, [&](std::size_t, std::span<float> row) {
-            if (avx2)
+            if (avx512)
+                map_row_through_cube_avx512(table, amount, row);
+            else if (avx2)
                 map_row_through_cube_avx2(table, amount, row);
             else
                 map_row_through_cube(table, amount, row);

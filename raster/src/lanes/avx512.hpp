@@ -51,10 +51,11 @@ struct WideChannels {
     __m512 r, g, b, a;
 };
 
-__attribute__((target("avx512f"), always_inline)) inline WideChannels take_apart_16(
-    const float* px) {
-    const Floats16 v0 = _mm512_loadu_ps(px), v1 = _mm512_loadu_ps(px + 16);
-    const Floats16 v2 = _mm512_loadu_ps(px + 32), v3 = _mm512_loadu_ps(px + 48);
+// The channels of the pixels 0 .. 15 held four to a register: pixels 4 k .. 4 k + 3 in vk.
+__attribute__((target("avx512f"), always_inline)) inline WideChannels channels_of(Floats16 v0,
+                                                                                  Floats16 v1,
+                                                                                  Floats16 v2,
+                                                                                  Floats16 v3) {
     // red and green, then blue and alpha, of pixels 0 .. 7 and of 8 .. 15
     const Floats16 rg0 =
         __builtin_shufflevector(v0, v1, 0, 4, 8, 12, 16, 20, 24, 28, 1, 5, 9, 13, 17, 21, 25, 29);
@@ -71,6 +72,27 @@ __attribute__((target("avx512f"), always_inline)) inline WideChannels take_apart
         __builtin_shufflevector(ba0, ba1, 0, 1, 2, 3, 4, 5, 6, 7, 16, 17, 18, 19, 20, 21, 22, 23),
         __builtin_shufflevector(ba0, ba1, 8, 9, 10, 11, 12, 13, 14, 15, 24, 25, 26, 27, 28, 29, 30,
                                 31)};
+}
+
+__attribute__((target("avx512f"), always_inline)) inline WideChannels take_apart_16(
+    const float* px) {
+    return channels_of(_mm512_loadu_ps(px), _mm512_loadu_ps(px + 16), _mm512_loadu_ps(px + 32),
+                       _mm512_loadu_ps(px + 48));
+}
+
+// The channels of sixteen pixels anywhere: pixel j from pixels[j], in lane j.
+__attribute__((target("avx512f"), always_inline)) inline WideChannels take_apart_16(
+    const float* const* pixels) {
+    Floats16 v[4];
+    for (int q = 0; q < 4; ++q) {
+        const Floats8 lo =
+            _mm256_set_m128(_mm_loadu_ps(pixels[4 * q + 1]), _mm_loadu_ps(pixels[4 * q]));
+        const Floats8 hi =
+            _mm256_set_m128(_mm_loadu_ps(pixels[4 * q + 3]), _mm_loadu_ps(pixels[4 * q + 2]));
+        v[q] =
+            __builtin_shufflevector(lo, hi, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    }
+    return channels_of(v[0], v[1], v[2], v[3]);
 }
 
 __attribute__((target("avx512f"), always_inline)) inline void put_together_16(
