@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -113,6 +114,21 @@ std::string ffmpeg_cut(const std::string& film, const std::string& picture,
            out + "'";
 }
 
+// What ffprobe reads of a movie: each stream's codec, size and decoded frame count, one line
+// each, then the container's duration; empty when ffprobe fails.
+std::string movie_summary(const std::string& path) {
+    const std::string command =
+        "ffprobe -v error -count_frames -show_entries stream=codec_name,width,height,nb_read_frames"
+        ":format=duration -of csv=p=0 '" + path + "'";
+    std::string text;
+    if (FILE* out = popen(command.c_str(), "r")) {
+        char buffer[256];
+        while (std::fgets(buffer, sizeof buffer, out)) text += buffer;
+        if (pclose(out) != 0) return {};
+    }
+    return text;
+}
+
 double median(std::vector<double> values) {
     if (values.empty()) return -1;
     std::sort(values.begin(), values.end());
@@ -198,5 +214,24 @@ int main() {
     }
     std::printf("first cut's export, 9 s 1080p30   %7.3f s   %.2f of ffmpeg's %.3f s\n", ours,
                 ours / peer, peer);
+    // Both exports hold the same streams; their lengths agree within a frame.
+    const std::string our_movie = movie_summary(folder / "lumora.mp4");
+    const std::string peer_movie = movie_summary(folder / "ffmpeg.mp4");
+    const auto streams = [](const std::string& summary) {
+        return summary.substr(0, summary.rfind('\n', summary.size() - 2) + 1);
+    };
+    const auto duration = [](const std::string& summary) {
+        return std::strtod(summary.c_str() + summary.rfind('\n', summary.size() - 2) + 1, nullptr);
+    };
+    if (our_movie.empty() || peer_movie.empty() || streams(our_movie) != streams(peer_movie) ||
+        std::abs(duration(our_movie) - duration(peer_movie)) > 1.0 / 30) {
+        std::printf("the two exports differ:\n%s-- ffmpeg's:\n%s", our_movie.c_str(),
+                    peer_movie.c_str());
+        return 1;
+    }
+    std::string one_line = streams(our_movie);
+    std::replace(one_line.begin(), one_line.end(), '\n', ' ');
+    std::printf("ffprobe reads the same streams in both: %s(%.3f s and %.3f s)\n", one_line.c_str(),
+                duration(our_movie), duration(peer_movie));
     return 0;
 }
