@@ -119,20 +119,29 @@ TEST(MonitorViewer, TheFrameBecomesAnImageOncePerGeneration) {
     EXPECT_EQ(zero->width(), 1u) << "a zero side counts as 1";
 }
 
-TEST(MonitorViewer, TheEmptyStateNeedsAllFourConditions) {
+// The empty state needs a tab, the program monitor and a sequence without length; the frame the
+// monitor renders of such a sequence (black) does not hide it. (It did: a new project showed a
+// black picture where its "Import" should be.)
+TEST(MonitorViewer, AnEmptySequenceShowsTheEmptyStateWhateverFrameTheMonitorHolds) {
     EditorWindow w;
-    w.run([](EditorCx& cx) { EXPECT_FALSE(viewer_is_empty(cx.editor, false)) << "no tab"; });
+    w.run([](EditorCx& cx) { EXPECT_FALSE(viewer_is_empty(cx.editor)) << "no tab"; });
     w.open(testing::small_project());
     w.run([](EditorCx& cx) {
-        EXPECT_TRUE(viewer_is_empty(cx.editor, false)) << "an empty sequence";
-        EXPECT_FALSE(viewer_is_empty(cx.editor, true)) << "a frame";
+        EXPECT_TRUE(viewer_is_empty(cx.editor)) << "an empty sequence";
+        cx.editor.frame_view.present(test_picture(32, 18), 32, 18);
+        EXPECT_TRUE(viewer_is_empty(cx.editor)) << "an empty sequence's frame";
+    });
+    pui::TestWindow viewer = open_viewer(w, {824, 540});
+    viewer.settle();
+    EXPECT_TRUE(shows(viewer.dump(), "viewer-empty"));
+    w.run([](EditorCx& cx) {
         OpenDocument& tab = *cx.editor.active_document();
         tab.source = SourceView{.media = 9, .in = {}, .out = {}, .position = {}};
         tab.source_shown = true;
-        EXPECT_FALSE(viewer_is_empty(cx.editor, false)) << "the source shown";
+        EXPECT_FALSE(viewer_is_empty(cx.editor)) << "the source shown";
     });
     w.open(ten_seconds());
-    w.run([](EditorCx& cx) { EXPECT_FALSE(viewer_is_empty(cx.editor, false)) << "ten seconds"; });
+    w.run([](EditorCx& cx) { EXPECT_FALSE(viewer_is_empty(cx.editor)) << "ten seconds"; });
 }
 
 TEST(MonitorViewer, TimecodesCountTheMonitorInViewAtTheSequenceRate) {

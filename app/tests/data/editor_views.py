@@ -6,7 +6,8 @@ saved demo with jq, in the light and the dark look:
 - Ctrl+R on "Dawn.png" opens the speed sheet, whose "200%" and Return make the clip twice as
   fast and half as long;
 - the menu's File, "Export Queue" opens the queue sheet, which Return closes;
-- Ctrl+N and Return open a second tab, and a click on the demo's tab brings it back;
+- Ctrl+N and Return open a second tab, whose empty monitor offers "Import", and a click on the
+  demo's tab brings the demo back;
 - in a window of 1100 px with Help open the tool row hides tools behind its "More" button,
   whose "Add Video Track" adds one;
 - in a window of 1024 px with a still picture in the source monitor the transport's
@@ -160,6 +161,12 @@ def second_tab(s):
     new = lookup_where(lambda n: n.getRoleName() == "frame" and n.name != DEMO, 30)
     if new is None:
         return "Ctrl+N and Return opened no second tab"
+    # The empty sequence's monitor offers "Import" between the left panel and the inspector.
+    frame_x, _, frame_w, _ = extents(new)
+    time.sleep(1)  # the monitor's first frame
+    if not [n for n in nodes_named("push button", "Import")
+            if frame_x + 296 < int(centre(n)[0]) < frame_x + frame_w - 320]:
+        return "the new tab's empty monitor shows no \"Import\""
     s.picture("second-tab", new.name)
     click(find("page tab", DEMO))
     if lookup("frame", DEMO, 10) is None:

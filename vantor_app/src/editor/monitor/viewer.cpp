@@ -74,7 +74,10 @@ CanvasRefresh refresh_canvas(EditorCx& cx, const ui::ThemeColours& colours) {
 pui::AnyElement picture_area(EditorCx& cx, const ui::ThemeColours& colours) {
     Editor& editor = cx.editor;
     CanvasRefresh refreshed = refresh_canvas(cx, colours);
-    std::optional<gpu_view::PresentedFrame> frame = editor.frame_view.presented();
+    const bool empty = viewer_is_empty(editor);
+    if (empty) refreshed.surface = {};
+    std::optional<gpu_view::PresentedFrame> frame =
+        empty ? std::nullopt : editor.frame_view.presented();
     ViewerPaint paint{.bounds = editor.viewer_bounds,
                       .frame_size = std::nullopt,
                       .picture = refreshed.gpu ? nullptr : fallback_image(editor, frame),
@@ -104,7 +107,7 @@ pui::AnyElement picture_area(EditorCx& cx, const ui::ThemeColours& colours) {
                                        editor_listener<pui::MouseDownEvent>(
                                            cx.cx.weak_entity(), nullptr, on_viewer_drag_start))
                         .child(std::move(picture));
-    if (viewer_is_empty(editor, frame.has_value())) {
+    if (empty) {
         auto empty = ui::components::empty::EmptyState("viewer-empty", "clapperboard",
                                                        text(AppText::monitor_empty_title),
                                                        text(AppText::monitor_empty_hint))
@@ -284,9 +287,9 @@ bool gpu_draws_monitor(const MonitorCanvas& monitor) {
     return device && (!device->read_back_only || monitor.force_gpu);
 }
 
-bool viewer_is_empty(const Editor& editor, bool has_frame) {
+bool viewer_is_empty(const Editor& editor) {
     const OpenDocument* tab = editor.active_document();
-    if (has_frame || !tab || source_shown(*tab)) return false;
+    if (!tab || source_shown(*tab)) return false;
     const document::Sequence* sequence = sequence_in_view(*tab);
     return !sequence || document::Sequence::duration(sequence->video_tracks,
                                                      sequence->audio_tracks) <= base::Time{};

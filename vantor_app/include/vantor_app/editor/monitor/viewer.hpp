@@ -32,9 +32,10 @@ std::shared_ptr<const platform::ui::Image> fallback_image(
 // canvas forces the GPU.
 bool gpu_draws_monitor(const MonitorCanvas& monitor);
 
-// The empty state shows without a frame, with a tab in view, the source monitor not shown and
-// a sequence in view that is missing or has no length.
-bool viewer_is_empty(const Editor& editor, bool has_frame);
+// The empty state shows with a tab in view, the source monitor not shown and a sequence in view
+// that is missing or has no length; the picture of such a sequence (the black frame of nothing,
+// or the last frame of clips since removed) is not drawn under it.
+bool viewer_is_empty(const Editor& editor);
 
 // What the timecode shows: the position and the total of the monitor in view, at the sequence's
 // rate and drop-frame numbering.
