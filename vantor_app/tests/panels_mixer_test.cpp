@@ -11,6 +11,7 @@
 #include "base/json_write.hpp"
 #include "document/audio_effect_chain.hpp"
 #include "document/history/commit.hpp"
+#include "panel_dump.hpp"
 #include "panel_probe.hpp"
 #include "project_builder.hpp"
 #include "ui/theme/advanced_mode.hpp"
@@ -222,6 +223,29 @@ TEST(Mixer, ElementsByMode) {
         EXPECT_TRUE(probe.has("add-audio-track"));
         EXPECT_FALSE(probe.has("loudness-now"));
     }
+}
+
+// Sixty-four tracks build only the sections in view and near it; scrolled to the end, the last
+// ones and the footer, whose controls reach their own track.
+TEST(Mixer, SixtyFourTracksBuildOnlyTheSectionsInView) {
+    EditorWindow w(shell::RecentFiles{}, true);
+    w.open(ProjectBuilder({30, 1}, 1, 64).build());
+    testing::PanelProbe probe(w, [](EditorCx& cx) { return render_audio_mixer(cx); });
+    EXPECT_TRUE(probe.has("mix-3"));
+    EXPECT_FALSE(probe.has("mix-66"));
+    EXPECT_FALSE(probe.has("add-audio-track"));
+    const std::size_t built = testing::dump_count_numbered(probe.window->dump(), "mix-mute");
+    EXPECT_GT(built, 1u);
+    EXPECT_LT(built, 10u);
+    probe.window->simulate_scroll({160, 450}, platform::ui::ScrollDelta::pixels({0, -1e6f}));
+    probe.window->settle();
+    EXPECT_FALSE(probe.has("mix-3"));
+    EXPECT_TRUE(probe.has("mix-66"));
+    EXPECT_TRUE(probe.has("add-audio-track"));
+    EXPECT_LT(testing::dump_count_numbered(probe.window->dump(), "mix-mute"), 10u);
+    probe.click("mix-mute-66");
+    EXPECT_TRUE(sound_track(w, 66).muted);
+    EXPECT_FALSE(sound_track(w, 65).muted);
 }
 
 }  // namespace

@@ -135,8 +135,10 @@ struct OpenDocument {
     std::optional<std::uint64_t> target_video_track;
     std::optional<std::uint64_t> target_audio_track;
     std::optional<std::uint64_t> open_bin;
-    // The media panel's virtual list of cards, with its scroll position.
+    // The media panel's virtual list of cards and the mixer's of track sections, with their
+    // scroll positions.
     std::optional<platform::ui::ListState> media_list;
+    std::optional<platform::ui::ListState> mixer_list;
     std::optional<SourceView> source;
     bool source_shown = false;
     base::Time playhead;

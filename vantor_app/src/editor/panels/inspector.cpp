@@ -49,6 +49,16 @@ pui::AnyElement scrolling(pui::AnyElement content) {
         .child(std::move(content));
 }
 
+// The same area for a page that scrolls as a virtual list of its own.
+pui::AnyElement listed(pui::AnyElement list) {
+    return pui::div()
+        .id("right-scroll")
+        .flex_1()
+        .min_h(pui::px(0))
+        .flex_col()
+        .child(std::move(list));
+}
+
 pui::AnyElement tab_row(EditorCx& cx, const std::vector<InspectorTabEntry>& entries,
                         std::size_t selected) {
     std::vector<std::string> labels;
@@ -95,7 +105,7 @@ pui::AnyElement render_inspector(EditorCx& cx) {
         case EditorWorkspace::Colour:
             return std::move(column).child(scrolling(render_colour_column(cx)));
         case EditorWorkspace::Audio:
-            return std::move(column).child(scrolling(render_audio_mixer(cx)));
+            return std::move(column).child(listed(render_audio_mixer(cx)));
         case EditorWorkspace::Captions:
             return std::move(column).child(scrolling(render_speech_panel(cx)));
         case EditorWorkspace::Edit:

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <utility>
 
 #include "base/fixed_text.hpp"
 #include "platform/kit/components/toggles.hpp"
 #include "platform/ui/div.hpp"
+#include "platform/ui/list.hpp"
 #include "ui/theme/advanced_mode.hpp"
 #include "ui/theme/tip.hpp"
 #include "ui/widgets/button.hpp"
@@ -306,23 +308,64 @@ pui::AnyElement footer(EditorCx& cx) {
                    .render(cx.window, cx.app()));
 }
 
+// The mixer's rows in the order shown, kept alive for the list's builds of them: the loudness
+// line when there is one, a section per track, the footer.
+struct MixerRows {
+    MixerModel model;
+    timeline::ViewColours colours;
+
+    std::size_t first_track() const { return model.loudness ? 1 : 0; }
+    std::size_t count() const { return first_track() + model.tracks.size() + 1; }
+};
+
+constexpr float mixer_overdraw = 300;
+// The space between the rows.
+constexpr float row_gap = 8;
+
+pui::AnyElement mixer_row(EditorCx& cx, const MixerRows& rows, std::size_t ix) {
+    const std::size_t first = rows.first_track();
+    pui::AnyElement row = ix < first ? loudness_row(*rows.model.loudness)
+                          : ix < first + rows.model.tracks.size()
+                              ? track_section(cx, rows.model.tracks[ix - first], rows.colours)
+                              : footer(cx);
+    if (ix + 1 == rows.count()) return row;
+    return pui::div().pb(row_gap).child(std::move(row)).into_element();
+}
+
+// The tab's list state, made or reset for the row count.
+pui::ListState mixer_list_state(OpenDocument& tab, std::size_t rows) {
+    if (!tab.mixer_list) tab.mixer_list.emplace(rows, mixer_overdraw);
+    if (tab.mixer_list->count() != rows) tab.mixer_list->reset(rows);
+    return *tab.mixer_list;
+}
+
 }  // namespace
 
 pui::AnyElement render_audio_mixer(EditorCx& cx) {
-    const doc::Project* project = active_project(cx.editor);
-    const doc::Sequence* sequence = project ? active_sequence(*project) : nullptr;
+    OpenDocument* tab = cx.editor.active_document();
+    const doc::Sequence* sequence = tab ? active_sequence(tab->project()) : nullptr;
     if (!sequence) return pui::div();
     static const std::unordered_map<std::uint64_t, float> no_levels;
     const auto& sound = cx.editor.playback_sound;
-    const MixerModel model = mixer_model(*sequence, ui::advanced_mode_enabled(cx.app()),
-                                         sound ? sound->track_levels : no_levels,
-                                         sound ? sound->live_loudness : std::nullopt);
-    const timeline::ViewColours colours = timeline::view_colours(ui::theme_colours(cx.app()));
-    pui::Div column = pui::div().flex_col().gap(8);
-    if (model.loudness) column = std::move(column).child(loudness_row(*model.loudness));
-    for (const MixerTrack& track : model.tracks)
-        column = std::move(column).child(track_section(cx, track, colours));
-    return std::move(column).child(footer(cx));
+    const auto rows = std::make_shared<const MixerRows>(MixerRows{
+        mixer_model(*sequence, ui::advanced_mode_enabled(cx.app()),
+                    sound ? sound->track_levels : no_levels,
+                    sound ? sound->live_loudness : std::nullopt),
+        timeline::view_colours(ui::theme_colours(cx.app()))});
+    const pui::WeakEntity<Editor> weak = cx.cx.weak_entity();
+    return pui::list(mixer_list_state(*tab, rows->count()),
+                     [weak, rows](std::size_t ix, pui::Window& window, pui::App& app) {
+                         pui::AnyElement built = pui::div();
+                         (void)weak.update(app, [&](Editor& record, pui::Context<Editor>& ecx) {
+                             EditorCx rcx(record, window, ecx);
+                             built = mixer_row(rcx, *rows, ix);
+                         });
+                         return built;
+                     })
+        .id(pui::ElementId("mixer"))
+        .flex_1()
+        .min_h(pui::px(0))
+        .into_element();
 }
 
 }  // namespace vantor_app::editor::panels

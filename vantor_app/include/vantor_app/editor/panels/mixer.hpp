@@ -3,7 +3,9 @@
 // sound track of the sequence in view (level meter, role, volume, pan in the advanced mode,
 // music under speech on music tracks, mute and solo, five sound presets), and the footer's
 // loudness, normalise and add-track buttons. The model reads the tab in view and the playback
-// readings; the builder attaches the mixer commands.
+// readings; the builder attaches the mixer commands. The rows are a virtual list that scrolls
+// itself, its state kept in the tab: a frame builds only the rows in view and 300 px on
+// either side.
 
 #include <array>
 #include <cstdint>
@@ -53,7 +55,7 @@ MixerModel mixer_model(const document::Sequence& sequence, bool advanced,
 // "{value with one decimal} LUFS".
 std::string loudness_text(double lufs);
 
-// An empty element without a tab or sequence in view.
+// The list, filling the height it is given; an empty element without a tab or sequence in view.
 platform::ui::AnyElement render_audio_mixer(EditorCx& cx);
 
 }  // namespace vantor_app::editor::panels
