@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "editor_commands_fixture.hpp"
 #include "panel_dump.hpp"
 #include "ui/theme/advanced_mode.hpp"
+#include "vantor_app/editor/commands/clip_commands.hpp"
 #include "vantor_app/editor/commands/history_commands.hpp"
 #include "vantor_app/editor/commands/media_commands.hpp"
 #include "vantor_app/editor/commands/structure.hpp"
@@ -338,6 +340,34 @@ TEST(MediaPanel, AUsedMissingCardsTipSaysItIsUsed) {
     const std::string text = drawn_text(f);
     EXPECT_NE(text.find("Used in the timeline."), std::string::npos) << text;
     EXPECT_EQ(text.find("drag it into the timeline"), std::string::npos) << text;
+}
+
+// The used marks the frame draws follow a deleted clip, its undo and redo; a frame without an
+// edit keeps the set it read.
+TEST(MediaPanel, UsedMarksFollowEditsAndUndo) {
+    ProjectBuilder b;
+    b.add(2, 7, {0, 1}, {4, 1});
+    CommandWindow f(b.build());
+    const auto drawn = [&f]() {
+        f.w.window->settle();
+        const auto& used = f.tab().used_media;
+        EXPECT_TRUE(used && used->sequences == f.tab().project().timeline.sequences);
+        return used ? used->media : std::set<std::uint64_t>{};
+    };
+    ASSERT_TRUE(shows(f, "media-100"));
+    EXPECT_EQ(drawn(), (std::set<std::uint64_t>{100}));
+    // A set read again would hold new nodes, allocated while the old ones were still held.
+    const std::uint64_t* kept = &*f.tab().used_media->media.begin();
+    f.run([](EditorCx& cx) { cx.notify(); });
+    EXPECT_EQ(drawn(), (std::set<std::uint64_t>{100}));
+    EXPECT_EQ(&*f.tab().used_media->media.begin(), kept);
+    f.select_clips({7});
+    f.run([](EditorCx& cx) { on_delete(cx); });
+    EXPECT_EQ(drawn(), std::set<std::uint64_t>{});
+    f.run([](EditorCx& cx) { undo_redo(cx, true); });
+    EXPECT_EQ(drawn(), (std::set<std::uint64_t>{100}));
+    f.run([](EditorCx& cx) { undo_redo(cx, false); });
+    EXPECT_EQ(drawn(), std::set<std::uint64_t>{});
 }
 
 // A card pressed and dragged in steps to `to`, then released there.

@@ -168,6 +168,13 @@ struct OpenDocument {
     // The media panel's images made from thumbnails, by media item and variant.
     std::map<std::pair<std::uint64_t, std::uint8_t>, std::shared_ptr<const platform::ui::Image>>
         media_panel_images;
+    // The media items the clips use, read from the sequence list held beside them: a change of
+    // any clip makes a new list, so the set stays until the sequences change.
+    struct UsedMedia {
+        document::SequenceList sequences;
+        std::set<std::uint64_t> media;
+    };
+    std::optional<UsedMedia> used_media;
     // The timeline's frame strips: when a fill last gave no tile for a (media, level) pair,
     // and whether a fill runs.
     std::map<std::pair<std::uint64_t, std::int32_t>, std::chrono::steady_clock::time_point>

@@ -317,6 +317,13 @@ pui::AnyElement card_list(EditorCx& cx, OpenDocument& tab, CardRows rows_of_card
 
 }  // namespace
 
+const std::set<std::uint64_t>& tab_used_media(OpenDocument& tab) {
+    const document::SequenceList& sequences = tab.project().timeline.sequences;
+    if (!tab.used_media || tab.used_media->sequences != sequences)
+        tab.used_media = OpenDocument::UsedMedia{sequences, used_media(tab.project())};
+    return tab.used_media->media;
+}
+
 menu::Menu build_media_menu(menu::Menu menu, pui::WeakEntity<Editor> editor, std::uint64_t media,
                             menu::MenuHandler close) {
     struct Entry {
@@ -380,7 +387,7 @@ pui::AnyElement render_media_panel(EditorCx& cx) {
                        .render(cx.window, cx.app()))
             .into_element();
     }
-    const std::set<std::uint64_t> used = used_media(project);
+    const std::set<std::uint64_t>& used = tab_used_media(*tab);
     const std::set<std::uint64_t> missing(tab->missing_media.begin(), tab->missing_media.end());
     CardRows cards{project.timeline.media, {}};
     cards.cards.reserve(shown.size());

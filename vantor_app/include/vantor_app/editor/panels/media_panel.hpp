@@ -5,6 +5,7 @@
 // offers its menu on a secondary press, and drags out as a MediaDrag under a DragLabel.
 
 #include <cstdint>
+#include <set>
 
 #include "platform/ui/element.hpp"
 #include "ui/widgets/menu.hpp"
@@ -15,6 +16,10 @@ namespace vantor_app::editor::panels {
 
 // An empty element without a tab in view.
 platform::ui::AnyElement render_media_panel(EditorCx& cx);
+
+// The media items the tab's clips use (used_media), kept in the tab and read again only when
+// its sequences change, so frames without an edit do not walk the clips.
+const std::set<std::uint64_t>& tab_used_media(OpenDocument& tab);
 
 // The card menu's five entries ("media-open", "media-append", "media-overwrite",
 // "media-reveal", "media-remove"); a pick runs `close` first, then its command on the item.
