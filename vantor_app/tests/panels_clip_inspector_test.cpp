@@ -58,6 +58,15 @@ TEST(ClipInspector, TrackLabel) {
     EXPECT_EQ(track_label(sequence, 7), "V2");
     EXPECT_EQ(track_label(sequence, 8), "A2");
     EXPECT_EQ(track_label(sequence, 9), "");
+    // A long track held in several chunks, one of its clips given a new id in place.
+    ProjectBuilder many;
+    for (std::uint64_t k = 0; k < 600; ++k) many.add(3, 1000 + k, {std::int64_t(k), 1}, {1, 1});
+    const doc::Project long_project = many.build();
+    doc::Sequence changed = *(*long_project.timeline.sequences)[0];
+    doc::make_mut(doc::make_mut(changed.video_tracks)[1]).clips.edit_body(300).id = 5000;
+    for (const auto& [clip, label] : std::vector<std::pair<std::uint64_t, std::string>>{
+             {1000, "V2"}, {1599, "V2"}, {5000, "V2"}, {1300, ""}, {1301, "V2"}})
+        EXPECT_EQ(track_label(changed, clip), label) << clip;
 }
 
 // The blend button showed "Normal" for difference, soft light, hard light, colour and

@@ -82,9 +82,10 @@ std::string clip_span_text(const doc::Sequence& sequence, std::uint64_t clip, ba
 std::string track_label(const doc::Sequence& sequence, std::uint64_t clip) {
     for (const bool audio : {false, true}) {
         const doc::TrackList& tracks = audio ? sequence.audio_tracks : sequence.video_tracks;
+        // Each track's search reads only the chunks whose range of ids holds the clip's.
         for (std::size_t i = 0; i < tracks->size(); ++i)
-            for (const doc::ClipRef ref : (*tracks)[i]->clips)
-                if (ref->id == clip) return (audio ? "A" : "V") + std::to_string(i + 1);
+            if (!(*tracks)[i]->clips.indices_of(doc::ClipList::Key::id, {&clip, 1}).empty())
+                return (audio ? "A" : "V") + std::to_string(i + 1);
     }
     return {};
 }
