@@ -152,6 +152,11 @@ base::test::ScratchDir* ExportedCut::dir_ = nullptr;
 std::shared_ptr<const document::Project>* ExportedCut::project_ = nullptr;
 std::shared_ptr<media::MediaCache>* ExportedCut::cache_ = nullptr;
 
+// Both exports walked the three films without adding a frame to the editor's cache.
+TEST_F(ExportedCut, TheExportsKeepNoDecodedFrame) {
+    EXPECT_EQ((*cache_)->frames().size(), 0u);
+}
+
 TEST_F(ExportedCut, FfprobeReadsTheMovie) {
     const auto probe = [](const std::string& what) {
         return run_command("ffprobe -v error " + what + " -of default=nw=1 '" +

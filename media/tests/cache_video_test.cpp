@@ -98,6 +98,22 @@ TEST(MediaCacheVideo, AnItemWithoutARateIsKeyedAtThirtyFramesASecond) {
     EXPECT_EQ(c.cache->frames().size(), 2u);
 }
 
+TEST(MediaCacheVideo, AFrameUsedOnceIsTakenFromTheStoreButNotAdded) {
+    Cached c;
+    const auto kept = c.cache->video_frame(7, pal, 320, 0.5);
+    const auto again = c.cache->video_frame(7, pal, 320, 0.5, FrameUse::Once);
+    const auto other = c.cache->video_frame(7, pal, 320, 0.7, FrameUse::Once);
+    ASSERT_TRUE(kept && again && other);
+    EXPECT_EQ(first_sample(*again), first_sample(*kept));  // from the store
+    EXPECT_EQ(c.cache->frames().size(), 1u);
+    // decoded again when asked for once more
+    const auto later = c.cache->video_frame(7, pal, 320, 0.7, FrameUse::Once);
+    ASSERT_TRUE(later);
+    EXPECT_NE(first_sample(*later), first_sample(*other));
+    EXPECT_EQ(later->data()->samples, other->data()->samples);
+    EXPECT_EQ(c.cache->frames().size(), 1u);
+}
+
 TEST(MediaCacheVideo, NegativeTimesReadTheFirstFrame) {
     Cached c;
     const auto early = c.cache->video_frame(7, pal, 320, -2.5);

@@ -39,7 +39,8 @@ BuildExportFrame sequence_frames() {
               base::Time t, double scale, bool burn_in,
               const std::shared_ptr<render::PersonMaskProvider>& people) {
         return std::make_shared<const compositor::Composition>(
-            render::build_frame_with_captions(project, sequence, t, cache, scale, burn_in, people));
+            render::build_frame_with_captions(project, sequence, t, cache, scale, burn_in, people,
+                                              media::FrameUse::Once));
     };
 }
 

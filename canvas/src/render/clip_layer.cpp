@@ -60,7 +60,7 @@ std::optional<LayerPicture> media_picture(BuildContext& context, const document:
         case document::MediaKind::Video: {
             std::optional<media::FrameRate> rate;
             if (item->rate) rate = media::FrameRate{item->rate->num, item->rate->den};
-            picture = context.cache->video_frame(item->id, rate, width, seconds);
+            picture = context.cache->video_frame(item->id, rate, width, seconds, context.video_frames);
             break;
         }
         case document::MediaKind::Image:

@@ -81,8 +81,10 @@ compositor::Composition build_frame_with_captions(std::shared_ptr<const document
                                                   const document::Sequence& sequence, base::Time t,
                                                   std::shared_ptr<media::MediaCache> cache,
                                                   double scale, bool burn_in,
-                                                  std::shared_ptr<PersonMaskProvider> people) {
-    BuildContext context{std::move(project), std::move(cache), scale, 0, std::move(people)};
+                                                  std::shared_ptr<PersonMaskProvider> people,
+                                                  media::FrameUse video_frames) {
+    BuildContext context{std::move(project), std::move(cache), scale, 0, std::move(people),
+                         video_frames};
     FrameParts parts = frame_parts(context, sequence, t, 0);
     parts.settings.background = std::array<double, 4>{0, 0, 0, 1};
     if (burn_in)

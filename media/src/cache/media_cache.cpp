@@ -144,7 +144,8 @@ std::shared_ptr<MediaCache::ReaderSlot> MediaCache::reader_slot(MediaId id) {
 }
 
 std::optional<raster::Picture> MediaCache::video_frame(MediaId id, std::optional<FrameRate> rate,
-                                                       std::uint32_t width, double seconds) {
+                                                       std::uint32_t width, double seconds,
+                                                       FrameUse use) {
     if (!std::isfinite(seconds)) return std::nullopt;
     const std::uint64_t relinks = relinks_.load();
     Time t = snap_to_frame_start(base::time_from_seconds(1000000, std::max(seconds, 0.0)), rate);
@@ -168,7 +169,7 @@ std::optional<raster::Picture> MediaCache::video_frame(MediaId id, std::optional
     auto picture = packed_frame_picture(
         *packed, frame_picture_key({decoded->reader, decoded->start}, width,
                                    decoded->frame.width, decoded->frame.height));
-    if (!picture) return std::nullopt;
+    if (!picture || use == FrameUse::Once) return picture;
     // The 8-bit bytes an opaque frame carries are held as long as its samples.
     const std::uint64_t cost = picture->data()->samples.size() * 4 +
                                (picture->opaque_bytes() ? picture->opaque_bytes()->size() : 0);

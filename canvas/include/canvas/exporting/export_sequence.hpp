@@ -40,7 +40,8 @@ using BuildExportFrame = std::function<std::shared_ptr<const compositor::Composi
     base::Time t, double scale, bool burn_in,
     const std::shared_ptr<render::PersonMaskProvider>& people)>;
 
-// The sequence's own frames: canvas::render::build_frame_with_captions.
+// The sequence's own frames: canvas::render::build_frame_with_captions, the video frames decoded
+// for them used once, not kept in the cache.
 BuildExportFrame sequence_frames();
 
 struct ExportOptions {

@@ -56,6 +56,8 @@ struct BuildContext {
     std::uint64_t layer_counter = 0;
     // Without one, background removal leaves pictures as they are.
     std::shared_ptr<PersonMaskProvider> people;
+    // Whether the video frames decoded for the frame join the cache's store.
+    media::FrameUse video_frames = media::FrameUse::Kept;
 
     std::uint64_t next_layer_id() { return ++layer_counter; }
 };

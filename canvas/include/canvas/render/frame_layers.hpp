@@ -34,9 +34,11 @@ compositor::Composition build_frame_layers(BuildContext& context,
 // The frame the monitor and the export draw: a fresh context (counter 0), the frame at depth 0,
 // an opaque black background and, when `burn_in`, the captions showing at t on top, in list
 // order. `people` gives the person masks of background removal; without it pictures stay whole.
+// `video_frames` says whether the video frames decoded for it join the cache's store.
 compositor::Composition build_frame_with_captions(
     std::shared_ptr<const document::Project> project, const document::Sequence& sequence,
     base::Time t, std::shared_ptr<media::MediaCache> cache, double scale, bool burn_in,
-    std::shared_ptr<PersonMaskProvider> people = nullptr);
+    std::shared_ptr<PersonMaskProvider> people = nullptr,
+    media::FrameUse video_frames = media::FrameUse::Kept);
 
 }  // namespace canvas::render

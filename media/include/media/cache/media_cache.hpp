@@ -62,6 +62,9 @@ struct CacheServices {
     bool read_ahead = true;
 };
 
+// Whether a decoded video frame joins the cache's store.
+enum class FrameUse : std::uint8_t { Kept, Once };
+
 struct VideoFrameKey {
     MediaId media = 0;
     std::int64_t index = 0;   // frame index at the item's rate
@@ -104,9 +107,13 @@ class MediaCache final : private BudgetHolder {
 
     // The item's picture at `seconds` (negative reads as 0), at most `width` pixels wide; the
     // rate (30/1 when absent) decides which requests share a frame. Times at or past the end of
-    // the stream give its last frame, kept once. None for non-finite seconds.
+    // the stream give its last frame, kept once. None for non-finite seconds. A frame used once
+    // (an export's, which walks forward through frames it never asks for again) is taken from
+    // the store when it is there but not added to it, so it pushes out none of the frames the
+    // editor keeps.
     std::optional<raster::Picture> video_frame(MediaId id, std::optional<FrameRate> rate,
-                                               std::uint32_t width, double seconds);
+                                               std::uint32_t width, double seconds,
+                                               FrameUse use = FrameUse::Kept);
 
     // The item's still picture as premultiplied linear RGBA, shrunk to the bucket of `width`.
     // Files over 256 MiB, pictures other than gray or RGB, and sides outside 1 ... 16384 (found
