@@ -14,6 +14,9 @@
 #include "project_builder.hpp"
 #include "ui/theme/advanced_mode.hpp"
 #include "ui/theme/appearance.hpp"
+#include "vantor_app/editor/commands/clip_commands.hpp"
+#include "vantor_app/editor/commands/frame.hpp"
+#include "vantor_app/editor/commands/history_commands.hpp"
 #include "vantor_app/editor/monitor/controls.hpp"
 #include "vantor_app/editor/monitor/playback.hpp"
 #include "vantor_app/editor/monitor/viewer.hpp"
@@ -176,6 +179,36 @@ TEST(MonitorViewer, TimecodesCountTheMonitorInViewAtTheSequenceRate) {
         EXPECT_EQ(viewer_times(cx.editor)->total, "00:00:05:00");
         EXPECT_EQ(play_range(cx.editor), std::pair(Time{0}, Time{5}));
     });
+}
+
+// The total is kept per revision: it follows each edit and its undo, also a ripple that moves
+// the clips after the cut.
+TEST(MonitorViewer, TheTotalFollowsEditsAndUndo) {
+    ai::testing::ProjectBuilder builder;
+    builder.add(2, 1000, Time{0}, Time{10});
+    builder.add(2, 1001, Time{10}, Time{5});
+    EditorWindow w;
+    w.open(builder.build());
+    const auto total = [&] {
+        std::string text;
+        w.run([&](EditorCx& cx) { text = viewer_times(cx.editor)->total; });
+        return text;
+    };
+    const auto run = [&](std::vector<std::uint64_t> clips, void (*command)(EditorCx&)) {
+        w.run([&](EditorCx& cx) {
+            if (!clips.empty()) set_selection(cx, {std::nullopt, std::nullopt, clips});
+            command(cx);
+        });
+    };
+    EXPECT_EQ(total(), "00:00:15:00");
+    run({1001}, on_ripple_delete);
+    EXPECT_EQ(total(), "00:00:10:00");
+    run({}, on_undo);
+    EXPECT_EQ(total(), "00:00:15:00");
+    run({1000}, on_ripple_delete);
+    EXPECT_EQ(total(), "00:00:05:00") << "the later clip moved to the start";
+    run({}, on_undo);
+    EXPECT_EQ(total(), "00:00:15:00");
 }
 
 TEST(MonitorViewer, TheControlsFollowTheModeAndTheInterface) {

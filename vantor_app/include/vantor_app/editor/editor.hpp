@@ -109,6 +109,13 @@ struct LookPreview {
     std::shared_ptr<const platform::ui::Image> image;
 };
 
+// The length of a tab's sequence in view as measured at one revision.
+struct MeasuredLength {
+    std::uint64_t revision = 0;
+    const document::Sequence* sequence = nullptr;
+    base::Time length;
+};
+
 // One open project with its undo history and the editor's view state of it.
 struct OpenDocument {
     // The history's first step holds the opened project; the tab starts in view of its first
@@ -154,7 +161,9 @@ struct OpenDocument {
     std::shared_ptr<media::FrameCache> frame_cache = std::make_shared<media::FrameCache>();
     timeline::TileImages tile_images;
 
-    // Caches of this project.
+    // Caches of this project. The length of the sequence in view is kept per revision
+    // (monitor::sequence_in_view_length): after an edit that moves clips, measuring it walks them.
+    mutable std::optional<MeasuredLength> sequence_length;
     std::shared_ptr<media::MediaCache> media_cache;
     std::uint64_t pending_imports = 0;
     // The sound pictures by media item; null for an analysis that failed (not tried again).

@@ -218,8 +218,7 @@ std::vector<pui::AnyElement> render_monitor_controls(EditorCx& cx) {
             length = item ? source_length(*item).seconds() : 0;
             position = tab->source->position.seconds();
         } else {
-            length = document::Sequence::duration(sequence->video_tracks, sequence->audio_tracks)
-                         .seconds();
+            length = sequence_in_view_length(*tab).seconds();
             position = tab->playhead.seconds();
         }
         if (length > 0) controls.push_back(source_slider(cx, length, position));

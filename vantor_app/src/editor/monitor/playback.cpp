@@ -84,6 +84,17 @@ Time source_length(const document::MediaItem& item) {
     return item.kind == document::MediaKind::Image ? still_length : item.duration;
 }
 
+Time sequence_in_view_length(const OpenDocument& tab) {
+    const document::Sequence* sequence = sequence_in_view(tab);
+    if (!sequence) return {};
+    auto& kept = tab.sequence_length;
+    if (!kept || kept->revision != tab.revision() || kept->sequence != sequence)
+        kept = MeasuredLength{
+            tab.revision(), sequence,
+            document::Sequence::duration(sequence->video_tracks, sequence->audio_tracks)};
+    return kept->length;
+}
+
 bool source_shown(const OpenDocument& tab) {
     return tab.source_shown && tab.source.has_value();
 }
@@ -105,8 +116,7 @@ std::optional<std::pair<Time, Time>> play_range(const Editor& editor) {
     if (!sequence) return std::nullopt;
     if (loop && sequence->in_out)
         return std::pair{sequence->in_out->start, sequence->in_out->end()};
-    return std::pair{Time{},
-                     document::Sequence::duration(sequence->video_tracks, sequence->audio_tracks)};
+    return std::pair{Time{}, sequence_in_view_length(*tab)};
 }
 
 Time clock_position(const audio::PlaybackState& state, audio::Instant now) {

@@ -290,9 +290,7 @@ bool gpu_draws_monitor(const MonitorCanvas& monitor) {
 bool viewer_is_empty(const Editor& editor) {
     const OpenDocument* tab = editor.active_document();
     if (!tab || source_shown(*tab)) return false;
-    const document::Sequence* sequence = sequence_in_view(*tab);
-    return !sequence || document::Sequence::duration(sequence->video_tracks,
-                                                     sequence->audio_tracks) <= base::Time{};
+    return !sequence_in_view(*tab) || sequence_in_view_length(*tab) <= base::Time{};
 }
 
 std::optional<ViewerTimes> viewer_times(const Editor& editor) {
@@ -301,7 +299,7 @@ std::optional<ViewerTimes> viewer_times(const Editor& editor) {
     const document::Sequence* sequence = sequence_in_view(*tab);
     if (!sequence) return std::nullopt;
     base::Time position = tab->playhead;
-    base::Time total = document::Sequence::duration(sequence->video_tracks, sequence->audio_tracks);
+    base::Time total = sequence_in_view_length(*tab);
     if (source_shown(*tab)) {
         position = tab->source->position;
         const document::MediaItem* item =

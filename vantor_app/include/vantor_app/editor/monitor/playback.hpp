@@ -32,6 +32,8 @@ bool source_shown(const OpenDocument& tab);
 
 // The sequence in view of the tab's current step; null when there is none.
 const document::Sequence* sequence_in_view(const OpenDocument& tab);
+// Its length (zero without one), measured once per revision of the tab.
+base::Time sequence_in_view_length(const OpenDocument& tab);
 
 // The length the source monitor gives a media item: its duration, or 5 s for a still picture.
 base::Time source_length(const document::MediaItem& item);
