@@ -68,6 +68,10 @@ std::size_t speed_preset_index(double ratio) {
 
 std::string clip_span_text(const doc::Sequence& sequence, std::uint64_t clip, base::Time start,
                            base::Time end) {
+    return clip_span_text(start, end, track_label(sequence, clip));
+}
+
+std::string clip_span_text(base::Time start, base::Time end, const std::string& track) {
     std::string span(ui::app_texts(AppText::clip_span));
     const auto fill = [&](std::string_view key, const std::string& value) {
         if (const auto at = span.find(key); at != std::string::npos)
@@ -75,7 +79,7 @@ std::string clip_span_text(const doc::Sequence& sequence, std::uint64_t clip, ba
     };
     fill("{start}", ai::clock_text(start));
     fill("{end}", ai::clock_text(end));
-    fill("{track}", track_label(sequence, clip));
+    fill("{track}", track);
     return span;
 }
 
@@ -85,9 +89,13 @@ std::string track_label(const doc::Sequence& sequence, std::uint64_t clip) {
         // Each track's search reads only the chunks whose range of ids holds the clip's.
         for (std::size_t i = 0; i < tracks->size(); ++i)
             if (!(*tracks)[i]->clips.indices_of(doc::ClipList::Key::id, {&clip, 1}).empty())
-                return (audio ? "A" : "V") + std::to_string(i + 1);
+                return track_label(audio, i);
     }
     return {};
+}
+
+std::string track_label(bool audio, std::size_t index) {
+    return (audio ? "A" : "V") + std::to_string(index + 1);
 }
 
 ui::AppText blend_label(doc::ClipBlend blend) {

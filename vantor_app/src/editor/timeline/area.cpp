@@ -1,6 +1,8 @@
 #include "vantor_app/editor/timeline/area.hpp"
 
 #include <memory>
+#include <string>
+#include <unordered_map>
 
 #include "platform/ui/canvas.hpp"
 #include "platform/ui/div.hpp"
@@ -15,6 +17,7 @@
 #include "vantor_app/editor/commands/zoom.hpp"
 #include "vantor_app/editor/panels/clip_inspector.hpp"
 #include "vantor_app/editor/results/frame_strips.hpp"
+#include "vantor_app/editor/timeline/band_pictures.hpp"
 #include "vantor_app/editor/timeline/frame.hpp"
 #include "vantor_app/editor/timeline/paint.hpp"
 #include "vantor_app/editor/timeline/track_headers.hpp"
@@ -92,19 +95,101 @@ pui::AnyElement layer(std::shared_ptr<const TimelineFrame> frame, std::size_t fr
         .into_element();
 }
 
-// A clip's node for assistive technology over its box: named by the clip, described by its span,
-// selected with it. It takes no pointer input; the area's own listeners do.
-pui::AnyElement clip_node(const document::Sequence& sequence, const TimelineClipBox& clip) {
-    return pui::div()
+// The rows layer from the pictures of its bands kept between frames, or painted straight when
+// it cannot be kept.
+pui::AnyElement rows_layer(std::shared_ptr<const TimelineFrame> frame) {
+    return pui::canvas(
+               [](pui::Bounds, pui::Window&, pui::App&) { return 0; },
+               [frame](pui::Bounds b, int&, pui::Window& w, pui::App&) {
+                   w.with_element_state<BandPictures>(
+                       pui::ElementId("timeline-rows"),
+                       [&](std::optional<BandPictures> kept, pui::Window& w) {
+                           BandPictures pictures = kept ? std::move(*kept) : BandPictures{};
+                           const auto placed = pictures.update(frame, b, w.scale_factor());
+                           if (placed.empty()) {
+                               paint_timeline_draw_list(
+                                   b, std::span(frame->ops).first(frame->marks_from), b.origin, w);
+                           } else {
+                               w.push_content_mask(b);
+                               for (const std::uint32_t k : pictures.edge_ops())
+                                   paint_timeline_ops(std::span(&frame->ops[k], 1), b.origin, w);
+                               for (const BandPicture& p : placed)
+                                   w.paint_image(p.dest, std::nullopt, {}, p.image);
+                               w.pop_content_mask();
+                           }
+                           return std::pair{0, std::move(pictures)};
+                       });
+               })
         .absolute()
-        .left(pui::px(clip.box.x))
-        .top(pui::px(clip.box.y))
-        .w(pui::px(clip.box.width))
-        .h(pui::px(clip.box.height))
-        .role(pui::Role::Button)
-        .accessible_label(clip.name)
-        .accessible_description(panels::clip_span_text(sequence, clip.clip, clip.start, clip.end))
-        .selected(clip.selected)
+        .left(pui::px(0))
+        .top(pui::px(0))
+        .size_full()
+        .into_element();
+}
+
+// The span texts of the clips last described, kept while the clip, its span and track stay.
+struct ClipDescriptions {
+    struct Described {
+        base::Time start;
+        base::Time end;
+        bool audio = false;
+        std::uint64_t track_index = 0;
+        std::string text;
+    };
+    std::string pattern;
+    std::unordered_map<std::uint64_t, Described> clips;
+};
+
+// The clips' nodes for assistive technology, each over its clip's box: named by the clip,
+// described by its span and track, selected with it. They take no pointer input; the area's
+// own listeners do.
+pui::AnyElement clip_nodes(std::shared_ptr<const TimelineFrame> frame) {
+    return pui::canvas(
+               [](pui::Bounds, pui::Window&, pui::App&) { return 0; },
+               [frame](pui::Bounds b, int&, pui::Window& w, pui::App&) {
+                   w.with_element_state<ClipDescriptions>(
+                       pui::ElementId("timeline-clip-nodes"),
+                       [&](std::optional<ClipDescriptions> kept, pui::Window& w) {
+                           ClipDescriptions now;
+                           now.pattern = std::string(ui::app_texts(ui::AppText::clip_span));
+                           if (kept && kept->pattern != now.pattern) kept.reset();
+                           pui::AccessibilityProps props;
+                           props.role = pui::Role::Button;
+                           for (const TimelineClipBox& clip : frame->clips) {
+                               ClipDescriptions::Described described{
+                                   clip.start, clip.end, clip.audio, clip.track_index, {}};
+                               ClipDescriptions::Described* was = nullptr;
+                               if (kept)
+                                   if (const auto f = kept->clips.find(clip.clip);
+                                       f != kept->clips.end())
+                                       was = &f->second;
+                               if (was && was->start == clip.start && was->end == clip.end &&
+                                   was->audio == clip.audio &&
+                                   was->track_index == clip.track_index)
+                                   described.text = std::move(was->text);
+                               else
+                                   described.text = panels::clip_span_text(
+                                       clip.start, clip.end,
+                                       panels::track_label(clip.audio,
+                                                           std::size_t(clip.track_index)));
+                               props.label = clip.name;
+                               props.description = described.text;
+                               props.selected = clip.selected;
+                               w.push_accessibility_node(
+                                   props,
+                                   pui::bounds(b.origin.x + clip.box.x, b.origin.y + clip.box.y,
+                                               clip.box.width, clip.box.height),
+                                   std::nullopt);
+                               w.pop_accessibility_node();
+                               now.clips.insert_or_assign(clip.clip, std::move(described));
+                           }
+                           return std::pair{0, std::move(now)};
+                       });
+               })
+        .absolute()
+        .left(pui::px(0))
+        .top(pui::px(0))
+        .size_full()
         .into_element();
 }
 
@@ -176,15 +261,14 @@ pui::AnyElement render_timeline_area(EditorCx& cx) {
                                      },
                                      [](pui::Bounds, int&, pui::Window&, pui::App&) {})
                                      .size_full());
-    root = std::move(root).child(layer(frame, 0, frame->marks_from, {}));
+    root = std::move(root).child(rows_layer(frame));
     root = std::move(root).child(layer(frame, frame->marks_from, frame->playhead_from, {}));
     if (frame->playhead_x)
         root = std::move(root).child(
             layer(frame, frame->playhead_from, frame->ops.size(), {*frame->playhead_x - 6, 0}));
     for (const TimelineLabel& label : frame->labels)
         root = std::move(root).child(timeline_label_element(label, in.colours));
-    for (const TimelineClipBox& clip : frame->clips)
-        root = std::move(root).child(clip_node(*sequence, clip));
+    root = std::move(root).child(clip_nodes(frame));
     // The editor keeps no sound levels of its tracks yet: no meters.
     return std::move(root)
         .child(render_track_headers(cx, *sequence, frame->view.vertical_scroll, frame->rows,

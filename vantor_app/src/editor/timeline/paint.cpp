@@ -29,39 +29,53 @@ constexpr float thin_fill = 4;
 
 }  // namespace
 
+std::optional<pui::PrimitiveKind> timeline_primitive(const TimelineDrawOp& op, pui::Point origin) {
+    return std::visit(
+        base::Overload{
+            [&](const FillRect& f) -> std::optional<pui::PrimitiveKind> {
+                // Under 4 px across, less than 2 px of rounding is left, which the raster would
+                // still trace as arcs: such a fill is drawn square.
+                const bool thin = std::min(f.rect.width, f.rect.height) < thin_fill;
+                pui::Quad q = quad(f.rect, origin, thin ? 0 : f.radius);
+                q.background.solid = f.colour;
+                return q;
+            },
+            [&](const StrokeRect& s) -> std::optional<pui::PrimitiveKind> {
+                pui::Quad q = quad(s.rect, origin, s.radius);
+                q.border_widths = pui::Edges<float>::all(2);
+                q.border_color = s.colour;
+                return q;
+            },
+            [&](const ImageOp& i) -> std::optional<pui::PrimitiveKind> {
+                const pui::Bounds dest = moved(i.picture, origin);
+                const pui::Bounds clip = moved(i.clip, origin);
+                if (!i.image || dest.intersect(clip).empty()) return std::nullopt;
+                return pui::ImageQuad{dest, clip, {}, i.image};
+            },
+            [&](const PolygonOp& p) -> std::optional<pui::PrimitiveKind> {
+                if (p.points.empty()) return std::nullopt;
+                pui::Path path;
+                path.move_to({p.points[0].x + origin.x, p.points[0].y + origin.y});
+                for (std::size_t k = 1; k < p.points.size(); ++k)
+                    path.line_to({p.points[k].x + origin.x, p.points[k].y + origin.y});
+                return pui::PathFill{std::move(path.close()), p.colour};
+            },
+        },
+        op);
+}
+
 void paint_timeline_ops(std::span<const TimelineDrawOp> ops, pui::Point origin,
                         pui::Window& window) {
-    for (const TimelineDrawOp& op : ops)
-        std::visit(base::Overload{
-                       [&](const FillRect& f) {
-                           // Under 4 px across, less than 2 px of rounding is left, which the
-                           // raster would still trace as arcs: such a fill is drawn square.
-                           const bool thin = std::min(f.rect.width, f.rect.height) < thin_fill;
-                           pui::Quad q = quad(f.rect, origin, thin ? 0 : f.radius);
-                           q.background.solid = f.colour;
-                           window.paint_quad(q);
-                       },
-                       [&](const StrokeRect& s) {
-                           pui::Quad q = quad(s.rect, origin, s.radius);
-                           q.border_widths = pui::Edges<float>::all(2);
-                           q.border_color = s.colour;
-                           window.paint_quad(q);
-                       },
-                       [&](const ImageOp& i) {
-                           if (i.image)
-                               window.paint_image(moved(i.picture, origin), moved(i.clip, origin),
-                                                  {}, i.image);
-                       },
-                       [&](const PolygonOp& p) {
-                           if (p.points.empty()) return;
-                           pui::Path path;
-                           path.move_to({p.points[0].x + origin.x, p.points[0].y + origin.y});
-                           for (std::size_t k = 1; k < p.points.size(); ++k)
-                               path.line_to({p.points[k].x + origin.x, p.points[k].y + origin.y});
-                           window.paint_path(std::move(path.close()), p.colour);
-                       },
-                   },
-                   op);
+    for (const TimelineDrawOp& op : ops) {
+        std::optional<pui::PrimitiveKind> primitive = timeline_primitive(op, origin);
+        if (!primitive) continue;
+        if (auto* q = std::get_if<pui::Quad>(&*primitive))
+            window.paint_quad(std::move(*q));
+        else if (auto* i = std::get_if<pui::ImageQuad>(&*primitive))
+            window.paint_image(i->dest, i->clip, i->radii, std::move(i->image));
+        else if (auto* p = std::get_if<pui::PathFill>(&*primitive))
+            window.paint_path(std::move(p->path), p->color);
+    }
 }
 
 pui::AnyElement timeline_label_element(const TimelineLabel& label, const ViewColours& colours) {

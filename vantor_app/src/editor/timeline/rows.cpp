@@ -134,8 +134,9 @@ void add_still(FrameBuilder& b, const ClipGeometry& g, const document::MediaItem
                                        image});
 }
 
-void add_clip(FrameBuilder& b, const document::Track& track, const document::ClipRef& ref, float y0,
-              float rh) {
+void add_clip(FrameBuilder& b, const TimelineRow& row, const document::Track& track,
+              const document::ClipRef& ref, float y0) {
+    const float rh = row.height;
     const document::ClipBody& clip = *ref;
     const bool audio = track.kind == document::TrackKind::Audio;
     ClipGeometry g{};
@@ -172,8 +173,8 @@ void add_clip(FrameBuilder& b, const document::Track& track, const document::Cli
                  b.in.colours.selection);
 
     if (g.vw > 0)
-        b.out.clips.push_back({clip.id, clip.name, ref.start(), ref.end(), {g.vl, g.ct, g.vw, g.ch},
-                               b.selected(clip.id)});
+        b.out.clips.push_back({clip.id, clip.name, audio, row.index, ref.start(), ref.end(),
+                               {g.vl, g.ct, g.vw, g.ch}, b.selected(clip.id)});
 
     const bool chip = !audio && media_source;
     b.label(chip ? LabelKind::ClipChip : LabelKind::Clip,
@@ -201,7 +202,7 @@ void add_transition(FrameBuilder& b, const document::Transition& transition, flo
             b.in.colours.text_muted);
 }
 
-void add_track(FrameBuilder& b, const document::Track& track, float y0, float rh) {
+void add_track(FrameBuilder& b, const TimelineRow& row, const document::Track& track, float y0) {
     // Clips are in start order and never overlap, so their starts and ends both ascend and the
     // drawn ones are one run of the list.
     const auto& clips = track.clips;
@@ -210,8 +211,9 @@ void add_track(FrameBuilder& b, const document::Track& track, float y0, float rh
     });
     const auto last = std::partition_point(
         first, clips.end(), [&](document::ClipRef c) { return !(b.x_at(c.start()) > b.width); });
-    for (auto it = first; it != last; ++it) add_clip(b, track, *it, y0, rh);
-    for (const auto& transition : *track.transitions) add_transition(b, *transition, y0, rh);
+    for (auto it = first; it != last; ++it) add_clip(b, row, track, *it, y0);
+    for (const auto& transition : *track.transitions)
+        add_transition(b, *transition, y0, row.height);
 }
 
 void add_captions(FrameBuilder& b, float y0, float rh) {
@@ -258,7 +260,7 @@ void add_row(FrameBuilder& b, const TimelineRow& row) {
     b.fill(0, {header_width, y0 + row.height - 1, b.track_width, 1}, b.in.colours.border);
     if (row.kind == TimelineRowKind::Captions) return add_captions(b, y0, row.height);
     if (const document::Track* track = find_track(*b.in.sequence, row.track_id))
-        add_track(b, *track, y0, row.height);
+        add_track(b, row, *track, y0);
 }
 
 }  // namespace vantor_app::editor::timeline

@@ -28,9 +28,12 @@ std::size_t fit_mode_index(double zoom, std::optional<double> fill);
 std::size_t speed_preset_index(double ratio);
 // "V{n}" or "A{n}" by the clip's track among its kind, empty when not found.
 std::string track_label(const document::Sequence& sequence, std::uint64_t clip);
+// "V{index + 1}" or "A{index + 1}".
+std::string track_label(bool audio, std::size_t index);
 // "{start} to {end} on {track}" of a clip in the interface language, as its header shows it.
 std::string clip_span_text(const document::Sequence& sequence, std::uint64_t clip, base::Time start,
                            base::Time end);
+std::string clip_span_text(base::Time start, base::Time end, const std::string& track);
 // The blend button's label: the mode's own name.
 ui::AppText blend_label(document::ClipBlend blend);
 

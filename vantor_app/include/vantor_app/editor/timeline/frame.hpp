@@ -114,6 +114,9 @@ struct TimelineLabel {
 struct TimelineClipBox {
     std::uint64_t clip = 0;
     std::string name;
+    // Its track's kind and index among the tracks of that kind.
+    bool audio = false;
+    std::uint64_t track_index = 0;
     base::Time start;
     base::Time end;
     Rect box;
