@@ -22,84 +22,15 @@
 #include <string>
 #include <thread>
 
-#include "audio/decode/file_sound_decoder.hpp"
 #include "canvas/exporting/export_sequence.hpp"
-#include "document/project.hpp"
-#include "document/shared.hpp"
-#include "document/title_spec.hpp"
 #include "export_timing.hpp"
+#include "first_cut.hpp"
 #include "media/cache/picture_budget.hpp"
 #include "scratch_folder.hpp"
 
 namespace {
 
 using base::Time;
-
-bool run(const std::string& command) { return std::system(command.c_str()) == 0; }
-
-document::Project first_cut(const std::string& film, const std::string& picture) {
-    document::Project project;
-    document::Sequence sequence = document::Sequence::create(1, "Cut", {1920, 1080, {30, 1}});
-    document::MediaItem item;
-    item.id = 3;
-    item.name = "film.mp4";
-    item.path = film;
-    item.kind = document::MediaKind::Video;
-    item.duration = Time{10, 1};
-    item.rate = document::FrameRate{30, 1};
-    item.width = 1920;
-    item.height = 1080;
-    item.audio_channels = 2;
-    document::make_mut(project.timeline.media).push_back(document::share(std::move(item)));
-    document::MediaItem still;
-    still.id = 4;
-    still.name = "picture.png";
-    still.path = picture;
-    still.kind = document::MediaKind::Image;
-    still.width = 1920;
-    still.height = 1080;
-    document::make_mut(project.timeline.media).push_back(document::share(std::move(still)));
-
-    document::Track v1 = document::Track::create(2, document::TrackKind::Video, "V1");
-    (void)v1.insert_clip(
-        document::Clip::create(10, document::MediaSource{3}, Time{0, 1}, Time{5, 1}));
-    (void)v1.insert_clip(
-        document::Clip::create(11, document::MediaSource{4}, Time{5, 1}, Time{5, 1}));
-    document::Transition dissolve;
-    dissolve.id = 12;
-    dissolve.at = Time{5, 1};
-    dissolve.duration = Time{1, 1};
-    document::make_mut(v1.transitions).push_back(document::share(std::move(dissolve)));
-    document::make_mut(sequence.video_tracks).push_back(document::share(std::move(v1)));
-
-    document::TitleSpec title = document::TitleSpec::default_with_text("End to end");
-    title.font = "DejaVu Sans";
-    document::Track v2 = document::Track::create(5, document::TrackKind::Video, "V2");
-    (void)v2.insert_clip(document::Clip::create(
-        13, document::TitleSource{document::write_title_spec(title)}, Time{0, 1}, Time{10, 1}));
-    document::make_mut(sequence.video_tracks).push_back(document::share(std::move(v2)));
-    sequence.captions = document::captions_to_shared_list(
-        {{Time{1, 1}, Time{8, 1}, "A caption burned in", std::nullopt}});
-
-    document::make_mut(project.timeline.sequences).push_back(document::share(std::move(sequence)));
-    project.active = 1;
-    project.timeline.next_id = 14;
-    return project;
-}
-
-// ffmpeg's cut: the film to 5.5 s and the picture for 5.5 s, mixed over the second around 5 s.
-std::string ffmpeg_cut(const std::string& film, const std::string& picture,
-                       const std::string& out) {
-    return "exec ffmpeg -nostdin -v error -y -i '" + film + "' -loop 1 -framerate 30 -t 5.5 -i '" +
-           picture +
-           "' -filter_complex '[0:v]trim=0:5.5,setpts=PTS-STARTPTS,settb=AVTB,format=yuv420p[a];"
-           "[1:v]settb=AVTB,format=yuv420p[b];"
-           "[a][b]xfade=transition=fade:duration=1:offset=4.5[v];"
-           "[0:a]atrim=0:5,asetpts=PTS-STARTPTS,apad=whole_dur=10[s]' -map '[v]' -map '[s]' "
-           "-c:v libx264 -crf 21 -g 60 -pix_fmt yuv420p -c:a aac -b:a 256k -t 10 "
-           "-movflags +faststart '" +
-           out + "'";
-}
 
 // The peak resident bytes of a shell command's process (exec'd in place of the shell), or 0.
 std::uint64_t peak_bytes_of(const std::string& command) {
@@ -111,8 +42,7 @@ std::uint64_t peak_bytes_of(const std::string& command) {
     }
     int status = 0;
     rusage usage{};
-    if (wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) ||
-        WEXITSTATUS(status) != 0)
+    if (wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return 0;
     return std::uint64_t(usage.ru_maxrss) * 1024;
 }
@@ -129,7 +59,9 @@ std::uint64_t status_bytes(const std::string& name) {
     return 0;
 }
 
-double mb(std::uint64_t bytes) { return double(bytes) / 1e6; }
+double mb(std::uint64_t bytes) {
+    return double(bytes) / 1e6;
+}
 
 }  // namespace
 
@@ -137,29 +69,21 @@ int main() {
     const bench::ScratchFolder folder;
     const std::string film = folder / "film.mp4";
     const std::string picture = folder / "picture.png";
-    if (!run("ffmpeg -nostdin -v error -y -f lavfi -i testsrc2=size=1920x1080:rate=30:duration=10 "
-             "-f lavfi -i sine=frequency=440:sample_rate=48000:duration=10 -c:v libx264 -preset "
-             "veryfast -pix_fmt yuv420p -c:a aac -ac 2 -shortest '" + film + "'") ||
-        !run("ffmpeg -nostdin -v error -y -f lavfi -i smptehdbars=size=1920x1080 -frames:v 1 '" +
-             picture + "'")) {
+    if (!bench::make_first_cut_media(film, picture)) {
         std::puts("ffmpeg could not make the media");
         return 1;
     }
-    const std::uint64_t peer = peak_bytes_of(ffmpeg_cut(film, picture, folder / "ffmpeg.mp4"));
+    const bench::FirstCut shape{.film_seconds = 5, .titled = true};
+    const std::uint64_t peer =
+        peak_bytes_of(bench::ffmpeg_first_cut(film, picture, folder / "ffmpeg.mp4", shape, true));
     if (peer == 0) {
         std::puts("ffmpeg could not make the cut");
         return 1;
     }
 
-    auto cut = std::make_shared<const document::Project>(first_cut(film, picture));
-    auto cache = media::MediaCache::create(
-        media::CacheBudgets{},
-        media::CacheServices{media::MemoryCeiling::process(),
-                             std::make_shared<audio::FileSoundDecoder>()});
-    media::SourceMap sources;
-    sources.emplace(3, film);
-    sources.emplace(4, picture);
-    cache->set_sources(std::move(sources));
+    auto cut =
+        std::make_shared<const document::Project>(bench::first_cut_project(film, picture, shape));
+    auto cache = bench::first_cut_cache(film, picture);
 
     // The peak is counted from here: writing 5 to clear_refs resets it to the resident set.
     { std::ofstream("/proc/self/clear_refs") << "5"; }
