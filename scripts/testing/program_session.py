@@ -227,6 +227,21 @@ def run_outer(script, xvfb_run, dbus_run_session, args, stderr=subprocess.DEVNUL
         shutil.rmtree(runtime, ignore_errors=True)
 
 
+def in_both_looks(one_look, lumora, scratch, pictures=None):
+    """Runs one_look(lumora, scratch, pictures, look) in the light look and then the dark one,
+    pictures (when given) going to that folder: prints what went wrong in the first look that
+    fails and gives 1, else prints "ok" and gives 0."""
+    if pictures:
+        os.makedirs(pictures, exist_ok=True)
+    for look in ("light", "dark"):
+        wrong = one_look(lumora, scratch, pictures, look)
+        if wrong:
+            print(f"{look}: {wrong}")
+            return 1
+    print("ok")
+    return 0
+
+
 def run_script(script, inner):
     """The entry of a real-window script run as `script lumora xvfb-run dbus-run-session scratch
     [more...]`: runs itself again on a display and session bus of its own, where

@@ -28,6 +28,7 @@ sys.dont_write_bytecode = True  # no cache beside the scripts in the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..",
                                 "scripts", "testing"))
 from program_session import (centre, checked, click, clips_of, demo_file, find, frame_picture,
+                             in_both_looks,
                              killed_if_running, lookup, lookup_where, run_script, saved_document,
                              start_with_preferences)
 from window_pointer import xdotool
@@ -197,15 +198,7 @@ def one_look(lumora, scratch, pictures, look):
 
 
 def inner(lumora, scratch, pictures=None):
-    if pictures:
-        os.makedirs(pictures, exist_ok=True)
-    for look in ("light", "dark"):
-        wrong = one_look(lumora, scratch, pictures, look)
-        if wrong:
-            print(f"{look}: {wrong}")
-            return 1
-    print("ok")
-    return 0
+    return in_both_looks(one_look, lumora, scratch, pictures)
 
 
 run_script(__file__, inner)
