@@ -100,8 +100,9 @@ TEST(GaussianBlur, EqualsTheSampledGaussianAndTheBoxMeansOfNumpy) {
     }
 }
 
-// The exact path as two plain passes, each output sample summed from +0 over its taps in order
-// (edges held): along the rows, then down the columns.
+// The exact path as two plain passes (edges held), along the rows, then down the columns: each
+// output sample the mirrored sources added pair by pair from the outermost, each pair weighted
+// with one rounding, the centre last.
 PictureData two_plain_passes(const PictureData& source, float sigma) {
     const std::vector<float> w = gaussian_weights(sigma, gaussian_plan(sigma).radius);
     const auto r = static_cast<std::int64_t>(w.size() / 2);
@@ -119,26 +120,29 @@ PictureData two_plain_passes(const PictureData& source, float sigma) {
         for (std::int64_t y = 0; y < height; ++y)
             for (std::int64_t x = 0; x < width; ++x)
                 for (std::size_t c = 0; c < 4; ++c) {
-                    float a = 0.0f;
-                    for (std::int64_t k = -r; k <= r; ++k)
-                        a = (rows ? at(from, x + k, y, c) : at(from, x, y + k, c)) *
-                                w[static_cast<std::size_t>(k + r)] +
-                            a;
-                    to.samples[static_cast<std::size_t>(y * width + x) * 4 + c] = a;
+                    const auto tap = [&](std::int64_t k) {
+                        return rows ? at(from, x + k, y, c) : at(from, x, y + k, c);
+                    };
+                    float a = (tap(-r) + tap(r)) * w[0];
+                    for (std::int64_t k = r - 1; k > 0; --k)
+                        a = std::fma(tap(-k) + tap(k), w[static_cast<std::size_t>(r - k)], a);
+                    to.samples[static_cast<std::size_t>(y * width + x) * 4 + c] =
+                        std::fma(tap(0), w[static_cast<std::size_t>(r)], a);
                 }
     }
     return down;
 }
 
-// The sweep (bands, the ring, output rows made in groups, eight-lane loops) gives the bits of
-// the two plain passes, whatever the height left for the last group and on any pool.
+// The sweep (bands, the ring, output rows made in groups, the wide loops and their tails) gives
+// the bits of the two plain passes, whatever the height left for the last group and on any pool.
 TEST(GaussianBlur, TheExactPathHasTheBitsOfTwoPlainPasses) {
     struct Case {
         std::uint64_t width, height;
         float sigma;
     };
     for (const Case& c : {Case{67, 41, 4.0f}, Case{13, 6, 1.0f}, Case{150, 23, 2.5f},
-                          Case{5, 90, 8.0f}, Case{33, 2, 0.7f}, Case{40, 203, 1.0f}}) {
+                          Case{5, 90, 8.0f}, Case{33, 2, 0.7f}, Case{40, 203, 1.0f},
+                          Case{301, 9, 0.3f}}) {
         const PictureData source = test::random_picture(c.width, c.height, 17, 2.0f);
         const PictureData expected = two_plain_passes(source, c.sigma);
         PictureData p = source;

@@ -146,14 +146,23 @@ ToneTable ToneLut::root_table(std::size_t c) const {
 
 void ToneLut::apply_premultiplied(PictureData& picture) const {
     if (picture.channels != 4) return;
-    // channels without a table of their own share the master's
-    std::array<std::optional<ToneTable>, 3> own;
-    std::optional<ToneTable> shared;
+    // Channels whose own tables are equal, or the identity, or absent, make the same change and
+    // share one root table: fewer tables to keep in the cache.
+    const auto own = [&](std::size_t c) -> const ToneTable* {
+        if (!channels_[c]) return nullptr;
+        const ToneTable& t = *channels_[c];
+        for (std::size_t i = 0; i < tone_entries; ++i)
+            if (t[i] != static_cast<float>(i) * 0x1p-12f) return &t;
+        return nullptr;
+    };
+    const ToneTable* keys[3] = {own(0), own(1), own(2)};
+    std::array<std::optional<ToneTable>, 3> made;
     const float* tables[3];
     for (std::size_t c = 0; c < 3; ++c) {
-        std::optional<ToneTable>& table = channels_[c] ? own[c] : shared;
-        if (!table) table = root_table(c);
-        tables[c] = table->data();
+        std::size_t j = 0;
+        while (j < c && !(keys[j] == keys[c] || (keys[j] && keys[c] && *keys[j] == *keys[c]))) ++j;
+        if (j == c) made[c] = root_table(c);
+        tables[c] = made[j]->data();
     }
     const std::size_t width = picture.width;
     for_each_picture_row(picture, [&](std::size_t, std::span<float> row) {

@@ -249,13 +249,13 @@ void convolve_row(const float* src, std::size_t width, std::size_t channels,
             std::copy_n(src + j * channels, channels, held + i * channels);
         }
         for (std::size_t k = 0; k < span; ++k) taps[k] = held + k * channels;
-        lanes::weighted_tap_sum(taps, kernel.data(), span, out + first * channels,
+        lanes::symmetric_tap_sum(taps, kernel.data(), span, out + first * channels,
                                 (last - first) * channels);
     };
     if (width <= 2 * radius) return through_copy(0, width);
     through_copy(0, radius);
     for (std::size_t k = 0; k < span; ++k) taps[k] = src + k * channels;
-    lanes::weighted_tap_sum(taps, kernel.data(), span, out + radius * channels,
+    lanes::symmetric_tap_sum(taps, kernel.data(), span, out + radius * channels,
                             (width - 2 * radius) * channels);
     through_copy(width - radius, width);
 }
@@ -268,7 +268,7 @@ void exact_blur(PictureData& picture, std::span<const float> kernel, std::size_t
     const std::size_t channels = picture.channels, row = picture.width * channels;
     const std::size_t height = picture.height, span = 2 * radius + 1;
     // output rows made together, each ring row read once for all of them
-    constexpr std::size_t group = 4;
+    constexpr std::size_t group = 8;
     const std::size_t slots = span + group - 1;
     const std::size_t bands =
         std::clamp<std::size_t>(height / std::max<std::size_t>(span, 16), 1, row_workers());
@@ -300,20 +300,33 @@ void exact_blur(PictureData& picture, std::span<const float> kernel, std::size_t
             return static_cast<std::size_t>(
                 std::clamp<std::int64_t>(v, 0, static_cast<std::int64_t>(height) - 1));
         };
+        std::vector<float> quads(channels == 4 ? (picture.width + span) * 16 + 16 : 0);
+        const auto slot = [&](std::size_t v) { return ring.data() + v % slots * row; };
         std::size_t made = first - std::min(first, radius);
         for (std::size_t y = first; y < last; y += group) {
             const std::size_t outputs = std::min(group, last - y);
-            for (; made <= std::min(height - 1, y + outputs - 1 + radius); ++made) {
+            const std::size_t needed = std::min(height - 1, y + outputs - 1 + radius);
+            while (made <= needed) {
+                if (channels == 4 && needed - made >= 3) {
+                    const float* rows[4] = {source(made), source(made + 1), source(made + 2),
+                                            source(made + 3)};
+                    float* outs[4] = {slot(made), slot(made + 1), slot(made + 2), slot(made + 3)};
+                    if (lanes::symmetric_pixel_rows(rows, picture.width, kernel.data(), span, outs,
+                                                    quads.data())) {
+                        made += 4;
+                        continue;
+                    }
+                }
                 convolve_row(source(made), picture.width, channels, kernel, held.data(),
-                             taps.data(), ring.data() + made % slots * row);
+                             taps.data(), slot(made));
+                ++made;
             }
             for (std::size_t i = 0; i < span + outputs - 1; ++i)
-                taps[i] = ring.data() + clamped(static_cast<std::int64_t>(y + i) -
-                                                static_cast<std::int64_t>(radius)) %
-                                            slots * row;
+                taps[i] = slot(clamped(static_cast<std::int64_t>(y + i) -
+                                       static_cast<std::int64_t>(radius)));
             float* outs[group];
             for (std::size_t m = 0; m < outputs; ++m) outs[m] = base + (y + m) * row;
-            lanes::weighted_window_sums(taps.data(), kernel.data(), span, outs, outputs, row);
+            lanes::symmetric_window_sums(taps.data(), kernel.data(), span, outs, outputs, row);
         }
     });
 }

@@ -1,7 +1,9 @@
 #include "lanes/tap_sums.hpp"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstring>
-#include <utility>
 
 #include "lanes/avx512.hpp"
 
@@ -33,157 +35,291 @@ template <class V>
     std::memcpy(p, &v, sizeof v);
 }
 
-// Windows sliding down a list of rows: window m takes rows m .. m + count - 1, row i as its tap
-// i - m, over Width vectors from sample s; each row is read once for all the windows it falls
-// in. The sums keep weighted_tap_sum's order, so every window gets its bits.
-template <class V, std::size_t Outputs, std::size_t Width>
-struct Windows {
-    static constexpr std::size_t lanes = lanes_of<V>;
-    V a[Outputs][Width];
+// A symmetric tap sum of one sample, as symmetric_tap_sum defines it.
+[[gnu::always_inline]] inline float sample_sum(const float* const* taps, const float* weights,
+                                               std::size_t count, std::size_t s) {
+    const std::size_t last = count - 1, r = last / 2;
+    if (r == 0) return taps[0][s] * weights[0];
+    float a = (taps[0][s] + taps[last][s]) * weights[0];
+    for (std::size_t k = 1; k < r; ++k) a = std::fma(taps[k][s] + taps[last - k][s], weights[k], a);
+    return std::fma(taps[r][s], weights[r], a);
+}
 
-    // Row i into the windows First .. Last.
-    template <std::size_t First, std::size_t Last>
-    [[gnu::always_inline]] void take(const float* row, const float* weights, std::size_t i) {
-        V v[Width];
-#pragma GCC unroll 8
-        for (std::size_t j = 0; j < Width; ++j) v[j] = load<V>(row + j * lanes);
-#pragma GCC unroll 8
-        for (std::size_t m = First; m <= Last; ++m) {
-            const float w = weights[i - m];
-#pragma GCC unroll 8
-            for (std::size_t j = 0; j < Width; ++j) a[m][j] = v[j] * w + a[m][j];
-        }
-    }
-
-    // The rows before Outputs - 1, which only the windows that have begun take.
-    template <std::size_t... I>
-    [[gnu::always_inline]] void head([[maybe_unused]] const float* const* rows,
-                                     [[maybe_unused]] std::size_t s,
-                                     [[maybe_unused]] const float* weights,
-                                     std::index_sequence<I...>) {
-        (take<0, I>(rows[I] + s, weights, I), ...);
-    }
-
-    // The rows from count on, which only the windows that have not ended take.
-    template <std::size_t... I>
-    [[gnu::always_inline]] void tail([[maybe_unused]] const float* const* rows,
-                                     [[maybe_unused]] std::size_t s,
-                                     [[maybe_unused]] const float* weights,
-                                     [[maybe_unused]] std::size_t count,
-                                     std::index_sequence<I...>) {
-        (take<I + 1, Outputs - 1>(rows[count + I] + s, weights, count + I), ...);
-    }
-
-    // Every window's sum, for count >= Outputs - 1.
-    [[gnu::always_inline]] void run(const float* const* rows, std::size_t s, const float* weights,
-                                    std::size_t count) {
-#pragma GCC unroll 8
-        for (std::size_t m = 0; m < Outputs; ++m)
-#pragma GCC unroll 8
-            for (std::size_t j = 0; j < Width; ++j) a[m][j] = V{};
-        head(rows, s, weights, std::make_index_sequence<Outputs - 1>());
-        for (std::size_t i = Outputs - 1; i < count; ++i)
-            take<0, Outputs - 1>(rows[i] + s, weights, i);
-        tail(rows, s, weights, count, std::make_index_sequence<Outputs - 1>());
+// The lanes of a target and their multiply-add, rounded once; the functions of that target
+// take it in by flattening.
+struct Sixteen {
+    using V = WideLanes;
+    [[gnu::target("avx512f")]] static V madd(V x, float w, V a) {
+        return _mm512_fmadd_ps(x, _mm512_set1_ps(w), a);
     }
 };
 
-template <class V, std::size_t Outputs>
+struct Eight {
+    using V = Lanes;
+    [[gnu::target("avx2,fma")]] static V madd(V x, float w, V a) {
+        return _mm256_fmadd_ps(x, _mm256_set1_ps(w), a);
+    }
+};
+
+// N vectors of symmetric_tap_sum from sample s on.
+template <class L, std::size_t N>
+[[gnu::always_inline]] inline void tap_sum_vectors(const float* const* taps, const float* weights,
+                                                   std::size_t count, float* out, std::size_t s) {
+    using V = typename L::V;
+    constexpr std::size_t lanes = lanes_of<V>;
+    const std::size_t last = count - 1, r = last / 2;
+    V a[N];
+    if (r == 0) {
+#pragma GCC unroll 8
+        for (std::size_t j = 0; j < N; ++j) a[j] = load<V>(taps[0] + s + j * lanes) * weights[0];
+    } else {
+#pragma GCC unroll 8
+        for (std::size_t j = 0; j < N; ++j)
+            a[j] = (load<V>(taps[0] + s + j * lanes) + load<V>(taps[last] + s + j * lanes)) *
+                   weights[0];
+        for (std::size_t k = 1; k < r; ++k) {
+            const float* near = taps[k] + s;
+            const float* far = taps[last - k] + s;
+#pragma GCC unroll 8
+            for (std::size_t j = 0; j < N; ++j)
+                a[j] = L::madd(load<V>(near + j * lanes) + load<V>(far + j * lanes), weights[k],
+                               a[j]);
+        }
+#pragma GCC unroll 8
+        for (std::size_t j = 0; j < N; ++j)
+            a[j] = L::madd(load<V>(taps[r] + s + j * lanes), weights[r], a[j]);
+    }
+#pragma GCC unroll 8
+    for (std::size_t j = 0; j < N; ++j) store(out + s + j * lanes, a[j]);
+}
+
+template <class L>
+[[gnu::always_inline]] inline void tap_sum_of(const float* const* taps, const float* weights,
+                                              std::size_t count, float* out, std::size_t len) {
+    constexpr std::size_t lanes = lanes_of<typename L::V>;
+    std::size_t s = 0;
+    for (; s + 8 * lanes <= len; s += 8 * lanes)
+        tap_sum_vectors<L, 8>(taps, weights, count, out, s);
+    for (; s + lanes <= len; s += lanes) tap_sum_vectors<L, 1>(taps, weights, count, out, s);
+    for (; s < len; ++s) out[s] = sample_sum(taps, weights, count, s);
+}
+
+// The windows 0 .. Outputs - 1 over a list of rows into a, Width vectors of each: window m
+// takes rows m .. m + count - 1, row(i) the first sample of row i at hand. The rows of the pair
+// at hand stay in registers: going one pair in, the near rows move down one and the far rows up
+// one, so each step reads two rows for all the windows.
+template <class L, std::size_t Outputs, std::size_t Width, class Row>
+[[gnu::always_inline]] inline void window_vectors(Row row, const float* weights, std::size_t count,
+                                                  typename L::V (&a)[Outputs][Width]) {
+    using V = typename L::V;
+    constexpr std::size_t lanes = lanes_of<V>;
+    const std::size_t last = count - 1, r = last / 2;
+    // for pair k, near[m] holds row k + m and far[m] row last - k + m
+    V near[Outputs][Width], far[Outputs][Width];
+#pragma GCC unroll 8
+    for (std::size_t m = 0; m < Outputs; ++m)
+#pragma GCC unroll 8
+        for (std::size_t j = 0; j < Width; ++j) {
+            near[m][j] = load<V>(row(m) + j * lanes);
+            far[m][j] = load<V>(row(last + m) + j * lanes);
+            a[m][j] = r == 0 ? near[m][j] * weights[0] : (near[m][j] + far[m][j]) * weights[0];
+        }
+    for (std::size_t k = 1; k <= r; ++k) {
+#pragma GCC unroll 8
+        for (std::size_t m = 0; m + 1 < Outputs; ++m)
+#pragma GCC unroll 8
+            for (std::size_t j = 0; j < Width; ++j) near[m][j] = near[m + 1][j];
+#pragma GCC unroll 8
+        for (std::size_t j = 0; j < Width; ++j)
+            near[Outputs - 1][j] = load<V>(row(k + Outputs - 1) + j * lanes);
+        if (k == r) break;
+#pragma GCC unroll 8
+        for (std::size_t m = Outputs - 1; m > 0; --m)
+#pragma GCC unroll 8
+            for (std::size_t j = 0; j < Width; ++j) far[m][j] = far[m - 1][j];
+#pragma GCC unroll 8
+        for (std::size_t j = 0; j < Width; ++j) far[0][j] = load<V>(row(last - k) + j * lanes);
+#pragma GCC unroll 8
+        for (std::size_t m = 0; m < Outputs; ++m)
+#pragma GCC unroll 8
+            for (std::size_t j = 0; j < Width; ++j)
+                a[m][j] = L::madd(near[m][j] + far[m][j], weights[k], a[m][j]);
+    }
+    if (r > 0)
+#pragma GCC unroll 8
+        for (std::size_t m = 0; m < Outputs; ++m)
+#pragma GCC unroll 8
+            for (std::size_t j = 0; j < Width; ++j)
+                a[m][j] = L::madd(near[m][j], weights[r], a[m][j]);
+}
+
+// window_vectors from sample s of the rows into outs.
+template <class L, std::size_t Outputs, std::size_t Width>
+[[gnu::always_inline]] inline void window_rows(const float* const* rows, const float* weights,
+                                               std::size_t count, float* const* outs,
+                                               std::size_t s) {
+    constexpr std::size_t lanes = lanes_of<typename L::V>;
+    typename L::V a[Outputs][Width];
+    window_vectors<L, Outputs, Width>([&](std::size_t i) { return rows[i] + s; }, weights, count,
+                                      a);
+#pragma GCC unroll 8
+    for (std::size_t m = 0; m < Outputs; ++m)
+#pragma GCC unroll 8
+        for (std::size_t j = 0; j < Width; ++j) store(outs[m] + s + j * lanes, a[m][j]);
+}
+
+template <class L, std::size_t Outputs>
 [[gnu::always_inline]] inline void window_sums(const float* const* rows, const float* weights,
                                                std::size_t count, float* const* outs,
                                                std::size_t len) {
-    // eight (six for three windows) accumulators, so that no vector leaves the registers
-    constexpr std::size_t width = Outputs == 3 ? 2 : 8 / Outputs;
-    constexpr std::size_t lanes = lanes_of<V>;
+    constexpr std::size_t lanes = lanes_of<typename L::V>;
+    // three register sets of Outputs x width vectors: 24 of AVX-512's 32, 12 of AVX2's 16
+    constexpr std::size_t width = std::max<std::size_t>((lanes == 16 ? 8 : 4) / Outputs, 1);
     std::size_t s = 0;
-    if (count + 1 >= Outputs)
-        for (; s + width * lanes <= len; s += width * lanes) {
-            Windows<V, Outputs, width> w;
-            w.run(rows, s, weights, count);
-#pragma GCC unroll 8
-            for (std::size_t m = 0; m < Outputs; ++m)
-#pragma GCC unroll 8
-                for (std::size_t j = 0; j < width; ++j) store(outs[m] + s + j * lanes, w.a[m][j]);
-        }
+    for (; s + width * lanes <= len; s += width * lanes)
+        window_rows<L, Outputs, width>(rows, weights, count, outs, s);
+    for (; s + lanes <= len; s += lanes) window_rows<L, Outputs, 1>(rows, weights, count, outs, s);
     for (std::size_t m = 0; m < Outputs; ++m)
-        for (std::size_t t = s; t < len; ++t) {
-            float a = 0.0f;
-            for (std::size_t k = 0; k < count; ++k) a = rows[m + k][t] * weights[k] + a;
-            outs[m][t] = a;
-        }
+        for (std::size_t t = s; t < len; ++t) outs[m][t] = sample_sum(rows + m, weights, count, t);
 }
 
-template <class V>
+template <class L>
 [[gnu::always_inline]] inline void window_sums_of(const float* const* rows, const float* weights,
                                                   std::size_t count, float* const* outs,
                                                   std::size_t outputs, std::size_t len) {
+    if constexpr (lanes_of<typename L::V> == 16)
+        for (; outputs >= 8; outputs -= 8, rows += 8, outs += 8)
+            window_sums<L, 8>(rows, weights, count, outs, len);
     for (; outputs >= 4; outputs -= 4, rows += 4, outs += 4)
-        window_sums<V, 4>(rows, weights, count, outs, len);
+        window_sums<L, 4>(rows, weights, count, outs, len);
     switch (outputs) {
         case 3:
-            return window_sums<V, 3>(rows, weights, count, outs, len);
+            return window_sums<L, 3>(rows, weights, count, outs, len);
         case 2:
-            return window_sums<V, 2>(rows, weights, count, outs, len);
+            return window_sums<L, 2>(rows, weights, count, outs, len);
         case 1:
-            return window_sums<V, 1>(rows, weights, count, outs, len);
+            return window_sums<L, 1>(rows, weights, count, outs, len);
         default:
             return;
     }
 }
 
-template <class V>
-[[gnu::always_inline]] inline void tap_sum_of(const float* const* taps, const float* weights,
-                                              std::size_t count, float* out, std::size_t len) {
-    constexpr std::size_t lanes = lanes_of<V>, block = 8 * lanes;
-    std::size_t s = 0;
-    for (; s + block <= len; s += block) {
-        V a[8] = {};
-        for (std::size_t k = 0; k < count; ++k) {
-            const float w = weights[k];
-            const float* t = taps[k] + s;
-#pragma GCC unroll 8
-            for (std::size_t j = 0; j < 8; ++j) a[j] = load<V>(t + j * lanes) * w + a[j];
+__attribute__((target("avx512f,fma"), flatten)) void window_sums_avx512(const float* const* rows,
+                                                               const float* weights,
+                                                               std::size_t count,
+                                                               float* const* outs,
+                                                               std::size_t outputs,
+                                                               std::size_t len) {
+    window_sums_of<Sixteen>(rows, weights, count, outs, outputs, len);
+}
+
+// Four registers of four pixels, one register a row, to four registers of one pixel of each
+// row, and back: the same shuffles both ways.
+[[gnu::always_inline]] inline void swap_quads(WideLanes (&v)[4]) {
+    const WideLanes t0 = __builtin_shufflevector(v[0], v[1], 0, 1, 2, 3, 4, 5, 6, 7, 16, 17, 18,
+                                                 19, 20, 21, 22, 23);
+    const WideLanes t1 = __builtin_shufflevector(v[0], v[1], 8, 9, 10, 11, 12, 13, 14, 15, 24, 25,
+                                                 26, 27, 28, 29, 30, 31);
+    const WideLanes t2 = __builtin_shufflevector(v[2], v[3], 0, 1, 2, 3, 4, 5, 6, 7, 16, 17, 18,
+                                                 19, 20, 21, 22, 23);
+    const WideLanes t3 = __builtin_shufflevector(v[2], v[3], 8, 9, 10, 11, 12, 13, 14, 15, 24, 25,
+                                                 26, 27, 28, 29, 30, 31);
+    v[0] = __builtin_shufflevector(t0, t2, 0, 1, 2, 3, 8, 9, 10, 11, 16, 17, 18, 19, 24, 25, 26,
+                                   27);
+    v[1] = __builtin_shufflevector(t0, t2, 4, 5, 6, 7, 12, 13, 14, 15, 20, 21, 22, 23, 28, 29, 30,
+                                   31);
+    v[2] = __builtin_shufflevector(t1, t3, 0, 1, 2, 3, 8, 9, 10, 11, 16, 17, 18, 19, 24, 25, 26,
+                                   27);
+    v[3] = __builtin_shufflevector(t1, t3, 4, 5, 6, 7, 12, 13, 14, 15, 20, 21, 22, 23, 28, 29, 30,
+                                   31);
+}
+
+// The four rows become one row of quads (pixel x of the four rows in one register, edges held),
+// whose windows are taken as the rows' windows of window_vectors, eight quads at a time.
+__attribute__((target("avx512f,fma"), flatten)) void pixel_rows_avx512(
+    const float* const* rows, std::size_t width, const float* weights, std::size_t count,
+    float* const* outs, float* scratch) {
+    const std::size_t r = count / 2;
+    constexpr std::size_t quad_floats = 16;
+    // quad(i) is pixel i - r of the rows, held to 0 .. width - 1
+    float* const quads = reinterpret_cast<float*>((reinterpret_cast<std::uintptr_t>(scratch) + 63) &
+                                                  ~std::uintptr_t{63});
+    const auto quad = [quads](std::size_t i) { return quads + quad_floats * i; };
+    std::size_t x = 0;
+    for (; x + 4 <= width; x += 4) {
+        WideLanes v[4];
+#pragma GCC unroll 4
+        for (std::size_t j = 0; j < 4; ++j) v[j] = load<WideLanes>(rows[j] + 4 * x);
+        swap_quads(v);
+#pragma GCC unroll 4
+        for (std::size_t i = 0; i < 4; ++i) store(quad(r + x + i), v[i]);
+    }
+    for (; x < width; ++x)
+        for (std::size_t j = 0; j < 4; ++j)
+            std::memcpy(quad(r + x) + 4 * j, rows[j] + 4 * x, 4 * sizeof(float));
+    for (std::size_t i = 0; i < r; ++i) {
+        std::memcpy(quad(i), quad(r), quad_floats * sizeof(float));
+        std::memcpy(quad(r + width + i), quad(r + width - 1), quad_floats * sizeof(float));
+    }
+    const auto window = [&](std::size_t first) {
+        return [&, first](std::size_t i) { return quad(first + i); };
+    };
+    x = 0;
+    for (; x + 8 <= width; x += 8) {
+        WideLanes a[8][1];
+        window_vectors<Sixteen, 8, 1>(window(x), weights, count, a);
+#pragma GCC unroll 2
+        for (std::size_t h = 0; h < 8; h += 4) {
+            WideLanes v[4] = {a[h][0], a[h + 1][0], a[h + 2][0], a[h + 3][0]};
+            swap_quads(v);
+#pragma GCC unroll 4
+            for (std::size_t j = 0; j < 4; ++j) store(outs[j] + 4 * (x + h), v[j]);
         }
-#pragma GCC unroll 8
-        for (std::size_t j = 0; j < 8; ++j) store(out + s + j * lanes, a[j]);
     }
-    for (; s + lanes <= len; s += lanes) {
-        V a{};
-        for (std::size_t k = 0; k < count; ++k) a = load<V>(taps[k] + s) * weights[k] + a;
-        store(out + s, a);
-    }
-    for (; s < len; ++s) {
-        float a = 0.0f;
-        for (std::size_t k = 0; k < count; ++k) a = taps[k][s] * weights[k] + a;
-        out[s] = a;
+    for (; x < width; ++x) {
+        WideLanes a[1][1];
+        window_vectors<Sixteen, 1, 1>(window(x), weights, count, a);
+        float pixel[quad_floats];
+        store(pixel, a[0][0]);
+        for (std::size_t j = 0; j < 4; ++j)
+            std::memcpy(outs[j] + 4 * x, pixel + 4 * j, 4 * sizeof(float));
     }
 }
 
-// The sums sixteen lanes to a register: the same operations on every sample, so the same bits.
-__attribute__((target("avx512f"))) void window_sums_avx512(const float* const* rows,
+__attribute__((target("avx512f,fma"), flatten)) void tap_sum_avx512(const float* const* taps,
                                                            const float* weights, std::size_t count,
-                                                           float* const* outs, std::size_t outputs,
-                                                           std::size_t len) {
-    window_sums_of<WideLanes>(rows, weights, count, outs, outputs, len);
+                                                           float* out, std::size_t len) {
+    tap_sum_of<Sixteen>(taps, weights, count, out, len);
 }
 
-__attribute__((target("avx512f"))) void tap_sum_avx512(const float* const* taps,
-                                                       const float* weights, std::size_t count,
-                                                       float* out, std::size_t len) {
-    tap_sum_of<WideLanes>(taps, weights, count, out, len);
+__attribute__((target("avx2,fma"), flatten)) void window_sums_avx2(const float* const* rows,
+                                                          const float* weights, std::size_t count,
+                                                          float* const* outs, std::size_t outputs,
+                                                          std::size_t len) {
+    window_sums_of<Eight>(rows, weights, count, outs, outputs, len);
 }
 
-__attribute__((target_clones("avx2", "default"))) void window_sums_eight(
-    const float* const* rows, const float* weights, std::size_t count, float* const* outs,
-    std::size_t outputs, std::size_t len) {
-    window_sums_of<Lanes>(rows, weights, count, outs, outputs, len);
+__attribute__((target("avx2,fma"), flatten)) void tap_sum_avx2(const float* const* taps,
+                                                      const float* weights, std::size_t count,
+                                                      float* out, std::size_t len) {
+    tap_sum_of<Eight>(taps, weights, count, out, len);
 }
 
-__attribute__((target_clones("avx2", "default"))) void tap_sum_eight(const float* const* taps,
-                                                                     const float* weights,
-                                                                     std::size_t count, float* out,
-                                                                     std::size_t len) {
-    tap_sum_of<Lanes>(taps, weights, count, out, len);
+// Without AVX2 and FMA: one sample at a time, the library's fused multiply-add.
+void window_sums_plain(const float* const* rows, const float* weights, std::size_t count,
+                       float* const* outs, std::size_t outputs, std::size_t len) {
+    for (std::size_t m = 0; m < outputs; ++m)
+        for (std::size_t t = 0; t < len; ++t) outs[m][t] = sample_sum(rows + m, weights, count, t);
+}
+
+void tap_sum_plain(const float* const* taps, const float* weights, std::size_t count, float* out,
+                   std::size_t len) {
+    for (std::size_t s = 0; s < len; ++s) out[s] = sample_sum(taps, weights, count, s);
+}
+
+bool has_avx2_fma() {
+    static const bool fused = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+    return fused;
 }
 
 template <class V>
@@ -220,16 +356,25 @@ __attribute__((target_clones("avx2", "default"))) void mean_step_eight(float* su
 
 }  // namespace
 
-void weighted_window_sums(const float* const* rows, const float* weights, std::size_t count,
-                          float* const* outs, std::size_t outputs, std::size_t len) {
+void symmetric_window_sums(const float* const* rows, const float* weights, std::size_t count,
+                           float* const* outs, std::size_t outputs, std::size_t len) {
     if (has_avx512()) return window_sums_avx512(rows, weights, count, outs, outputs, len);
-    window_sums_eight(rows, weights, count, outs, outputs, len);
+    if (has_avx2_fma()) return window_sums_avx2(rows, weights, count, outs, outputs, len);
+    window_sums_plain(rows, weights, count, outs, outputs, len);
 }
 
-void weighted_tap_sum(const float* const* taps, const float* weights, std::size_t count, float* out,
-                      std::size_t len) {
+bool symmetric_pixel_rows(const float* const* rows, std::size_t width, const float* weights,
+                          std::size_t count, float* const* outs, float* scratch) {
+    if (!has_avx512()) return false;
+    pixel_rows_avx512(rows, width, weights, count, outs, scratch);
+    return true;
+}
+
+void symmetric_tap_sum(const float* const* taps, const float* weights, std::size_t count,
+                       float* out, std::size_t len) {
     if (has_avx512()) return tap_sum_avx512(taps, weights, count, out, len);
-    tap_sum_eight(taps, weights, count, out, len);
+    if (has_avx2_fma()) return tap_sum_avx2(taps, weights, count, out, len);
+    tap_sum_plain(taps, weights, count, out, len);
 }
 
 __attribute__((target_clones("avx2", "default"))) void tap_extreme(const float* const* taps,

@@ -42,8 +42,9 @@ GaussianPlan gaussian_plan(float sigma);
 std::vector<float> gaussian_weights(float sigma, std::int64_t radius);
 
 // Blurs a picture of 1 to 4 channels in place; nothing when the plan is none or the picture has
-// no columns or rows. Each output sample of the exact path starts at +0 and adds source × weight
-// tap by tap from offset -radius, along the rows first, then down the columns.
+// no columns or rows. Each output sample of the exact path adds the sources at offsets -k and +k
+// before weighting them, from the outermost pair in, with one rounding per multiply-add, the
+// centre last; along the rows first, then down the columns.
 void gaussian_blur(PictureData& picture, float sigma);
 
 // One running-mean pass of width 2 radius + 1 along a row of 1 to 4 channels, edges held:
