@@ -38,6 +38,19 @@ void for_each_row(std::size_t rows, Body&& body) {
         const_cast<void*>(static_cast<const void*>(std::addressof(body))));
 }
 
+// Calls body(begin, end) on the pool for disjoint ranges covering 0 .. rows - 1, for bodies that
+// set up scratch once per range; nothing when rows is 0.
+template <class Body>
+void for_each_row_range(std::size_t rows, Body&& body) {
+    using B = std::remove_reference_t<Body>;
+    detail::run_rows(
+        rows,
+        [](void* context, std::size_t begin, std::size_t end) {
+            (*static_cast<B*>(context))(begin, end);
+        },
+        const_cast<void*>(static_cast<const void*>(std::addressof(body))));
+}
+
 // body(y, samples of row y) for every row of the picture, in place. A picture without columns
 // or rows has nothing to do.
 template <class Body>

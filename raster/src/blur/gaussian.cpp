@@ -130,16 +130,24 @@ void box_blur_along_rows(PictureData& picture, std::span<const std::int64_t> rad
     constexpr std::size_t group = 4;
     float* base = picture.samples.data();
     const std::size_t h = picture.height;
-    for_each_row((h + group - 1) / group, [&](std::size_t g) {
-        float* rows[group];
-        const std::size_t count = std::min(group, h - g * group);
-        for (std::size_t j = 0; j < count; ++j) rows[j] = base + (g * group + j) * row;
-        for (const std::int64_t r : radii) {
-            if (r <= 0) continue;
-            if (count == group)
-                box_blur_pixel_rows<group>(rows, n, r);
-            else
-                for (std::size_t j = 0; j < count; ++j) box_blur_pixel_rows<1>(rows + j, n, r);
+    const std::size_t margin = static_cast<std::size_t>(std::ranges::max(radii)) + 1;
+    for_each_row_range((h + group - 1) / group, [&](std::size_t begin, std::size_t end) {
+        std::vector<float> quads;
+        for (std::size_t g = begin; g < end; ++g) {
+            float* rows[group];
+            const std::size_t count = std::min(group, h - g * group);
+            for (std::size_t j = 0; j < count; ++j) rows[j] = base + (g * group + j) * row;
+            if (count == group) {
+                quads.resize(2 * (n + 2 * margin) * 16 + 16);
+                if (lanes::box_pixel_rows(rows, n, radii, margin, quads.data())) continue;
+            }
+            for (const std::int64_t r : radii) {
+                if (r <= 0) continue;
+                if (count == group)
+                    box_blur_pixel_rows<group>(rows, n, r);
+                else
+                    for (std::size_t j = 0; j < count; ++j) box_blur_pixel_rows<1>(rows + j, n, r);
+            }
         }
     });
 }
@@ -147,7 +155,8 @@ void box_blur_along_rows(PictureData& picture, std::span<const std::int64_t> rad
 // Running means of the given radii in turn down the columns of one strip, each over the one
 // before, edges held at every stage, the last written over the strip. Stage k reads the rows
 // of the sequence before it through a ring of 2 radius + 2 rows, made as they are first needed;
-// the first sequence is the strip itself, kept before it is written.
+// the first sequence is the strip itself, kept before it is written unless the later stages
+// keep the output behind every row the first one still reads.
 class BoxCascade {
   public:
     BoxCascade(PictureData& picture, std::size_t first, std::size_t len,
@@ -159,7 +168,13 @@ class BoxCascade {
           radii_(radii),
           rings_(radii.size()),
           sums_(radii.size(), std::vector<float>(len)) {
-        for (std::size_t k = 0; k < radii.size(); ++k) {
+        // The first stage's window leaves source row v when the output has reached row
+        // v - (the later stages' radii + 1 each) + radius 0; while that is below v, the rows it
+        // reads are not yet written over and it reads the strip itself.
+        std::int64_t ahead = 0;
+        for (std::size_t k = 1; k < radii.size(); ++k) ahead += radii[k] + 1;
+        direct_ = ahead > radii[0];
+        for (std::size_t k = direct_ ? 1 : 0; k < radii.size(); ++k) {
             Ring& ring = rings_[k];
             ring.slots = static_cast<std::size_t>(std::min(2 * radii[k] + 2, height_));
             ring.rows.resize(ring.slots * len);
@@ -181,6 +196,7 @@ class BoxCascade {
     // Row v (clamped to the strip) of the sequence that stage k reads.
     const float* row(std::size_t k, std::int64_t v) {
         v = std::clamp<std::int64_t>(v, 0, height_ - 1);
+        if (k == 0 && direct_) return base_ + static_cast<std::size_t>(v) * stride_;
         Ring& ring = rings_[k];
         const auto slot = [&](std::int64_t i) {
             return ring.rows.data() + static_cast<std::size_t>(i) % ring.slots * len_;
@@ -219,6 +235,7 @@ class BoxCascade {
     std::span<const std::int64_t> radii_;
     std::vector<Ring> rings_;
     std::vector<std::vector<float>> sums_;
+    bool direct_ = false;
 };
 
 // Box passes of the given radii (each at least 1) along the rows, then down the columns.
