@@ -1,7 +1,7 @@
 // The editor window's pictures in light and dark against their goldens: the window without a
-// project, a project in view, the help column with the guides and with one guide open, the
-// recovery question at start, the start screen's goal and size cards and its Samples page at one
-// and two device pixels a point, and its Learn page with the guides' pictures.
+// project, a project in view and the help column with the guides at 1,100 and 1,440 px, one
+// guide open, the recovery question at start, the start screen's goal and size cards and its
+// Samples page at one and two device pixels a point, and its Learn page with the guides' pictures.
 
 #include <gtest/gtest.h>
 
@@ -50,9 +50,12 @@ TEST(EditorGoldens, TheWindowInLightAndDark) {
     const struct {
         Shot shot;
         const char* name;
+        float width = 1100;
     } shots[] = {{Shot::Empty, "editor-empty"},
                  {Shot::Tab, "editor-tab"},
+                 {Shot::Tab, "editor-tab-1440", 1440},
                  {Shot::Help, "editor-help"},
+                 {Shot::Help, "editor-help-1440", 1440},
                  {Shot::HelpArticle, "editor-help-article"},
                  {Shot::RecoveryQuestion, "editor-recovery-question"}};
     for (const auto& s : shots) {
@@ -61,7 +64,7 @@ TEST(EditorGoldens, TheWindowInLightAndDark) {
             const testing::ScopedDataHome data;
             EditorWindow w({}, true);
             ui::set_appearance(appearance, w.app());
-            w.window->resize({1100, 700});
+            w.window->resize({s.width, 700});
             stage(w, s.shot);
             // The guides' pictures decode in the background after the first frame.
             for (int i = 0; i < 2; ++i) {

@@ -1,9 +1,11 @@
-// The editor layout from the element dump: the tabs, the rows' heights, the tool row with the
-// palette and the hint, the timeline area with its first fit, and the track headers.
+// The editor layout from the element dump: the tabs, the rows' heights, the columns beside the
+// help, the tool row with the palette and the hint, the timeline area with its first fit, and the
+// track headers.
 
 #include <gtest/gtest.h>
 
 #include "editor_window_fixture.hpp"
+#include "panel_dump.hpp"
 #include "ui/theme/advanced_mode.hpp"
 #include "vantor_app/editor/guide.hpp"
 #include "vantor_app/editor/layout.hpp"
@@ -42,6 +44,57 @@ TEST(EditorLayout, UpperRowAndLowerAreaKeepTheirLimits) {
         ASSERT_TRUE(lower);
         EXPECT_GE((*lower)[3], c.lower_min);
         EXPECT_LE((*lower)[3], c.lower_max);
+    }
+}
+
+// The side columns keep their widths; the help stands beside them while the monitor keeps
+// monitor_min_width, else it takes the inspector's place, and the monitor with its transport
+// stays clear of it. (At 1,100 px the monitor was 104 px wide.)
+TEST(EditorLayout, TheHelpStandsBesideTheColumnsOrTakesTheInspectorsPlace) {
+    const struct {
+        float width;
+        bool help;
+        double monitor;
+        bool inspector;
+    } cases[] = {
+        {1100, false, 484, true}, {1100, true, 424, false}, {1435, true, 759, false},
+        {1436, true, 440, true},  {1440, true, 444, true},  {1440, false, 824, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(int(c.width)) + (c.help ? " with help" : ""));
+        EditorWindow w;
+        w.window->resize({c.width, 800});
+        w.open(small_project());
+        w.run([&c](EditorCx& cx) {
+            cx.editor.help_shown = c.help;
+            cx.notify();
+        });
+        w.window->settle();
+        const auto& dump = w.window->dump();
+        const auto monitor = dump_bounds(dump, "/monitor-column");
+        const auto inspector = dump_bounds(dump, "/inspector");
+        const auto help = dump_bounds(dump, "/help-column");
+        const base::JsonObject* transport = testing::dump_node(dump, "transport");
+        ASSERT_TRUE(monitor && transport);
+        ASSERT_EQ(bool(help), c.help);
+        ASSERT_EQ(bool(inspector), c.inspector);
+        EXPECT_EQ(help_fits_beside_layout(c.width), c.width >= 1436);
+        EXPECT_EQ((*monitor)[0], left_column_width);
+        EXPECT_EQ((*monitor)[2], c.monitor);
+        const double right = c.help ? (*help)[0] : c.width;
+        if (c.help) {
+            EXPECT_EQ((*help)[0], c.width - help_column_width);
+            EXPECT_EQ((*help)[2], help_column_width);
+        }
+        if (c.inspector) {
+            EXPECT_EQ((*inspector)[2], inspector_column_width);
+            EXPECT_EQ((*inspector)[0] + (*inspector)[2], right);
+        } else {
+            EXPECT_EQ((*monitor)[0] + (*monitor)[2], right);
+        }
+        const auto play = dump_bounds(base::JsonValue(*transport), "/play");
+        ASSERT_TRUE(play);
+        EXPECT_LE((*play)[0] + (*play)[2], (*monitor)[0] + (*monitor)[2]);
     }
 }
 

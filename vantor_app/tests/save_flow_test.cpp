@@ -37,6 +37,10 @@ TEST(Save, ATabWithAFileIsWrittenAtOnceAndReopensEqual) {
     EXPECT_EQ(reopened->history.current_document(), f.tab(id)->project());
     EXPECT_EQ(f.w.editor().recent_files.paths.front(), fs::canonical(file));
     EXPECT_EQ(f.tab(id)->view_revision(), 2u);
+    // Its toast goes after its time, as every plain toast does.
+    f.w.test.advance_clock(ui::toast_duration + std::chrono::seconds(1));
+    f.w.test.run_until_parked();
+    EXPECT_EQ(f.toast(), "");
 }
 
 TEST(Save, ThePanelProposesTheFilesFolderOrTheVideosFolderAndTheStem) {

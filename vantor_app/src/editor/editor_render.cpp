@@ -24,8 +24,6 @@ namespace vantor_app::editor {
 
 namespace pui = platform::ui;
 
-inline constexpr float help_column_width = 380;
-
 namespace {
 
 // Runs f(EditorCx&) on the editor in the listener's window; nothing once the editor is gone.
@@ -71,11 +69,14 @@ pui::AnyElement Editor::render(pui::Window& window, pui::Context<Editor>& cx) {
     if (start_in_view && !start_screen_in_view) window.focus(cx.read(start_screen).focus_handle);
     start_screen_in_view = start_in_view;
 
+    const bool help = help_shown && !(start_in_view && cx.read(start_screen).shows_learn_page(cx));
+    // In a narrow window the help takes the inspector's place rather than squeezing the monitor.
+    const bool inspector_shown = !help || help_fits_beside_layout(window.viewport_size().width);
     pui::AnyElement content =
-        active ? render_layout(ecx) : pui::AnyView(start_screen).into_element();
+        active ? render_layout(ecx, inspector_shown) : pui::AnyView(start_screen).into_element();
     pui::Div row =
         pui::div().id("editor-row").flex_1().flex_row().overflow_hidden().child(std::move(content));
-    if (help_shown && !(start_in_view && cx.read(start_screen).shows_learn_page(cx))) {
+    if (help) {
         pui::Div help = pui::div()
                             .id("help-column")
                             .w(pui::px(help_column_width))

@@ -180,7 +180,12 @@ ui::AppText tool_hint(EditorTool tool) {
     return AppText::hint_text;
 }
 
-pui::AnyElement render_layout(EditorCx& cx) {
+bool help_fits_beside_layout(float window_width) {
+    return window_width - help_column_width - left_column_width - inspector_column_width >=
+           monitor_min_width;
+}
+
+pui::AnyElement render_layout(EditorCx& cx, bool inspector_shown) {
     const ui::ThemeColours& c = ui::theme_colours(cx.app());
     pui::Div root = pui::div()
                         .id("editor-layout")
@@ -210,7 +215,7 @@ pui::AnyElement render_layout(EditorCx& cx) {
                          .border_color(c.border)
                          .child(pui::div()
                                     .relative_position()
-                                    .w(pui::px(296))
+                                    .w(pui::px(left_column_width))
                                     .h_full()
                                     .flex_shrink_0()
                                     .bg(c.panel)
@@ -218,18 +223,19 @@ pui::AnyElement render_layout(EditorCx& cx) {
                                     .border_color(c.border)
                                     .child(ui::components::tour::tour_anchor("media"))
                                     .child(panels::render_left_panel(cx)))
-                         .child(std::move(monitor_column))
-                         .child(pui::div()
-                                    .id("inspector")
-                                    .relative_position()
-                                    .w(pui::px(320))
-                                    .h_full()
-                                    .flex_shrink_0()
-                                    .bg(c.panel)
-                                    .border_l(1)
-                                    .border_color(c.border)
-                                    .child(ui::components::tour::tour_anchor("inspector"))
-                                    .child(panels::render_inspector(cx)));
+                         .child(std::move(monitor_column));
+    if (inspector_shown)
+        upper = std::move(upper).child(pui::div()
+                                           .id("inspector")
+                                           .relative_position()
+                                           .w(pui::px(inspector_column_width))
+                                           .h_full()
+                                           .flex_shrink_0()
+                                           .bg(c.panel)
+                                           .border_l(1)
+                                           .border_color(c.border)
+                                           .child(ui::components::tour::tour_anchor("inspector"))
+                                           .child(panels::render_inspector(cx)));
     pui::Div lower = pui::div()
                          .id("lower-area")
                          .relative_position()

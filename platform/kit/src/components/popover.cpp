@@ -43,6 +43,10 @@ void PopoverState::open(ui::Window& window, ui::Context<PopoverState>& cx) {
     focus_before_ = window.focused();
     window.focus(focus_);
     cx.notify();
+    // A dialog that opens closes it.
+    if (!window.has_root_view()) return;
+    if (auto root = window.root_view().entity().downcast<Root>())
+        cx.update(*root, [&](Root& r, ui::Context<Root>&) { r.popover_opened(cx.weak_entity()); });
 }
 
 void PopoverState::dismiss(ui::Window& window, ui::Context<PopoverState>& cx) {
@@ -118,7 +122,16 @@ ui::AnyElement PopoverState::render(ui::Window& window, ui::Context<PopoverState
                             [&](ui::Div d) { return std::move(d).child(content_(window, cx)); })
                       .child(std::move(probe))
                       .child(std::move(outside));
-    return ui::anchored().position(point).anchor(corner).snap_to_window().child(std::move(box));
+    // Laid out in a layer the window's size at its top left, not inside the trigger, whose width
+    // would wrap the content and so push the box over the trigger.
+    const ui::Size viewport = window.viewport_size();
+    return ui::div()
+        .absolute()
+        .left(ui::px(-frame_->trigger.left()))
+        .top(ui::px(-frame_->trigger.top()))
+        .w(ui::px(viewport.width))
+        .h(ui::px(viewport.height))
+        .child(ui::anchored().position(point).anchor(corner).snap_to_window().child(std::move(box)));
 }
 
 ui::AnyElement Popover::render(ui::Window& window, ui::App& app) && {

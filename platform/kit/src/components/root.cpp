@@ -1,11 +1,13 @@
 #include "platform/kit/components/root.hpp"
 
 #include <algorithm>
+#include <utility>
 
 #include "components/focus_back.hpp"
 #include "components/surfaces.hpp"
 #include "platform/kit/actions.hpp"
 #include "platform/kit/components/button.hpp"
+#include "platform/kit/components/popover.hpp"
 #include "platform/kit/theme.hpp"
 #include "platform/kit/window_chrome.hpp"
 #include "platform/ui/ui.hpp"
@@ -36,6 +38,8 @@ const Root& Root::read(const ui::Window& window, ui::App& app) {
 
 DialogId Root::push_dialog(DialogOptions options, ui::AnyView content, ui::Window& window,
                            ui::Context<Root>& cx) {
+    for (const ui::WeakEntity<PopoverState>& popover : std::exchange(open_popovers_, {}))
+        dismiss_popover(popover, window, cx);
     const DialogId id = next_id_++;
     Dialog dialog{id, std::move(options), std::move(content), cx.new_focus_handle(),
                   window.focused()};
@@ -209,6 +213,16 @@ ui::AnyElement Root::dialog_layer(std::size_t index, ui::Window& window, ui::App
         }
     }
     return ui::deferred(std::move(layer)).priority(dialog_layer_priority + static_cast<int>(index));
+}
+
+// ---- popovers
+
+void Root::popover_opened(ui::WeakEntity<PopoverState> popover) {
+    // Each popover once; one that has closed meanwhile is dismissed again to no effect.
+    std::erase_if(open_popovers_, [&popover](const ui::WeakEntity<PopoverState>& p) {
+        return p == popover || p.is_released();
+    });
+    open_popovers_.push_back(std::move(popover));
 }
 
 // ---- notifications

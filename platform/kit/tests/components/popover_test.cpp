@@ -1,5 +1,6 @@
 // Popovers: opening below the trigger or above it near the window's bottom, the right-button
-// trigger, closing by a press outside, by Escape (focus handed back) and by code.
+// trigger, closing by a press outside, by Escape (focus handed back), by code and by a dialog
+// that opens over it.
 
 #include "platform/kit/components/popover.hpp"
 
@@ -101,6 +102,73 @@ TEST(Popover, APressOutsideEscapeOrCodeCloseIt) {
     f.window.settle();
     EXPECT_FALSE(f.open());
     EXPECT_FALSE(ui::find_dump_node(f.window.dump(), "kit-root/pop/popover-content"));
+}
+
+TEST(Popover, ADialogThatOpensClosesItAndGivesBackWhatHadTheFocusBeforeIt) {
+    Fixture f;
+    f.window.window().focus(f.field);
+    f.window.simulate_click("kit-root/pop/trigger");
+    f.window.settle();
+    ASSERT_TRUE(f.open());
+    Root::update(f.window.window(), f.kit.app(),
+                 [](Root& root, ui::Window& w, ui::Context<Root>& cx) {
+                     auto sheet = cx.new_entity<testing::TreeView>([](ui::Context<testing::TreeView>&) {
+                         return testing::TreeView{[](ui::Window&, ui::App&) -> ui::AnyElement {
+                             return ui::div().id("sheet").w(ui::px(100)).h(ui::px(50));
+                         }};
+                     });
+                     root.push_dialog(DialogOptions{}, ui::AnyView(sheet), w, cx);
+                 });
+    f.window.settle();
+    EXPECT_FALSE(f.open());
+    EXPECT_FALSE(ui::find_dump_node(f.window.dump(), "kit-root/pop/popover-content"));
+    EXPECT_FALSE(f.window.window().is_focused(f.field));
+    Root::close_top_dialog(f.window.window(), f.kit.app());
+    f.window.settle();
+    EXPECT_TRUE(f.window.window().is_focused(f.field));
+    // Opened again, it closes again by Escape: the dialog left nothing behind.
+    f.window.simulate_click("kit-root/pop/trigger");
+    f.window.settle();
+    ASSERT_TRUE(f.open());
+    ASSERT_TRUE(f.window.simulate_keystrokes("escape"));
+    f.window.settle();
+    EXPECT_FALSE(f.open());
+}
+
+// The content is laid out against the window, not inside its narrow trigger: a wrapping row
+// stays one row, and the box opens below the trigger instead of being pushed up over it.
+TEST(Popover, ANarrowTriggersContentKeepsItsWidthAndTheTriggerStaysInSight) {
+    KitApp kit;
+    ui::TestWindow window =
+        open_tree(kit, {400, 150}, [](ui::Window&, ui::App&) -> ui::AnyElement {
+            return ui::div().size_full().child(
+                ui::div().absolute().left(ui::px(40)).top(ui::px(20)).child(
+                    Popover("pop")
+                        .bare()
+                        .trigger([](bool) -> ui::AnyElement {
+                            return ui::div().id("t").w(ui::px(28)).h(ui::px(28)).bg(
+                                ui::rgba(0xff0000ff));
+                        })
+                        .content([](ui::Window&, ui::Context<PopoverState>&) -> ui::AnyElement {
+                            ui::Div row = ui::div().id("row").flex_row().flex_wrap().max_w(
+                                ui::px(300));
+                            for (int i = 0; i < 5; ++i)
+                                row = std::move(row).child(
+                                    ui::div().w(ui::px(60)).h(ui::px(30)).bg(
+                                        ui::rgba(0x0000ffff)));
+                            return row;
+                        })));
+        });
+    window.simulate_click("kit-root/pop/t");
+    window.settle();
+    const auto box = bounds_of(window, "kit-root/pop/popover-content");
+    EXPECT_EQ(box[0], 40);
+    EXPECT_EQ(box[1], 20 + 28 + 4);
+    EXPECT_EQ(box[2], 300);
+    EXPECT_EQ(box[3], 30);
+    const ui::Pixmap picture = window.render(1);
+    EXPECT_EQ(picture.pixel(54, 34).r, 255) << "the box lies over the trigger";
+    EXPECT_EQ(picture.pixel(54, 34).b, 0) << "the box lies over the trigger";
 }
 
 TEST(Popover, ABarePopoverLeavesThePanelToItsContent) {

@@ -12,6 +12,9 @@
 // way of closing it (its close button, Escape, a click on the dim backdrop, close_top_dialog,
 // close_dialog) runs its on_close once; when the window closes with dialogs open, each runs its
 // on_window_close instead, topmost first.
+//
+// A dialog that opens closes the window's open popovers first, as it takes the keyboard focus;
+// the focus it gives back when it closes is what had it before them.
 
 #include <cstddef>
 #include <cstdint>
@@ -26,6 +29,8 @@
 #include "platform/ui/window.hpp"
 
 namespace platform::kit {
+
+class PopoverState;
 
 // Painting priorities of the layers; popovers and menus draw above them all.
 inline constexpr int dialog_layer_priority = 10;  // plus the dialog's place in the stack
@@ -98,6 +103,9 @@ class Root {
     bool has_open_dialog() const;
     std::size_t dialog_count() const { return dialogs_.size(); }
 
+    // Popovers: one that opens is listed here, for the next dialog that opens to close it.
+    void popover_opened(ui::WeakEntity<PopoverState> popover);
+
     // Notifications: a short text at the top right, gone after notification_duration.
 
     void push_notification(std::string text, ui::Context<Root>& cx);
@@ -146,6 +154,7 @@ class Root {
 
     ui::AnyView content_;
     std::vector<Dialog> dialogs_;
+    std::vector<ui::WeakEntity<PopoverState>> open_popovers_;
     std::vector<Notification> notifications_;
     std::optional<Prompt> prompt_;
     std::uint64_t next_id_ = 0;
