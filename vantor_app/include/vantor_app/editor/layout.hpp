@@ -18,7 +18,8 @@ namespace vantor_app::editor {
 inline constexpr float left_column_width = 296;
 inline constexpr float inspector_column_width = 320;
 inline constexpr float help_column_width = 380;
-// The narrowest monitor whose transport row still shows its controls.
+// The help column stands beside both side columns only while it leaves the monitor this wide,
+// room for the whole transport row.
 inline constexpr float monitor_min_width = 440;
 
 // Whether the help column fits beside the layout in a window `width` wide.
