@@ -140,9 +140,9 @@ TEST(GaussianBlur, TheExactPathHasTheBitsOfTwoPlainPasses) {
         std::uint64_t width, height;
         float sigma;
     };
-    for (const Case& c : {Case{67, 41, 4.0f}, Case{13, 6, 1.0f}, Case{150, 23, 2.5f},
-                          Case{5, 90, 8.0f}, Case{33, 2, 0.7f}, Case{40, 203, 1.0f},
-                          Case{301, 9, 0.3f}}) {
+    for (const Case& c :
+         {Case{67, 41, 4.0f}, Case{13, 6, 1.0f}, Case{150, 23, 2.5f}, Case{5, 90, 8.0f},
+          Case{33, 2, 0.7f}, Case{40, 203, 1.0f}, Case{301, 9, 0.3f}}) {
         const PictureData source = test::random_picture(c.width, c.height, 17, 2.0f);
         const PictureData expected = two_plain_passes(source, c.sigma);
         PictureData p = source;

@@ -267,13 +267,13 @@ void convolve_row(const float* src, std::size_t width, std::size_t channels,
         }
         for (std::size_t k = 0; k < span; ++k) taps[k] = held + k * channels;
         lanes::symmetric_tap_sum(taps, kernel.data(), span, out + first * channels,
-                                (last - first) * channels);
+                                 (last - first) * channels);
     };
     if (width <= 2 * radius) return through_copy(0, width);
     through_copy(0, radius);
     for (std::size_t k = 0; k < span; ++k) taps[k] = src + k * channels;
     lanes::symmetric_tap_sum(taps, kernel.data(), span, out + radius * channels,
-                            (width - 2 * radius) * channels);
+                             (width - 2 * radius) * channels);
     through_copy(width - radius, width);
 }
 
@@ -339,8 +339,8 @@ void exact_blur(PictureData& picture, std::span<const float> kernel, std::size_t
                 ++made;
             }
             for (std::size_t i = 0; i < span + outputs - 1; ++i)
-                taps[i] = slot(clamped(static_cast<std::int64_t>(y + i) -
-                                       static_cast<std::int64_t>(radius)));
+                taps[i] = slot(
+                    clamped(static_cast<std::int64_t>(y + i) - static_cast<std::int64_t>(radius)));
             float* outs[group];
             for (std::size_t m = 0; m < outputs; ++m) outs[m] = base + (y + m) * row;
             lanes::symmetric_window_sums(taps.data(), kernel.data(), span, outs, outputs, row);

@@ -82,8 +82,8 @@ template <class L, std::size_t N>
             const float* far = taps[last - k] + s;
 #pragma GCC unroll 8
             for (std::size_t j = 0; j < N; ++j)
-                a[j] = L::madd(load<V>(near + j * lanes) + load<V>(far + j * lanes), weights[k],
-                               a[j]);
+                a[j] =
+                    L::madd(load<V>(near + j * lanes) + load<V>(far + j * lanes), weights[k], a[j]);
         }
 #pragma GCC unroll 8
         for (std::size_t j = 0; j < N; ++j)
@@ -204,34 +204,31 @@ template <class L>
     }
 }
 
-__attribute__((target("avx512f,fma"), flatten)) void window_sums_avx512(const float* const* rows,
-                                                               const float* weights,
-                                                               std::size_t count,
-                                                               float* const* outs,
-                                                               std::size_t outputs,
-                                                               std::size_t len) {
+__attribute__((target("avx512f,fma"), flatten)) void window_sums_avx512(
+    const float* const* rows, const float* weights, std::size_t count, float* const* outs,
+    std::size_t outputs, std::size_t len) {
     window_sums_of<Sixteen>(rows, weights, count, outs, outputs, len);
 }
 
 // Four registers of four pixels, one register a row, to four registers of one pixel of each
 // row, and back: the same shuffles both ways.
 [[gnu::always_inline]] inline void swap_quads(WideLanes (&v)[4]) {
-    const WideLanes t0 = __builtin_shufflevector(v[0], v[1], 0, 1, 2, 3, 4, 5, 6, 7, 16, 17, 18,
-                                                 19, 20, 21, 22, 23);
+    const WideLanes t0 =
+        __builtin_shufflevector(v[0], v[1], 0, 1, 2, 3, 4, 5, 6, 7, 16, 17, 18, 19, 20, 21, 22, 23);
     const WideLanes t1 = __builtin_shufflevector(v[0], v[1], 8, 9, 10, 11, 12, 13, 14, 15, 24, 25,
                                                  26, 27, 28, 29, 30, 31);
-    const WideLanes t2 = __builtin_shufflevector(v[2], v[3], 0, 1, 2, 3, 4, 5, 6, 7, 16, 17, 18,
-                                                 19, 20, 21, 22, 23);
+    const WideLanes t2 =
+        __builtin_shufflevector(v[2], v[3], 0, 1, 2, 3, 4, 5, 6, 7, 16, 17, 18, 19, 20, 21, 22, 23);
     const WideLanes t3 = __builtin_shufflevector(v[2], v[3], 8, 9, 10, 11, 12, 13, 14, 15, 24, 25,
                                                  26, 27, 28, 29, 30, 31);
-    v[0] = __builtin_shufflevector(t0, t2, 0, 1, 2, 3, 8, 9, 10, 11, 16, 17, 18, 19, 24, 25, 26,
-                                   27);
-    v[1] = __builtin_shufflevector(t0, t2, 4, 5, 6, 7, 12, 13, 14, 15, 20, 21, 22, 23, 28, 29, 30,
-                                   31);
-    v[2] = __builtin_shufflevector(t1, t3, 0, 1, 2, 3, 8, 9, 10, 11, 16, 17, 18, 19, 24, 25, 26,
-                                   27);
-    v[3] = __builtin_shufflevector(t1, t3, 4, 5, 6, 7, 12, 13, 14, 15, 20, 21, 22, 23, 28, 29, 30,
-                                   31);
+    v[0] =
+        __builtin_shufflevector(t0, t2, 0, 1, 2, 3, 8, 9, 10, 11, 16, 17, 18, 19, 24, 25, 26, 27);
+    v[1] =
+        __builtin_shufflevector(t0, t2, 4, 5, 6, 7, 12, 13, 14, 15, 20, 21, 22, 23, 28, 29, 30, 31);
+    v[2] =
+        __builtin_shufflevector(t1, t3, 0, 1, 2, 3, 8, 9, 10, 11, 16, 17, 18, 19, 24, 25, 26, 27);
+    v[3] =
+        __builtin_shufflevector(t1, t3, 4, 5, 6, 7, 12, 13, 14, 15, 20, 21, 22, 23, 28, 29, 30, 31);
 }
 
 // The four rows become one row of quads (pixel x of the four rows in one register, edges held),
@@ -288,22 +285,21 @@ __attribute__((target("avx512f,fma"), flatten)) void pixel_rows_avx512(
 
 // The box passes as quads of the four rows, kept in two buffers that take the passes in turn:
 // each pass's running sum moves a whole quad per step.
-__attribute__((target("avx512f"), flatten)) void box_rows_avx512(float* const* rows,
-                                                                  std::size_t n,
-                                                                  const std::int64_t* radii,
-                                                                  std::size_t passes,
-                                                                  std::size_t margin,
-                                                                  float* scratch) {
+__attribute__((target("avx512f"), flatten)) void box_rows_avx512(float* const* rows, std::size_t n,
+                                                                 const std::int64_t* radii,
+                                                                 std::size_t passes,
+                                                                 std::size_t margin,
+                                                                 float* scratch) {
     constexpr std::size_t quad_floats = 16;
     const std::size_t padded = n + 2 * margin;
-    float* const first = reinterpret_cast<float*>(
-        (reinterpret_cast<std::uintptr_t>(scratch) + 63) & ~std::uintptr_t{63});
+    float* const first = reinterpret_cast<float*>((reinterpret_cast<std::uintptr_t>(scratch) + 63) &
+                                                  ~std::uintptr_t{63});
     // pixel x - margin of the rows, for x in 0 .. padded - 1
     float* from = first;
     float* to = first + padded * quad_floats;
     const auto quad = [&](float* buffer, std::int64_t x) {
-        return buffer + static_cast<std::size_t>(x + static_cast<std::int64_t>(margin)) *
-                            quad_floats;
+        return buffer +
+               static_cast<std::size_t>(x + static_cast<std::int64_t>(margin)) * quad_floats;
     };
     const auto last = static_cast<std::int64_t>(n) - 1;
     std::size_t x = 0;
@@ -349,21 +345,22 @@ __attribute__((target("avx512f"), flatten)) void box_rows_avx512(float* const* r
 }
 
 __attribute__((target("avx512f,fma"), flatten)) void tap_sum_avx512(const float* const* taps,
-                                                           const float* weights, std::size_t count,
-                                                           float* out, std::size_t len) {
+                                                                    const float* weights,
+                                                                    std::size_t count, float* out,
+                                                                    std::size_t len) {
     tap_sum_of<Sixteen>(taps, weights, count, out, len);
 }
 
-__attribute__((target("avx2,fma"), flatten)) void window_sums_avx2(const float* const* rows,
-                                                          const float* weights, std::size_t count,
-                                                          float* const* outs, std::size_t outputs,
-                                                          std::size_t len) {
+__attribute__((target("avx2,fma"), flatten)) void window_sums_avx2(
+    const float* const* rows, const float* weights, std::size_t count, float* const* outs,
+    std::size_t outputs, std::size_t len) {
     window_sums_of<Eight>(rows, weights, count, outs, outputs, len);
 }
 
 __attribute__((target("avx2,fma"), flatten)) void tap_sum_avx2(const float* const* taps,
-                                                      const float* weights, std::size_t count,
-                                                      float* out, std::size_t len) {
+                                                               const float* weights,
+                                                               std::size_t count, float* out,
+                                                               std::size_t len) {
     tap_sum_of<Eight>(taps, weights, count, out, len);
 }
 
