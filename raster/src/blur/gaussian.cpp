@@ -127,7 +127,7 @@ void box_blur_along_rows(PictureData& picture, std::span<const std::int64_t> rad
         });
         return;
     }
-    constexpr std::size_t group = 4;
+    constexpr std::size_t group = 8;
     float* base = picture.samples.data();
     const std::size_t h = picture.height;
     const std::size_t margin = static_cast<std::size_t>(std::ranges::max(radii)) + 1;
@@ -137,16 +137,18 @@ void box_blur_along_rows(PictureData& picture, std::span<const std::int64_t> rad
             float* rows[group];
             const std::size_t count = std::min(group, h - g * group);
             for (std::size_t j = 0; j < count; ++j) rows[j] = base + (g * group + j) * row;
-            if (count == group) {
-                quads.resize(2 * (n + 2 * margin) * 16 + 16);
-                if (lanes::box_pixel_rows(rows, n, radii, margin, quads.data())) continue;
+            std::size_t done = 0;
+            for (const std::size_t together : {group, group / 2}) {
+                if (count - done < together) continue;
+                quads.resize(together / 2 * (n + 2 * margin) * 16 + 16);
+                if (lanes::box_pixel_rows(rows + done, together, n, radii, margin, quads.data()))
+                    done += together;
             }
             for (const std::int64_t r : radii) {
                 if (r <= 0) continue;
-                if (count == group)
-                    box_blur_pixel_rows<group>(rows, n, r);
-                else
-                    for (std::size_t j = 0; j < count; ++j) box_blur_pixel_rows<1>(rows + j, n, r);
+                std::size_t j = done;
+                for (; j + 4 <= count; j += 4) box_blur_pixel_rows<4>(rows + j, n, r);
+                for (; j < count; ++j) box_blur_pixel_rows<1>(rows + j, n, r);
             }
         }
     });

@@ -283,65 +283,90 @@ __attribute__((target("avx512f,fma"), flatten)) void pixel_rows_avx512(
     }
 }
 
-// The box passes as quads of the four rows, kept in two buffers that take the passes in turn:
-// each pass's running sum moves a whole quad per step.
-__attribute__((target("avx512f"), flatten)) void box_rows_avx512(float* const* rows, std::size_t n,
-                                                                 const std::int64_t* radii,
-                                                                 std::size_t passes,
-                                                                 std::size_t margin,
-                                                                 float* scratch) {
+// The box passes as quads of Sets groups of four rows, kept in two buffers that take the passes
+// in turn: each pass's running sums move a whole quad of every group per step, the groups' sums
+// apart so that their additions do not wait on each other.
+template <std::size_t Sets>
+[[gnu::always_inline]] inline void box_quads(float* const* rows, std::size_t n,
+                                             const std::int64_t* radii, std::size_t passes,
+                                             std::size_t margin, float* scratch) {
     constexpr std::size_t quad_floats = 16;
     const std::size_t padded = n + 2 * margin;
     float* const first = reinterpret_cast<float*>((reinterpret_cast<std::uintptr_t>(scratch) + 63) &
                                                   ~std::uintptr_t{63});
-    // pixel x - margin of the rows, for x in 0 .. padded - 1
+    // pixel x - margin of the rows of group g, for x in 0 .. padded - 1
     float* from = first;
-    float* to = first + padded * quad_floats;
-    const auto quad = [&](float* buffer, std::int64_t x) {
+    float* to = first + padded * Sets * quad_floats;
+    const auto quad = [&](float* buffer, std::int64_t x, std::size_t g) {
         return buffer +
-               static_cast<std::size_t>(x + static_cast<std::int64_t>(margin)) * quad_floats;
+               (static_cast<std::size_t>(x + static_cast<std::int64_t>(margin)) * Sets + g) *
+                   quad_floats;
     };
     const auto last = static_cast<std::int64_t>(n) - 1;
-    std::size_t x = 0;
-    for (; x + 4 <= n; x += 4) {
-        WideLanes v[4];
+    for (std::size_t g = 0; g < Sets; ++g) {
+        float* const* group = rows + 4 * g;
+        std::size_t x = 0;
+        for (; x + 4 <= n; x += 4) {
+            WideLanes v[4];
 #pragma GCC unroll 4
-        for (std::size_t j = 0; j < 4; ++j) v[j] = load<WideLanes>(rows[j] + 4 * x);
-        swap_quads(v);
+            for (std::size_t j = 0; j < 4; ++j) v[j] = load<WideLanes>(group[j] + 4 * x);
+            swap_quads(v);
 #pragma GCC unroll 4
-        for (std::size_t i = 0; i < 4; ++i) store(quad(from, std::int64_t(x + i)), v[i]);
+            for (std::size_t i = 0; i < 4; ++i) store(quad(from, std::int64_t(x + i), g), v[i]);
+        }
+        for (; x < n; ++x)
+            for (std::size_t j = 0; j < 4; ++j)
+                std::memcpy(quad(from, std::int64_t(x), g) + 4 * j, group[j] + 4 * x,
+                            4 * sizeof(float));
     }
-    for (; x < n; ++x)
-        for (std::size_t j = 0; j < 4; ++j)
-            std::memcpy(quad(from, std::int64_t(x)) + 4 * j, rows[j] + 4 * x, 4 * sizeof(float));
     for (std::size_t p = 0; p < passes; ++p) {
         const std::int64_t r = radii[p];
         if (r <= 0) continue;
         for (std::int64_t k = 1; k <= r + 1; ++k) {
-            std::memcpy(quad(from, -k), quad(from, 0), quad_floats * sizeof(float));
-            std::memcpy(quad(from, last + k), quad(from, last), quad_floats * sizeof(float));
+            std::memcpy(quad(from, -k, 0), quad(from, 0, 0), Sets * quad_floats * sizeof(float));
+            std::memcpy(quad(from, last + k, 0), quad(from, last, 0),
+                        Sets * quad_floats * sizeof(float));
         }
         const float inv = 1.0f / static_cast<float>(2 * r + 1);
-        WideLanes sum = WideLanes{} - 0.0f;
-        for (std::int64_t k = -r; k <= r; ++k) sum += load<WideLanes>(quad(from, k));
-        for (std::int64_t t = 0; t <= last; ++t) {
-            store(quad(to, t), inv * sum);
-            sum += load<WideLanes>(quad(from, t + r + 1)) - load<WideLanes>(quad(from, t - r));
+        WideLanes sum[Sets];
+#pragma GCC unroll 2
+        for (std::size_t g = 0; g < Sets; ++g) {
+            sum[g] = WideLanes{} - 0.0f;
+            for (std::int64_t k = -r; k <= r; ++k) sum[g] += load<WideLanes>(quad(from, k, g));
         }
+        for (std::int64_t t = 0; t <= last; ++t)
+#pragma GCC unroll 2
+            for (std::size_t g = 0; g < Sets; ++g) {
+                store(quad(to, t, g), inv * sum[g]);
+                sum[g] += load<WideLanes>(quad(from, t + r + 1, g)) -
+                          load<WideLanes>(quad(from, t - r, g));
+            }
         std::swap(from, to);
     }
-    x = 0;
-    for (; x + 4 <= n; x += 4) {
-        WideLanes v[4];
+    for (std::size_t g = 0; g < Sets; ++g) {
+        float* const* group = rows + 4 * g;
+        std::size_t x = 0;
+        for (; x + 4 <= n; x += 4) {
+            WideLanes v[4];
 #pragma GCC unroll 4
-        for (std::size_t i = 0; i < 4; ++i) v[i] = load<WideLanes>(quad(from, std::int64_t(x + i)));
-        swap_quads(v);
+            for (std::size_t i = 0; i < 4; ++i)
+                v[i] = load<WideLanes>(quad(from, std::int64_t(x + i), g));
+            swap_quads(v);
 #pragma GCC unroll 4
-        for (std::size_t j = 0; j < 4; ++j) store(rows[j] + 4 * x, v[j]);
+            for (std::size_t j = 0; j < 4; ++j) store(group[j] + 4 * x, v[j]);
+        }
+        for (; x < n; ++x)
+            for (std::size_t j = 0; j < 4; ++j)
+                std::memcpy(group[j] + 4 * x, quad(from, std::int64_t(x), g) + 4 * j,
+                            4 * sizeof(float));
     }
-    for (; x < n; ++x)
-        for (std::size_t j = 0; j < 4; ++j)
-            std::memcpy(rows[j] + 4 * x, quad(from, std::int64_t(x)) + 4 * j, 4 * sizeof(float));
+}
+
+__attribute__((target("avx512f"), flatten)) void box_rows_avx512(
+    float* const* rows, std::size_t count, std::size_t n, const std::int64_t* radii,
+    std::size_t passes, std::size_t margin, float* scratch) {
+    if (count == 8) return box_quads<2>(rows, n, radii, passes, margin, scratch);
+    box_quads<1>(rows, n, radii, passes, margin, scratch);
 }
 
 __attribute__((target("avx512f,fma"), flatten)) void tap_sum_avx512(const float* const* taps,
@@ -429,10 +454,10 @@ bool symmetric_pixel_rows(const float* const* rows, std::size_t width, const flo
     return true;
 }
 
-bool box_pixel_rows(float* const* rows, std::size_t n, std::span<const std::int64_t> radii,
-                    std::size_t margin, float* scratch) {
-    if (!has_avx512()) return false;
-    box_rows_avx512(rows, n, radii.data(), radii.size(), margin, scratch);
+bool box_pixel_rows(float* const* rows, std::size_t count, std::size_t n,
+                    std::span<const std::int64_t> radii, std::size_t margin, float* scratch) {
+    if (!has_avx512() || (count != 4 && count != 8)) return false;
+    box_rows_avx512(rows, count, n, radii.data(), radii.size(), margin, scratch);
     return true;
 }
 
