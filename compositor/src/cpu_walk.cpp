@@ -131,11 +131,13 @@ ContentOutcome content_of(Walk& walk, const LayerSource& source, std::uint32_t d
             return {Content{std::move(*p)}};
         }
         ContentOutcome operator()(const PixelsSource& s) const {
-            const PictureHandle& own = s.picture.data();
-            const double scale = s.width > 0 ? static_cast<double>(own->width) / s.width : 1.0;
+            const double scale =
+                s.width > 0 ? static_cast<double>(s.picture.width()) / s.width : 1.0;
             const CacheKey key = hash_picture_id(s.picture.key());
             std::optional<PlacedPicture> entry = walk.renderer.cache.get(key);
             if (!entry) {
+                // decoded here when the picture was made from its bytes
+                const PictureHandle& own = s.picture.data();
                 entry = PlacedPicture{own, {0, 0}, scale};
                 walk.renderer.cache.put(key, *entry, picture_bytes(*own));
             }

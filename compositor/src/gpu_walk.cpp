@@ -75,11 +75,11 @@ std::optional<PlacedGpuPicture> content_of(GpuCompositor& c, const LayerSource& 
             return PlacedGpuPicture{clear_picture(c, s.width, s.height, s.color)};
         }
         std::optional<PlacedGpuPicture> operator()(const PixelsSource& s) const {
-            const PictureHandle& own = s.picture.data();
-            const double scale = s.width > 0 ? static_cast<double>(own->width) / s.width : 1.0;
+            const double scale =
+                s.width > 0 ? static_cast<double>(s.picture.width()) / s.width : 1.0;
             const CacheKey key = hash_picture_id(s.picture.key());
             std::optional<PlacedGpuPicture> entry = cached(key);
-            if (!entry) entry = cached_upload(c, key, {own, {0, 0}, scale});
+            if (!entry) entry = cached_upload(c, key, {s.picture.data(), {0, 0}, scale});
             entry->scale = scale;
             return entry;
         }

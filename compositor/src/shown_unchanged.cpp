@@ -15,9 +15,9 @@ bool finite_colour(const raster::Rgba& c) {
 }
 
 // The content-to-frame matrix the walk places a pixels source through is the identity.
-bool placed_by_identity(const LayerSample& s, const raster::PictureData& own) {
+bool placed_by_identity(const LayerSample& s, const raster::Picture& picture) {
     const PixelsSource& pixels = std::get<PixelsSource>(s.source);
-    const double k = pixels.width > 0 ? static_cast<double>(own.width) / pixels.width : 1.0;
+    const double k = pixels.width > 0 ? static_cast<double>(picture.width()) / pixels.width : 1.0;
     const auto [a, b, c, d, e, f] = s.matrix;
     return a / k == 1 && b / k == 0 && c / k == 0 && d / k == 1 && e == 0 && f == 0;
 }
@@ -49,13 +49,16 @@ const raster::Picture* shown_unchanged(const FrameDescription& description) {
         !std::holds_alternative<PixelsSource>(s.source))
         return nullptr;
     const raster::Picture& picture = std::get<PixelsSource>(s.source).picture;
-    const raster::PictureData& own = *picture.data();
-    if (own.channels != 4 || own.width != description.width ||
-        own.height != description.height || own.samples.size() != own.width * own.height * 4 ||
-        !placed_by_identity(s, own))
+    if (picture.width() != description.width || picture.height() != description.height ||
+        !placed_by_identity(s, picture))
         return nullptr;
-    // decoded 8-bit bytes at full alpha have samples of alpha 1
-    if (!picture.opaque_bytes() && !every_alpha_one(own)) return nullptr;
+    // decoded 8-bit bytes at full alpha have samples of alpha 1; the samples of a picture made
+    // from them are not decoded for this
+    if (picture.opaque_bytes()) return &picture;
+    const raster::PictureData& own = *picture.data();
+    if (own.channels != 4 || own.samples.size() != own.width * own.height * 4 ||
+        !every_alpha_one(own))
+        return nullptr;
     return &picture;
 }
 

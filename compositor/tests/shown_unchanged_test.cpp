@@ -132,15 +132,17 @@ TEST(ShownUnchanged, DecodedOpaqueBytesComeBackAsTheyWere) {
         const std::vector<std::uint8_t> bytes = random_opaque_bytes(seed);
         for (const bool carried : {false, true}) {
             SCOPED_TRACE(carried ? "carrying its bytes" : "encoded");
-            raster::Picture picture = decoded(bytes);
-            if (carried)
-                picture = std::move(picture).with_opaque_bytes(
-                    std::make_shared<const std::vector<std::uint8_t>>(bytes));
+            const raster::Picture picture =
+                carried ? *raster::Picture::from_opaque_bgra8(
+                              std::make_shared<const std::vector<std::uint8_t>>(bytes), w, h,
+                              raster::PictureKey{1})
+                        : decoded(bytes);
             const FrameDescription d = shown(picture, raster::Rgba{0.1f, 0.2f, 0.3f, 1});
             const raster::Picture* found = shown_unchanged(d);
             ASSERT_TRUE(found);
             EXPECT_EQ(found->opaque_bytes() != nullptr, carried);
             EXPECT_EQ(shown_bytes(*found), bytes);
+            EXPECT_EQ(picture.has_samples(), !carried) << "the bytes given back undecoded";
             EXPECT_EQ(walked(d), bytes);
         }
     }
@@ -162,6 +164,18 @@ TEST(ShownUnchanged, TheCheckedRenderDrawsItAndKeepsTheWalksBudget) {
     ASSERT_TRUE(frame);
     EXPECT_EQ(frame->bytes, walked(*description));
     EXPECT_EQ(renderer.cache.size(), 0u) << "nothing drawn, nothing kept";
+
+    // a picture made from decoded bytes gives them back without decoding its samples
+    const std::vector<std::uint8_t> bytes = random_opaque_bytes(4);
+    const raster::Picture undecoded = *raster::Picture::from_opaque_bgra8(
+        std::make_shared<const std::vector<std::uint8_t>>(bytes), w, h, raster::PictureKey{2});
+    CompositionLayer of_bytes = layer;
+    of_bytes.source = CompositionPicture{undecoded};
+    const auto bytes_frame =
+        render_composition_checked(renderer, *test::shared(test::settings(w, h), {of_bytes}), 0);
+    ASSERT_TRUE(bytes_frame);
+    EXPECT_EQ(bytes_frame->bytes, bytes);
+    EXPECT_FALSE(undecoded.has_samples());
 
     const std::uint64_t picture_bytes = std::uint64_t{w} * h * 16;
     for (const std::uint64_t budget : {2 * picture_bytes - 1, 2 * picture_bytes}) {

@@ -7,8 +7,8 @@
 namespace media {
 namespace {
 
-// Only a tightly packed frame whose every alpha is 255 carries its bytes; its samples are the
-// same either way.
+// Only a tightly packed frame whose every alpha is 255 carries its bytes and decodes its samples
+// later; its samples are the same either way.
 TEST(PackedFramePicture, OnlyTightlyPackedOpaqueFramesCarryTheirBytes) {
     struct Case {
         const char* what;
@@ -46,6 +46,7 @@ TEST(PackedFramePicture, OnlyTightlyPackedOpaqueFramesCarryTheirBytes) {
         ASSERT_TRUE(picture);
         EXPECT_EQ(picture->key(), name);
         EXPECT_EQ(picture->opaque_bytes() != nullptr, c.carries);
+        EXPECT_EQ(picture->has_samples(), !c.carries) << "decoded only when asked";
         if (c.carries) {
             EXPECT_EQ(picture->opaque_bytes(), frame.planes[0].bytes) << "shared, not copied";
             EXPECT_EQ(*picture->opaque_bytes(), raster::Picture::to_bgra8_frame(*picture->data()));

@@ -1,7 +1,10 @@
 #include "raster/picture.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
+#include <mutex>
+#include <optional>
 #include <span>
 
 #include "base/blake3.hpp"
@@ -23,20 +26,82 @@ PictureKey content_key(const PictureData& data) {
     return hasher.finalize();
 }
 
+std::optional<RasterError> side_error(std::uint64_t width, std::uint64_t height) {
+    if (width < 1 || width > Picture::max_side || height < 1 || height > Picture::max_side)
+        return RasterError{RasterError::PictureTooLarge{width, height}};
+    return std::nullopt;
+}
+
 std::expected<PictureHandle, RasterError> checked_block(std::vector<float> samples,
                                                         std::uint64_t width, std::uint64_t height,
                                                         std::uint64_t channels) {
     if (channels != 4)
         return std::unexpected(RasterError{RasterError::InvalidComposition{"frames have four channels"}});
-    if (width < 1 || width > Picture::max_side || height < 1 || height > Picture::max_side)
-        return std::unexpected(RasterError{RasterError::PictureTooLarge{width, height}});
+    if (std::optional<RasterError> sides = side_error(width, height))
+        return std::unexpected(std::move(*sides));
     if (samples.size() != width * height * 4)
         return std::unexpected(
             RasterError{RasterError::InvalidComposition{"the samples do not fill the picture"}});
     return std::make_shared<PictureData>(PictureData{std::move(samples), width, height, 4});
 }
 
+PictureHandle decoded_opaque_bgra8(const std::vector<std::uint8_t>& bytes, std::uint64_t width,
+                                   std::uint64_t height) {
+    std::vector<std::span<const std::uint8_t>> rows;
+    rows.reserve(height);
+    for (std::uint64_t y = 0; y < height; ++y)
+        rows.emplace_back(bytes.data() + y * width * 4, width * 4);
+    std::vector<float> samples(width * height * 4);
+    premul_bgra8_to_linear_par(rows, samples, width, srgb8_to_linear());
+    return std::make_shared<PictureData>(PictureData{std::move(samples), width, height, 4});
+}
+
 }  // namespace
+
+// Threads that ask at once may each decode; the first to publish is kept. No lock is held
+// while decoding, whose rows run on the pool.
+struct Picture::Deferred {
+    std::mutex publishing;
+    std::atomic<bool> ready{false};
+    PictureHandle data;  // written once, under `publishing`, before `ready`
+};
+
+Picture::Picture(OpaqueBytes bytes, std::uint64_t width, std::uint64_t height,
+                 const PictureKey& key)
+    : key_(key),
+      opaque_(std::move(bytes)),
+      deferred_(std::make_shared<Deferred>()),
+      width_(width),
+      height_(height) {}
+
+std::expected<Picture, RasterError> Picture::from_opaque_bgra8(OpaqueBytes bytes,
+                                                               std::uint64_t width,
+                                                               std::uint64_t height,
+                                                               const PictureKey& key) {
+    if (std::optional<RasterError> sides = side_error(width, height))
+        return std::unexpected(std::move(*sides));
+    if (!bytes || bytes->size() != width * height * 4)
+        return std::unexpected(
+            RasterError{RasterError::InvalidComposition{"the bytes do not fill the picture"}});
+    return Picture(std::move(bytes), width, height, key);
+}
+
+const PictureHandle& Picture::data() const {
+    if (!deferred_) return data_;
+    Deferred& deferred = *deferred_;
+    if (deferred.ready.load(std::memory_order_acquire)) return deferred.data;
+    PictureHandle made = decoded_opaque_bgra8(*opaque_, width_, height_);
+    const std::lock_guard lock(deferred.publishing);
+    if (!deferred.ready.load(std::memory_order_relaxed)) {
+        deferred.data = std::move(made);
+        deferred.ready.store(true, std::memory_order_release);
+    }
+    return deferred.data;
+}
+
+bool Picture::has_samples() const {
+    return !deferred_ || deferred_->ready.load(std::memory_order_acquire);
+}
 
 std::expected<Picture, RasterError> Picture::from_rgba_f32(std::vector<float> samples,
                                                            std::uint64_t width,

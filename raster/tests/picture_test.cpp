@@ -8,7 +8,11 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <span>
 #include <string>
+#include <thread>
+
+#include "raster/bgra8.hpp"
 
 namespace raster {
 namespace {
@@ -69,6 +73,7 @@ TEST(PictureFromRgbaF32, ChecksChannelsThenSidesThenSampleCount) {
                 ASSERT_TRUE(p.has_value()) << c.w << "x" << c.h;
                 EXPECT_EQ(p->width(), c.w);
                 EXPECT_EQ(p->height(), c.h);
+                EXPECT_TRUE(p->has_samples());
                 EXPECT_EQ(p->data()->samples.size(), c.samples);
                 if (named) {
                     EXPECT_EQ(p->key(), name);
@@ -87,6 +92,75 @@ TEST(PictureFromRgbaF32, TakesTheSamplesOverWithoutACopy) {
     auto p = Picture::from_rgba_f32(std::move(samples), 2, 2, 4);
     ASSERT_TRUE(p.has_value());
     EXPECT_EQ(p->data()->samples.data(), where);
+}
+
+TEST(PictureFromOpaqueBgra8, ChecksSidesThenByteCount) {
+    struct Case {
+        std::uint64_t w, h;
+        std::size_t bytes;
+        const char* error;  // nullptr: accepted
+    };
+    const Case cases[] = {
+        {3, 2, 24, nullptr},
+        {16384, 1, 16384 * 4, nullptr},
+        {16385, 1, 16385 * 4, "the picture is too large (16385 x 1 pixels)"},
+        {0, 1, 0, "the picture is too large (0 x 1 pixels)"},
+        {3, 2, 23, "the composition is invalid: the bytes do not fill the picture"},
+        {3, 2, 25, "the composition is invalid: the bytes do not fill the picture"},
+    };
+    const PictureKey name{9, 8, 7};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        auto bytes = std::make_shared<const std::vector<std::uint8_t>>(c.bytes, 255);
+        auto p = Picture::from_opaque_bgra8(bytes, c.w, c.h, name);
+        if (c.error == nullptr) {
+            ASSERT_TRUE(p.has_value());
+            EXPECT_EQ(p->width(), c.w);
+            EXPECT_EQ(p->height(), c.h);
+            EXPECT_EQ(p->key(), name);
+            EXPECT_EQ(p->opaque_bytes(), bytes) << "shared, not copied";
+        } else {
+            ASSERT_FALSE(p.has_value());
+            EXPECT_EQ(p.error().text(), c.error);
+        }
+    }
+    EXPECT_EQ(Picture::from_opaque_bgra8(nullptr, 1, 1, name).error().text(),
+              "the composition is invalid: the bytes do not fill the picture");
+}
+
+// Its samples are the bytes decoded as the row conversion decodes them, made at the first
+// data() of any copy and shared by all, also when several threads ask at once.
+TEST(PictureFromOpaqueBgra8, DecodesOnceAtFirstNeedForEveryCopy) {
+    constexpr std::uint64_t w = 301, h = 97;
+    std::mt19937 random(12);
+    std::vector<std::uint8_t> bytes(w * h * 4);
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = i % 4 == 3 ? 255 : random() & 255;
+    std::vector<std::span<const std::uint8_t>> rows;
+    for (std::uint64_t y = 0; y < h; ++y) rows.emplace_back(bytes.data() + y * w * 4, w * 4);
+    std::vector<float> expected(w * h * 4);
+    premul_bgra8_to_linear_par(rows, expected, w, srgb8_to_linear());
+    const auto shared = std::make_shared<const std::vector<std::uint8_t>>(bytes);
+
+    for (const int askers : {1, 8}) {
+        SCOPED_TRACE(askers);
+        const Picture picture = *Picture::from_opaque_bgra8(shared, w, h, PictureKey{1});
+        const Picture copy = picture;
+        EXPECT_FALSE(picture.has_samples());
+        EXPECT_FALSE(copy.has_samples());
+        std::vector<const PictureData*> seen(askers);
+        std::vector<std::thread> threads;
+        for (int k = 0; k < askers; ++k)
+            threads.emplace_back([&, k] { seen[k] = copy.data().get(); });
+        for (std::thread& t : threads) t.join();
+        EXPECT_TRUE(picture.has_samples()) << "decoded for every copy";
+        const PictureHandle& data = picture.data();
+        for (const PictureData* s : seen) EXPECT_EQ(s, data.get()) << "one block for all";
+        EXPECT_EQ(data->width, w);
+        EXPECT_EQ(data->height, h);
+        EXPECT_EQ(data->channels, 4u);
+        EXPECT_EQ(data->samples, expected);
+        EXPECT_EQ(Picture::to_bgra8_frame(*data), bytes) << "encoded back to the bytes";
+    }
 }
 
 // The key through the b3sum tool, for a picture of a few samples and for one large enough that

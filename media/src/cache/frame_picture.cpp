@@ -27,6 +27,19 @@ bool every_alpha_255(const std::vector<std::uint8_t>& bgra) {
     return all >> 24 == 255;
 }
 
+std::expected<raster::Picture, raster::RasterError> strided_picture(const Plane& plane,
+                                                                   std::uint64_t w,
+                                                                   std::uint64_t h,
+                                                                   const raster::PictureKey& key) {
+    std::vector<std::span<const std::uint8_t>> rows;
+    rows.reserve(h);
+    for (std::uint64_t y = 0; y < h; ++y)
+        rows.emplace_back(plane.bytes->data() + y * plane.stride, w * 4);
+    std::vector<float> samples(w * h * 4);
+    raster::premul_bgra8_to_linear_par(rows, samples, w, raster::srgb8_to_linear());
+    return raster::Picture::from_rgba_f32_named(std::move(samples), w, h, 4, key);
+}
+
 }  // namespace
 
 std::uint64_t next_reader_number() {
@@ -65,16 +78,11 @@ std::optional<raster::Picture> packed_frame_picture(const VideoFrame& packed,
     if (plane.stride < w * 4 || plane.bytes->size() < plane.stride * (h - 1) + w * 4)
         return std::nullopt;
 
-    std::vector<std::span<const std::uint8_t>> rows;
-    rows.reserve(h);
-    for (std::uint64_t y = 0; y < h; ++y)
-        rows.emplace_back(plane.bytes->data() + y * plane.stride, w * 4);
-    std::vector<float> samples(w * h * 4);
-    raster::premul_bgra8_to_linear_par(rows, samples, w, raster::srgb8_to_linear());
-    auto picture = raster::Picture::from_rgba_f32_named(std::move(samples), w, h, 4, key);
+    const bool opaque = plane.stride == w * 4 && plane.bytes->size() == w * h * 4 &&
+                        every_alpha_255(*plane.bytes);
+    auto picture = opaque ? raster::Picture::from_opaque_bgra8(plane.bytes, w, h, key)
+                          : strided_picture(plane, w, h, key);
     if (!picture) return std::nullopt;
-    if (plane.stride == w * 4 && plane.bytes->size() == w * h * 4 && every_alpha_255(*plane.bytes))
-        return std::move(*picture).with_opaque_bytes(plane.bytes);
     return std::move(*picture);
 }
 

@@ -39,8 +39,9 @@ raster::PictureKey frame_picture_key(const FrameOrigin& origin, std::uint32_t wi
                                      std::uint32_t frame_width, std::uint32_t frame_height);
 
 // A packed frame, its plane checked to cover the rows, as premultiplied linear RGBA named by
-// `key` rather than by hashing its samples; an opaque frame's picture carries the packed bytes
-// as its OpaqueBytes.
+// `key` rather than by hashing its samples. A tightly packed opaque frame's picture is made from
+// the packed bytes, shared as its OpaqueBytes, and decodes its samples only when they are asked
+// for.
 std::optional<raster::Picture> packed_frame_picture(const VideoFrame& packed,
                                                     const raster::PictureKey& key);
 

@@ -170,8 +170,9 @@ std::optional<raster::Picture> MediaCache::video_frame(MediaId id, std::optional
         *packed, frame_picture_key({decoded->reader, decoded->start}, width,
                                    decoded->frame.width, decoded->frame.height));
     if (!picture || use == FrameUse::Once) return picture;
-    // The 8-bit bytes an opaque frame carries are held as long as its samples.
-    const std::uint64_t cost = picture->data()->samples.size() * 4 +
+    // Charged for its samples before they are decoded, and for the 8-bit bytes an opaque frame
+    // carries beside them.
+    const std::uint64_t cost = picture->width() * picture->height() * 4 * sizeof(float) +
                                (picture->opaque_bytes() ? picture->opaque_bytes()->size() : 0);
     frames_.insert(key, *picture, cost);
     if (relinks_.load() != relinks) frames_.erase(key);

@@ -1,6 +1,8 @@
 #pragma once
 // The processor picture: single-precision samples, linear light, premultiplied alpha, shared
-// between holders and copied only when a holder writes.
+// between holders and copied only when a holder writes. A picture made from an opaque frame's
+// 8-bit bytes decodes its samples at first need, so one that only ever gives its bytes back
+// never holds them.
 
 #include <array>
 #include <cstdint>
@@ -77,26 +79,40 @@ public:
     // curve), all others through to_bgra8.
     static std::vector<std::uint8_t> to_bgra8_frame(const PictureData& data);
 
-    // The same picture carrying the bytes its samples were decoded from; the caller vouches
-    // that they are its OpaqueBytes.
-    Picture with_opaque_bytes(OpaqueBytes bytes) && {
-        opaque_ = std::move(bytes);
-        return std::move(*this);
-    }
+    // A keyed colour picture whose samples are `bytes` (OpaqueBytes) decoded through
+    // srgb8_to_linear, decoded at the first call of data() rather than here; the caller vouches
+    // that every alpha byte is 255. Checks each side in 1 ... 16384 (PictureTooLarge), then
+    // exactly width x height x 4 bytes (InvalidComposition "the bytes do not fill the picture").
+    static std::expected<Picture, RasterError> from_opaque_bgra8(OpaqueBytes bytes,
+                                                                 std::uint64_t width,
+                                                                 std::uint64_t height,
+                                                                 const PictureKey& key);
 
-    const PictureHandle& data() const { return data_; }
+    // The samples, decoded first when the picture was made from bytes and has not been asked
+    // for them yet (once for all copies of the picture; any thread may ask).
+    const PictureHandle& data() const;
     const PictureKey& key() const { return key_; }
     // Null unless the maker gave them.
     const OpaqueBytes& opaque_bytes() const { return opaque_; }
-    std::uint64_t width() const { return data_->width; }
-    std::uint64_t height() const { return data_->height; }
+    // Whether the samples exist: false only for a picture made from bytes before data().
+    bool has_samples() const;
+    std::uint64_t width() const { return width_; }
+    std::uint64_t height() const { return height_; }
 
 private:
-    Picture(PictureHandle data, const PictureKey& key) : data_(std::move(data)), key_(key) {}
+    // The samples of a picture made from bytes, shared by its copies, published once.
+    struct Deferred;
 
-    PictureHandle data_;
+    Picture(PictureHandle data, const PictureKey& key)
+        : data_(std::move(data)), key_(key), width_(data_->width), height_(data_->height) {}
+    Picture(OpaqueBytes bytes, std::uint64_t width, std::uint64_t height, const PictureKey& key);
+
+    PictureHandle data_;  // null while deferred
     PictureKey key_;
     OpaqueBytes opaque_;
+    std::shared_ptr<Deferred> deferred_;
+    std::uint64_t width_ = 0;
+    std::uint64_t height_ = 0;
 };
 
 }  // namespace raster
