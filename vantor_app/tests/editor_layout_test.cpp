@@ -6,7 +6,10 @@
 
 #include "editor_window_fixture.hpp"
 #include "panel_dump.hpp"
+#include "shell/learn/learn_panel.hpp"
 #include "ui/theme/advanced_mode.hpp"
+#include "ui/widgets/tour.hpp"
+#include "vantor_app/editor/coach_mark.hpp"
 #include "vantor_app/editor/guide.hpp"
 #include "vantor_app/editor/layout.hpp"
 #include "vantor_app/editor/timeline/track_headers.hpp"
@@ -14,6 +17,7 @@
 namespace vantor_app::editor {
 namespace {
 
+namespace pui = platform::ui;
 using testing::dump_bounds;
 using testing::EditorWindow;
 using testing::small_project;
@@ -95,6 +99,83 @@ TEST(EditorLayout, TheHelpStandsBesideTheColumnsOrTakesTheInspectorsPlace) {
         const auto play = dump_bounds(base::JsonValue(*transport), "/play");
         ASSERT_TRUE(play);
         EXPECT_LE((*play)[0] + (*play)[2], (*monitor)[0] + (*monitor)[2]);
+    }
+}
+
+// A coach mark at the inspector shows the inspector: in a narrow window the help steps aside
+// for the tour and takes the inspector's place again after it with its article and scroll. A
+// mark elsewhere, or a wide window, keeps the layout. (The inspector mark was skipped unseen.)
+TEST(EditorLayout, ACoachMarkAtTheInspectorLaysTheInspectorOut) {
+    const struct {
+        float width;
+        const char* anchor;
+        bool inspector, help;
+    } cases[] = {
+        {1100, "inspector", true, false},
+        {1100, "media", false, true},
+        {1440, "inspector", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(int(c.width)) + " " + c.anchor);
+        EditorWindow w;
+        w.window->resize({c.width, 800});
+        w.open(small_project());
+        w.run([](EditorCx& cx) {
+            cx.editor.help_shown = true;
+            cx.notify();
+        });
+        const auto& panel = w.app().read(w.editor().learn_panel);
+        w.app().update(w.editor().learn_panel,
+                       [](shell::learn::LearnPanel& p, pui::Context<shell::learn::LearnPanel>& cx) {
+                           p.open_guide("cut", cx);
+                       });
+        w.window->settle();
+        ASSERT_GT(panel.scroll.max_offset().y, 60);
+        pui::ScrollHandle(panel.scroll).set_offset({0, 60});
+        w.window->settle();
+
+        w.run([&c](EditorCx& cx) {
+            start_tour(cx, {nullptr,
+                            [](ui::UiLanguage) {
+                                return std::pair<std::string, std::string>{"Here", "This one"};
+                            },
+                            c.anchor});
+        });
+        w.window->settle();
+        // The card has slid into its place.
+        w.test.advance_clock(std::chrono::seconds(1));
+        w.window->settle();
+        const auto& tour = w.app().read(w.editor().tour);
+        ASSERT_TRUE(tour.running()) << "the mark was skipped";
+        const auto& dump = w.window->dump();
+        const auto inspector = dump_bounds(dump, "/inspector");
+        const auto card = dump_bounds(dump, "coach");
+        const auto marked =
+            ui::components::tour::find_tour_anchor(c.anchor, w.window->window().id(), w.app());
+        EXPECT_EQ(bool(inspector), c.inspector);
+        EXPECT_EQ(bool(dump_bounds(dump, "/help-column")), c.help);
+        ASSERT_TRUE(marked && card);
+        if (c.anchor == std::string("inspector")) {
+            // Inside the inspector's left border.
+            EXPECT_EQ(marked->origin.x, (*inspector)[0] + 1);
+            EXPECT_EQ(marked->origin.x + marked->size.width, (*inspector)[0] + (*inspector)[2]);
+            EXPECT_EQ(marked->origin.y, (*inspector)[1]);
+        }
+        const pui::Point at =
+            ui::components::tour::place_tour_card(*marked, w.window->window().viewport_size());
+        EXPECT_EQ((*card)[0], at.x);
+        EXPECT_EQ((*card)[1], at.y);
+
+        w.window->simulate_keystrokes("escape");
+        w.window->settle();
+        EXPECT_FALSE(tour.running());
+        const auto& after = w.window->dump();
+        const auto help = dump_bounds(after, "/help-column");
+        ASSERT_TRUE(help);
+        EXPECT_EQ((*help)[0], c.width - help_column_width);
+        EXPECT_EQ(bool(dump_bounds(after, "/inspector")), help_fits_beside_layout(c.width));
+        EXPECT_EQ(panel.open_guide_id, "cut");
+        EXPECT_EQ(panel.scroll.offset().y, 60);
     }
 }
 

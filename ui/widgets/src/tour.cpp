@@ -167,6 +167,10 @@ void Tour::back(pui::Window&, pui::Context<Tour>& cx) {
     cx.notify();
 }
 
+bool Tour::points_at(std::string_view anchor) const {
+    return current && *current < steps.size() && steps[*current].anchor == anchor;
+}
+
 pui::AnyElement Tour::render(pui::Window& window, pui::Context<Tour>& cx) {
     if (!current || *current >= steps.size()) return pui::div();
     const std::size_t step = *current;

@@ -69,9 +69,13 @@ pui::AnyElement Editor::render(pui::Window& window, pui::Context<Editor>& cx) {
     if (start_in_view && !start_screen_in_view) window.focus(cx.read(start_screen).focus_handle);
     start_screen_in_view = start_in_view;
 
-    const bool help = help_shown && !(start_in_view && cx.read(start_screen).shows_learn_page(cx));
-    // In a narrow window the help takes the inspector's place rather than squeezing the monitor.
-    const bool inspector_shown = !help || help_fits_beside_layout(window.viewport_size().width);
+    // In a narrow window the help takes the inspector's place rather than squeezing the monitor,
+    // and steps aside while a coach mark points at the inspector.
+    const bool narrow = !help_fits_beside_layout(window.viewport_size().width);
+    const bool help = help_shown &&
+                      !(start_in_view && cx.read(start_screen).shows_learn_page(cx)) &&
+                      !(narrow && cx.read(tour).points_at("inspector"));
+    const bool inspector_shown = !help || !narrow;
     pui::AnyElement content =
         active ? render_layout(ecx, inspector_shown) : pui::AnyView(start_screen).into_element();
     pui::Div row =

@@ -5,7 +5,8 @@
 // views are not built yet hold named placeholders.
 //
 // The side columns keep their widths. The help column stands beside the layout while the
-// monitor keeps monitor_min_width there; in a narrower window it takes the inspector's place.
+// monitor keeps monitor_min_width there; in a narrower window it takes the inspector's place,
+// and steps aside while a coach mark points at the inspector.
 
 #include <string_view>
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/ui/element.hpp"
@@ -69,6 +70,8 @@ class Tour {
     void back(platform::ui::Window& window, platform::ui::Context<Tour>& cx);
 
     bool running() const { return current.has_value(); }
+    // Whether the step in view points at the anchor.
+    bool points_at(std::string_view anchor) const;
 
     // f(tour, event, window, context) inside an update of the tour while it lives.
     template <class E, class F>
