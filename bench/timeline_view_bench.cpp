@@ -1,21 +1,27 @@
 // The editor's timeline in the whole 1440 x 900 editor window: 2,000 clips on eight tracks
-// (four video, four audio), 50 markers, 30 transitions and 200 captions. Each benchmark times
-// one frame (the editor's render, layout, prepaint and paint, then the raster into the window's
-// kept canvas) after one change: the playhead one frame on, the view scrolled by 40 px, or a
-// zoom step; each reports its share of a 60 Hz frame (16.7 ms). The playhead frame also runs
-// at 20,000 clips, whose share should not grow: the area draws only what is in view. Beside
-// them, in the same run, bench/ui_layout_bench's stand-in: 2,000 named clips as plain elements
-// on six tracks, re-rendered and rastered with only its playhead moved.
+// (four video, four audio), 50 markers, 30 transitions and 200 captions, with every thumbnail
+// tile in the frame cache and the sound's peaks held, as after the thumbnail and peak tasks, so
+// the video clips draw tiles and the audio clips waveforms; the rows are scrolled to show both
+// kinds. Each benchmark times one frame (the editor's render, layout, prepaint and paint, then
+// the raster into the window's kept canvas) after one change: the playhead one frame on, the
+// view scrolled by 40 px, or a zoom step; each reports its share of a 60 Hz frame (16.7 ms).
+// The playhead frame also runs at 20,000 clips, whose share should not grow: the rows are kept
+// between playhead moves. Beside them, in the same run, bench/ui_layout_bench's stand-in: 2,000
+// named clips as plain elements on six tracks, re-rendered and rastered with only its playhead
+// moved.
 //   timeline_view_bench [--benchmark_...]
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "editor_window_fixture.hpp"
+#include "media/waveform.hpp"
+#include "vantor_app/editor/timeline/frame.hpp"
 #include "platform/ui/renderer.hpp"
 #include "platform/ui/test_window.hpp"
 #include "platform/ui/ui.hpp"
@@ -32,6 +38,12 @@ constexpr double frame_seconds = 1.0 / 60;
 constexpr pui::Size window_size{1440, 900};
 // The in-process editor draws on Qt's offscreen platform.
 const int offscreen = setenv("QT_QPA_PLATFORM", "offscreen", 0);
+
+// The one media item every clip shows (ProjectBuilder's), its length of source in use, its
+// picture size and the tiles' size (a 16:9 picture fitted into the frame cache's box).
+constexpr std::uint64_t shot = 100;
+constexpr std::int64_t shot_seconds_used = 2;
+constexpr std::uint32_t tile_width = 100, tile_height = 56;
 
 // `clips` clips of two seconds with one-second gaps, spread over four video and four audio
 // tracks (ids 2 to 9), with markers, transitions at the first cuts and captions.
@@ -58,7 +70,49 @@ document::Project busy_project(std::size_t clips) {
     for (std::int64_t c = 0; c < 200; ++c)
         captions.push_back({Time{c * 2}, Time{c * 2 + 1}, "Caption line " + std::to_string(c), {}});
     sequence.captions = document::captions_to_shared_list(std::move(captions));
-    return builder.build();
+    document::Project project = builder.build();
+    auto& item = document::make_mut(document::make_mut(project.timeline.media)[0]);
+    item.width = 1920;
+    item.height = 1080;
+    return project;
+}
+
+// A tile whose colours change with its index, so neighbouring tiles differ.
+media::FrameCache::Frame tile_frame(std::int64_t index) {
+    std::vector<std::uint8_t> bgra(std::size_t(tile_width) * tile_height * 4);
+    for (std::uint32_t y = 0; y < tile_height; ++y)
+        for (std::uint32_t x = 0; x < tile_width; ++x) {
+            std::uint8_t* p = &bgra[(std::size_t(y) * tile_width + x) * 4];
+            p[0] = std::uint8_t(40 + (index * 37) % 160);
+            p[1] = std::uint8_t(60 + x);
+            p[2] = std::uint8_t(80 + 2 * y);
+            p[3] = 255;
+        }
+    return std::make_shared<const media::VideoFrame>(
+        *media::VideoFrame::from_bgra8(tile_width, tile_height, std::move(bgra)));
+}
+
+// Peaks of 30 s of a swelling tone on two channels.
+media::Waveform shot_peaks() {
+    std::vector<media::Peak> peaks(30 * 48000 / 256 + 1);
+    for (std::size_t k = 0; k < peaks.size(); ++k) {
+        const float level = 0.2f + 0.7f * float(std::abs(std::sin(double(k) / 40)));
+        peaks[k] = {media::peak_value(-level), media::peak_value(level)};
+    }
+    return media::waveform_from_peaks({peaks, peaks}, 30 * 48000, {}, 48000);
+}
+
+// What the thumbnail and peak tasks would leave: the shot's path (its file counts as found),
+// every tile of the source in use at every level in the frame cache, and its peaks.
+void cache_pictures_and_peaks(OpenDocument& tab) {
+    tab.media_cache->set_sources({{shot, "/shot.mov"}});
+    tab.missing_media.clear();
+    tab.waveforms[shot] = std::make_shared<const media::Waveform>(shot_peaks());
+    for (std::int32_t level = -6; level <= 12; ++level) {
+        const base::Time end{shot_seconds_used};
+        for (std::int64_t i = 0; vantor_app::editor::timeline::tile_time(i, level) <= end; ++i)
+            (void)tab.frame_cache->insert({shot, i, level}, tile_frame(i));
+    }
 }
 
 // Times each run of frame() (a change, its frame and its raster) and reports their share of a
@@ -85,6 +139,14 @@ struct EditorFrame {
         w.window->resize(window_size);
         w.open(busy_project(clips));
         w.window->window().set_dump_enabled(false);
+        w.window->settle();
+        w.run([](EditorCx& cx) {
+            OpenDocument& tab = *cx.editor.active_document();
+            cache_pictures_and_peaks(tab);
+            // Scrolled down to show video and audio rows both.
+            tab.vertical_scroll = 130;
+            cx.notify();
+        });
         w.window->settle();
         (void)renderer.render(w.window->scene(), window_size, 1, pui::transparent_black());
     }

@@ -1,6 +1,6 @@
 // The timeline area in the editor window draws what its tab keeps: a sound clip's waveform once
 // the tab holds its peaks, and a still clip's picture once the tab holds the still's thumbnail;
-// and the rubber band of a marquee drag under way.
+// the rubber band of a marquee drag under way; and track headers scrolled with their rows.
 
 #include <gtest/gtest.h>
 
@@ -132,6 +132,26 @@ TEST(TimelineArea, DrawsTheMarqueeOfADragUnderWay) {
     }
     EXPECT_GT(edge, 250) << "the outline";
     EXPECT_GT(inside, 250) << "the tint";
+}
+
+// Scrolled down, the track headers move up with their rows.
+TEST(TimelineArea, TrackHeadersFollowTheVerticalScroll) {
+    testing::EditorWindow w;
+    w.window->resize({1400, 900});
+    w.open(sound_and_still());
+    w.window->settle();
+    const auto head = [&] { return dump_bounds(w.window->dump(), "track-head-" + std::to_string(a1)); };
+    const auto before = head();
+    ASSERT_TRUE(before);
+    w.run([](EditorCx& cx) {
+        cx.editor.active_document()->vertical_scroll = 30;
+        cx.notify();
+    });
+    w.window->settle();
+    ASSERT_EQ(w.editor().active_document()->vertical_scroll, 30) << "the content is tall enough";
+    const auto after = head();
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->at(1), before->at(1) - 30);
 }
 
 }  // namespace

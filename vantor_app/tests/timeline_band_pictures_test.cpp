@@ -25,8 +25,8 @@ constexpr pui::Size window{1240, 1020};
 // The rows layer painted straight in the canvas, as the window paints it.
 pui::Pixmap straight(const TimelineFrame& frame, pui::Bounds canvas, float scale) {
     pui::Scene scene;
-    for (std::size_t k = 0; k < frame.marks_from; ++k)
-        if (auto primitive = timeline_primitive(frame.ops[k], canvas.origin))
+    for (const TimelineDrawOp& op : frame.rows_layer->ops)
+        if (auto primitive = timeline_primitive(op, canvas.origin))
             scene.push({std::move(*primitive), canvas, 1});
     return pui::render_scene(scene, window, scale, pui::transparent_black());
 }
@@ -36,7 +36,7 @@ pui::Pixmap pictured(const BandPictures& pictures, std::span<const BandPicture> 
                      const TimelineFrame& frame, pui::Bounds canvas, float scale) {
     pui::Scene scene;
     for (const std::uint32_t k : pictures.edge_ops())
-        if (auto primitive = timeline_primitive(frame.ops[k], canvas.origin))
+        if (auto primitive = timeline_primitive(frame.rows_layer->ops[k], canvas.origin))
             scene.push({std::move(*primitive), canvas, 1});
     for (const BandPicture& p : placed)
         scene.push({pui::ImageQuad{p.dest, std::nullopt, {}, p.image}, canvas, 1});

@@ -14,6 +14,8 @@ namespace vantor_app::editor::timeline {
 namespace {
 
 using testing::a1;
+using testing::all_labels;
+using testing::all_ops;
 using testing::Scene;
 using testing::secs;
 using testing::v1;
@@ -22,14 +24,14 @@ using testing::v2;
 template <class Op>
 std::vector<Op> ops_of(const TimelineFrame& f) {
     std::vector<Op> out;
-    for (const auto& op : f.ops)
+    for (const auto& op : all_ops(f))
         if (const auto* o = std::get_if<Op>(&op)) out.push_back(*o);
     return out;
 }
 
 std::vector<TimelineLabel> labels_of(const TimelineFrame& f, LabelKind kind) {
     std::vector<TimelineLabel> out;
-    for (const auto& l : f.labels)
+    for (const auto& l : all_labels(f))
         if (l.kind == kind) out.push_back(l);
     return out;
 }
@@ -292,8 +294,8 @@ TEST(TimelineFrame, ThumbnailLevelsAndTiles) {
         s.input.view.zoom = c.zoom;
         s.tiles.all_tiles = false;
         const TimelineFrame f = s.build();
-        ASSERT_EQ(f.thumbnail_requests.size(), 1u);
-        const ThumbnailRequest& r = f.thumbnail_requests[0];
+        ASSERT_EQ(f.rows_layer->thumbnail_requests.size(), 1u);
+        const ThumbnailRequest& r = f.rows_layer->thumbnail_requests[0];
         EXPECT_EQ(r.level, c.level);
         EXPECT_EQ(r.media, testing::video_media);
         EXPECT_EQ(r.path, "/media/100.mp4");
@@ -339,8 +341,63 @@ TEST(TimelineFrame, NoPathNoThumbnailsAndNoRequest) {
     s.tiles.all_tiles = false;
     s.tiles.without_path = {testing::video_media};
     const TimelineFrame f = s.build();
-    EXPECT_TRUE(f.thumbnail_requests.empty());
+    EXPECT_TRUE(f.rows_layer->thumbnail_requests.empty());
     EXPECT_EQ(s.tiles.lookups, 0);
+}
+
+// A frame built from what the last one was built from keeps its rows layer, whatever the
+// playhead, the snap line and the marks do; any change that the rows show builds them again,
+// and so does a tile or a media path still to come.
+TEST(TimelineFrame, RowsLayerKeptWhileWhatItShowsStays) {
+    struct Case {
+        const char* name;
+        std::function<void(Scene&)> change;
+        bool kept;
+        // Made before the first frame, not between the two.
+        bool from_the_start = false;
+    };
+    const Case cases[] = {
+        {"nothing", [](Scene&) {}, true},
+        {"the playhead", [](Scene& s) { s.input.playhead = secs(3.5); }, true},
+        {"the snap line", [](Scene& s) { s.input.snap_line = secs(2); }, true},
+        {"a marker selected", [](Scene& s) { s.input.selection.marker = 7; }, true},
+        {"the same clips selected in another order",
+         [](Scene& s) { s.input.selection.clips = {11, 10}; }, true},
+        {"a clip selected", [](Scene& s) { s.input.selection.clips = {10}; }, false},
+        {"a transition selected", [](Scene& s) { s.input.selection.transition = 9; }, false},
+        {"a clip added", [](Scene& s) { s.clip(v2, 12, secs(5), secs(1)); }, false},
+        {"a track muted", [](Scene& s) { s.track(a1).muted = true; }, false},
+        {"scrolled", [](Scene& s) { s.input.view.scroll += 0.1; }, false},
+        {"zoomed", [](Scene& s) { s.input.view.zoom *= 1.25; }, false},
+        {"resized", [](Scene& s) { s.input.area = Point{1100, 400}; }, false},
+        {"a marquee", [](Scene& s) { s.input.marquee = std::pair{Point{300, 40}, Point{500, 90}}; },
+         false},
+        {"media missing", [](Scene& s) { s.missing = {testing::video_media}; }, false},
+        {"peaks come", [](Scene& s) { s.input.held_pictures.push_back(std::make_shared<int>(1)); },
+         false},
+        {"captions shown", [](Scene& s) { s.input.show_captions = true; }, false},
+        {"another theme",
+         [](Scene& s) { s.input.colours = view_colours(ui::dark_theme_colours()); }, false},
+        {"a tile to come", [](Scene& s) { s.tiles.all_tiles = false; }, false, true},
+        {"a path to come", [](Scene& s) { s.tiles.without_path = {testing::video_media}; },
+         false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene s;
+        s.clip(v1, 10, secs(1), secs(2));
+        s.clip(a1, 11, secs(1), secs(2), "Sound", document::MediaSource{testing::audio_media});
+        s.input.selection.clips = {10, 11};
+        if (c.from_the_start) c.change(s);
+        const TimelineFrame first = s.build();
+        if (!c.from_the_start) c.change(s);
+        const TimelineFrame next = s.build(first.rows_layer);
+        EXPECT_EQ(next.rows_layer == first.rows_layer, c.kept);
+        const TimelineFrame fresh = s.build();
+        EXPECT_EQ(next.rows_layer->clips, fresh.rows_layer->clips);
+        EXPECT_EQ(next.rows_layer->ops.size(), fresh.rows_layer->ops.size());
+        EXPECT_EQ(next.ops.size(), fresh.ops.size());
+    }
 }
 
 // Culling by bisection draws what the walk over every clip draws.

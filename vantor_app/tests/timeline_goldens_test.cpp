@@ -30,6 +30,8 @@ using base::JsonObject;
 using base::JsonValue;
 using testing::a1;
 using testing::a2;
+using testing::all_labels;
+using testing::all_ops;
 using testing::Scene;
 using testing::secs;
 using testing::v1;
@@ -78,8 +80,8 @@ JsonValue frame_json(const TimelineFrame& f) {
     static constexpr const char* kinds[] = {"clip",  "clip-chip", "transition-icon", "caption",
                                             "ruler", "marker",    "timecode",        "empty-hint"};
     JsonArray ops, labels, requests;
-    for (const auto& op : f.ops) ops.push_back(op_json(op));
-    for (const auto& l : f.labels) {
+    for (const auto& op : all_ops(f)) ops.push_back(op_json(op));
+    for (const auto& l : all_labels(f)) {
         JsonObject o;
         o.insert("kind", kinds[std::size_t(l.kind)]);
         o.insert("text", l.text);
@@ -88,7 +90,7 @@ JsonValue frame_json(const TimelineFrame& f) {
         o.insert("colour", colour_json(l.colour));
         labels.push_back(std::move(o));
     }
-    for (const auto& r : f.thumbnail_requests) {
+    for (const auto& r : f.rows_layer->thumbnail_requests) {
         JsonArray tiles;
         for (const auto t : r.tiles) tiles.push_back(JsonValue::integer(t));
         JsonObject o;
@@ -200,10 +202,10 @@ void write_picture(const TimelineFrame& frame, const ViewColours& colours,
         pui::Div root = pui::div().relative_position().size_full().overflow_hidden().child(
             pui::canvas([](pui::Bounds, pui::Window&, pui::App&) { return 0; },
                         [&](pui::Bounds b, int&, pui::Window& w, pui::App&) {
-                            paint_timeline_ops(frame.ops, b.origin, w);
+                            paint_timeline_ops(all_ops(frame), b.origin, w);
                         })
                 .size_full());
-        for (const auto& label : frame.labels)
+        for (const auto& label : all_labels(frame))
             root = std::move(root).child(timeline_label_element(label, colours));
         return pui::AnyElement(std::move(root));
     };

@@ -10,12 +10,14 @@
 namespace vantor_app::editor::timeline {
 namespace {
 
+using testing::all_labels;
+using testing::all_ops;
 using testing::Scene;
 using testing::secs;
 
 std::vector<TimelineLabel> labels_of(const TimelineFrame& f, LabelKind kind) {
     std::vector<TimelineLabel> out;
-    for (const auto& l : f.labels)
+    for (const auto& l : all_labels(f))
         if (l.kind == kind) out.push_back(l);
     return out;
 }
@@ -23,7 +25,7 @@ std::vector<TimelineLabel> labels_of(const TimelineFrame& f, LabelKind kind) {
 // Ticks are the 1 x 6 fills at y 24.
 std::vector<float> ticks(const TimelineFrame& f) {
     std::vector<float> xs;
-    for (const auto& op : f.ops)
+    for (const auto& op : all_ops(f))
         if (const auto* r = std::get_if<FillRect>(&op))
             if (r->rect.y == 24 && r->rect.width == 1 && r->rect.height == 6)
                 xs.push_back(r->rect.x);
@@ -133,7 +135,7 @@ TEST(TimelineRuler, MarkersKeepLabelsClearAndShortenBeforeThePlayhead) {
     EXPECT_EQ(std::count(shown.begin(), shown.end(), "0:01"), 1);
     EXPECT_EQ(std::count(shown.begin(), shown.end(), "0:02"), 0);
     int flags = 0;
-    for (const auto& op : f.ops)
+    for (const auto& op : all_ops(f))
         if (const auto* p = std::get_if<PolygonOp>(&op); p && p->points.size() == 5) ++flags;
     EXPECT_EQ(flags, 3);
 }

@@ -107,7 +107,8 @@ class Scene {
         throw std::logic_error("not placed");
     }
 
-    TimelineFrame build() {
+    // With `kept`, the rows layer of an earlier frame, to keep when it still holds.
+    TimelineFrame build(std::shared_ptr<const TimelineRowsLayer> kept = nullptr) {
         input.sequence = &sequence;
         input.media = &media;
         input.tiles = &tiles;
@@ -116,9 +117,21 @@ class Scene {
             const auto it = peaks.find(id);
             return it == peaks.end() ? nullptr : &it->second;
         };
-        return build_frame(input);
+        return build_frame(input, std::move(kept));
     }
 };
+
+// The frame's operations and labels in painting order: the rows layer's, then the marks'.
+inline std::vector<TimelineDrawOp> all_ops(const TimelineFrame& f) {
+    std::vector<TimelineDrawOp> ops = f.rows_layer->ops;
+    ops.insert(ops.end(), f.ops.begin(), f.ops.end());
+    return ops;
+}
+inline std::vector<TimelineLabel> all_labels(const TimelineFrame& f) {
+    std::vector<TimelineLabel> labels = f.rows_layer->labels;
+    labels.insert(labels.end(), f.labels.begin(), f.labels.end());
+    return labels;
+}
 
 // Seconds as an exact time over 1000000.
 inline base::Time secs(double s) {

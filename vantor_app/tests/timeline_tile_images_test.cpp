@@ -90,8 +90,8 @@ TEST(TimelineTileImages, AFruitfulPairAsksOnlyForMissingTiles) {
     s.tiles.all_tiles = false;
     s.tiles.cached = {{testing::video_media, 0, 0}, {testing::video_media, 0, 2}};
     const TimelineFrame f = s.build();
-    ASSERT_EQ(f.thumbnail_requests.size(), 1u);
-    EXPECT_EQ(f.thumbnail_requests[0].tiles, (std::vector<std::int64_t>{1, 3, 4}));
+    ASSERT_EQ(f.rows_layer->thumbnail_requests.size(), 1u);
+    EXPECT_EQ(f.rows_layer->thumbnail_requests[0].tiles, (std::vector<std::int64_t>{1, 3, 4}));
 }
 
 }  // namespace

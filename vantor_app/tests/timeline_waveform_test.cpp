@@ -17,6 +17,7 @@ namespace vantor_app::editor::timeline {
 namespace {
 
 using testing::a1;
+using testing::all_ops;
 using testing::Scene;
 
 // 20 s of a stereo sweep whose two channels differ, made by ffmpeg and read back as floats.
@@ -88,7 +89,7 @@ TEST(TimelineWaveform, BarsMatchAnIndependentReferenceOnRandomClips) {
 
         std::vector<Bar> bars;
         const Colour bar = times_alpha(ui::swatch_colour(5), 0.85f);
-        for (const auto& op : f.ops)
+        for (const auto& op : all_ops(f))
             if (const auto* r = std::get_if<FillRect>(&op); r && r->colour == bar)
                 bars.push_back({r->rect.x, r->rect.y, r->rect.width, r->rect.height});
         drawn.push_back(std::move(bars));

@@ -160,6 +160,8 @@ struct OpenDocument {
     // them.
     std::shared_ptr<media::FrameCache> frame_cache = std::make_shared<media::FrameCache>();
     timeline::TileImages tile_images;
+    // The timeline's last rows layer, built again only when what it shows changed.
+    std::shared_ptr<const timeline::TimelineRowsLayer> timeline_rows;
 
     // Caches of this project. The length of the sequence in view is kept per revision
     // (monitor::sequence_in_view_length): after an edit that moves clips, measuring it walks them.

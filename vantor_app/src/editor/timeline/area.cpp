@@ -72,6 +72,16 @@ TimelineTexts texts() {
             std::string(ui::app_texts(ui::AppText::timeline_empty_hint))};
 }
 
+// The peaks and still pictures the tab holds, in the order of their media items.
+std::vector<std::shared_ptr<const void>> held_pictures(const OpenDocument& doc) {
+    std::vector<std::shared_ptr<const void>> held;
+    held.reserve(doc.waveforms.size() + doc.thumbnails.size() + 1);
+    for (const auto& [id, peaks] : doc.waveforms) held.push_back(peaks);
+    held.push_back(nullptr);
+    for (const auto& [id, picture] : doc.thumbnails) held.push_back(picture);
+    return held;
+}
+
 const document::Sequence* active_sequence(const document::Project& project) {
     for (const auto& sequence : *project.timeline.sequences)
         if (sequence->id == project.active) return sequence.get();
@@ -106,13 +116,13 @@ pui::AnyElement rows_layer(std::shared_ptr<const TimelineFrame> frame) {
                        [&](std::optional<BandPictures> kept, pui::Window& w) {
                            BandPictures pictures = kept ? std::move(*kept) : BandPictures{};
                            const auto placed = pictures.update(frame, b, w.scale_factor());
+                           const auto& ops = frame->rows_layer->ops;
                            if (placed.empty()) {
-                               paint_timeline_draw_list(
-                                   b, std::span(frame->ops).first(frame->marks_from), b.origin, w);
+                               paint_timeline_draw_list(b, ops, b.origin, w);
                            } else {
                                w.push_content_mask(b);
                                for (const std::uint32_t k : pictures.edge_ops())
-                                   paint_timeline_ops(std::span(&frame->ops[k], 1), b.origin, w);
+                                   paint_timeline_ops(std::span(&ops[k], 1), b.origin, w);
                                for (const BandPicture& p : placed)
                                    w.paint_image(p.dest, std::nullopt, {}, p.image);
                                w.pop_content_mask();
@@ -127,7 +137,8 @@ pui::AnyElement rows_layer(std::shared_ptr<const TimelineFrame> frame) {
         .into_element();
 }
 
-// The span texts of the clips last described, kept while the clip, its span and track stay.
+// The span texts of the clips last described, kept while the clip, its span and track stay,
+// and those of the rows layer they were made for, in its clips' order.
 struct ClipDescriptions {
     struct Described {
         base::Time start;
@@ -138,7 +149,39 @@ struct ClipDescriptions {
     };
     std::string pattern;
     std::unordered_map<std::uint64_t, Described> clips;
+    std::shared_ptr<const TimelineRowsLayer> layer;
+    std::vector<const std::string*> texts;
 };
+
+// The descriptions of the layer's clips, taking the kept texts of clips that stayed put.
+ClipDescriptions describe(std::shared_ptr<const TimelineRowsLayer> layer,
+                          std::optional<ClipDescriptions> kept, std::string pattern) {
+    if (kept && kept->pattern != pattern) kept.reset();
+    ClipDescriptions now;
+    now.pattern = std::move(pattern);
+    now.clips.reserve(layer->clips.size());
+    for (const TimelineClipBox& clip : layer->clips) {
+        ClipDescriptions::Described described{clip.start, clip.end, clip.audio, clip.track_index,
+                                              {}};
+        ClipDescriptions::Described* was = nullptr;
+        if (kept)
+            if (const auto f = kept->clips.find(clip.clip); f != kept->clips.end())
+                was = &f->second;
+        if (was && was->start == clip.start && was->end == clip.end &&
+            was->audio == clip.audio && was->track_index == clip.track_index)
+            described.text = std::move(was->text);
+        else
+            described.text = panels::clip_span_text(
+                clip.start, clip.end,
+                panels::track_label(clip.audio, std::size_t(clip.track_index)));
+        now.clips.insert_or_assign(clip.clip, std::move(described));
+    }
+    // The map's nodes stay put while it lives.
+    now.texts.reserve(layer->clips.size());
+    for (const TimelineClipBox& clip : layer->clips) now.texts.push_back(&now.clips.at(clip.clip).text);
+    now.layer = std::move(layer);
+    return now;
+}
 
 // The clips' nodes for assistive technology, each over its clip's box: named by the clip,
 // described by its span and track, selected with it. They take no pointer input; the area's
@@ -150,30 +193,19 @@ pui::AnyElement clip_nodes(std::shared_ptr<const TimelineFrame> frame) {
                    w.with_element_state<ClipDescriptions>(
                        pui::ElementId("timeline-clip-nodes"),
                        [&](std::optional<ClipDescriptions> kept, pui::Window& w) {
-                           ClipDescriptions now;
-                           now.pattern = std::string(ui::app_texts(ui::AppText::clip_span));
-                           if (kept && kept->pattern != now.pattern) kept.reset();
+                           std::string pattern(ui::app_texts(ui::AppText::clip_span));
+                           ClipDescriptions now =
+                               kept && kept->layer == frame->rows_layer && kept->pattern == pattern
+                                   ? std::move(*kept)
+                                   : describe(frame->rows_layer, std::move(kept),
+                                              std::move(pattern));
                            pui::AccessibilityProps props;
                            props.role = pui::Role::Button;
-                           for (const TimelineClipBox& clip : frame->clips) {
-                               ClipDescriptions::Described described{
-                                   clip.start, clip.end, clip.audio, clip.track_index, {}};
-                               ClipDescriptions::Described* was = nullptr;
-                               if (kept)
-                                   if (const auto f = kept->clips.find(clip.clip);
-                                       f != kept->clips.end())
-                                       was = &f->second;
-                               if (was && was->start == clip.start && was->end == clip.end &&
-                                   was->audio == clip.audio &&
-                                   was->track_index == clip.track_index)
-                                   described.text = std::move(was->text);
-                               else
-                                   described.text = panels::clip_span_text(
-                                       clip.start, clip.end,
-                                       panels::track_label(clip.audio,
-                                                           std::size_t(clip.track_index)));
+                           const auto& clips = now.layer->clips;
+                           for (std::size_t k = 0; k < clips.size(); ++k) {
+                               const TimelineClipBox& clip = clips[k];
                                props.label = clip.name;
-                               props.description = described.text;
+                               props.description = *now.texts[k];
                                props.selected = clip.selected;
                                w.push_accessibility_node(
                                    props,
@@ -181,7 +213,6 @@ pui::AnyElement clip_nodes(std::shared_ptr<const TimelineFrame> frame) {
                                                clip.box.width, clip.box.height),
                                    std::nullopt);
                                w.pop_accessibility_node();
-                               now.clips.insert_or_assign(clip.clip, std::move(described));
                            }
                            return std::pair{0, std::move(now)};
                        });
@@ -224,13 +255,17 @@ pui::AnyElement render_timeline_area(EditorCx& cx) {
         const auto found = doc->waveforms.find(media);
         return found != doc->waveforms.end() ? found->second.get() : nullptr;
     };
+    in.held_pictures = held_pictures(*doc);
     pui::Window& window = cx.window;
     in.widths = {[&](std::string_view t) { return ui::measure_ui_text_width(t, window); },
                  [&](std::string_view t) { return ui::measure_mono_width(t, window); }};
     in.texts = texts();
-    auto frame = std::make_shared<const TimelineFrame>(build_frame(in));
-    doc->tile_images.end_render();
-    request_frame_strips(cx, frame->thumbnail_requests, doc->frame_cache);
+    auto frame = std::make_shared<const TimelineFrame>(build_frame(in, doc->timeline_rows));
+    if (frame->rows_layer != doc->timeline_rows) {
+        doc->timeline_rows = frame->rows_layer;
+        doc->tile_images.end_render();
+        request_frame_strips(cx, frame->rows_layer->thumbnail_requests, doc->frame_cache);
+    }
 
     doc->scroll = frame->view.scroll;
     doc->zoom = frame->view.zoom;
@@ -262,12 +297,13 @@ pui::AnyElement render_timeline_area(EditorCx& cx) {
                                      [](pui::Bounds, int&, pui::Window&, pui::App&) {})
                                      .size_full());
     root = std::move(root).child(rows_layer(frame));
-    root = std::move(root).child(layer(frame, frame->marks_from, frame->playhead_from, {}));
+    root = std::move(root).child(layer(frame, 0, frame->playhead_from, {}));
     if (frame->playhead_x)
         root = std::move(root).child(
             layer(frame, frame->playhead_from, frame->ops.size(), {*frame->playhead_x - 6, 0}));
-    for (const TimelineLabel& label : frame->labels)
-        root = std::move(root).child(timeline_label_element(label, in.colours));
+    for (const auto* labels : {&frame->rows_layer->labels, &frame->labels})
+        for (const TimelineLabel& label : *labels)
+            root = std::move(root).child(timeline_label_element(label, in.colours));
     root = std::move(root).child(clip_nodes(frame));
     // The editor keeps no sound levels of its tracks yet: no meters.
     return std::move(root)

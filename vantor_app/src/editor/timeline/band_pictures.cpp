@@ -159,7 +159,7 @@ pui::Pixmap draw_region(const TimelineFrame& frame, const std::vector<std::uint3
     const pui::Point origin = grid.origin_at(columns.x0, y0);
     pui::Scene scene;
     for (const std::uint32_t index : ops) {
-        const TimelineDrawOp& op = frame.ops[index];
+        const TimelineDrawOp& op = frame.rows_layer->ops[index];
         const Rect r = extent(op);
         const auto [a, b] = touched_columns(grid, r.x, r.width);
         if (b <= columns.x0 || a >= columns.x1) continue;
@@ -188,7 +188,7 @@ std::vector<Columns> changed_columns(const TimelineFrame& now, const std::vector
     std::unordered_multimap<std::uint64_t, std::uint32_t> by_key;
     by_key.reserve(kept.size());
     for (std::uint32_t k = 0; k < kept.size(); ++k) {
-        const TimelineDrawOp& op = before.ops[kept[k]];
+        const TimelineDrawOp& op = before.rows_layer->ops[kept[k]];
         by_key.emplace(placed_key(shape_key(op), extent(op).x, scale), k);
     }
     std::vector<bool> matched(kept.size(), false);
@@ -208,13 +208,13 @@ std::vector<Columns> changed_columns(const TimelineFrame& now, const std::vector
             for (auto it = from; it != to; ++it) {
                 const std::uint32_t k = it->second;
                 if (std::int64_t(k) <= last || matched[k] || (best && *best <= k)) continue;
-                if (moved_by(op, before.ops[kept[k]], moved, tolerance)) best = k;
+                if (moved_by(op, before.rows_layer->ops[kept[k]], moved, tolerance)) best = k;
             }
         }
         return best;
     };
     for (const std::uint32_t index : ops) {
-        const TimelineDrawOp& op = now.ops[index];
+        const TimelineDrawOp& op = now.rows_layer->ops[index];
         std::optional<std::uint32_t> k = find(op, dx);
         if (!k && shift != 0 && square_fill(op)) {
             // The same fill not moved: only the columns around its two edges differ.
@@ -231,7 +231,7 @@ std::vector<Columns> changed_columns(const TimelineFrame& now, const std::vector
             if (const auto* image = std::get_if<ImageOp>(&op)) {
                 // A picture shows the same pixels moved, but where its clip's sides moved
                 // otherwise.
-                const Rect& was = std::get<ImageOp>(before.ops[kept[*k]]).clip;
+                const Rect& was = std::get<ImageOp>(before.rows_layer->ops[kept[*k]]).clip;
                 const Rect& is = image->clip;
                 for (const auto& [a, b] : {std::pair{is.x, was.x + dx},
                                           std::pair{is.x + is.width, was.x + was.width + dx}})
@@ -242,7 +242,7 @@ std::vector<Columns> changed_columns(const TimelineFrame& now, const std::vector
         }
     }
     for (std::uint32_t k = 0; k < kept.size(); ++k)
-        if (!matched[k]) add(extent(before.ops[kept[k]]), dx);
+        if (!matched[k]) add(extent(before.rows_layer->ops[kept[k]]), dx);
 
     std::sort(changed.begin(), changed.end(),
               [](const Columns& a, const Columns& b) { return a.x0 < b.x0; });
@@ -264,7 +264,9 @@ bool unchanged(const TimelineFrame& now, const std::vector<std::uint32_t>& ops,
                const TimelineFrame& before, const std::vector<std::uint32_t>& kept, float scale) {
     if (ops.size() != kept.size()) return false;
     for (std::size_t k = 0; k < ops.size(); ++k)
-        if (!moved_by(now.ops[ops[k]], before.ops[kept[k]], 0, 1.0f / 256 / scale)) return false;
+        if (!moved_by(now.rows_layer->ops[ops[k]], before.rows_layer->ops[kept[k]], 0,
+                     1.0f / 256 / scale))
+            return false;
     return true;
 }
 
@@ -294,17 +296,17 @@ void paste(std::vector<std::uint8_t>& pixels, std::size_t width, const pui::Pixm
 // The first operation fills the whole canvas with an opaque colour: the pictures then hold
 // every pixel of the layer, and only the canvas's edge pixels, where they are partly covered,
 // let what lies below show through.
-bool covers_opaquely(const TimelineFrame& frame, pui::Size canvas) {
-    if (frame.marks_from == 0) return false;
-    const auto* f = std::get_if<FillRect>(&frame.ops[0]);
-    return f && square_fill(frame.ops[0]) && f->colour.a >= 1 && f->rect.x <= 0 &&
+bool covers_opaquely(const TimelineRowsLayer& layer, pui::Size canvas) {
+    if (layer.ops.empty()) return false;
+    const auto* f = std::get_if<FillRect>(&layer.ops[0]);
+    return f && square_fill(layer.ops[0]) && f->colour.a >= 1 && f->rect.x <= 0 &&
            f->rect.y <= 0 && f->rect.x + f->rect.width >= canvas.width &&
            f->rect.y + f->rect.height >= canvas.height;
 }
 
 // The rows layer's operations that touch the device pixels between the grid and the canvas's
 // own edges.
-std::vector<std::uint32_t> edge_operations(const TimelineFrame& frame, const Grid& grid) {
+std::vector<std::uint32_t> edge_operations(const TimelineRowsLayer& layer, const Grid& grid) {
     const float s = grid.scale;
     const pui::Bounds& c = grid.canvas;
     const float left = float(grid.x0) / s - c.origin.x, top = float(grid.y0) / s - c.origin.y;
@@ -313,8 +315,8 @@ std::vector<std::uint32_t> edge_operations(const TimelineFrame& frame, const Gri
     const bool whole = left <= 0 && top <= 0 && right >= c.size.width && bottom >= c.size.height;
     std::vector<std::uint32_t> ops;
     if (whole) return ops;
-    for (std::uint32_t index = 0; index < frame.marks_from; ++index) {
-        const Rect r = extent(frame.ops[index]);
+    for (std::uint32_t index = 0; index < layer.ops.size(); ++index) {
+        const Rect r = extent(layer.ops[index]);
         // Within one pixel of the edges outside the grid, or beyond them.
         if (r.x < left + 1 || r.y < top + 1 || r.x + r.width > right - 1 ||
             r.y + r.height > bottom - 1)
@@ -328,10 +330,17 @@ std::vector<std::uint32_t> edge_operations(const TimelineFrame& frame, const Gri
 std::span<const BandPicture> BandPictures::update(std::shared_ptr<const TimelineFrame> frame,
                                                   pui::Bounds canvas, float scale) {
     drawn_ = 0;
-    const bool usable = frame && scale > 0 && std::isfinite(scale) && canvas.size.width > 0 &&
-                        canvas.size.height > 0 && std::isfinite(canvas.origin.x) &&
-                        std::isfinite(canvas.origin.y) && canvas.size.width < 1e5f &&
-                        canvas.size.height < 1e5f && covers_opaquely(*frame, canvas.size);
+    if (frame && frame_ && frame->rows_layer == frame_->rows_layer && canvas == canvas_ &&
+        scale == scale_) {
+        // The same layer in the same place: the pictures stand.
+        frame_ = std::move(frame);
+        return pictures_;
+    }
+    const bool usable = frame && frame->rows_layer && scale > 0 && std::isfinite(scale) &&
+                        canvas.size.width > 0 && canvas.size.height > 0 &&
+                        std::isfinite(canvas.origin.x) && std::isfinite(canvas.origin.y) &&
+                        canvas.size.width < 1e5f && canvas.size.height < 1e5f &&
+                        covers_opaquely(*frame->rows_layer, canvas.size);
     if (!usable) {
         *this = BandPictures{};
         return {};
@@ -342,7 +351,8 @@ std::span<const BandPicture> BandPictures::update(std::shared_ptr<const Timeline
         *this = BandPictures{};
         return {};
     }
-    edge_ops_ = edge_operations(*frame, grid);
+    const TimelineRowsLayer& layer = *frame->rows_layer;
+    edge_ops_ = edge_operations(layer, grid);
 
     // Band edges: the grid's top and bottom and each row's top and bottom.
     std::vector<std::int32_t> edges{0, grid.height};
@@ -357,8 +367,8 @@ std::span<const BandPicture> BandPictures::update(std::shared_ptr<const Timeline
     edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
     std::vector<Band> bands(edges.size() - 1);
     for (std::size_t k = 0; k + 1 < edges.size(); ++k) bands[k] = {edges[k], edges[k + 1], {}};
-    for (std::uint32_t index = 0; index < frame->marks_from; ++index) {
-        const Rect r = extent(frame->ops[index]);
+    for (std::uint32_t index = 0; index < layer.ops.size(); ++index) {
+        const Rect r = extent(layer.ops[index]);
         const auto [a, b] = touched(grid.row(r.y), grid.row(r.y + std::max(r.height, 0.0f)));
         auto first = std::upper_bound(edges.begin(), edges.end(), a);
         std::size_t k = first == edges.begin() ? 0 : std::size_t(first - edges.begin()) - 1;

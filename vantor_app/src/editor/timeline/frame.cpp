@@ -18,17 +18,16 @@ std::vector<std::uint64_t> sorted(std::vector<std::uint64_t> ids) {
 
 }  // namespace
 
-FrameBuilder::FrameBuilder(const TimelineInput& input, TimelineFrame& frame)
-    : in(input),
-      out(frame),
-      selected_clips(sorted(input.selection.clips)),
-      missing(sorted({input.missing_media.begin(), input.missing_media.end()})) {
-    for (const auto& item : **input.media) media.emplace(item->id, item.get());
+void FrameBuilder::start_rows(TimelineRowsLayer& rows) {
+    layer = &rows;
+    selected_clips = rows.key.selected_clips;
+    missing = rows.key.missing_media;
+    for (const auto& item : **in.media) media.emplace(item->id, item.get());
 }
 
-TimelineFrame build_frame(const TimelineInput& in) {
+TimelineFrame build_frame(const TimelineInput& in, std::shared_ptr<const TimelineRowsLayer> kept) {
     TimelineFrame frame;
-    FrameBuilder b(in, frame);
+    FrameBuilder b(in, frame.ops, frame.labels);
     const document::Sequence& sequence = *in.sequence;
     frame.view = in.view;
     frame.area = in.area.value_or(unpainted_area);
@@ -56,13 +55,46 @@ TimelineFrame build_frame(const TimelineInput& in) {
     frame.view.vertical_scroll = std::min(std::max(0.0f, in.view.vertical_scroll), scroll_limit);
     b.vertical_scroll = frame.view.vertical_scroll;
 
-    b.fill(0, {0, 0, std::max(b.width, 0.0f), std::max(b.height, 0.0f)}, in.colours.background);
-    for (const TimelineRow& row : frame.rows.rows) {
-        const float top = row.top + ruler_height - b.vertical_scroll;
-        if (top + row.height < ruler_height || top > b.height) continue;
-        add_row(b, row);
+    TimelineRowsKey key{sequence.video_tracks,
+                        sequence.audio_tracks,
+                        sequence.captions,
+                        *in.media,
+                        in.show_captions,
+                        b.scroll,
+                        b.zoom,
+                        frame.area,
+                        b.vertical_scroll,
+                        in.selection.transition,
+                        sorted(in.selection.clips),
+                        sorted({in.missing_media.begin(), in.missing_media.end()}),
+                        in.marquee,
+                        in.colours,
+                        in.texts,
+                        in.held_pictures};
+    if (kept && !kept->waiting && kept->thumbnail_requests.empty() && kept->key == key) {
+        frame.rows_layer = std::move(kept);
+    } else {
+        auto layer = std::make_shared<TimelineRowsLayer>();
+        layer->key = std::move(key);
+        FrameBuilder rows(in, layer->ops, layer->labels);
+        rows.width = b.width;
+        rows.height = b.height;
+        rows.track_width = b.track_width;
+        rows.scroll = b.scroll;
+        rows.zoom = b.zoom;
+        rows.vertical_scroll = b.vertical_scroll;
+        rows.start_rows(*layer);
+        rows.fill(0, {0, 0, std::max(b.width, 0.0f), std::max(b.height, 0.0f)},
+                  in.colours.background);
+        for (const TimelineRow& row : frame.rows.rows) {
+            const float top = row.top + ruler_height - b.vertical_scroll;
+            if (top + row.height < ruler_height || top > b.height) continue;
+            add_row(rows, row);
+        }
+        add_marquee(rows);
+        frame.rows_layer = std::move(layer);
     }
-    add_overlays(b);
+    add_overlays(b, frame);
     return frame;
 }
 

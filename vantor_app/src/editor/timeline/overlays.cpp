@@ -1,4 +1,4 @@
-// What the timeline draws over its rows: the marquee, the ruler, the In/Out range, the
+// What the timeline draws over its clips: the marquee, the ruler, the In/Out range, the
 // markers, the snap line, the playhead with its timecode and the empty-timeline hint.
 
 #include <fmt/format.h>
@@ -29,15 +29,6 @@ struct Playhead {
     float zone_start() const { return x - half_text - 10; }
     float zone_end() const { return x + half_text + 10; }
 };
-
-void add_marquee(FrameBuilder& b) {
-    if (!b.in.marquee) return;
-    const auto [p, q] = *b.in.marquee;
-    const Rect rect{std::min(p.x, q.x), std::min(p.y, q.y), std::abs(p.x - q.x),
-                    std::abs(p.y - q.y)};
-    b.fill(0, rect, times_alpha(b.in.colours.selection, 0.12f));
-    b.stroke(0, rect, b.in.colours.selection);
-}
 
 void add_in_out(FrameBuilder& b) {
     const auto& range = b.in.sequence->in_out;
@@ -145,10 +136,17 @@ std::uint32_t marker_rgb(const std::optional<std::string>& text) {
     return value & 0xffffff;
 }
 
-void add_overlays(FrameBuilder& b) {
+void add_marquee(FrameBuilder& b) {
+    if (!b.in.marquee) return;
+    const auto [p, q] = *b.in.marquee;
+    const Rect rect{std::min(p.x, q.x), std::min(p.y, q.y), std::abs(p.x - q.x),
+                    std::abs(p.y - q.y)};
+    b.fill(0, rect, times_alpha(b.in.colours.selection, 0.12f));
+    b.stroke(0, rect, b.in.colours.selection);
+}
+
+void add_overlays(FrameBuilder& b, TimelineFrame& frame) {
     const document::Sequence& sequence = *b.in.sequence;
-    add_marquee(b);
-    b.out.marks_from = b.out.ops.size();
     b.fill(0, {header_width, 0, b.track_width, ruler_height}, b.in.colours.panel);
     b.fill(0, {0, 29, std::max(b.width, 0.0f), 1}, b.in.colours.border);
     add_in_out(b);
@@ -177,8 +175,8 @@ void add_overlays(FrameBuilder& b) {
             b.fill(0, {x, ruler_height, 1, std::max(b.height - ruler_height, 0.0f)},
                    b.in.colours.text_muted);
     }
-    b.out.playhead_from = b.out.ops.size();
-    if (playhead.visible) b.out.playhead_x = playhead.x;
+    frame.playhead_from = b.ops.size();
+    if (playhead.visible) frame.playhead_x = playhead.x;
     add_playhead(b, playhead, std::move(timecode));
     if (!has_clips(sequence))
         b.label(LabelKind::EmptyHint, b.in.texts.empty_hint, 240, 48, std::nullopt,

@@ -88,7 +88,10 @@ void add_fades(FrameBuilder& b, const document::ClipBody& clip, const ClipGeomet
 void add_thumbnails(FrameBuilder& b, const document::ClipBody& clip, const ClipGeometry& g,
                     const document::MediaItem& item) {
     auto path = b.in.tiles->path(item.id);
-    if (!path) return;
+    if (!path) {
+        b.layer->waiting = true;
+        return;
+    }
     const float th = g.ch - 3;
     const double aspect = double(std::max(item.width, 1u)) / double(std::max(item.height, 1u));
     const float tw = std::max(8.0f, float(aspect * th));
@@ -112,11 +115,11 @@ void add_thumbnails(FrameBuilder& b, const document::ClipBody& clip, const ClipG
         }
         const double offset = (tile_time(i, level) - clip.source_in).seconds();
         const Rect picture{g.sx + float(offset / speed * b.zoom), g.ct + 3, tw, std::max(th, 0.0f)};
-        b.out.ops.emplace_back(
+        b.ops.emplace_back(
             ImageOp{picture, visible, {item.id, level, i, false}, std::move(image)});
     }
     if (!wanted.empty())
-        b.out.thumbnail_requests.push_back({std::move(*path), item.id, level, std::move(wanted)});
+        b.layer->thumbnail_requests.push_back({std::move(*path), item.id, level, std::move(wanted)});
 }
 
 void add_still(FrameBuilder& b, const ClipGeometry& g, const document::MediaItem& item) {
@@ -128,7 +131,7 @@ void add_still(FrameBuilder& b, const ClipGeometry& g, const document::MediaItem
     const Rect visible{g.vl, g.ct + 3, g.vw, std::max(th, 0.0f)};
     float x = g.sx;
     for (std::int64_t n = 0; n < max_tiles_per_clip && x < g.ex && x < g.vl + g.vw; ++n, x += ts)
-        b.out.ops.emplace_back(ImageOp{{x, g.ct + 3, std::max(ts, 0.0f), std::max(th, 0.0f)},
+        b.ops.emplace_back(ImageOp{{x, g.ct + 3, std::max(ts, 0.0f), std::max(th, 0.0f)},
                                        visible,
                                        {item.id, 0, 0, true},
                                        image});
@@ -173,7 +176,7 @@ void add_clip(FrameBuilder& b, const TimelineRow& row, const document::Track& tr
                  b.in.colours.selection);
 
     if (g.vw > 0)
-        b.out.clips.push_back({clip.id, clip.name, audio, row.index, ref.start(), ref.end(),
+        b.layer->clips.push_back({clip.id, clip.name, audio, row.index, ref.start(), ref.end(),
                                {g.vl, g.ct, g.vw, g.ch}, b.selected(clip.id)});
 
     const bool chip = !audio && media_source;

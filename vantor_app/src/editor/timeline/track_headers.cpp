@@ -217,7 +217,8 @@ pui::AnyElement render_track_headers(EditorCx& cx, const document::Sequence& seq
                                      float vertical_scroll, const TimelineRows& rows, bool advanced,
                                      const TrackLevels& levels) {
     const ui::ThemeColours& c = ui::theme_colours(cx.app());
-    pui::Div block = pui::div().relative_position().w_full().top(pui::px(-vertical_scroll));
+    pui::Div block =
+        pui::div().absolute().left(pui::px(0)).top(pui::px(-vertical_scroll)).w_full();
     for (const TimelineRow& row : rows.rows) {
         if (row.kind == TimelineRowKind::Captions) {
             block = std::move(block).child(captions_header(cx, row, c));
@@ -241,7 +242,13 @@ pui::AnyElement render_track_headers(EditorCx& cx, const document::Sequence& seq
                    .flex_shrink_0()
                    .border_b(1)
                    .border_color(c.border))
-        .child(std::move(block))
+        // The headers scrolled with the rows, shown below the ruler band only.
+        .child(pui::div()
+                   .relative_position()
+                   .w_full()
+                   .h(pui::relative(1))
+                   .overflow_hidden()
+                   .child(std::move(block)))
         .into_element();
 }
 

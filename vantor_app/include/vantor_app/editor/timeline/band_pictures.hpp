@@ -25,10 +25,11 @@ struct BandPicture {
 
 class BandPictures {
   public:
-    // Brings the pictures up to date with the frame's rows layer (ops [0, marks_from)) drawn in
-    // `canvas` (window coordinates) at the scale; they cover the device pixels wholly inside
-    // the canvas. Empty when the layer cannot be kept as pictures: its first operation does not
-    // fill the canvas opaquely. Pictures stay shared while their band is unchanged.
+    // Brings the pictures up to date with the frame's rows layer drawn in `canvas` (window
+    // coordinates) at the scale; they cover the device pixels wholly inside the canvas. Empty
+    // when the layer cannot be kept as pictures: its first operation does not fill the canvas
+    // opaquely. Pictures stay shared while their band is unchanged; the same layer in the same
+    // place is not looked at again.
     std::span<const BandPicture> update(std::shared_ptr<const TimelineFrame> frame,
                                         platform::ui::Bounds canvas, float scale);
     // The operations that touch the canvas's partly covered edge pixels, in painting order:

@@ -1,7 +1,9 @@
 #pragma once
 // The timeline's picture for one render, built from plain inputs: the drawing operations of the
 // rows, the ruler and the overlays in painting order, the texts and icons laid over them, the
-// thumbnail tiles still to decode, and the view values the render writes back.
+// thumbnail tiles still to decode, and the view values the render writes back. The rows layer
+// of the last frame is kept while what it is built from stays the same, so that a frame that
+// moves only the playhead or the marks builds none of the clips again.
 
 #include <cstdint>
 #include <filesystem>
@@ -168,6 +170,7 @@ struct TimelineTexts {
     std::string missing = "missing";
     std::string empty_hint =
         "Drag clips here from the media panel, or drop files from your folders.";
+    friend bool operator==(const TimelineTexts&, const TimelineTexts&) = default;
 };
 
 struct TimelineInput {
@@ -187,21 +190,55 @@ struct TimelineInput {
     TileSource* tiles = nullptr;
     // The media item's peaks, or null.
     std::function<const media::Waveform*(std::uint64_t)> waveform;
+    // The peaks and still pictures that `waveform` and `tiles` give, held: another list when
+    // any of them changed.
+    std::vector<std::shared_ptr<const void>> held_pictures;
     TextWidths widths;
     TimelineTexts texts;
 };
 
-struct TimelineFrame {
-    // Painted in three layers: the rows (background, rows, marquee) up to marks_from, the marks
-    // (ruler, In/Out, ticks, markers, snap line) up to playhead_from, then the playhead.
+// What a rows layer is built from, apart from the tiles: the records held, so that a change of
+// any of them, which copies it, shows as another pointer.
+struct TimelineRowsKey {
+    document::TrackList video_tracks;
+    document::TrackList audio_tracks;
+    document::CaptionList captions;
+    document::MediaList media;
+    bool show_captions = false;
+    double scroll = 0;
+    double zoom = 0;
+    Point area;
+    float vertical_scroll = 0;
+    std::optional<std::uint64_t> selected_transition;
+    std::vector<std::uint64_t> selected_clips;
+    std::vector<std::uint64_t> missing_media;
+    std::optional<std::pair<Point, Point>> marquee;
+    ViewColours colours;
+    TimelineTexts texts;
+    std::vector<std::shared_ptr<const void>> held_pictures;
+    friend bool operator==(const TimelineRowsKey&, const TimelineRowsKey&) = default;
+};
+
+// The rows layer (background, rows, marquee) with what the rows lay over it.
+struct TimelineRowsLayer {
     std::vector<TimelineDrawOp> ops;
-    std::size_t marks_from = 0;
+    std::vector<TimelineLabel> labels;
+    std::vector<TimelineClipBox> clips;
+    std::vector<ThumbnailRequest> thumbnail_requests;
+    TimelineRowsKey key;
+    // A media path is still to learn: not kept, nor while tiles are still to decode.
+    bool waiting = false;
+};
+
+struct TimelineFrame {
+    // Painted in three layers: the rows, the marks (ruler, In/Out, ticks, markers, snap line) as
+    // ops up to playhead_from, then the playhead; the rows' labels, then these labels, over them.
+    std::shared_ptr<const TimelineRowsLayer> rows_layer;
+    std::vector<TimelineDrawOp> ops;
     std::size_t playhead_from = 0;
     // The playhead's x while it is drawn.
     std::optional<float> playhead_x;
     std::vector<TimelineLabel> labels;
-    std::vector<TimelineClipBox> clips;
-    std::vector<ThumbnailRequest> thumbnail_requests;
     // The view values to store back: visible width, clamped vertical scroll, the first fit.
     TimelineView view;
     TimelineRows rows;
@@ -209,7 +246,10 @@ struct TimelineFrame {
     Point area;
 };
 
-TimelineFrame build_frame(const TimelineInput& input);
+// The frame; its rows layer is `kept` when that was built from what this one would be and
+// waits for no picture.
+TimelineFrame build_frame(const TimelineInput& input,
+                          std::shared_ptr<const TimelineRowsLayer> kept = nullptr);
 
 // The first ruler step in seconds that puts ticks 80 px apart at the zoom; 3600 when none does.
 double ruler_step(double zoom);
