@@ -231,6 +231,24 @@ __attribute__((target("avx512f,fma"), flatten)) void window_sums_avx512(
         __builtin_shufflevector(t1, t3, 4, 5, 6, 7, 12, 13, 14, 15, 20, 21, 22, 23, 28, 29, 30, 31);
 }
 
+// Pixel x of the four rows as one quad at quad_at(x), for x in 0 .. width - 1.
+template <class QuadAt>
+[[gnu::always_inline]] inline void gather_quads(const float* const* rows, std::size_t width,
+                                                QuadAt quad_at) {
+    std::size_t x = 0;
+    for (; x + 4 <= width; x += 4) {
+        WideLanes v[4];
+#pragma GCC unroll 4
+        for (std::size_t j = 0; j < 4; ++j) v[j] = load<WideLanes>(rows[j] + 4 * x);
+        swap_quads(v);
+#pragma GCC unroll 4
+        for (std::size_t i = 0; i < 4; ++i) store(quad_at(x + i), v[i]);
+    }
+    for (; x < width; ++x)
+        for (std::size_t j = 0; j < 4; ++j)
+            std::memcpy(quad_at(x) + 4 * j, rows[j] + 4 * x, 4 * sizeof(float));
+}
+
 // The four rows become one row of quads (pixel x of the four rows in one register, edges held),
 // whose windows are taken as the rows' windows of window_vectors, eight quads at a time.
 __attribute__((target("avx512f,fma"), flatten)) void pixel_rows_avx512(
@@ -242,18 +260,7 @@ __attribute__((target("avx512f,fma"), flatten)) void pixel_rows_avx512(
     float* const quads = reinterpret_cast<float*>((reinterpret_cast<std::uintptr_t>(scratch) + 63) &
                                                   ~std::uintptr_t{63});
     const auto quad = [quads](std::size_t i) { return quads + quad_floats * i; };
-    std::size_t x = 0;
-    for (; x + 4 <= width; x += 4) {
-        WideLanes v[4];
-#pragma GCC unroll 4
-        for (std::size_t j = 0; j < 4; ++j) v[j] = load<WideLanes>(rows[j] + 4 * x);
-        swap_quads(v);
-#pragma GCC unroll 4
-        for (std::size_t i = 0; i < 4; ++i) store(quad(r + x + i), v[i]);
-    }
-    for (; x < width; ++x)
-        for (std::size_t j = 0; j < 4; ++j)
-            std::memcpy(quad(r + x) + 4 * j, rows[j] + 4 * x, 4 * sizeof(float));
+    gather_quads(rows, width, [&](std::size_t x) { return quad(r + x); });
     for (std::size_t i = 0; i < r; ++i) {
         std::memcpy(quad(i), quad(r), quad_floats * sizeof(float));
         std::memcpy(quad(r + width + i), quad(r + width - 1), quad_floats * sizeof(float));
@@ -261,7 +268,7 @@ __attribute__((target("avx512f,fma"), flatten)) void pixel_rows_avx512(
     const auto window = [&](std::size_t first) {
         return [&, first](std::size_t i) { return quad(first + i); };
     };
-    x = 0;
+    std::size_t x = 0;
     for (; x + 8 <= width; x += 8) {
         WideLanes a[8][1];
         window_vectors<Sixteen, 8, 1>(window(x), weights, count, a);
@@ -303,22 +310,9 @@ template <std::size_t Sets>
                    quad_floats;
     };
     const auto last = static_cast<std::int64_t>(n) - 1;
-    for (std::size_t g = 0; g < Sets; ++g) {
-        float* const* group = rows + 4 * g;
-        std::size_t x = 0;
-        for (; x + 4 <= n; x += 4) {
-            WideLanes v[4];
-#pragma GCC unroll 4
-            for (std::size_t j = 0; j < 4; ++j) v[j] = load<WideLanes>(group[j] + 4 * x);
-            swap_quads(v);
-#pragma GCC unroll 4
-            for (std::size_t i = 0; i < 4; ++i) store(quad(from, std::int64_t(x + i), g), v[i]);
-        }
-        for (; x < n; ++x)
-            for (std::size_t j = 0; j < 4; ++j)
-                std::memcpy(quad(from, std::int64_t(x), g) + 4 * j, group[j] + 4 * x,
-                            4 * sizeof(float));
-    }
+    for (std::size_t g = 0; g < Sets; ++g)
+        gather_quads(rows + 4 * g, n,
+                     [&](std::size_t x) { return quad(from, std::int64_t(x), g); });
     for (std::size_t p = 0; p < passes; ++p) {
         const std::int64_t r = radii[p];
         if (r <= 0) continue;
