@@ -8,6 +8,7 @@
 #include "panel_dump.hpp"
 #include "shell/learn/learn_panel.hpp"
 #include "ui/theme/advanced_mode.hpp"
+#include "ui/theme/appearance.hpp"
 #include "ui/widgets/tour.hpp"
 #include "vantor_app/editor/coach_mark.hpp"
 #include "vantor_app/editor/guide.hpp"
@@ -176,6 +177,65 @@ TEST(EditorLayout, ACoachMarkAtTheInspectorLaysTheInspectorOut) {
         EXPECT_EQ(bool(dump_bounds(after, "/inspector")), help_fits_beside_layout(c.width));
         EXPECT_EQ(panel.open_guide_id, "cut");
         EXPECT_EQ(panel.scroll.offset().y, 60);
+    }
+}
+
+// A coach mark dims the editor around it, with the help open or closed: the panels and the top
+// bar beside a mark at the inspector are darker than without the tour, the inspector keeps its
+// colours, and the window's kept canvas, repainted only where the frame changed, shows the same.
+TEST(EditorLayout, ACoachMarkDimsTheEditorAroundIt) {
+    for (const ui::Appearance appearance : {ui::Appearance::Light, ui::Appearance::Dark}) {
+        for (const bool help : {false, true}) {
+            SCOPED_TRACE(std::string(appearance == ui::Appearance::Dark ? "dark" : "light") +
+                         (help ? " with help" : ""));
+            EditorWindow w(shell::RecentFiles{}, true);
+            ui::set_appearance(appearance, w.app());
+            w.window->resize({1100, 700});
+            w.open(small_project());
+            w.run([help](EditorCx& cx) {
+                cx.editor.help_shown = help;
+                cx.notify();
+            });
+            w.window->settle();
+            const pui::Size size = w.window->window().viewport_size();
+            const pui::Pixmap plain = w.window->render(1);
+            pui::SceneRenderer kept;
+            kept.render(w.window->scene(), size, 1, pui::transparent_black());
+
+            w.run([](EditorCx& cx) {
+                start_tour(cx, {nullptr,
+                                [](ui::UiLanguage) {
+                                    return std::pair<std::string, std::string>{"Here", "This one"};
+                                },
+                                "inspector"});
+            });
+            w.window->settle();
+            w.test.advance_clock(std::chrono::seconds(1));
+            w.window->settle();
+            ASSERT_TRUE(w.app().read(w.editor().tour).running());
+            const auto marked = ui::components::tour::find_tour_anchor(
+                "inspector", w.window->window().id(), w.app());
+            ASSERT_TRUE(marked);
+            const pui::Pixmap toured = w.window->render(1);
+            EXPECT_EQ(pui::compare(toured, kept.render(w.window->scene(), size, 1,
+                                                       pui::transparent_black()),
+                                   0)
+                          .differing,
+                      0u);
+
+            auto light = [](pui::Rgba8 p) { return int(p.r) + p.g + p.b; };
+            for (const pui::Point at : {pui::Point{100, 380}, pui::Point{600, 650},
+                                        pui::Point{20, 20}}) {
+                SCOPED_TRACE(std::to_string(int(at.x)) + "," + std::to_string(int(at.y)));
+                EXPECT_LT(light(toured.pixel(at.x, at.y)), light(plain.pixel(at.x, at.y)) * 3 / 4);
+            }
+            // With the help open, the inspector steps in for the tour in the help's place.
+            const pui::Point inside{marked->origin.x + marked->size.width / 2,
+                                    marked->origin.y + marked->size.height - 20};
+            if (!help) {
+                EXPECT_EQ(toured.pixel(inside.x, inside.y), plain.pixel(inside.x, inside.y));
+            }
+        }
     }
 }
 
