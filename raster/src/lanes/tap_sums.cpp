@@ -49,15 +49,15 @@ template <class V>
 // take it in by flattening.
 struct Sixteen {
     using V = WideLanes;
-    [[gnu::target("avx512f")]] static V madd(V x, float w, V a) {
-        return _mm512_fmadd_ps(x, _mm512_set1_ps(w), a);
+    [[gnu::target("avx512f")]] static void madd(V& a, const V& x, float w) {
+        a = _mm512_fmadd_ps(x, _mm512_set1_ps(w), a);
     }
 };
 
 struct Eight {
     using V = Lanes;
-    [[gnu::target("avx2,fma")]] static V madd(V x, float w, V a) {
-        return _mm256_fmadd_ps(x, _mm256_set1_ps(w), a);
+    [[gnu::target("avx2,fma")]] static void madd(V& a, const V& x, float w) {
+        a = _mm256_fmadd_ps(x, _mm256_set1_ps(w), a);
     }
 };
 
@@ -82,12 +82,11 @@ template <class L, std::size_t N>
             const float* far = taps[last - k] + s;
 #pragma GCC unroll 8
             for (std::size_t j = 0; j < N; ++j)
-                a[j] =
-                    L::madd(load<V>(near + j * lanes) + load<V>(far + j * lanes), weights[k], a[j]);
+                L::madd(a[j], load<V>(near + j * lanes) + load<V>(far + j * lanes), weights[k]);
         }
 #pragma GCC unroll 8
         for (std::size_t j = 0; j < N; ++j)
-            a[j] = L::madd(load<V>(taps[r] + s + j * lanes), weights[r], a[j]);
+            L::madd(a[j], load<V>(taps[r] + s + j * lanes), weights[r]);
     }
 #pragma GCC unroll 8
     for (std::size_t j = 0; j < N; ++j) store(out + s + j * lanes, a[j]);
@@ -143,14 +142,13 @@ template <class L, std::size_t Outputs, std::size_t Width, class Row>
         for (std::size_t m = 0; m < Outputs; ++m)
 #pragma GCC unroll 8
             for (std::size_t j = 0; j < Width; ++j)
-                a[m][j] = L::madd(near[m][j] + far[m][j], weights[k], a[m][j]);
+                L::madd(a[m][j], near[m][j] + far[m][j], weights[k]);
     }
     if (r > 0)
 #pragma GCC unroll 8
         for (std::size_t m = 0; m < Outputs; ++m)
 #pragma GCC unroll 8
-            for (std::size_t j = 0; j < Width; ++j)
-                a[m][j] = L::madd(near[m][j], weights[r], a[m][j]);
+            for (std::size_t j = 0; j < Width; ++j) L::madd(a[m][j], near[m][j], weights[r]);
 }
 
 // window_vectors from sample s of the rows into outs.
@@ -277,14 +275,15 @@ __attribute__((target("avx512f,fma"), flatten)) void pixel_rows_avx512(
             WideLanes v[4] = {a[h][0], a[h + 1][0], a[h + 2][0], a[h + 3][0]};
             swap_quads(v);
 #pragma GCC unroll 4
-            for (std::size_t j = 0; j < 4; ++j) store(outs[j] + 4 * (x + h), v[j]);
+            for (std::size_t j = 0; j < 4; ++j)
+                std::memcpy(outs[j] + 4 * (x + h), &v[j], sizeof v[j]);
         }
     }
     for (; x < width; ++x) {
         WideLanes a[1][1];
         window_vectors<Sixteen, 1, 1>(window(x), weights, count, a);
         float pixel[quad_floats];
-        store(pixel, a[0][0]);
+        std::memcpy(pixel, &a[0][0], sizeof a[0][0]);
         for (std::size_t j = 0; j < 4; ++j)
             std::memcpy(outs[j] + 4 * x, pixel + 4 * j, 4 * sizeof(float));
     }
