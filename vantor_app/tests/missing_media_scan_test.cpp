@@ -217,7 +217,9 @@ TEST(MissingMediaScan, LinksSwappedInDuringTheSearchAreNotFollowed) {
     });
     const std::vector<fs::path> folders{root};
     int followed = 0;
-    for (int scan = 0; scan < 400; ++scan)
+    // At least 400 searches, and on until the links have moved 400 times: a loaded machine may
+    // give the swapper little time.
+    for (int scan = 0; scan < 400 || (swaps.load() <= 400 && scan < 200000); ++scan)
         followed += int(scan_folders_for_missing_media({item}, folders, std::nullopt).size());
     stop = true;
     swapper.join();
