@@ -227,10 +227,10 @@ def run_outer(script, xvfb_run, dbus_run_session, args, stderr=subprocess.DEVNUL
         shutil.rmtree(runtime, ignore_errors=True)
 
 
-def in_both_looks(one_look, lumora, scratch, pictures=None):
+def in_both_looks(one_look, lumora, scratch, pictures=None, after=None):
     """Runs one_look(lumora, scratch, pictures, look) in the light look and then the dark one,
-    pictures (when given) going to that folder: prints what went wrong in the first look that
-    fails and gives 1, else prints "ok" and gives 0."""
+    pictures (when given) going to that folder, then after() (when given) on what both left:
+    prints what went wrong first and gives 1, else prints "ok" and gives 0."""
     if pictures:
         os.makedirs(pictures, exist_ok=True)
     for look in ("light", "dark"):
@@ -238,6 +238,10 @@ def in_both_looks(one_look, lumora, scratch, pictures=None):
         if wrong:
             print(f"{look}: {wrong}")
             return 1
+    wrong = after() if after else None
+    if wrong:
+        print(wrong)
+        return 1
     print("ok")
     return 0
 

@@ -18,8 +18,8 @@ import time
 sys.dont_write_bytecode = True  # no cache beside the scripts in the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..",
                                 "scripts", "testing"))
-from program_session import (click, find, killed_if_running, lookup, lookup_where, run_script,
-                             start_with_preferences)
+from program_session import (click, find, in_both_looks, killed_if_running, lookup, lookup_where,
+                             run_script, start_with_preferences)
 
 # The guides in the order of the catalogue, by their English titles.
 TITLES = [
@@ -98,22 +98,19 @@ def one_look(lumora, scratch, pictures, look):
     return None
 
 
-def inner(lumora, scratch, pictures):
-    os.makedirs(pictures, exist_ok=True)
-    for look in ("light", "dark"):
-        wrong = one_look(lumora, scratch, pictures, look)
-        if wrong:
-            print(f"{look}: {wrong}")
-            return 1
+def dark_pictures_darker(pictures):
     for shot in ("learn", "captions-coach"):
         light, dark = (mean_lightness(os.path.join(pictures, f"lumora-xvfb-{shot}-{look}.png"))
                        for look in ("light", "dark"))
         if not dark < light - 0.2:
-            print(f"the dark {shot} picture is not darker than the light one ({dark} against "
-                  f"{light})")
-            return 1
-    print("ok")
-    return 0
+            return (f"the dark {shot} picture is not darker than the light one ({dark} against "
+                    f"{light})")
+    return None
+
+
+def inner(lumora, scratch, pictures):
+    return in_both_looks(one_look, lumora, scratch, pictures,
+                         after=lambda: dark_pictures_darker(pictures))
 
 
 run_script(__file__, inner)
