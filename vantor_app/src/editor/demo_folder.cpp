@@ -30,7 +30,7 @@ const std::expected<fs::path, std::string>& private_folder() {
 }  // namespace
 
 std::expected<fs::path, std::string> demo_folder(const std::optional<fs::path>& data_folder) {
-    const fs::path title(std::string(document::container::demo_project_title()));
+    const fs::path title{std::string(document::container::demo_project_title())};
     if (data_folder) return *data_folder / "Demo" / title;
     const auto& folder = private_folder();
     if (!folder) return std::unexpected(folder.error());
