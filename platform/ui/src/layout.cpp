@@ -114,14 +114,30 @@ void LayoutEngine::compute(LayoutId root, Size window) {
     compute_node(root, {w, h}, AvailableSpace::definite(w), AvailableSpace::definite(h),
                  true);
     absolute_.resize(nodes_.size());  // nodes outside this tree keep their bounds
-    absolute_bounds(root, {0, 0});
+    absolute_bounds(root, {0, 0}, window);
 }
 
-void LayoutEngine::absolute_bounds(LayoutId id, Point origin) {
+Point LayoutEngine::relative_offset(const Style& s, Size containing) const {
+    if (s.position != Position::Relative) return {0, 0};
+    Point shift{0, 0};
+    if (auto l = resolve(s.inset.left, containing.width)) shift.x = *l;
+    else if (auto r = resolve(s.inset.right, containing.width)) shift.x = -*r;
+    if (auto t = resolve(s.inset.top, containing.height)) shift.y = *t;
+    else if (auto b = resolve(s.inset.bottom, containing.height)) shift.y = -*b;
+    return shift;
+}
+
+void LayoutEngine::absolute_bounds(LayoutId id, Point origin, Size containing) {
     Node& node = nodes_[id];
-    Point at = origin + node.offset;
+    const Style& s = *node.style;
+    Point at = origin + node.offset + relative_offset(s, containing);
     absolute_[id] = {at, node.size};
-    for (LayoutId child : node.children) absolute_bounds(child, at);
+    const Size content{
+        std::max(0.f, node.size.width - s.border_widths.left - s.border_widths.right -
+                          s.padding.left - s.padding.right),
+        std::max(0.f, node.size.height - s.border_widths.top - s.border_widths.bottom -
+                          s.padding.top - s.padding.bottom)};
+    for (LayoutId child : node.children) absolute_bounds(child, at, content);
 }
 
 Bounds LayoutEngine::bounds(LayoutId id) const {

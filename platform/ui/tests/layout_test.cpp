@@ -214,6 +214,27 @@ TEST(Layout, InsetsPercentagesMarginsAndOverflowingRows) {
     EXPECT_EQ(bounds_of(window, "tight/wide"), (Box{-50, 210, 150, 10}));
 }
 
+TEST(Layout, RelativeInsetsMoveTheBoxButNotItsSiblings) {
+    TestApp app;
+    TestWindow window = open_tree(app, {600, 400}, [](Window&, App&) {
+        return div().flex_col().w(px(400)).h(px(200)).p(10)
+            .child(div().id("moved").relative_position().left(px(7)).top(percent(10)).w(px(50)).h(px(20))
+                       .child(div().id("inner").w(px(10)).h(px(10))))
+            .child(div().id("next").w(px(50)).h(px(20)))
+            .child(div().id("back").relative_position().right(px(5)).bottom(px(3)).w(px(50)).h(px(20)))
+            .child(div().id("both").relative_position().left(px(4)).right(px(100)).top(px(2)).bottom(px(100))
+                       .w(px(50)).h(px(20)))
+            .child(div().id("still").relative_position().w(px(50)).h(px(20)));
+    });
+    // Percentages of the parent's content box (380 x 180); left and top win over right and bottom.
+    EXPECT_EQ(bounds_of(window, "moved"), (Box{17, 28, 50, 20}));
+    EXPECT_EQ(bounds_of(window, "moved/inner"), (Box{17, 28, 10, 10}));
+    EXPECT_EQ(bounds_of(window, "next"), (Box{10, 30, 50, 20}));
+    EXPECT_EQ(bounds_of(window, "back"), (Box{5, 47, 50, 20}));
+    EXPECT_EQ(bounds_of(window, "both"), (Box{14, 72, 50, 20}));
+    EXPECT_EQ(bounds_of(window, "still"), (Box{10, 90, 50, 20}));
+}
+
 TEST(Layout, AspectRatioGivesTheOpenSize) {
     TestApp app;
     TestWindow window = open_tree(app, {600, 600}, [](Window&, App&) {

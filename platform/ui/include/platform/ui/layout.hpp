@@ -98,7 +98,11 @@ private:
     void place(LayoutId child, Point offset, Size size);
     void resolve_flexible(std::vector<Item*>& line, float inner_main, float gaps);
     void align_baselines(const std::vector<Item*>& line, float line_top);
-    void absolute_bounds(LayoutId id, Point origin);
+    // A relatively positioned box is laid out in flow, then moved by its insets: left (else
+    // minus right) and top (else minus bottom), percentages of its parent's content box.
+    // Its siblings keep their places.
+    Point relative_offset(const Style& s, Size containing) const;
+    void absolute_bounds(LayoutId id, Point origin, Size containing);
     // The first baseline of a laid-out node: its own, its first in-flow child's, or its bottom.
     float first_baseline(LayoutId id) const;
 
