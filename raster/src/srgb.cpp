@@ -119,20 +119,6 @@ __attribute__((target("avx2"))) void decode_wide(std::span<float> values) {
 
 }  // namespace
 
-namespace lanes {
-
-const OctaveLanes& srgb_encode_octaves() {
-    static const OctaveLanes octaves = encode_table().lanes();
-    return octaves;
-}
-
-const OctaveLanes& srgb_decode_octaves() {
-    static const OctaveLanes octaves = decode_table().lanes();
-    return octaves;
-}
-
-}  // namespace lanes
-
 void srgb_encode_span_one_by_one(std::span<float> values) {
     for (float& v : values) v = encode_one(v);
 }

@@ -190,33 +190,50 @@ struct NeutralLookKernel {
     }
 };
 
-// A look pixel by pixel, as the looks ran before their rows went through planes: the straight
-// colour clamped and encoded one value at a time, look(x, y, colour), clamped, decoded, times
-// min(A, 1); pixels with A at most look_alpha_floor stay.
+float encode_through_table(float v) {
+    srgb_encode_span_one_by_one(std::span<float>(&v, 1));
+    return v;
+}
+
+float decode_through_table(float v) {
+    srgb_decode_span_one_by_one(std::span<float>(&v, 1));
+    return v;
+}
+
+// The sRGB curves of a look's conversion: the tables of the spans one value at a time, or the
+// curves without tables of the looks of the colour alone.
+struct LookCurves {
+    float (*encode)(float);
+    float (*decode)(float);
+};
+constexpr LookCurves table_curves{encode_through_table, decode_through_table};
+constexpr LookCurves unit_curves{lanes::srgb_encode_unit, lanes::srgb_decode_unit};
+
+// A look pixel by pixel, as the looks ran before their rows went through planes or registers:
+// the straight colour clamped and encoded one value at a time, look(x, y, colour), clamped,
+// decoded, times min(A, 1); pixels with A at most look_alpha_floor stay.
 template <class Look>
-PictureData look_pixel_by_pixel(PictureData p, Look look) {
+PictureData look_pixel_by_pixel(PictureData p, const LookCurves& curves, Look look) {
     for (std::size_t y = 0; y < p.height; ++y)
         for (std::size_t x = 0; x < p.width; ++x) {
             float* px = p.samples.data() + 4 * (y * p.width + x);
             const float a = px[3];
             if (!(a > look_alpha_floor)) continue;
             float c[3];
-            for (int k = 0; k < 3; ++k) c[k] = clamp_unit(px[k] / a);
-            srgb_encode_span_one_by_one(c);
+            for (int k = 0; k < 3; ++k) c[k] = curves.encode(clamp_unit(px[k] / a));
             look(x, y, c);
-            for (float& v : c) v = clamp_unit(v);
-            srgb_decode_span_one_by_one(c);
             const float alpha = rejoined_alpha(a);
-            for (int k = 0; k < 3; ++k) px[k] = c[k] * alpha;
+            for (int k = 0; k < 3; ++k) px[k] = curves.decode(clamp_unit(c[k])) * alpha;
             px[3] = alpha;
         }
     return p;
 }
 
-// Rows taken apart into planes, eight pixels at a time, give the bits of the pixel-by-pixel
-// looks: a look of the colour alone through apply_uniform_look, one of the position through
-// apply_colour_look, on widths with and without groups of sixteen, eight and fewer.
-TEST(ColourLook, RowsThroughPlanesHaveTheBitsOfPixelByPixelLooks) {
+// Rows in planes or registers, sixteen or eight pixels at a time, give the bits of the
+// pixel-by-pixel looks: a look of the colour alone through apply_uniform_look (the curves without
+// tables), one of the position through apply_colour_look (the tables), on widths with and
+// without groups of sixteen, eight and fewer.
+TEST(ColourLook, RowsHaveTheBitsOfPixelByPixelLooks) {
     const auto mixing = [](auto& r, auto& g, auto& b) {
         const auto red = r * 0.7f + g * 0.2f;
         g = 1.2f - b;
@@ -233,11 +250,12 @@ TEST(ColourLook, RowsThroughPlanesHaveTheBitsOfPixelByPixelLooks) {
         apply_uniform_look(uniform, mixing);
         apply_colour_look(positioned, placed);
         EXPECT_TRUE(test::same_bits(
-            uniform, look_pixel_by_pixel(source, [&](std::size_t, std::size_t,
-                                                     float* c) { mixing(c[0], c[1], c[2]); })))
+            uniform, look_pixel_by_pixel(
+                         source, unit_curves,
+                         [&](std::size_t, std::size_t, float* c) { mixing(c[0], c[1], c[2]); })))
             << width;
         EXPECT_TRUE(test::same_bits(
-            positioned, look_pixel_by_pixel(source,
+            positioned, look_pixel_by_pixel(source, table_curves,
                                             [&](std::size_t x, std::size_t y, float* c) {
                                                 Rgb colour{c[0], c[1], c[2]};
                                                 placed(x, y, colour);

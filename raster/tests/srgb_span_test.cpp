@@ -8,6 +8,7 @@
 #include <random>
 #include <vector>
 
+#include "lanes/srgb_lanes.hpp"
 #include "raster/srgb.hpp"
 #include "srgb_spans.hpp"
 
@@ -86,6 +87,38 @@ TEST(SrgbSpan, TheWidePathsHaveTheBitsOfTheOneValueLoops) {
         for (std::size_t i = 0; i < values.size(); ++i)
             differ += std::bit_cast<std::uint32_t>(wide[i]) != std::bit_cast<std::uint32_t>(one[i]);
         EXPECT_EQ(differ, 0u) << curve.name;
+    }
+}
+
+// The curves without tables against the curves worked out in double precision, at every 61st float
+// of 0 .. 1 and at the ends of each segment: within five units in the last place (the worst where
+// the encoding's 0.055 is taken off, and where the decoding's is added near 1), the linear
+// segments with srgb_encode's and srgb_decode's bits.
+TEST(SrgbUnitCurves, WithinFiveUnitsOfTheCurvesOverTheUnitRange) {
+    std::vector<float> values;
+    for (std::uint32_t bits = 0; bits <= std::bit_cast<std::uint32_t>(1.0f); bits += 61)
+        values.push_back(std::bit_cast<float>(bits));
+    for (const float v : {0.0031308f, std::nextafter(0.0031308f, 1.0f), 0.04045f,
+                          std::nextafter(0.04045f, 1.0f), 0x1p-9f, 0x1p-5f, 0.5f, 1.0f})
+        values.push_back(v);
+    const auto encode = [](float x) {
+        if (x <= lanes::srgb_encode_threshold) return srgb_encode(x);
+        return static_cast<float>(1.055 * std::pow(double(x), double(0.41666666f)) - 0.055);
+    };
+    struct Curve {
+        const char* name;
+        float (*exact)(float);
+        float (*unit)(float);
+    };
+    for (const Curve curve : {Curve{"encode", encode, lanes::srgb_encode_unit},
+                              Curve{"decode", srgb_decode, lanes::srgb_decode_unit}}) {
+        std::int64_t worst = 0;
+        float worst_at = 0;
+        for (const float v : values) {
+            const std::int64_t apart = ulps_apart(curve.unit(v), curve.exact(v));
+            if (apart > worst) worst = apart, worst_at = v;
+        }
+        EXPECT_LE(worst, 5) << curve.name << " at " << worst_at;
     }
 }
 

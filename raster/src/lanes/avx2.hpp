@@ -1,5 +1,5 @@
 #pragma once
-// Whether the processor runs AVX2, asked once, and helpers of the loops written for it.
+// Whether the processor runs AVX2 and FMA, asked once, and helpers of the loops written for it.
 
 #include <immintrin.h>
 
@@ -8,6 +8,11 @@ namespace raster::lanes {
 inline bool has_avx2() {
     static const bool avx2 = __builtin_cpu_supports("avx2");
     return avx2;
+}
+
+inline bool has_fma() {
+    static const bool fma = __builtin_cpu_supports("fma");
+    return fma;
 }
 
 // v > 0 ? min(v, 1) : 0 in each lane, NaN giving 0.

@@ -1,11 +1,13 @@
 #pragma once
-// The sRGB curves eight values at a time for loops that keep their colours in registers: the
-// single-precision octave tables of srgb_encode_span and srgb_decode_span, and the reading that
-// gives those spans' bits.
+// The sRGB curves on lanes, for loops that keep their colours in registers: the single-precision
+// octave tables of srgb_encode_span and srgb_decode_span with the reading that gives those spans'
+// bits, and curves of values in 0 .. 1 without tables, eight or sixteen at a time.
 
 #include <immintrin.h>
 
 #include <bit>
+#include <cmath>
+#include <cstddef>
 #include <cstdint>
 
 #include "lanes/avx2.hpp"
@@ -20,10 +22,6 @@ struct OctaveLanes {
     std::uint32_t first;
     int shift;
 };
-
-// The encoding's power segment from 2^-9, and the decoding's from 2^-5.
-const OctaveLanes& srgb_encode_octaves();
-const OctaveLanes& srgb_decode_octaves();
 
 inline constexpr float srgb_encode_threshold = 0.0031308f;
 inline constexpr float srgb_decode_threshold = 0.04045f;
@@ -63,7 +61,7 @@ __attribute__((target("avx2"), always_inline)) inline __m256 srgb_decode_line(__
 // A curve of eight values below 2 with the bits of its span: above the threshold from the
 // table, at most the threshold through the linear segment (worked out only where a lane needs
 // it: the decoding's divides are dear).
-// `table` is the curve's: srgb_decode_octaves() where Decode, else srgb_encode_octaves().
+// `table` is the decoding's table where Decode, else the encoding's.
 template <bool Decode>
 __attribute__((target("avx2"), always_inline)) inline __m256 srgb_curve_below_two(
     const OctaveLanes& table, __m256 x) {
@@ -74,46 +72,147 @@ __attribute__((target("avx2"), always_inline)) inline __m256 srgb_curve_below_tw
     return _mm256_blendv_ps(Decode ? srgb_decode_line(x) : srgb_encode_line(x), curve, in_table);
 }
 
-// read_octaves on sixteen values, `inside` a lane mask.
-__attribute__((target("avx512f"), always_inline)) inline __m512 read_octaves(
-    const OctaveLanes& table, __m512 x, __mmask16 inside) {
-    const __m512i offset =
-        _mm512_sub_epi32(_mm512_castps_si512(x), _mm512_set1_epi32(static_cast<int>(table.first)));
-    const __m512i index = _mm512_maskz_srl_epi32(inside, offset, _mm_cvtsi32_si128(table.shift));
-    const __m512 unit =
-        _mm512_set1_ps(std::bit_cast<float>(static_cast<std::uint32_t>(127 - table.shift) << 23));
-    const Ints16 fraction = reinterpret_cast<Ints16>(
-        _mm512_and_si512(offset, _mm512_set1_epi32((1 << table.shift) - 1)));
-    const __m512 f = _mm512_mul_ps(__builtin_convertvector(fraction, Floats16), unit);
-    __m512 lo, hi;
-    gather_pairs(table.entries, index, lo, hi);
-    return _mm512_add_ps(lo, _mm512_mul_ps(_mm512_sub_ps(hi, lo), f));
+// The curves without tables: a value's power is the power of its octave 2^e, a factor read from a
+// register of sixteen indexed by e's low four bits, times a polynomial of its mantissa m in
+// [1, 2) in powers of m - 1.5, within 1.5 units in the last place over the octave. So the curves
+// stay within five units of the exact curves over 0 .. 1, with srgb_encode's and srgb_decode's
+// linear segments.
+
+// 1.055 × 2^(0.41666666 e) for e = i - 15: the encoding's octaves 2^-9 .. 2^0 at i = 6 .. 15.
+inline constexpr float srgb_encode_octave_factors[16] = {
+    0.013861653f, 0.018503087f, 0.024698658f, 0.032968752f, 0.044008005f, 0.058743637f,
+    0.07841335f,  0.104669265f, 0.1397167f,   0.18649942f,  0.24894686f,  0.33230418f,
+    0.44357288f,  0.5920987f,   0.790357f,    1.055f};
+// m^0.41666666 over [1, 2).
+inline constexpr float srgb_encode_mantissa[8] = {1.1840537f,     0.3289036f,    -0.06395668f,
+                                                  0.022509055f,   -0.009625923f, 0.0045527453f,
+                                                  -0.0027435198f, 0.0015648174f};
+// (2^k / 1.055)^2.4 for k = i - 15: the octaves 2^-4 .. 2^0 of e + 0.055 at i = 11 .. 15.
+inline constexpr float srgb_decode_octave_factors[16] = {
+    1.2797179e-11f, 6.7543915e-11f, 3.5649894e-10f, 1.8816126e-09f, 9.931211e-09f,  5.2417246e-08f,
+    2.7665988e-07f, 1.4602197e-06f, 7.707085e-06f,  4.0678242e-05f, 0.00021470104f, 0.0011331988f,
+    0.0059810597f,  0.03156822f,    0.16661808f,    0.87941545f};
+// m^2.4 over [1, 2).
+inline constexpr float srgb_decode_mantissa[7] = {
+    2.6461778f, 4.233885f, 1.9758087f, 0.175609f, -0.01751394f, 0.0039083506f, -0.0012575366f};
+
+// The polynomial c[0] + c[1] t + ... in t = m - 1.5, m the mantissa of v in [1, 2).
+template <std::size_t N>
+inline float mantissa_polynomial(const float (&c)[N], float v) {
+    const float m =
+        std::bit_cast<float>((std::bit_cast<std::uint32_t>(v) & 0x007fffffu) | 0x3f800000u);
+    const float t = m - 1.5f;
+    float p = c[N - 1];
+    for (std::size_t k = N - 1; k-- > 0;) p = std::fma(p, t, c[k]);
+    return p;
 }
 
-// srgb_curve_below_two on sixteen values.
-template <bool Decode>
-__attribute__((target("avx512f"), always_inline)) inline __m512 srgb_curve_below_two(
-    const OctaveLanes& table, __m512 x) {
-    const __m512 low = _mm512_set1_ps(Decode ? srgb_decode_threshold : srgb_encode_threshold);
-    const __mmask16 in_table = _mm512_cmp_ps_mask(x, low, _CMP_GT_OQ);
-    const __m512 curve = read_octaves(table, x, in_table);
-    if (in_table == 0xffff) return curve;
-    __m512 line;
-    if (Decode) {
-        // in double precision, as srgb_decode
-        const Floats16 v = x;
-        const Floats8 lo = __builtin_shufflevector(v, v, 0, 1, 2, 3, 4, 5, 6, 7);
-        const Floats8 hi = __builtin_shufflevector(v, v, 8, 9, 10, 11, 12, 13, 14, 15);
-        const Floats8 dlo =
-            __builtin_convertvector(__builtin_convertvector(lo, Doubles8) / 12.92, Floats8);
-        const Floats8 dhi =
-            __builtin_convertvector(__builtin_convertvector(hi, Doubles8) / 12.92, Floats8);
-        line =
-            __builtin_shufflevector(dlo, dhi, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-    } else {
-        line = _mm512_mul_ps(_mm512_set1_ps(12.92f), x);
-    }
-    return _mm512_mask_blend_ps(in_table, line, curve);
+// The factor of v's octave from a table of sixteen.
+inline float octave_factor(const float (&factors)[16], float v) {
+    return factors[(std::bit_cast<std::uint32_t>(v) >> 23) & 15];
+}
+
+// srgb_encode of a value in 0 .. 1 without tables, with the bits of the lanes' forms below.
+inline float srgb_encode_unit(float x) {
+    if (x <= srgb_encode_threshold) return 12.92f * x;
+    return std::fma(octave_factor(srgb_encode_octave_factors, x),
+                    mantissa_polynomial(srgb_encode_mantissa, x), -0.055f);
+}
+
+// srgb_decode of a value in 0 .. 1 without tables, with the bits of the lanes' forms below.
+inline float srgb_decode_unit(float x) {
+    if (x <= srgb_decode_threshold) return static_cast<float>(static_cast<double>(x) / 12.92);
+    const float v = x + 0.055f;
+    return octave_factor(srgb_decode_octave_factors, v) *
+           mantissa_polynomial(srgb_decode_mantissa, v);
+}
+
+// mantissa_polynomial on eight values.
+template <std::size_t N>
+__attribute__((target("avx2,fma"), always_inline)) inline __m256 mantissa_polynomial(
+    const float (&c)[N], __m256 v) {
+    const __m256 m = _mm256_castsi256_ps(
+        _mm256_or_si256(_mm256_and_si256(_mm256_castps_si256(v), _mm256_set1_epi32(0x007fffff)),
+                        _mm256_set1_epi32(0x3f800000)));
+    const __m256 t = _mm256_sub_ps(m, _mm256_set1_ps(1.5f));
+    __m256 p = _mm256_set1_ps(c[N - 1]);
+    for (std::size_t k = N - 1; k-- > 0;) p = _mm256_fmadd_ps(p, t, _mm256_set1_ps(c[k]));
+    return p;
+}
+
+// srgb_encode_unit on eight values.
+__attribute__((target("avx2,fma"), always_inline)) inline __m256 srgb_encode_unit(__m256 x) {
+    const __m256i octave = _mm256_srli_epi32(_mm256_castps_si256(x), 23);
+    const __m256 low =
+        _mm256_permutevar8x32_ps(_mm256_loadu_ps(srgb_encode_octave_factors), octave);
+    const __m256 high =
+        _mm256_permutevar8x32_ps(_mm256_loadu_ps(srgb_encode_octave_factors + 8), octave);
+    // the octave's bit 3, at bit 26 of the value, picks the half
+    const __m256 factor = _mm256_blendv_ps(
+        low, high, _mm256_castsi256_ps(_mm256_slli_epi32(_mm256_castps_si256(x), 5)));
+    const __m256 curve = _mm256_fmadd_ps(factor, mantissa_polynomial(srgb_encode_mantissa, x),
+                                         _mm256_set1_ps(-0.055f));
+    const __m256 line = _mm256_cmp_ps(x, _mm256_set1_ps(srgb_encode_threshold), _CMP_LE_OQ);
+    return _mm256_blendv_ps(curve, srgb_encode_line(x), line);
+}
+
+// srgb_decode_unit on eight values.
+__attribute__((target("avx2,fma"), always_inline)) inline __m256 srgb_decode_unit(__m256 x) {
+    const __m256 v = _mm256_add_ps(x, _mm256_set1_ps(0.055f));
+    // octaves 2^-4 .. 2^0 all have bit 3 set: the upper half
+    const __m256 factor = _mm256_permutevar8x32_ps(_mm256_loadu_ps(srgb_decode_octave_factors + 8),
+                                                   _mm256_srli_epi32(_mm256_castps_si256(v), 23));
+    const __m256 curve = _mm256_mul_ps(factor, mantissa_polynomial(srgb_decode_mantissa, v));
+    const __m256 line = _mm256_cmp_ps(x, _mm256_set1_ps(srgb_decode_threshold), _CMP_LE_OQ);
+    if (_mm256_movemask_ps(line) == 0) return curve;
+    return _mm256_blendv_ps(curve, srgb_decode_line(x), line);
+}
+
+// mantissa_polynomial on sixteen values.
+template <std::size_t N>
+__attribute__((target("avx512f"), always_inline)) inline __m512 mantissa_polynomial(
+    const float (&c)[N], __m512 v) {
+    const __m512 m = _mm512_castsi512_ps(
+        _mm512_or_si512(_mm512_and_si512(_mm512_castps_si512(v), _mm512_set1_epi32(0x007fffff)),
+                        _mm512_set1_epi32(0x3f800000)));
+    const __m512 t = _mm512_sub_ps(m, _mm512_set1_ps(1.5f));
+    __m512 p = _mm512_set1_ps(c[N - 1]);
+    for (std::size_t k = N - 1; k-- > 0;) p = _mm512_fmadd_ps(p, t, _mm512_set1_ps(c[k]));
+    return p;
+}
+
+// srgb_encode_unit on sixteen values (the masked forms with every lane on: the plain ones start
+// from an undefined register).
+__attribute__((target("avx512f"), always_inline)) inline __m512 srgb_encode_unit(__m512 x) {
+    const __m512 factor = _mm512_maskz_permutexvar_ps(
+        0xffff, _mm512_maskz_srli_epi32(0xffff, _mm512_castps_si512(x), 23),
+        _mm512_loadu_ps(srgb_encode_octave_factors));
+    const __m512 curve = _mm512_fmadd_ps(factor, mantissa_polynomial(srgb_encode_mantissa, x),
+                                         _mm512_set1_ps(-0.055f));
+    const __mmask16 line = _mm512_cmp_ps_mask(x, _mm512_set1_ps(srgb_encode_threshold), _CMP_LE_OQ);
+    return _mm512_mask_mul_ps(curve, line, x, _mm512_set1_ps(12.92f));
+}
+
+// srgb_decode_unit on sixteen values.
+__attribute__((target("avx512f"), always_inline)) inline __m512 srgb_decode_unit(__m512 x) {
+    const __m512 v = _mm512_add_ps(x, _mm512_set1_ps(0.055f));
+    const __m512 factor = _mm512_maskz_permutexvar_ps(
+        0xffff, _mm512_maskz_srli_epi32(0xffff, _mm512_castps_si512(v), 23),
+        _mm512_loadu_ps(srgb_decode_octave_factors));
+    const __m512 curve = _mm512_mul_ps(factor, mantissa_polynomial(srgb_decode_mantissa, v));
+    const __mmask16 line = _mm512_cmp_ps_mask(x, _mm512_set1_ps(srgb_decode_threshold), _CMP_LE_OQ);
+    if (line == 0) return curve;
+    // in double precision, as srgb_decode
+    const Floats16 w = x;
+    const Floats8 lo = __builtin_shufflevector(w, w, 0, 1, 2, 3, 4, 5, 6, 7);
+    const Floats8 hi = __builtin_shufflevector(w, w, 8, 9, 10, 11, 12, 13, 14, 15);
+    const Floats8 dlo =
+        __builtin_convertvector(__builtin_convertvector(lo, Doubles8) / 12.92, Floats8);
+    const Floats8 dhi =
+        __builtin_convertvector(__builtin_convertvector(hi, Doubles8) / 12.92, Floats8);
+    const __m512 divided =
+        __builtin_shufflevector(dlo, dhi, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    return _mm512_mask_blend_ps(line, curve, divided);
 }
 
 }  // namespace raster::lanes
