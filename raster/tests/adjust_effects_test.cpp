@@ -132,9 +132,8 @@ TEST(LevelsEffect, AlphaZeroStaysZeroAndLightAboveOneReadsTheLastEntry) {
 // The tone tables of the effect tests and the benchmark, with channel tables and without.
 std::vector<ToneLut> sample_tone_luts() {
     const Curve identity{{0, 0}, {1, 1}};
-    return {ToneLut::build(LevelsTone{{0.1f, 0.9f, 2.2f, 0.05f, 0.95f},
-                                      {0, 1, 1, 0, 1},
-                                      {0.2f, 0.8f, 0.7f, 0, 1}}),
+    return {ToneLut::build(LevelsTone{
+                {0.1f, 0.9f, 2.2f, 0.05f, 0.95f}, {0, 1, 1, 0, 1}, {0.2f, 0.8f, 0.7f, 0, 1}}),
             ToneLut::build(LevelsTone{{0.1f, 0.9f, 0.5f, 0.05f, 0.95f}}),
             ToneLut::build(CurvesTone{
                 {{0, 0}, {0.3f, 0.2f}, {0.7f, 0.9f}, {1, 1}}, {}, {}, {{0, 0.1f}, {1, 0.8f}}}),
@@ -196,9 +195,9 @@ TEST(ToneLut, RootTablesStayNearTheExactChange) {
             std::size_t over_half = 0;
             for (const float s : values) {
                 const float ours = ToneLut::get(table, std::sqrt(s));
-                const double apart =
-                    std::abs(static_cast<double>(srgb_encode(ours)) -
-                             srgb_encode(exact_change(lut, c, s))) * 65535;
+                const double apart = std::abs(static_cast<double>(srgb_encode(ours)) -
+                                              srgb_encode(exact_change(lut, c, s))) *
+                                     65535;
                 worst = std::max(worst, apart);
                 over_half += apart > 0.5;
             }
@@ -269,6 +268,12 @@ TEST(CurvesEffect, EdgeCases) {
     as_cpu_effect(LayerEffect(CurvesEffect{identity, {}, {}, {}})).apply(p, {});
     const std::vector<double> ours = test::encoded_values(p), before = test::encoded_values(card);
     for (std::size_t i = 0; i < ours.size(); ++i) ASSERT_NEAR(ours[i], before[i], 1) << i;
+    // an absent channel curve is the diagonal, bit for bit
+    const PictureData awkward = test::awkward_picture(37, 5, 41);
+    const Curve master{{0, 0.1f}, {0.6f, 0.5f}, {1, 0.9f}}, red{{0, 0.2f}, {1, 0.7f}};
+    EXPECT_TRUE(
+        test::same_bits(test::applied(CurvesEffect{master, red, {}, {}}, awkward),
+                        test::applied(CurvesEffect{master, red, identity, identity}, awkward)));
 }
 
 TEST(ColorCorrect, ThePlanOfItsParameters) {

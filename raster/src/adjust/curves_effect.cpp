@@ -5,10 +5,10 @@ namespace raster {
 
 void CpuKernel<CurvesEffect>::apply(const CurvesEffect& e, PictureData& picture,
                                     const EffectPlacement&) {
-    // an absent channel curve is the diagonal; the master goes as given
-    const Curve diagonal{{0, 0}, {1, 1}};
-    ToneLut::build(CurvesTone{e.master, e.red.value_or(diagonal), e.green.value_or(diagonal),
-                              e.blue.value_or(diagonal)})
+    // an absent channel curve is the diagonal, which changes nothing: no table for it (the
+    // diagonal's table reads each value back exactly); the master goes as given
+    ToneLut::build(CurvesTone{e.master, e.red.value_or(Curve{}), e.green.value_or(Curve{}),
+                              e.blue.value_or(Curve{})})
         .apply_premultiplied(picture);
 }
 
