@@ -74,9 +74,9 @@ __attribute__((target("avx2"), always_inline)) inline __m256 srgb_curve_below_tw
 
 // The curves without tables: a value's power is the power of its octave 2^e, a factor read from a
 // register of sixteen indexed by e's low four bits, times a polynomial of its mantissa m in
-// [1, 2) in powers of m - 1.5, within 1.5 units in the last place over the octave. So the curves
-// stay within five units of the exact curves over 0 .. 1, with srgb_encode's and srgb_decode's
-// linear segments.
+// [1, 2) in powers of m - 1.5 (fitted for the least relative error), within two units in the
+// last place over the octave. So the curves stay within five units of the exact curves over
+// 0 .. 1, with srgb_encode's and srgb_decode's linear segments.
 
 // 1.055 × 2^(0.41666666 e) for e = i - 15: the encoding's octaves 2^-9 .. 2^0 at i = 6 .. 15.
 inline constexpr float srgb_encode_octave_factors[16] = {
