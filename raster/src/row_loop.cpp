@@ -9,6 +9,7 @@
 #include <vector>
 #else
 #include <tbb/blocked_range.h>
+#include <tbb/global_control.h>
 #include <tbb/parallel_for.h>
 #include <tbb/task_arena.h>
 #endif
@@ -48,8 +49,14 @@ void run_rows(std::size_t rows, RowRangeBody body, void* context) {
 
 #else
 
+// The arena's concurrency does not follow a process-wide limit on the pool's threads, so the
+// smaller of the two.
 std::size_t workers() {
-    return static_cast<std::size_t>(std::max(tbb::this_task_arena::max_concurrency(), 1));
+    const std::size_t arena =
+        static_cast<std::size_t>(std::max(tbb::this_task_arena::max_concurrency(), 1));
+    const std::size_t allowed =
+        tbb::global_control::active_value(tbb::global_control::max_allowed_parallelism);
+    return std::clamp<std::size_t>(allowed, 1, arena);
 }
 
 void run_rows(std::size_t rows, RowRangeBody body, void* context) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <tbb/global_control.h>
 
 #include <algorithm>
 #include <atomic>
@@ -35,6 +36,20 @@ TEST(RowLoop, VisitsEveryRowOnceOnAnyPool) {
                              [&] { for_each_row(rows, [&](std::size_t r) { ++seen[r]; }); });
             for (std::size_t r = 0; r < rows; ++r) ASSERT_EQ(seen[r].load(), 1) << r;
         }
+    }
+}
+
+TEST(RowLoop, TheWorkersFollowTheArenaAndTheProcessWideLimit) {
+    test::on_threads(3, [] { EXPECT_EQ(row_workers(), 3u); });
+    {
+        const tbb::global_control one(tbb::global_control::max_allowed_parallelism, 1);
+        EXPECT_EQ(row_workers(), 1u);
+        test::on_threads(3, [] { EXPECT_EQ(row_workers(), 1u); });
+    }
+    {
+        const tbb::global_control two(tbb::global_control::max_allowed_parallelism, 2);
+        test::on_threads(3, [] { EXPECT_EQ(row_workers(), 2u); });
+        test::on_threads(1, [] { EXPECT_EQ(row_workers(), 1u); });
     }
 }
 
