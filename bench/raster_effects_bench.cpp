@@ -1,9 +1,12 @@
 // Megapixels per second of the processor effect kernels on RGBA f32 frames at 1080p and 2160p on
 // 1, 8 and 15 threads; the kernels that ffmpeg also has are set beside it doing the same job on
-// the same frames (rawvideo input, -f null output, the run without the filter subtracted) with as
-// many threads. Both sides take medians: ours of its repetitions, ffmpeg's of runs with and
-// without the filter taken in turn, so a busy machine sways both alike. Run with
-// --benchmark_repetitions to take the median of several paired ratios.
+// the same frames with as many threads: one rawvideo frame read once and repeated by the loop
+// filter ahead of the filter measured, -f null output, the run with the null filter in its place
+// subtracted. Repeating the decoded frame keeps the reading of the file (a fresh allocation and
+// its page faults for every frame, as long as the filter itself at 1080p) out of both runs, so
+// its noise does not swamp the difference. Both sides take medians: ours of its repetitions,
+// ffmpeg's of runs with and without the filter taken in turn, so a busy machine sways both
+// alike. Run with --benchmark_repetitions to take the median of several paired ratios.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <tbb/global_control.h>
@@ -11,7 +14,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -24,13 +26,14 @@
 #include "color/lut_text.hpp"
 #include "raster/cpu_effect_dispatch.hpp"
 #include "raster/layer_effect.hpp"
+#include "peer_seconds.hpp"
 #include "scratch_folder.hpp"
 
 namespace {
 
 constexpr int ffmpeg_frames = 20;
 // Runs with the filter and without it, taken in turn.
-constexpr int ffmpeg_runs = 3;
+constexpr int ffmpeg_runs = 5;
 
 bench::ScratchFolder& folder() {
     static bench::ScratchFolder f;
@@ -102,13 +105,6 @@ std::string ffmpeg_input(const std::string& format, std::size_t size) {
     return path;
 }
 
-double seconds_of(const std::string& command) {
-    const auto start = std::chrono::steady_clock::now();
-    const int status = std::system(command.c_str());
-    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    return status == 0 ? took.count() : -1.0;
-}
-
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     const std::size_t n = v.size();
@@ -119,16 +115,23 @@ double median(std::vector<double> v) {
 // without it; negative on failure.
 double ffmpeg_seconds_per_frame(const std::string& format, std::size_t size,
                                 const std::string& filter, int threads) {
+    // ffmpeg's filters load OpenBLAS, whose pool starts a thread per core that spins at start:
+    // on a pinned core they take the run's own time, elsewhere other cores'.
+    setenv("OPENBLAS_NUM_THREADS", "1", 1);
     const Size s = sizes[size];
-    const std::string run = "ffmpeg -v error -nostdin -threads " + std::to_string(threads) +
-                            " -filter_threads " + std::to_string(threads) + " -stream_loop " +
-                            std::to_string(ffmpeg_frames - 1) + " -f rawvideo -pix_fmt " + format +
-                            " -s " + std::to_string(s.width) + "x" + std::to_string(s.height) +
-                            " -i " + ffmpeg_input(format, size) + " -vf ";
+    const auto run = [&](const std::string& measured) {
+        return bench::peer_seconds(
+            {"ffmpeg", "-v", "error", "-nostdin", "-threads", std::to_string(threads),
+             "-filter_threads", std::to_string(threads), "-f", "rawvideo", "-pix_fmt", format,
+             "-s", std::to_string(s.width) + "x" + std::to_string(s.height), "-i",
+             ffmpeg_input(format, size), "-vf",
+             "loop=loop=" + std::to_string(ffmpeg_frames - 1) + ":size=1:start=0," + measured,
+             "-f", "null", "-"});
+    };
     std::vector<double> with, without;
     for (int i = 0; i < ffmpeg_runs; ++i) {
-        with.push_back(seconds_of(run + "'" + filter + "' -f null -"));
-        without.push_back(seconds_of(run + "null -f null -"));
+        with.push_back(run(filter));
+        without.push_back(run("null"));
     }
     const double added = median(with) - median(without);
     if (std::ranges::min(with) < 0 || std::ranges::min(without) < 0 || !(added > 0)) return -1.0;
