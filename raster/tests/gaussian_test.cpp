@@ -88,6 +88,14 @@ TEST(GaussianBlur, EqualsTheSampledGaussianAndTheBoxMeansOfNumpy) {
                 << source.width << " sigma " << sigma;
         }
     }
+    // on one worker the rows are blurred in bands ahead of the walk down the columns
+    const PictureData tall = test::random_picture(70, 300, 9, 2.0f);
+    for (const float sigma : {10.0f, 25.0f}) {
+        PictureData p = tall;
+        test::on_threads(1, [&] { gaussian_blur(p, sigma); });
+        EXPECT_LT(test::max_difference(p.samples, test::reference(tall, boxes_of(sigma))), 1e-4)
+            << "one worker, sigma " << sigma;
+    }
     // one pixel wide or high: the pass along that side reads the same pixel at every tap, also
     // when the box windows reach far past the other side
     for (const PictureData& thin : {test::random_picture(1, 9, 4), test::random_picture(9, 1, 5)}) {

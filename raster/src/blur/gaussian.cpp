@@ -82,6 +82,11 @@ void box_blur_row(std::span<float> row, std::size_t channels, std::int64_t radiu
 
 namespace {
 
+// Rows of a band blurred along the rows at a time ahead of the walk down the column strips.
+constexpr std::size_t box_band_rows = 64;
+// How many rows ahead of the one it reads the walk down a strip asks the memory for.
+constexpr std::int64_t rows_fetched_ahead = 6;
+
 // Four-channel pixels in one register.
 using Pixel = float __attribute__((vector_size(16)));
 
@@ -117,40 +122,51 @@ void box_blur_pixel_rows(float* const* rows, std::size_t n, std::int64_t radius)
     }
 }
 
-// Box passes of the given radii in turn along every row.
-void box_blur_along_rows(PictureData& picture, std::span<const std::int64_t> radii) {
-    const std::size_t channels = picture.channels, n = picture.width;
-    const std::size_t row = n * channels;
-    if (channels != 4) {
-        for_each_picture_row(picture, [&](std::size_t, std::span<float> samples) {
-            for (const std::int64_t r : radii) box_blur_row(samples, channels, r);
-        });
-        return;
-    }
+// Box passes of the given radii in turn along the rows first .. last - 1 of a four-channel
+// picture, eight or four rows at a time where the lanes take them. `quads` is scratch.
+void box_blur_pixel_row_range(PictureData& picture, std::span<const std::int64_t> radii,
+                              std::size_t first, std::size_t last, std::vector<float>& quads) {
     constexpr std::size_t group = 8;
-    float* base = picture.samples.data();
-    const std::size_t h = picture.height;
+    const std::size_t n = picture.width, row = n * 4;
     const std::size_t margin = static_cast<std::size_t>(std::ranges::max(radii)) + 1;
+    float* base = picture.samples.data();
+    for (std::size_t y = first; y < last; y += group) {
+        float* rows[group];
+        const std::size_t count = std::min(group, last - y);
+        for (std::size_t j = 0; j < count; ++j) rows[j] = base + (y + j) * row;
+        std::size_t done = 0;
+        for (const std::size_t together : {group, group / 2}) {
+            if (count - done < together) continue;
+            quads.resize(together / 2 * (n + 2 * margin) * 16 + 16);
+            if (lanes::box_pixel_rows(rows + done, together, n, radii, margin, quads.data()))
+                done += together;
+        }
+        for (const std::int64_t r : radii) {
+            if (r <= 0) continue;
+            std::size_t j = done;
+            for (; j + 4 <= count; j += 4) box_blur_pixel_rows<4>(rows + j, n, r);
+            for (; j < count; ++j) box_blur_pixel_rows<1>(rows + j, n, r);
+        }
+    }
+}
+
+// Box passes of the given radii in turn along the rows first .. last - 1, on the caller's thread.
+void box_blur_row_range(PictureData& picture, std::span<const std::int64_t> radii,
+                        std::size_t first, std::size_t last, std::vector<float>& quads) {
+    const std::size_t channels = picture.channels, row = picture.width * channels;
+    if (channels == 4) return box_blur_pixel_row_range(picture, radii, first, last, quads);
+    for (std::size_t y = first; y < last; ++y)
+        for (const std::int64_t r : radii)
+            box_blur_row(std::span<float>(picture.samples.data() + y * row, row), channels, r);
+}
+
+// Box passes of the given radii in turn along every row, groups of rows on the pool.
+void box_blur_along_rows(PictureData& picture, std::span<const std::int64_t> radii) {
+    constexpr std::size_t group = 8;
+    const std::size_t h = picture.height;
     for_each_row_range((h + group - 1) / group, [&](std::size_t begin, std::size_t end) {
         std::vector<float> quads;
-        for (std::size_t g = begin; g < end; ++g) {
-            float* rows[group];
-            const std::size_t count = std::min(group, h - g * group);
-            for (std::size_t j = 0; j < count; ++j) rows[j] = base + (g * group + j) * row;
-            std::size_t done = 0;
-            for (const std::size_t together : {group, group / 2}) {
-                if (count - done < together) continue;
-                quads.resize(together / 2 * (n + 2 * margin) * 16 + 16);
-                if (lanes::box_pixel_rows(rows + done, together, n, radii, margin, quads.data()))
-                    done += together;
-            }
-            for (const std::int64_t r : radii) {
-                if (r <= 0) continue;
-                std::size_t j = done;
-                for (; j + 4 <= count; j += 4) box_blur_pixel_rows<4>(rows + j, n, r);
-                for (; j < count; ++j) box_blur_pixel_rows<1>(rows + j, n, r);
-            }
-        }
+        box_blur_row_range(picture, radii, begin * group, std::min(h, end * group), quads);
     });
 }
 
@@ -183,10 +199,12 @@ class BoxCascade {
         }
     }
 
-    void run() {
-        for (std::int64_t y = 0; y < height_; ++y)
-            step(radii_.size() - 1, y, base_ + static_cast<std::size_t>(y) * stride_);
+    // Output rows up to `until` - 1 (at most the height), on from the last one made.
+    void run(std::int64_t until) {
+        for (; done_ < std::min(until, height_); ++done_)
+            step(radii_.size() - 1, done_, base_ + static_cast<std::size_t>(done_) * stride_);
     }
+    void run() { run(height_); }
 
   private:
     struct Ring {
@@ -226,6 +244,13 @@ class BoxCascade {
         }
         const float* entering = row(k, y + r + 1);
         const float* leaving = row(k, y - r);
+        if (k == 0 && direct_ && y + r + 1 + rows_fetched_ahead < height_) {
+            // the strip's rows are far apart in memory, each one too short for the processor
+            // to fetch it ahead on its own
+            const float* next =
+                base_ + static_cast<std::size_t>(y + r + 1 + rows_fetched_ahead) * stride_;
+            for (std::size_t s = 0; s < len_; s += 16) __builtin_prefetch(next + s);
+        }
         lanes::running_mean_step(sum, entering, leaving, 1.0f / static_cast<float>(2 * r + 1), out,
                                  len_);
     }
@@ -238,17 +263,41 @@ class BoxCascade {
     std::vector<Ring> rings_;
     std::vector<std::vector<float>> sums_;
     bool direct_ = false;
+    std::int64_t done_ = 0;
 };
 
-// Box passes of the given radii (each at least 1) along the rows, then down the columns.
+// Box passes of the given radii (each at least 1) along the rows, then down the columns. On
+// many workers, every row and then every column strip on the pool. On one, the rows are blurred
+// in bands just ahead of the column strips' walk down, so each band is read from memory once and
+// is still in cache when the strips take it: the same operations on every sample either way.
 void box_blurs(PictureData& picture, std::span<const std::int64_t> radii) {
     if (picture.width == 0 || picture.height == 0) return;
-    box_blur_along_rows(picture, radii);
     const std::size_t row = picture.width * picture.channels;
     const std::size_t strip = lanes::column_strip_samples(row);
-    for_each_row((row + strip - 1) / strip, [&](std::size_t s) {
-        BoxCascade(picture, s * strip, std::min(strip, row - s * strip), radii).run();
-    });
+    const std::size_t strips = (row + strip - 1) / strip;
+    if (row_workers() > 1) {
+        box_blur_along_rows(picture, radii);
+        for_each_row(strips, [&](std::size_t s) {
+            BoxCascade(picture, s * strip, std::min(strip, row - s * strip), radii).run();
+        });
+        return;
+    }
+    std::vector<BoxCascade> cascades;
+    cascades.reserve(strips);
+    for (std::size_t s = 0; s < strips; ++s)
+        cascades.emplace_back(picture, s * strip, std::min(strip, row - s * strip), radii);
+    // an output row's windows reach this many rows below it
+    std::int64_t reach = 0;
+    for (const std::int64_t r : radii) reach += r + 1;
+    const std::size_t band = box_band_rows;
+    std::vector<float> quads;
+    for (std::size_t first = 0; first < picture.height; first += band) {
+        const std::size_t last = std::min(picture.height, first + band);
+        box_blur_row_range(picture, radii, first, last, quads);
+        const auto ready = last == picture.height ? static_cast<std::int64_t>(last)
+                                                  : static_cast<std::int64_t>(last) - reach;
+        for (BoxCascade& cascade : cascades) cascade.run(ready);
+    }
 }
 
 // One row of `width` pixels convolved along itself into out, edge pixels held. The pixels whose
