@@ -141,8 +141,9 @@ PictureData two_plain_passes(const PictureData& source, float sigma) {
     return down;
 }
 
-// The sweep (bands, the ring, output rows made in groups, the wide loops and their tails) gives
-// the bits of the two plain passes, whatever the height left for the last group and on any pool.
+// The sweep (bands, column strips, the ring, output rows made in groups, the wide loops and their
+// tails) gives the bits of the two plain passes, whatever the height left for the last group and
+// the width left for the last strip, and on any pool.
 TEST(GaussianBlur, TheExactPathHasTheBitsOfTwoPlainPasses) {
     struct Case {
         std::uint64_t width, height;
@@ -150,7 +151,8 @@ TEST(GaussianBlur, TheExactPathHasTheBitsOfTwoPlainPasses) {
     };
     for (const Case& c :
          {Case{67, 41, 4.0f}, Case{13, 6, 1.0f}, Case{150, 23, 2.5f}, Case{5, 90, 8.0f},
-          Case{33, 2, 0.7f}, Case{40, 203, 1.0f}, Case{301, 9, 0.3f}}) {
+          Case{33, 2, 0.7f}, Case{40, 203, 1.0f}, Case{301, 9, 0.3f}, Case{1930, 70, 4.0f},
+          Case{2881, 7, 8.0f}}) {
         const PictureData source = test::random_picture(c.width, c.height, 17, 2.0f);
         const PictureData expected = two_plain_passes(source, c.sigma);
         PictureData p = source;

@@ -82,6 +82,9 @@ void box_blur_row(std::span<float> row, std::size_t channels, std::int64_t radiu
 
 namespace {
 
+// The narrowest column strip of the exact path: a ring of its rows fits the processor's
+// second-level cache, and each row is long enough for the memory to stream.
+constexpr std::size_t exact_strip_pixels = 960;
 // Rows of a band blurred along the rows at a time ahead of the walk down the column strips.
 constexpr std::size_t box_band_rows = 64;
 // How many rows ahead of the one it reads the walk down a strip asks the memory for.
@@ -300,22 +303,30 @@ void box_blurs(PictureData& picture, std::span<const std::int64_t> radii) {
     }
 }
 
-// One row of `width` pixels convolved along itself into out, edge pixels held. The pixels whose
-// window lies inside the row read it in place; the few within radius of an edge read a copy with
-// the edge pixel repeated (`held`, room for width + 2 radius pixels). `taps` has room for
-// 2 radius + 1 pointers.
-void convolve_row(const float* src, std::size_t width, std::size_t channels,
-                  std::span<const float> kernel, float* held, const float** taps, float* out) {
+// One row of `width` pixels convolved along itself into out. The radius pixels before and after
+// it are those of `before` and `after`, or its edge pixels held where those are null. The pixels
+// whose window lies inside the row read it in place; the few within radius of an end read a copy
+// (`held`, room for width + 2 radius pixels). `taps` has room for 2 radius + 1 pointers.
+void convolve_row(const float* src, const float* before, const float* after, std::size_t width,
+                  std::size_t channels, std::span<const float> kernel, float* held,
+                  const float** taps, float* out) {
     const std::size_t span = kernel.size(), radius = span / 2;
-    // outputs first .. last - 1 through the copy of the source pixels first - radius ..
+    // pixel i of the row, for i in -radius .. width - 1 + radius
+    const auto pixel = [&](std::int64_t i) {
+        const auto n = static_cast<std::int64_t>(width), r = static_cast<std::int64_t>(radius);
+        if (i < 0) return before ? before + static_cast<std::size_t>(i + r) * channels : src;
+        if (i >= n)
+            return after ? after + static_cast<std::size_t>(i - n) * channels
+                         : src + (width - 1) * channels;
+        return src + static_cast<std::size_t>(i) * channels;
+    };
+    // outputs first .. last - 1 through the copy of the pixels first - radius ..
     // last - 1 + radius
     const auto through_copy = [&](std::size_t first, std::size_t last) {
-        for (std::size_t i = 0; i < last - first + 2 * radius; ++i) {
-            const auto j = static_cast<std::size_t>(std::clamp<std::int64_t>(
-                static_cast<std::int64_t>(first + i) - static_cast<std::int64_t>(radius), 0,
-                static_cast<std::int64_t>(width) - 1));
-            std::copy_n(src + j * channels, channels, held + i * channels);
-        }
+        for (std::size_t i = 0; i < last - first + 2 * radius; ++i)
+            std::copy_n(pixel(static_cast<std::int64_t>(first + i) -
+                              static_cast<std::int64_t>(radius)),
+                        channels, held + i * channels);
         for (std::size_t k = 0; k < span; ++k) taps[k] = held + k * channels;
         lanes::symmetric_tap_sum(taps, kernel.data(), span, out + first * channels,
                                  (last - first) * channels);
@@ -328,12 +339,16 @@ void convolve_row(const float* src, std::size_t width, std::size_t channels,
     through_copy(width - radius, width);
 }
 
-// The exact path in one sweep down each band of rows: every source row is convolved along
-// itself into a ring of rows, and each group of output rows is the weighted sum of the ring
-// rows around it, written over the picture once the rows below it that it reads are in the
-// ring. A band reads the source rows just outside it from copies taken before any band writes.
+// The exact path in one sweep down each band of rows and, across a wide picture, each column
+// strip of the band in turn, so that the strip's ring of rows stays in cache: every source row
+// of the strip is convolved along itself into the ring, and each group of output rows is the
+// weighted sum of the ring rows around it, written over the picture once the rows below it that
+// it reads are in the ring. A band reads the source rows just outside it from copies taken
+// before any band writes, and a strip the pixels left of it from copies taken before the strip
+// there writes them.
 void exact_blur(PictureData& picture, std::span<const float> kernel, std::size_t radius) {
-    const std::size_t channels = picture.channels, row = picture.width * channels;
+    const std::size_t channels = picture.channels, width = picture.width;
+    const std::size_t row = width * channels;
     const std::size_t height = picture.height, span = 2 * radius + 1;
     // output rows made together, each ring row read once for all of them
     constexpr std::size_t group = 8;
@@ -341,6 +356,10 @@ void exact_blur(PictureData& picture, std::span<const float> kernel, std::size_t
     const std::size_t bands =
         std::clamp<std::size_t>(height / std::max<std::size_t>(span, 16), 1, row_workers());
     const std::size_t band_rows = (height + bands - 1) / bands;
+    // strips of about equal width, each wider than the radius
+    const std::size_t strips = std::max<std::size_t>(width / exact_strip_pixels, 1);
+    const auto strip_start = [&](std::size_t s) { return s * width / strips; };
+    const std::size_t widest = (width + strips - 1) / strips;
     float* base = picture.samples.data();
     // for the boundary at the top of band b (b >= 1), the source rows within radius of it
     std::vector<float> halos(bands * 2 * radius * row);
@@ -361,40 +380,68 @@ void exact_blur(PictureData& picture, std::span<const float> kernel, std::size_t
             if (v >= last) return halo_row(b + 1, v);
             return base + v * row;
         };
-        std::vector<float> ring(slots * row);
-        std::vector<float> held((picture.width + 2 * radius) * channels);
+        // the radius pixels left of strip s >= 1 in the band's rows
+        const std::size_t edge = radius * channels;
+        std::vector<float> lefts((strips - 1) * (last - first) * edge);
+        const auto left_of = [&](std::size_t s, std::size_t v) {
+            return lefts.data() + ((s - 1) * (last - first) + (v - first)) * edge;
+        };
+        for (std::size_t s = 1; s < strips; ++s)
+            for (std::size_t v = first; v < last; ++v)
+                std::copy_n(base + v * row + strip_start(s) * channels - edge, edge,
+                            left_of(s, v));
+        std::vector<float> ring(slots * widest * channels);
+        std::vector<float> held((widest + 2 * radius) * channels);
         std::vector<const float*> taps(slots);
         const auto clamped = [&](std::int64_t v) {
             return static_cast<std::size_t>(
                 std::clamp<std::int64_t>(v, 0, static_cast<std::int64_t>(height) - 1));
         };
-        std::vector<float> quads(channels == 4 ? (picture.width + span) * 16 + 16 : 0);
-        const auto slot = [&](std::size_t v) { return ring.data() + v % slots * row; };
-        std::size_t made = first - std::min(first, radius);
-        for (std::size_t y = first; y < last; y += group) {
-            const std::size_t outputs = std::min(group, last - y);
-            const std::size_t needed = std::min(height - 1, y + outputs - 1 + radius);
-            while (made <= needed) {
-                if (channels == 4 && needed - made >= 3) {
-                    const float* rows[4] = {source(made), source(made + 1), source(made + 2),
-                                            source(made + 3)};
-                    float* outs[4] = {slot(made), slot(made + 1), slot(made + 2), slot(made + 3)};
-                    if (lanes::symmetric_pixel_rows(rows, picture.width, kernel.data(), span, outs,
-                                                    quads.data())) {
-                        made += 4;
-                        continue;
+        std::vector<float> quads(channels == 4 ? (widest + span) * 16 + 16 : 0);
+        for (std::size_t s = 0; s < strips; ++s) {
+            const std::size_t x0 = strip_start(s), x1 = strip_start(s + 1), n = x1 - x0;
+            const std::size_t len = n * channels;
+            const auto slot = [&](std::size_t v) { return ring.data() + v % slots * len; };
+            const auto middle = [&](std::size_t v) { return source(v) + x0 * channels; };
+            const auto before = [&](std::size_t v) -> const float* {
+                if (s == 0) return nullptr;
+                return v >= first && v < last ? left_of(s, v) : source(v) + x0 * channels - edge;
+            };
+            const auto after = [&](std::size_t v) -> const float* {
+                return s + 1 == strips ? nullptr : source(v) + x1 * channels;
+            };
+            std::size_t made = first - std::min(first, radius);
+            for (std::size_t y = first; y < last; y += group) {
+                const std::size_t outputs = std::min(group, last - y);
+                const std::size_t needed = std::min(height - 1, y + outputs - 1 + radius);
+                while (made <= needed) {
+                    if (channels == 4 && needed - made >= 3) {
+                        const float* rows[4] = {middle(made), middle(made + 1), middle(made + 2),
+                                                middle(made + 3)};
+                        const float* lefts4[4] = {before(made), before(made + 1),
+                                                  before(made + 2), before(made + 3)};
+                        const float* rights4[4] = {after(made), after(made + 1), after(made + 2),
+                                                   after(made + 3)};
+                        float* outs[4] = {slot(made), slot(made + 1), slot(made + 2),
+                                          slot(made + 3)};
+                        if (lanes::symmetric_pixel_rows(rows, s == 0 ? nullptr : lefts4,
+                                                        s + 1 == strips ? nullptr : rights4, n,
+                                                        kernel.data(), span, outs, quads.data())) {
+                            made += 4;
+                            continue;
+                        }
                     }
+                    convolve_row(middle(made), before(made), after(made), n, channels, kernel,
+                                 held.data(), taps.data(), slot(made));
+                    ++made;
                 }
-                convolve_row(source(made), picture.width, channels, kernel, held.data(),
-                             taps.data(), slot(made));
-                ++made;
+                for (std::size_t i = 0; i < span + outputs - 1; ++i)
+                    taps[i] = slot(clamped(static_cast<std::int64_t>(y + i) -
+                                           static_cast<std::int64_t>(radius)));
+                float* outs[group];
+                for (std::size_t m = 0; m < outputs; ++m) outs[m] = base + (y + m) * row + x0 * channels;
+                lanes::symmetric_window_sums(taps.data(), kernel.data(), span, outs, outputs, len);
             }
-            for (std::size_t i = 0; i < span + outputs - 1; ++i)
-                taps[i] = slot(
-                    clamped(static_cast<std::int64_t>(y + i) - static_cast<std::int64_t>(radius)));
-            float* outs[group];
-            for (std::size_t m = 0; m < outputs; ++m) outs[m] = base + (y + m) * row;
-            lanes::symmetric_window_sums(taps.data(), kernel.data(), span, outs, outputs, row);
         }
     });
 }

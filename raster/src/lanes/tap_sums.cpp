@@ -247,22 +247,31 @@ template <class QuadAt>
             std::memcpy(quad_at(x) + 4 * j, rows[j] + 4 * x, 4 * sizeof(float));
 }
 
-// The four rows become one row of quads (pixel x of the four rows in one register, edges held),
-// whose windows are taken as the rows' windows of window_vectors, eight quads at a time.
+// The four rows become one row of quads (pixel x of the four rows in one register), the
+// count / 2 pixels before and after each row from `before` and `after` or, where those are null,
+// its edge pixels held; the windows are taken as the rows' windows of window_vectors, eight
+// quads at a time.
 __attribute__((target("avx512f,fma"), flatten)) void pixel_rows_avx512(
-    const float* const* rows, std::size_t width, const float* weights, std::size_t count,
-    float* const* outs, float* scratch) {
+    const float* const* rows, const float* const* before, const float* const* after,
+    std::size_t width, const float* weights, std::size_t count, float* const* outs,
+    float* scratch) {
     const std::size_t r = count / 2;
     constexpr std::size_t quad_floats = 16;
-    // quad(i) is pixel i - r of the rows, held to 0 .. width - 1
+    // quad(i) is pixel i - r of the rows
     float* const quads = reinterpret_cast<float*>((reinterpret_cast<std::uintptr_t>(scratch) + 63) &
                                                   ~std::uintptr_t{63});
     const auto quad = [quads](std::size_t i) { return quads + quad_floats * i; };
     gather_quads(rows, width, [&](std::size_t x) { return quad(r + x); });
-    for (std::size_t i = 0; i < r; ++i) {
-        std::memcpy(quad(i), quad(r), quad_floats * sizeof(float));
-        std::memcpy(quad(r + width + i), quad(r + width - 1), quad_floats * sizeof(float));
-    }
+    if (before)
+        gather_quads(before, r, [&](std::size_t x) { return quad(x); });
+    else
+        for (std::size_t i = 0; i < r; ++i)
+            std::memcpy(quad(i), quad(r), quad_floats * sizeof(float));
+    if (after)
+        gather_quads(after, r, [&](std::size_t x) { return quad(r + width + x); });
+    else
+        for (std::size_t i = 0; i < r; ++i)
+            std::memcpy(quad(r + width + i), quad(r + width - 1), quad_floats * sizeof(float));
     const auto window = [&](std::size_t first) {
         return [&, first](std::size_t i) { return quad(first + i); };
     };
@@ -440,10 +449,11 @@ void symmetric_window_sums(const float* const* rows, const float* weights, std::
     window_sums_plain(rows, weights, count, outs, outputs, len);
 }
 
-bool symmetric_pixel_rows(const float* const* rows, std::size_t width, const float* weights,
+bool symmetric_pixel_rows(const float* const* rows, const float* const* before,
+                          const float* const* after, std::size_t width, const float* weights,
                           std::size_t count, float* const* outs, float* scratch) {
     if (!has_avx512()) return false;
-    pixel_rows_avx512(rows, width, weights, count, outs, scratch);
+    pixel_rows_avx512(rows, before, after, width, weights, count, outs, scratch);
     return true;
 }
 

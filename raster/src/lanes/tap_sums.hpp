@@ -25,11 +25,14 @@ void symmetric_tap_sum(const float* const* taps, const float* weights, std::size
 void symmetric_window_sums(const float* const* rows, const float* weights, std::size_t count,
                            float* const* outs, std::size_t outputs, std::size_t len);
 
-// symmetric_tap_sum along four rows of `width` four-channel pixels at once, edges held: pixel x
-// of outs[j] from the pixels x - count / 2 .. x + count / 2 of rows[j] (held to 0 .. width - 1),
-// each sample with symmetric_tap_sum's bits. `scratch` has room for (width + count) × 16 + 16
-// floats. Where the processor lacks AVX-512, false and nothing done.
-bool symmetric_pixel_rows(const float* const* rows, std::size_t width, const float* weights,
+// symmetric_tap_sum along four rows of `width` four-channel pixels at once: pixel x of outs[j]
+// from the pixels x - count / 2 .. x + count / 2 of rows[j], where pixel -count / 2 .. -1 is
+// pixel 0 .. count / 2 - 1 of before[j] and pixel width .. width + count / 2 - 1 is pixel 0 ..
+// count / 2 - 1 of after[j]; a null `before` or `after` holds that edge pixel of each row. Each
+// sample with symmetric_tap_sum's bits. `scratch` has room for (width + count) × 16 + 16 floats.
+// Where the processor lacks AVX-512, false and nothing done.
+bool symmetric_pixel_rows(const float* const* rows, const float* const* before,
+                          const float* const* after, std::size_t width, const float* weights,
                           std::size_t count, float* const* outs, float* scratch);
 
 // Running-mean passes of the given radii in turn along `count` (4 or 8) rows of n four-channel
