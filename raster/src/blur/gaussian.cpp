@@ -137,11 +137,16 @@ void box_blur_pixel_row_range(PictureData& picture, std::span<const std::int64_t
         float* rows[group];
         const std::size_t count = std::min(group, last - y);
         for (std::size_t j = 0; j < count; ++j) rows[j] = base + (y + j) * row;
+        // the next group's rows, asked from memory while this group is blurred
+        const float* ahead[group];
+        const bool next = y + 2 * group <= picture.height;
+        for (std::size_t j = 0; next && j < group; ++j) ahead[j] = base + (y + group + j) * row;
         std::size_t done = 0;
         for (const std::size_t together : {group, group / 2}) {
             if (count - done < together) continue;
             quads.resize(together / 2 * (n + 2 * margin) * 16 + 16);
-            if (lanes::box_pixel_rows(rows + done, together, n, radii, margin, quads.data()))
+            if (lanes::box_pixel_rows(rows + done, together == group && next ? ahead : nullptr,
+                                      together, n, radii, margin, quads.data()))
                 done += together;
         }
         for (const std::int64_t r : radii) {
@@ -424,9 +429,14 @@ void exact_blur(PictureData& picture, std::span<const float> kernel, std::size_t
                                                    after(made + 3)};
                         float* outs[4] = {slot(made), slot(made + 1), slot(made + 2),
                                           slot(made + 3)};
+                        // the next four rows, asked from memory while these are convolved
+                        const bool next = made + 8 <= last;
+                        const float* ahead[4] = {};
+                        for (std::size_t j = 0; next && j < 4; ++j) ahead[j] = middle(made + 4 + j);
                         if (lanes::symmetric_pixel_rows(rows, s == 0 ? nullptr : lefts4,
-                                                        s + 1 == strips ? nullptr : rights4, n,
-                                                        kernel.data(), span, outs, quads.data())) {
+                                                        s + 1 == strips ? nullptr : rights4,
+                                                        next ? ahead : nullptr, n, kernel.data(),
+                                                        span, outs, quads.data())) {
                             made += 4;
                             continue;
                         }

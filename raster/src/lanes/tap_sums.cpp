@@ -253,8 +253,8 @@ template <class QuadAt>
 // quads at a time.
 __attribute__((target("avx512f,fma"), flatten)) void pixel_rows_avx512(
     const float* const* rows, const float* const* before, const float* const* after,
-    std::size_t width, const float* weights, std::size_t count, float* const* outs,
-    float* scratch) {
+    const float* const* ahead, std::size_t width, const float* weights, std::size_t count,
+    float* const* outs, float* scratch) {
     const std::size_t r = count / 2;
     constexpr std::size_t quad_floats = 16;
     // quad(i) is pixel i - r of the rows
@@ -277,6 +277,11 @@ __attribute__((target("avx512f,fma"), flatten)) void pixel_rows_avx512(
     };
     std::size_t x = 0;
     for (; x + 8 <= width; x += 8) {
+        if (ahead)  // the two cache lines of the rows ahead that hold these eight pixels
+            for (std::size_t j = 0; j < 4; ++j) {
+                __builtin_prefetch(ahead[j] + 4 * x);
+                __builtin_prefetch(ahead[j] + 4 * x + 16);
+            }
         WideLanes a[8][1];
         window_vectors<Sixteen, 8, 1>(window(x), weights, count, a);
 #pragma GCC unroll 2
@@ -302,9 +307,11 @@ __attribute__((target("avx512f,fma"), flatten)) void pixel_rows_avx512(
 // in turn: each pass's running sums move a whole quad of every group per step, the groups' sums
 // apart so that their additions do not wait on each other.
 template <std::size_t Sets>
-[[gnu::always_inline]] inline void box_quads(float* const* rows, std::size_t n,
-                                             const std::int64_t* radii, std::size_t passes,
-                                             std::size_t margin, float* scratch) {
+[[gnu::always_inline]] inline void box_quads(float* const* rows, const float* const* ahead,
+                                             std::size_t n, const std::int64_t* radii,
+                                             std::size_t passes, std::size_t margin,
+                                             float* scratch) {
+    bool asked = false;
     constexpr std::size_t quad_floats = 16;
     const std::size_t padded = n + 2 * margin;
     float* const first = reinterpret_cast<float*>((reinterpret_cast<std::uintptr_t>(scratch) + 63) &
@@ -336,13 +343,26 @@ template <std::size_t Sets>
             sum[g] = WideLanes{} - 0.0f;
             for (std::int64_t k = -r; k <= r; ++k) sum[g] += load<WideLanes>(quad(from, k, g));
         }
-        for (std::int64_t t = 0; t <= last; ++t)
+        const auto step = [&](std::int64_t t) {
 #pragma GCC unroll 2
             for (std::size_t g = 0; g < Sets; ++g) {
                 store(quad(to, t, g), inv * sum[g]);
                 sum[g] += load<WideLanes>(quad(from, t + r + 1, g)) -
                           load<WideLanes>(quad(from, t - r, g));
             }
+        };
+        if (ahead && !asked) {
+            // a cache line of the rows ahead every four pixels, so they arrive as this pass runs
+            for (std::int64_t t = 0; t <= last; ++t) {
+                if (t % 4 == 0)
+                    for (std::size_t j = 0; j < 4 * Sets; ++j)
+                        __builtin_prefetch(ahead[j] + 4 * static_cast<std::size_t>(t));
+                step(t);
+            }
+            asked = true;
+        } else {
+            for (std::int64_t t = 0; t <= last; ++t) step(t);
+        }
         std::swap(from, to);
     }
     for (std::size_t g = 0; g < Sets; ++g) {
@@ -365,10 +385,10 @@ template <std::size_t Sets>
 }
 
 __attribute__((target("avx512f"), flatten)) void box_rows_avx512(
-    float* const* rows, std::size_t count, std::size_t n, const std::int64_t* radii,
-    std::size_t passes, std::size_t margin, float* scratch) {
-    if (count == 8) return box_quads<2>(rows, n, radii, passes, margin, scratch);
-    box_quads<1>(rows, n, radii, passes, margin, scratch);
+    float* const* rows, const float* const* ahead, std::size_t count, std::size_t n,
+    const std::int64_t* radii, std::size_t passes, std::size_t margin, float* scratch) {
+    if (count == 8) return box_quads<2>(rows, ahead, n, radii, passes, margin, scratch);
+    box_quads<1>(rows, ahead, n, radii, passes, margin, scratch);
 }
 
 __attribute__((target("avx512f,fma"), flatten)) void tap_sum_avx512(const float* const* taps,
@@ -450,17 +470,19 @@ void symmetric_window_sums(const float* const* rows, const float* weights, std::
 }
 
 bool symmetric_pixel_rows(const float* const* rows, const float* const* before,
-                          const float* const* after, std::size_t width, const float* weights,
-                          std::size_t count, float* const* outs, float* scratch) {
+                          const float* const* after, const float* const* ahead,
+                          std::size_t width, const float* weights, std::size_t count,
+                          float* const* outs, float* scratch) {
     if (!has_avx512()) return false;
-    pixel_rows_avx512(rows, before, after, width, weights, count, outs, scratch);
+    pixel_rows_avx512(rows, before, after, ahead, width, weights, count, outs, scratch);
     return true;
 }
 
-bool box_pixel_rows(float* const* rows, std::size_t count, std::size_t n,
-                    std::span<const std::int64_t> radii, std::size_t margin, float* scratch) {
+bool box_pixel_rows(float* const* rows, const float* const* ahead, std::size_t count,
+                    std::size_t n, std::span<const std::int64_t> radii, std::size_t margin,
+                    float* scratch) {
     if (!has_avx512() || (count != 4 && count != 8)) return false;
-    box_rows_avx512(rows, count, n, radii.data(), radii.size(), margin, scratch);
+    box_rows_avx512(rows, ahead, count, n, radii.data(), radii.size(), margin, scratch);
     return true;
 }
 

@@ -29,19 +29,23 @@ void symmetric_window_sums(const float* const* rows, const float* weights, std::
 // from the pixels x - count / 2 .. x + count / 2 of rows[j], where pixel -count / 2 .. -1 is
 // pixel 0 .. count / 2 - 1 of before[j] and pixel width .. width + count / 2 - 1 is pixel 0 ..
 // count / 2 - 1 of after[j]; a null `before` or `after` holds that edge pixel of each row. Each
-// sample with symmetric_tap_sum's bits. `scratch` has room for (width + count) × 16 + 16 floats.
+// sample with symmetric_tap_sum's bits. The `width` pixels of the four rows `ahead`, unless null,
+// are asked from memory meanwhile. `scratch` has room for (width + count) × 16 + 16 floats.
 // Where the processor lacks AVX-512, false and nothing done.
 bool symmetric_pixel_rows(const float* const* rows, const float* const* before,
-                          const float* const* after, std::size_t width, const float* weights,
-                          std::size_t count, float* const* outs, float* scratch);
+                          const float* const* after, const float* const* ahead,
+                          std::size_t width, const float* weights, std::size_t count,
+                          float* const* outs, float* scratch);
 
 // Running-mean passes of the given radii in turn along `count` (4 or 8) rows of n four-channel
 // pixels (n >= 1), in place, edges held at every pass, each sample with the bits of
-// box_blur_row's passes one after another. `margin` is at least the largest radius + 1;
-// `scratch` has room for count / 2 (n + 2 margin) × 16 + 16 floats. Where the processor lacks
-// AVX-512, or for another count, false and nothing done.
-bool box_pixel_rows(float* const* rows, std::size_t count, std::size_t n,
-                    std::span<const std::int64_t> radii, std::size_t margin, float* scratch);
+// box_blur_row's passes one after another. The n pixels of the `count` rows `ahead`, unless
+// null, are asked from memory meanwhile. `margin` is at least the largest radius + 1; `scratch`
+// has room for count / 2 (n + 2 margin) × 16 + 16 floats. Where the processor lacks AVX-512, or
+// for another count, false and nothing done.
+bool box_pixel_rows(float* const* rows, const float* const* ahead, std::size_t count,
+                    std::size_t n, std::span<const std::int64_t> radii, std::size_t margin,
+                    float* scratch);
 
 // out[s] = start, then the larger (grow) or smaller of out[s] and taps[k][s] for k in order;
 // a NaN tap leaves out[s] alone.
