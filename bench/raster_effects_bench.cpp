@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <memory>
 #include <random>
@@ -271,10 +272,15 @@ void run(benchmark::State& state, std::size_t job, std::size_t size, int threads
     const double ours = pixels / median(seconds) / 1e6;
     state.counters["Mpx_per_s"] = ours;
     if (j.filter.empty()) return;
+    // Every repetition sets the same counters: the library's aggregates look up each
+    // repetition's counters among the first one's, and a repetition skipped with an error has
+    // fewer. A failed ffmpeg run reads as no figure.
     const double ffmpeg = ffmpeg_seconds_per_frame(j.format, size, j.filter, threads);
-    if (ffmpeg <= 0) return state.SkipWithError("ffmpeg failed or the filter added no time");
-    state.counters["ffmpeg_Mpx_per_s"] = pixels / 1e6 / ffmpeg;
-    state.counters["ratio_to_ffmpeg"] = ours / (pixels / 1e6 / ffmpeg);
+    const bool measured = ffmpeg > 0;
+    if (!measured) state.SetLabel("ffmpeg failed or the filter added no time");
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    state.counters["ffmpeg_Mpx_per_s"] = measured ? pixels / 1e6 / ffmpeg : nan;
+    state.counters["ratio_to_ffmpeg"] = measured ? ours / (pixels / 1e6 / ffmpeg) : nan;
 }
 
 }  // namespace
