@@ -1,10 +1,11 @@
 // Megapixels per second of the processor effect kernels on RGBA f32 frames at 1080p and 2160p on
 // 1, 8 and 15 threads; the kernels that ffmpeg also has are set beside it doing the same job on
-// the same frames with as many threads: one rawvideo frame read once and repeated by the loop
-// filter ahead of the filter measured, -f null output, the run with the null filter in its place
-// subtracted. Repeating the decoded frame keeps the reading of the file (a fresh allocation and
-// its page faults for every frame, as long as the filter itself at 1080p) out of both runs, so
-// its noise does not swamp the difference. Both sides take medians: ours of its repetitions,
+// the same frames with as many threads: one rawvideo frame read once, repeated by the loop
+// filter and copied ahead of the filter measured, -f null output, the run with the null filter
+// in its place subtracted. Repeating the decoded frame keeps the reading of the file (a fresh
+// allocation and its page faults for every frame, as long as the filter itself at 1080p) out of
+// both runs, so its noise does not swamp the difference; the copy makes each repeated frame
+// writable, so a filter that works in place does not copy it itself, as our kernels do not. Both sides take medians: ours of its repetitions,
 // ffmpeg's of runs with and without the filter taken in turn, so a busy machine sways both
 // alike. Run with --benchmark_repetitions to take the median of several paired ratios.
 #include <benchmark/benchmark.h>
@@ -126,7 +127,8 @@ double ffmpeg_seconds_per_frame(const std::string& format, std::size_t size,
              "-filter_threads", std::to_string(threads), "-f", "rawvideo", "-pix_fmt", format,
              "-s", std::to_string(s.width) + "x" + std::to_string(s.height), "-i",
              ffmpeg_input(format, size), "-vf",
-             "loop=loop=" + std::to_string(ffmpeg_frames - 1) + ":size=1:start=0," + measured,
+             "loop=loop=" + std::to_string(ffmpeg_frames - 1) + ":size=1:start=0,copy," +
+                 measured,
              "-f", "null", "-"});
     };
     std::vector<double> with, without;
