@@ -123,6 +123,60 @@ QImage grayscale(const QImage& source) {
     return out;
 }
 
+// A quad without rounding or border drawn at full opacity, unclipped: the raster fills it as a
+// rectangle, and one saved painter state serves a run of them.
+const Quad* plain_rectangle(const Primitive& p, bool clipped) {
+    const auto* quad = std::get_if<Quad>(&p.kind);
+    if (!quad || p.opacity < 1 || (p.content_mask && clipped)) return nullptr;
+    const Corners<float>& r = quad->radii;
+    const Edges<float>& bw = quad->border_widths;
+    const bool bordered = !quad->border_color.is_transparent() &&
+                          (bw.top > 0 || bw.right > 0 || bw.bottom > 0 || bw.left > 0);
+    const bool rounded = r.top_left > 0 || r.top_right > 0 || r.bottom_right > 0 || r.bottom_left > 0;
+    return bordered || rounded ? nullptr : quad;
+}
+
+void fill_rectangle(const Quad& quad, QPainter& painter) {
+    if (quad.background.is_visible())
+        painter.fillRect(qt_rect(quad.bounds), background_brush(quad.background, quad.bounds));
+}
+
+// Draws runs of plain rectangles in the state draw_primitive sets up for each primitive (the
+// scale transform, full opacity), saving and restoring it once a run rather than once a quad.
+class RectangleRun {
+public:
+    RectangleRun(QPainter& painter, float scale) : painter_(painter), scale_(scale) {}
+    ~RectangleRun() { end(); }
+    RectangleRun(const RectangleRun&) = delete;
+
+    // Fills the primitive and returns true when it is a plain rectangle; ends the run otherwise.
+    bool fill(const Primitive& p, bool clipped) {
+        const Quad* quad = plain_rectangle(p, clipped);
+        if (!quad) {
+            end();
+            return false;
+        }
+        if (!open_) {
+            painter_.save();
+            painter_.resetTransform();
+            painter_.scale(scale_, scale_);
+            painter_.setOpacity(1);
+            open_ = true;
+        }
+        fill_rectangle(*quad, painter_);
+        return true;
+    }
+    void end() {
+        if (open_) painter_.restore();
+        open_ = false;
+    }
+
+private:
+    QPainter& painter_;
+    float scale_;
+    bool open_ = false;
+};
+
 }  // namespace
 
 void ScenePainter::draw(const Scene& scene, QPainter& painter, float scale) {
@@ -133,8 +187,10 @@ void ScenePainter::draw(const Scene& scene, QPainter& painter, float scale) {
                        static_cast<int>(std::ceil(painter.device()->height() * ratio)));
     const std::vector<PrimitiveMark> marks = mark_scene(scene, scale, false);
     const std::vector<Primitive>& primitives = scene.primitives();
+    RectangleRun rectangles(painter, scale);
     for (std::size_t i = last_covering(marks, device).value_or(0); i < primitives.size(); ++i) {
-        if (marks[i].device.intersects(device)) draw_primitive(primitives[i], marks[i].clipped, painter, scale);
+        if (marks[i].device.intersects(device) && !rectangles.fill(primitives[i], marks[i].clipped))
+            draw_primitive(primitives[i], marks[i].clipped, painter, scale);
     }
 }
 
@@ -146,9 +202,13 @@ void ScenePainter::draw(const Scene& scene, const std::vector<PrimitiveMark>& ma
     painter.resetTransform();
     painter.setClipRegion(area, Qt::IntersectClip);
     const std::vector<Primitive>& primitives = scene.primitives();
-    for (std::size_t i = last_covering(marks, area.boundingRect()).value_or(0); i < primitives.size(); ++i) {
-        if (!marks[i].device.isEmpty() && area.intersects(marks[i].device)) {
-            draw_primitive(primitives[i], marks[i].clipped, painter, scale);
+    {
+        RectangleRun rectangles(painter, scale);
+        for (std::size_t i = last_covering(marks, area.boundingRect()).value_or(0); i < primitives.size(); ++i) {
+            if (!marks[i].device.isEmpty() && area.intersects(marks[i].device) &&
+                !rectangles.fill(primitives[i], marks[i].clipped)) {
+                draw_primitive(primitives[i], marks[i].clipped, painter, scale);
+            }
         }
     }
     painter.restore();
@@ -184,7 +244,7 @@ void ScenePainter::draw_quad(const Quad& quad, QPainter& painter) {
     const Corners<float>& r = quad.radii;
     if (r.top_left <= 0 && r.top_right <= 0 && r.bottom_right <= 0 && r.bottom_left <= 0 && !bordered) {
         // A plain rectangle: the raster engine fills it without a path.
-        if (quad.background.is_visible()) painter.fillRect(qt_rect(quad.bounds), background_brush(quad.background, quad.bounds));
+        fill_rectangle(quad, painter);
         return;
     }
     const QPainterPath outer = rounded_path(quad.bounds, quad.radii);

@@ -2,8 +2,13 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QSemaphore>
+#include <QThread>
+#include <QThreadPool>
 #include <cmath>
 #include <cstring>
+#include <exception>
+#include <mutex>
 #include <optional>
 
 #include "painter.hpp"
@@ -60,6 +65,31 @@ Pixmap render_scene(const Scene& scene, Size logical, float scale, Hsla clear) {
         scene_painter.draw(scene, painter, scale);
     }
     return p;
+}
+
+void run_raster_jobs(std::span<const std::function<void()>> jobs) {
+    // The raster engine's fills spread over Qt's global pool, and not from its own threads.
+    QThreadPool* pool = QThreadPool::globalInstance();
+    if (pool->contains(QThread::currentThread())) {
+        for (const auto& job : jobs) job();
+        return;
+    }
+    QSemaphore done;
+    std::mutex failed_lock;
+    std::exception_ptr failed;
+    for (const auto& job : jobs) {
+        pool->start([&job, &done, &failed_lock, &failed] {
+            try {
+                job();
+            } catch (...) {
+                const std::lock_guard lock(failed_lock);
+                if (!failed) failed = std::current_exception();
+            }
+            done.release();
+        });
+    }
+    done.acquire(static_cast<int>(jobs.size()));
+    if (failed) std::rethrow_exception(failed);
 }
 
 struct SceneRenderer::Impl {

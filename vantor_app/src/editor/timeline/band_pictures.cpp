@@ -4,7 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
-#include <future>
+#include <functional>
 #include <optional>
 #include <unordered_map>
 #include <utility>
@@ -387,6 +387,7 @@ std::span<const BandPicture> BandPictures::update(std::shared_ptr<const Timeline
 
     std::vector<BandPicture> pictures(bands.size());
     std::vector<std::size_t> full;
+    std::vector<std::function<void()>> jobs;
     for (std::size_t k = 0; k < bands.size(); ++k) {
         const Band& band = bands[k];
         pictures[k].dest = {{float(grid.x0) / scale, float(grid.y0 + band.top) / scale},
@@ -403,7 +404,7 @@ std::span<const BandPicture> BandPictures::update(std::shared_ptr<const Timeline
             pictures[k].image = picture.image;
             continue;
         }
-        const std::vector<Columns> changed =
+        std::vector<Columns> changed =
             changed_columns(*frame, band.ops, *frame_, kept->ops, *shift, grid);
         std::int64_t changed_width = 0;
         for (const Columns& c : changed) changed_width += c.x1 - c.x0;
@@ -415,29 +416,29 @@ std::span<const BandPicture> BandPictures::update(std::shared_ptr<const Timeline
             pictures[k].image = picture.image;
             continue;
         }
-        std::vector<std::uint8_t> pixels = moved_pixels(*picture.image, *shift);
-        for (const Columns& c : changed) {
-            paste(pixels, std::size_t(width),
-                  draw_region(*frame, band.ops, grid, c, band.top, band.bottom),
-                  c.x0);
+        for (const Columns& c : changed)
             drawn_ += std::uint64_t(c.x1 - c.x0) * std::uint64_t(band.bottom - band.top);
-        }
-        pictures[k].image = std::make_shared<const pui::Image>(
-            std::uint32_t(width), std::uint32_t(band.bottom - band.top), std::move(pixels));
+        jobs.push_back([&, k, before = picture.image, changed = std::move(changed)] {
+            const Band& band = bands[k];
+            std::vector<std::uint8_t> pixels = moved_pixels(*before, *shift);
+            for (const Columns& c : changed)
+                paste(pixels, std::size_t(width),
+                      draw_region(*frame, band.ops, grid, c, band.top, band.bottom), c.x0);
+            pictures[k].image = std::make_shared<const pui::Image>(
+                std::uint32_t(width), std::uint32_t(band.bottom - band.top), std::move(pixels));
+        });
     }
 
-    // Bands drawn whole, on threads of their own when there are several.
-    const auto draw_whole = [&](std::size_t k) {
-        const Band& band = bands[k];
-        pui::Pixmap region = draw_region(*frame, band.ops, grid, {0, width}, band.top, band.bottom);
-        return std::make_shared<const pui::Image>(region.width, region.height,
-                                                  std::move(region.bgra));
-    };
-    std::vector<std::future<std::shared_ptr<const pui::Image>>> running;
-    for (std::size_t n = 1; n < full.size(); ++n)
-        running.push_back(std::async(std::launch::async, draw_whole, full[n]));
-    if (!full.empty()) pictures[full[0]].image = draw_whole(full[0]);
-    for (std::size_t n = 1; n < full.size(); ++n) pictures[full[n]].image = running[n - 1].get();
+    // Bands drawn whole, and those drawn in part, side by side on the raster's threads.
+    for (const std::size_t k : full)
+        jobs.push_back([&, k] {
+            const Band& band = bands[k];
+            pui::Pixmap region =
+                draw_region(*frame, band.ops, grid, {0, width}, band.top, band.bottom);
+            pictures[k].image = std::make_shared<const pui::Image>(region.width, region.height,
+                                                                   std::move(region.bgra));
+        });
+    pui::run_raster_jobs(jobs);
     for (const std::size_t k : full)
         drawn_ += std::uint64_t(width) * std::uint64_t(bands[k].bottom - bands[k].top);
 

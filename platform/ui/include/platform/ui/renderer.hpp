@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <expected>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -32,6 +34,12 @@ struct Pixmap {
 // Draws the scene onto a canvas of the logical size times scale, cleared to `clear` first.
 // Primitives that touch none of its pixels are skipped.
 Pixmap render_scene(const Scene& scene, Size logical, float scale, Hsla clear);
+
+// Runs the jobs side by side on the raster's worker threads and returns once all have run; the
+// first exception a job throws is thrown again here. A scene drawn in a job fills its pixels on
+// that thread alone: drawn from any other thread, the raster hands each fill of more than a few
+// dozen spans to those workers and waits for them, which costs more than a small fill itself.
+void run_raster_jobs(std::span<const std::function<void()>> jobs);
 
 // Draws the frames of one window into a canvas it keeps: after the first frame (or a change of
 // size, scale or clear colour) only the pixels where the new scene can differ from the last

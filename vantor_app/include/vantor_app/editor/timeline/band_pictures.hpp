@@ -3,7 +3,7 @@
 // track row and one above and below them. A band is drawn again only where its drawing
 // operations changed: when the view only scrolled sideways by whole device pixels at the same
 // zoom, the kept pixels move and only the newly shown part and the operations that changed are
-// drawn. Full redraws of several bands run on threads of their own. The pictures equal the
+// drawn. Full redraws of bands run side by side on the raster's threads. The pictures equal the
 // operations painted straight onto the window. Main thread.
 
 #include <cstdint>
