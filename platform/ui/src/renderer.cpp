@@ -129,15 +129,19 @@ const Pixmap& SceneRenderer::render(const Scene& scene, Size logical, float scal
     const QRect around = area.boundingRect();
     repainted_bounds_ = {{float(around.x()), float(around.y())}, {float(around.width()), float(around.height())}};
     if (!area.isEmpty()) {
-        QImage image = painted_qimage(s.pixels);
-        QPainter painter(&image);
-        painter.setClipRegion(area);
-        if (!last_covering(marks, around)) {
-            painter.setCompositionMode(QPainter::CompositionMode_Source);
-            painter.fillRect(all, qt_color(clear));
-            painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        }
-        s.painter.draw(scene, marks, area, painter, scale);
+        // On a raster thread, where the many mid-sized fills of a frame cost no hand-over each.
+        const std::function<void()> draw[] = {[&] {
+            QImage image = painted_qimage(s.pixels);
+            QPainter painter(&image);
+            painter.setClipRegion(area);
+            if (!last_covering(marks, around)) {
+                painter.setCompositionMode(QPainter::CompositionMode_Source);
+                painter.fillRect(all, qt_color(clear));
+                painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            }
+            s.painter.draw(scene, marks, area, painter, scale);
+        }};
+        run_raster_jobs(draw);
     }
     s.marks = std::move(marks);
     return s.pixels;
