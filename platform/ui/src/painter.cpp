@@ -123,17 +123,23 @@ QImage grayscale(const QImage& source) {
     return out;
 }
 
-// A quad without rounding or border drawn at full opacity, unclipped: the raster fills it as a
-// rectangle, and one saved painter state serves a run of them.
+bool bordered(const Quad& quad) {
+    const Edges<float>& bw = quad.border_widths;
+    return !quad.border_color.is_transparent() && (bw.top > 0 || bw.right > 0 || bw.bottom > 0 || bw.left > 0);
+}
+
+// Neither rounded nor bordered: the raster engine fills it without a path.
+bool square_and_borderless(const Quad& quad) {
+    const Corners<float>& r = quad.radii;
+    return r.top_left <= 0 && r.top_right <= 0 && r.bottom_right <= 0 && r.bottom_left <= 0 && !bordered(quad);
+}
+
+// A square, borderless quad drawn at full opacity, unclipped: one saved painter state serves a
+// run of them.
 const Quad* plain_rectangle(const Primitive& p, bool clipped) {
     const auto* quad = std::get_if<Quad>(&p.kind);
     if (!quad || p.opacity < 1 || (p.content_mask && clipped)) return nullptr;
-    const Corners<float>& r = quad->radii;
-    const Edges<float>& bw = quad->border_widths;
-    const bool bordered = !quad->border_color.is_transparent() &&
-                          (bw.top > 0 || bw.right > 0 || bw.bottom > 0 || bw.left > 0);
-    const bool rounded = r.top_left > 0 || r.top_right > 0 || r.bottom_right > 0 || r.bottom_left > 0;
-    return bordered || rounded ? nullptr : quad;
+    return square_and_borderless(*quad) ? quad : nullptr;
 }
 
 void fill_rectangle(const Quad& quad, QPainter& painter) {
@@ -238,18 +244,14 @@ void ScenePainter::draw_primitive(const Primitive& p, bool clipped, QPainter& pa
 }
 
 void ScenePainter::draw_quad(const Quad& quad, QPainter& painter) {
-    const Edges<float>& bw = quad.border_widths;
-    const bool bordered =
-        !quad.border_color.is_transparent() && (bw.top > 0 || bw.right > 0 || bw.bottom > 0 || bw.left > 0);
-    const Corners<float>& r = quad.radii;
-    if (r.top_left <= 0 && r.top_right <= 0 && r.bottom_right <= 0 && r.bottom_left <= 0 && !bordered) {
-        // A plain rectangle: the raster engine fills it without a path.
+    if (square_and_borderless(quad)) {
         fill_rectangle(quad, painter);
         return;
     }
     const QPainterPath outer = rounded_path(quad.bounds, quad.radii);
     if (quad.background.is_visible()) painter.fillPath(outer, background_brush(quad.background, quad.bounds));
-    if (!bordered) return;
+    if (!bordered(quad)) return;
+    const Edges<float>& bw = quad.border_widths;
     const Corners<float> radii = fit_radii(quad.radii, quad.bounds.size);
     const bool uniform = bw.top == bw.right && bw.top == bw.bottom && bw.top == bw.left;
     if (quad.border_style == BorderStyle::Dashed) {
