@@ -329,14 +329,10 @@ class EdlReader {
             if (auto placed = place_event(event, first, context); !placed)
                 return std::unexpected(placed.error());
         }
-        for (Locator& locator : locators_) {
-            document::Marker marker;
-            marker.id = context.fresh_id();
-            marker.time = grid_.time(locator.frame - first);
-            marker.name = std::move(locator.name);
-            document::make_mut(context.sequence().markers)
-                .push_back(document::share(std::move(marker)));
-        }
+        // read_locator kept at most max_markers of them
+        for (const Locator& locator : locators_)
+            (void)context.add_marker(grid_.time(locator.frame - first), {}, locator.name, "",
+                                     limits_.max_markers);
         const std::uint64_t id = std::move(context).finish();
         return TimelineRead{id, std::move(warnings_).take()};
     }

@@ -680,19 +680,8 @@ class FcpxmlReader {
     }
 
     Result add_marker(const xml_node& e, Time at, Time duration) {
-        document::Marker marker;
-        marker.id = context_->fresh_id();
-        marker.time = at;
-        marker.duration = duration;
-        marker.name =
-            std::string(document::first_chars(xml_attribute(e, "value").value_or(""), 500));
-        marker.note =
-            std::string(document::first_chars(xml_attribute(e, "note").value_or(""), 2000));
-        auto& list = document::make_mut(context_->sequence().markers);
-        list.push_back(document::share(std::move(marker)));
-        if (list.size() > limits_.max_markers)
-            return std::unexpected(base::MediaError::limit("too many markers"));
-        return {};
+        return context_->add_marker(at, duration, xml_attribute(e, "value").value_or(""),
+                                    xml_attribute(e, "note").value_or(""), limits_.max_markers);
     }
 
     document::Project& project_;

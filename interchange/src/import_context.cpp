@@ -4,6 +4,7 @@
 
 #include "document/edit/edit_error.hpp"
 #include "document/media_item.hpp"
+#include "document/text_length.hpp"
 
 namespace interchange {
 
@@ -42,6 +43,23 @@ ImportContext::ImportContext(document::Sequence sequence, document::Project& pro
 
 std::uint64_t ImportContext::fresh_id() {
     return document::edit::fresh_id(project_.timeline.next_id);
+}
+
+std::expected<void, base::MediaError> ImportContext::add_marker(Time at, Time duration,
+                                                               std::string_view name,
+                                                               std::string_view note,
+                                                               std::uint64_t max_markers) {
+    document::Marker marker;
+    marker.id = fresh_id();
+    marker.time = at;
+    marker.duration = duration;
+    marker.name = std::string(document::first_chars(name, 500));
+    marker.note = std::string(document::first_chars(note, 2000));
+    auto& list = document::make_mut(sequence_.markers);
+    list.push_back(document::share(std::move(marker)));
+    if (list.size() > max_markers)
+        return std::unexpected(base::MediaError::limit("too many markers"));
+    return {};
 }
 
 std::vector<Shared<document::Track>>& ImportContext::tracks_of(TrackKind kind) {

@@ -315,15 +315,11 @@ class OtioReader {
             const auto range = read_time_range(member(element, "marked_range"));
             if (!range) continue;
             const std::string* name = text_member(element, "name");
-            document::Marker marker;
-            marker.id = context.fresh_id();
-            marker.time = cursor + range->start - item_start;
-            marker.duration = range->duration;
-            marker.name = std::string(document::first_chars(name ? *name : "", 500));
-            auto& list = document::make_mut(context.sequence().markers);
-            list.push_back(document::share(std::move(marker)));
-            if (list.size() > limits_.max_markers)
-                return std::unexpected(base::MediaError::limit("too many markers"));
+            if (auto added = context.add_marker(cursor + range->start - item_start,
+                                                range->duration, name ? *name : "", "",
+                                                limits_.max_markers);
+                !added)
+                return added;
         }
         return {};
     }

@@ -565,19 +565,10 @@ class XmemlReader {
         auto out = whole(element, "out");
         if (!out) return std::unexpected(out.error());
         const std::int64_t in_frame = in->value_or(0);
-        document::Marker marker;
-        marker.id = context_->fresh_id();
-        marker.time = grid_.time(std::max<std::int64_t>(0, placed ? frame : frame + in_frame));
-        if (*out && **out > in_frame) marker.duration = grid_.time(**out - in_frame);
-        marker.name =
-            std::string(document::first_chars(text_of(element, "name").value_or(""), 500));
-        marker.note =
-            std::string(document::first_chars(text_of(element, "comment").value_or(""), 2000));
-        auto& list = document::make_mut(context_->sequence().markers);
-        list.push_back(document::share(std::move(marker)));
-        if (list.size() > limits_.max_markers)
-            return std::unexpected(base::MediaError::limit("too many markers"));
-        return {};
+        const Time at = grid_.time(std::max<std::int64_t>(0, placed ? frame : frame + in_frame));
+        const Time duration = *out && **out > in_frame ? grid_.time(**out - in_frame) : Time{};
+        return context_->add_marker(at, duration, text_of(element, "name").value_or(""),
+                                    text_of(element, "comment").value_or(""), limits_.max_markers);
     }
 
     document::Project& project_;

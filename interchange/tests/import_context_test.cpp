@@ -212,5 +212,27 @@ TEST(ImportContext, TimeSumsAndDifferences) {
     }
 }
 
+// Every reader's markers come through add_marker: fresh ids, texts cut to the record's lengths,
+// and the limit refused once it is passed, the markers before it kept.
+TEST(ImportContext, MarkersAreCutToTheirLengthsAndBounded) {
+    Import im;
+    const std::string long_name(600, 'n'), long_note(2500, 'o');
+    ASSERT_TRUE(im.context.add_marker(Time{2, 1}, Time{1, 2}, long_name, long_note, 2));
+    ASSERT_TRUE(im.context.add_marker(Time{3, 1}, {}, "é", "", 2));
+    const auto third = im.context.add_marker(Time{4, 1}, {}, "over", "", 2);
+    ASSERT_FALSE(third);
+    EXPECT_EQ(third.error().text(), "over a limit: too many markers");
+
+    const auto& markers = *im.context.sequence().markers;
+    ASSERT_GE(markers.size(), 2u);
+    EXPECT_EQ(markers[0]->name, std::string(500, 'n'));
+    EXPECT_EQ(markers[0]->note, std::string(2000, 'o'));
+    EXPECT_EQ(markers[0]->time, (Time{2, 1}));
+    EXPECT_EQ(markers[0]->duration, (Time{1, 2}));
+    EXPECT_EQ(markers[1]->name, "é");
+    EXPECT_NE(markers[0]->id, markers[1]->id);
+    EXPECT_GT(markers[0]->id, 6u);  // from the project's counter
+}
+
 }  // namespace
 }  // namespace interchange

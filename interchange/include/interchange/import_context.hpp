@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -43,6 +44,12 @@ class ImportContext {
     document::Sequence& sequence() { return sequence_; }
     // A fresh id from the project's counter.
     std::uint64_t fresh_id();
+
+    // Appends a marker with a fresh id to the sequence, its name cut to 500 characters and its
+    // note to 2,000; Limit "too many markers" once the sequence holds more than `max_markers`.
+    std::expected<void, base::MediaError> add_marker(base::Time at, base::Time duration,
+                                                     std::string_view name, std::string_view note,
+                                                     std::uint64_t max_markers);
 
     // The kind's track list, with a track at `index` afterwards: new tracks, V<n> or A<n> for
     // their position n from 1, are appended until there is one.
