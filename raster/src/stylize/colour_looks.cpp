@@ -1,6 +1,7 @@
 // Tone, photo filter, tone map, colorize, luma key and vignette.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "raster/colour_look.hpp"
 #include "raster/effect_placement.hpp"
@@ -111,15 +112,33 @@ void CpuKernel<LumaKeyEffect>::apply(const LumaKeyEffect& e, PictureData& pictur
     float softness = std::clamp(e.softness, 0.0f, 1.0f);
     if (softness <= 0.001f) softness = 0.001f;
     const bool invert = e.invert;
-    // the look sees min(A, 1); the key scales the pixel's own alpha
+    if (picture.channels != 4) return;
+    // The colours go through the planes' encoding and decoding as every look's do; the key
+    // scales the pixel's own alpha, so the way back is its own.
+    const std::size_t n = picture.width;
     for_each_picture_row(picture, [&](std::size_t, std::span<float> row) {
-        for (std::size_t x = 0; x < picture.width; ++x) {
-            const std::span<float, 4> px(row.data() + 4 * x, 4);
-            const std::optional<Rgb> c = straight(px);
-            if (!c) continue;
-            float keep = clamp_unit((look_luma(*c) - threshold) / softness);
+        std::vector<float> planes(4 * n);
+        const std::span<float> colours(planes.data(), 3 * n);
+        float* const r = planes.data();
+        float* const g = r + n;
+        float* const b = g + n;
+        float* const alphas = b + n;
+        straight_planes(row.data(), n, Straight::look, planes.data());
+        srgb_encode_span(colours);
+        for (std::size_t x = 0; x < n; ++x) {
+            float keep = clamp_unit((look_luma({r[x], g[x], b[x]}) - threshold) / softness);
             if (invert) keep = 1.0f - keep;
-            rejoin(px, *c, clamp_unit(px[3] * keep));
+            alphas[x] = clamp_unit(row[4 * x + 3] * keep);
+        }
+        clamp_unit_span(colours.data(), colours.size());
+        srgb_decode_span(colours);
+        for (std::size_t x = 0; x < n; ++x) {
+            float* px = row.data() + 4 * x;
+            if (!(px[3] > look_alpha_floor)) continue;
+            px[0] = r[x] * alphas[x];
+            px[1] = g[x] * alphas[x];
+            px[2] = b[x] * alphas[x];
+            px[3] = alphas[x];
         }
     });
 }
