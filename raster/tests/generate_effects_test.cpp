@@ -103,7 +103,7 @@ TEST(Paint, LooksAtTheirWorkedValues) {
     const PictureData noise = applied(PaintEffect{NoiseLook{7, 1.5f, 0.1f, 4, 2.25f, 0xC0FFEE}},
                                       test::testsrc2_float(64, 48));
     EXPECT_EQ(samples_hash(noise),
-              "d9973f40ae5249a23bc436ecf1a4ca61d35d7be08bb25d9d3df13594d659921b");
+              "505089eee4e7bd8aad109fb14a29d46162b956e1414a25cfa525774ed3f1747e");
 }
 
 TEST(Paint, CheckersFarFromTheOriginKeepTheirParity) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <vector>
 
 #include "raster/distort/fractal_noise.hpp"
 #include "raster/rounding.hpp"
@@ -105,14 +106,22 @@ void paint_pixels(PictureData& picture, const std::vector<Row4>& rows) {
             }
         }
     };
+    // A row's colours are decoded together, in planes.
+    const std::size_t n = picture.width;
     for_each_picture_row(picture, [&](std::size_t row, std::span<float> out) {
         const float y = static_cast<float>(row) + 0.5f;
-        for (std::size_t col = 0; col < picture.width; ++col) {
+        std::vector<float> planes(3 * n);
+        for (std::size_t col = 0; col < n; ++col) {
+            if (out[4 * col + 3] <= 1e-6f) continue;
+            const Rgb c = colour_at(static_cast<float>(col) + 0.5f, y);
+            for (std::size_t k = 0; k < 3; ++k) planes[k * n + col] = std::clamp(c[k], 0.0f, 1.0f);
+        }
+        srgb_decode_span(planes);
+        for (std::size_t col = 0; col < n; ++col) {
             float* px = out.data() + 4 * col;
             if (px[3] <= 1e-6f) continue;
-            const Rgb c = colour_at(static_cast<float>(col) + 0.5f, y);
             const float a = std::min(px[3], 1.0f);
-            for (int k = 0; k < 3; ++k) px[k] = srgb_decode(std::clamp(c[k], 0.0f, 1.0f)) * a;
+            for (std::size_t k = 0; k < 3; ++k) px[k] = planes[k * n + col] * a;
             px[3] = a;
         }
     });
