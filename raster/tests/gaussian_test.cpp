@@ -164,6 +164,68 @@ TEST(GaussianBlur, TheExactPathHasTheBitsOfTwoPlainPasses) {
     }
 }
 
+// The box path as plain running means: each radius in turn along every row with box_blur_row,
+// then each in turn down every column with box_blur_row on the column's pixels.
+PictureData plain_running_means(const PictureData& source, std::span<const std::int64_t> radii) {
+    PictureData p = source;
+    const std::size_t w = p.width, h = p.height, c = p.channels;
+    for (std::size_t y = 0; y < h; ++y)
+        for (const std::int64_t r : radii)
+            box_blur_row(std::span<float>(p.samples.data() + y * w * c, w * c), c, r);
+    std::vector<float> column(h * c);
+    for (std::size_t x = 0; x < w; ++x) {
+        for (std::size_t y = 0; y < h; ++y)
+            std::copy_n(p.samples.data() + (y * w + x) * c, c, column.data() + y * c);
+        for (const std::int64_t r : radii) box_blur_row(column, c, r);
+        for (std::size_t y = 0; y < h; ++y)
+            std::copy_n(column.data() + y * c, c, p.samples.data() + (y * w + x) * c);
+    }
+    return p;
+}
+
+// The box path (rows taken eight and four at a time as pixel quads through all the passes, the
+// rest one at a time; bands of rows ahead of the column strips on one worker, strips on many)
+// gives the bits of plain running means: widths around the four pixels gathered at once,
+// heights around the groups of rows and the bands, rows wider than one column strip, radii past
+// the picture's sides, one box pass and three.
+TEST(GaussianBlur, TheBoxPathHasTheBitsOfPlainRunningMeans) {
+    struct Case {
+        std::uint64_t width, height;
+        float sigma;  // 0: one box pass of `radius`
+        std::int64_t radius;
+    };
+    for (const Case& c :
+         {Case{1, 1, 10, 0}, Case{1, 9, 10, 0}, Case{9, 1, 25, 0}, Case{2, 3, 10, 0},
+          Case{3, 4, 10, 0}, Case{4, 5, 10, 0}, Case{5, 8, 10, 0}, Case{7, 9, 10, 0},
+          Case{38, 13, 10, 0}, Case{39, 7, 10, 0}, Case{40, 12, 10, 0}, Case{41, 16, 10, 0},
+          Case{67, 63, 10, 0}, Case{66, 64, 10, 0}, Case{65, 65, 25, 0}, Case{130, 129, 10, 0},
+          Case{481, 20, 10, 0}, Case{601, 70, 12, 0}, Case{23, 17, 40, 0}, Case{6, 5, 0, 50},
+          Case{45, 19, 0, 1}, Case{100, 70, 0, 20}}) {
+        std::vector<std::int64_t> radii;
+        if (c.sigma > 0) {
+            for (const std::int64_t r : gaussian_plan(c.sigma).box_radii)
+                if (r > 0) radii.push_back(r);
+        } else {
+            radii.push_back(c.radius);
+        }
+        const PictureData source = test::random_picture(c.width, c.height, 23, 2.0f);
+        const PictureData expected = plain_running_means(source, radii);
+        PictureData one = source, many = source;
+        const auto blur = [&](PictureData& p) {
+            if (c.sigma > 0)
+                gaussian_blur(p, c.sigma);
+            else
+                box_blur(p, c.radius);
+        };
+        test::on_threads(1, [&] { blur(one); });
+        blur(many);
+        EXPECT_TRUE(test::same_bits(one, expected))
+            << c.width << "x" << c.height << " " << c.sigma << " " << c.radius << ", one worker";
+        EXPECT_TRUE(test::same_bits(many, expected))
+            << c.width << "x" << c.height << " " << c.sigma << " " << c.radius;
+    }
+}
+
 TEST(GaussianBlur, TheBoxesStayCloseToTheGaussianOnAStep) {
     const PictureData source = step_picture(300, 40);
     for (const float sigma : {10.0f, 25.0f}) {
