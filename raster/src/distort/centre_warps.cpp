@@ -135,28 +135,38 @@ void CpuKernel<RadialBlurEffect>::apply(const RadialBlurEffect& e, PictureData& 
     const Point2f centre = picture_point(placement, {e.center[0], e.center[1]});
     const float cx = centre[0], cy = centre[1];
     const bool zoom = e.zoom;
+    // the 32 samples' scales (zoom) or turns (spin), the same for every pixel
+    constexpr int samples = 32;
+    float scale[samples], cosine[samples], sine[samples];
+    for (int j = 0; j < samples; ++j) {
+        const float f = static_cast<float>(j) / 31.0f;
+        scale[j] = 1.0f - f * reach;
+        const float a = (f - 0.5f) * reach;
+        cosine[j] = std::cos(a);
+        sine[j] = std::sin(a);
+    }
+    const std::size_t w = picture.width;
     for_each_picture_row_from_copy(
         picture, [&](std::size_t row, std::span<float> out, const PictureData& copy) {
-            const float y = static_cast<float>(row) + 0.5f;
-            for (std::size_t col = 0; col < picture.width; ++col) {
-                const float x = static_cast<float>(col) + 0.5f;
-                const float dx = x - cx, dy = y - cy;
-                Rgba sum{};
-                for (int j = 0; j < 32; ++j) {
-                    const float f = static_cast<float>(j) / 31.0f;
-                    Rgba s;
+            const float dy = static_cast<float>(row) + 0.5f - cy;
+            std::vector<float> dxs(w), xs(w), ys(w), sample(4 * w), sum(4 * w, 0.0f);
+            for (std::size_t col = 0; col < w; ++col) dxs[col] = static_cast<float>(col) + 0.5f - cx;
+            // one sample of every pixel of the row at a time, summed in the samples' order
+            for (int j = 0; j < samples; ++j) {
+                for (std::size_t col = 0; col < w; ++col) {
+                    const float dx = dxs[col];
                     if (zoom) {
-                        const float k = 1.0f - f * reach;
-                        s = bilinear(copy, cx + dx * k, cy + dy * k);
+                        xs[col] = cx + dx * scale[j];
+                        ys[col] = cy + dy * scale[j];
                     } else {
-                        const float a = (f - 0.5f) * reach;
-                        const float cs = std::cos(a), sn = std::sin(a);
-                        s = bilinear(copy, cx + dx * cs - dy * sn, cy + dx * sn + dy * cs);
+                        xs[col] = cx + dx * cosine[j] - dy * sine[j];
+                        ys[col] = cy + dx * sine[j] + dy * cosine[j];
                     }
-                    for (int k = 0; k < 4; ++k) sum[k] += s[k];
                 }
-                for (int k = 0; k < 4; ++k) out[4 * col + k] = sum[k] / 32.0f;
+                bilinear_row(copy, xs.data(), ys.data(), w, sample.data());
+                for (std::size_t i = 0; i < 4 * w; ++i) sum[i] += sample[i];
             }
+            for (std::size_t i = 0; i < 4 * w; ++i) out[i] = sum[i] / 32.0f;
         });
 }
 

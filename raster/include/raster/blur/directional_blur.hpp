@@ -6,12 +6,11 @@
 
 namespace raster {
 
-// The value of every channel at (x, y) in pixel-index coordinates (pixel (i, j) sits at (i, j)),
-// x and y held to the picture; out receives picture.channels values.
-void sample_bilinear(const PictureData& picture, float x, float y, float* out);
-
-// The mean of n + 1 samples (n = max(ceil(length), 1)) spaced evenly on a segment of `length`
-// pixels centred on each pixel along (cos, -sin) of angle degrees; length held to 0 .. 1000.
+// The mean of n + 1 bilinear samples (n = max(ceil(length), 1)) spaced evenly on a segment of
+// `length` pixels centred on each pixel along (cos, -sin) of angle degrees, in pixel-index
+// coordinates (pixel (i, j) sits at (i, j)) with the positions held to the picture; length held
+// to 0 .. 1000. The samples' offsets are the same for every pixel, so the mean is a fixed
+// weighted sum of the pixels they touch.
 void directional_blur(PictureData& picture, float angle, float length);
 
 // Unsharp masking of the colour channels (the last channel is alpha): amount in percent
