@@ -15,6 +15,53 @@
 namespace raster {
 namespace {
 
+// One sample's positions of the pixels at dxs[i] (x - cx) on a row at dy (y - cy): scaled by
+// a (zoom), or turned by the angle of cosine a and sine b, eight at a time from `from` on.
+__attribute__((target("avx2"))) std::size_t radial_positions_avx2(
+    bool zoom, const float* dxs, float dy, float cx, float cy, float a, float b, float* xs,
+    float* ys, std::size_t n) {
+    const __m256 vcx = _mm256_set1_ps(cx), vcy = _mm256_set1_ps(cy), vdy = _mm256_set1_ps(dy);
+    const __m256 va = _mm256_set1_ps(a), vb = _mm256_set1_ps(b);
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256 dx = _mm256_loadu_ps(dxs + i);
+        __m256 x, y;
+        if (zoom) {
+            x = _mm256_add_ps(vcx, _mm256_mul_ps(dx, va));
+            y = _mm256_add_ps(vcy, _mm256_mul_ps(vdy, va));
+        } else {
+            x = _mm256_sub_ps(_mm256_add_ps(vcx, _mm256_mul_ps(dx, va)), _mm256_mul_ps(vdy, vb));
+            y = _mm256_add_ps(_mm256_add_ps(vcy, _mm256_mul_ps(dx, vb)), _mm256_mul_ps(vdy, va));
+        }
+        _mm256_storeu_ps(xs + i, x);
+        _mm256_storeu_ps(ys + i, y);
+    }
+    return i;
+}
+
+void radial_positions(bool zoom, const float* dxs, float dy, float cx, float cy, float a, float b,
+                      float* xs, float* ys, std::size_t n) {
+    std::size_t i = lanes::has_avx2() ? radial_positions_avx2(zoom, dxs, dy, cx, cy, a, b, xs, ys, n) : 0;
+    for (; i < n; ++i) {
+        const float dx = dxs[i];
+        xs[i] = zoom ? cx + dx * a : cx + dx * a - dy * b;
+        ys[i] = zoom ? cy + dy * a : cy + dx * b + dy * a;
+    }
+}
+
+// sum[i] += add[i] for i < n, eight at a time from `from` on.
+__attribute__((target("avx2"))) std::size_t add_to_avx2(float* sum, const float* add, std::size_t n) {
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8)
+        _mm256_storeu_ps(sum + i, _mm256_add_ps(_mm256_loadu_ps(sum + i), _mm256_loadu_ps(add + i)));
+    return i;
+}
+
+void add_to(float* sum, const float* add, std::size_t n) {
+    std::size_t i = lanes::has_avx2() ? add_to_avx2(sum, add, n) : 0;
+    for (; i < n; ++i) sum[i] += add[i];
+}
+
 // The circle's radius in pixels; none (NaN) when it is below half a pixel.
 float circle_radius(float radius, const EffectPlacement& placement) {
     const double r = static_cast<double>(radius) * placement.scale;
@@ -153,18 +200,10 @@ void CpuKernel<RadialBlurEffect>::apply(const RadialBlurEffect& e, PictureData& 
             for (std::size_t col = 0; col < w; ++col) dxs[col] = static_cast<float>(col) + 0.5f - cx;
             // one sample of every pixel of the row at a time, summed in the samples' order
             for (int j = 0; j < samples; ++j) {
-                for (std::size_t col = 0; col < w; ++col) {
-                    const float dx = dxs[col];
-                    if (zoom) {
-                        xs[col] = cx + dx * scale[j];
-                        ys[col] = cy + dy * scale[j];
-                    } else {
-                        xs[col] = cx + dx * cosine[j] - dy * sine[j];
-                        ys[col] = cy + dx * sine[j] + dy * cosine[j];
-                    }
-                }
+                radial_positions(zoom, dxs.data(), dy, cx, cy, zoom ? scale[j] : cosine[j],
+                                 sine[j], xs.data(), ys.data(), w);
                 bilinear_row(copy, xs.data(), ys.data(), w, sample.data());
-                for (std::size_t i = 0; i < 4 * w; ++i) sum[i] += sample[i];
+                add_to(sum.data(), sample.data(), 4 * w);
             }
             for (std::size_t i = 0; i < 4 * w; ++i) out[i] = sum[i] / 32.0f;
         });
