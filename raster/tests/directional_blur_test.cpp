@@ -24,7 +24,8 @@ PictureData plain_directional_blur(const PictureData& p, float angle, float leng
     const double theta = angle * 0.017453292f;
     PictureData out = p;
     const auto at = [&](std::int64_t i, std::int64_t j, std::size_t k) -> double {
-        return p.samples[(static_cast<std::size_t>(j) * p.width + static_cast<std::size_t>(i)) * c + k];
+        return p
+            .samples[(static_cast<std::size_t>(j) * p.width + static_cast<std::size_t>(i)) * c + k];
     };
     for (std::size_t y = 0; y < p.height; ++y)
         for (std::size_t x = 0; x < p.width; ++x)
@@ -53,7 +54,7 @@ TEST(DirectionalBlur, MatchesTheMeanOfHeldBilinearSamples) {
         std::uint64_t width, height;
     };
     // whole and fractional offsets, steps along both axes, segments longer than the picture
-    const Case cases[] = {{0, 4, 37, 29},    {90, 4, 37, 29},  {33, 9.5f, 37, 29},
+    const Case cases[] = {{0, 4, 37, 29},    {90, 4, 37, 29},   {33, 9.5f, 37, 29},
                           {-71, 25, 41, 23}, {200, 0.7f, 9, 7}, {45, 60, 30, 20},
                           {30, 20, 150, 3},  {137, 3.25f, 1, 1}};
     for (const Case& c : cases) {

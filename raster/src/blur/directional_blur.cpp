@@ -100,9 +100,10 @@ void directional_blur(PictureData& picture, float angle, float length) {
         weights.push_back(static_cast<float>(m.weight));
     }
     for_each_picture_row(picture, [&](std::size_t y, std::span<float> row) {
-        const float* from = source.samples.data() +
-                            ((y + static_cast<std::size_t>(top)) * source.width +
-                             static_cast<std::size_t>(left)) * c;
+        const float* from =
+            source.samples.data() +
+            ((y + static_cast<std::size_t>(top)) * source.width + static_cast<std::size_t>(left)) *
+                c;
         lanes::offset_sum(from, offsets.data(), weights.data(), offsets.size(), row.data(),
                           row.size());
     });

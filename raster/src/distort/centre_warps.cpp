@@ -17,9 +17,10 @@ namespace {
 
 // One sample's positions of the pixels at dxs[i] (x - cx) on a row at dy (y - cy): scaled by
 // a (zoom), or turned by the angle of cosine a and sine b, eight at a time from `from` on.
-__attribute__((target("avx2"))) std::size_t radial_positions_avx2(
-    bool zoom, const float* dxs, float dy, float cx, float cy, float a, float b, float* xs,
-    float* ys, std::size_t n) {
+__attribute__((target("avx2"))) std::size_t radial_positions_avx2(bool zoom, const float* dxs,
+                                                                  float dy, float cx, float cy,
+                                                                  float a, float b, float* xs,
+                                                                  float* ys, std::size_t n) {
     const __m256 vcx = _mm256_set1_ps(cx), vcy = _mm256_set1_ps(cy), vdy = _mm256_set1_ps(dy);
     const __m256 va = _mm256_set1_ps(a), vb = _mm256_set1_ps(b);
     std::size_t i = 0;
@@ -41,7 +42,8 @@ __attribute__((target("avx2"))) std::size_t radial_positions_avx2(
 
 void radial_positions(bool zoom, const float* dxs, float dy, float cx, float cy, float a, float b,
                       float* xs, float* ys, std::size_t n) {
-    std::size_t i = lanes::has_avx2() ? radial_positions_avx2(zoom, dxs, dy, cx, cy, a, b, xs, ys, n) : 0;
+    std::size_t i =
+        lanes::has_avx2() ? radial_positions_avx2(zoom, dxs, dy, cx, cy, a, b, xs, ys, n) : 0;
     for (; i < n; ++i) {
         const float dx = dxs[i];
         xs[i] = zoom ? cx + dx * a : cx + dx * a - dy * b;
@@ -50,10 +52,12 @@ void radial_positions(bool zoom, const float* dxs, float dy, float cx, float cy,
 }
 
 // sum[i] += add[i] for i < n, eight at a time from `from` on.
-__attribute__((target("avx2"))) std::size_t add_to_avx2(float* sum, const float* add, std::size_t n) {
+__attribute__((target("avx2"))) std::size_t add_to_avx2(float* sum, const float* add,
+                                                        std::size_t n) {
     std::size_t i = 0;
     for (; i + 8 <= n; i += 8)
-        _mm256_storeu_ps(sum + i, _mm256_add_ps(_mm256_loadu_ps(sum + i), _mm256_loadu_ps(add + i)));
+        _mm256_storeu_ps(sum + i,
+                         _mm256_add_ps(_mm256_loadu_ps(sum + i), _mm256_loadu_ps(add + i)));
     return i;
 }
 
@@ -197,11 +201,12 @@ void CpuKernel<RadialBlurEffect>::apply(const RadialBlurEffect& e, PictureData& 
         picture, [&](std::size_t row, std::span<float> out, const PictureData& copy) {
             const float dy = static_cast<float>(row) + 0.5f - cy;
             std::vector<float> dxs(w), xs(w), ys(w), sample(4 * w), sum(4 * w, 0.0f);
-            for (std::size_t col = 0; col < w; ++col) dxs[col] = static_cast<float>(col) + 0.5f - cx;
+            for (std::size_t col = 0; col < w; ++col)
+                dxs[col] = static_cast<float>(col) + 0.5f - cx;
             // one sample of every pixel of the row at a time, summed in the samples' order
             for (int j = 0; j < samples; ++j) {
-                radial_positions(zoom, dxs.data(), dy, cx, cy, zoom ? scale[j] : cosine[j],
-                                 sine[j], xs.data(), ys.data(), w);
+                radial_positions(zoom, dxs.data(), dy, cx, cy, zoom ? scale[j] : cosine[j], sine[j],
+                                 xs.data(), ys.data(), w);
                 bilinear_row(copy, xs.data(), ys.data(), w, sample.data());
                 add_to(sum.data(), sample.data(), 4 * w);
             }

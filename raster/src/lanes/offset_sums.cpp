@@ -39,8 +39,9 @@ __attribute__((target("avx512f"))) void offset_sum_avx512(const float* from,
         for (int j = 0; j < 4; ++j) _mm512_storeu_ps(out + s + 16 * j, sum[j]);
     }
     for (; s + 16 <= len; s += 16) {
-        __m512 sum = _mm512_mul_ps(_mm512_loadu_ps(from + static_cast<std::int64_t>(s) + offsets[0]),
-                                   _mm512_set1_ps(weights[0]));
+        __m512 sum =
+            _mm512_mul_ps(_mm512_loadu_ps(from + static_cast<std::int64_t>(s) + offsets[0]),
+                          _mm512_set1_ps(weights[0]));
         for (std::size_t k = 1; k < count; ++k) {
             const float* p = from + static_cast<std::int64_t>(s) + offsets[k];
             sum = _mm512_add_ps(sum, _mm512_mul_ps(_mm512_loadu_ps(p), _mm512_set1_ps(weights[k])));
@@ -50,8 +51,7 @@ __attribute__((target("avx512f"))) void offset_sum_avx512(const float* from,
     offset_sum_plain(from, offsets, weights, count, out, s, len);
 }
 
-__attribute__((target("avx2"))) void offset_sum_avx2(const float* from,
-                                                     const std::int64_t* offsets,
+__attribute__((target("avx2"))) void offset_sum_avx2(const float* from, const std::int64_t* offsets,
                                                      const float* weights, std::size_t count,
                                                      float* out, std::size_t len) {
     std::size_t s = 0;
