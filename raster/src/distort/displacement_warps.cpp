@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "raster/distort/fractal_noise.hpp"
 #include "warp_rows.hpp"
@@ -17,11 +18,19 @@ void CpuKernel<TurbulenceEffect>::apply(const TurbulenceEffect& e, PictureData& 
         std::max(static_cast<float>(static_cast<double>(e.size) * placement.scale), 1.0f);
     const std::uint32_t seed = e.seed, seed_y = e.seed + 977u;
     const float evolution = e.evolution;
-    warp_rows(picture, [&](float x, float y) -> Point2f {
-        const float u = (x - o[0]) / cell, v = (y - o[1]) / cell;
-        const float nx = fractal(seed, 2, u, v, evolution) - 0.5f;
-        const float ny = fractal(seed_y, 2, u, v, evolution) - 0.5f;
-        return {(nx + nx) * amp + x, amp * (ny + ny) + y};
+    const std::size_t w = picture.width;
+    warp_row_positions(picture, [&](float y, float* xs, float* ys) {
+        // the noise cells of the row, then both displacements of the whole row at once
+        std::vector<float> us(w), vs(w, (y - o[1]) / cell), nxs(w), nys(w);
+        for (std::size_t col = 0; col < w; ++col)
+            us[col] = (static_cast<float>(col) + 0.5f - o[0]) / cell;
+        fractal_row(seed, 2, us.data(), vs.data(), evolution, nxs.data(), w);
+        fractal_row(seed_y, 2, us.data(), vs.data(), evolution, nys.data(), w);
+        for (std::size_t col = 0; col < w; ++col) {
+            const float nx = nxs[col] - 0.5f, ny = nys[col] - 0.5f;
+            xs[col] = (nx + nx) * amp + (static_cast<float>(col) + 0.5f);
+            ys[col] = amp * (ny + ny) + y;
+        }
     });
 }
 
