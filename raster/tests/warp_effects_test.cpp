@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <random>
 #include <string>
@@ -8,6 +9,7 @@
 #include "base/blake3.hpp"
 #include "base/hex.hpp"
 #include "base/testing/scratch_dir.hpp"
+#include "distort/warp_rows.hpp"
 #include "raster/distort/centre_warps.hpp"
 #include "raster/distort/displacement_warps.hpp"
 #include "raster/distort/fractal_noise.hpp"
@@ -17,7 +19,6 @@
 #include "raster/hash01.hpp"
 #include "raster/testing/ffmpeg_float.hpp"
 #include "raster/testing/kernel_harness.hpp"
-#include "distort/warp_rows.hpp"
 
 namespace raster {
 namespace {
@@ -249,6 +250,56 @@ TEST(Puppet, TwentyPinsUseAllTwenty) {
     EXPECT_GT(test::max_difference(all.samples, first.samples), 1e-3);
 }
 
+TEST(Puppet, EveryPixelReadsItsPinSource) {
+    // a ramp reads back its sampling position: red (x - 0.5) / 64, green (y - 0.5) / 16; the
+    // sources worked out in double, for a row wider than one run of lanes and its tail
+    const std::uint64_t w = 70, h = 20;
+    PictureData ramp{std::vector<float>(w * h * 4), w, h, 4};
+    for (std::uint64_t y = 0; y < h; ++y)
+        for (std::uint64_t x = 0; x < w; ++x) {
+            float* px = ramp.samples.data() + 4 * (y * w + x);
+            px[0] = x / 64.0f;
+            px[1] = y / 16.0f;
+            px[2] = 0.5f;
+            px[3] = 1;
+        }
+    const std::vector<Row4> pins = {{10, 5, 12, 6}, {40, 14, 38, 13}, {60, 8, 61, 9.5f}};
+    PictureData p = ramp;
+    puppet_warp(p, pins);
+    int checked = 0;
+    for (std::uint64_t y = 0; y < h; ++y)
+        for (std::uint64_t x = 0; x < w; ++x) {
+            const double cx = x + 0.5, cy = y + 0.5;
+            double total = 0, fx = 0, fy = 0, tx = 0, ty = 0, re = 0, im = 0;
+            std::vector<double> weights;
+            for (const Row4& pin : pins) {
+                const double d = std::pow(pin[3] - cy, 2) + std::pow(pin[2] - cx, 2) + 0.001;
+                weights.push_back(1 / d);
+                total += 1 / d;
+                fx += pin[0] / d;
+                fy += pin[1] / d;
+                tx += pin[2] / d;
+                ty += pin[3] / d;
+            }
+            const double px = fx / total, py = fy / total, qx = tx / total, qy = ty / total;
+            for (std::size_t k = 0; k < pins.size(); ++k) {
+                const double ax = pins[k][2] - qx, ay = pins[k][3] - qy;
+                const double bx = pins[k][0] - px, by = pins[k][1] - py;
+                re += weights[k] * (ax * bx + ay * by);
+                im += weights[k] * (ax * by - ay * bx);
+            }
+            const double len = std::hypot(re, im), cs = re / len, sn = im / len;
+            const double sx = px + cs * (cx - qx) - sn * (cy - qy);
+            const double sy = py + sn * (cx - qx) + cs * (cy - qy);
+            if (sx < 1 || sx > w - 1 || sy < 1 || sy > h - 1) continue;
+            ++checked;
+            const float* out = p.samples.data() + 4 * (y * w + x);
+            ASSERT_NEAR(out[0], (sx - 0.5) / 64, 1e-5) << x << "," << y;
+            ASSERT_NEAR(out[1], (sy - 0.5) / 16, 1e-5) << x << "," << y;
+        }
+    EXPECT_GT(checked, 1000);
+}
+
 TEST(PuppetPins, ArePicturePixelsInListOrder) {
     const EffectPlacement placement{{0, 0}, {10, 10}, {-2, 4}, 3};
     const auto rows =
@@ -394,6 +445,32 @@ TEST(FractalNoise, OctaveLimitsAndTheZeroHash) {
     EXPECT_EQ(vnoise(3, 4, 10), hash01(3, 4, 10));
     // saturated lattice indices wrap to their neighbours without overflow
     EXPECT_TRUE(std::isfinite(vnoise(3e9f, -3e9f, 1)));
+}
+
+TEST(FractalNoise, RowsHaveTheBitsOfEachCell) {
+    // cells through the lanes and their tail, with the conversions' edge cases among them
+    std::mt19937 rng(9);
+    std::uniform_real_distribution<float> at(-300, 300);
+    std::vector<float> xs(37), ys(37);
+    for (std::size_t i = 0; i < xs.size(); ++i) {
+        xs[i] = at(rng);
+        ys[i] = at(rng);
+    }
+    const float odd[] = {NAN, INFINITY, -INFINITY, 3e9f, -3e9f, 0x1p31f, -0x1p31f, -0.0f};
+    for (std::size_t i = 0; i < std::size(odd); ++i) {
+        xs[2 * i] = odd[i];
+        ys[2 * i + 1] = odd[std::size(odd) - 1 - i];
+    }
+    for (const std::uint32_t octaves : {0u, 2u, 5u, 12u})
+        for (const float z : {0.0f, 2.75f, -1.3f, 5e9f}) {
+            std::vector<float> row(xs.size());
+            fractal_row(77, octaves, xs.data(), ys.data(), z, row.data(), row.size());
+            for (std::size_t i = 0; i < xs.size(); ++i) {
+                const float one = fractal(77, octaves, xs[i], ys[i], z);
+                ASSERT_EQ(std::bit_cast<std::uint32_t>(row[i]), std::bit_cast<std::uint32_t>(one))
+                    << octaves << " octaves, z " << z << ", cell " << i;
+            }
+        }
 }
 
 }  // namespace
