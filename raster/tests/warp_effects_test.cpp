@@ -369,6 +369,32 @@ TEST(CentreWarps, ZoomBlurSamplesRunHalfwayToTheCentre) {
     EXPECT_NEAR(p.samples[4 * 40 + 3], 1.0f, 1e-6);
 }
 
+TEST(CentreWarps, RadialBlursAreTheMeanOf32Samples) {
+    // each pixel against its 32 samples taken one by one, on a row wider than one run of lanes
+    const PictureData card = test::random_picture(45, 23, 12);
+    for (const bool zoom : {true, false}) {
+        const RadialBlurEffect e{0.8f, {20.3f, 9.7f}, zoom};
+        const PictureData p = applied(e, card);
+        const float reach = 0.8f * (zoom ? 0.5f : 0.7853982f);
+        for (std::uint64_t y = 0; y < 23; ++y)
+            for (std::uint64_t x = 0; x < 45; ++x) {
+                const float dx = x + 0.5f - 20.3f, dy = y + 0.5f - 9.7f;
+                Rgba sum{};
+                for (int j = 0; j < 32; ++j) {
+                    const float f = j / 31.0f, k = 1 - f * reach, a = (f - 0.5f) * reach;
+                    const Rgba s = zoom
+                                       ? bilinear(card, 20.3f + dx * k, 9.7f + dy * k)
+                                       : bilinear(card, 20.3f + dx * std::cos(a) - dy * std::sin(a),
+                                                  9.7f + dx * std::sin(a) + dy * std::cos(a));
+                    for (int c = 0; c < 4; ++c) sum[c] += s[c];
+                }
+                for (int c = 0; c < 4; ++c)
+                    ASSERT_NEAR(p.samples[4 * (y * 45 + x) + c], sum[c] / 32, 1e-6)
+                        << (zoom ? "zoom " : "spin ") << x << "," << y;
+            }
+    }
+}
+
 TEST(DisplacementWarps, ZeroDisplacementPhaseAndDeterminism) {
     const PictureData card = test::testsrc2_float(80, 60);
     EXPECT_TRUE(test::same_bits(applied(TurbulenceEffect{0, 10, 3, 7}, card), card));
