@@ -15,8 +15,9 @@
 namespace raster {
 namespace {
 
-// One sample's positions of the pixels at dxs[i] (x - cx) on a row at dy (y - cy): scaled by
-// a (zoom), or turned by the angle of cosine a and sine b, eight at a time from `from` on.
+// One radial sample's positions of the pixels at dxs[i] (x - cx) of a row at dy (y - cy): scaled
+// by a about the centre (zoom), or turned by the angle of cosine a and sine b (spin), eight at a
+// time; the count done.
 __attribute__((target("avx2"))) std::size_t radial_positions_avx2(bool zoom, const float* dxs,
                                                                   float dy, float cx, float cy,
                                                                   float a, float b, float* xs,
@@ -40,6 +41,7 @@ __attribute__((target("avx2"))) std::size_t radial_positions_avx2(bool zoom, con
     return i;
 }
 
+// radial_positions_avx2 for all n pixels, with the same operations where AVX2 is missing.
 void radial_positions(bool zoom, const float* dxs, float dy, float cx, float cy, float a, float b,
                       float* xs, float* ys, std::size_t n) {
     std::size_t i =
@@ -51,7 +53,7 @@ void radial_positions(bool zoom, const float* dxs, float dy, float cx, float cy,
     }
 }
 
-// sum[i] += add[i] for i < n, eight at a time from `from` on.
+// sum[i] += add[i] for i < n, eight at a time; the count done.
 __attribute__((target("avx2"))) std::size_t add_to_avx2(float* sum, const float* add,
                                                         std::size_t n) {
     std::size_t i = 0;
@@ -61,6 +63,7 @@ __attribute__((target("avx2"))) std::size_t add_to_avx2(float* sum, const float*
     return i;
 }
 
+// add_to_avx2 for all n values.
 void add_to(float* sum, const float* add, std::size_t n) {
     std::size_t i = lanes::has_avx2() ? add_to_avx2(sum, add, n) : 0;
     for (; i < n; ++i) sum[i] += add[i];
