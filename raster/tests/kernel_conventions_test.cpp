@@ -355,17 +355,23 @@ TEST(Bilinear, CentresEdgesAndFarPositions) {
     EXPECT_TRUE(std::isnan(bilinear(p, INFINITY, 0.5f)[3]));
 }
 
-// A row of positions, eight at a time where the processor allows, gives bilinear's bits at each:
-// random positions over the picture and past its edges, pixel centres, the corners' clamps, NaN
-// and infinities, with a partial group of eight at the end.
+// A row of positions, sixteen or eight at a time where the processor allows, gives bilinear's
+// bits at each: random positions over the picture and past its edges, runs inside it, pixel
+// centres, the corners' clamps, NaN and infinities, with a partial group at the end.
 TEST(Bilinear, ARowOfPositionsHasTheBitsOfOneAtATime) {
     const PictureData source = test::random_picture(37, 23, 41, 1.5f);
     std::mt19937 rng(3);
     std::uniform_real_distribution<float> across(-3.0f, 41.0f), down(-3.0f, 27.0f);
+    std::uniform_real_distribution<float> inside_x(0.5f, 36.5f), inside_y(0.5f, 22.5f);
     std::vector<float> xs, ys;
     for (int i = 0; i < 2000; ++i) {
         xs.push_back(across(rng));
         ys.push_back(down(rng));
+    }
+    // runs whose taps all lie inside, and one with a single position beyond the edge
+    for (int i = 0; i < 64; ++i) {
+        xs.push_back(i == 40 ? 36.75f : inside_x(rng));
+        ys.push_back(inside_y(rng));
     }
     const float specials[] = {0.5f, 36.5f, 37.0f, -0.5f,    -4.5f,     -1e9f, 1e9f,
                               2e7f, 22.5f, NAN,   INFINITY, -INFINITY, -0.0f, 1e-30f};

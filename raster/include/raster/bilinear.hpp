@@ -48,9 +48,9 @@ inline Rgba bilinear(const PictureData& source, float x, float y) {
     return out;
 }
 
-// bilinear(source, xs[i], ys[i]) into out[4 i .. 4 i + 3] for i = 0 .. n - 1, eight positions at
-// a time where the processor has AVX2 and the picture's samples are indexable in 32 bits, with
-// bilinear's bits.
+// bilinear(source, xs[i], ys[i]) into out[4 i .. 4 i + 3] for i = 0 .. n - 1, sixteen positions
+// at a time where the processor has AVX-512 and eight where it has AVX2, the picture's samples
+// being indexable in 32 bits, with bilinear's bits.
 void bilinear_row(const PictureData& source, const float* xs, const float* ys, std::size_t n,
                   float* out);
 

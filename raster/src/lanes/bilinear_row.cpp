@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "lanes/avx2.hpp"
+#include "lanes/avx512.hpp"
 #include "raster/bilinear.hpp"
 
 namespace raster {
@@ -97,6 +98,75 @@ __attribute__((target("avx2"))) void bilinear_wide(const PictureData& source, co
     bilinear_one_by_one(source, xs + i, ys + i, n - i, out + 4 * i);
 }
 
+// The eight floats from lo, then the eight from hi: two pairs of neighbouring pixels.
+__attribute__((target("avx512f"), always_inline)) inline __m512 two_pixel_pairs(const float* lo,
+                                                                                const float* hi) {
+    const lanes::Floats8 a = _mm256_loadu_ps(lo), b = _mm256_loadu_ps(hi);
+    return __builtin_shufflevector(a, b, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+}
+
+// The positions sixteen at a time, where all their taps lie in the picture: each pixel's taps
+// read as two rows of two adjacent pixels, [a b] and [c d], two pixels to a register, and mixed
+// there with bilinear's operations. Sixteen of which some tap falls outside, and the last few,
+// go to bilinear_wide.
+__attribute__((target("avx512f"))) void bilinear_sixteen(const PictureData& source, const float* xs,
+                                                         const float* ys, std::size_t n,
+                                                         float* out) {
+    // the masked forms with every lane on: the plain ones start from an undefined register
+    constexpr __mmask16 every = 0xffff;
+    constexpr int down = _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC;
+    const __m512 half = _mm512_set1_ps(0.5f), zero = _mm512_setzero_ps();
+    const __m512 last_x = _mm512_set1_ps(static_cast<float>(source.width) - 2.0f);
+    const __m512 last_y = _mm512_set1_ps(static_cast<float>(source.height) - 2.0f);
+    const __m512i w = _mm512_set1_epi32(static_cast<int>(source.width));
+    // lanes 0 .. 7 from pixel p of a pair, 8 .. 15 from pixel p + 1
+    const __m512i pair = _mm512_setr_epi32(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1);
+    const float* samples = source.samples.data();
+    const std::size_t row = 4 * source.width;
+    std::size_t i = 0;
+    for (; i + 16 <= n; i += 16) {
+        const __m512 fx0 = _mm512_sub_ps(_mm512_loadu_ps(xs + i), half);
+        const __m512 fy0 = _mm512_sub_ps(_mm512_loadu_ps(ys + i), half);
+        const __m512 floor_x = _mm512_maskz_roundscale_ps(every, fx0, down);
+        const __m512 floor_y = _mm512_maskz_roundscale_ps(every, fy0, down);
+        const __mmask16 inside = _mm512_cmp_ps_mask(floor_x, zero, _CMP_GE_OQ) &
+                                 _mm512_cmp_ps_mask(floor_x, last_x, _CMP_LE_OQ) &
+                                 _mm512_cmp_ps_mask(floor_y, zero, _CMP_GE_OQ) &
+                                 _mm512_cmp_ps_mask(floor_y, last_y, _CMP_LE_OQ);
+        if (inside != every) {
+            bilinear_wide(source, xs + i, ys + i, 16, out + 4 * i);
+            continue;
+        }
+        const __m512 tx = _mm512_sub_ps(fx0, floor_x), ty = _mm512_sub_ps(fy0, floor_y);
+        const __m512i x0 = _mm512_maskz_cvttps_epi32(every, floor_x);
+        const __m512i y0 = _mm512_maskz_cvttps_epi32(every, floor_y);
+        alignas(64) std::int32_t at[16];
+        _mm512_store_si512(
+            at, _mm512_maskz_slli_epi32(every, _mm512_add_epi32(_mm512_mullo_epi32(y0, w), x0), 2));
+        for (int p = 0; p < 16; p += 2) {
+            const float* top = samples + at[p];
+            const float* next = samples + at[p + 1];
+            const __m512 ab = two_pixel_pairs(top, next);
+            const __m512 cd = two_pixel_pairs(top + row, next + row);
+            // [b a] and [d c]: the first half of each holds a + (b - a) tx
+            const __m512 ba = _mm512_maskz_shuffle_f32x4(every, ab, ab, _MM_SHUFFLE(2, 3, 0, 1));
+            const __m512 dc = _mm512_maskz_shuffle_f32x4(every, cd, cd, _MM_SHUFFLE(2, 3, 0, 1));
+            const __m512i which = _mm512_add_epi32(pair, _mm512_set1_epi32(p));
+            const __m512 sx = _mm512_maskz_permutexvar_ps(every, which, tx);
+            const __m512 sy = _mm512_maskz_permutexvar_ps(every, which, ty);
+            const __m512 upper = _mm512_add_ps(ab, _mm512_mul_ps(_mm512_sub_ps(ba, ab), sx));
+            const __m512 lower = _mm512_add_ps(cd, _mm512_mul_ps(_mm512_sub_ps(dc, cd), sx));
+            const __m512 mixed =
+                _mm512_add_ps(upper, _mm512_mul_ps(_mm512_sub_ps(lower, upper), sy));
+            // the two pixels' first halves, side by side
+            const __m512 both =
+                _mm512_maskz_shuffle_f32x4(every, mixed, mixed, _MM_SHUFFLE(0, 0, 2, 0));
+            _mm512_mask_storeu_ps(out + 4 * (i + p), 0x00ff, both);
+        }
+    }
+    bilinear_wide(source, xs + i, ys + i, n - i, out + 4 * i);
+}
+
 }  // namespace
 
 void bilinear_row(const PictureData& source, const float* xs, const float* ys, std::size_t n,
@@ -105,6 +175,7 @@ void bilinear_row(const PictureData& source, const float* xs, const float* ys, s
     const bool indexable = source.channels == 4 && source.width < (1u << 24) &&
                            source.height < (1u << 24) &&
                            4 * source.width * source.height < (std::uint64_t{1} << 31);
+    if (lanes::has_avx512() && indexable) return bilinear_sixteen(source, xs, ys, n, out);
     if (lanes::has_avx2() && indexable) return bilinear_wide(source, xs, ys, n, out);
     bilinear_one_by_one(source, xs, ys, n, out);
 }
