@@ -1,87 +1,96 @@
 #include <algorithm>
 #include <array>
-#include <cmath>
+#include <vector>
 
 #include "raster/refine/refine_effects.hpp"
 #include "raster/rounding.hpp"
 #include "raster/row_loop.hpp"
+#include "refine/bilateral_rows.hpp"
+#include "refine/held_planes.hpp"
+#include "refine/median_choices.hpp"
+#include "refine/median_denoise_passes.hpp"
 
 namespace raster {
+namespace refine {
 namespace {
 
-// The pixel at (x + dx, y + dy) with both held to the picture.
-const float* held(const PictureData& p, std::int64_t x, std::int64_t y) {
-    const auto w = static_cast<std::int64_t>(p.width), h = static_cast<std::int64_t>(p.height);
-    const auto cx = static_cast<std::size_t>(std::clamp<std::int64_t>(x, 0, w - 1));
-    const auto cy = static_cast<std::size_t>(std::clamp<std::int64_t>(y, 0, h - 1));
-    return p.samples.data() + 4 * (cy * p.width + cx);
-}
-
-float luminance(const float* px) {
-    return 0.2126f * px[0] + 0.7152f * px[1] + 0.0722f * px[2];
+bool has_pixels(const PictureData& p) {
+    return p.channels == 4 && p.width > 0 && p.height > 0 &&
+           p.samples.size() >= 4 * p.width * p.height;
 }
 
 }  // namespace
 
-void CpuKernel<MedianEffect>::apply(const MedianEffect& e, PictureData& picture,
-                                    const EffectPlacement& placement) {
-    if (e.radius <= 0 || picture.channels != 4) return;
-    const std::int32_t r = round_to<std::int32_t>(static_cast<double>(e.radius) * placement.scale);
-    const std::int64_t k = r >= 2 ? 2 : 1;
-    const std::size_t n = static_cast<std::size_t>((2 * k + 1) * (2 * k + 1));
+void median_pass(PictureData& picture, std::size_t k, LaneSet lanes) {
+    if (!has_pixels(picture)) return;
+    const std::size_t side = 2 * k + 1;
+    const HeldPlanes<1> keys(picture, k, median_lanes, [](const float* px, float* key) {
+        key[0] = 0.0722f * px[2] + (0.7152f * px[1] + 0.2126f * px[0]);
+    });
+    const auto w = static_cast<std::int64_t>(picture.width);
+    const auto h = static_cast<std::int64_t>(picture.height);
+    const auto r = static_cast<std::int64_t>(k), s = static_cast<std::int64_t>(side);
+    // the column and row offsets of each window entry
+    std::array<std::int64_t, 25> across{}, down{};
+    for (std::int64_t e = 0; e < s * s; ++e) {
+        across[static_cast<std::size_t>(e)] = e % s - r;
+        down[static_cast<std::size_t>(e)] = e / s - r;
+    }
     for_each_picture_row_from_copy(picture, [&](std::size_t y, std::span<float> row,
                                                 const PictureData& copy) {
-        struct Entry {
-            float key;
-            const float* px;
-        };
-        std::array<Entry, 25> window;
-        for (std::size_t x = 0; x < picture.width; ++x) {
-            std::size_t m = 0;
-            for (std::int64_t dy = -k; dy <= k; ++dy)
-                for (std::int64_t dx = -k; dx <= k; ++dx) {
-                    const float* px = held(copy, static_cast<std::int64_t>(x) + dx,
-                                           static_cast<std::int64_t>(y) + dy);
-                    window[m++] = {0.0722f * px[2] + (0.7152f * px[1] + 0.2126f * px[0]), px};
-                }
-            for (std::size_t j = 0; j < n; ++j) {
-                std::size_t position = 0;
-                for (std::size_t i = 0; i < n; ++i)
-                    if (window[i].key < window[j].key || (i < j && window[i].key == window[j].key))
-                        ++position;
-                if (position == n / 2) {
-                    std::copy_n(window[j].px, 4, row.data() + 4 * x);
-                    break;
-                }
-            }
+        const auto yi = static_cast<std::int64_t>(y);
+        std::array<const float*, 5> rows{};
+        for (std::int64_t dy = 0; dy < s; ++dy)
+            rows[static_cast<std::size_t>(dy)] = keys.row(0, yi + dy - r);
+        std::vector<std::int32_t> choice(picture.width + median_lanes);
+        median_choices(rows.data(), side, picture.width, choice.data(), lanes);
+        for (std::int64_t x = 0; x < w; ++x) {
+            const std::int32_t entry = choice[static_cast<std::size_t>(x)];
+            if (entry < 0) continue;
+            const auto e = static_cast<std::size_t>(entry);
+            const std::int64_t sx = std::clamp<std::int64_t>(x + across[e], 0, w - 1);
+            const std::int64_t sy = std::clamp<std::int64_t>(yi + down[e], 0, h - 1);
+            std::copy_n(copy.samples.data() + 4 * (sy * w + sx), 4, row.data() + 4 * x);
         }
     });
 }
 
+void bilateral_pass(PictureData& picture, float sigma, LaneSet lanes) {
+    if (!has_pixels(picture)) return;
+    const float inverse = 1.0f / (2.0f * (sigma * sigma));
+    std::array<float, 25> spatial{};
+    for (int dy = -2; dy <= 2; ++dy)
+        for (int dx = -2; dx <= 2; ++dx)
+            spatial[static_cast<std::size_t>(5 * (dy + 2) + dx + 2)] =
+                -static_cast<float>(dx * dx + dy * dy) / 4.5f;
+    // the channels, planes 0 .. 3, and the luminance, plane 4
+    const HeldPlanes<5> planes(picture, 2, bilateral_lanes, [](const float* px, float* values) {
+        std::copy_n(px, 4, values);
+        values[4] = 0.2126f * px[0] + 0.7152f * px[1] + 0.0722f * px[2];
+    });
+    for_each_picture_row(picture, [&](std::size_t y, std::span<float> row) {
+        std::array<const float*, 25> rows{};
+        for (std::size_t c = 0; c < 5; ++c)
+            for (std::size_t dy = 0; dy < 5; ++dy)
+                rows[5 * c + dy] = planes.row(c, static_cast<std::int64_t>(y + dy) - 2);
+        bilateral_row(rows.data(), spatial.data(), inverse, picture.width, row.data(), lanes);
+    });
+}
+
+}  // namespace refine
+
+void CpuKernel<MedianEffect>::apply(const MedianEffect& e, PictureData& picture,
+                                    const EffectPlacement& placement) {
+    if (e.radius <= 0) return;
+    const std::int32_t r = round_to<std::int32_t>(static_cast<double>(e.radius) * placement.scale);
+    refine::median_pass(picture, r >= 2 ? 2 : 1, refine::widest_lane_set());
+}
+
 void CpuKernel<DenoiseEffect>::apply(const DenoiseEffect& e, PictureData& picture,
                                      const EffectPlacement&) {
-    if (!(e.amount > 0) || picture.channels != 4) return;
-    const float sigma = std::min(e.amount, 1.0f) * 0.15f + 0.01f;
-    const float two_sigma2 = 2.0f * (sigma * sigma);
-    for_each_picture_row_from_copy(
-        picture, [&](std::size_t y, std::span<float> row, const PictureData& copy) {
-            for (std::size_t x = 0; x < picture.width; ++x) {
-                const auto xi = static_cast<std::int64_t>(x), yi = static_cast<std::int64_t>(y);
-                const float lp = luminance(held(copy, xi, yi));
-                std::array<float, 4> sum{0, 0, 0, 0};
-                float weights = 0;
-                for (std::int64_t dy = -2; dy <= 2; ++dy)
-                    for (std::int64_t dx = -2; dx <= 2; ++dx) {
-                        const float* q = held(copy, xi + dx, yi + dy);
-                        const float dl = luminance(q) - lp;
-                        const float w = std::exp(-static_cast<float>(dx * dx + dy * dy) / 4.5f -
-                                                 dl * dl / two_sigma2);
-                        for (int c = 0; c < 4; ++c) sum[c] += w * q[c];
-                        weights += w;
-                    }
-                for (int c = 0; c < 4; ++c) row[4 * x + c] = sum[c] / weights;
-            }
-        });
+    if (!(e.amount > 0)) return;
+    refine::bilateral_pass(picture, std::min(e.amount, 1.0f) * 0.15f + 0.01f,
+                           refine::widest_lane_set());
 }
 
 }  // namespace raster
