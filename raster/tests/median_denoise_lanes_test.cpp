@@ -129,6 +129,17 @@ PictureData plain_bilateral(const PictureData& source, float sigma) {
     return out;
 }
 
+// The first sample of got further than 1e-6 relative from want's (NaN where want is NaN), or the
+// sample count.
+std::size_t first_apart(const PictureData& got, const PictureData& want) {
+    for (std::size_t i = 0; i < got.samples.size(); ++i) {
+        const float g = got.samples[i], r = want.samples[i];
+        if (std::isnan(r) ? !std::isnan(g) : !(std::abs(g - r) <= 1e-6f * (1 + std::abs(r))))
+            return i;
+    }
+    return got.samples.size();
+}
+
 TEST(DenoiseLanes, EveryLaneSetGivesTheBilateralMeanAndTheSameBits) {
     std::uint32_t seed = 100;
     for (const Size s : sizes)
@@ -143,14 +154,7 @@ TEST(DenoiseLanes, EveryLaneSetGivesTheBilateralMeanAndTheSameBits) {
                 const std::string where = std::to_string(s.w) + "x" + std::to_string(s.h) +
                                           " sigma " + std::to_string(sigma) + " " +
                                           name_of(lanes);
-                for (std::size_t i = 0; i < got.samples.size(); ++i) {
-                    const float g = got.samples[i], r = want.samples[i];
-                    if (std::isnan(r)) {
-                        EXPECT_TRUE(std::isnan(g)) << where << " sample " << i;
-                    } else {
-                        EXPECT_NEAR(g, r, 1e-6 * (1 + std::abs(r))) << where << " sample " << i;
-                    }
-                }
+                EXPECT_EQ(first_apart(got, want), got.samples.size()) << where;
                 if (first.samples.empty())
                     first = got;
                 else
