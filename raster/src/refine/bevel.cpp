@@ -10,33 +10,33 @@ namespace raster {
 void CpuKernel<BevelEffect>::apply(const BevelEffect& e, PictureData& picture,
                                    const EffectPlacement& placement) {
     if (!(e.intensity > 0) || !(e.thickness > 0) || picture.channels != 4) return;
+    const std::size_t pixels = picture.width * picture.height;
+    if (pixels == 0 || picture.samples.size() < 4 * pixels) return;
     const float theta = e.angle * 0.017453292f;
     const float sn = std::sin(theta), cs = std::cos(theta);
     const float sigma = std::max(
         static_cast<float>(static_cast<double>(e.thickness) * placement.scale) * 0.5f, 0.3f);
     const float depth = std::min(1.0f, e.intensity) * sigma * 2.5f;
     const float lx = sn, ly = -cs;
-    PictureData height = picture;
+    // the blurred alpha is the height of the surface
+    PictureData height{std::vector<float>(pixels), picture.width, picture.height, 1};
+    for (std::size_t i = 0; i < pixels; ++i) height.samples[i] = picture.samples[4 * i + 3];
     gaussian_blur(height, sigma);
-    const auto w = static_cast<std::int64_t>(picture.width);
-    const auto h = static_cast<std::int64_t>(picture.height);
-    const auto b = [&](std::int64_t x, std::int64_t y) {
-        x = std::clamp<std::int64_t>(x, 0, w - 1);
-        y = std::clamp<std::int64_t>(y, 0, h - 1);
-        return height.samples[4 * static_cast<std::size_t>(y * w + x) + 3];
-    };
-    for_each_picture_row(picture, [&](std::size_t row_index, std::span<float> row) {
-        const auto y = static_cast<std::int64_t>(row_index);
-        for (std::int64_t x = 0; x < w; ++x) {
-            const std::span<float, 4> px(row.data() + 4 * x, 4);
-            std::optional<Rgb> c = straight(px);
-            if (!c) continue;
-            const float gx = (b(x + 1, y) - b(x - 1, y)) * 0.5f;
-            const float gy = (b(x, y + 1) - b(x, y - 1)) * 0.5f;
-            const float shade = std::clamp(-(ly * gy + lx * gx) * depth, -1.0f, 1.0f);
-            for (float& v : *c) v = shade >= 0 ? v + (1.0f - v) * shade : v * (1.0f + shade);
-            rejoin(px, *c, rejoined_alpha(px[3]));
-        }
+    const std::size_t w = picture.width, last_row = picture.height - 1;
+    apply_look_planes(picture, [&](std::size_t y, float* r, float* g, float* b, std::size_t n) {
+        const float* above = height.samples.data() + w * (y == 0 ? 0 : y - 1);
+        const float* here = height.samples.data() + w * y;
+        const float* below = height.samples.data() + w * (y == last_row ? y : y + 1);
+        const auto shade = [&](std::size_t i, std::size_t left, std::size_t right) {
+            const float gx = (here[right] - here[left]) * 0.5f;
+            const float gy = (below[i] - above[i]) * 0.5f;
+            const float s = std::clamp(-(ly * gy + lx * gx) * depth, -1.0f, 1.0f);
+            for (float* v : {r + i, g + i, b + i})
+                *v = s >= 0 ? *v + (1.0f - *v) * s : *v * (1.0f + s);
+        };
+        shade(0, 0, std::min<std::size_t>(1, n - 1));
+        for (std::size_t i = 1; i + 1 < n; ++i) shade(i, i - 1, i + 1);
+        if (n > 1) shade(n - 1, n - 2, n - 1);
     });
 }
 
