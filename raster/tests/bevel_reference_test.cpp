@@ -49,9 +49,9 @@ TEST(Bevel, EqualsThePixelByPixelShadingOfTheBlurredAlpha) {
         BevelEffect effect;
         double scale;
     };
-    const Case cases[] = {{1, 1, {4, 30, 1}, 1},       {1, 17, {3, 90, 0.5f}, 1},
-                          {23, 1, {3, 0, 0.5f}, 1},    {64, 48, {6, 30, 0.8f}, 1},
-                          {61, 37, {2, 225, 2}, 0.5},  {40, 30, {20, 135, 0.3f}, 1}};
+    const Case cases[] = {{1, 1, {4, 30, 1}, 1},      {1, 17, {3, 90, 0.5f}, 1},
+                          {23, 1, {3, 0, 0.5f}, 1},   {64, 48, {6, 30, 0.8f}, 1},
+                          {61, 37, {2, 225, 2}, 0.5}, {40, 30, {20, 135, 0.3f}, 1}};
     std::uint32_t seed = 7;
     for (const Case& c : cases) {
         const PictureData source = test::awkward_picture(c.w, c.h, seed++);

@@ -1,5 +1,3 @@
-#include "refine/median_denoise_passes.hpp"
-
 #include <gtest/gtest.h>
 
 #include <array>
@@ -10,6 +8,7 @@
 #include <vector>
 
 #include "raster/testing/kernel_harness.hpp"
+#include "refine/median_denoise_passes.hpp"
 
 namespace raster {
 namespace {
@@ -84,8 +83,8 @@ PictureData tied_picture(std::uint64_t w, std::uint64_t h, std::uint32_t seed) {
 struct Size {
     std::uint64_t w, h;
 };
-const Size sizes[] = {{1, 1}, {1, 9}, {9, 1}, {2, 2}, {5, 3}, {16, 4}, {17, 6}, {33, 31},
-                      {300, 200}};
+const Size sizes[] = {{1, 1},  {1, 9},  {9, 1},   {2, 2},    {5, 3},
+                      {16, 4}, {17, 6}, {33, 31}, {300, 200}};
 
 TEST(MedianLanes, EveryLaneSetPicksThePixelOfThePlainMedian) {
     std::uint32_t seed = 1;
@@ -152,8 +151,7 @@ TEST(DenoiseLanes, EveryLaneSetGivesTheBilateralMeanAndTheSameBits) {
                 PictureData got = source;
                 refine::bilateral_pass(got, sigma, lanes);
                 const std::string where = std::to_string(s.w) + "x" + std::to_string(s.h) +
-                                          " sigma " + std::to_string(sigma) + " " +
-                                          name_of(lanes);
+                                          " sigma " + std::to_string(sigma) + " " + name_of(lanes);
                 EXPECT_EQ(first_apart(got, want), got.samples.size()) << where;
                 if (first.samples.empty())
                     first = got;

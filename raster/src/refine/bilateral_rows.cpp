@@ -63,8 +63,8 @@ template <class L>
 
 template <class L>
 [[gnu::always_inline]] inline void bilateral_at(const float* const* rows, const float* spatial,
-                                                float inverse, std::size_t x,
-                                                std::size_t pixels, float* out) {
+                                                float inverse, std::size_t x, std::size_t pixels,
+                                                float* out) {
     using V = typename L::V;
     const V centre = load<V>(rows[4 * 5 + 2] + x + 2);
     V sum[4] = {}, weights{};
@@ -114,8 +114,8 @@ __attribute__((flatten)) void row_plain(const float* const* rows, const float* s
 
 }  // namespace
 
-void bilateral_row(const float* const* rows, const float* spatial, float inverse,
-                   std::size_t count, float* out, LaneSet lanes) {
+void bilateral_row(const float* const* rows, const float* spatial, float inverse, std::size_t count,
+                   float* out, LaneSet lanes) {
     switch (lanes) {
         case LaneSet::avx512:
             return row_avx512(rows, spatial, inverse, count, out);

@@ -16,7 +16,7 @@ inline constexpr std::size_t bilateral_lanes = 16;
 // green, blue and alpha planes, 4 the luminance, dy = 0 .. 4 the window's rows), where entry
 // x + dx of a row is the value of tap dx of pixel x; each row has count + 4 + bilateral_lanes
 // readable floats. spatial holds the 25 taps' spatial terms (all <= 0, the centre's 0).
-void bilateral_row(const float* const* rows, const float* spatial, float inverse,
-                   std::size_t count, float* out, LaneSet lanes);
+void bilateral_row(const float* const* rows, const float* spatial, float inverse, std::size_t count,
+                   float* out, LaneSet lanes);
 
 }  // namespace raster::refine

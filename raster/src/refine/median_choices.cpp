@@ -1,8 +1,8 @@
 #include "refine/median_choices.hpp"
 
-#include <cstring>
-
 #include <immintrin.h>
+
+#include <cstring>
 
 // The vectors below stay inside each target's flattened function; none crosses a call.
 #pragma GCC diagnostic ignored "-Wpsabi"
@@ -31,16 +31,12 @@ using Eight = Counting<float __attribute__((vector_size(32)))>;
 struct Sixteen {
     using V = float __attribute__((vector_size(64)));
     using Mask = decltype(V{} < V{});
-    [[gnu::target("avx512f")]] static void add_if_less(Mask& count,
-                                                                           const V& a,
-                                                                           const V& b) {
+    [[gnu::target("avx512f")]] static void add_if_less(Mask& count, const V& a, const V& b) {
         const auto c = reinterpret_cast<__m512i>(count);
         count = reinterpret_cast<Mask>(_mm512_mask_add_epi32(
             c, _mm512_cmp_ps_mask(a, b, _CMP_LT_OQ), c, _mm512_set1_epi32(1)));
     }
-    [[gnu::target("avx512f")]] static void add_if_not_more(Mask& count,
-                                                                               const V& a,
-                                                                               const V& b) {
+    [[gnu::target("avx512f")]] static void add_if_not_more(Mask& count, const V& a, const V& b) {
         const auto c = reinterpret_cast<__m512i>(count);
         count = reinterpret_cast<Mask>(_mm512_mask_add_epi32(
             c, _mm512_cmp_ps_mask(a, b, _CMP_LE_OQ), c, _mm512_set1_epi32(1)));
@@ -91,8 +87,7 @@ template <class L>
 }
 
 __attribute__((target("avx512f"), flatten)) void choices_avx512(const float* const* rows,
-                                                                std::size_t side,
-                                                                std::size_t count,
+                                                                std::size_t side, std::size_t count,
                                                                 std::int32_t* choice) {
     row_choices<Sixteen>(rows, side, count, choice);
 }
