@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <vector>
 
 #include "raster/refine/refine_effects.hpp"
@@ -36,23 +37,29 @@ void median_pass(PictureData& picture, std::size_t k, LaneSet lanes) {
         across[static_cast<std::size_t>(e)] = e % s - r;
         down[static_cast<std::size_t>(e)] = e / s - r;
     }
-    for_each_picture_row_from_copy(
-        picture, [&](std::size_t y, std::span<float> row, const PictureData& copy) {
-            const auto yi = static_cast<std::int64_t>(y);
-            std::array<const float*, 5> rows{};
-            for (std::int64_t dy = 0; dy < s; ++dy)
-                rows[static_cast<std::size_t>(dy)] = keys.row(0, yi + dy - r);
-            std::vector<std::int32_t> choice(picture.width + median_lanes);
-            median_choices(rows.data(), side, picture.width, choice.data(), lanes);
-            for (std::int64_t x = 0; x < w; ++x) {
-                const std::int32_t entry = choice[static_cast<std::size_t>(x)];
-                if (entry < 0) continue;
-                const auto e = static_cast<std::size_t>(entry);
-                const std::int64_t sx = std::clamp<std::int64_t>(x + across[e], 0, w - 1);
-                const std::int64_t sy = std::clamp<std::int64_t>(yi + down[e], 0, h - 1);
-                std::copy_n(copy.samples.data() + 4 * (sy * w + sx), 4, row.data() + 4 * x);
-            }
-        });
+    // a private copy of the pixels, taken on the pool: rows are written in place
+    const std::size_t row_samples = 4 * picture.width;
+    const auto copy = std::make_unique_for_overwrite<float[]>(row_samples * picture.height);
+    for_each_row(picture.height, [&](std::size_t y) {
+        std::copy_n(picture.samples.data() + y * row_samples, row_samples,
+                    copy.get() + y * row_samples);
+    });
+    for_each_picture_row(picture, [&](std::size_t y, std::span<float> row) {
+        const auto yi = static_cast<std::int64_t>(y);
+        std::array<const float*, 5> rows{};
+        for (std::int64_t dy = 0; dy < s; ++dy)
+            rows[static_cast<std::size_t>(dy)] = keys.row(0, yi + dy - r);
+        std::vector<std::int32_t> choice(picture.width + median_lanes);
+        median_choices(rows.data(), side, picture.width, choice.data(), lanes);
+        for (std::int64_t x = 0; x < w; ++x) {
+            const std::int32_t entry = choice[static_cast<std::size_t>(x)];
+            if (entry < 0) continue;
+            const auto e = static_cast<std::size_t>(entry);
+            const std::int64_t sx = std::clamp<std::int64_t>(x + across[e], 0, w - 1);
+            const std::int64_t sy = std::clamp<std::int64_t>(yi + down[e], 0, h - 1);
+            std::copy_n(copy.get() + 4 * (sy * w + sx), 4, row.data() + 4 * x);
+        }
+    });
 }
 
 void bilateral_pass(PictureData& picture, float sigma, LaneSet lanes) {
