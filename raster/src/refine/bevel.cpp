@@ -20,9 +20,12 @@ void CpuKernel<BevelEffect>::apply(const BevelEffect& e, PictureData& picture,
     const float lx = sn, ly = -cs;
     // the blurred alpha is the height of the surface
     PictureData height{std::vector<float>(pixels), picture.width, picture.height, 1};
-    for (std::size_t i = 0; i < pixels; ++i) height.samples[i] = picture.samples[4 * i + 3];
-    gaussian_blur(height, sigma);
     const std::size_t w = picture.width, last_row = picture.height - 1;
+    for_each_row(picture.height, [&](std::size_t y) {
+        for (std::size_t x = y * w; x < (y + 1) * w; ++x)
+            height.samples[x] = picture.samples[4 * x + 3];
+    });
+    gaussian_blur(height, sigma);
     apply_look_planes(picture, [&](std::size_t y, float* r, float* g, float* b, std::size_t n) {
         const float* above = height.samples.data() + w * (y == 0 ? 0 : y - 1);
         const float* here = height.samples.data() + w * y;
