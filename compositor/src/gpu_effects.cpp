@@ -118,10 +118,11 @@ struct Forms {
             {e.input_black, e.input_white, e.gamma, e.output_black, e.output_white}}));
     }
     void operator()(const raster::CurvesEffect& e) const {
-        const raster::Curve diagonal{{0, 0}, {1, 1}};
-        tone(raster::ToneLut::build(raster::CurvesTone{e.master, e.red.value_or(diagonal),
-                                                       e.green.value_or(diagonal),
-                                                       e.blue.value_or(diagonal)}));
+        // an absent channel curve builds no table: the identity ramp packed in its place reads
+        // each value back exactly, as the diagonal's table would
+        tone(raster::ToneLut::build(raster::CurvesTone{e.master, e.red.value_or(raster::Curve{}),
+                                                       e.green.value_or(raster::Curve{}),
+                                                       e.blue.value_or(raster::Curve{})}));
     }
     void operator()(const raster::LutEffect& e) const {
         if (!(e.amount > 0.0f) || e.table == nullptr) return;

@@ -15,6 +15,7 @@
 #include "base/testing/scratch_dir.hpp"
 #include "color/lut_text.hpp"
 #include "raster/adjust/tone_lut.hpp"
+#include "raster/pixel_planes.hpp"
 #include "raster/srgb.hpp"
 #include "raster/testing/encoded_card.hpp"
 #include "raster/testing/kernel_harness.hpp"
@@ -153,16 +154,18 @@ float exact_change(const ToneLut& lut, std::size_t c, float s) {
     return rgb[c];
 }
 
-// Rows read sixteen and eight pixels at a time give the bits of the root tables read pixel by
-// pixel: c / A held at 0 from below (0 where A is not above 0), its square root through the
-// channel's table, times A.
-TEST(ToneLut, PremultipliedRowsHaveTheBitsOfTheRootTablesPixelByPixel) {
+// Rows read through the root tables sixteen, eight and one pixel at a time give the bits of the
+// tables read pixel by pixel: c / A held at 0 from below (0 where A is not above 0), its square
+// root through the channel's table, times A.
+TEST(ToneLut, RootTableRowsHaveTheBitsOfTheTablesPixelByPixel) {
     for (const ToneLut& lut : sample_tone_luts())
         for (const std::uint64_t width : {37u, 64u, 3u, 29u}) {
             const PictureData source = test::awkward_picture(width, 6, 31);
             PictureData rows = source, expected = source;
-            lut.apply_premultiplied(rows);
             const ToneTable tables[3] = {lut.root_table(0), lut.root_table(1), lut.root_table(2)};
+            const float* reads[3] = {tables[0].data(), tables[1].data(), tables[2].data()};
+            for (std::size_t y = 0; y < rows.height; ++y)
+                read_root_tables(rows.samples.data() + 4 * width * y, width, reads);
             for (std::size_t i = 0; i < expected.samples.size(); i += 4) {
                 float* px = expected.samples.data() + i;
                 const float a = px[3];
@@ -175,37 +178,141 @@ TEST(ToneLut, PremultipliedRowsHaveTheBitsOfTheRootTablesPixelByPixel) {
         }
 }
 
-// The root tables against the exact change at every 1024th float from 0 to 1.25 (which hits
-// every cell of the tables many times) and where the straight colour leaves the unit range, in
-// codes of 65535 of encoded colour: within half a code at all but 0.1 % of the values, and
-// within 1.25 codes of 255 at all. The worst lie next to a black point where a power below 1
-// starts steeply: a root cell there spans a knot of the tone table, which itself departs from
-// the power there by a share of its first cell's rise.
-TEST(ToneLut, RootTablesStayNearTheExactChange) {
+// Every 1024th float from 0 to 1.25 (which hits every cell of the root tables many times) and
+// where the straight colour leaves the unit range.
+std::vector<float> straight_samples() {
     std::vector<float> values;
     for (std::uint32_t bits = 0; bits <= std::bit_cast<std::uint32_t>(1.25f); bits += 1024)
         values.push_back(std::bit_cast<float>(bits));
     for (const float v : {1.0f, 3.0f, 1e30f, std::numeric_limits<float>::infinity()})
         values.push_back(v);
+    return values;
+}
+
+// How far a reading of channel c's change lies from the exact change over the values, in codes
+// of 65535 of encoded colour: the worst, and how many values lie over half a code.
+struct Distance {
+    double worst = 0;
+    std::size_t over_half = 0;
+};
+template <class Read>
+Distance distance_from_exact(const ToneLut& lut, std::size_t c, const std::vector<float>& values,
+                             Read&& read) {
+    Distance d;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const double apart = std::abs(static_cast<double>(srgb_encode(read(i))) -
+                                      srgb_encode(exact_change(lut, c, values[i]))) *
+                             65535;
+        d.worst = std::max(d.worst, apart);
+        d.over_half += apart > 0.5;
+    }
+    return d;
+}
+
+// Opaque grey pixels of the values, read by apply_premultiplied.
+PictureData premultiplied_read(const ToneLut& lut, const std::vector<float>& values) {
+    PictureData p{std::vector<float>(4 * values.size()), values.size(), 1, 4};
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        std::fill_n(p.samples.data() + 4 * i, 3, values[i]);
+        p.samples[4 * i + 3] = 1.0f;
+    }
+    lut.apply_premultiplied(p);
+    return p;
+}
+
+// The root tables and the rows read by apply_premultiplied (the cubics) against the exact
+// change, in codes of 65535 of encoded colour: within half a code at all but 0.1 % of the
+// values, and within 1.25 codes of 255 at all. The worst lie next to a black point where a power
+// below 1 starts steeply: a root cell there spans a knot of the tone table, which itself departs
+// from the power there by a share of its first cell's rise. The effect tests' and the
+// benchmark's changes all have cubics.
+TEST(ToneLut, RootTablesStayNearTheExactChange) {
+    const std::vector<float> values = straight_samples();
     std::size_t lut_index = 0;
     for (const ToneLut& lut : sample_tone_luts()) {
+        const PictureData rows = premultiplied_read(lut, values);
         for (std::size_t c = 0; c < 3; ++c) {
             const ToneTable table = lut.root_table(c);
-            double worst = 0;
-            std::size_t over_half = 0;
-            for (const float s : values) {
-                const float ours = ToneLut::get(table, std::sqrt(s));
-                const double apart = std::abs(static_cast<double>(srgb_encode(ours)) -
-                                              srgb_encode(exact_change(lut, c, s))) *
-                                     65535;
-                worst = std::max(worst, apart);
-                over_half += apart > 0.5;
+            EXPECT_TRUE(lut.root_cubics(c, table)) << "table " << lut_index << " channel " << c;
+            const Distance tables = distance_from_exact(lut, c, values, [&](std::size_t i) {
+                return ToneLut::get(table, std::sqrt(values[i]));
+            });
+            const Distance cubics = distance_from_exact(
+                lut, c, values, [&](std::size_t i) { return rows.samples[4 * i + c]; });
+            for (const Distance& d : {tables, cubics}) {
+                EXPECT_LE(d.worst, 1.25 * 257) << "table " << lut_index << " channel " << c;
+                EXPECT_LE(d.over_half, values.size() / 1000)
+                    << "table " << lut_index << " channel " << c;
             }
-            EXPECT_LE(worst, 1.25 * 257) << "table " << lut_index << " channel " << c;
-            EXPECT_LE(over_half, values.size() / 1000) << "table " << lut_index << " channel " << c;
         }
         ++lut_index;
     }
+}
+
+// Changes whose cubics miss their bound somewhere: a channel curve clamped to 0 and 1 mid-range,
+// a master clamped so, steep curves, a levels step. Their rows lie no further from the exact
+// change than the root tables do (give or take the cubics' bound), read each pixel the same
+// wherever it sits in its row, and keep the tables' NaN and their results on awkward pixels.
+TEST(ToneLut, RowsOfCubicsThatMissTheirBoundReadTheTables) {
+    const Curve identity{{0, 0}, {1, 1}};
+    const Curve clamped{{0.2f, -0.4f}, {0.5f, 0.5f}, {0.8f, 1.4f}};
+    const Curve steep{{0, 0}, {0.45f, 0.05f}, {0.5f, 0.95f}, {1, 1}};
+    const ToneLut luts[] = {
+        ToneLut::build(CurvesTone{identity, clamped, {}, steep}),
+        ToneLut::build(CurvesTone{clamped, {}, steep, {}}),
+        ToneLut::build(CurvesTone{steep, {{0, 1}, {1, 0}}, {}, {}}),
+        ToneLut::build(LevelsTone{{0.25f, 0.25f, 1, 0, 1}}),
+        ToneLut::build(LevelsTone{{0.3f, 0.6f, 3.0f, 0.1f, 0.9f}, {}, {0.2f, 0.4f, 0.4f, 0, 1}}),
+    };
+    const std::vector<float> values = straight_samples();
+    const PictureData awkward = test::awkward_picture(37, 3, 53);
+    std::size_t lut_index = 0, missing = 0;
+    for (const ToneLut& lut : luts) {
+        const PictureData rows = premultiplied_read(lut, values);
+        ToneTable tables[3];
+        for (std::size_t c = 0; c < 3; ++c) {
+            tables[c] = lut.root_table(c);
+            const std::optional<RootCubics> cubics = lut.root_cubics(c, tables[c]);
+            missing +=
+                !cubics || std::ranges::any_of(cubics->c[0], [](float v) { return std::isnan(v); });
+            const Distance from_tables = distance_from_exact(lut, c, values, [&](std::size_t i) {
+                return ToneLut::get(tables[c], std::sqrt(values[i]));
+            });
+            const Distance from_rows = distance_from_exact(
+                lut, c, values, [&](std::size_t i) { return rows.samples[4 * i + c]; });
+            EXPECT_LE(from_rows.worst, from_tables.worst + 0.25)
+                << "table " << lut_index << " channel " << c;
+            EXPECT_LE(from_rows.over_half, from_tables.over_half + values.size() / 2000)
+                << "table " << lut_index << " channel " << c;
+        }
+        const float* reads[3] = {tables[0].data(), tables[1].data(), tables[2].data()};
+        PictureData want = awkward, whole = awkward;
+        for (std::size_t y = 0; y < want.height; ++y)
+            read_root_tables(want.samples.data() + 4 * 37 * y, 37, reads);
+        lut.apply_premultiplied(whole);
+        for (const std::uint64_t width : {3u, 1u}) {
+            const auto first = [&](const PictureData& p) {
+                return PictureData{
+                    std::vector<float>(p.samples.begin(), p.samples.begin() + 4 * width), width, 1,
+                    4};
+            };
+            PictureData cut = first(awkward);
+            lut.apply_premultiplied(cut);
+            EXPECT_TRUE(test::same_bits(cut, first(whole)))
+                << "table " << lut_index << " width " << width;
+        }
+        for (std::size_t i = 0; i < want.samples.size(); ++i) {
+            const float a = awkward.samples[i / 4 * 4 + 3];
+            if (std::isnan(want.samples[i])) {
+                EXPECT_TRUE(std::isnan(whole.samples[i])) << "table " << lut_index << " at " << i;
+                continue;
+            }
+            EXPECT_NEAR(whole.samples[i], want.samples[i], 1e-3 * std::abs(a))
+                << "table " << lut_index << " at " << i;
+        }
+        ++lut_index;
+    }
+    EXPECT_GE(missing, 4u) << "these changes leave some of their cubics to the tables";
 }
 
 TEST(CurvesEffect, MatchesFfmpegCurves) {

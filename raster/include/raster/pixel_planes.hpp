@@ -2,7 +2,8 @@
 // A row of four-channel pixels taken apart into planes of straight red, green and blue and put
 // back, tone tables read over a plane, and tables read at the root of each pixel's straight
 // colour: the per-pixel colour work of the looks and tone tables, eight pixels at a time where
-// the processor has AVX2, with the bits of the one-pixel loops.
+// the processor has AVX2, with the bits of the one-pixel loops; or cubics read at that root,
+// sixteen pixels at a time where it has AVX-512.
 
 #include <cstddef>
 
@@ -34,5 +35,25 @@ void read_tone_table(const float* table, float* v, std::size_t n);
 // table tables[k] read as read_tone_table reads at the square root of the straight colour
 // (Straight::tone), times the pixel's alpha, which stays.
 void read_root_tables(float* px, std::size_t n, const float* const tables[3]);
+
+// A change of straight colour s as cubics in its root r = sqrt(s): r held to 0 .. 1 (NaN as 0)
+// gives x = root_cubic_scale r + root_cubic_offset, which lies in segment i = floor(x) of 0 .. 31
+// (the offset puts the root of the sRGB toe, 0.0031308, on the edge of segments 1 and 2); at
+// u = x - i the change is c[0][i] + u (c[1][i] + u (c[2][i] + u c[3][i])) held to 0 .. 1. A
+// segment whose coefficients are NaN gives NaN, which its readers take from a table instead.
+struct RootCubics {
+    alignas(64) float c[4][32];
+};
+inline constexpr float root_cubic_scale = 31.0f;
+inline constexpr float root_cubic_offset = 0.265439868f;  // 2 - 31 sqrt(0.0031308)
+
+// out[i] = the cubics read at the root r[i] (NaN in a NaN segment).
+void read_root_cubic_span(const RootCubics& cubics, const float* r, float* out, std::size_t n);
+
+// read_root_tables, but where the processor has AVX-512 colour k of each pixel reads cubics[k]
+// at the root when it is not null, the table where its segment is NaN: within the bound of the
+// cubics' fit, the other lanes with read_root_tables' bits.
+void read_root_cubics(float* px, std::size_t n, const RootCubics* const cubics[3],
+                      const float* const tables[3]);
 
 }  // namespace raster

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 #include "raster/pixel_planes.hpp"
@@ -60,6 +61,33 @@ double curve_value(std::span<const Point2f> p, const std::vector<double>& m, dou
            ((a * a * a - a) * m[lo] + (b * b * b - b) * m[hi]) * h * h / 6;
 }
 
+// curve_table before its clamp to 0 .. 1.
+ToneTable unclamped_curve_table(std::span<const Point2f> points) {
+    const std::vector<double> m = curve_second_derivatives(points);
+    ToneTable table;
+    for (std::size_t i = 0; i < tone_entries; ++i)
+        table[i] = static_cast<float>(curve_value(points, m, static_cast<double>(i) / 4096.0));
+    return table;
+}
+
+// The cubic through the values y at the points u (Newton's divided differences), as
+// coefficients of 1, u, u^2, u^3.
+std::array<double, 4> cubic_through(const std::array<double, 4>& u, std::array<double, 4> y) {
+    for (std::size_t k = 1; k < 4; ++k)
+        for (std::size_t j = 3; j >= k; --j) y[j] = (y[j] - y[j - 1]) / (u[j] - u[j - k]);
+    std::array<double, 4> c{y[3], 0, 0, 0};  // Horner over the Newton form
+    for (std::size_t j = 3; j-- > 0;) {
+        for (std::size_t d = 3; d >= 1; --d) c[d] = c[d - 1] - u[j] * c[d];
+        c[0] = y[j] - u[j] * c[0];
+    }
+    return c;
+}
+
+// How far the cubics may stray from the root table's entries, in codes of 65535 of encoded
+// colour, and how many segments may miss that and read the table instead.
+constexpr double cubic_bound_codes = 0.25;
+constexpr std::size_t most_missed_segments = 4;
+
 }  // namespace
 
 ToneTable levels_table(const LevelsSpec& s) {
@@ -79,12 +107,8 @@ ToneTable levels_table(const LevelsSpec& s) {
 }
 
 ToneTable curve_table(std::span<const Point2f> points) {
-    const std::vector<double> m = curve_second_derivatives(points);
-    ToneTable table;
-    for (std::size_t i = 0; i < tone_entries; ++i) {
-        const double v = curve_value(points, m, static_cast<double>(i) / 4096.0);
-        table[i] = static_cast<float>(std::clamp(v, 0.0, 1.0));
-    }
+    ToneTable table = unclamped_curve_table(points);
+    for (float& v : table) v = std::clamp(v, 0.0f, 1.0f);
     return table;
 }
 
@@ -98,8 +122,12 @@ ToneLut ToneLut::build(const ToneOp& op) {
     } else {
         const CurvesTone& curves = std::get<CurvesTone>(op);
         static constexpr Point2f diagonal[] = {{0, 0}, {1, 1}};
-        lut.master_ = curve_table(curves.empty() ? std::span<const Point2f>(diagonal)
+        const ToneTable master =
+            unclamped_curve_table(curves.empty() ? std::span<const Point2f>(diagonal)
                                                  : std::span<const Point2f>(curves[0]));
+        for (std::size_t i = 0; i < tone_entries; ++i)
+            lut.master_[i] = std::clamp(master[i], 0.0f, 1.0f);
+        if (lut.master_ != master) lut.unclamped_master_ = master;
         for (std::size_t c = 0; c < 3; ++c)
             if (c + 1 < curves.size() && curves[c + 1].size() >= 2)
                 lut.channels_[c] = curve_table(curves[c + 1]);
@@ -131,17 +159,62 @@ void ToneLut::apply(PictureData& picture) const {
     });
 }
 
+void ToneLut::change_straight(std::size_t c, std::span<float> s, const ToneTable& master) const {
+    srgb_encode_span(s);
+    if (channels_[c]) read_tone_table(channels_[c]->data(), s.data(), s.size());
+    read_tone_table(master.data(), s.data(), s.size());
+    srgb_decode_span(s);
+}
+
 ToneTable ToneLut::root_table(std::size_t c) const {
     ToneTable table;
     for (std::size_t i = 0; i < tone_entries; ++i) {
         const float root = static_cast<float>(i) * 0x1p-12f;
         table[i] = root * root;  // exact: i^2 is at most 2^24
     }
-    srgb_encode_span(table);
-    if (channels_[c]) read_tone_table(channels_[c]->data(), table.data(), table.size());
-    read_tone_table(master_.data(), table.data(), table.size());
-    srgb_decode_span(table);
+    change_straight(c, table, master_);
     return table;
+}
+
+std::optional<RootCubics> ToneLut::root_cubics(std::size_t c, const ToneTable& root) const {
+    // Each segment's cubic runs through the change at its four Chebyshev points; it is fitted
+    // to the master before its clamp, which the cubics' own clamp then makes.
+    constexpr std::size_t segments = 32;
+    std::array<std::array<double, 4>, segments> u;
+    std::array<float, 4 * segments> at;
+    for (std::size_t i = 0; i < segments; ++i) {
+        const double lo = i == 0 ? root_cubic_offset : 0.0;
+        const double hi = i + 1 == segments ? root_cubic_offset : 1.0;
+        for (std::size_t j = 0; j < 4; ++j) {
+            u[i][j] = lo + (hi - lo) * (0.5 - 0.5 * std::cos((2.0 * j + 1) * std::numbers::pi / 8));
+            const double r = (i + u[i][j] - root_cubic_offset) / root_cubic_scale;
+            at[4 * i + j] = static_cast<float>(r * r);
+        }
+    }
+    change_straight(c, at, unclamped_master_ ? *unclamped_master_ : master_);
+    RootCubics cubics;
+    for (std::size_t i = 0; i < segments; ++i) {
+        const std::array<double, 4> k =
+            cubic_through(u[i], {at[4 * i], at[4 * i + 1], at[4 * i + 2], at[4 * i + 3]});
+        for (std::size_t d = 0; d < 4; ++d) cubics.c[d][i] = static_cast<float>(k[d]);
+    }
+    // the check: every entry of the root table, in encoded colour
+    ToneTable roots, ours, want = root;
+    for (std::size_t i = 0; i < tone_entries; ++i) roots[i] = static_cast<float>(i) * 0x1p-12f;
+    read_root_cubic_span(cubics, roots.data(), ours.data(), tone_entries);
+    srgb_encode_span(ours);
+    srgb_encode_span(want);
+    std::size_t missed = 0;
+    for (std::size_t i = 0; i < tone_entries; ++i) {
+        const int segment =
+            static_cast<int>(std::fma(roots[i], root_cubic_scale, root_cubic_offset));
+        if (std::isnan(cubics.c[0][segment]) ||
+            std::abs(static_cast<double>(ours[i]) - want[i]) * 65535 <= cubic_bound_codes)
+            continue;
+        if (++missed > most_missed_segments) return std::nullopt;
+        for (std::size_t d = 0; d < 4; ++d) cubics.c[d][segment] = NAN;
+    }
+    return cubics;
 }
 
 void ToneLut::apply_premultiplied(PictureData& picture) const {
@@ -157,16 +230,22 @@ void ToneLut::apply_premultiplied(PictureData& picture) const {
     };
     const ToneTable* keys[3] = {own(0), own(1), own(2)};
     std::array<std::optional<ToneTable>, 3> made;
+    std::array<std::optional<RootCubics>, 3> fitted;
     const float* tables[3];
+    const RootCubics* cubics[3];
     for (std::size_t c = 0; c < 3; ++c) {
         std::size_t j = 0;
         while (j < c && !(keys[j] == keys[c] || (keys[j] && keys[c] && *keys[j] == *keys[c]))) ++j;
-        if (j == c) made[c] = root_table(c);
+        if (j == c) {
+            made[c] = root_table(c);
+            fitted[c] = root_cubics(c, *made[c]);
+        }
         tables[c] = made[j]->data();
+        cubics[c] = fitted[j] ? &*fitted[j] : nullptr;
     }
     const std::size_t width = picture.width;
     for_each_picture_row(picture, [&](std::size_t, std::span<float> row) {
-        read_root_tables(row.data(), width, tables);
+        read_root_cubics(row.data(), width, cubics, tables);
     });
 }
 

@@ -189,15 +189,21 @@ __attribute__((target("avx512f"), always_inline)) inline __m512 tone_sixteen(con
     return _mm512_add_ps(lo, _mm512_mul_ps(_mm512_sub_ps(hi, lo), f));
 }
 
+// The root of one straight colour of sixteen pixels, as root_eight takes it.
+__attribute__((target("avx512f"), always_inline)) inline __m512 straight_root_sixteen(
+    __m512 colour, __m512 a, __mmask16 opaque) {
+    const __m512 q = _mm512_div_ps(colour, a);
+    const __mmask16 negative = _mm512_cmp_ps_mask(q, _mm512_setzero_ps(), _CMP_LT_OQ);
+    const __m512 s = _mm512_maskz_mov_ps(opaque & ~negative, q);
+    return _mm512_maskz_sqrt_ps(0xffff, s);
+}
+
 // root_eight on sixteen pixels.
 __attribute__((target("avx512f"), always_inline)) inline __m512 root_sixteen(const float* table,
                                                                              __m512 colour,
                                                                              __m512 a,
                                                                              __mmask16 opaque) {
-    const __m512 q = _mm512_div_ps(colour, a);
-    const __mmask16 negative = _mm512_cmp_ps_mask(q, _mm512_setzero_ps(), _CMP_LT_OQ);
-    const __m512 s = _mm512_maskz_mov_ps(opaque & ~negative, q);
-    return _mm512_mul_ps(tone_sixteen(table, _mm512_maskz_sqrt_ps(0xffff, s)), a);
+    return _mm512_mul_ps(tone_sixteen(table, straight_root_sixteen(colour, a, opaque)), a);
 }
 
 // root_tables_wide sixteen pixels at a time, then eight.
@@ -213,6 +219,80 @@ __attribute__((target("avx512f"))) void root_tables_widest(float* px, std::size_
         lanes::put_together_16(px + 4 * x, c);
     }
     root_tables_wide(px + 4 * x, n - x, tables);
+}
+
+float cubic_one(const RootCubics& cubics, float r) {
+    const float x = std::fma(unit_one(r), root_cubic_scale, root_cubic_offset);
+    const int i = static_cast<int>(x);
+    const float u = x - static_cast<float>(i);
+    const auto c = [&](int d) { return cubics.c[d][i]; };
+    const float p = std::fma(std::fma(std::fma(c(3), u, c(2)), u, c(1)), u, c(0));
+    return std::isnan(p) ? p : unit_one(p);
+}
+
+// cubic_one on sixteen values.
+__attribute__((target("avx512f"), always_inline)) inline __m512 cubic_sixteen(
+    const RootCubics& cubics, __m512 r) {
+    const __m512 zero = _mm512_setzero_ps(), one = _mm512_set1_ps(1.0f);
+    // max and min give their second operand where one is NaN
+    const __m512 v = _mm512_maskz_min_ps(0xffff, _mm512_maskz_max_ps(0xffff, r, zero), one);
+    const lanes::Floats16 x =
+        _mm512_fmadd_ps(v, _mm512_set1_ps(root_cubic_scale), _mm512_set1_ps(root_cubic_offset));
+    const lanes::Ints16 segment = __builtin_convertvector(x, lanes::Ints16);
+    const __m512 u = _mm512_sub_ps(x, __builtin_convertvector(segment, lanes::Floats16));
+    const __m512i at = reinterpret_cast<__m512i>(segment);
+    __m512 p =
+        _mm512_permutex2var_ps(_mm512_load_ps(cubics.c[3]), at, _mm512_load_ps(cubics.c[3] + 16));
+    for (int d = 2; d >= 0; --d)
+        p = _mm512_fmadd_ps(p, u,
+                            _mm512_permutex2var_ps(_mm512_load_ps(cubics.c[d]), at,
+                                                   _mm512_load_ps(cubics.c[d] + 16)));
+    return _mm512_maskz_min_ps(0xffff, one, _mm512_maskz_max_ps(0xffff, zero, p));
+}
+
+__attribute__((target("avx512f"))) void cubic_span_widest(const RootCubics& cubics, const float* r,
+                                                          float* out, std::size_t n) {
+    for (std::size_t i = 0; i < n; i += 16) {
+        const __mmask16 live = n - i >= 16 ? 0xffff : (1u << (n - i)) - 1;
+        _mm512_mask_storeu_ps(out + i, live,
+                              cubic_sixteen(cubics, _mm512_maskz_loadu_ps(live, r + i)));
+    }
+}
+
+// Colour k of sixteen pixels through cubics[k], the lanes of NaN segments (or all, without
+// cubics) through tables[k], times A.
+__attribute__((target("avx512f"), always_inline)) inline __m512 cubic_or_table_sixteen(
+    const RootCubics* cubics, const float* table, __m512 colour, __m512 a, __mmask16 opaque) {
+    const __m512 r = straight_root_sixteen(colour, a, opaque);
+    if (!cubics) return _mm512_mul_ps(tone_sixteen(table, r), a);
+    __m512 v = cubic_sixteen(*cubics, r);
+    const __mmask16 missed = _mm512_cmp_ps_mask(v, v, _CMP_UNORD_Q);
+    if (missed) v = _mm512_mask_mov_ps(v, missed, tone_sixteen(table, r));
+    return _mm512_mul_ps(v, a);
+}
+
+__attribute__((target("avx512f"), always_inline)) inline void root_cubics_sixteen(
+    float* px, const RootCubics* const cubics[3], const float* const tables[3]) {
+    lanes::WideChannels c = lanes::take_apart_16(px);
+    const __mmask16 opaque = _mm512_cmp_ps_mask(c.a, _mm512_setzero_ps(), _CMP_GT_OQ);
+    c.r = cubic_or_table_sixteen(cubics[0], tables[0], c.r, c.a, opaque);
+    c.g = cubic_or_table_sixteen(cubics[1], tables[1], c.g, c.a, opaque);
+    c.b = cubic_or_table_sixteen(cubics[2], tables[2], c.b, c.a, opaque);
+    lanes::put_together_16(px, c);
+}
+
+// Sixteen pixels at a time; the last ones through a row of sixteen, so every pixel is read the
+// same way wherever it lies.
+__attribute__((target("avx512f"))) void root_cubics_widest(float* px, std::size_t n,
+                                                           const RootCubics* const cubics[3],
+                                                           const float* const tables[3]) {
+    std::size_t x = 0;
+    for (; x + 16 <= n; x += 16) root_cubics_sixteen(px + 4 * x, cubics, tables);
+    if (x == n) return;
+    float last[64] = {};
+    std::copy(px + 4 * x, px + 4 * n, last);
+    root_cubics_sixteen(last, cubics, tables);
+    std::copy(last, last + 4 * (n - x), px + 4 * x);
 }
 
 }  // namespace
@@ -246,6 +326,17 @@ void read_root_tables(float* px, std::size_t n, const float* const tables[3]) {
     if (lanes::has_avx512()) return root_tables_widest(px, n, tables);
     if (has_avx2()) return root_tables_wide(px, n, tables);
     root_tables_rest(px, 0, n, tables);
+}
+
+void read_root_cubic_span(const RootCubics& cubics, const float* r, float* out, std::size_t n) {
+    if (lanes::has_avx512()) return cubic_span_widest(cubics, r, out, n);
+    for (std::size_t i = 0; i < n; ++i) out[i] = cubic_one(cubics, r[i]);
+}
+
+void read_root_cubics(float* px, std::size_t n, const RootCubics* const cubics[3],
+                      const float* const tables[3]) {
+    if (lanes::has_avx512()) return root_cubics_widest(px, n, cubics, tables);
+    read_root_tables(px, n, tables);
 }
 
 }  // namespace raster

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "raster/picture.hpp"
+#include "raster/pixel_planes.hpp"
 #include "raster/vectors.hpp"
 
 namespace raster {
@@ -68,13 +69,26 @@ class ToneLut {
     // at 1, as the encoded colour reads the last entry.
     ToneTable root_table(std::size_t c) const;
 
+    // The same change as cubics, fitted at set-up to the change itself and checked at every
+    // entry of `root` (root_table(c)): segments that stray more than a quarter of a code of
+    // 65535 of encoded colour from an entry are NaN, so they read the table; nothing when more
+    // than four segments do.
+    std::optional<RootCubics> root_cubics(std::size_t c, const ToneTable& root) const;
+
     // The tables on a four-channel picture of premultiplied linear colour: each pixel's colour
     // made straight (held at 0 from below; 0 where alpha is not above 0), read through its
-    // channel's root_table and multiplied by alpha again. Alpha is kept; rows on the pool.
+    // channel's root_cubics where it has them (read_root_cubics), else its root_table, and
+    // multiplied by alpha again. Alpha is kept; rows on the pool.
     void apply_premultiplied(PictureData& picture) const;
 
   private:
+    // Channel c's change of the straight linear colours s in place, through `master` for the
+    // master table: encoded, through c's table and the master, decoded.
+    void change_straight(std::size_t c, std::span<float> s, const ToneTable& master) const;
+
     ToneTable master_{};
+    // a curve's master before its clamp to 0 .. 1, where the clamp changes it
+    std::optional<ToneTable> unclamped_master_;
     std::array<std::optional<ToneTable>, 3> channels_;
 };
 
