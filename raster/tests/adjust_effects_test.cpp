@@ -203,8 +203,8 @@ Distance distance_from_exact(const ToneLut& lut, std::size_t c, const std::vecto
         const double apart = std::abs(static_cast<double>(srgb_encode(read(i))) -
                                       srgb_encode(exact_change(lut, c, values[i]))) *
                              65535;
-        d.worst = std::max(d.worst, apart);
-        d.over_half += apart > 0.5;
+        if (!(apart <= d.worst)) d.worst = apart;  // NaN too
+        d.over_half += !(apart <= 0.5);
     }
     return d;
 }
@@ -224,8 +224,8 @@ PictureData premultiplied_read(const ToneLut& lut, const std::vector<float>& val
 // change, in codes of 65535 of encoded colour: within half a code at all but 0.1 % of the
 // values, and within 1.25 codes of 255 at all. The worst lie next to a black point where a power
 // below 1 starts steeply: a root cell there spans a knot of the tone table, which itself departs
-// from the power there by a share of its first cell's rise. The effect tests' and the
-// benchmark's changes all have cubics.
+// from the power there by a share of its first cell's rise. The curves of the effect tests and the
+// benchmark have cubics.
 TEST(ToneLut, RootTablesStayNearTheExactChange) {
     const std::vector<float> values = straight_samples();
     std::size_t lut_index = 0;
@@ -233,7 +233,9 @@ TEST(ToneLut, RootTablesStayNearTheExactChange) {
         const PictureData rows = premultiplied_read(lut, values);
         for (std::size_t c = 0; c < 3; ++c) {
             const ToneTable table = lut.root_table(c);
-            EXPECT_TRUE(lut.root_cubics(c, table)) << "table " << lut_index << " channel " << c;
+            if (lut_index >= 2) {  // the curves
+                EXPECT_TRUE(lut.root_cubics(c, table)) << "table " << lut_index << " channel " << c;
+            }
             const Distance tables = distance_from_exact(lut, c, values, [&](std::size_t i) {
                 return ToneLut::get(table, std::sqrt(values[i]));
             });

@@ -36,16 +36,19 @@ void read_tone_table(const float* table, float* v, std::size_t n);
 // (Straight::tone), times the pixel's alpha, which stays.
 void read_root_tables(float* px, std::size_t n, const float* const tables[3]);
 
-// A change of straight colour s as cubics in its root r = sqrt(s): r held to 0 .. 1 (NaN as 0)
-// gives x = root_cubic_scale r + root_cubic_offset, which lies in segment i = floor(x) of 0 .. 31
-// (the offset puts the root of the sRGB toe, 0.0031308, on the edge of segments 1 and 2); at
-// u = x - i the change is c[0][i] + u (c[1][i] + u (c[2][i] + u c[3][i])) held to 0 .. 1. A
-// segment whose coefficients are NaN gives NaN, which its readers take from a table instead.
+// A change of straight colour s as cubics in its root r = sqrt(s) over 32 segments: r held to
+// 0 .. 1 (NaN as 0) gives x = scale[0] r + offset[0] below `split` (segments 0 .. 7), from it
+// x = scale[1] r + offset[1] (segments 8 .. 31); segment k = floor(x) gives c[0][k] + u (c[1][k] +
+// u (c[2][k] + u c[3][k])) at u = x - k, held to 0 .. 1. A segment whose coefficients are NaN
+// gives NaN, which its readers take from a table instead.
 struct RootCubics {
     alignas(64) float c[4][32];
+    float split;
+    float scale[2], offset[2];
 };
-inline constexpr float root_cubic_scale = 31.0f;
-inline constexpr float root_cubic_offset = 0.265439868f;  // 2 - 31 sqrt(0.0031308)
+
+// The segment k that reads r.
+std::size_t root_cubic_segment(const RootCubics& cubics, float r);
 
 // out[i] = the cubics read at the root r[i] (NaN in a NaN segment).
 void read_root_cubic_span(const RootCubics& cubics, const float* r, float* out, std::size_t n);

@@ -84,9 +84,19 @@ std::array<double, 4> cubic_through(const std::array<double, 4>& u, std::array<d
 }
 
 // How far the cubics may stray from the root table's entries, in codes of 65535 of encoded
-// colour, and how many segments may miss that and read the table instead.
+// colour, and how much of the straight colours 0 .. 1 the segments that miss that may span:
+// they read the table, whose gathers cost a row of sixteen pixels far more than the cubics.
 constexpr double cubic_bound_codes = 0.25;
-constexpr std::size_t most_missed_segments = 4;
+constexpr double most_missed_share = 1.0 / 512;
+
+// The root of the straight colour where the encoding leaves its linear toe (0.0031308), and the
+// encoded colour where the decoding enters its own.
+constexpr float srgb_toe_root = 0.0559535f;
+constexpr float srgb_decoding_toe = 0.04045f;
+// The cubics' segments below their split, and where each grid ends: short of the next segment,
+// so no rounding reaches it.
+constexpr std::size_t dark_segments = 8;
+constexpr float dark_end = 7.75f, light_end = 31.75f;
 
 }  // namespace
 
@@ -159,11 +169,10 @@ void ToneLut::apply(PictureData& picture) const {
     });
 }
 
-void ToneLut::change_straight(std::size_t c, std::span<float> s, const ToneTable& master) const {
+void ToneLut::tone_straight(std::size_t c, std::span<float> s, const ToneTable& master) const {
     srgb_encode_span(s);
     if (channels_[c]) read_tone_table(channels_[c]->data(), s.data(), s.size());
     read_tone_table(master.data(), s.data(), s.size());
-    srgb_decode_span(s);
 }
 
 ToneTable ToneLut::root_table(std::size_t c) const {
@@ -172,49 +181,96 @@ ToneTable ToneLut::root_table(std::size_t c) const {
         const float root = static_cast<float>(i) * 0x1p-12f;
         table[i] = root * root;  // exact: i^2 is at most 2^24
     }
-    change_straight(c, table, master_);
+    tone_straight(c, table, master_);
+    srgb_decode_span(table);
     return table;
 }
 
 std::optional<RootCubics> ToneLut::root_cubics(std::size_t c, const ToneTable& root) const {
-    // Each segment's cubic runs through the change at its four Chebyshev points; it is fitted
-    // to the master before its clamp, which the cubics' own clamp then makes.
-    constexpr std::size_t segments = 32;
-    std::array<std::array<double, 4>, segments> u;
-    std::array<float, 4 * segments> at;
-    for (std::size_t i = 0; i < segments; ++i) {
-        const double lo = i == 0 ? root_cubic_offset : 0.0;
-        const double hi = i + 1 == segments ? root_cubic_offset : 1.0;
-        for (std::size_t j = 0; j < 4; ++j) {
-            u[i][j] = lo + (hi - lo) * (0.5 - 0.5 * std::cos((2.0 * j + 1) * std::numbers::pi / 8));
-            const double r = (i + u[i][j] - root_cubic_offset) / root_cubic_scale;
-            at[4 * i + j] = static_cast<float>(r * r);
+    // fitted to the master before its clamp, which the cubics' own clamp then makes
+    const ToneTable& master = unclamped_master_ ? *unclamped_master_ : master_;
+    ToneTable roots, toned;
+    for (std::size_t i = 0; i < tone_entries; ++i) {
+        roots[i] = static_cast<float>(i) * 0x1p-12f;
+        toned[i] = roots[i] * roots[i];
+    }
+    tone_straight(c, toned, master);
+    // The change bends where the encoding leaves its linear toe and where the toned colour
+    // enters the decoding's: the grids split at the higher bend and put the other on an edge.
+    std::optional<float> bend = decoding_toe_root(c, roots, toned, master);
+    float split = srgb_toe_root;
+    if (bend && *bend > split) std::swap(*bend, split);
+    if (bend && !(std::ceil(dark_end * *bend / split) < dark_end)) bend.reset();
+    RootCubics cubics{};
+    cubics.split = split;
+    cubics.scale[0] = dark_end / split;
+    if (bend) {
+        const float first = std::ceil(dark_end * *bend / split);
+        cubics.scale[0] = (dark_end - first) / (split - *bend);
+        cubics.offset[0] = first - cubics.scale[0] * *bend;
+    }
+    cubics.scale[1] = (light_end - dark_segments) / (1 - split);
+    cubics.offset[1] = dark_segments - cubics.scale[1] * split;
+    // each segment's cubic runs through the change at its four Chebyshev points
+    std::array<std::array<double, 4>, 32> u{};
+    std::array<float, 4 * 32> at{};
+    std::array<bool, 32> used{};
+    std::array<double, 32> share{};  // of the straight colours 0 .. 1
+    for (std::size_t k = 0; k < 32; ++k) {
+        const std::size_t g = k >= dark_segments;
+        const double start = g == 0 ? cubics.offset[0] : double(dark_segments);
+        const double end = g == 0 ? dark_end : light_end;
+        const double lo = std::max(0.0, start - k), hi = std::min(1.0, end - k);
+        used[k] = lo < hi;
+        const auto root_at = [&](double x) { return (x - cubics.offset[g]) / cubics.scale[g]; };
+        share[k] = used[k] ? std::pow(root_at(k + hi), 2) - std::pow(root_at(k + lo), 2) : 0;
+        for (std::size_t j = 0; j < 4 && used[k]; ++j) {
+            u[k][j] = lo + (hi - lo) * (0.5 - 0.5 * std::cos((2.0 * j + 1) * std::numbers::pi / 8));
+            at[4 * k + j] = static_cast<float>(std::pow(root_at(k + u[k][j]), 2));
         }
     }
-    change_straight(c, at, unclamped_master_ ? *unclamped_master_ : master_);
-    RootCubics cubics;
-    for (std::size_t i = 0; i < segments; ++i) {
-        const std::array<double, 4> k =
-            cubic_through(u[i], {at[4 * i], at[4 * i + 1], at[4 * i + 2], at[4 * i + 3]});
-        for (std::size_t d = 0; d < 4; ++d) cubics.c[d][i] = static_cast<float>(k[d]);
+    tone_straight(c, at, master);
+    srgb_decode_span(at);
+    for (std::size_t k = 0; k < 32; ++k) {
+        if (!used[k]) continue;
+        const std::array<double, 4> p =
+            cubic_through(u[k], {at[4 * k], at[4 * k + 1], at[4 * k + 2], at[4 * k + 3]});
+        for (std::size_t d = 0; d < 4; ++d) cubics.c[d][k] = static_cast<float>(p[d]);
     }
     // the check: every entry of the root table, in encoded colour
-    ToneTable roots, ours, want = root;
-    for (std::size_t i = 0; i < tone_entries; ++i) roots[i] = static_cast<float>(i) * 0x1p-12f;
+    ToneTable ours, want = root;
     read_root_cubic_span(cubics, roots.data(), ours.data(), tone_entries);
     srgb_encode_span(ours);
     srgb_encode_span(want);
-    std::size_t missed = 0;
+    double missed = 0;
     for (std::size_t i = 0; i < tone_entries; ++i) {
-        const int segment =
-            static_cast<int>(std::fma(roots[i], root_cubic_scale, root_cubic_offset));
-        if (std::isnan(cubics.c[0][segment]) ||
+        const std::size_t k = root_cubic_segment(cubics, roots[i]);
+        if (std::isnan(cubics.c[0][k]) ||
             std::abs(static_cast<double>(ours[i]) - want[i]) * 65535 <= cubic_bound_codes)
             continue;
-        if (++missed > most_missed_segments) return std::nullopt;
-        for (std::size_t d = 0; d < 4; ++d) cubics.c[d][segment] = NAN;
+        missed += share[k];
+        if (missed > most_missed_share) return std::nullopt;
+        for (std::size_t d = 0; d < 4; ++d) cubics.c[d][k] = NAN;
     }
     return cubics;
+}
+
+std::optional<float> ToneLut::decoding_toe_root(std::size_t c, const ToneTable& roots,
+                                                const ToneTable& toned,
+                                                const ToneTable& master) const {
+    const auto below = [](float v) { return v <= srgb_decoding_toe; };
+    std::size_t i = 1;
+    while (i < tone_entries && below(toned[i]) == below(toned[0])) ++i;
+    if (i == tone_entries) return std::nullopt;
+    // bisection between the entries on either side
+    float lo = roots[i - 1], hi = roots[i];
+    for (int step = 0; step < 24; ++step) {
+        const float mid = 0.5f * (lo + hi);
+        float v = mid * mid;
+        tone_straight(c, std::span<float>(&v, 1), master);
+        (below(v) == below(toned[0]) ? lo : hi) = mid;
+    }
+    return hi;
 }
 
 void ToneLut::apply_premultiplied(PictureData& picture) const {

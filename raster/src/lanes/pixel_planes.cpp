@@ -221,12 +221,19 @@ __attribute__((target("avx512f"))) void root_tables_widest(float* px, std::size_
     root_tables_wide(px + 4 * x, n - x, tables);
 }
 
+// Where r lies on the segments.
+float cubic_place(const RootCubics& cubics, float r) {
+    const float v = unit_one(r);
+    const bool upper = !(v < cubics.split);
+    return std::fma(v, cubics.scale[upper], cubics.offset[upper]);
+}
+
 float cubic_one(const RootCubics& cubics, float r) {
-    const float x = std::fma(unit_one(r), root_cubic_scale, root_cubic_offset);
-    const int i = static_cast<int>(x);
-    const float u = x - static_cast<float>(i);
-    const auto c = [&](int d) { return cubics.c[d][i]; };
-    const float p = std::fma(std::fma(std::fma(c(3), u, c(2)), u, c(1)), u, c(0));
+    const float x = cubic_place(cubics, r);
+    const int k = static_cast<int>(x);
+    const float u = x - static_cast<float>(k);
+    const float* c[4] = {cubics.c[0], cubics.c[1], cubics.c[2], cubics.c[3]};
+    const float p = std::fma(std::fma(std::fma(c[3][k], u, c[2][k]), u, c[1][k]), u, c[0][k]);
     return std::isnan(p) ? p : unit_one(p);
 }
 
@@ -236,16 +243,20 @@ __attribute__((target("avx512f"), always_inline)) inline __m512 cubic_sixteen(
     const __m512 zero = _mm512_setzero_ps(), one = _mm512_set1_ps(1.0f);
     // max and min give their second operand where one is NaN
     const __m512 v = _mm512_maskz_min_ps(0xffff, _mm512_maskz_max_ps(0xffff, r, zero), one);
-    const lanes::Floats16 x =
-        _mm512_fmadd_ps(v, _mm512_set1_ps(root_cubic_scale), _mm512_set1_ps(root_cubic_offset));
-    const lanes::Ints16 segment = __builtin_convertvector(x, lanes::Ints16);
-    const __m512 u = _mm512_sub_ps(x, __builtin_convertvector(segment, lanes::Floats16));
-    const __m512i at = reinterpret_cast<__m512i>(segment);
-    __m512 p =
-        _mm512_permutex2var_ps(_mm512_load_ps(cubics.c[3]), at, _mm512_load_ps(cubics.c[3] + 16));
+    const __mmask16 upper = _mm512_cmp_ps_mask(v, _mm512_set1_ps(cubics.split), _CMP_NLT_UQ);
+    const __m512 scale = _mm512_mask_blend_ps(upper, _mm512_set1_ps(cubics.scale[0]),
+                                              _mm512_set1_ps(cubics.scale[1]));
+    const __m512 offset = _mm512_mask_blend_ps(upper, _mm512_set1_ps(cubics.offset[0]),
+                                               _mm512_set1_ps(cubics.offset[1]));
+    const lanes::Floats16 x = _mm512_fmadd_ps(v, scale, offset);
+    const lanes::Ints16 whole = __builtin_convertvector(x, lanes::Ints16);
+    const __m512 u = _mm512_sub_ps(x, __builtin_convertvector(whole, lanes::Floats16));
+    const __m512i segment = reinterpret_cast<__m512i>(whole);
+    __m512 p = _mm512_permutex2var_ps(_mm512_load_ps(cubics.c[3]), segment,
+                                      _mm512_load_ps(cubics.c[3] + 16));
     for (int d = 2; d >= 0; --d)
         p = _mm512_fmadd_ps(p, u,
-                            _mm512_permutex2var_ps(_mm512_load_ps(cubics.c[d]), at,
+                            _mm512_permutex2var_ps(_mm512_load_ps(cubics.c[d]), segment,
                                                    _mm512_load_ps(cubics.c[d] + 16)));
     return _mm512_maskz_min_ps(0xffff, one, _mm512_maskz_max_ps(0xffff, zero, p));
 }
@@ -326,6 +337,10 @@ void read_root_tables(float* px, std::size_t n, const float* const tables[3]) {
     if (lanes::has_avx512()) return root_tables_widest(px, n, tables);
     if (has_avx2()) return root_tables_wide(px, n, tables);
     root_tables_rest(px, 0, n, tables);
+}
+
+std::size_t root_cubic_segment(const RootCubics& cubics, float r) {
+    return static_cast<std::size_t>(cubic_place(cubics, r));
 }
 
 void read_root_cubic_span(const RootCubics& cubics, const float* r, float* out, std::size_t n) {

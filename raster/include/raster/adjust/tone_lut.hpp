@@ -71,8 +71,8 @@ class ToneLut {
 
     // The same change as cubics, fitted at set-up to the change itself and checked at every
     // entry of `root` (root_table(c)): segments that stray more than a quarter of a code of
-    // 65535 of encoded colour from an entry are NaN, so they read the table; nothing when more
-    // than four segments do.
+    // 65535 of encoded colour from an entry are NaN, so they read the table; nothing when those
+    // span more than 1/512 of the straight colours 0 .. 1.
     std::optional<RootCubics> root_cubics(std::size_t c, const ToneTable& root) const;
 
     // The tables on a four-channel picture of premultiplied linear colour: each pixel's colour
@@ -83,8 +83,13 @@ class ToneLut {
 
   private:
     // Channel c's change of the straight linear colours s in place, through `master` for the
-    // master table: encoded, through c's table and the master, decoded.
-    void change_straight(std::size_t c, std::span<float> s, const ToneTable& master) const;
+    // master table, up to its decoding: encoded, through c's table and the master.
+    void tone_straight(std::size_t c, std::span<float> s, const ToneTable& master) const;
+
+    // The root where the toned colour (tone_straight's `toned` at the `roots`, i / 4096) first
+    // crosses the decoding's linear toe, if it does.
+    std::optional<float> decoding_toe_root(std::size_t c, const ToneTable& roots,
+                                           const ToneTable& toned, const ToneTable& master) const;
 
     ToneTable master_{};
     // a curve's master before its clamp to 0 .. 1, where the clamp changes it
