@@ -252,9 +252,10 @@ TEST(ToneLut, RootTablesStayNearTheExactChange) {
 }
 
 // Changes whose cubics miss their bound somewhere: a channel curve clamped to 0 and 1 mid-range,
-// a master clamped so, steep curves, a levels step. Their rows lie no further from the exact
-// change than the root tables do (give or take the cubics' bound), read each pixel the same
-// wherever it sits in its row, and keep the tables' NaN and their results on awkward pixels.
+// a master clamped so, steep curves, a levels step, kinks near black. Their rows lie no further
+// from the exact change than the root tables do (give or take the cubics' bound), read each pixel
+// the same wherever it sits in its row, and keep the tables' NaN and their results on awkward
+// pixels.
 TEST(ToneLut, RowsOfCubicsThatMissTheirBoundReadTheTables) {
     const Curve identity{{0, 0}, {1, 1}};
     const Curve clamped{{0.2f, -0.4f}, {0.5f, 0.5f}, {0.8f, 1.4f}};
@@ -265,18 +266,21 @@ TEST(ToneLut, RowsOfCubicsThatMissTheirBoundReadTheTables) {
         ToneLut::build(CurvesTone{steep, {{0, 1}, {1, 0}}, {}, {}}),
         ToneLut::build(LevelsTone{{0.25f, 0.25f, 1, 0, 1}}),
         ToneLut::build(LevelsTone{{0.3f, 0.6f, 3.0f, 0.1f, 0.9f}, {}, {0.2f, 0.4f, 0.4f, 0, 1}}),
+        ToneLut::build(CurvesTone{identity, {{0, -0.02f}, {0.04f, 0.02f}, {1, 1}}, {}, {}}),
+        ToneLut::build(LevelsTone{{0.02f, 1, 1, 0, 1}}),
     };
     const std::vector<float> values = straight_samples();
     const PictureData awkward = test::awkward_picture(37, 3, 53);
-    std::size_t lut_index = 0, missing = 0;
+    std::size_t lut_index = 0, without = 0, partly = 0;  // channels without cubics, with NaN ones
     for (const ToneLut& lut : luts) {
         const PictureData rows = premultiplied_read(lut, values);
         ToneTable tables[3];
         for (std::size_t c = 0; c < 3; ++c) {
             tables[c] = lut.root_table(c);
             const std::optional<RootCubics> cubics = lut.root_cubics(c, tables[c]);
-            missing +=
-                !cubics || std::ranges::any_of(cubics->c[0], [](float v) { return std::isnan(v); });
+            without += !cubics;
+            partly +=
+                cubics && std::ranges::any_of(cubics->c[0], [](float v) { return std::isnan(v); });
             const Distance from_tables = distance_from_exact(lut, c, values, [&](std::size_t i) {
                 return ToneLut::get(tables[c], std::sqrt(values[i]));
             });
@@ -314,7 +318,8 @@ TEST(ToneLut, RowsOfCubicsThatMissTheirBoundReadTheTables) {
         }
         ++lut_index;
     }
-    EXPECT_GE(missing, 4u) << "these changes leave some of their cubics to the tables";
+    EXPECT_GE(without, 3u) << "some of these changes read only their tables";
+    EXPECT_GE(partly, 3u) << "some of these changes read their tables in a few segments";
 }
 
 TEST(CurvesEffect, MatchesFfmpegCurves) {
