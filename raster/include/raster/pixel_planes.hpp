@@ -54,8 +54,8 @@ std::size_t root_cubic_segment(const RootCubics& cubics, float r);
 void read_root_cubic_span(const RootCubics& cubics, const float* r, float* out, std::size_t n);
 
 // read_root_tables, but where the processor has AVX-512 colour k of each pixel reads cubics[k]
-// at the root when it is not null, the table where its segment is NaN: within the bound of the
-// cubics' fit, the other lanes with read_root_tables' bits.
+// at the root when it is not null (within the bound of their fit), and the table, with
+// read_root_tables' bits, where it is null or the segment is NaN.
 void read_root_cubics(float* px, std::size_t n, const RootCubics* const cubics[3],
                       const float* const tables[3]);
 
