@@ -20,7 +20,6 @@
 #include "raster/rounding.hpp"
 #include "raster/row_loop.hpp"
 #include "raster/testing/kernel_harness.hpp"
-#include "srgb_spans.hpp"
 #include "stylize/uniform_look.hpp"
 
 namespace raster {
@@ -201,82 +200,81 @@ TEST(EffectPlacement, PointsAndTheLayerBox) {
 struct NeutralLook {};
 struct NeutralLookKernel {
     static void apply(const NeutralLook&, PictureData& p, const EffectPlacement&) {
-        apply_colour_look(p, [](std::size_t, std::size_t, Rgb&) {});
+        apply_lanes_look(p, [](auto&) {});
     }
 };
 
-float encode_through_table(float v) {
-    srgb_encode_span_one_by_one(std::span<float>(&v, 1));
-    return v;
-}
-
-float decode_through_table(float v) {
-    srgb_decode_span_one_by_one(std::span<float>(&v, 1));
-    return v;
-}
-
-// The sRGB curves of a look's conversion: the tables of the spans one value at a time, or the
-// curves without tables of the looks of the colour alone.
-struct LookCurves {
-    float (*encode)(float);
-    float (*decode)(float);
-};
-constexpr LookCurves table_curves{encode_through_table, decode_through_table};
-constexpr LookCurves unit_curves{lanes::srgb_encode_unit, lanes::srgb_decode_unit};
-
-// A look pixel by pixel, as the looks ran before their rows went through planes or registers:
-// the straight colour clamped and encoded one value at a time, look(x, y, colour), clamped,
-// decoded, times min(A, 1); pixels with A at most look_alpha_floor stay.
+// A look pixel by pixel, as the looks ran before their rows went through registers: the straight
+// colour clamped and encoded one value at a time (the curves without tables), look(p) on its
+// LookLanes, clamped, decoded, times the alpha it leaves; pixels with A at most look_alpha_floor
+// stay.
 template <class Look>
-PictureData look_pixel_by_pixel(PictureData p, const LookCurves& curves, Look look) {
+PictureData look_pixel_by_pixel(PictureData p, Look look) {
     for (std::size_t y = 0; y < p.height; ++y)
         for (std::size_t x = 0; x < p.width; ++x) {
             float* px = p.samples.data() + 4 * (y * p.width + x);
             const float a = px[3];
             if (!(a > look_alpha_floor)) continue;
             float c[3];
-            for (int k = 0; k < 3; ++k) c[k] = curves.encode(clamp_unit(px[k] / a));
-            look(x, y, c);
-            const float alpha = rejoined_alpha(a);
-            for (int k = 0; k < 3; ++k) px[k] = curves.decode(clamp_unit(c[k])) * alpha;
-            px[3] = alpha;
+            for (int k = 0; k < 3; ++k) c[k] = lanes::srgb_encode_unit(clamp_unit(px[k] / a));
+            LookLanes<float> q{c[0], c[1], c[2], a, std::min(a, 1.0f), static_cast<float>(x), y};
+            look(q);
+            px[0] = lanes::srgb_decode_unit(clamp_unit(q.r)) * q.alpha;
+            px[1] = lanes::srgb_decode_unit(clamp_unit(q.g)) * q.alpha;
+            px[2] = lanes::srgb_decode_unit(clamp_unit(q.b)) * q.alpha;
+            px[3] = q.alpha;
         }
     return p;
 }
 
-// Rows in planes or registers, sixteen or eight pixels at a time, give the bits of the
-// pixel-by-pixel looks: a look of the colour alone through apply_uniform_look (the curves without
-// tables), one of the position through apply_colour_look (the tables), on widths with and
-// without groups of sixteen, eight and fewer.
+// A look of the colour alone, and one of the position that sets the alpha from the pixel's own.
+const auto mixing = [](auto& r, auto& g, auto& b) {
+    const auto red = r * 0.7f + g * 0.2f;
+    g = 1.2f - b;
+    b = b * b + 0.1f;
+    r = red;
+};
+const auto placed = [](auto& p) {
+    p.r = p.r + 0.01f * p.x;
+    p.b = p.b - 0.02f * static_cast<float>(p.y);
+    p.alpha = p.a * (0.5f + 0.03f * p.x);
+    clamp_unit_lanes(p.alpha);
+};
+
+// Rows in registers, sixteen or eight pixels at a time, give the bits of the pixel-by-pixel
+// looks, on widths with and without groups of sixteen, eight and fewer.
 TEST(ColourLook, RowsHaveTheBitsOfPixelByPixelLooks) {
-    const auto mixing = [](auto& r, auto& g, auto& b) {
-        const auto red = r * 0.7f + g * 0.2f;
-        g = 1.2f - b;
-        b = b * b + 0.1f;
-        r = red;
-    };
-    const auto placed = [](std::size_t x, std::size_t y, Rgb& c) {
-        c[0] += 0.01f * static_cast<float>(x);
-        c[2] -= 0.02f * static_cast<float>(y);
-    };
     for (const std::uint64_t width : {37u, 64u, 5u, 29u}) {
         const PictureData source = test::awkward_picture(width, 7, 23);
         PictureData uniform = source, positioned = source;
         apply_uniform_look(uniform, mixing);
-        apply_colour_look(positioned, placed);
+        apply_lanes_look(positioned, placed);
         EXPECT_TRUE(test::same_bits(
-            uniform, look_pixel_by_pixel(
-                         source, unit_curves,
-                         [&](std::size_t, std::size_t, float* c) { mixing(c[0], c[1], c[2]); })))
+            uniform, look_pixel_by_pixel(source, [&](auto& p) { mixing(p.r, p.g, p.b); })))
             << width;
-        EXPECT_TRUE(test::same_bits(
-            positioned, look_pixel_by_pixel(source, table_curves,
-                                            [&](std::size_t x, std::size_t y, float* c) {
-                                                Rgb colour{c[0], c[1], c[2]};
-                                                placed(x, y, colour);
-                                                std::copy_n(colour.data(), 3, c);
-                                            })))
-            << width;
+        EXPECT_TRUE(test::same_bits(positioned, look_pixel_by_pixel(source, placed))) << width;
+    }
+}
+
+// The forms of each processor on the same rows, those this one runs: the same bits.
+TEST(ColourLook, SixteenEightAndOnePixelAtATimeGiveTheSameBits) {
+    const PictureData source = test::awkward_picture(45, 5, 31);
+    PictureData one = source, eight = source, sixteen = source;
+    auto look = placed;
+    for (std::size_t y = 0; y < source.height; ++y) {
+        const std::size_t at = 4 * y * source.width;
+        for (std::size_t x = 0; x < source.width; ++x)
+            detail::uniform_look_one(one.samples.data() + at + 4 * x, x, y, look);
+        if (lanes::has_avx2() && lanes::has_fma())
+            detail::uniform_look_row_by_eight(eight.samples.data() + at, 0, source.width, y, look);
+        if (lanes::has_avx512())
+            detail::uniform_look_row_by_sixteen(sixteen.samples.data() + at, source.width, y, look);
+    }
+    if (lanes::has_avx2() && lanes::has_fma()) {
+        EXPECT_TRUE(test::same_bits(eight, one));
+    }
+    if (lanes::has_avx512()) {
+        EXPECT_TRUE(test::same_bits(sixteen, one));
     }
 }
 

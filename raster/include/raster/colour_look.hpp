@@ -24,11 +24,6 @@ inline float clamp_unit(float v) {
     return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f;
 }
 
-// BT.709 luma of an encoded colour.
-inline float look_luma(const Rgb& c) {
-    return 0.2126f * c[0] + 0.7152f * c[1] + 0.0722f * c[2];
-}
-
 // The encoded straight colour of a pixel (R, G, B, A), or nothing when its alpha is at most
 // look_alpha_floor (or NaN): such a pixel stays unchanged.
 inline std::optional<Rgb> straight(std::span<const float, 4> px) {
@@ -75,20 +70,6 @@ void apply_look_planes(PictureData& picture, Body&& body) {
     const std::size_t n = picture.width;
     for_each_picture_row(picture, [&](std::size_t y, std::span<float> row) {
         look_row_through_planes(row.data(), y, n, body);
-    });
-}
-
-// Runs a look pixel by pixel: look(x, y, colour) changes the encoded straight colour in place.
-template <class Look>
-void apply_colour_look(PictureData& picture, Look&& look) {
-    apply_look_planes(picture, [&](std::size_t y, float* r, float* g, float* b, std::size_t n) {
-        for (std::size_t x = 0; x < n; ++x) {
-            Rgb colour{r[x], g[x], b[x]};
-            look(x, y, colour);
-            r[x] = colour[0];
-            g[x] = colour[1];
-            b[x] = colour[2];
-        }
     });
 }
 

@@ -6,17 +6,24 @@
 
 namespace raster {
 
-// Wrapping 32-bit arithmetic on the bit patterns of x and y; the top 24 bits of the mixed hash as
-// a fraction.
-constexpr float hash01(std::int32_t x, std::int32_t y, std::uint32_t seed) {
-    std::uint32_t h = (static_cast<std::uint32_t>(x) * 0x9E3779B1u) ^
-                      (static_cast<std::uint32_t>(y) * 0x85EBCA77u) ^ (seed * 0xC2B2AE3Du);
+// Wrapping 32-bit arithmetic on the bit patterns of x and y, in place on x (one value or a vector
+// of unsigned lanes, in a row y): x becomes the top 24 bits of the mixed hash.
+template <class Uints>
+constexpr void hash01_bits(Uints& x, std::uint32_t y, std::uint32_t seed) {
+    Uints h = (x * 0x9E3779B1u) ^ (y * 0x85EBCA77u) ^ (seed * 0xC2B2AE3Du);
     h ^= h >> 15;
     h *= 0x2C1B3C6Du;
     h ^= h >> 12;
     h *= 0x297A2D39u;
     h ^= h >> 15;
-    return static_cast<float>(h >> 8) * 0x1p-24f;
+    x = h >> 8;
+}
+
+// hash01_bits as a fraction.
+constexpr float hash01(std::int32_t x, std::int32_t y, std::uint32_t seed) {
+    auto h = static_cast<std::uint32_t>(x);
+    hash01_bits(h, static_cast<std::uint32_t>(y), seed);
+    return static_cast<float>(h) * 0x1p-24f;
 }
 
 }  // namespace raster

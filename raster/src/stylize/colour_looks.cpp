@@ -1,21 +1,15 @@
 // Tone, photo filter, tone map, colorize, luma key and vignette.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
 #include "raster/colour_look.hpp"
 #include "raster/effect_placement.hpp"
 #include "raster/stylize/pixel_looks.hpp"
+#include "stylize/uniform_look.hpp"
 
 namespace raster {
-namespace {
-
-Rgb mix(const Rgb& p, const Rgb& q, float k) {
-    return {p[0] + (q[0] - p[0]) * k, p[1] + (q[1] - p[1]) * k, p[2] + (q[2] - p[2]) * k};
-}
-
-}  // namespace
-
 Rgb hue_rgb(float hue) {
     float h = std::fmod(hue, 360.0f);
     if (h < 0.0f) h += 360.0f;
@@ -42,18 +36,26 @@ void CpuKernel<ToneEffect>::apply(const ToneEffect& e, PictureData& picture,
     if (e.highlights == 0 && e.shadows == 0 && e.whites == 0 && e.blacks == 0 && e.vibrance == 0 &&
         e.faded == 0)
         return;
-    apply_colour_look(picture, [e](std::size_t, std::size_t, Rgb& c) {
-        for (float& x : c) {
-            const float curve =
+    const float stretch = 1.0f + (e.whites - e.blacks) * 0.1f, lift = e.blacks * 0.1f;
+    const float fade = 1.0f - 0.25f * e.faded, fade_lift = 0.12f * e.faded;
+    apply_uniform_look(picture, [=](auto& r, auto& g, auto& b) {
+        for (auto* c : {&r, &g, &b}) {
+            auto& x = *c;
+            const auto curve =
                 x + e.highlights * x * x * (1.0f - x) + e.shadows * x * (1.0f - x) * (1.0f - x);
-            float y = curve * (1.0f + (e.whites - e.blacks) * 0.1f) + e.blacks * 0.1f;
-            x = y * (1.0f - 0.25f * e.faded) + 0.12f * e.faded;
+            x = (curve * stretch + lift) * fade + fade_lift;
         }
         if (e.vibrance != 0) {
-            const float l = look_luma(c);
-            const float spread = std::max({c[0], c[1], c[2]}) - std::min({c[0], c[1], c[2]});
-            const float g = 1.0f + e.vibrance * (1.0f - spread);
-            for (float& y : c) y = l + (y - l) * g;
+            const auto l = 0.2126f * r + 0.7152f * g + 0.0722f * b;
+            auto most = r, least = r;
+            keep_larger(most, g);
+            keep_larger(most, b);
+            keep_smaller(least, g);
+            keep_smaller(least, b);
+            const auto k = 1.0f + e.vibrance * (1.0f - (most - least));
+            r = l + (r - l) * k;
+            g = l + (g - l) * k;
+            b = l + (b - l) * k;
         }
     });
 }
@@ -62,11 +64,17 @@ void CpuKernel<PhotoFilterEffect>::apply(const PhotoFilterEffect& e, PictureData
                                          const EffectPlacement&) {
     const float density = std::clamp(e.density, 0.0f, 1.0f);
     if (!(density > 0.0f)) return;
-    const Rgb filter = e.color;
-    apply_colour_look(picture, [=](std::size_t, std::size_t, Rgb& c) {
-        const Rgb t{filter[0] * c[0], filter[1] * c[1], filter[2] * c[2]};
-        const float k = look_luma(c) / std::max(look_luma(t), 0.0001f);
-        c = mix(c, {t[0] * k, t[1] * k, t[2] * k}, density);
+    const Rgb f = e.color;
+    apply_uniform_look(picture, [=](auto& r, auto& g, auto& b) {
+        const auto tr = f[0] * r, tg = f[1] * g, tb = f[2] * b;
+        auto tl = 0.2126f * tr + 0.7152f * tg + 0.0722f * tb;
+        auto least = tl;
+        fill_lanes(least, 0.0001f);
+        keep_larger(tl, least);
+        const auto k = (0.2126f * r + 0.7152f * g + 0.0722f * b) / tl;
+        r = r + (tr * k - r) * density;
+        g = g + (tg * k - g) * density;
+        b = b + (tb * k - b) * density;
     });
 }
 
@@ -75,24 +83,31 @@ void CpuKernel<ToneMapEffect>::apply(const ToneMapEffect& e, PictureData& pictur
     const float amount = std::clamp(e.amount, 0.0f, 1.0f);
     if (!(amount > 0.0f)) return;
     const std::vector<Rgb>& colours = e.colors;
-    apply_colour_look(picture, [&](std::size_t, std::size_t, Rgb& c) {
-        const float l = clamp_unit(look_luma(c));
-        Rgb t;
-        switch (colours.size()) {
-            case 0:
-                t = {l, l, l};
-                break;
-            case 1:
-                t = colours[0];
-                break;
-            case 2:
-                t = mix(colours[0], colours[1], l);
-                break;
-            default:
-                t = l < 0.5f ? mix(colours[0], colours[1], 2.0f * l)
-                             : mix(colours[1], colours[2], 2.0f * l - 1.0f);
+    apply_uniform_look(picture, [&](auto& r, auto& g, auto& b) {
+        auto l = 0.2126f * r + 0.7152f * g + 0.0722f * b;
+        clamp_unit_lanes(l);
+        const std::array c{&r, &g, &b};
+        for (int k = 0; k < 3; ++k) {
+            auto& v = *c[k];
+            auto t = l;
+            switch (colours.size()) {
+                case 0:
+                    break;
+                case 1:
+                    fill_lanes(t, colours[0][k]);
+                    break;
+                case 2:
+                    t = colours[0][k] + (colours[1][k] - colours[0][k]) * l;
+                    break;
+                default: {
+                    const auto dark = colours[0][k] + (colours[1][k] - colours[0][k]) * (2.0f * l);
+                    const auto light =
+                        colours[1][k] + (colours[2][k] - colours[1][k]) * (2.0f * l - 1.0f);
+                    t = l < 0.5f ? dark : light;
+                }
+            }
+            v = v + (t - v) * amount;
         }
-        c = mix(c, t, amount);
     });
 }
 
@@ -100,9 +115,11 @@ void CpuKernel<ColorizeEffect>::apply(const ColorizeEffect& e, PictureData& pict
                                       const EffectPlacement&) {
     const float amount = std::clamp(e.amount, 0.0f, 1.0f);
     const Rgb tint = hue_rgb(e.hue);
-    apply_colour_look(picture, [=](std::size_t, std::size_t, Rgb& c) {
-        const float l = 1.4f * look_luma(c);
-        c = mix(c, {tint[0] * l, tint[1] * l, tint[2] * l}, amount);
+    apply_uniform_look(picture, [=](auto& r, auto& g, auto& b) {
+        const auto l = 1.4f * (0.2126f * r + 0.7152f * g + 0.0722f * b);
+        r = r + (tint[0] * l - r) * amount;
+        g = g + (tint[1] * l - g) * amount;
+        b = b + (tint[2] * l - b) * amount;
     });
 }
 
@@ -112,34 +129,13 @@ void CpuKernel<LumaKeyEffect>::apply(const LumaKeyEffect& e, PictureData& pictur
     float softness = std::clamp(e.softness, 0.0f, 1.0f);
     if (softness <= 0.001f) softness = 0.001f;
     const bool invert = e.invert;
-    if (picture.channels != 4) return;
-    // The colours go through the planes' encoding and decoding as every look's do; the key
-    // scales the pixel's own alpha, so the way back is its own.
-    const std::size_t n = picture.width;
-    for_each_picture_row(picture, [&](std::size_t, std::span<float> row) {
-        std::vector<float> planes(4 * n);
-        const std::span<float> colours(planes.data(), 3 * n);
-        float* const r = planes.data();
-        float* const g = r + n;
-        float* const b = g + n;
-        float* const alphas = b + n;
-        straight_planes(row.data(), n, Straight::look, planes.data());
-        srgb_encode_span(colours);
-        for (std::size_t x = 0; x < n; ++x) {
-            float keep = clamp_unit((look_luma({r[x], g[x], b[x]}) - threshold) / softness);
-            if (invert) keep = 1.0f - keep;
-            alphas[x] = clamp_unit(row[4 * x + 3] * keep);
-        }
-        clamp_unit_span(colours.data(), colours.size());
-        srgb_decode_span(colours);
-        for (std::size_t x = 0; x < n; ++x) {
-            float* px = row.data() + 4 * x;
-            if (!(px[3] > look_alpha_floor)) continue;
-            px[0] = r[x] * alphas[x];
-            px[1] = g[x] * alphas[x];
-            px[2] = b[x] * alphas[x];
-            px[3] = alphas[x];
-        }
+    // the key scales the pixel's own alpha
+    apply_lanes_look(picture, [=](auto& p) {
+        auto keep = (0.2126f * p.r + 0.7152f * p.g + 0.0722f * p.b - threshold) / softness;
+        clamp_unit_lanes(keep);
+        if (invert) keep = 1.0f - keep;
+        p.alpha = p.a * keep;
+        clamp_unit_lanes(p.alpha);
     });
 }
 
@@ -152,12 +148,19 @@ void CpuKernel<VignetteEffect>::apply(const VignetteEffect& e, PictureData& pict
     const float bx = static_cast<float>(box.x), by = static_cast<float>(box.y);
     const float bw = std::max(static_cast<float>(box.width), 1.0f);
     const float bh = std::max(static_cast<float>(box.height), 1.0f);
-    apply_colour_look(picture, [=](std::size_t x, std::size_t y, Rgb& c) {
-        const float u = 2.0f * ((static_cast<float>(x) + 0.5f - bx) / bw - 0.5f);
-        const float v = 2.0f * ((static_cast<float>(y) + 0.5f - by) / bh - 0.5f);
-        const float d = std::sqrt((u * u + v * v) * 0.5f) / size;
-        const float m = 1.0f - std::min(1.4f * d * d, 1.0f) * amount;
-        for (float& k : c) k *= m;
+    // 1.4 d^2 for d = sqrt((u^2 + v^2) / 2) / size
+    const float reach = 0.7f / (size * size);
+    apply_lanes_look(picture, [=](auto& p) {
+        const auto u = 2.0f * ((p.x + 0.5f - bx) / bw - 0.5f);
+        const float v = 2.0f * ((static_cast<float>(p.y) + 0.5f - by) / bh - 0.5f);
+        auto fall = (u * u + v * v) * reach;
+        auto one = fall;
+        fill_lanes(one, 1.0f);
+        keep_smaller(fall, one);
+        const auto m = 1.0f - fall * amount;
+        p.r = p.r * m;
+        p.g = p.g * m;
+        p.b = p.b * m;
     });
 }
 

@@ -1,5 +1,6 @@
 // Invert, sepia, black and white, posterize and noise.
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "raster/colour_look.hpp"
@@ -46,8 +47,13 @@ void CpuKernel<BlackWhiteEffect>::apply(const BlackWhiteEffect& e, PictureData& 
 void CpuKernel<PosterizeEffect>::apply(const PosterizeEffect& e, PictureData& picture,
                                        const EffectPlacement&) {
     const float n = std::clamp(e.levels, 2.0f, 255.0f) - 1.0f;
-    apply_colour_look(picture, [n](std::size_t, std::size_t, Rgb& c) {
-        for (float& v : c) v = std::round(v * n) / n;
+    apply_uniform_look(picture, [n](auto& r, auto& g, auto& b) {
+        for (auto* c : {&r, &g, &b}) {
+            auto& v = *c;
+            v = v * n;
+            round_lanes(v);
+            v = v / n;
+        }
     });
 }
 
@@ -57,13 +63,21 @@ void CpuKernel<NoiseEffect>::apply(const NoiseEffect& e, PictureData& picture,
     if (!(s > 0.0f)) return;
     const bool colour = e.color;
     const std::uint32_t seed = e.seed;
-    apply_colour_look(picture, [=](std::size_t x, std::size_t y, Rgb& c) {
-        const auto xi = static_cast<std::int32_t>(static_cast<std::uint32_t>(x));
-        const auto yi = static_cast<std::int32_t>(static_cast<std::uint32_t>(y));
-        const float r = (hash01(xi, yi, seed) - 0.5f) * s;
-        const float g = colour ? (hash01(xi, yi, seed + 1u) - 0.5f) * s : r;
-        const float b = colour ? (hash01(xi, yi, seed + 2u) - 0.5f) * s : r;
-        c = {c[0] + r, c[1] + g, c[2] + b};
+    apply_lanes_look(picture, [=](auto& p) {
+        const auto y = static_cast<std::uint32_t>(p.y);
+        LaneUintsOf<decltype(p.x)> column;
+        truncate_to_uints(p.x, column);
+        const std::array c{&p.r, &p.g, &p.b};
+        auto shift = p.x;
+        for (std::uint32_t k = 0; k < 3; ++k) {
+            if (k == 0 || colour) {
+                auto bits = column;
+                hash01_bits(bits, y, seed + k);
+                uints_to_floats(bits, shift);
+                shift = (shift * 0x1p-24f - 0.5f) * s;
+            }
+            *c[k] = *c[k] + shift;
+        }
     });
 }
 

@@ -1,39 +1,138 @@
 #pragma once
-// Looks that read only the colour (invert, sepia, black and white), written for any arithmetic
-// type: colour_look.hpp's conversion with the sRGB curves without tables (srgb_encode_unit and
-// srgb_decode_unit, a few units in the last place from srgb_encode and srgb_decode), each
-// pixel's colour in registers from loading to storing, sixteen pixels at a time where the
-// processor has AVX-512, eight where it has AVX2 and FMA, else one: the same bits on each.
+// Per-pixel looks written for any arithmetic type (float, or vectors of eight or sixteen floats
+// with GCC's vector operators): colour_look.hpp's conversion with the sRGB curves without tables
+// (srgb_encode_unit and srgb_decode_unit, a few units in the last place from srgb_encode and
+// srgb_decode), each pixel's colour in registers from loading to storing, sixteen pixels at a
+// time where the processor has AVX-512, eight where it has AVX2 and FMA, else one: the same bits
+// on each. A look's body takes its values by reference and calls no function taking or giving
+// vectors by value (the helpers below change their arguments in place), so no vector crosses
+// functions of different targets.
 
 #include <immintrin.h>
 
+#include <array>
+#include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "lanes/avx2.hpp"
 #include "lanes/avx512.hpp"
 #include "lanes/srgb_lanes.hpp"
 #include "raster/colour_look.hpp"
+#include "raster/row_loop.hpp"
 
 namespace raster {
+
+// The pixels a look changes, one or a vector of them: the encoded straight colour (in and out),
+// the pixel's alpha as it came, the alpha stored (min(a, 1) unless the look sets it), the
+// pixels' columns and their row.
+template <class V>
+struct LookLanes {
+    V r, g, b;
+    V a;
+    V alpha;
+    V x;
+    std::size_t y;
+};
+
+// The 32-bit integers of the lanes of V.
+template <class V>
+struct LaneInts;
+template <>
+struct LaneInts<float> {
+    using ints = std::int32_t;
+    using uints = std::uint32_t;
+};
+template <>
+struct LaneInts<lanes::Floats8> {
+    using ints = lanes::Ints8;
+    using uints = unsigned __attribute__((vector_size(32)));
+};
+template <>
+struct LaneInts<lanes::Floats16> {
+    using ints = lanes::Ints16;
+    using uints = unsigned __attribute__((vector_size(64)));
+};
+template <class V>
+using LaneUintsOf = typename LaneInts<std::remove_cvref_t<V>>::uints;
+
+// v with every lane s.
+template <class V>
+inline void fill_lanes(V& v, float s) {
+    v = V{} + s;
+}
+
+// The values of non-negative lanes below 2^31, truncated, as integers.
+template <class V>
+inline void truncate_to_uints(const V& v, LaneUintsOf<V>& out) {
+    using Ints = typename LaneInts<V>::ints;
+    if constexpr (std::is_same_v<V, float>)
+        out = static_cast<std::uint32_t>(static_cast<Ints>(v));
+    else
+        out = reinterpret_cast<LaneUintsOf<V>>(__builtin_convertvector(v, Ints));
+}
+
+// Integers below 2^31 as floats.
+template <class V>
+inline void uints_to_floats(const LaneUintsOf<V>& u, V& out) {
+    using Ints = typename LaneInts<V>::ints;
+    if constexpr (std::is_same_v<V, float>)
+        out = static_cast<float>(static_cast<Ints>(u));
+    else
+        out = __builtin_convertvector(reinterpret_cast<Ints>(u), V);
+}
+
+// v within 0 .. 1, NaN giving 0, as clamp_unit.
+template <class V>
+inline void clamp_unit_lanes(V& v) {
+    V zero{}, one;
+    fill_lanes(one, 1.0f);
+    v = v > zero ? (v < one ? v : one) : zero;
+}
+
+// v rounded to the nearest integer, halves away from zero, as std::round, for v in 0 .. 2^22.
+template <class V>
+inline void round_lanes(V& v) {
+    const V t = (v + 0x1p23f) - 0x1p23f;  // to nearest, halves to even
+    v = v - t >= 0.5f ? t + 1.0f : t;
+}
+
+// a = the larger (as std::max) or the smaller (as std::min) of a and b.
+template <class V>
+inline void keep_larger(V& a, const V& b) {
+    a = a < b ? b : a;
+}
+template <class V>
+inline void keep_smaller(V& a, const V& b) {
+    a = b < a ? b : a;
+}
+
 namespace detail {
 
 // One pixel through the look: colour_look.hpp's conversion with the curves without tables.
 template <class Look>
-void uniform_look_one(float* px, Look& look) {
+void uniform_look_one(float* px, std::size_t x, std::size_t y, Look& look) {
     const float a = px[3];
     if (!(a > look_alpha_floor)) return;
-    float c[3];
-    for (int k = 0; k < 3; ++k) c[k] = lanes::srgb_encode_unit(clamp_unit(px[k] / a));
-    look(c[0], c[1], c[2]);
-    const float alpha = rejoined_alpha(a);
-    for (int k = 0; k < 3; ++k) px[k] = lanes::srgb_decode_unit(clamp_unit(c[k])) * alpha;
-    px[3] = alpha;
+    LookLanes<float> p;
+    p.r = lanes::srgb_encode_unit(clamp_unit(px[0] / a));
+    p.g = lanes::srgb_encode_unit(clamp_unit(px[1] / a));
+    p.b = lanes::srgb_encode_unit(clamp_unit(px[2] / a));
+    p.a = a;
+    p.alpha = rejoined_alpha(a);
+    p.x = static_cast<float>(x);
+    p.y = y;
+    look(p);
+    px[0] = lanes::srgb_decode_unit(clamp_unit(p.r)) * p.alpha;
+    px[1] = lanes::srgb_decode_unit(clamp_unit(p.g)) * p.alpha;
+    px[2] = lanes::srgb_decode_unit(clamp_unit(p.b)) * p.alpha;
+    px[3] = p.alpha;
 }
 
-// uniform_look_one on the eight pixels from px on, with its bits.
+// uniform_look_one on the eight pixels from px on, at columns x .. x + 7, with its bits.
 template <class Look>
-__attribute__((target("avx2,fma"), always_inline)) inline void uniform_look_eight(float* px,
-                                                                                  Look& look) {
+__attribute__((target("avx2,fma"), always_inline)) inline void uniform_look_eight(
+    float* px, std::size_t x, std::size_t y, Look& look) {
     lanes::Channels c = lanes::take_apart(px);
     const __m256 one = _mm256_set1_ps(1.0f);
     const __m256 opaque = _mm256_cmp_ps(c.a, _mm256_set1_ps(look_alpha_floor), _CMP_GT_OQ);
@@ -43,9 +142,14 @@ __attribute__((target("avx2,fma"), always_inline)) inline void uniform_look_eigh
         lanes::srgb_encode_unit(_mm256_and_ps(lanes::clamp_unit(_mm256_div_ps(c.g, c.a)), opaque));
     __m256 b =
         lanes::srgb_encode_unit(_mm256_and_ps(lanes::clamp_unit(_mm256_div_ps(c.b, c.a)), opaque));
-    look(r, g, b);
-    const __m256 alpha = _mm256_blendv_ps(one, c.a, _mm256_cmp_ps(c.a, one, _CMP_LT_OQ));
-    const __m256 colour[3] = {r, g, b};
+    // the lanes hold pixels 0, 2, 4, 6, 1, 3, 5, 7
+    const __m256 columns = _mm256_add_ps(_mm256_set1_ps(static_cast<float>(x)),
+                                         _mm256_setr_ps(0, 2, 4, 6, 1, 3, 5, 7));
+    LookLanes<lanes::Floats8> p{
+        r, g, b, c.a, _mm256_blendv_ps(one, c.a, _mm256_cmp_ps(c.a, one, _CMP_LT_OQ)), columns, y};
+    look(p);
+    const __m256 alpha = p.alpha;
+    const __m256 colour[3] = {p.r, p.g, p.b};
     __m256* out[3] = {&c.r, &c.g, &c.b};
     for (int k = 0; k < 3; ++k) {
         const __m256 v = lanes::srgb_decode_unit(lanes::clamp_unit(colour[k]));
@@ -57,8 +161,8 @@ __attribute__((target("avx2,fma"), always_inline)) inline void uniform_look_eigh
 
 // uniform_look_one on sixteen pixels, with its bits.
 template <class Look>
-__attribute__((target("avx512f"), always_inline)) inline void uniform_look_sixteen(float* px,
-                                                                                   Look& look) {
+__attribute__((target("avx512f"), always_inline)) inline void uniform_look_sixteen(
+    float* px, std::size_t x, std::size_t y, Look& look) {
     lanes::WideChannels c = lanes::take_apart_16(px);
     const __m512 one = _mm512_set1_ps(1.0f);
     const __mmask16 opaque = _mm512_cmp_ps_mask(c.a, _mm512_set1_ps(look_alpha_floor), _CMP_GT_OQ);
@@ -68,9 +172,17 @@ __attribute__((target("avx512f"), always_inline)) inline void uniform_look_sixte
         _mm512_maskz_mov_ps(opaque, lanes::clamp_unit(_mm512_div_ps(c.g, c.a))));
     __m512 b = lanes::srgb_encode_unit(
         _mm512_maskz_mov_ps(opaque, lanes::clamp_unit(_mm512_div_ps(c.b, c.a))));
-    look(r, g, b);
-    const __m512 alpha = _mm512_mask_blend_ps(_mm512_cmp_ps_mask(c.a, one, _CMP_LT_OQ), one, c.a);
-    const __m512 colour[3] = {r, g, b};
+    const __m512 columns = _mm512_add_ps(
+        _mm512_set1_ps(static_cast<float>(x)),
+        _mm512_setr_ps(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15));
+    LookLanes<lanes::Floats16> p{r,   g,
+                        b,   c.a,
+                        _mm512_mask_blend_ps(_mm512_cmp_ps_mask(c.a, one, _CMP_LT_OQ), one, c.a),
+                        columns,
+                        y};
+    look(p);
+    const __m512 alpha = p.alpha;
+    const __m512 colour[3] = {p.r, p.g, p.b};
     __m512* out[3] = {&c.r, &c.g, &c.b};
     for (int k = 0; k < 3; ++k) {
         const __m512 v = lanes::srgb_decode_unit(lanes::clamp_unit(colour[k]));
@@ -80,46 +192,53 @@ __attribute__((target("avx512f"), always_inline)) inline void uniform_look_sixte
     lanes::put_together_16(px, c);
 }
 
-// The n pixels of a row at px through the look, eight at a time; the last ones as a group padded
-// with clear pixels, which a look leaves as they are.
+// The pixels x0 .. n - 1 of row y at px (pointing at pixel x0) through the look, eight at a
+// time; the last ones as a group padded with clear pixels, which a look leaves as they are.
 template <class Look>
-__attribute__((target("avx2,fma"), flatten)) void uniform_look_row_by_eight(float* px,
-                                                                            std::size_t n,
-                                                                            Look& look) {
-    std::size_t x = 0;
-    for (; x + 8 <= n; x += 8) uniform_look_eight(px + 4 * x, look);
+__attribute__((target("avx2,fma"), flatten)) void uniform_look_row_by_eight(
+    float* px, std::size_t x0, std::size_t n, std::size_t y, Look& look) {
+    std::size_t x = x0;
+    for (; x + 8 <= n; x += 8) uniform_look_eight(px + 4 * (x - x0), x, y, look);
     if (x == n) return;
     float group[4 * 8] = {};
-    std::memcpy(group, px + 4 * x, 4 * (n - x) * sizeof(float));
-    uniform_look_eight(group, look);
-    std::memcpy(px + 4 * x, group, 4 * (n - x) * sizeof(float));
+    std::memcpy(group, px + 4 * (x - x0), 4 * (n - x) * sizeof(float));
+    uniform_look_eight(group, x, y, look);
+    std::memcpy(px + 4 * (x - x0), group, 4 * (n - x) * sizeof(float));
 }
 
 // uniform_look_row_by_eight sixteen pixels at a time, the last ones by eight.
 template <class Look>
 __attribute__((target("avx512f"), flatten)) void uniform_look_row_by_sixteen(float* px,
                                                                              std::size_t n,
+                                                                             std::size_t y,
                                                                              Look& look) {
     std::size_t x = 0;
-    for (; x + 16 <= n; x += 16) uniform_look_sixteen(px + 4 * x, look);
-    uniform_look_row_by_eight(px + 4 * x, n - x, look);
+    for (; x + 16 <= n; x += 16) uniform_look_sixteen(px + 4 * x, x, y, look);
+    uniform_look_row_by_eight(px + 4 * x, x, n, y, look);
 }
 
 }  // namespace detail
 
-// Runs a look that reads only the colour: look(r, g, b) changes sixteen, eight or one pixel's
-// encoded colours at a time (registers or floats, with the same operations, so the same bits).
+// Runs a look: look(p) changes the LookLanes p of sixteen, eight or one pixel at a time
+// (registers or floats, with the same operations, so the same bits).
 template <class Look>
-void apply_uniform_look(PictureData& picture, Look&& look) {
+void apply_lanes_look(PictureData& picture, Look&& look) {
     if (picture.channels != 4) return;
     const std::size_t width = picture.width;
-    for_each_picture_row(picture, [&](std::size_t, std::span<float> row) {
+    for_each_picture_row(picture, [&](std::size_t y, std::span<float> row) {
         if (lanes::has_avx512())
-            return detail::uniform_look_row_by_sixteen(row.data(), width, look);
+            return detail::uniform_look_row_by_sixteen(row.data(), width, y, look);
         if (lanes::has_avx2() && lanes::has_fma())
-            return detail::uniform_look_row_by_eight(row.data(), width, look);
-        for (std::size_t x = 0; x < width; ++x) detail::uniform_look_one(row.data() + 4 * x, look);
+            return detail::uniform_look_row_by_eight(row.data(), 0, width, y, look);
+        for (std::size_t x = 0; x < width; ++x)
+            detail::uniform_look_one(row.data() + 4 * x, x, y, look);
     });
+}
+
+// Runs a look that reads only the colour: look(r, g, b) changes the encoded colours.
+template <class Look>
+void apply_uniform_look(PictureData& picture, Look&& look) {
+    apply_lanes_look(picture, [&](auto& p) { look(p.r, p.g, p.b); });
 }
 
 }  // namespace raster
