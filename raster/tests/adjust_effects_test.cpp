@@ -19,6 +19,7 @@
 #include "raster/srgb.hpp"
 #include "raster/testing/encoded_card.hpp"
 #include "raster/testing/kernel_harness.hpp"
+#include "adjust/color_correct_rows.hpp"
 #include "srgb_spans.hpp"
 
 namespace raster {
@@ -411,6 +412,76 @@ TEST(ColorCorrect, ThePlanOfItsParameters) {
         if (card.samples[i + 3] <= 0) {
             EXPECT_EQ(p.samples[i], card.samples[i]);
         }
+}
+
+// Colour correction pixel by pixel with the exact curves and std::pow.
+PictureData corrected_exactly(PictureData p, const ColorCorrectEffect& e) {
+    const ColorCorrectPlan plan = color_correct_plan(e);
+    for (std::size_t i = 0; i < p.samples.size(); i += 4) {
+        float* px = p.samples.data() + i;
+        const float a = px[3];
+        if (!(a > 0.0f)) continue;
+        double v[3];
+        for (int c = 0; c < 3; ++c) {
+            const double x = srgb_encode(std::max(px[c] / a * plan.gain[c], 0.0f));
+            v[c] = std::pow(std::max((x - 0.5) * plan.contrast + 0.5 + plan.brightness, 0.0),
+                            plan.inverse_gamma);
+        }
+        const double l = 0.0722 * v[2] + 0.7152 * v[1] + 0.2126 * v[0];
+        for (double& x : v) x = (x - l) * plan.saturation + l;
+        double out[3] = {v[0], v[1], v[2]};
+        if (plan.rotates_hue)
+            for (int r = 0; r < 3; ++r)
+                out[r] = plan.hue[r][0] * v[0] + plan.hue[r][1] * v[1] + plan.hue[r][2] * v[2];
+        for (int c = 0; c < 3; ++c)
+            px[c] = srgb_decode(static_cast<float>(std::max(out[c], 0.0))) * a;
+    }
+    return p;
+}
+
+const ColorCorrectEffect corrections[] = {
+    {0.3f, 10, 5, 4, 20, -10, 30, 1.2f},   // the power through polynomials
+    {-0.5f, -20, 0, -8, -30, 40, 0, 0.4f},  // a steep power
+    {1.5f, 0, 0, 0, 60, 0, 0, 1},          // no power, values far past 1
+    {0, 0, 0, 0, 10, 0, 0, -2},            // a power of std::pow's
+};
+
+TEST(ColorCorrect, KeepsToTheExactCurvesAndPower) {
+    const PictureData card = test::random_picture(67, 9, 41, 3.0f);
+    for (const ColorCorrectEffect& e : corrections) {
+        PictureData p = card;
+        as_cpu_effect(LayerEffect(e)).apply(p, {});
+        const PictureData want = corrected_exactly(card, e);
+        for (std::size_t i = 0; i < p.samples.size(); ++i) {
+            // std::pow's infinities give NaN through the saturation
+            if (std::isnan(want.samples[i])) {
+                ASSERT_TRUE(std::isnan(p.samples[i])) << "gamma " << e.gamma << " at " << i;
+                continue;
+            }
+            ASSERT_NEAR(p.samples[i], want.samples[i], 1e-5f * std::max(1.0f, want.samples[i]))
+                << "gamma " << e.gamma << " at " << i;
+        }
+    }
+}
+
+// The forms of each processor on the same rows, those this one runs: the same bits.
+TEST(ColorCorrect, SixteenEightAndOnePixelAtATimeGiveTheSameBits) {
+    const PictureData card = test::awkward_picture(45, 5, 43);
+    for (const ColorCorrectEffect& e : corrections) {
+        const ColorCorrectPlan plan = color_correct_plan(e);
+        PictureData one = card;
+        for (std::size_t y = 0; y < card.height; ++y)
+            color_correct_row(plan, one.samples.data() + 4 * y * card.width, card.width,
+                              CorrectionForm::one);
+        for (const CorrectionForm form : {CorrectionForm::eight, CorrectionForm::sixteen}) {
+            if (form == CorrectionForm::sixteen && best_correction_form() != form) continue;
+            if (best_correction_form() == CorrectionForm::one) continue;
+            PictureData p = card;
+            for (std::size_t y = 0; y < card.height; ++y)
+                color_correct_row(plan, p.samples.data() + 4 * y * card.width, card.width, form);
+            EXPECT_TRUE(test::same_bits(p, one)) << "gamma " << e.gamma;
+        }
+    }
 }
 
 TEST(ColorCorrect, MatchesSvgColourMatricesInRsvg) {

@@ -12,6 +12,7 @@
 
 #include "lanes/avx2.hpp"
 #include "lanes/avx512.hpp"
+#include "raster/srgb.hpp"
 
 namespace raster::lanes {
 
@@ -76,20 +77,25 @@ __attribute__((target("avx2"), always_inline)) inline __m256 srgb_curve_below_tw
 // register of sixteen indexed by e's low four bits, times a polynomial of its mantissa m in
 // [1, 2) in powers of m - 1.5 (fitted for the least relative error), within two units in the
 // last place over the octave. So the curves stay within five units of the exact curves over
-// 0 .. 1, with srgb_encode's and srgb_decode's linear segments.
+// 0 .. 1, with srgb_encode's and srgb_decode's linear segments; the wide forms carry them on up
+// to srgb_wide_limit, and beyond it (and for NaN) go through srgb_encode and srgb_decode.
 
-// 1.055 × 2^(0.41666666 e) for e = i - 15: the encoding's octaves 2^-9 .. 2^0 at i = 6 .. 15.
+inline constexpr float srgb_wide_limit = 64.0f;
+
+// 1.055 × 2^(0.41666666 e) for e = i - 15 (i = 6 .. 15: the octaves 2^-9 .. 2^0) and e = i + 1
+// (i = 0 .. 5: 2^1 .. 2^6, for the wide form).
 inline constexpr float srgb_encode_octave_factors[16] = {
-    0.013861653f, 0.018503087f, 0.024698658f, 0.032968752f, 0.044008005f, 0.058743637f,
-    0.07841335f,  0.104669265f, 0.1397167f,   0.18649942f,  0.24894686f,  0.33230418f,
-    0.44357288f,  0.5920987f,   0.790357f,    1.055f};
+    1.40825605f, 1.87979627f, 2.50922704f, 3.34941626f, 4.47093439f, 5.96798086f,
+    0.07841335f, 0.104669265f, 0.1397167f, 0.18649942f, 0.24894686f, 0.33230418f,
+    0.44357288f, 0.5920987f,   0.790357f,  1.055f};
 // m^0.41666666 over [1, 2).
 inline constexpr float srgb_encode_mantissa[8] = {1.1840537f,     0.3289036f,    -0.06395668f,
                                                   0.022509055f,   -0.009625923f, 0.0045527453f,
                                                   -0.0027435198f, 0.0015648174f};
-// (2^k / 1.055)^2.4 for k = i - 15: the octaves 2^-4 .. 2^0 of e + 0.055 at i = 11 .. 15.
+// (2^k / 1.055)^2.4 for k = i - 15 (i = 11 .. 15: the octaves 2^-4 .. 2^0 of e + 0.055) and
+// k = i + 1 (i = 0 .. 5: 2^1 .. 2^6, for the wide form).
 inline constexpr float srgb_decode_octave_factors[16] = {
-    1.2797179e-11f, 6.7543915e-11f, 3.5649894e-10f, 1.8816126e-09f, 9.931211e-09f,  5.2417246e-08f,
+    4.64158249f,    24.4984207f,    129.303436f,    682.467651f,   3602.08569f,    19011.9219f,
     2.7665988e-07f, 1.4602197e-06f, 7.707085e-06f,  4.0678242e-05f, 0.00021470104f, 0.0011331988f,
     0.0059810597f,  0.03156822f,    0.16661808f,    0.87941545f};
 // m^2.4 over [1, 2).
@@ -127,6 +133,15 @@ inline float srgb_decode_unit(float x) {
            mantissa_polynomial(srgb_decode_mantissa, v);
 }
 
+// srgb_encode and srgb_decode of a value of at least 0 (or NaN) through the curves without
+// tables below srgb_wide_limit, with the bits of the lanes' forms below.
+inline float srgb_encode_wide(float x) {
+    return x < srgb_wide_limit ? srgb_encode_unit(x) : srgb_encode(x);
+}
+inline float srgb_decode_wide(float x) {
+    return x < srgb_wide_limit ? srgb_decode_unit(x) : srgb_decode(x);
+}
+
 // mantissa_polynomial on eight values.
 template <std::size_t N>
 __attribute__((target("avx2,fma"), always_inline)) inline __m256 mantissa_polynomial(
@@ -156,16 +171,49 @@ __attribute__((target("avx2,fma"), always_inline)) inline __m256 srgb_encode_uni
     return _mm256_blendv_ps(curve, srgb_encode_line(x), line);
 }
 
-// srgb_decode_unit on eight values.
+// The decoding's octave factors of eight values v = x + 0.055: of the octaves 2^-4 .. 2^0 (all
+// with bit 3 set, the upper half of the table), or of all of them where Wide.
+template <bool Wide>
+__attribute__((target("avx2,fma"), always_inline)) inline __m256 srgb_decode_factors(__m256 v) {
+    const __m256i octave = _mm256_srli_epi32(_mm256_castps_si256(v), 23);
+    const __m256 high =
+        _mm256_permutevar8x32_ps(_mm256_loadu_ps(srgb_decode_octave_factors + 8), octave);
+    if constexpr (!Wide) return high;
+    const __m256 low = _mm256_permutevar8x32_ps(_mm256_loadu_ps(srgb_decode_octave_factors), octave);
+    return _mm256_blendv_ps(low, high,
+                            _mm256_castsi256_ps(_mm256_slli_epi32(_mm256_castps_si256(v), 5)));
+}
+
+// srgb_decode_unit on eight values (of the wide form's range where Wide).
+template <bool Wide = false>
 __attribute__((target("avx2,fma"), always_inline)) inline __m256 srgb_decode_unit(__m256 x) {
     const __m256 v = _mm256_add_ps(x, _mm256_set1_ps(0.055f));
-    // octaves 2^-4 .. 2^0 all have bit 3 set: the upper half
-    const __m256 factor = _mm256_permutevar8x32_ps(_mm256_loadu_ps(srgb_decode_octave_factors + 8),
-                                                   _mm256_srli_epi32(_mm256_castps_si256(v), 23));
-    const __m256 curve = _mm256_mul_ps(factor, mantissa_polynomial(srgb_decode_mantissa, v));
+    const __m256 curve =
+        _mm256_mul_ps(srgb_decode_factors<Wide>(v), mantissa_polynomial(srgb_decode_mantissa, v));
     const __m256 line = _mm256_cmp_ps(x, _mm256_set1_ps(srgb_decode_threshold), _CMP_LE_OQ);
     if (_mm256_movemask_ps(line) == 0) return curve;
     return _mm256_blendv_ps(curve, srgb_decode_line(x), line);
+}
+
+// near in the lanes of x below srgb_wide_limit, curve(x) in the others (and NaN).
+__attribute__((target("avx2"), always_inline)) inline __m256 beyond_wide_limit(__m256 x, __m256 near,
+                                                                             float (*curve)(float)) {
+    const int beyond = _mm256_movemask_ps(_mm256_cmp_ps(x, _mm256_set1_ps(srgb_wide_limit), _CMP_NLT_UQ));
+    if (beyond == 0) return near;
+    alignas(32) float in[8], out[8];
+    _mm256_store_ps(in, x);
+    _mm256_store_ps(out, near);
+    for (int j = 0; j < 8; ++j)
+        if (beyond >> j & 1) out[j] = curve(in[j]);
+    return _mm256_load_ps(out);
+}
+
+// srgb_encode_wide and srgb_decode_wide on eight values.
+__attribute__((target("avx2,fma"), always_inline)) inline __m256 srgb_encode_wide(__m256 x) {
+    return beyond_wide_limit(x, srgb_encode_unit(x), srgb_encode);
+}
+__attribute__((target("avx2,fma"), always_inline)) inline __m256 srgb_decode_wide(__m256 x) {
+    return beyond_wide_limit(x, srgb_decode_unit<true>(x), srgb_decode);
 }
 
 // mantissa_polynomial on sixteen values.
@@ -213,6 +261,28 @@ __attribute__((target("avx512f"), always_inline)) inline __m512 srgb_decode_unit
     const __m512 divided =
         __builtin_shufflevector(dlo, dhi, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
     return _mm512_mask_blend_ps(line, curve, divided);
+}
+
+// near in the lanes of x below srgb_wide_limit, curve(x) in the others (and NaN).
+__attribute__((target("avx512f"), always_inline)) inline __m512 beyond_wide_limit(
+    __m512 x, __m512 near, float (*curve)(float)) {
+    const __mmask16 beyond = _mm512_cmp_ps_mask(x, _mm512_set1_ps(srgb_wide_limit), _CMP_NLT_UQ);
+    if (beyond == 0) return near;
+    alignas(64) float in[16], out[16];
+    _mm512_store_ps(in, x);
+    _mm512_store_ps(out, near);
+    for (int j = 0; j < 16; ++j)
+        if (beyond >> j & 1) out[j] = curve(in[j]);
+    return _mm512_load_ps(out);
+}
+
+// srgb_encode_wide and srgb_decode_wide on sixteen values (the unit forms read all sixteen
+// octave factors).
+__attribute__((target("avx512f"), always_inline)) inline __m512 srgb_encode_wide(__m512 x) {
+    return beyond_wide_limit(x, srgb_encode_unit(x), srgb_encode);
+}
+__attribute__((target("avx512f"), always_inline)) inline __m512 srgb_decode_wide(__m512 x) {
+    return beyond_wide_limit(x, srgb_decode_unit(x), srgb_decode);
 }
 
 }  // namespace raster::lanes

@@ -5,16 +5,14 @@
 // srgb_decode), each pixel's colour in registers from loading to storing, sixteen pixels at a
 // time where the processor has AVX-512, eight where it has AVX2 and FMA, else one: the same bits
 // on each. A look's body takes its values by reference and calls no function taking or giving
-// vectors by value (the helpers below change their arguments in place), so no vector crosses
-// functions of different targets.
+// vectors by value (any_lanes.hpp's helpers change their arguments in place), so no vector
+// crosses functions of different targets.
 
 #include <immintrin.h>
 
-#include <array>
-#include <cstdint>
 #include <cstring>
-#include <type_traits>
 
+#include "lanes/any_lanes.hpp"
 #include "lanes/avx2.hpp"
 #include "lanes/avx512.hpp"
 #include "lanes/srgb_lanes.hpp"
@@ -34,78 +32,6 @@ struct LookLanes {
     V x;
     std::size_t y;
 };
-
-// The 32-bit integers of the lanes of V.
-template <class V>
-struct LaneInts;
-template <>
-struct LaneInts<float> {
-    using ints = std::int32_t;
-    using uints = std::uint32_t;
-};
-template <>
-struct LaneInts<lanes::Floats8> {
-    using ints = lanes::Ints8;
-    using uints = unsigned __attribute__((vector_size(32)));
-};
-template <>
-struct LaneInts<lanes::Floats16> {
-    using ints = lanes::Ints16;
-    using uints = unsigned __attribute__((vector_size(64)));
-};
-template <class V>
-using LaneUintsOf = typename LaneInts<std::remove_cvref_t<V>>::uints;
-
-// v with every lane s.
-template <class V>
-inline void fill_lanes(V& v, float s) {
-    v = V{} + s;
-}
-
-// The values of non-negative lanes below 2^31, truncated, as integers.
-template <class V>
-inline void truncate_to_uints(const V& v, LaneUintsOf<V>& out) {
-    using Ints = typename LaneInts<V>::ints;
-    if constexpr (std::is_same_v<V, float>)
-        out = static_cast<std::uint32_t>(static_cast<Ints>(v));
-    else
-        out = reinterpret_cast<LaneUintsOf<V>>(__builtin_convertvector(v, Ints));
-}
-
-// Integers below 2^31 as floats.
-template <class V>
-inline void uints_to_floats(const LaneUintsOf<V>& u, V& out) {
-    using Ints = typename LaneInts<V>::ints;
-    if constexpr (std::is_same_v<V, float>)
-        out = static_cast<float>(static_cast<Ints>(u));
-    else
-        out = __builtin_convertvector(reinterpret_cast<Ints>(u), V);
-}
-
-// v within 0 .. 1, NaN giving 0, as clamp_unit.
-template <class V>
-inline void clamp_unit_lanes(V& v) {
-    V zero{}, one;
-    fill_lanes(one, 1.0f);
-    v = v > zero ? (v < one ? v : one) : zero;
-}
-
-// v rounded to the nearest integer, halves away from zero, as std::round, for v in 0 .. 2^22.
-template <class V>
-inline void round_lanes(V& v) {
-    const V t = (v + 0x1p23f) - 0x1p23f;  // to nearest, halves to even
-    v = v - t >= 0.5f ? t + 1.0f : t;
-}
-
-// a = the larger (as std::max) or the smaller (as std::min) of a and b.
-template <class V>
-inline void keep_larger(V& a, const V& b) {
-    a = a < b ? b : a;
-}
-template <class V>
-inline void keep_smaller(V& a, const V& b) {
-    a = b < a ? b : a;
-}
 
 namespace detail {
 
