@@ -4,6 +4,7 @@
 #include <limits>
 #include <vector>
 
+#include "lanes/any_lanes.hpp"
 #include "lanes/avx512.hpp"
 #include "lanes/power_lanes.hpp"
 #include "lanes/srgb_lanes.hpp"
@@ -48,6 +49,25 @@ TEST(PowerLanes, VectorsHaveTheBitsOfOneValueAtATime) {
             raise_lanes(y, 0.8f);
             ASSERT_EQ(std::bit_cast<std::uint32_t>(v[j]), std::bit_cast<std::uint32_t>(y))
                 << xs[i + j];
+        }
+    }
+}
+
+TEST(AnyLanes, RoundingIsStdRoundHalvesAwayFromZero) {
+    std::vector<float> xs;
+    for (int k = 0; k <= 1100; ++k) {
+        const float x = static_cast<float>(k) / 4.0f;
+        xs.insert(xs.end(), {x, std::nextafter(x, 0.0f), std::nextafter(x, 1e9f)});
+    }
+    for (std::size_t i = 0; i + 8 <= xs.size(); i += 8) {
+        lanes::Floats8 v;
+        for (int j = 0; j < 8; ++j) v[j] = xs[i + j];
+        round_lanes(v);
+        for (int j = 0; j < 8; ++j) {
+            float y = xs[i + j];
+            round_lanes(y);
+            ASSERT_EQ(y, std::round(xs[i + j])) << xs[i + j];
+            ASSERT_EQ(v[j], y) << xs[i + j];
         }
     }
 }
