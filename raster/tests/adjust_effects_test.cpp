@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "adjust/adjust_rows.hpp"
 #include "base/testing/scratch_dir.hpp"
 #include "color/lut_text.hpp"
 #include "raster/adjust/tone_lut.hpp"
@@ -19,7 +20,6 @@
 #include "raster/srgb.hpp"
 #include "raster/testing/encoded_card.hpp"
 #include "raster/testing/kernel_harness.hpp"
-#include "adjust/color_correct_rows.hpp"
 #include "srgb_spans.hpp"
 
 namespace raster {
@@ -440,10 +440,10 @@ PictureData corrected_exactly(PictureData p, const ColorCorrectEffect& e) {
 }
 
 const ColorCorrectEffect corrections[] = {
-    {0.3f, 10, 5, 4, 20, -10, 30, 1.2f},   // the power through polynomials
+    {0.3f, 10, 5, 4, 20, -10, 30, 1.2f},    // the power through polynomials
     {-0.5f, -20, 0, -8, -30, 40, 0, 0.4f},  // a steep power
-    {1.5f, 0, 0, 0, 60, 0, 0, 1},          // no power, values far past 1
-    {0, 0, 0, 0, 10, 0, 0, -2},            // a power of std::pow's
+    {1.5f, 0, 0, 0, 60, 0, 0, 1},           // no power, values far past 1
+    {0, 0, 0, 0, 10, 0, 0, -2},             // a power of std::pow's
 };
 
 TEST(ColorCorrect, KeepsToTheExactCurvesAndPower) {
@@ -464,23 +464,43 @@ TEST(ColorCorrect, KeepsToTheExactCurvesAndPower) {
     }
 }
 
-// The forms of each processor on the same rows, those this one runs: the same bits.
-TEST(ColorCorrect, SixteenEightAndOnePixelAtATimeGiveTheSameBits) {
+// The forms of each processor on the same rows, those this one runs: the same bits as one
+// pixel at a time.
+template <class Row>
+void expect_forms_agree(const PictureData& card, Row row, const std::string& name) {
+    const auto in_form = [&](RowForm form) {
+        PictureData p = card;
+        for (std::size_t y = 0; y < card.height; ++y)
+            row(p.samples.data() + 4 * y * card.width, card.width, form);
+        return p;
+    };
+    const PictureData one = in_form(RowForm::one);
+    if (best_row_form() != RowForm::one) {
+        EXPECT_TRUE(test::same_bits(in_form(RowForm::eight), one)) << name;
+    }
+    if (best_row_form() == RowForm::sixteen) {
+        EXPECT_TRUE(test::same_bits(in_form(RowForm::sixteen), one)) << name;
+    }
+}
+
+TEST(StraightRows, SixteenEightAndOnePixelAtATimeGiveTheSameBits) {
     const PictureData card = test::awkward_picture(45, 5, 43);
     for (const ColorCorrectEffect& e : corrections) {
         const ColorCorrectPlan plan = color_correct_plan(e);
-        PictureData one = card;
-        for (std::size_t y = 0; y < card.height; ++y)
-            color_correct_row(plan, one.samples.data() + 4 * y * card.width, card.width,
-                              CorrectionForm::one);
-        for (const CorrectionForm form : {CorrectionForm::eight, CorrectionForm::sixteen}) {
-            if (form == CorrectionForm::sixteen && best_correction_form() != form) continue;
-            if (best_correction_form() == CorrectionForm::one) continue;
-            PictureData p = card;
-            for (std::size_t y = 0; y < card.height; ++y)
-                color_correct_row(plan, p.samples.data() + 4 * y * card.width, card.width, form);
-            EXPECT_TRUE(test::same_bits(p, one)) << "gamma " << e.gamma;
-        }
+        expect_forms_agree(
+            card,
+            [&](float* px, std::size_t n, RowForm form) { color_correct_row(plan, px, n, form); },
+            "gamma " + std::to_string(e.gamma));
+    }
+    const ChromaKeyEffect keys[] = {{{0.1f, 0.9f, 0.2f}, 0.3f, 0.1f, 0.5f},
+                                    {{0.8f, 0.1f, 0.1f}, 0.2f, 0.0f, 0.0f},
+                                    {{0.2f, 0.1f, 0.9f}, 0.1f, 0.3f, 1.0f}};
+    for (const ChromaKeyEffect& e : keys) {
+        const ChromaKeyPlan plan = chroma_key_plan(e);
+        expect_forms_agree(
+            card,
+            [&](float* px, std::size_t n, RowForm form) { chroma_key_row(plan, px, n, form); },
+            "chroma key " + std::to_string(plan.dominant));
     }
 }
 

@@ -72,6 +72,15 @@ TEST(AnyLanes, RoundingIsStdRoundHalvesAwayFromZero) {
     }
 }
 
+TEST(AnyLanes, SquareRootsAreStdSqrtWithinAUnitInTheLastPlace) {
+    for (const float x : sweep()) {
+        float y = x;
+        sqrt_lanes(y);
+        ASSERT_LE(std::abs(y - std::sqrt(x)), std::nextafter(std::sqrt(x), 1e9f) - std::sqrt(x))
+            << x;
+    }
+}
+
 // The wide curves keep to srgb_encode and srgb_decode over 0 .. 100, through the curves without
 // tables below srgb_wide_limit and the functions themselves beyond (and for NaN).
 TEST(SrgbLanes, TheWideCurvesFollowTheCurvesPastOne) {

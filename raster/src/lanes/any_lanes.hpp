@@ -90,6 +90,18 @@ inline void round_lanes(V& v) {
     v = v - t >= 0.5f ? t + 1.0f : t;
 }
 
+// v = its square root for v >= 0 (NaN stays NaN): Newton's steps from a guess halving the
+// exponent, within a unit in the last place of std::sqrt.
+template <class V>
+inline void sqrt_lanes(V& v) {
+    LaneUintsOf<V> bits;
+    bits_of(v, bits);
+    V y;
+    from_bits((bits >> 1) + 0x1fbd1df5u, y);
+    for (int k = 0; k < 3; ++k) y = 0.5f * (y + v / y);
+    v = v > 0.0f ? y : v;
+}
+
 // a = the larger (as std::max) or the smaller (as std::min) of a and b.
 template <class V>
 inline void keep_larger(V& a, const V& b) {

@@ -85,9 +85,9 @@ inline constexpr float srgb_wide_limit = 64.0f;
 // 1.055 × 2^(0.41666666 e) for e = i - 15 (i = 6 .. 15: the octaves 2^-9 .. 2^0) and e = i + 1
 // (i = 0 .. 5: 2^1 .. 2^6, for the wide form).
 inline constexpr float srgb_encode_octave_factors[16] = {
-    1.40825605f, 1.87979627f, 2.50922704f, 3.34941626f, 4.47093439f, 5.96798086f,
-    0.07841335f, 0.104669265f, 0.1397167f, 0.18649942f, 0.24894686f, 0.33230418f,
-    0.44357288f, 0.5920987f,   0.790357f,  1.055f};
+    1.40825605f, 1.87979627f,  2.50922704f, 3.34941626f, 4.47093439f, 5.96798086f,
+    0.07841335f, 0.104669265f, 0.1397167f,  0.18649942f, 0.24894686f, 0.33230418f,
+    0.44357288f, 0.5920987f,   0.790357f,   1.055f};
 // m^0.41666666 over [1, 2).
 inline constexpr float srgb_encode_mantissa[8] = {1.1840537f,     0.3289036f,    -0.06395668f,
                                                   0.022509055f,   -0.009625923f, 0.0045527453f,
@@ -95,9 +95,9 @@ inline constexpr float srgb_encode_mantissa[8] = {1.1840537f,     0.3289036f,   
 // (2^k / 1.055)^2.4 for k = i - 15 (i = 11 .. 15: the octaves 2^-4 .. 2^0 of e + 0.055) and
 // k = i + 1 (i = 0 .. 5: 2^1 .. 2^6, for the wide form).
 inline constexpr float srgb_decode_octave_factors[16] = {
-    4.64158249f,    24.4984207f,    129.303436f,    682.467651f,   3602.08569f,    19011.9219f,
-    2.7665988e-07f, 1.4602197e-06f, 7.707085e-06f,  4.0678242e-05f, 0.00021470104f, 0.0011331988f,
-    0.0059810597f,  0.03156822f,    0.16661808f,    0.87941545f};
+    4.64158249f,    24.4984207f,    129.303436f,   682.467651f,    3602.08569f,    19011.9219f,
+    2.7665988e-07f, 1.4602197e-06f, 7.707085e-06f, 4.0678242e-05f, 0.00021470104f, 0.0011331988f,
+    0.0059810597f,  0.03156822f,    0.16661808f,   0.87941545f};
 // m^2.4 over [1, 2).
 inline constexpr float srgb_decode_mantissa[7] = {
     2.6461778f, 4.233885f, 1.9758087f, 0.175609f, -0.01751394f, 0.0039083506f, -0.0012575366f};
@@ -179,7 +179,8 @@ __attribute__((target("avx2,fma"), always_inline)) inline __m256 srgb_decode_fac
     const __m256 high =
         _mm256_permutevar8x32_ps(_mm256_loadu_ps(srgb_decode_octave_factors + 8), octave);
     if constexpr (!Wide) return high;
-    const __m256 low = _mm256_permutevar8x32_ps(_mm256_loadu_ps(srgb_decode_octave_factors), octave);
+    const __m256 low =
+        _mm256_permutevar8x32_ps(_mm256_loadu_ps(srgb_decode_octave_factors), octave);
     return _mm256_blendv_ps(low, high,
                             _mm256_castsi256_ps(_mm256_slli_epi32(_mm256_castps_si256(v), 5)));
 }
@@ -196,9 +197,10 @@ __attribute__((target("avx2,fma"), always_inline)) inline __m256 srgb_decode_uni
 }
 
 // near in the lanes of x below srgb_wide_limit, curve(x) in the others (and NaN).
-__attribute__((target("avx2"), always_inline)) inline __m256 beyond_wide_limit(__m256 x, __m256 near,
-                                                                             float (*curve)(float)) {
-    const int beyond = _mm256_movemask_ps(_mm256_cmp_ps(x, _mm256_set1_ps(srgb_wide_limit), _CMP_NLT_UQ));
+__attribute__((target("avx2"), always_inline)) inline __m256 beyond_wide_limit(
+    __m256 x, __m256 near, float (*curve)(float)) {
+    const int beyond =
+        _mm256_movemask_ps(_mm256_cmp_ps(x, _mm256_set1_ps(srgb_wide_limit), _CMP_NLT_UQ));
     if (beyond == 0) return near;
     alignas(32) float in[8], out[8];
     _mm256_store_ps(in, x);

@@ -57,8 +57,10 @@ void uniform_look_one(float* px, std::size_t x, std::size_t y, Look& look) {
 
 // uniform_look_one on the eight pixels from px on, at columns x .. x + 7, with its bits.
 template <class Look>
-__attribute__((target("avx2,fma"), always_inline)) inline void uniform_look_eight(
-    float* px, std::size_t x, std::size_t y, Look& look) {
+__attribute__((target("avx2,fma"), always_inline)) inline void uniform_look_eight(float* px,
+                                                                                  std::size_t x,
+                                                                                  std::size_t y,
+                                                                                  Look& look) {
     lanes::Channels c = lanes::take_apart(px);
     const __m256 one = _mm256_set1_ps(1.0f);
     const __m256 opaque = _mm256_cmp_ps(c.a, _mm256_set1_ps(look_alpha_floor), _CMP_GT_OQ);
@@ -87,8 +89,10 @@ __attribute__((target("avx2,fma"), always_inline)) inline void uniform_look_eigh
 
 // uniform_look_one on sixteen pixels, with its bits.
 template <class Look>
-__attribute__((target("avx512f"), always_inline)) inline void uniform_look_sixteen(
-    float* px, std::size_t x, std::size_t y, Look& look) {
+__attribute__((target("avx512f"), always_inline)) inline void uniform_look_sixteen(float* px,
+                                                                                   std::size_t x,
+                                                                                   std::size_t y,
+                                                                                   Look& look) {
     lanes::WideChannels c = lanes::take_apart_16(px);
     const __m512 one = _mm512_set1_ps(1.0f);
     const __mmask16 opaque = _mm512_cmp_ps_mask(c.a, _mm512_set1_ps(look_alpha_floor), _CMP_GT_OQ);
@@ -98,14 +102,17 @@ __attribute__((target("avx512f"), always_inline)) inline void uniform_look_sixte
         _mm512_maskz_mov_ps(opaque, lanes::clamp_unit(_mm512_div_ps(c.g, c.a))));
     __m512 b = lanes::srgb_encode_unit(
         _mm512_maskz_mov_ps(opaque, lanes::clamp_unit(_mm512_div_ps(c.b, c.a))));
-    const __m512 columns = _mm512_add_ps(
-        _mm512_set1_ps(static_cast<float>(x)),
-        _mm512_setr_ps(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15));
-    LookLanes<lanes::Floats16> p{r,   g,
-                        b,   c.a,
-                        _mm512_mask_blend_ps(_mm512_cmp_ps_mask(c.a, one, _CMP_LT_OQ), one, c.a),
-                        columns,
-                        y};
+    const __m512 columns =
+        _mm512_add_ps(_mm512_set1_ps(static_cast<float>(x)),
+                      _mm512_setr_ps(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15));
+    LookLanes<lanes::Floats16> p{
+        r,
+        g,
+        b,
+        c.a,
+        _mm512_mask_blend_ps(_mm512_cmp_ps_mask(c.a, one, _CMP_LT_OQ), one, c.a),
+        columns,
+        y};
     look(p);
     const __m512 alpha = p.alpha;
     const __m512 colour[3] = {p.r, p.g, p.b};
