@@ -1,7 +1,8 @@
 #pragma once
 // The sRGB curves on lanes, for loops that keep their colours in registers: the single-precision
 // octave tables of srgb_encode_span and srgb_decode_span with the reading that gives those spans'
-// bits, and curves of values in 0 .. 1 without tables, eight or sixteen at a time.
+// bits, and curves without tables of values in 0 .. 1 (the unit forms) and of any value of at
+// least 0 (the wide forms: without tables up to srgb_wide_limit), one, eight or sixteen at a time.
 
 #include <immintrin.h>
 
