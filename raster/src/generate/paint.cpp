@@ -75,6 +75,7 @@ void paint_pixels(PictureData& picture, const std::vector<Row4>& rows) {
     const Row4& p3 = rows[3];
     const auto seed = std::bit_cast<std::uint32_t>(p3[1]);
     const std::uint32_t octaves = saturate_to<std::uint32_t>(p2[3]);
+    // Looks 0, 1 and 3 (and any other) at a pixel's centre; the noise (2) is drawn a row at a time.
     const auto colour_at = [&](float x, float y) -> Rgb {
         switch (look) {
             case 0: {
@@ -93,11 +94,6 @@ void paint_pixels(PictureData& picture, const std::vector<Row4>& rows) {
                 return {top[0] + (bottom[0] - top[0]) * v, top[1] + (bottom[1] - top[1]) * v,
                         top[2] + (bottom[2] - top[2]) * v};
             }
-            case 2: {
-                const float n = fractal(seed, octaves, (x - ox) / p2[0], (y - oy) / p2[0], p3[0]);
-                const float g = std::clamp((n - 0.5f) * p2[1] + 0.5f + p2[2], 0.0f, 1.0f);
-                return {g, g, g};
-            }
             default: {
                 const auto i = saturate_to<std::int64_t>(std::floor((x - ox) / p2[0]));
                 const auto j = saturate_to<std::int64_t>(std::floor((y - oy) / p2[0]));
@@ -111,10 +107,23 @@ void paint_pixels(PictureData& picture, const std::vector<Row4>& rows) {
     for_each_picture_row(picture, [&](std::size_t row, std::span<float> out) {
         const float y = static_cast<float>(row) + 0.5f;
         std::vector<float> planes(3 * n);
-        for (std::size_t col = 0; col < n; ++col) {
-            if (out[4 * col + 3] <= 1e-6f) continue;
-            const Rgb c = colour_at(static_cast<float>(col) + 0.5f, y);
-            for (std::size_t k = 0; k < 3; ++k) planes[k * n + col] = std::clamp(c[k], 0.0f, 1.0f);
+        if (look == 2) {
+            // the noise's cells, then its grey with contrast and brightness, into the red plane
+            std::vector<float> xs(n), ys(n, (y - oy) / p2[0]);
+            for (std::size_t col = 0; col < n; ++col)
+                xs[col] = (static_cast<float>(col) + 0.5f - ox) / p2[0];
+            fractal_row(seed, octaves, xs.data(), ys.data(), p3[0], planes.data(), n);
+            for (std::size_t col = 0; col < n; ++col) {
+                const float g = std::clamp((planes[col] - 0.5f) * p2[1] + 0.5f + p2[2], 0.0f, 1.0f);
+                planes[col] = planes[n + col] = planes[2 * n + col] = g;
+            }
+        } else {
+            for (std::size_t col = 0; col < n; ++col) {
+                if (out[4 * col + 3] <= 1e-6f) continue;
+                const Rgb c = colour_at(static_cast<float>(col) + 0.5f, y);
+                for (std::size_t k = 0; k < 3; ++k)
+                    planes[k * n + col] = std::clamp(c[k], 0.0f, 1.0f);
+            }
         }
         srgb_decode_span(planes);
         for (std::size_t col = 0; col < n; ++col) {
