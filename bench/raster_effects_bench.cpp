@@ -1,19 +1,21 @@
 // Megapixels per second of the processor effect kernels on RGBA f32 frames at 1080p and 2160p on
 // 1, 8 and 15 threads; the kernels that ffmpeg also has are set beside it doing the same job on
 // the same frames with as many threads: one rawvideo frame read once, repeated by the loop
-// filter and copied ahead of the filter measured, -f null output, the run with the null filter
-// in its place subtracted. Repeating the decoded frame keeps the reading of the file (a fresh
-// allocation and its page faults for every frame, as long as the filter itself at 1080p) out of
-// both runs, so its noise does not swamp the difference; the copy makes each repeated frame
-// writable, so a filter that works in place does not copy it itself, as our kernels do not. Both sides take medians: ours of its repetitions,
-// ffmpeg's of runs with and without the filter taken in turn, so a busy machine sways both
-// alike. Run with --benchmark_repetitions to take the median of several paired ratios.
+// filter (ffmpeg_filter_seconds says how often) and copied ahead of the filter measured, -f null
+// output, the run with the null filter in its place subtracted. Repeating the decoded frame
+// keeps the reading of the file (a fresh allocation and its page faults for every frame, as long
+// as the filter itself at 1080p) out of both runs, so its noise does not swamp the difference;
+// the copy makes each repeated frame writable, so a filter that works in place does not copy it
+// itself, as our kernels do not. Both sides take medians: ours of its repetitions, ffmpeg's of
+// runs with and without the filter taken in turn, so a busy machine sways both alike. Run with
+// --benchmark_repetitions to take the median of several paired ratios.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <tbb/global_control.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -33,7 +35,11 @@
 
 namespace {
 
-constexpr int ffmpeg_frames = 20;
+// ffmpeg repeats its frame often enough that the filter adds about this much to a run, judged
+// by our own time for the job: a run's start varies by tens of milliseconds, which would swamp
+// the few milliseconds twenty frames of a fast filter add on many threads.
+constexpr double ffmpeg_filter_seconds = 0.25;
+constexpr int ffmpeg_min_frames = 20, ffmpeg_max_frames = 2000;
 // Runs with the filter and without it, taken in turn.
 constexpr int ffmpeg_runs = 5;
 
@@ -116,7 +122,7 @@ double median(std::vector<double> v) {
 // The seconds per frame that `filter` adds to an ffmpeg run, from the median runs with and
 // without it; negative on failure.
 double ffmpeg_seconds_per_frame(const std::string& format, std::size_t size,
-                                const std::string& filter, int threads) {
+                                const std::string& filter, int threads, int frames) {
     // ffmpeg's filters load OpenBLAS, whose pool starts a thread per core that spins at start:
     // on a pinned core they take the run's own time, elsewhere other cores'.
     setenv("OPENBLAS_NUM_THREADS", "1", 1);
@@ -127,7 +133,7 @@ double ffmpeg_seconds_per_frame(const std::string& format, std::size_t size,
              "-filter_threads", std::to_string(threads), "-f", "rawvideo", "-pix_fmt", format,
              "-s", std::to_string(s.width) + "x" + std::to_string(s.height), "-i",
              ffmpeg_input(format, size), "-vf",
-             "loop=loop=" + std::to_string(ffmpeg_frames - 1) + ":size=1:start=0,copy," +
+             "loop=loop=" + std::to_string(frames - 1) + ":size=1:start=0,copy," +
                  measured,
              "-f", "null", "-"});
     };
@@ -138,7 +144,7 @@ double ffmpeg_seconds_per_frame(const std::string& format, std::size_t size,
     }
     const double added = median(with) - median(without);
     if (std::ranges::min(with) < 0 || std::ranges::min(without) < 0 || !(added > 0)) return -1.0;
-    return added / ffmpeg_frames;
+    return added / frames;
 }
 
 struct Job {
@@ -277,7 +283,10 @@ void run(benchmark::State& state, std::size_t job, std::size_t size, int threads
     // Every repetition sets the same counters: the library's aggregates look up each
     // repetition's counters among the first one's, and a repetition skipped with an error has
     // fewer. A failed ffmpeg run reads as no figure.
-    const double ffmpeg = ffmpeg_seconds_per_frame(j.format, size, j.filter, threads);
+    const int frames = static_cast<int>(std::clamp(
+        std::ceil(ffmpeg_filter_seconds / median(seconds)), double(ffmpeg_min_frames),
+        double(ffmpeg_max_frames)));
+    const double ffmpeg = ffmpeg_seconds_per_frame(j.format, size, j.filter, threads, frames);
     const bool measured = ffmpeg > 0;
     if (!measured) state.SetLabel("ffmpeg failed or the filter added no time");
     const double nan = std::numeric_limits<double>::quiet_NaN();
