@@ -75,7 +75,7 @@ void paint_pixels(PictureData& picture, const std::vector<Row4>& rows) {
     const Row4& p3 = rows[3];
     const auto seed = std::bit_cast<std::uint32_t>(p3[1]);
     const std::uint32_t octaves = saturate_to<std::uint32_t>(p2[3]);
-    // Looks 0, 1 and 3 (and any other) at a pixel's centre; the noise (2) is drawn a row at a time.
+    // Looks 0, 1 and 3 (and any other) at a pixel's centre; the noise (2) comes a row at a time.
     const auto colour_at = [&](float x, float y) -> Rgb {
         switch (look) {
             case 0: {
@@ -107,16 +107,15 @@ void paint_pixels(PictureData& picture, const std::vector<Row4>& rows) {
     for_each_picture_row(picture, [&](std::size_t row, std::span<float> out) {
         const float y = static_cast<float>(row) + 0.5f;
         std::vector<float> planes(3 * n);
-        if (look == 2) {
-            // the noise's cells, then its grey with contrast and brightness, into the red plane
+        // the noise is grey: one plane, read for all three colours
+        const bool grey = look == 2;
+        if (grey) {
             std::vector<float> xs(n), ys(n, (y - oy) / p2[0]);
             for (std::size_t col = 0; col < n; ++col)
                 xs[col] = (static_cast<float>(col) + 0.5f - ox) / p2[0];
             fractal_row(seed, octaves, xs.data(), ys.data(), p3[0], planes.data(), n);
-            for (std::size_t col = 0; col < n; ++col) {
-                const float g = std::clamp((planes[col] - 0.5f) * p2[1] + 0.5f + p2[2], 0.0f, 1.0f);
-                planes[col] = planes[n + col] = planes[2 * n + col] = g;
-            }
+            for (std::size_t col = 0; col < n; ++col)
+                planes[col] = std::clamp((planes[col] - 0.5f) * p2[1] + 0.5f + p2[2], 0.0f, 1.0f);
         } else {
             for (std::size_t col = 0; col < n; ++col) {
                 if (out[4 * col + 3] <= 1e-6f) continue;
@@ -125,12 +124,12 @@ void paint_pixels(PictureData& picture, const std::vector<Row4>& rows) {
                     planes[k * n + col] = std::clamp(c[k], 0.0f, 1.0f);
             }
         }
-        srgb_decode_span(planes);
+        srgb_decode_span(std::span(planes).first(grey ? n : 3 * n));
         for (std::size_t col = 0; col < n; ++col) {
             float* px = out.data() + 4 * col;
             if (px[3] <= 1e-6f) continue;
             const float a = std::min(px[3], 1.0f);
-            for (std::size_t k = 0; k < 3; ++k) px[k] = planes[k * n + col] * a;
+            for (std::size_t k = 0; k < 3; ++k) px[k] = planes[(grey ? 0 : k * n) + col] * a;
             px[3] = a;
         }
     });
