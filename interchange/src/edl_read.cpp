@@ -329,10 +329,11 @@ class EdlReader {
             if (auto placed = place_event(event, first, context); !placed)
                 return std::unexpected(placed.error());
         }
-        // read_locator kept at most max_markers of them
         for (const Locator& locator : locators_)
-            (void)context.add_marker(grid_.time(locator.frame - first), {}, locator.name, "",
-                                     limits_.max_markers);
+            if (auto added = context.add_marker(grid_.time(locator.frame - first), {},
+                                                locator.name, "", limits_.max_markers);
+                !added)
+                return std::unexpected(added.error());
         const std::uint64_t id = std::move(context).finish();
         return TimelineRead{id, std::move(warnings_).take()};
     }
