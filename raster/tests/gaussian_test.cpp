@@ -184,10 +184,11 @@ PictureData plain_running_means(const PictureData& source, std::span<const std::
 }
 
 // The box path (rows taken eight and four at a time as pixel quads through all the passes, the
-// rest one at a time; bands of rows ahead of the column strips on one worker, strips on many)
-// gives the bits of plain running means: widths around the four pixels gathered at once,
-// heights around the groups of rows and the bands, rows wider than one column strip, radii past
-// the picture's sides, one box pass and three.
+// rest one at a time; bands of rows ahead of the column strips on one worker, narrow strips of
+// 64 samples and a wide one for the rest, strips on many) gives the bits of plain running means:
+// widths around the four pixels gathered at once and the narrow strips, heights around the
+// groups of rows and the bands, rows wider than one column strip, radii past the picture's
+// sides and past the lanes' widest, one box pass and three.
 TEST(GaussianBlur, TheBoxPathHasTheBitsOfPlainRunningMeans) {
     struct Case {
         std::uint64_t width, height;
@@ -200,7 +201,8 @@ TEST(GaussianBlur, TheBoxPathHasTheBitsOfPlainRunningMeans) {
           Case{38, 13, 10, 0}, Case{39, 7, 10, 0}, Case{40, 12, 10, 0}, Case{41, 16, 10, 0},
           Case{67, 63, 10, 0}, Case{66, 64, 10, 0}, Case{65, 65, 25, 0}, Case{130, 129, 10, 0},
           Case{481, 20, 10, 0}, Case{601, 70, 12, 0}, Case{23, 17, 40, 0}, Case{6, 5, 0, 50},
-          Case{45, 19, 0, 1}, Case{100, 70, 0, 20}}) {
+          Case{45, 19, 0, 1}, Case{100, 70, 0, 20}, Case{16, 140, 10, 0}, Case{17, 66, 0, 3},
+          Case{70, 20, 0, 80}, Case{90, 75, 100, 0}}) {
         std::vector<std::int64_t> radii;
         if (c.sigma > 0) {
             for (const std::int64_t r : gaussian_plan(c.sigma).box_radii)

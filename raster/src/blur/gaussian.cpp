@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "lanes/box_means.hpp"
 #include "lanes/tap_sums.hpp"
 #include "lanes/window_walks.hpp"
 #include "raster/rounding.hpp"
@@ -126,28 +127,28 @@ void box_blur_pixel_rows(float* const* rows, std::size_t n, std::int64_t radius)
 }
 
 // Box passes of the given radii in turn along the rows first .. last - 1 of a four-channel
-// picture, eight or four rows at a time where the lanes take them. `quads` is scratch.
+// picture, eight or four rows at a time where the lanes take them.
 void box_blur_pixel_row_range(PictureData& picture, std::span<const std::int64_t> radii,
-                              std::size_t first, std::size_t last, std::vector<float>& quads) {
+                              std::size_t first, std::size_t last) {
     constexpr std::size_t group = 8;
     const std::size_t n = picture.width, row = n * 4;
-    const std::size_t margin = static_cast<std::size_t>(std::ranges::max(radii)) + 1;
     float* base = picture.samples.data();
     for (std::size_t y = first; y < last; y += group) {
         float* rows[group];
         const std::size_t count = std::min(group, last - y);
         for (std::size_t j = 0; j < count; ++j) rows[j] = base + (y + j) * row;
-        // the next group's rows, asked from memory while this group is blurred
-        const float* ahead[group];
-        const bool next = y + 2 * group <= picture.height;
-        for (std::size_t j = 0; next && j < group; ++j) ahead[j] = base + (y + group + j) * row;
         std::size_t done = 0;
-        for (const std::size_t together : {group, group / 2}) {
-            if (count - done < together) continue;
-            quads.resize(together / 2 * (n + 2 * margin) * 16 + 16);
-            if (lanes::box_pixel_rows(rows + done, together == group && next ? ahead : nullptr,
-                                      together, n, radii, margin, quads.data()))
+        if (lanes::takes_box_means(radii)) {
+            // the next group's rows, asked from memory while this group is blurred
+            const float* ahead[group];
+            const bool next = y + 2 * group <= picture.height;
+            for (std::size_t j = 0; next && j < group; ++j) ahead[j] = base + (y + group + j) * row;
+            for (const std::size_t together : {group, group / 2}) {
+                if (count - done < together) continue;
+                lanes::box_pixel_rows(rows + done, together == group && next ? ahead : nullptr,
+                                      together, n, radii);
                 done += together;
+            }
         }
         for (const std::int64_t r : radii) {
             if (r <= 0) continue;
@@ -160,9 +161,9 @@ void box_blur_pixel_row_range(PictureData& picture, std::span<const std::int64_t
 
 // Box passes of the given radii in turn along the rows first .. last - 1, on the caller's thread.
 void box_blur_row_range(PictureData& picture, std::span<const std::int64_t> radii,
-                        std::size_t first, std::size_t last, std::vector<float>& quads) {
+                        std::size_t first, std::size_t last) {
     const std::size_t channels = picture.channels, row = picture.width * channels;
-    if (channels == 4) return box_blur_pixel_row_range(picture, radii, first, last, quads);
+    if (channels == 4) return box_blur_pixel_row_range(picture, radii, first, last);
     for (std::size_t y = first; y < last; ++y)
         for (const std::int64_t r : radii)
             box_blur_row(std::span<float>(picture.samples.data() + y * row, row), channels, r);
@@ -173,8 +174,7 @@ void box_blur_along_rows(PictureData& picture, std::span<const std::int64_t> rad
     constexpr std::size_t group = 8;
     const std::size_t h = picture.height;
     for_each_row_range((h + group - 1) / group, [&](std::size_t begin, std::size_t end) {
-        std::vector<float> quads;
-        box_blur_row_range(picture, radii, begin * group, std::min(h, end * group), quads);
+        box_blur_row_range(picture, radii, begin * group, std::min(h, end * group));
     });
 }
 
@@ -274,37 +274,44 @@ class BoxCascade {
     std::int64_t done_ = 0;
 };
 
-// Box passes of the given radii (each at least 1) along the rows, then down the columns. On
-// many workers, every row and then every column strip on the pool. On one, the rows are blurred
-// in bands just ahead of the column strips' walk down, so each band is read from memory once and
-// is still in cache when the strips take it: the same operations on every sample either way.
+// Box passes of the given radii (each at least 1) along the rows, then down the
+// columns. On many workers, every row and then every column strip on the pool. On one, the rows
+// are blurred in bands just ahead of the column strips' walk down, so each band is read from
+// memory once and is still in cache when the strips take it; where the lanes take them, the
+// strips are narrow, each pass keeping its last rows in the first-level cache. The same
+// operations on every sample either way.
 void box_blurs(PictureData& picture, std::span<const std::int64_t> radii) {
     if (picture.width == 0 || picture.height == 0) return;
     const std::size_t row = picture.width * picture.channels;
-    const std::size_t strip = lanes::column_strip_samples(row);
-    const std::size_t strips = (row + strip - 1) / strip;
     if (row_workers() > 1) {
+        const std::size_t strip = lanes::column_strip_samples(row);
         box_blur_along_rows(picture, radii);
-        for_each_row(strips, [&](std::size_t s) {
+        for_each_row((row + strip - 1) / strip, [&](std::size_t s) {
             BoxCascade(picture, s * strip, std::min(strip, row - s * strip), radii).run();
         });
         return;
     }
-    std::vector<BoxCascade> cascades;
-    cascades.reserve(strips);
-    for (std::size_t s = 0; s < strips; ++s)
-        cascades.emplace_back(picture, s * strip, std::min(strip, row - s * strip), radii);
+    // narrow strips from the left where the lanes take them, wide ones for the rest
+    std::vector<lanes::ColumnMeans> narrow;
+    std::size_t covered = 0;
+    if (lanes::takes_box_means(radii))
+        for (; covered + lanes::ColumnMeans::samples <= row; covered += lanes::ColumnMeans::samples)
+            narrow.emplace_back(picture.samples.data() + covered, row, picture.height, radii);
+    std::vector<BoxCascade> wide;
+    const std::size_t rest = row - covered;
+    const std::size_t strip = lanes::column_strip_samples(rest);
+    for (std::size_t first = covered; first < row; first += strip)
+        wide.emplace_back(picture, first, std::min(strip, row - first), radii);
     // an output row's windows reach this many rows below it
     std::int64_t reach = 0;
     for (const std::int64_t r : radii) reach += r + 1;
-    const std::size_t band = box_band_rows;
-    std::vector<float> quads;
-    for (std::size_t first = 0; first < picture.height; first += band) {
-        const std::size_t last = std::min(picture.height, first + band);
-        box_blur_row_range(picture, radii, first, last, quads);
+    for (std::size_t first = 0; first < picture.height; first += box_band_rows) {
+        const std::size_t last = std::min(picture.height, first + box_band_rows);
+        box_blur_row_range(picture, radii, first, last);
+        for (lanes::ColumnMeans& strip_means : narrow) strip_means.run(last);
         const auto ready = last == picture.height ? static_cast<std::int64_t>(last)
                                                   : static_cast<std::int64_t>(last) - reach;
-        for (BoxCascade& cascade : cascades) cascade.run(ready);
+        for (BoxCascade& cascade : wide) cascade.run(ready);
     }
 }
 

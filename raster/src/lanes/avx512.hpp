@@ -117,4 +117,27 @@ __attribute__((target("avx512f"), always_inline)) inline void put_together_16(
                                                       12, 13, 28, 29, 14, 15, 30, 31));
 }
 
+// Four registers of four 128-bit quads each, transposed as a 4 × 4 table of quads: quad i of
+// register j goes to quad j of register i. Pixel x .. x + 3 of four rows become pixel x of the
+// four rows, x + 1 of the four, and so on; twice is the identity. Plain vector code, so that it
+// inlines into helpers of any target.
+[[gnu::always_inline]] inline void swap_quads(Floats16 (&v)[4]) {
+    const Floats16 t0 =
+        __builtin_shufflevector(v[0], v[1], 0, 1, 2, 3, 4, 5, 6, 7, 16, 17, 18, 19, 20, 21, 22, 23);
+    const Floats16 t1 = __builtin_shufflevector(v[0], v[1], 8, 9, 10, 11, 12, 13, 14, 15, 24, 25,
+                                                26, 27, 28, 29, 30, 31);
+    const Floats16 t2 =
+        __builtin_shufflevector(v[2], v[3], 0, 1, 2, 3, 4, 5, 6, 7, 16, 17, 18, 19, 20, 21, 22, 23);
+    const Floats16 t3 = __builtin_shufflevector(v[2], v[3], 8, 9, 10, 11, 12, 13, 14, 15, 24, 25,
+                                                26, 27, 28, 29, 30, 31);
+    v[0] =
+        __builtin_shufflevector(t0, t2, 0, 1, 2, 3, 8, 9, 10, 11, 16, 17, 18, 19, 24, 25, 26, 27);
+    v[1] =
+        __builtin_shufflevector(t0, t2, 4, 5, 6, 7, 12, 13, 14, 15, 20, 21, 22, 23, 28, 29, 30, 31);
+    v[2] =
+        __builtin_shufflevector(t1, t3, 0, 1, 2, 3, 8, 9, 10, 11, 16, 17, 18, 19, 24, 25, 26, 27);
+    v[3] =
+        __builtin_shufflevector(t1, t3, 4, 5, 6, 7, 12, 13, 14, 15, 20, 21, 22, 23, 28, 29, 30, 31);
+}
+
 }  // namespace raster::lanes

@@ -208,27 +208,6 @@ __attribute__((target("avx512f,fma"), flatten)) void window_sums_avx512(
     window_sums_of<Sixteen>(rows, weights, count, outs, outputs, len);
 }
 
-// Four registers of four pixels, one register a row, to four registers of one pixel of each
-// row, and back: the same shuffles both ways.
-[[gnu::always_inline]] inline void swap_quads(WideLanes (&v)[4]) {
-    const WideLanes t0 =
-        __builtin_shufflevector(v[0], v[1], 0, 1, 2, 3, 4, 5, 6, 7, 16, 17, 18, 19, 20, 21, 22, 23);
-    const WideLanes t1 = __builtin_shufflevector(v[0], v[1], 8, 9, 10, 11, 12, 13, 14, 15, 24, 25,
-                                                 26, 27, 28, 29, 30, 31);
-    const WideLanes t2 =
-        __builtin_shufflevector(v[2], v[3], 0, 1, 2, 3, 4, 5, 6, 7, 16, 17, 18, 19, 20, 21, 22, 23);
-    const WideLanes t3 = __builtin_shufflevector(v[2], v[3], 8, 9, 10, 11, 12, 13, 14, 15, 24, 25,
-                                                 26, 27, 28, 29, 30, 31);
-    v[0] =
-        __builtin_shufflevector(t0, t2, 0, 1, 2, 3, 8, 9, 10, 11, 16, 17, 18, 19, 24, 25, 26, 27);
-    v[1] =
-        __builtin_shufflevector(t0, t2, 4, 5, 6, 7, 12, 13, 14, 15, 20, 21, 22, 23, 28, 29, 30, 31);
-    v[2] =
-        __builtin_shufflevector(t1, t3, 0, 1, 2, 3, 8, 9, 10, 11, 16, 17, 18, 19, 24, 25, 26, 27);
-    v[3] =
-        __builtin_shufflevector(t1, t3, 4, 5, 6, 7, 12, 13, 14, 15, 20, 21, 22, 23, 28, 29, 30, 31);
-}
-
 // Pixel x of the four rows as one quad at quad_at(x), for x in 0 .. width - 1.
 template <class QuadAt>
 [[gnu::always_inline]] inline void gather_quads(const float* const* rows, std::size_t width,
@@ -301,94 +280,6 @@ __attribute__((target("avx512f,fma"), flatten)) void pixel_rows_avx512(
         for (std::size_t j = 0; j < 4; ++j)
             std::memcpy(outs[j] + 4 * x, pixel + 4 * j, 4 * sizeof(float));
     }
-}
-
-// The box passes as quads of Sets groups of four rows, kept in two buffers that take the passes
-// in turn: each pass's running sums move a whole quad of every group per step, the groups' sums
-// apart so that their additions do not wait on each other.
-template <std::size_t Sets>
-[[gnu::always_inline]] inline void box_quads(float* const* rows, const float* const* ahead,
-                                             std::size_t n, const std::int64_t* radii,
-                                             std::size_t passes, std::size_t margin,
-                                             float* scratch) {
-    bool asked = false;
-    constexpr std::size_t quad_floats = 16;
-    const std::size_t padded = n + 2 * margin;
-    float* const first = reinterpret_cast<float*>((reinterpret_cast<std::uintptr_t>(scratch) + 63) &
-                                                  ~std::uintptr_t{63});
-    // pixel x - margin of the rows of group g, for x in 0 .. padded - 1
-    float* from = first;
-    float* to = first + padded * Sets * quad_floats;
-    const auto quad = [&](float* buffer, std::int64_t x, std::size_t g) {
-        return buffer +
-               (static_cast<std::size_t>(x + static_cast<std::int64_t>(margin)) * Sets + g) *
-                   quad_floats;
-    };
-    const auto last = static_cast<std::int64_t>(n) - 1;
-    for (std::size_t g = 0; g < Sets; ++g)
-        gather_quads(rows + 4 * g, n,
-                     [&](std::size_t x) { return quad(from, std::int64_t(x), g); });
-    for (std::size_t p = 0; p < passes; ++p) {
-        const std::int64_t r = radii[p];
-        if (r <= 0) continue;
-        for (std::int64_t k = 1; k <= r + 1; ++k) {
-            std::memcpy(quad(from, -k, 0), quad(from, 0, 0), Sets * quad_floats * sizeof(float));
-            std::memcpy(quad(from, last + k, 0), quad(from, last, 0),
-                        Sets * quad_floats * sizeof(float));
-        }
-        const float inv = 1.0f / static_cast<float>(2 * r + 1);
-        WideLanes sum[Sets];
-#pragma GCC unroll 2
-        for (std::size_t g = 0; g < Sets; ++g) {
-            sum[g] = WideLanes{} - 0.0f;
-            for (std::int64_t k = -r; k <= r; ++k) sum[g] += load<WideLanes>(quad(from, k, g));
-        }
-        const auto step = [&](std::int64_t t) {
-#pragma GCC unroll 2
-            for (std::size_t g = 0; g < Sets; ++g) {
-                store(quad(to, t, g), inv * sum[g]);
-                sum[g] += load<WideLanes>(quad(from, t + r + 1, g)) -
-                          load<WideLanes>(quad(from, t - r, g));
-            }
-        };
-        if (ahead && !asked) {
-            // a cache line of the rows ahead every four pixels, so they arrive as this pass runs
-            for (std::int64_t t = 0; t <= last; ++t) {
-                if (t % 4 == 0)
-                    for (std::size_t j = 0; j < 4 * Sets; ++j)
-                        __builtin_prefetch(ahead[j] + 4 * static_cast<std::size_t>(t));
-                step(t);
-            }
-            asked = true;
-        } else {
-            for (std::int64_t t = 0; t <= last; ++t) step(t);
-        }
-        std::swap(from, to);
-    }
-    for (std::size_t g = 0; g < Sets; ++g) {
-        float* const* group = rows + 4 * g;
-        std::size_t x = 0;
-        for (; x + 4 <= n; x += 4) {
-            WideLanes v[4];
-#pragma GCC unroll 4
-            for (std::size_t i = 0; i < 4; ++i)
-                v[i] = load<WideLanes>(quad(from, std::int64_t(x + i), g));
-            swap_quads(v);
-#pragma GCC unroll 4
-            for (std::size_t j = 0; j < 4; ++j) store(group[j] + 4 * x, v[j]);
-        }
-        for (; x < n; ++x)
-            for (std::size_t j = 0; j < 4; ++j)
-                std::memcpy(group[j] + 4 * x, quad(from, std::int64_t(x), g) + 4 * j,
-                            4 * sizeof(float));
-    }
-}
-
-__attribute__((target("avx512f"), flatten)) void box_rows_avx512(
-    float* const* rows, const float* const* ahead, std::size_t count, std::size_t n,
-    const std::int64_t* radii, std::size_t passes, std::size_t margin, float* scratch) {
-    if (count == 8) return box_quads<2>(rows, ahead, n, radii, passes, margin, scratch);
-    box_quads<1>(rows, ahead, n, radii, passes, margin, scratch);
 }
 
 __attribute__((target("avx512f,fma"), flatten)) void tap_sum_avx512(const float* const* taps,
@@ -475,14 +366,6 @@ bool symmetric_pixel_rows(const float* const* rows, const float* const* before,
                           float* const* outs, float* scratch) {
     if (!has_avx512()) return false;
     pixel_rows_avx512(rows, before, after, ahead, width, weights, count, outs, scratch);
-    return true;
-}
-
-bool box_pixel_rows(float* const* rows, const float* const* ahead, std::size_t count,
-                    std::size_t n, std::span<const std::int64_t> radii, std::size_t margin,
-                    float* scratch) {
-    if (!has_avx512() || (count != 4 && count != 8)) return false;
-    box_rows_avx512(rows, ahead, count, n, radii.data(), radii.size(), margin, scratch);
     return true;
 }
 

@@ -37,16 +37,6 @@ bool symmetric_pixel_rows(const float* const* rows, const float* const* before,
                           std::size_t width, const float* weights, std::size_t count,
                           float* const* outs, float* scratch);
 
-// Running-mean passes of the given radii in turn along `count` (4 or 8) rows of n four-channel
-// pixels (n >= 1), in place, edges held at every pass, each sample with the bits of
-// box_blur_row's passes one after another. The n pixels of the `count` rows `ahead`, unless
-// null, are asked from memory meanwhile. `margin` is at least the largest radius + 1; `scratch`
-// has room for count / 2 (n + 2 margin) × 16 + 16 floats. Where the processor lacks AVX-512, or
-// for another count, false and nothing done.
-bool box_pixel_rows(float* const* rows, const float* const* ahead, std::size_t count,
-                    std::size_t n, std::span<const std::int64_t> radii, std::size_t margin,
-                    float* scratch);
-
 // out[s] = start, then the larger (grow) or smaller of out[s] and taps[k][s] for k in order;
 // a NaN tap leaves out[s] alone.
 void tap_extreme(const float* const* taps, std::size_t count, bool grow, float start, float* out,

@@ -1,0 +1,181 @@
+#pragma once
+// Running means of up to three radii in turn over a sequence of positions, each position K
+// registers of sixteen lanes, every lane apart. Each pass holds its edge input past both ends
+// and gives the bits of plain running means: the window summed from -0 in order, then moved by
+// (entering - leaving) per position, times the single-precision 1 / (2 radius + 1). A pass keeps
+// only a ring of its last inputs, so a cascade over a long sequence stays in the first-level
+// cache. Included only by files whose callers run AVX-512.
+
+#include <algorithm>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <span>
+#include <utility>
+
+#include "lanes/avx512.hpp"
+
+namespace raster::lanes {
+
+// f(std::integral_constant<i>) for i = 0 .. N - 1, written out at compile time, so arrays indexed
+// by i stay in registers.
+template <std::size_t N, class F>
+[[gnu::always_inline]] inline void each(F&& f) {
+    [&]<std::size_t... i>(std::index_sequence<i...>) {
+        (f(std::integral_constant<std::size_t, i>{}), ...);
+    }(std::make_index_sequence<N>{});
+}
+
+[[gnu::always_inline]] inline Floats16 load16(const float* p) {
+    Floats16 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+[[gnu::always_inline]] inline void store16(float* p, Floats16 v) { std::memcpy(p, &v, sizeof v); }
+
+template <std::size_t K>
+class MeanCascade {
+  public:
+    static constexpr std::size_t max_passes = 3;
+    static constexpr std::size_t floats = 16 * K;  // of one position
+
+    // The passes of the radii above zero, at most three, over `length` positions.
+    MeanCascade(std::span<const std::int64_t> radii, std::int64_t length) : length_(length) {
+        std::int64_t widest = 0;
+        for (const std::int64_t r : radii) {
+            if (r <= 0) continue;
+            Pass& p = passes_[count_++];
+            p.radius = r;
+            p.scale = 1.0f / static_cast<float>(2 * r + 1);
+            widest = std::max(widest, r);
+            lag_ += r;
+        }
+        // a pass reads the input 2 radius + 1 positions before the one it writes
+        const std::size_t slots = std::bit_ceil(static_cast<std::size_t>(2 * widest + 2));
+        mask_ = slots - 1;
+        rings_.reset(new float[count_ * slots * floats + 16]);
+        float* first = reinterpret_cast<float*>(
+            (reinterpret_cast<std::uintptr_t>(rings_.get()) + 63) & ~std::uintptr_t{63});
+        for (std::size_t p = 0; p < count_; ++p) passes_[p].ring = first + p * slots * floats;
+    }
+
+    std::size_t passes() const { return count_; }
+    // Positions taken so far.
+    std::int64_t taken() const { return passes_[0].taken; }
+    // Every pass past its first output, so each input before the last one makes one output of
+    // every pass: the span run() takes.
+    bool steady() const {
+        for (std::size_t p = 0; p < count_; ++p)
+            if (passes_[p].taken <= passes_[p].radius) return false;
+        return true;
+    }
+
+    // The input of the next position (`floats` samples); after the last one, the held copies
+    // past the end, so that every output is made. Outputs go to emit(x, samples) in order.
+    template <class Emit>
+    void take(const float* in, Emit&& emit) {
+        const bool last = passes_[0].taken == length_ - 1;
+        take_at(0, in, emit);
+        for (std::int64_t k = 0; last && k < passes_[0].radius; ++k) take_at(0, in, emit);
+    }
+
+    // The positions from taken() to stop - 1, B at a time, while steady() and stop is at most
+    // the last position (stop - taken() a multiple of B): load(v, e) fills e[b][k] with register
+    // k of input v + b, store(x, o) takes the outputs x .. x + B - 1 likewise. The sums stay in
+    // registers throughout.
+    template <std::size_t P, std::size_t B, class Load, class Store>
+    [[gnu::always_inline]] inline void run(std::int64_t stop, Load&& load, Store&& store) {
+        Floats16 sum[P][K];
+        Floats16 scale[P];
+        float* ring[P];
+        std::size_t behind[P];  // how far before the position it takes a pass's leaving one is
+        std::size_t at[P];      // the position pass p takes next
+        each<P>([&](auto p) {
+            each<K>([&](auto k) { sum[p][k] = load16(passes_[p].sum + 16 * k); });
+            scale[p] = Floats16{} + passes_[p].scale;
+            ring[p] = passes_[p].ring;
+            behind[p] = static_cast<std::size_t>(2 * passes_[p].radius + 1);
+            at[p] = static_cast<std::size_t>(passes_[p].taken);
+        });
+        const std::size_t mask = mask_;
+        for (std::int64_t v = passes_[0].taken; v < stop; v += B) {
+            Floats16 e[B][K];
+            load(v, e);
+            each<B>([&](auto b) {
+                each<P>([&](auto p) {
+                    const std::size_t a = at[p] + b;
+                    float* entering = ring[p] + (a & mask) * floats;
+                    const float* leaving = ring[p] + ((a - behind[p]) & mask) * floats;
+                    each<K>([&](auto k) {
+                        const Floats16 gone = load16(leaving + 16 * k);
+                        store16(entering + 16 * k, e[b][k]);
+                        sum[p][k] += e[b][k] - gone;
+                        e[b][k] = scale[p] * sum[p][k];
+                    });
+                });
+            });
+            store(v - lag_, e);
+            each<P>([&](auto p) { at[p] += B; });
+        }
+        each<P>([&](auto p) {
+            each<K>([&](auto k) { store16(passes_[p].sum + 16 * k, sum[p][k]); });
+            passes_[p].taken = static_cast<std::int64_t>(at[p]);
+        });
+    }
+
+  private:
+    struct Pass {
+        std::int64_t radius = 0;
+        float scale = 0;
+        std::int64_t taken = 0;
+        float sum[floats];
+        float* ring = nullptr;
+    };
+
+    float* slot(const Pass& p, std::int64_t v) const {
+        return p.ring + (static_cast<std::size_t>(v) & mask_) * floats;
+    }
+
+    // Pass p takes its next input, and passes its output on.
+    template <class Emit>
+    void take_at(std::size_t index, const float* in, Emit& emit) {
+        Pass& p = passes_[index];
+        const std::int64_t v = p.taken++, r = p.radius;
+        for (std::int64_t k = v == 0 ? -r : v; k <= v; ++k)
+            std::memcpy(slot(p, k), in, floats * sizeof(float));
+        if (v < r) return;
+        const std::int64_t x = v - r;
+        Floats16 sum[K];
+        if (x == 0) {
+            each<K>([&](auto k) { sum[k] = Floats16{} - 0.0f; });
+            for (std::int64_t t = -r; t <= r; ++t)
+                each<K>([&](auto k) { sum[k] += load16(slot(p, t) + 16 * k); });
+        } else {
+            const float* leaving = slot(p, v - 2 * r - 1);
+            each<K>([&](auto k) {
+                sum[k] = load16(p.sum + 16 * k) + (load16(in + 16 * k) - load16(leaving + 16 * k));
+            });
+        }
+        float out[floats];
+        each<K>([&](auto k) {
+            store16(p.sum + 16 * k, sum[k]);
+            store16(out + 16 * k, p.scale * sum[k]);
+        });
+        if (index + 1 == count_) return emit(x, static_cast<const float*>(out));
+        take_at(index + 1, out, emit);
+        for (std::int64_t k = 0; x == length_ - 1 && k < passes_[index + 1].radius; ++k)
+            take_at(index + 1, out, emit);
+    }
+
+    Pass passes_[max_passes];
+    std::size_t count_ = 0;
+    std::int64_t length_;
+    std::int64_t lag_ = 0;  // how far the last pass's output is behind the input, once steady
+    std::size_t mask_ = 0;
+    std::unique_ptr<float[]> rings_;
+};
+
+}  // namespace raster::lanes
