@@ -7,7 +7,6 @@
 // cache. Included only by files whose callers run AVX-512.
 
 #include <algorithm>
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -44,22 +43,27 @@ class MeanCascade {
 
     // The passes of the radii above zero, at most three, over `length` positions.
     MeanCascade(std::span<const std::int64_t> radii, std::int64_t length) : length_(length) {
-        std::int64_t widest = 0;
         for (const std::int64_t r : radii) {
             if (r <= 0) continue;
             Pass& p = passes_[count_++];
             p.radius = r;
             p.scale = 1.0f / static_cast<float>(2 * r + 1);
-            widest = std::max(widest, r);
             lag_ += r;
         }
-        // a pass reads the input 2 radius + 1 positions before the one it writes
-        const std::size_t slots = std::bit_ceil(static_cast<std::size_t>(2 * widest + 2));
-        mask_ = slots - 1;
-        rings_.reset(new float[count_ * slots * floats + 16]);
-        float* first = reinterpret_cast<float*>(
+        // A pass's ring holds its last 2 radius + 2 inputs, position v in slot v mod that: the
+        // input leaving the window as v enters, 2 radius + 1 before it, is in the next slot.
+        std::size_t total = 0;
+        for (std::size_t p = 0; p < count_; ++p) {
+            passes_[p].slots = static_cast<std::size_t>(2 * passes_[p].radius + 2);
+            total += passes_[p].slots;
+        }
+        rings_.reset(new float[total * floats + 16]);
+        float* ring = reinterpret_cast<float*>(
             (reinterpret_cast<std::uintptr_t>(rings_.get()) + 63) & ~std::uintptr_t{63});
-        for (std::size_t p = 0; p < count_; ++p) passes_[p].ring = first + p * slots * floats;
+        for (std::size_t p = 0; p < count_; ++p) {
+            passes_[p].ring = ring;
+            ring += passes_[p].slots * floats;
+        }
     }
 
     std::size_t passes() const { return count_; }
@@ -91,38 +95,38 @@ class MeanCascade {
         Floats16 sum[P][K];
         Floats16 scale[P];
         float* ring[P];
-        std::size_t behind[P];  // how far before the position it takes a pass's leaving one is
-        std::size_t at[P];      // the position pass p takes next
+        float* ring_end[P];
+        float* entering[P];  // the slot of the position pass p takes next
         each<P>([&](auto p) {
-            each<K>([&](auto k) { sum[p][k] = load16(passes_[p].sum + 16 * k); });
-            scale[p] = Floats16{} + passes_[p].scale;
-            ring[p] = passes_[p].ring;
-            behind[p] = static_cast<std::size_t>(2 * passes_[p].radius + 1);
-            at[p] = static_cast<std::size_t>(passes_[p].taken);
+            const Pass& pass = passes_[p];
+            each<K>([&](auto k) { sum[p][k] = load16(pass.sum + 16 * k); });
+            scale[p] = Floats16{} + pass.scale;
+            ring[p] = pass.ring;
+            ring_end[p] = pass.ring + pass.slots * floats;
+            entering[p] = slot(pass, pass.taken);
         });
-        const std::size_t mask = mask_;
-        for (std::int64_t v = passes_[0].taken; v < stop; v += B) {
+        const std::int64_t start = passes_[0].taken;
+        for (std::int64_t v = start; v < stop; v += B) {
             Floats16 e[B][K];
             load(v, e);
             each<B>([&](auto b) {
                 each<P>([&](auto p) {
-                    const std::size_t a = at[p] + b;
-                    float* entering = ring[p] + (a & mask) * floats;
-                    const float* leaving = ring[p] + ((a - behind[p]) & mask) * floats;
+                    float* const next = entering[p] + floats;
+                    float* const leaving = next == ring_end[p] ? ring[p] : next;
                     each<K>([&](auto k) {
                         const Floats16 gone = load16(leaving + 16 * k);
-                        store16(entering + 16 * k, e[b][k]);
+                        store16(entering[p] + 16 * k, e[b][k]);
                         sum[p][k] += e[b][k] - gone;
                         e[b][k] = scale[p] * sum[p][k];
                     });
+                    entering[p] = leaving;
                 });
             });
             store(v - lag_, e);
-            each<P>([&](auto p) { at[p] += B; });
         }
         each<P>([&](auto p) {
             each<K>([&](auto k) { store16(passes_[p].sum + 16 * k, sum[p][k]); });
-            passes_[p].taken = static_cast<std::int64_t>(at[p]);
+            passes_[p].taken += stop - start;
         });
     }
 
@@ -133,10 +137,12 @@ class MeanCascade {
         std::int64_t taken = 0;
         float sum[floats];
         float* ring = nullptr;
+        std::size_t slots = 0;
     };
 
-    float* slot(const Pass& p, std::int64_t v) const {
-        return p.ring + (static_cast<std::size_t>(v) & mask_) * floats;
+    static float* slot(const Pass& p, std::int64_t v) {
+        const auto slots = static_cast<std::int64_t>(p.slots);
+        return p.ring + static_cast<std::size_t>((v % slots + slots) % slots) * floats;
     }
 
     // Pass p takes its next input, and passes its output on.
@@ -174,7 +180,6 @@ class MeanCascade {
     std::size_t count_ = 0;
     std::int64_t length_;
     std::int64_t lag_ = 0;  // how far the last pass's output is behind the input, once steady
-    std::size_t mask_ = 0;
     std::unique_ptr<float[]> rings_;
 };
 
