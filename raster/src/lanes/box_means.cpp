@@ -32,7 +32,7 @@ __attribute__((target("avx512f"), flatten)) void sweep_pixel_rows(
             for (std::size_t j = 0; j < 4; ++j)
                 std::memcpy(rows[4 * g + j] + 4 * x, quads + 16 * g + 4 * j, 4 * sizeof(float));
     };
-    const auto load = [&](std::int64_t x, Floats16 (&e)[4][Sets]) {
+    const auto load = [&](std::int64_t x, Floats16(&e)[4][Sets]) {
         each<Sets>([&](auto g) {
             Floats16 q[4];
             each<4>([&](auto j) { q[j] = load16(rows[4 * g + j] + 4 * x); });
@@ -42,7 +42,7 @@ __attribute__((target("avx512f"), flatten)) void sweep_pixel_rows(
         if (ahead)  // one cache line of each row ahead every four pixels
             each<4 * Sets>([&](auto j) { __builtin_prefetch(ahead[j] + 4 * x); });
     };
-    const auto store = [&](std::int64_t x, const Floats16 (&o)[4][Sets]) {
+    const auto store = [&](std::int64_t x, const Floats16(&o)[4][Sets]) {
         each<Sets>([&](auto g) {
             Floats16 q[4];
             each<4>([&](auto b) { q[b] = o[b][g]; });
@@ -54,13 +54,7 @@ __attribute__((target("avx512f"), flatten)) void sweep_pixel_rows(
     while (cascade.taken() < n) {
         const std::int64_t x = cascade.taken();
         if (cascade.steady() && x + 4 <= n - 1) {
-            const std::int64_t stop = x + (n - 1 - x) / 4 * 4;
-            if (cascade.passes() == 3)
-                cascade.template run<3, 4>(stop, load, store);
-            else if (cascade.passes() == 2)
-                cascade.template run<2, 4>(stop, load, store);
-            else
-                cascade.template run<1, 4>(stop, load, store);
+            cascade.template run<4>(x + (n - 1 - x) / 4 * 4, load, store);
             continue;
         }
         gather(x, quads);
@@ -75,8 +69,8 @@ bool takes_box_means(std::span<const std::int64_t> radii) {
            std::ranges::all_of(radii, [](std::int64_t r) { return r <= box_means_widest; });
 }
 
-void box_pixel_rows(float* const* rows, const float* const* ahead, std::size_t count,
-                    std::size_t n, std::span<const std::int64_t> radii) {
+void box_pixel_rows(float* const* rows, const float* const* ahead, std::size_t count, std::size_t n,
+                    std::span<const std::int64_t> radii) {
     if (count == 8) return sweep_pixel_rows<2>(rows, ahead, n, radii);
     sweep_pixel_rows<1>(rows, ahead, n, radii);
 }
@@ -91,8 +85,8 @@ struct ColumnMeans::Walk {
 
 ColumnMeans::ColumnMeans(float* first, std::size_t stride, std::size_t height,
                          std::span<const std::int64_t> radii)
-    : walk_(new Walk{MeanCascade<Walk::registers>(radii, static_cast<std::int64_t>(height)),
-                     first, stride, static_cast<std::int64_t>(height)}) {}
+    : walk_(new Walk{MeanCascade<Walk::registers>(radii, static_cast<std::int64_t>(height)), first,
+                     stride, static_cast<std::int64_t>(height)}) {}
 ColumnMeans::ColumnMeans(ColumnMeans&&) noexcept = default;
 ColumnMeans& ColumnMeans::operator=(ColumnMeans&&) noexcept = default;
 ColumnMeans::~ColumnMeans() = default;
@@ -100,29 +94,26 @@ ColumnMeans::~ColumnMeans() = default;
 namespace {
 
 __attribute__((target("avx512f"), flatten)) void walk_down(ColumnMeans::Walk& w,
-                                                          std::int64_t ready) {
+                                                           std::int64_t ready) {
     constexpr std::size_t K = ColumnMeans::Walk::registers;
     MeanCascade<K>& cascade = w.cascade;
     if (cascade.passes() == 0) return;
-    const auto row = [&](std::int64_t y) { return w.first + static_cast<std::size_t>(y) * w.stride; };
+    const auto row = [&](std::int64_t y) {
+        return w.first + static_cast<std::size_t>(y) * w.stride;
+    };
     const auto put = [&](std::int64_t y, const float* samples) {
         std::memcpy(row(y), samples, ColumnMeans::samples * sizeof(float));
     };
-    const auto load = [&](std::int64_t y, Floats16 (&e)[1][K]) {
+    const auto load = [&](std::int64_t y, Floats16(&e)[1][K]) {
         each<K>([&](auto k) { e[0][k] = load16(row(y) + 16 * k); });
     };
-    const auto store = [&](std::int64_t y, const Floats16 (&o)[1][K]) {
+    const auto store = [&](std::int64_t y, const Floats16(&o)[1][K]) {
         each<K>([&](auto k) { store16(row(y) + 16 * k, o[0][k]); });
     };
     while (cascade.taken() < ready) {
         const std::int64_t stop = std::min(ready, w.height - 1);
         if (cascade.steady() && stop > cascade.taken()) {
-            if (cascade.passes() == 3)
-                cascade.template run<3, 1>(stop, load, store);
-            else if (cascade.passes() == 2)
-                cascade.template run<2, 1>(stop, load, store);
-            else
-                cascade.template run<1, 1>(stop, load, store);
+            cascade.template run<1>(stop, load, store);
             continue;
         }
         cascade.take(row(cascade.taken()), put);

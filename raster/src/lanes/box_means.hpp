@@ -18,10 +18,10 @@ inline constexpr std::int64_t box_means_widest = 64;
 
 bool takes_box_means(std::span<const std::int64_t> radii);
 
-// The passes along `count` (4 or 8) rows of n four-channel pixels (n >= 1) in place. The n pixels of the `count` rows `ahead`, unless null, are asked from memory
-// meanwhile.
-void box_pixel_rows(float* const* rows, const float* const* ahead, std::size_t count,
-                    std::size_t n, std::span<const std::int64_t> radii);
+// The passes along `count` (4 or 8) rows of n four-channel pixels (n >= 1) in place. The n
+// pixels of the `count` rows `ahead`, unless null, are asked from memory meanwhile.
+void box_pixel_rows(float* const* rows, const float* const* ahead, std::size_t count, std::size_t n,
+                    std::span<const std::int64_t> radii);
 
 // The passes down one strip of `samples` samples of a picture's rows, in
 // place, walked from the top in steps as the rows above a point become final.

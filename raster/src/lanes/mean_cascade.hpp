@@ -33,7 +33,9 @@ template <std::size_t N, class F>
     return v;
 }
 
-[[gnu::always_inline]] inline void store16(float* p, Floats16 v) { std::memcpy(p, &v, sizeof v); }
+[[gnu::always_inline]] inline void store16(float* p, Floats16 v) {
+    std::memcpy(p, &v, sizeof v);
+}
 
 template <std::size_t K>
 class MeanCascade {
@@ -90,8 +92,16 @@ class MeanCascade {
     // the last position (stop - taken() a multiple of B): load(v, e) fills e[b][k] with register
     // k of input v + b, store(x, o) takes the outputs x .. x + B - 1 likewise. The sums stay in
     // registers throughout.
-    template <std::size_t P, std::size_t B, class Load, class Store>
+    template <std::size_t B, class Load, class Store>
     [[gnu::always_inline]] inline void run(std::int64_t stop, Load&& load, Store&& store) {
+        if (count_ == 3) return run_passes<3, B>(stop, load, store);
+        if (count_ == 2) return run_passes<2, B>(stop, load, store);
+        run_passes<1, B>(stop, load, store);
+    }
+
+  private:
+    template <std::size_t P, std::size_t B, class Load, class Store>
+    [[gnu::always_inline]] inline void run_passes(std::int64_t stop, Load& load, Store& store) {
         Floats16 sum[P][K];
         Floats16 scale[P];
         float* ring[P];
@@ -130,7 +140,6 @@ class MeanCascade {
         });
     }
 
-  private:
     struct Pass {
         std::int64_t radius = 0;
         float scale = 0;
