@@ -12,20 +12,11 @@
 #include <cstring>
 #include <memory>
 #include <span>
-#include <utility>
 
 #include "lanes/avx512.hpp"
+#include "lanes/each.hpp"
 
 namespace raster::lanes {
-
-// f(std::integral_constant<i>) for i = 0 .. N - 1, written out at compile time, so arrays indexed
-// by i stay in registers.
-template <std::size_t N, class F>
-[[gnu::always_inline]] inline void each(F&& f) {
-    [&]<std::size_t... i>(std::index_sequence<i...>) {
-        (f(std::integral_constant<std::size_t, i>{}), ...);
-    }(std::make_index_sequence<N>{});
-}
 
 [[gnu::always_inline]] inline Floats16 load16(const float* p) {
     Floats16 v;
@@ -113,7 +104,7 @@ class MeanCascade {
             scale[p] = Floats16{} + pass.scale;
             ring[p] = pass.ring;
             ring_end[p] = pass.ring + pass.slots * floats;
-            entering[p] = slot(pass, pass.taken);
+            entering[p] = pass.ring + pass.entering * floats;
         });
         const std::int64_t start = passes_[0].taken;
         for (std::int64_t v = start; v < stop; v += B) {
@@ -137,6 +128,7 @@ class MeanCascade {
         each<P>([&](auto p) {
             each<K>([&](auto k) { store16(passes_[p].sum + 16 * k, sum[p][k]); });
             passes_[p].taken += stop - start;
+            passes_[p].entering = static_cast<std::size_t>(entering[p] - ring[p]) / floats;
         });
     }
 
@@ -147,11 +139,13 @@ class MeanCascade {
         float sum[floats];
         float* ring = nullptr;
         std::size_t slots = 0;
+        std::size_t entering = 0;  // the slot of position `taken`
     };
 
+    // The slot of position v, for v from -slots.
     static float* slot(const Pass& p, std::int64_t v) {
         const auto slots = static_cast<std::int64_t>(p.slots);
-        return p.ring + static_cast<std::size_t>((v % slots + slots) % slots) * floats;
+        return p.ring + static_cast<std::size_t>(v < 0 ? v + slots : v % slots) * floats;
     }
 
     // Pass p takes its next input, and passes its output on.
@@ -159,8 +153,13 @@ class MeanCascade {
     void take_at(std::size_t index, const float* in, Emit& emit) {
         Pass& p = passes_[index];
         const std::int64_t v = p.taken++, r = p.radius;
-        for (std::int64_t k = v == 0 ? -r : v; k <= v; ++k)
-            std::memcpy(slot(p, k), in, floats * sizeof(float));
+        float* const entering = p.ring + p.entering * floats;
+        p.entering = p.entering + 1 == p.slots ? 0 : p.entering + 1;
+        const float* const leaving = p.ring + p.entering * floats;
+        std::memcpy(entering, in, floats * sizeof(float));
+        if (v == 0)  // the held inputs before the first
+            for (std::int64_t k = 1; k <= r; ++k)
+                std::memcpy(slot(p, -k), in, floats * sizeof(float));
         if (v < r) return;
         const std::int64_t x = v - r;
         Floats16 sum[K];
@@ -169,7 +168,6 @@ class MeanCascade {
             for (std::int64_t t = -r; t <= r; ++t)
                 each<K>([&](auto k) { sum[k] += load16(slot(p, t) + 16 * k); });
         } else {
-            const float* leaving = slot(p, v - 2 * r - 1);
             each<K>([&](auto k) {
                 sum[k] = load16(p.sum + 16 * k) + (load16(in + 16 * k) - load16(leaving + 16 * k));
             });
