@@ -75,8 +75,9 @@ TEST(DirectionalBlur, MatchesTheMeanOfHeldBilinearSamples) {
     EXPECT_LT(test::max_difference(three.samples, plain.samples), 2e-6);
 }
 
-TEST(OffsetSum, EverySampleHasTheBitsOfTheWrittenOrder) {
-    // lengths through the wide loops' blocks and their one-sample tails
+TEST(OffsetSum, EverySampleHasTheBitsOfTheWrittenOrderOnEveryLaneSet) {
+    // lengths through the wide loops' blocks and their one-sample tails, on every set of lanes
+    // this processor runs
     std::mt19937 rng(73);
     std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
     std::vector<float> from(400);
@@ -84,17 +85,22 @@ TEST(OffsetSum, EverySampleHasTheBitsOfTheWrittenOrder) {
     const std::vector<std::int64_t> offsets = {17, 0, 40, 3, 21, 1, 36};
     const std::vector<float> weights = {0.3f, -0.7f, 0.11f, 1.9f, 0.01f, -0.25f, 0.6f};
     for (const std::size_t count : {std::size_t{1}, std::size_t{2}, offsets.size()})
-        for (const std::size_t len : {1u, 15u, 16u, 31u, 64u, 150u, 351u}) {
-            std::vector<float> out(len), expected(len);
-            lanes::offset_sum(from.data(), offsets.data(), weights.data(), count, out.data(), len);
+        for (const std::size_t len : {1u, 7u, 8u, 15u, 16u, 31u, 32u, 64u, 150u, 351u}) {
+            std::vector<float> expected(len);
             for (std::size_t s = 0; s < len; ++s) {
                 float sum = from[s + offsets[0]] * weights[0];
                 for (std::size_t k = 1; k < count; ++k)
                     sum = sum + from[s + offsets[k]] * weights[k];
                 expected[s] = sum;
             }
-            for (std::size_t s = 0; s < len; ++s)
-                ASSERT_EQ(out[s], expected[s]) << count << " taps, " << len << " samples, at " << s;
+            for (const lanes::LaneSet set : lanes::lane_sets_here()) {
+                std::vector<float> out(len);
+                lanes::offset_sum_on(set, from.data(), offsets.data(), weights.data(), count,
+                                     out.data(), len);
+                for (std::size_t s = 0; s < len; ++s)
+                    ASSERT_EQ(out[s], expected[s]) << count << " taps, " << len << " samples, at "
+                                                   << s << ", lane set " << int(set);
+            }
         }
 }
 

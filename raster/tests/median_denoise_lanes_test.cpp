@@ -13,7 +13,7 @@
 namespace raster {
 namespace {
 
-using refine::LaneSet;
+using lanes::LaneSet;
 
 std::string name_of(LaneSet lanes) {
     switch (lanes) {
@@ -92,7 +92,7 @@ TEST(MedianLanes, EveryLaneSetPicksThePixelOfThePlainMedian) {
         for (const std::int64_t k : {1, 2}) {
             const PictureData source = tied_picture(s.w, s.h, seed++);
             const PictureData want = plain_median(source, k);
-            for (const LaneSet lanes : refine::lane_sets_here()) {
+            for (const LaneSet lanes : lanes::lane_sets_here()) {
                 PictureData got = source;
                 refine::median_pass(got, static_cast<std::size_t>(k), lanes);
                 EXPECT_TRUE(test::same_bits(got, want))
@@ -147,7 +147,7 @@ TEST(DenoiseLanes, EveryLaneSetGivesTheBilateralMeanAndTheSameBits) {
             PictureData source = test::awkward_picture(s.w, s.h, seed++);
             const PictureData want = plain_bilateral(source, sigma);
             PictureData first;
-            for (const LaneSet lanes : refine::lane_sets_here()) {
+            for (const LaneSet lanes : lanes::lane_sets_here()) {
                 PictureData got = source;
                 refine::bilateral_pass(got, sigma, lanes);
                 const std::string where = std::to_string(s.w) + "x" + std::to_string(s.h) +
@@ -166,7 +166,7 @@ TEST(DenoiseLanes, FarLuminanceStepsWeighNothing) {
     PictureData p{std::vector<float>(6 * 4, 0.0f), 6, 1, 4};
     for (std::size_t x = 0; x < 3; ++x) p.samples[4 * x] = 0.5f, p.samples[4 * x + 3] = 1;
     for (std::size_t x = 3; x < 6; ++x) p.samples[4 * x + 1] = 1e30f, p.samples[4 * x + 3] = 1;
-    for (const LaneSet lanes : refine::lane_sets_here()) {
+    for (const LaneSet lanes : lanes::lane_sets_here()) {
         PictureData got = p;
         refine::bilateral_pass(got, 0.16f, lanes);
         EXPECT_EQ(got.samples[4 * 2], 0.5f) << name_of(lanes);

@@ -2,9 +2,6 @@
 
 #include <immintrin.h>
 
-#include "lanes/avx2.hpp"
-#include "lanes/avx512.hpp"
-
 namespace raster::lanes {
 namespace {
 
@@ -75,8 +72,19 @@ __attribute__((target("avx2"))) void offset_sum_avx2(const float* from, const st
 
 void offset_sum(const float* from, const std::int64_t* offsets, const float* weights,
                 std::size_t count, float* out, std::size_t len) {
-    if (has_avx512()) return offset_sum_avx512(from, offsets, weights, count, out, len);
-    if (has_avx2()) return offset_sum_avx2(from, offsets, weights, count, out, len);
+    offset_sum_on(widest_lane_set(), from, offsets, weights, count, out, len);
+}
+
+void offset_sum_on(LaneSet lanes, const float* from, const std::int64_t* offsets,
+                   const float* weights, std::size_t count, float* out, std::size_t len) {
+    switch (lanes) {
+        case LaneSet::avx512:
+            return offset_sum_avx512(from, offsets, weights, count, out, len);
+        case LaneSet::avx2:
+            return offset_sum_avx2(from, offsets, weights, count, out, len);
+        case LaneSet::plain:
+            break;
+    }
     offset_sum_plain(from, offsets, weights, count, out, 0, len);
 }
 

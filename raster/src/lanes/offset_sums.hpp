@@ -7,11 +7,17 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "lanes/lane_sets.hpp"
+
 namespace raster::lanes {
 
 // out[s] = ((from[s + offsets[0]] × weights[0]) + from[s + offsets[1]] × weights[1]) + ... for
 // s = 0 .. len - 1 over the count >= 1 taps in order; every from[s + offsets[k]] is readable.
 void offset_sum(const float* from, const std::int64_t* offsets, const float* weights,
                 std::size_t count, float* out, std::size_t len);
+
+// offset_sum on the given lanes, which this processor must run.
+void offset_sum_on(LaneSet lanes, const float* from, const std::int64_t* offsets,
+                   const float* weights, std::size_t count, float* out, std::size_t len);
 
 }  // namespace raster::lanes

@@ -5,9 +5,11 @@
 
 #include <cstddef>
 
-#include "refine/lane_sets.hpp"
+#include "lanes/lane_sets.hpp"
 
 namespace raster::refine {
+
+using lanes::LaneSet;
 
 // The lanes a row is worked in at once, at most.
 inline constexpr std::size_t bilateral_lanes = 16;

@@ -7,9 +7,11 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "refine/lane_sets.hpp"
+#include "lanes/lane_sets.hpp"
 
 namespace raster::refine {
+
+using lanes::LaneSet;
 
 // The lanes a row of choices is worked out in at once, at most: choice buffers have room for
 // `count` rounded up to it.

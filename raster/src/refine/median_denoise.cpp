@@ -90,14 +90,14 @@ void CpuKernel<MedianEffect>::apply(const MedianEffect& e, PictureData& picture,
                                     const EffectPlacement& placement) {
     if (e.radius <= 0) return;
     const std::int32_t r = round_to<std::int32_t>(static_cast<double>(e.radius) * placement.scale);
-    refine::median_pass(picture, r >= 2 ? 2 : 1, refine::widest_lane_set());
+    refine::median_pass(picture, r >= 2 ? 2 : 1, lanes::widest_lane_set());
 }
 
 void CpuKernel<DenoiseEffect>::apply(const DenoiseEffect& e, PictureData& picture,
                                      const EffectPlacement&) {
     if (!(e.amount > 0)) return;
     refine::bilateral_pass(picture, std::min(e.amount, 1.0f) * 0.15f + 0.01f,
-                           refine::widest_lane_set());
+                           lanes::widest_lane_set());
 }
 
 }  // namespace raster

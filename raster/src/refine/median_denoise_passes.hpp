@@ -5,9 +5,11 @@
 #include <cstddef>
 
 #include "raster/picture.hpp"
-#include "refine/lane_sets.hpp"
+#include "lanes/lane_sets.hpp"
 
 namespace raster::refine {
+
+using lanes::LaneSet;
 
 // Every pixel becomes the whole pixel of its (2 k + 1)² window (k 1 or 2, edges held) whose key
 // 0.0722 b + (0.7152 g + 0.2126 r) is the median, as median_choices picks it; a pixel whose
