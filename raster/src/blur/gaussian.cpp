@@ -274,12 +274,12 @@ class BoxCascade {
     std::int64_t done_ = 0;
 };
 
-// Box passes of the given radii (each at least 1) along the rows, then down the
-// columns. On many workers, every row and then every column strip on the pool. On one, the rows
-// are blurred in bands just ahead of the column strips' walk down, so each band is read from
-// memory once and is still in cache when the strips take it; where the lanes take them, the
-// strips are narrow, each pass keeping its last rows in the first-level cache. The same
-// operations on every sample either way.
+// Box passes of the given radii (each at least 1) along the rows, then down the columns. On
+// many workers, every row and then every column strip on the pool. On one, the rows are blurred
+// in bands just ahead of the column strips' walk down, so each band is read from memory once and
+// is still in cache when the strips take it; where the lanes take the radii, the strips are
+// narrow, and each pass keeps its last rows in the first-level cache. The same operations on
+// every sample either way.
 void box_blurs(PictureData& picture, std::span<const std::int64_t> radii) {
     if (picture.width == 0 || picture.height == 0) return;
     const std::size_t row = picture.width * picture.channels;
