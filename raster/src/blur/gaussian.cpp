@@ -133,12 +133,13 @@ void box_blur_pixel_row_range(PictureData& picture, std::span<const std::int64_t
     constexpr std::size_t group = 8;
     const std::size_t n = picture.width, row = n * 4;
     float* base = picture.samples.data();
+    const bool lanes_take = lanes::takes_box_means(radii);
     for (std::size_t y = first; y < last; y += group) {
         float* rows[group];
         const std::size_t count = std::min(group, last - y);
         for (std::size_t j = 0; j < count; ++j) rows[j] = base + (y + j) * row;
         std::size_t done = 0;
-        if (lanes::takes_box_means(radii)) {
+        if (lanes_take) {
             // the next group's rows, asked from memory while this group is blurred
             const float* ahead[group];
             const bool next = y + 2 * group <= picture.height;
