@@ -23,8 +23,8 @@ bool takes_box_means(std::span<const std::int64_t> radii);
 void box_pixel_rows(float* const* rows, const float* const* ahead, std::size_t count, std::size_t n,
                     std::span<const std::int64_t> radii);
 
-// The passes down one strip of `samples` samples of a picture's rows, in
-// place, walked from the top in steps as the rows above a point become final.
+// The passes down one strip of `samples` samples of a picture's rows, in place, walked from the
+// top in steps as the rows above a point become final.
 class ColumnMeans {
   public:
     static constexpr std::size_t samples = 64;

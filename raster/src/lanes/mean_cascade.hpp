@@ -7,6 +7,7 @@
 // cache. Included only by files whose callers run AVX-512.
 
 #include <algorithm>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -38,6 +39,7 @@ class MeanCascade {
     MeanCascade(std::span<const std::int64_t> radii, std::int64_t length) : length_(length) {
         for (const std::int64_t r : radii) {
             if (r <= 0) continue;
+            assert(count_ < max_passes);
             Pass& p = passes_[count_++];
             p.radius = r;
             p.scale = 1.0f / static_cast<float>(2 * r + 1);
