@@ -1,4 +1,5 @@
-# make test: set up, configure, build and run every test but the end-to-end sessions.
+# make test: set up, configure, build and run every test but the end-to-end sessions, and say how
+#   many were skipped and why (a test that needs what this machine lacks is skipped).
 # make e2e: the same set-up and build, then the end-to-end sessions (e2e/sessions): the real
 #   lumora on a virtual display, driven by xdotool and read through the accessibility tree;
 #   E2E_JOBS sessions at once, each E2E_REPEAT times in a row. A failing session leaves a
@@ -49,7 +50,10 @@ build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
 test: build
-	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS) -LE '^e2e$$'
+	@status=0; \
+	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS) -LE '^e2e$$' || status=$$?; \
+	scripts/skipped_tests.sh $(BUILD_DIR)/Testing/Temporary/LastTest.log; \
+	exit $$status
 
 e2e: build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(E2E_JOBS) -L '^e2e$$' \

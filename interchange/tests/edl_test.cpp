@@ -299,6 +299,7 @@ struct SampleCase {
 };
 
 TEST(Edl, ReadsTheSamplesOfOtherTools) {
+    SKIP_WITHOUT_INTERCHANGE_SAMPLES();
     const std::string wipe = "Event 2 uses a wipe pattern; it became a plain wipe.";
     const SampleCase cases[] = {
         {"25fps.edl", {25, 1}, 4, 496, 0, 0, 0, {}},

@@ -31,7 +31,6 @@ using document::Project;
 using document::TrackKind;
 using namespace interchange::test;
 
-const std::string dtd = std::string(INTERCHANGE_SAMPLES) + "/dtd/FCPXMLv1_10.dtd";
 
 std::expected<TimelineRead, base::MediaError> read(Project& p, std::string_view text) {
     auto r = read_fcpxml(p, text, {});
@@ -45,14 +44,24 @@ std::string written(const Project& p) {
     return w ? w->text : "";
 }
 
-// The exit status and messages of xmllint on the text, against the DTD when asked.
+// The exit status and messages of xmllint on the text, against the FCPXML document type of the
+// samples' folder when asked.
 std::string xmllint(const std::string& text, bool validate) {
     ScratchDir dir;
     write_file(dir / "a.fcpxml", text);
+    const std::string dtd = (interchange_samples / "dtd" / "FCPXMLv1_10.dtd").string();
     const auto run = run_command("xmllint --noout --nonet " +
                                  (validate ? "--dtdvalid " + dtd + " " : std::string()) +
                                  (dir / "a.fcpxml").string() + " 2>&1; echo $?");
     return run.output;
+}
+
+// The text is well-formed, and valid against the document type where the samples are there (the
+// test goes on and is reported skipped where they are not).
+void expect_valid(const std::string& text) {
+    const bool typed = interchange_samples_missing().empty();
+    EXPECT_EQ(xmllint(text, typed), "0\n");
+    if (!typed) SKIP_WITHOUT_INTERCHANGE_SAMPLES();
 }
 
 Project with_sample_rate(std::uint32_t hz) {
@@ -79,7 +88,7 @@ TEST(Fcpxml, TheDocumentTypeAcceptsEverySampleRate) {
         const Project p = with_sample_rate(hz);
         const auto w = write_fcpxml(p.timeline.media, p.timeline.sequences, p.active);
         ASSERT_TRUE(w.has_value());
-        EXPECT_EQ(xmllint(w->text, true), "0\n");
+        expect_valid(w->text);
         const bool left_out = std::ranges::count(
             w->warnings,
             "The sequence's sample rate cannot be written in FCPXML; it was left out.");
@@ -101,7 +110,7 @@ TEST(Fcpxml, AnyNameGivesAWellFormedDocument) {
     auto& s = document::make_mut(document::make_mut(p.timeline.sequences).front());
     s.name = "<&'\"\r\uFFFF>";
     const std::string text = written(p);
-    EXPECT_EQ(xmllint(text, true), "0\n");
+    expect_valid(text);
     Project fresh;
     const auto r = read(fresh, text);
     ASSERT_TRUE(r.has_value()) << r.error().text();
@@ -169,7 +178,7 @@ TEST(Fcpxml, RandomSequencesReadBack) {
         const document::Sequence original = active_sequence(p);
         const std::string text = written(p);
         if (seed <= 8) {
-            EXPECT_EQ(xmllint(text, true), "0\n");
+            expect_valid(text);
         }
         const auto before = clip_facts(p);
         const auto r = read(p, text);
@@ -216,6 +225,7 @@ struct FcpxmlSample {
 };
 
 TEST(Fcpxml, ReadsTheSamplesOfOtherTools) {
+    SKIP_WITHOUT_INTERCHANGE_SAMPLES();
     const FcpxmlSample cases[] = {
         // The sound a clip element keeps below its picture lies on A2, where its lane puts it.
         {"fcpx_clips.fcpxml", "Imported sequence", {3, 1}, {2, 2}, 0, 0, 0, Time{70, 1}, {}},
@@ -263,7 +273,7 @@ TEST(Fcpxml, ReadsTheSamplesOfOtherTools) {
         // Written again, the sequence passes the document type and reads back the same.
         const auto w = write_fcpxml(p.timeline.media, p.timeline.sequences, p.active);
         ASSERT_TRUE(w.has_value());
-        EXPECT_EQ(xmllint(w->text, true), "0\n");
+        expect_valid(w->text);
         const auto before = clip_facts(p, {.media_only = true});
         ASSERT_TRUE(read(p, w->text).has_value());
         auto after = clip_facts(p);
@@ -457,7 +467,7 @@ TEST(Fcpxml, TransitionsComeBackAtTheirCuts) {
 
     const auto w = write_fcpxml(p.timeline.media, p.timeline.sequences, p.active);
     ASSERT_TRUE(w.has_value());
-    EXPECT_EQ(xmllint(w->text, true), "0\n");
+    expect_valid(w->text);
     EXPECT_EQ(
         w->warnings,
         (std::vector<std::string>{

@@ -10,6 +10,7 @@
 
 #include "base/testing/scratch_dir.hpp"
 #include "base/utf8.hpp"
+#include "interchange_samples.hpp"
 #include "oracle.hpp"
 
 namespace interchange {
@@ -119,8 +120,7 @@ struct SampleReference {
 };
 
 std::vector<SampleReference> sample_references() {
-    const std::filesystem::path root = INTERCHANGE_SAMPLES;
-    EXPECT_TRUE(std::filesystem::is_directory(root)) << root << " is missing";
+    const std::filesystem::path& root = test::interchange_samples;
     const std::regex pattern(R"re(<pathurl>([^<]*)</pathurl>|"target_url"\s*:\s*"([^"]*)"|\bsrc="([^"]*)")re");
     std::vector<SampleReference> found;
     for (const char* folder : {"fcp7", "otio", "fcpxml"}) {
@@ -137,6 +137,7 @@ std::vector<SampleReference> sample_references() {
 }
 
 TEST(FileUrl, TheSampleFilesReferences) {
+    SKIP_WITHOUT_INTERCHANGE_SAMPLES();
     const auto references = sample_references();
     ASSERT_GE(references.size(), 30u);
     std::vector<std::string> urls;
@@ -153,6 +154,10 @@ TEST(FileUrl, TheSampleFilesReferences) {
         }
     }
     EXPECT_EQ(relative, (std::set<std::string>{"big_int.otio black.mov"}));
+}
+
+// References of the forms other tools write: a host and an escaped drive letter, a volume.
+TEST(FileUrl, ReferencesOfOtherTools) {
     EXPECT_EQ(media_reference("file://localhost/D%3a/media/sc01_sh010_anim.mov"),
               (MediaReference{"/D:/media/sc01_sh010_anim.mov", true}));
     EXPECT_EQ(media_reference("file:///Volumes/Media/otio/IMG_0233.MOV"),

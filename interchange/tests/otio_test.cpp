@@ -259,6 +259,7 @@ struct OtioSample {
 };
 
 TEST(Otio, ReadsTheSamplesOfOtherTools) {
+    SKIP_WITHOUT_INTERCHANGE_SAMPLES();
     const std::string no_length = "An item without a length was left out.";
     const std::string nested = "A nested stack was left out.";
     const std::string missing = " has no media file; it became a gap.";

@@ -14,13 +14,13 @@
 #include "document/clip.hpp"
 #include "document/project.hpp"
 #include "document/sequence.hpp"
+#include "interchange_samples.hpp"
 
 namespace interchange::test {
 
-inline constexpr const char* samples_folder = INTERCHANGE_SAMPLES;
-
+// A file of the samples of other tools.
 inline std::filesystem::path sample(const std::string& name) {
-    return std::filesystem::path(samples_folder) / name;
+    return interchange_samples / name;
 }
 
 inline const document::Sequence& active_sequence(const document::Project& project) {

@@ -48,6 +48,7 @@ std::vector<Carried> carried(const Project& p, TimelineFormat format) {
 }
 
 TEST(TimelineRoundTrip, SamplesKeepWhatEachFormatCarries) {
+    SKIP_WITHOUT_INTERCHANGE_SAMPLES();
     const std::pair<const char*, document::FrameRate> samples[] = {
         {"edl/screening_example.edl", {24, 1}},   {"edl/multi_audio.edl", {24, 1}},
         {"edl/transition_duration.edl", {24, 1}}, {"edl/25fps.edl", {25, 1}},

@@ -132,6 +132,7 @@ struct XmemlSample {
 };
 
 TEST(Xmeml, ReadsTheSamplesOfOtherTools) {
+    SKIP_WITHOUT_INTERCHANGE_SAMPLES();
     const XmemlSample cases[] = {
         {"premiere_example.xml", {30, 1}, {1, 3, 0, 2}, {2, 2, 1, 1, 1, 1, 1, 2, 1}, 2, 4, 1258},
         {"premiere_generators.xml", {24000, 1001}, {}, {}, 0, 0, 0},

@@ -6,6 +6,7 @@
 #include "base/testing/scratch_dir.hpp"
 #include "document/history/commit.hpp"
 #include "editor_files_fixture.hpp"
+#include "interchange_samples.hpp"
 #include "results_fixture.hpp"
 #include "ui/i18n/language.hpp"
 #include "vantor_app/editor/commands/action_handlers.hpp"
@@ -19,7 +20,7 @@ namespace {
 namespace fs = std::filesystem;
 namespace pui = platform::ui;
 
-const fs::path kSamples = LUMORA_INTERCHANGE_SAMPLES;
+const fs::path& kSamples = interchange::test::interchange_samples;
 
 // The editor with its documents folder in a scratch folder.
 struct FileCommands {
@@ -135,6 +136,7 @@ TEST(CaptionFileCommands, ImportedCaptionsJoinTheSequenceInView) {
 }
 
 TEST(TimelineFileCommands, EachSampleKindImportsWithNoProjectOpenNamedAfterTheFile) {
+    SKIP_WITHOUT_INTERCHANGE_SAMPLES();
     for (const fs::path& sample :
          {kSamples / "edl" / "25fps.edl", kSamples / "fcp7" / "sample_just_track.xml",
           kSamples / "fcpxml" / "fcpx_project.fcpxml", kSamples / "otio" / "simple_cut.otio"}) {
@@ -182,6 +184,7 @@ TEST(TimelineFileCommands, AFileThatCannotBeReadChangesNothing) {
 }
 
 TEST(TimelineFileCommands, AnEditDuringTheReadSurvivesTheImport) {
+    SKIP_WITHOUT_INTERCHANGE_SAMPLES();
     FileCommands t;
     const DocumentId id = t.f.w.open(testing::small_project());
     t.f.w.run([&](EditorCx& cx) { import_timeline(cx, kSamples / "otio" / "simple_cut.otio"); });

@@ -9,6 +9,7 @@
 #include "base/testing/command_run.hpp"
 #include "base/testing/scratch_dir.hpp"
 #include "editor_files_fixture.hpp"
+#include "interchange_samples.hpp"
 #include "platform/ui/desktop.hpp"
 #include "results_fixture.hpp"
 #include "vantor_app/editor/open_tabs.hpp"
@@ -215,9 +216,11 @@ TEST(TimelineExport, TheChosenExtensionDecidesTheKind) {
                         testing::small_project());
     });
     f.choose_new_path(dir / "cut.timeline");
+    SKIP_WITHOUT_INTERCHANGE_SAMPLES();
     const auto run = base::test::run_command(
-        "xmllint --noout --nonet --dtdvalid " + std::string(LUMORA_INTERCHANGE_SAMPLES) +
-        "/dtd/FCPXMLv1_10.dtd " + (dir / "cut.timeline").string() + " 2>&1");
+        "xmllint --noout --nonet --dtdvalid " +
+        (interchange::test::interchange_samples / "dtd" / "FCPXMLv1_10.dtd").string() + " " +
+        (dir / "cut.timeline").string() + " 2>&1");
     EXPECT_EQ(run.status, 0) << run.output;
 }
 
