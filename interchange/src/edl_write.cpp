@@ -11,6 +11,7 @@
 #include "base/utf8.hpp"
 #include "document/text_length.hpp"
 #include "frame_grid.hpp"
+#include "held_frame.hpp"
 #include "interchange/edl.hpp"
 #include "interchange/timeline_limits.hpp"
 #include "timeline_text.hpp"
@@ -170,10 +171,15 @@ class EdlWriter {
             if (!std::holds_alternative<document::ColorSource>(clip.source))
                 warnings_.add(clip.name + " could not be written to the EDL; it became black.");
         }
-        self.source_out = source_out(entry.clip);
-        const std::int64_t source_in = grid_.frames(clip.source_in);
         const std::int64_t record_in = record_frame(entry.clip.start());
         const std::int64_t record_out = record_frame(entry.clip.end());
+        // A freeze frame's event plays its held frame on, at speed 0.
+        const std::optional<Time> held = held_time(clip);
+        if (remapped_otherwise(clip))
+            warnings_.add("Time remapping was written as normal speed.");
+        const std::int64_t source_in = grid_.frames(held ? *held : clip.source_in);
+        self.source_out = held ? saturating_add(source_in, grid_.frames(clip.duration))
+                               : source_out(entry.clip);
         // An event past the last timecode a list can hold is not written.
         for (const std::int64_t frame : {source_in, self.source_out, record_in, record_out})
             if (!readable(frame)) {
@@ -203,7 +209,7 @@ class EdlWriter {
             text_ += std::string(number) + "  " + padded(self.reel, 8) + " " +
                      padded(entry.label, 5) + " C        " + times + "\n";
         }
-        write_speed(clip, self.reel, source_in);
+        write_speed(clip, held.has_value(), self.reel, source_in);
         // After a dissolve the clip it leaves is FROM, the clip it brings in TO.
         if (outgoing && outgoing->reel != "BL")
             text_ += "* FROM CLIP NAME: " + one_line_text(outgoing->name) + "\n";
@@ -216,11 +222,13 @@ class EdlWriter {
         text_ += "\n";
     }
 
-    void write_speed(const document::ClipBody& clip, const std::string& reel,
+    void write_speed(const document::ClipBody& clip, bool frozen, const std::string& reel,
                      std::int64_t source_in) {
         const double fps = grid_.rate.fps();
         double speed = 0;
-        if (clip.speed.ratio != 1.0)
+        if (frozen)
+            speed = 0;
+        else if (clip.speed.ratio != 1.0)
             speed = clip.speed.reverse ? -clip.speed.ratio * fps : clip.speed.ratio * fps;
         else if (clip.speed.reverse)
             speed = -fps;
@@ -269,6 +277,10 @@ std::expected<TimelineText, base::MediaError> write_edl(const document::MediaLis
         if (s->id == sequence) {
             EdlWriter writer(media, *s);
             TimelineText written = std::move(writer).write();
+            // A list without events reads as no list.
+            if (writer.events() == 0)
+                return std::unexpected(
+                    base::MediaError::invalid("the sequence has no clip that an EDL can hold"));
             const auto fits =
                 check_readable(TimelineFormat::Edl, written.text.size(), writer.events(), 0);
             if (!fits) return std::unexpected(fits.error());

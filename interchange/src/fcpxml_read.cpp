@@ -526,10 +526,13 @@ class FcpxmlReader {
                 if (const auto value = read_decimal(*amount); value && std::isfinite(*value))
                     opacity = std::clamp(*value * 100, 0.0, 100.0);
         document::Speed speed;
+        bool frozen = false;
         if (const xml_node map = own_element(e, "timeMap")) {
             auto s = map_speed(map);
             if (!s) return std::unexpected(s.error());
-            if (*s) {
+            if (*s == 0.0) {
+                frozen = true;
+            } else if (*s) {
                 speed.ratio = std::clamp(std::abs(**s), 0.01, 1000.0);
                 speed.reverse = **s < 0;
             } else {
@@ -545,8 +548,10 @@ class FcpxmlReader {
                 document::Clip::create(context_->fresh_id(), document::MediaSource{place.id},
                                        shown->start, shown->end - shown->start);
             clip.name = name ? std::string(document::first_chars(*name, 200)) : asset.name;
-            const Time source_in = start - asset.start + scaled(shown->start - at, speed.ratio);
+            const Time source_in =
+                start - asset.start + (frozen ? Time{} : scaled(shown->start - at, speed.ratio));
             clip.source_in = source_in < Time{} ? Time{} : source_in;
+            if (frozen) clip.time_remap = document::Param::number(clip.source_in.seconds());
             clip.speed = speed;
             clip.enabled = enabled;
             clip.link = link;
@@ -571,7 +576,8 @@ class FcpxmlReader {
         return {};
     }
 
-    // The ratio of a two-point time map, or nothing for any other map.
+    // The ratio of a two-point time map, 0 for one that holds a frame, or nothing for any
+    // other map.
     std::expected<std::optional<double>, base::MediaError> map_speed(const xml_node& map) const {
         std::vector<std::pair<Time, Time>> points;
         for (const xml_node point : map.children()) {
@@ -587,7 +593,7 @@ class FcpxmlReader {
         if (points.size() != 2 || !(points[0].first < points[1].first)) return std::nullopt;
         const double s = (points[1].second - points[0].second).seconds() /
                          (points[1].first - points[0].first).seconds();
-        if (!std::isfinite(s) || s == 0) return std::nullopt;
+        if (!std::isfinite(s)) return std::nullopt;
         return s;
     }
 

@@ -13,6 +13,7 @@
 #include "interchange/fcpxml.hpp"
 #include "interchange/file_url.hpp"
 #include "interchange/timeline_limits.hpp"
+#include "held_frame.hpp"
 #include "xml_text.hpp"
 
 namespace interchange {
@@ -104,7 +105,11 @@ class FcpxmlWriter {
         tc_start_ = rate.num == 0 ? Time{std::numeric_limits<std::int64_t>::max(), 1}
                                   : base::frames_to_time(rate.num, rate.den, sequence.start_frame);
         frame_ = frame_duration(rate.num, rate.den);
+        // The storyline reaches the end of the last marker too: markers are children of its
+        // items, a gap where no clip is.
         length_ = document::Sequence::duration(sequence.video_tracks, sequence.audio_tracks);
+        for (const auto& marker : *sequence.markers)
+            length_ = std::max(length_, marker->time + std::max(marker->duration, frame_));
     }
 
     // The clips a reader makes of the clip elements written.
@@ -234,12 +239,16 @@ class FcpxmlWriter {
         std::string name = clip.name;
         if (name.empty())
             if (const auto* item = item_of(source->media)) name = item->name;
+        // A freeze frame starts at its held frame, and its time map stays there.
+        const std::optional<Time> held = held_time(clip);
+        if (remapped_otherwise(clip))
+            warnings_.add("Time remapping was written as normal speed.");
         XmlTag tag("asset-clip");
         tag.raw("ref", asset.id);
         if (lane) tag.raw("lane", std::to_string(*lane));
         tag.raw("offset", time_text(offset))
             .text("name", name)
-            .raw("start", time_text(clip.source_in))
+            .raw("start", time_text(held ? *held : clip.source_in))
             .raw("duration", time_text(clip.duration));
         if (src_enable && (asset.audio || std::string_view(src_enable) == "audio"))
             tag.raw("srcEnable", src_enable);
@@ -250,7 +259,16 @@ class FcpxmlWriter {
         if (!clip.enabled) tag.raw("enabled", "0");
         std::string children;
         const std::string pad(std::size_t(indent), ' ');
-        if (clip.speed.ratio != 1.0 || clip.speed.reverse) {
+        if (held) {
+            children += pad + "  <timeMap>\n";
+            for (const Time at : {Time{}, clip.duration})
+                children += XmlTag("timept")
+                                .raw("time", time_text(at))
+                                .raw("value", "0s")
+                                .raw("interp", "linear")
+                                .empty(indent + 4);
+            children += pad + "  </timeMap>\n";
+        } else if (clip.speed.ratio != 1.0 || clip.speed.reverse) {
             const std::string length = time_text(clip.scaled_duration());
             const bool reverse = clip.speed.reverse;
             children += pad + "  <timeMap>\n";
@@ -347,11 +365,10 @@ class FcpxmlWriter {
         const std::unordered_set<std::uint64_t> consumed = merge_linked_audio(entries);
         if (!entries.empty()) place_connected(entries, consumed);
         std::string text;
-        const document::TransitionList none;
-        const auto& transitions =
-            sequence_.video_tracks->empty() ? none : sequence_.video_tracks->front()->transitions;
         std::map<Time, std::vector<const document::Transition*>> by_cut;
-        for (const auto& t : *transitions) by_cut[t->at].push_back(t.get());
+        if (!sequence_.video_tracks->empty())
+            for (const auto& t : *sequence_.video_tracks->front()->transitions)
+                by_cut[t->at].push_back(t.get());
         std::vector<const document::Transition*> written;
         for (const SpineEntry& entry : entries) {
             // A transition stands before the item that starts at its cut.

@@ -269,8 +269,19 @@ class OtioReader {
             clip.enabled = *enabled->as_bool();
         const Time source_in = range.start - (available ? available->start : Time{});
         clip.source_in = source_in < Time{} ? Time{} : source_in;
-        if (const JsonArray* effects = list_member(item, "effects"); effects && !effects->empty())
-            warnings_.add("Clip effects were left out.");
+        if (const JsonArray* effects = list_member(item, "effects")) {
+            // A freeze effect holds the clip's first frame; any other effect is left out.
+            const auto freezes = [](const JsonValue& effect) {
+                const JsonValue* scalar = member(effect, "time_scalar");
+                return has_schema(effect, "FreezeFrame.") ||
+                       (has_schema(effect, "LinearTimeWarp.") && scalar && scalar->as_double() &&
+                        *scalar->as_double() == 0);
+            };
+            if (std::ranges::any_of(*effects, freezes))
+                clip.time_remap = document::Param::number(clip.source_in.seconds());
+            if (!std::ranges::all_of(*effects, freezes))
+                warnings_.add("Clip effects were left out.");
+        }
         if (++clips_ > limits_.max_clips)
             return std::unexpected(base::MediaError::limit("too many clips"));
         auto placed = context.place_clip(kind, index, std::move(clip));

@@ -4,6 +4,7 @@
 #include "interchange/file_url.hpp"
 #include "interchange/otio.hpp"
 #include "interchange/timeline_limits.hpp"
+#include "held_frame.hpp"
 
 namespace interchange {
 
@@ -114,18 +115,30 @@ class OtioWriter {
     }
 
     JsonValue write_clip(const document::ClipRef& clip) {
-        if (clip->speed.ratio != 1.0 || clip->speed.reverse)
+        // A freeze frame is the clip of its held frame with the freeze effect.
+        const std::optional<Time> held = held_time(*clip);
+        if (!held && (clip->speed.ratio != 1.0 || clip->speed.reverse))
             warnings_.add("Speed changes were written as normal speed.");
+        if (remapped_otherwise(*clip))
+            warnings_.add("Time remapping was written as normal speed.");
         JsonObject references;
         references.insert("DEFAULT_MEDIA", media_reference(*clip));
+        JsonArray effects;
+        if (held) {
+            JsonObject freeze = schema("FreezeFrame.1");
+            freeze.insert("name", "");
+            freeze.insert("effect_name", "FreezeFrame");
+            freeze.insert("time_scalar", JsonValue::number(0.0));
+            effects.push_back(std::move(freeze));
+        }
         JsonObject object = schema("Clip.2");
         object.insert("name", clip->name);
-        object.insert("source_range", range(clip->source_in, clip->duration));
+        object.insert("source_range", range(held ? *held : clip->source_in, clip->duration));
         object.insert("media_references", std::move(references));
         object.insert("active_media_reference_key", "DEFAULT_MEDIA");
         object.insert("enabled", clip->enabled);
         object.insert("markers", JsonArray{});
-        object.insert("effects", JsonArray{});
+        object.insert("effects", std::move(effects));
         return object;
     }
 

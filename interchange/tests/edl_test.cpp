@@ -147,14 +147,15 @@ TEST(Edl, RandomSequencesReadBack) {
         SCOPED_TRACE(seed);
         Project p = random_project(seed);
         const auto written = write_edl(p.timeline.media, p.timeline.sequences, p.active);
-        ASSERT_TRUE(written.has_value());
         const document::Sequence& original = active_sequence(p);
         auto before = clip_facts(p, {.video_tracks = 1, .audio_tracks = 4});
-        const auto read = read_edl(p, written->text, {}, {1280, 720, original.video.rate});
         if (before.empty()) {
-            EXPECT_EQ(read, std::unexpected(base::MediaError::parse("no events were found")));
+            EXPECT_EQ(written, std::unexpected(base::MediaError::invalid(
+                                   "the sequence has no clip that an EDL can hold")));
             continue;
         }
+        ASSERT_TRUE(written.has_value());
+        const auto read = read_edl(p, written->text, {}, {1280, 720, original.video.rate});
         ASSERT_TRUE(read.has_value()) << read.error().text();
         const document::Sequence& copy = *p.timeline.sequences->back();
         EXPECT_EQ(copy.video.drop_frame,

@@ -72,12 +72,11 @@ TEST(EndOfTime, WritersHoldFrameSumsWithin64Bits) {
             EXPECT_LE(starts[i], ends[i]) << first << " " << i;
     }
 
-    const auto edl = write_edl(p.timeline.media, p.timeline.sequences, p.active);
-    ASSERT_TRUE(edl.has_value());
     // No record time wraps round to a negative timecode: past the last timecode a list holds,
-    // the clips are left out.
-    EXPECT_EQ(edl->text.find(" -"), std::string::npos);
-    EXPECT_EQ(edl->warnings.back(), "Clips past the last timecode an EDL can hold were left out.");
+    // the clips are left out, and a list of none is not written.
+    EXPECT_EQ(write_edl(p.timeline.media, p.timeline.sequences, p.active),
+              std::unexpected(base::MediaError::invalid(
+                  "the sequence has no clip that an EDL can hold")));
 }
 
 }  // namespace

@@ -203,12 +203,7 @@ TEST(Fcpxml, RandomSequencesReadBack) {
             after[i].ratio = sorted_before[i].ratio;
         }
         EXPECT_EQ(after, sorted_before);
-        EXPECT_EQ(s.markers->size(),
-                  original.video_tracks->front()->clips.empty() &&
-                          document::Sequence::duration(original.video_tracks,
-                                                       original.audio_tracks) == Time{}
-                      ? 0u
-                      : original.markers->size());
+        EXPECT_EQ(s.markers->size(), original.markers->size());
     }
 }
 

@@ -16,6 +16,7 @@
 namespace interchange {
 namespace {
 
+using base::Time;
 using document::Project;
 using document::TrackKind;
 using namespace interchange::test;
@@ -143,6 +144,127 @@ TEST(TimelineRoundTrip, EveryWrittenSequenceReadsBack) {
                     break;
                 }
         }
+    }
+}
+
+// A sequence of one item's clips at 25 fps starting at frame 0: no tracks at all, then the tracks
+// and markers the case asks for.
+struct Sparse {
+    const char* name;
+    bool video_clip;
+    bool audio_clip;
+    bool markers;
+};
+
+Project sparse_project(const Sparse& c) {
+    Project p = one_item_project("Sparse", {25, 1}, "/m/a.mov", Time{60, 1}, 2);
+    auto& s = document::make_mut(document::make_mut(p.timeline.sequences).front());
+    s.video_tracks = document::share_list<document::Track>();
+    s.audio_tracks = document::share_list<document::Track>();
+    std::uint64_t id = 1000;
+    const auto add_track = [&](document::TrackList& list, TrackKind kind, const char* name) {
+        document::Track track = document::Track::create(id++, kind, name);
+        EXPECT_TRUE(track
+                        .insert_clip(document::Clip::create(id++, document::MediaSource{100},
+                                                            Time{2, 1}, Time{4, 1}))
+                        .has_value());
+        document::make_mut(list).push_back(document::share(std::move(track)));
+    };
+    if (c.video_clip) add_track(s.video_tracks, TrackKind::Video, "V1");
+    if (c.audio_clip) add_track(s.audio_tracks, TrackKind::Audio, "A1");
+    if (c.markers)
+        for (const Time at : {Time{1, 1}, Time{9, 1}}) {
+            document::Marker marker;
+            marker.id = id++;
+            marker.time = at;
+            marker.name = "m";
+            document::make_mut(s.markers).push_back(document::share(std::move(marker)));
+        }
+    return p;
+}
+
+// The times of the active sequence's markers from its timecode 0: an EDL's sequence starts at
+// its first event.
+std::vector<Time> marker_times(const Project& p) {
+    const document::Sequence& s = active_sequence(p);
+    const Time start = base::frames_to_time(s.video.rate.num, s.video.rate.den, s.start_frame);
+    std::vector<Time> times;
+    for (const auto& m : *s.markers) times.push_back(start + m->time);
+    return times;
+}
+
+// Sequences without clips or without a kind of track: every writer takes them, and what it
+// writes reads back with the clips and the markers its kind carries.
+TEST(TimelineRoundTrip, SparseSequencesReadBack) {
+    const Sparse cases[] = {{"empty", false, false, false},
+                            {"sound only", false, true, false},
+                            {"picture only", true, false, false},
+                            {"markers only", false, false, true},
+                            {"sound and markers", false, true, true}};
+    const std::pair<TimelineFormat, const char*> formats[] = {
+        {TimelineFormat::Edl, "out.edl"},
+        {TimelineFormat::Otio, "out.otio"},
+        {TimelineFormat::Xmeml, "out.xml"},
+        {TimelineFormat::Fcpxml, "out.fcpxml"}};
+    base::test::ScratchDir dir;
+    for (const Sparse& c : cases)
+        for (const auto& [format, name] : formats) {
+            SCOPED_TRACE(std::string(c.name) + " as " + name);
+            Project p = sparse_project(c);
+            const auto expected = comparable(p, format);
+            const auto written = write_timeline_file(p, format, dir / name);
+            // A list without events would read as no list.
+            if (format == TimelineFormat::Edl && !c.video_clip && !c.audio_clip) {
+                EXPECT_EQ(written, std::unexpected(std::string(
+                                       "invalid request: the sequence has no clip that an EDL "
+                                       "can hold")));
+                continue;
+            }
+            ASSERT_TRUE(written.has_value()) << written.error();
+            const bool carries_markers = format != TimelineFormat::Otio;
+            EXPECT_EQ(std::ranges::count(*written, "Sequence markers were left out."),
+                      c.markers && !carries_markers);
+            const auto read = read_timeline_file(p, dir / name);
+            ASSERT_TRUE(read.has_value()) << read.error();
+            EXPECT_EQ(comparable(p, format), expected);
+            EXPECT_EQ(marker_times(p), c.markers && carries_markers
+                                           ? (std::vector<Time>{Time{1, 1}, Time{9, 1}})
+                                           : std::vector<Time>{});
+        }
+}
+
+// A freeze frame read from an EDL's speed line of 0 is written as each kind's freeze and reads
+// back holding the same frame.
+TEST(TimelineRoundTrip, FreezeFramesStayFrozen) {
+    const std::pair<TimelineFormat, const char*> formats[] = {
+        {TimelineFormat::Edl, "out.edl"},
+        {TimelineFormat::Otio, "out.otio"},
+        {TimelineFormat::Fcpxml, "out.fcpxml"}};
+    base::test::ScratchDir dir;
+    base::test::write_file(dir / "in.edl",
+                           "TITLE: Held\nFCM: NON-DROP FRAME\n\n"
+                           "001  A        V     C        00:00:03:00 00:00:03:01 01:00:00:00 "
+                           "01:00:04:00\n"
+                           "M2   A        000.0                00:00:03:00\n"
+                           "* SOURCE FILE: /m/a.mov\n\n"
+                           "002  A        V     C        00:00:10:00 00:00:12:00 01:00:04:00 "
+                           "01:00:06:00\n"
+                           "* SOURCE FILE: /m/a.mov\n");
+    for (const auto& [format, name] : formats) {
+        SCOPED_TRACE(name);
+        Project p = one_item_project("Held", {25, 1}, "/m/b.mov", Time{60, 1});
+        ASSERT_TRUE(read_timeline_file(p, dir / "in.edl").has_value());
+        const auto written = write_timeline_file(p, format, dir / name);
+        ASSERT_TRUE(written.has_value()) << written.error();
+        EXPECT_EQ(*written, std::vector<std::string>{});
+        ASSERT_TRUE(read_timeline_file(p, dir / name).has_value());
+        const auto& clips = (*active_sequence(p).video_tracks)[0]->clips;
+        ASSERT_EQ(clips.size(), 2u);
+        EXPECT_EQ(clips[0]->source_in, (Time{3, 1}));
+        EXPECT_EQ(clips[0]->duration, (Time{4, 1}));
+        EXPECT_EQ(clips[0]->time_remap, document::Param::number(3));
+        EXPECT_EQ(clips[1]->source_in, (Time{10, 1}));
+        EXPECT_EQ(clips[1]->time_remap, std::nullopt);
     }
 }
 
