@@ -48,8 +48,10 @@ std::uint64_t ImportContext::fresh_id() {
 std::expected<void, base::MediaError> ImportContext::add_marker(Time at, Time duration,
                                                                std::string_view name,
                                                                std::string_view note,
-                                                               std::uint64_t max_markers) {
+                                                               std::uint64_t max_markers,
+                                                               std::optional<std::string> color) {
     document::Marker marker;
+    marker.color = std::move(color);
     marker.id = fresh_id();
     marker.time = at;
     marker.duration = duration;

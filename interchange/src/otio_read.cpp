@@ -11,6 +11,7 @@
 #include "interchange/import_context.hpp"
 #include "interchange/otio.hpp"
 #include "interchange/timeline_limits.hpp"
+#include "otio_colours.hpp"
 #include "timeline_text.hpp"
 
 namespace interchange {
@@ -326,9 +327,11 @@ class OtioReader {
             const auto range = read_time_range(member(element, "marked_range"));
             if (!range) continue;
             const std::string* name = text_member(element, "name");
+            MarkerColour colour = otio_marker_colour(member(element, "color"));
+            if (!colour.warning.empty()) warnings_.add(std::move(colour.warning));
             if (auto added = context.add_marker(cursor + range->start - item_start,
                                                 range->duration, name ? *name : "", "",
-                                                limits_.max_markers);
+                                                limits_.max_markers, std::move(colour.rgb));
                 !added)
                 return added;
         }

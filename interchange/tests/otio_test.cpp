@@ -418,6 +418,37 @@ TEST(Otio, ClipsKeepTheirSwitchAndMarkers) {
     EXPECT_EQ((*s.markers)[0]->time, (Time{3, 2}));
 }
 
+// A clip's marker lies in its source range: at the clip's start plus its distance from the
+// source start, in its colour, named (as the format's own colours) or given as components.
+TEST(Otio, ClipMarkersLieInTheirClipInTheirColour) {
+    const auto marker = [](int frame, const std::string& colour) {
+        return R"({"OTIO_SCHEMA": "Marker.2", "name": "m", "color": )" + colour +
+               R"(, "marked_range": {"start_time": {"value": )" + std::to_string(frame) +
+               R"(, "rate": 24}, "duration": {"value": 0, "rate": 24}}})";
+    };
+    const std::string text =
+        R"({"OTIO_SCHEMA": "Timeline.1", "tracks": {"children": [{"OTIO_SCHEMA": "Track.1", "children": [)"
+        R"({"OTIO_SCHEMA": "Gap.1", "source_range": {"start_time": {"value": 0, "rate": 24}, "duration": {"value": 240, "rate": 24}}}, )"
+        R"({"OTIO_SCHEMA": "Clip.2", "name": "c", "media_reference": {"target_url": "/m/a.mov"}, )"
+        R"("source_range": {"start_time": {"value": 2400, "rate": 24}, "duration": {"value": 240, "rate": 24}}, )"
+        R"("markers": [)" +
+        marker(2424, R"("RED")") + ", " +
+        marker(2472, R"({"OTIO_SCHEMA": "Color.1", "r": 0.0, "g": 0.5, "b": 1.0, "a": 1.0})") +
+        ", " + marker(2400, R"("SALMON")") + "]}]}]}}";
+    Project p;
+    const auto r = read(p, text);
+    ASSERT_TRUE(r.has_value()) << r.error().text();
+    EXPECT_EQ(r->warnings, std::vector<std::string>{"The marker colour SALMON was left out."});
+    const auto& markers = *active_sequence(p).markers;
+    ASSERT_EQ(markers.size(), 3u);
+    EXPECT_EQ(markers[0]->time, (Time{11, 1}));
+    EXPECT_EQ(markers[0]->color, "#ff0000");
+    EXPECT_EQ(markers[1]->time, (Time{13, 1}));
+    EXPECT_EQ(markers[1]->color, "#0080ff");
+    EXPECT_EQ(markers[2]->time, (Time{10, 1}));
+    EXPECT_EQ(markers[2]->color, std::nullopt);
+}
+
 TEST(Otio, PathsFromFilesStayUnopened) {
     Project p;
     const char* urls[] = {"http://127.0.0.1:9/a.mov", "file://host/share/a.mov", "media/a.mov",

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -45,11 +46,13 @@ class ImportContext {
     // A fresh id from the project's counter.
     std::uint64_t fresh_id();
 
-    // Appends a marker with a fresh id to the sequence, its name cut to 500 characters and its
-    // note to 2,000; Limit "too many markers" once the sequence holds more than `max_markers`.
+    // Appends a marker with a fresh id and the colour to the sequence, its name cut to 500
+    // characters and its note to 2,000; Limit "too many markers" once the sequence holds more
+    // than `max_markers`.
     std::expected<void, base::MediaError> add_marker(base::Time at, base::Time duration,
                                                      std::string_view name, std::string_view note,
-                                                     std::uint64_t max_markers);
+                                                     std::uint64_t max_markers,
+                                                     std::optional<std::string> color = {});
 
     // The kind's track list, with a track at `index` afterwards: new tracks, V<n> or A<n> for
     // their position n from 1, are appended until there is one.
