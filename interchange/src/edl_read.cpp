@@ -136,7 +136,11 @@ class EdlReader {
   public:
     EdlReader(document::Project& project, const base::MediaLimits& limits,
               const FallbackFormat& fallback)
-        : project_(project), limits_(limits), fallback_(fallback), grid_{fallback.rate} {}
+        : project_(project),
+          limits_(limits),
+          fallback_(fallback),
+          grid_{fallback.rate},
+          warnings_(Warnings::Order::AsMet, limits.max_events) {}
 
     std::expected<TimelineRead, base::MediaError> read(std::string_view text) && {
         if (auto size = limits_.check_text_size(text.size()); !size)
@@ -147,6 +151,7 @@ class EdlReader {
             if (end == std::string_view::npos) end = text.size();
             std::string_view line = text.substr(start, end - start);
             if (line.ends_with('\r')) line.remove_suffix(1);
+            ++line_number_;
             if (auto done = read_line(base::trim_white_space(line)); !done)
                 return std::unexpected(done.error());
             start = end + 1;
@@ -267,6 +272,11 @@ class EdlReader {
                               " has a timecode that could not be read and was left out.");
                 return {};
             }
+            // A source timecode before 00:00:00:00 names no frame of the source.
+            if (i < 2 && *frame < 0)
+                return std::unexpected(base::MediaError::parse(
+                    "the source timecode on line " + std::to_string(line_number_) +
+                    " is negative"));
             *times[i] = *frame;
         }
         events_.push_back(std::move(event));
@@ -360,6 +370,9 @@ class EdlReader {
         }
         std::optional<std::uint64_t> link;
         if (channels.video && !channels.audio.empty()) link = context.fresh_id();
+        clips_ += (channels.video ? 1 : 0) + (black ? 0 : channels.audio.size());
+        if (clips_ > limits_.max_clips)
+            return std::unexpected(base::MediaError::limit("too many clips"));
         if (channels.video) {
             auto placed = context.place_clip(
                 TrackKind::Video, 0, clip_for(event, source, start, duration, link, context));
@@ -410,7 +423,10 @@ class EdlReader {
     // One colour correction warning per event: the count of events when it was last given.
     std::size_t colour_warned_ = 0;
     std::vector<Locator> locators_;
-    Warnings warnings_{Warnings::Order::AsMet};
+    // The list's lines read so far, the one being read among them.
+    std::size_t line_number_ = 0;
+    std::uint64_t clips_ = 0;
+    Warnings warnings_;
 };
 
 }  // namespace

@@ -9,6 +9,9 @@ std::vector<std::string> Warnings::take() && {
         std::ranges::sort(list_);
         list_.erase(std::unique(list_.begin(), list_.end()), list_.end());
     }
+    if (left_out_ == 1) list_.push_back("1 more warning was left out.");
+    if (left_out_ > 1)
+        list_.push_back(std::to_string(left_out_) + " more warnings were left out.");
     return std::move(list_);
 }
 

@@ -12,8 +12,10 @@
 #include "base/testing/desktop_locale.hpp"
 #include "base/testing/scratch_dir.hpp"
 #include "base/text_file.hpp"
+#include "base/timecode.hpp"
 #include "caption_testing.hpp"
 #include "interchange/timeline_files.hpp"
+#include "interchange/timeline_limits.hpp"
 #include "timeline_fixture.hpp"
 
 namespace interchange {
@@ -409,6 +411,14 @@ TEST(Edl, ReadingRules) {
             std::holds_alternative<document::ColorSource>((*s.video_tracks)[0]->clips[1]->source));
     }
     {
+        // A source timecode before zero names no frame: the list is refused at its line.
+        auto [p, r] = read(
+            "TITLE: x\n\n"
+            "001  TAPE V  C        -00:00:01:00 00:00:01:00 01:00:00:00 01:00:02:00\n");
+        EXPECT_EQ(r, std::unexpected(base::MediaError::parse(
+                         "the source timecode on line 3 is negative")));
+    }
+    {
         // An M2 line belongs to the event before it, not to the other events of its reel; 000.0
         // holds the source in frame; a 50-to-25 span without one gives 2, and says so.
         auto [p, r] = read(
@@ -515,6 +525,43 @@ TEST(Edl, TooManyEvents) {
     EXPECT_EQ(p.timeline.sequences->size(), sequences);
     text.resize(text.size() - line.size());
     EXPECT_TRUE(read_edl(p, text, {}, {}).has_value());
+}
+
+// Under the import's limits, events of a picture and two sounds each: more clips than a
+// sequence may hold are refused, though the events are fewer than the event limit.
+TEST(Edl, TooManyClips) {
+    const base::MediaLimits limits = timeline_limits(TimelineFormat::Edl);
+    const auto list = [](int events) {
+        std::string text = "TITLE: x\n";
+        for (int i = 0; i < events; ++i)
+            text += "001  A AA/V  C        00:00:00:00 00:00:00:01 " +
+                    base::format_timecode(i, 25, 1, false) + " " +
+                    base::format_timecode(i + 1, 25, 1, false) + "\n";
+        return text;
+    };
+    ASSERT_LT(66667u, limits.max_events);
+    Project p = project_at({25, 1});
+    EXPECT_EQ(read_edl(p, list(66667), limits, {}),
+              std::unexpected(base::MediaError::limit("too many clips")));
+    EXPECT_TRUE(read_edl(p, list(66666), limits, {}).has_value());
+}
+
+// Under the import's limits, the warnings kept are as many as the events a list may hold; the
+// last one counts those left out.
+TEST(Edl, TooManyWarnings) {
+    const base::MediaLimits limits = timeline_limits(TimelineFormat::Edl);
+    std::string text = "001  A V  C        00:00:00:00 00:00:01:00 00:00:00:00 00:00:01:00\n";
+    for (std::uint64_t i = 0; i < limits.max_events + 2; ++i) text += "* FROM CLIP: /m/a.mov\n";
+    Project p = project_at({25, 1});
+    const auto r = read_edl(p, text, limits, {});
+    ASSERT_TRUE(r.has_value()) << r.error().text();
+    ASSERT_EQ(r->warnings.size(), limits.max_events + 1);
+    EXPECT_EQ(r->warnings.front(), "Event 1 names its file in a comment that was not read.");
+    EXPECT_EQ(r->warnings.back(), "2 more warnings were left out.");
+    text.resize(text.size() - std::string_view("* FROM CLIP: /m/a.mov\n").size());
+    const auto one = read_edl(p, text, limits, {});
+    ASSERT_TRUE(one.has_value());
+    EXPECT_EQ(one->warnings.back(), "1 more warning was left out.");
 }
 
 // What a list holds that the sequence cannot keep is counted in the warnings, in the order met.

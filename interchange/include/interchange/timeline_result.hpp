@@ -31,18 +31,26 @@ struct FallbackFormat {
 };
 
 // Plain English sentences, either in the order met (one per occurrence) or sorted byte-wise
-// without repeats.
+// without repeats. At most `most` are kept: those met after them are only counted, and the list
+// taken ends with "{n} more warnings were left out." ("1 more warning was left out.").
 class Warnings {
   public:
     enum class Order { AsMet, SortedUnique };
 
-    explicit Warnings(Order order) : order_(order) {}
+    explicit Warnings(Order order, std::uint64_t most = UINT64_MAX) : order_(order), most_(most) {}
 
-    void add(std::string warning) { list_.push_back(std::move(warning)); }
+    void add(std::string warning) {
+        if (list_.size() < most_)
+            list_.push_back(std::move(warning));
+        else
+            ++left_out_;
+    }
     std::vector<std::string> take() &&;
 
   private:
     Order order_;
+    std::uint64_t most_;
+    std::uint64_t left_out_ = 0;
     std::vector<std::string> list_;
 };
 
