@@ -1,6 +1,7 @@
 #include "interchange/timeline_limits.hpp"
 
 #include "base/json_scan.hpp"
+#include "xml_document.hpp"
 
 namespace interchange {
 
@@ -52,7 +53,9 @@ std::expected<void, base::MediaError> check_readable(TimelineFormat format, std:
     const std::uint64_t unit_limit = format == TimelineFormat::Edl    ? limits.max_events
                                      : format == TimelineFormat::Otio ? json_value_limit(limits)
                                                                       : limits.max_xml_nodes;
-    if (bytes > limits.max_text_bytes || units > unit_limit || clips > limits.max_clips)
+    const bool xml = format == TimelineFormat::Fcpxml || format == TimelineFormat::Xmeml;
+    if (bytes > limits.max_text_bytes || units > unit_limit || clips > limits.max_clips ||
+        (xml && !xml_fits_parse_budget(bytes, units)))
         return std::unexpected(
             base::MediaError::limit("the sequence is too large for this kind of file"));
     return {};

@@ -1,5 +1,7 @@
 #include "xml_document.hpp"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
 namespace interchange {
@@ -41,13 +43,22 @@ class ParseBudget {
     std::size_t bytes_;
 };
 
-// Room for the text's copy and more than `nodes` nodes: the parser keeps each element, text
-// or attribute in at most 64 bytes of pages of 32 KiB.
-std::size_t budget_for(std::size_t text_bytes, std::uint64_t nodes) {
-    constexpr std::uint64_t per_node = 72;
-    constexpr std::uint64_t slack = std::uint64_t{1} << 20;
-    const std::uint64_t node_bytes = (nodes + 1) * per_node + slack;
-    return text_bytes + std::size_t(std::min<std::uint64_t>(node_bytes, SIZE_MAX - text_bytes));
+constexpr std::uint64_t bytes_per_node = 72;
+constexpr std::uint64_t times_text = 8;
+constexpr std::uint64_t first_pages = std::uint64_t{1} << 20;
+// No element of a timeline file needs more.
+constexpr std::uint64_t max_attributes = 1000;
+
+std::uint64_t saturating_sum(std::uint64_t a, std::uint64_t b) {
+    return a > UINT64_MAX - b ? UINT64_MAX : a + b;
+}
+
+std::uint64_t node_bytes(std::uint64_t nodes) {
+    return nodes >= UINT64_MAX / bytes_per_node - 1 ? UINT64_MAX : (nodes + 1) * bytes_per_node;
+}
+
+std::uint64_t text_share(std::uint64_t text_bytes) {
+    return text_bytes > UINT64_MAX / times_text ? UINT64_MAX : text_bytes * times_text;
 }
 
 bool counts(const pugi::xml_node& node) {
@@ -57,7 +68,8 @@ bool counts(const pugi::xml_node& node) {
 
 // Parse "the XML holds more than {n} nodes" once the elements, texts and attributes counted in
 // document order pass the limits' node count, Limit "the XML nests too deeply" for an element
-// more than the limits' depth below the root, whichever comes first; walked without recursion.
+// more than the limits' depth below the root, Limit "an XML element has more than 1000
+// attributes", whichever comes first; walked without recursion.
 std::expected<void, base::MediaError> check_xml_tree(const pugi::xml_document& document,
                                                      const base::MediaLimits& limits) {
     std::uint64_t nodes = 0;
@@ -66,10 +78,16 @@ std::expected<void, base::MediaError> check_xml_tree(const pugi::xml_document& d
     pugi::xml_node at = top.first_child();
     while (at) {
         if (counts(at)) {
-            nodes += 1 + std::uint64_t(std::distance(at.attributes_begin(), at.attributes_end()));
+            const auto attributes =
+                std::uint64_t(std::distance(at.attributes_begin(), at.attributes_end()));
+            nodes += 1 + attributes;
             if (nodes > limits.max_xml_nodes)
                 return std::unexpected(base::MediaError::parse(
                     "the XML holds more than " + std::to_string(limits.max_xml_nodes) + " nodes"));
+            if (attributes > max_attributes)
+                return std::unexpected(base::MediaError::limit(
+                    "an XML element has more than " + std::to_string(max_attributes) +
+                    " attributes"));
             // The root lies at level 0: an element's level is the count of elements around it.
             if (at.type() == pugi::node_element && depth > limits.max_xml_depth)
                 return std::unexpected(base::MediaError::limit("the XML nests too deeply"));
@@ -95,7 +113,8 @@ std::expected<void, base::MediaError> parse_xml(pugi::xml_document& document, st
                                                 const base::MediaLimits& limits) {
     pugi::xml_parse_result result;
     {
-        const ParseBudget budget(budget_for(text.size(), limits.max_xml_nodes));
+        const std::uint64_t bytes = xml_parse_budget(text.size(), limits.max_xml_nodes);
+        const ParseBudget budget(std::size_t(std::min<std::uint64_t>(bytes, SIZE_MAX)));
         result = document.load_buffer(
             text.data(), text.size(),
             pugi::parse_cdata | pugi::parse_escapes | pugi::parse_eol | pugi::parse_wconv_attribute,
@@ -104,12 +123,21 @@ std::expected<void, base::MediaError> parse_xml(pugi::xml_document& document, st
     // What was built before a failure is checked too, so that a limit met first is named.
     if (auto shape = check_xml_tree(document, limits); !shape) return shape;
     if (result.status == pugi::status_out_of_memory)
-        return std::unexpected(base::MediaError::parse(
-            "the XML holds more than " + std::to_string(limits.max_xml_nodes) + " nodes"));
+        return std::unexpected(
+            base::MediaError::limit("the XML takes more memory than a file of its size may"));
     if (!result)
         return std::unexpected(base::MediaError::parse(
             std::string(result.description()) + " at byte " + std::to_string(result.offset)));
     return {};
+}
+
+std::uint64_t xml_parse_budget(std::uint64_t text_bytes, std::uint64_t max_nodes) {
+    const std::uint64_t nodes = std::min(node_bytes(max_nodes), text_share(text_bytes));
+    return saturating_sum(saturating_sum(text_bytes, nodes), first_pages);
+}
+
+bool xml_fits_parse_budget(std::uint64_t text_bytes, std::uint64_t nodes) {
+    return node_bytes(nodes) <= saturating_sum(text_share(text_bytes), first_pages);
 }
 
 std::string_view local_name(const char* name) {

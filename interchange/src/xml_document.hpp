@@ -1,6 +1,7 @@
 #pragma once
 // Reading an XML document under the media limits, and walking its elements by local name.
 
+#include <cstdint>
 #include <expected>
 #include <optional>
 #include <pugixml.hpp>
@@ -14,13 +15,25 @@ namespace interchange {
 
 // The document of the text: parsed as UTF-8 whatever it declares, its document type declaration
 // skipped, only the predefined and numeric references decoded (others stay as written), no file
-// or network read. The parser's memory is bounded while it builds the tree, and the tree (what
-// was built before a failure too) is checked without recursion: Parse "the XML holds more than
-// {n} nodes" once its elements, texts and attributes pass the limits' node count, Limit "the XML
-// nests too deeply" for an element more than the limits' depth below the root, whichever comes
-// first in document order; else Parse with the parser's message.
+// or network read. The parser's memory is bounded while it builds the tree (xml_parse_budget),
+// and the tree (what was built before a failure too) is checked without recursion: Parse "the
+// XML holds more than {n} nodes" once its elements, texts and attributes pass the limits' node
+// count, Limit "the XML nests too deeply" for an element more than the limits' depth below the
+// root, Limit "an XML element has more than 1000 attributes", whichever comes first in document
+// order; then Limit "the XML takes more memory than a
+// file of its size may" where the parser ran out of its budget; else Parse with the parser's
+// message.
 std::expected<void, base::MediaError> parse_xml(pugi::xml_document& document, std::string_view text,
                                                 const base::MediaLimits& limits);
+
+// The bytes the parser may take for a text of `text_bytes` under a limit of `max_nodes`: the
+// text's copy, and room for more than `max_nodes` nodes of at most 72 bytes each but for no more
+// than eight times the text's size, and 1 MiB for the parser's first pages.
+std::uint64_t xml_parse_budget(std::uint64_t text_bytes, std::uint64_t max_nodes);
+
+// Whether a text of that size holding that many elements, texts and attributes parses within
+// its budget however many nodes the limits allow.
+bool xml_fits_parse_budget(std::uint64_t text_bytes, std::uint64_t nodes);
 
 // The name after any "prefix:".
 std::string_view local_name(const char* name);

@@ -18,6 +18,7 @@
 #include "base/testing/scratch_dir.hpp"
 #include "caption_testing.hpp"
 #include "interchange/timeline_files.hpp"
+#include "interchange/timeline_limits.hpp"
 #include "timeline_fixture.hpp"
 
 namespace interchange {
@@ -550,7 +551,12 @@ std::string nested(int levels) {
     return text + "</fcpxml>";
 }
 
+// Under the import's limits.
 TEST(Fcpxml, HostileDocuments) {
+    const base::MediaLimits limits = timeline_limits(TimelineFormat::Fcpxml);
+    const auto read = [&](Project& p, const std::string& text) {
+        return read_fcpxml(p, text, limits);
+    };
     Project p;
     EXPECT_EQ(read(p, nested(64)),
               std::unexpected(base::MediaError::parse("the file has no project")));
@@ -561,16 +567,17 @@ TEST(Fcpxml, HostileDocuments) {
     opens.resize(64u << 20);
     EXPECT_EQ(read(p, opens), std::unexpected(base::MediaError::limit("the XML nests too deeply")));
 
-    // Two million nodes are read; one more is refused before anything is built.
-    std::string nodes = "<fcpxml>";
-    for (int i = 1; i < 2000000; ++i) nodes += "<a/>";
-    EXPECT_EQ(read(p, nodes + "</fcpxml>"),
+    // Elements of 16 bytes fit the parser's memory; empty ones of 4 bytes, far fewer than the
+    // node limit, do not, after a document type declaration too.
+    const std::string costly = "the XML takes more memory than a file of its size may";
+    std::string roomy = "<fcpxml>";
+    std::string dense = "<fcpxml>";
+    for (int i = 1; i < 2000000; ++i) roomy += "<abcdefghijklm/>", dense += "<a/>";
+    EXPECT_EQ(read(p, roomy + "</fcpxml>"),
               std::unexpected(base::MediaError::parse("the file has no project")));
-    EXPECT_EQ(read(p, nodes + "x</fcpxml>"),
-              std::unexpected(base::MediaError::parse("the XML holds more than 2000000 nodes")));
-    // Nothing in a document type declaration hides the nodes after it from the count.
-    EXPECT_EQ(read(p, "<!DOCTYPE fcpxml [<!-- don't --><!ENTITY e \"'\">]>" + nodes + "x</fcpxml>"),
-              std::unexpected(base::MediaError::parse("the XML holds more than 2000000 nodes")));
+    EXPECT_EQ(read(p, dense + "</fcpxml>"), std::unexpected(base::MediaError::limit(costly)));
+    EXPECT_EQ(read(p, "<!DOCTYPE fcpxml [<!-- don't --><!ENTITY e \"'\">]>" + dense + "</fcpxml>"),
+              std::unexpected(base::MediaError::limit(costly)));
 }
 
 TEST(Fcpxml, EntitiesAreNeitherExpandedNorFetched) {

@@ -11,6 +11,7 @@
 #include "base/testing/scratch_dir.hpp"
 #include "caption_testing.hpp"
 #include "interchange/timeline_files.hpp"
+#include "interchange/timeline_limits.hpp"
 #include "timeline_fixture.hpp"
 
 namespace interchange {
@@ -320,7 +321,14 @@ TEST(Xmeml, TransitionKindsFromTheirEffectsName) {
     }
 }
 
+// Under the import's limits.
 TEST(Xmeml, HostileDocuments) {
+    const base::MediaLimits limits = timeline_limits(TimelineFormat::Xmeml);
+    const auto read = [&](Project& p, const std::string& text) {
+        auto r = read_xmeml(p, text, limits);
+        if (r) p.active = r->sequence;
+        return r;
+    };
     Project p;
     std::string deep = "<xmeml>";
     for (int i = 0; i < 65; ++i) deep += "<a>";

@@ -25,8 +25,9 @@ std::uint64_t json_value_bound(std::string_view text, std::uint64_t depth);
 std::uint64_t json_value_limit(const base::MediaLimits& limits);
 
 // A written file of the kind fits what its reader takes: its text, its units (XML nodes, JSON
-// values or EDL events) and its clips within the kind's limits; Limit "the sequence is too large
-// for this kind of file" otherwise.
+// values or EDL events) and its clips within the kind's limits, and an XML text's nodes within
+// the parser's memory for its size; Limit "the sequence is too large for this kind of file"
+// otherwise.
 std::expected<void, base::MediaError> check_readable(TimelineFormat format, std::uint64_t bytes,
                                                      std::uint64_t units, std::uint64_t clips);
 
