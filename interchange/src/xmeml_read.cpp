@@ -27,7 +27,6 @@ namespace {
 
 using Result = std::expected<void, base::MediaError>;
 
-constexpr std::int64_t max_frame_number = 400000000;
 constexpr std::size_t max_track_elements = 257;
 
 // The first child element of that exact name.
@@ -73,7 +72,7 @@ std::expected<std::optional<std::int64_t>, base::MediaError> whole(const xml_nod
             base::MediaError::parse(std::string(name) + " is not a frame number"));
     std::int64_t value = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || value > max_frame_number)
+    if (ec != std::errc() || value > xmeml_max_frame_number)
         return std::unexpected(base::MediaError::limit(std::string(name) + " is out of range"));
     return negative ? -value : value;
 }

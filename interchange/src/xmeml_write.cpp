@@ -71,14 +71,14 @@ class XmemlWriter {
         t += line(2, "<sequence id=\"sequence-1\">");
         t += element(4, "name", escape_xml_text(sequence_.name));
         t += element(4, "duration",
-                     std::to_string(grid_.frames(document::Sequence::duration(
+                     frame_text(grid_.frames(document::Sequence::duration(
                          sequence_.video_tracks, sequence_.audio_tracks))));
         t += rate_block(4, rate);
         t += line(4, "<timecode>") + rate_block(6, rate);
         t += element(6, "string",
                      base::format_timecode(sequence_.start_frame, rate.num, rate.den,
                                            sequence_.video.drop_frame));
-        t += element(6, "frame", std::to_string(sequence_.start_frame));
+        t += element(6, "frame", frame_text(sequence_.start_frame));
         t += element(6, "displayformat", drop ? "DF" : "NDF");
         t += line(4, "</timecode>") + line(4, "<media>") + line(6, "<video>") + line(8, "<format>");
         t += line(10, "<samplecharacteristics>") + rate_block(12, rate);
@@ -93,13 +93,18 @@ class XmemlWriter {
             t += write_track(*track, TrackKind::Audio);
         t += line(6, "</audio>") + line(4, "</media>");
         for (const auto& marker : *sequence_.markers) {
+            // A marker's frame counts from the sequence's start, which the reader holds it to.
+            const std::int64_t in = grid_.frames(marker->time);
+            if (in < 0) {
+                warnings_.add("Markers before the start of the sequence were left out.");
+                continue;
+            }
             const bool point = marker->duration.num <= 0;
             t += line(4, "<marker>") + element(6, "name", escape_xml_text(marker->name));
             t += element(6, "comment", escape_xml_text(marker->note));
-            t += element(6, "in", std::to_string(grid_.frames(marker->time)));
+            t += element(6, "in", frame_text(in));
             t += element(
-                6, "out",
-                point ? "-1" : std::to_string(grid_.frames(marker->time + marker->duration)));
+                6, "out", point ? "-1" : frame_text(grid_.frames(marker->time + marker->duration)));
             t += line(4, "</marker>");
         }
         t += line(2, "</sequence>") + "</xmeml>\n";
@@ -113,7 +118,16 @@ class XmemlWriter {
         return {std::move(t), std::move(warnings_).take()};
     }
 
+    // Whether every frame number written lies within what the reader takes.
+    bool frames_readable() const { return frames_readable_; }
+
   private:
+    std::string frame_text(std::int64_t frame) {
+        if (frame > xmeml_max_frame_number || frame < -xmeml_max_frame_number)
+            frames_readable_ = false;
+        return std::to_string(frame);
+    }
+
     void number_clips() {
         std::size_t counter = 0;
         for (const TrackKind kind : {TrackKind::Video, TrackKind::Audio}) {
@@ -158,7 +172,7 @@ class XmemlWriter {
         t += element(14, "name", escape_xml_text(item.name));
         t += element(14, "pathurl", escape_xml_text(url));
         t += rate_block(14, rate);
-        t += element(14, "duration", std::to_string(FrameGrid{rate}.frames_up(item.duration)));
+        t += element(14, "duration", frame_text(FrameGrid{rate}.frames_up(item.duration)));
         t += line(14, "<media>");
         if (item.kind != document::MediaKind::Audio)
             t += line(16, "<video>") + line(18, "<samplecharacteristics>") +
@@ -207,10 +221,10 @@ class XmemlWriter {
         std::string t = line(10, "<clipitem id=\"" + numbered.id + "\">");
         t += element(12, "name", escape_xml_text(clip->name.empty() ? item.name : clip->name));
         t += element(12, "enabled", flag(clip->enabled));
-        t += element(12, "duration", std::to_string(grid_.frames_up(item.duration)));
+        t += element(12, "duration", frame_text(grid_.frames_up(item.duration)));
         t += rate_block(12, sequence_.video.rate);
-        t += element(12, "start", std::to_string(start)) + element(12, "end", std::to_string(end));
-        t += element(12, "in", std::to_string(in)) + element(12, "out", std::to_string(out));
+        t += element(12, "start", frame_text(start)) + element(12, "end", frame_text(end));
+        t += element(12, "in", frame_text(in)) + element(12, "out", frame_text(out));
         t += write_file(item);
         if (kind == TrackKind::Audio)
             t += line(12, "<sourcetrack>") + element(14, "mediatype", "audio") +
@@ -279,8 +293,8 @@ class XmemlWriter {
                                 : transition.alignment == TransitionAlignment::StartAtCut ? "start"
                                                                                           : "end";
         return line(10, "<transitionitem>") + rate_block(12, sequence_.video.rate) +
-               element(12, "start", std::to_string(start)) +
-               element(12, "end", std::to_string(saturating_add(start, d))) +
+               element(12, "start", frame_text(start)) +
+               element(12, "end", frame_text(saturating_add(start, d))) +
                element(12, "alignment", alignment) + line(12, "<effect>") +
                element(14, "name", name) + element(14, "effectid", id) +
                element(14, "effecttype", "transition") +
@@ -296,6 +310,7 @@ class XmemlWriter {
     std::unordered_map<std::uint64_t, std::string> files_;
     bool left_out_ = false;
     bool animated_ = false;
+    bool frames_readable_ = true;
     std::uint64_t clips_ = 0;
     Warnings warnings_{Warnings::Order::SortedUnique};
 };
@@ -309,8 +324,11 @@ std::expected<TimelineText, base::MediaError> write_xmeml(const document::MediaL
         if (s->id == sequence) {
             XmemlWriter writer(media, *s);
             TimelineText written = std::move(writer).write();
-            const auto fits = check_readable(TimelineFormat::Xmeml, written.text.size(),
-                                             written_xml_nodes(written.text), writer.clips());
+            auto fits = check_readable(TimelineFormat::Xmeml, written.text.size(),
+                                       written_xml_nodes(written.text), writer.clips());
+            if (fits && !writer.frames_readable())
+                fits = std::unexpected(
+                    base::MediaError::limit("the sequence is too large for this kind of file"));
             if (!fits) return std::unexpected(fits.error());
             return written;
         }

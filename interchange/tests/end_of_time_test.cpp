@@ -1,9 +1,9 @@
 // A sequence that reaches the end of time, as a hostile OpenTimelineIO file with huge ranges
-// builds it, is written with every frame count held within 64 bits.
+// builds it, is written with every frame count held within 64 bits, or refused where its
+// reader would refuse what was written.
 
 #include <gtest/gtest.h>
 
-#include <charconv>
 #include <limits>
 #include <string>
 #include <vector>
@@ -39,20 +39,6 @@ std::string huge_otio() {
            "]}]}}";
 }
 
-// The numbers of every <name> element of the text, in order.
-std::vector<std::int64_t> numbers_of(const std::string& text, const std::string& name) {
-    std::vector<std::int64_t> out;
-    const std::string open = "<" + name + ">";
-    for (std::size_t at = text.find(open); at != std::string::npos; at = text.find(open, at + 1)) {
-        std::int64_t value = 0;
-        const char* first = text.data() + at + open.size();
-        const auto [end, ec] = std::from_chars(first, text.data() + text.size(), value);
-        EXPECT_EQ(ec, std::errc()) << std::string(first, 30);
-        out.push_back(value);
-    }
-    return out;
-}
-
 TEST(EndOfTime, WritersHoldFrameSumsWithin64Bits) {
     Project p;
     const auto r = read_otio(p, huge_otio(), {}, 1920, 1080);
@@ -60,17 +46,11 @@ TEST(EndOfTime, WritersHoldFrameSumsWithin64Bits) {
     p.active = r->sequence;
     ASSERT_GT(active_sequence(p).start_frame, std::int64_t{1} << 56);
 
-    const auto xml = write_xmeml(p.timeline.media, p.timeline.sequences, p.active);
-    ASSERT_TRUE(xml.has_value());
-    // Items end after they start: <start> and <end> come in pairs, and so do <in> and <out>.
-    for (const auto& [first, second] : {std::pair{"start", "end"}, std::pair{"in", "out"}}) {
-        const auto starts = numbers_of(xml->text, first);
-        const auto ends = numbers_of(xml->text, second);
-        ASSERT_EQ(starts.size(), ends.size());
-        ASSERT_FALSE(starts.empty());
-        for (std::size_t i = 0; i < starts.size(); ++i)
-            EXPECT_LE(starts[i], ends[i]) << first << " " << i;
-    }
+    // Frame sums held within 64 bits reach past the frame numbers the FCP 7 XML reader takes:
+    // the document is not written.
+    EXPECT_EQ(write_xmeml(p.timeline.media, p.timeline.sequences, p.active),
+              std::unexpected(
+                  base::MediaError::limit("the sequence is too large for this kind of file")));
 
     // No record time wraps round to a negative timecode: past the last timecode a list holds,
     // the clips are left out, and a list of none is not written.

@@ -321,6 +321,50 @@ TEST(Xmeml, TransitionKindsFromTheirEffectsName) {
     }
 }
 
+// What the writer writes is what its reader takes: frame numbers up to 400,000,000 (a sequence
+// past them is refused) and markers from the sequence's start on (those before it are left out).
+TEST(Xmeml, WritesOnlyWhatReadsBack) {
+    const auto with = [](std::int64_t start_frame, Time clip_start) {
+        Project p = one_item_project("S", {25, 1}, "/m/a.mov", Time{3600, 1});
+        auto& s = document::make_mut(document::make_mut(p.timeline.sequences).front());
+        s.start_frame = start_frame;
+        auto& v1 = document::make_mut(document::make_mut(s.video_tracks)[0]);
+        EXPECT_TRUE(v1.insert_clip(document::Clip::create(900, document::MediaSource{100},
+                                                          clip_start, Time{1, 1}))
+                        .has_value());
+        for (const auto& [id, at] : {std::pair{901, Time{-1, 1}}, std::pair{902, Time{2, 1}}}) {
+            document::Marker marker;
+            marker.id = std::uint64_t(id);
+            marker.time = at;
+            marker.name = "m";
+            document::make_mut(s.markers).push_back(document::share(std::move(marker)));
+        }
+        return p;
+    };
+    const auto too_large =
+        base::MediaError::limit("the sequence is too large for this kind of file");
+    for (const auto& [start_frame, clip_start] :
+         {std::pair{std::int64_t{400000001}, Time{}},
+          std::pair{std::int64_t{0}, Time{400000000 / 25, 1}}}) {
+        const Project p = with(start_frame, clip_start);
+        EXPECT_EQ(write_xmeml(p.timeline.media, p.timeline.sequences, p.active),
+                  std::unexpected(too_large));
+    }
+    Project p = with(400000000, Time{400000000 / 25 - 1, 1});
+    const auto w = write_xmeml(p.timeline.media, p.timeline.sequences, p.active);
+    ASSERT_TRUE(w.has_value()) << w.error().text();
+    EXPECT_EQ(w->warnings,
+              std::vector<std::string>{"Markers before the start of the sequence were left out."});
+    const auto r = read(p, w->text);
+    ASSERT_TRUE(r.has_value()) << r.error().text();
+    const document::Sequence& s = active_sequence(p);
+    EXPECT_EQ(s.start_frame, 400000000);
+    ASSERT_EQ(s.markers->size(), 1u);
+    EXPECT_EQ((*s.markers)[0]->time, (Time{2, 1}));
+    EXPECT_EQ((*s.markers)[0]->duration, Time{});
+    EXPECT_EQ((*s.video_tracks)[0]->clips[0].start(), (Time{400000000 / 25 - 1, 1}));
+}
+
 // Under the import's limits.
 TEST(Xmeml, HostileDocuments) {
     const base::MediaLimits limits = timeline_limits(TimelineFormat::Xmeml);

@@ -14,9 +14,13 @@
 
 namespace interchange {
 
+// The largest frame number, either side of zero, that the reader takes.
+inline constexpr std::int64_t xmeml_max_frame_number = 400000000;
+
 // The sequence `sequence` of the list; Invalid "no such sequence", Limit "the sequence is too
-// large for this kind of file" for a document its reader would refuse under timeline_limits. The
-// warnings are sorted without repeats.
+// large for this kind of file" for a document its reader would refuse under timeline_limits or
+// for a frame number past xmeml_max_frame_number. Markers before the sequence's start are left
+// out, and said so. The warnings are sorted without repeats.
 std::expected<TimelineText, base::MediaError> write_xmeml(const document::MediaList& media,
                                                           const document::SequenceList& sequences,
                                                           std::uint64_t sequence);
