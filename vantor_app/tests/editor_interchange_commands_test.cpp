@@ -6,6 +6,7 @@
 #include "base/testing/scratch_dir.hpp"
 #include "document/history/commit.hpp"
 #include "editor_files_fixture.hpp"
+#include "export_queue_fixture.hpp"
 #include "interchange_samples.hpp"
 #include "results_fixture.hpp"
 #include "ui/i18n/language.hpp"
@@ -78,7 +79,8 @@ TEST(TimelineFileCommands, TheSavePanelSuggestsTheTabsStemInTheProjectsFolder) {
 
 TEST(TimelineFileCommands, ATypedExtensionChoosesTheKindWritten) {
     FileCommands t;
-    t.f.w.open(testing::small_project(), "Interview.vproj");
+    std::uint64_t media = 0;
+    t.f.w.open(testing::movie_project("/m/interview.mp4", 2, media), "Interview.vproj");
     t.press("vantor::ExportPremiereXml");
     t.f.choose_new_path(t.dir / "cut.edl");
     EXPECT_TRUE(base::test::read_file(t.dir / "cut.edl").starts_with("TITLE: "));

@@ -9,6 +9,7 @@
 #include "base/testing/command_run.hpp"
 #include "base/testing/scratch_dir.hpp"
 #include "editor_files_fixture.hpp"
+#include "export_queue_fixture.hpp"
 #include "interchange_samples.hpp"
 #include "platform/ui/desktop.hpp"
 #include "results_fixture.hpp"
@@ -185,6 +186,12 @@ TEST(CaptionExport, AFailedWriteIsTold) {
     EXPECT_TRUE(f.toast().starts_with("The project could not be saved: ")) << f.toast();
 }
 
+// A project whose sequence plays one movie on V1 and A1: what each kind of timeline file holds.
+document::Project one_clip_project() {
+    std::uint64_t media = 0;
+    return testing::movie_project("/m/trip.mp4", 2, media);
+}
+
 TEST(TimelineExport, TheChosenExtensionDecidesTheKind) {
     struct Case {
         const char* name;
@@ -202,7 +209,7 @@ TEST(TimelineExport, TheChosenExtensionDecidesTheKind) {
         base::test::ScratchDir dir;
         f.w.run([&](EditorCx& cx) {
             export_timeline(cx, pui::prompt_for_new_path(cx.app(), dir.path(), "Film.fcpxml"),
-                            testing::small_project());
+                            one_clip_project());
         });
         f.choose_new_path(dir / c.name);
         EXPECT_EQ(f.toast(), c.toast);
@@ -213,7 +220,7 @@ TEST(TimelineExport, TheChosenExtensionDecidesTheKind) {
     base::test::ScratchDir dir;
     f.w.run([&](EditorCx& cx) {
         export_timeline(cx, pui::prompt_for_new_path(cx.app(), dir.path(), "Film.fcpxml"),
-                        testing::small_project());
+                        one_clip_project());
     });
     f.choose_new_path(dir / "cut.timeline");
     SKIP_WITHOUT_INTERCHANGE_SAMPLES();
