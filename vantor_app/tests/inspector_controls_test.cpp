@@ -217,6 +217,18 @@ TEST(InspectorControls, ClipControls) {
                  EXPECT_EQ(f.clip(12).start(), (Time{5, 1}));
              },
          .ripple_speed = false},
+        {.name = "a speed preset keeps the clip's reverse and natural-voice choices",
+         .setup =
+             [](ProjectBuilder& b) {
+                 b.clip(5, 50, Time{0, 1}, Time{4, 1}).speed = {1.0, true, false};
+             },
+         .steps = {[](EditorCx& cx) { on_speed_preset_pick(cx, 50, 0); }},
+         .history = 2,
+         .refreshes = 1,
+         .check =
+             [](Fixture& f) {
+                 EXPECT_EQ(f.clip(50)->speed, (document::Speed{0.5, true, false}));
+             }},
         {.name = "a crop to the value it has adds no step and no refresh",
          .steps = {[](EditorCx& cx) { on_crop_change(cx, 10, 0, 0); },
                    [](EditorCx& cx) { on_crop_change(cx, 10, 0, 0); }}},

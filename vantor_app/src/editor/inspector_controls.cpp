@@ -70,11 +70,13 @@ void on_speed_preset_pick(EditorCx& cx, ClipId clip, std::size_t segment) {
     constexpr std::array<double, 3> ratios{0.5, 1.0, 2.0};
     if (segment >= ratios.size()) return sheets::open_speed_sheet(cx);
     const bool ripple = shell::Preferences::global_or_default(cx.app()).ripple_speed;
-    edit_clip_in_copy(
-        cx, clip, AppText::step_speed, CommitForm::WithSelection,
-        [&](doc::Project& copy, const ClipInView&) {
-            return doc::edit::set_clip_speed(copy, clip, {ratios[segment], false, true, ripple});
-        });
+    edit_clip_in_copy(cx, clip, AppText::step_speed, CommitForm::WithSelection,
+                      [&](doc::Project& copy, const ClipInView& found) {
+                          const doc::Speed& was =
+                              doc::edit::clip_at(*found.sequence, found.pos)->speed;
+                          return doc::edit::set_clip_speed(
+                              copy, clip, {ratios[segment], was.reverse, was.keep_pitch, ripple});
+                      });
 }
 
 void on_title_size_change(EditorCx& cx, ClipId clip, double size) {
