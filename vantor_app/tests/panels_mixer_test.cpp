@@ -80,12 +80,20 @@ TEST(Mixer, ModelTitlesLevelsAndMode) {
     const MixerModel simple = mixer_model(sequence, false, levels, -14.26);
     ASSERT_EQ(simple.tracks.size(), 3u);
     EXPECT_EQ(simple.tracks[0].title, "A1  Voice");
-    EXPECT_EQ(simple.tracks[2].title, "A3  A3");
+    EXPECT_EQ(simple.tracks[1].title, "A2  Sound");
+    EXPECT_EQ(simple.tracks[2].title, "A3  Sound");
     EXPECT_EQ(simple.tracks[0].meter, 1);
     EXPECT_EQ(simple.tracks[1].meter, 0);
     EXPECT_FALSE(simple.tracks[0].pan);
     EXPECT_TRUE(mixer_model(sequence, true, levels, std::nullopt).tracks[0].pan);
     EXPECT_EQ(loudness_text(*simple.loudness), "-14.3 LUFS");
+    // A new project's tracks are named by their tags; they read as their timeline headers do.
+    const doc::Project fresh = doc::Project::with_sequence("Film", {1920, 1080, {30, 1}});
+    const MixerModel advanced =
+        mixer_model(*(*fresh.timeline.sequences)[0], true, {}, std::nullopt);
+    ASSERT_EQ(advanced.tracks.size(), 2u);
+    EXPECT_EQ(advanced.tracks[0].title, "A1  Speech");
+    EXPECT_EQ(advanced.tracks[1].title, "A2  Music");
     EXPECT_FALSE(mixer_model(sequence, false, levels, std::nan("")).loudness);
 }
 

@@ -21,6 +21,7 @@
 #include "vantor_app/editor/commands/mixer_commands.hpp"
 #include "vantor_app/editor/panels/row_builders.hpp"
 #include "vantor_app/editor/timeline/track_flags.hpp"
+#include "vantor_app/editor/timeline/track_headers.hpp"
 #include "vantor_app/editor/timeline/view_colours.hpp"
 
 namespace vantor_app::editor::panels {
@@ -47,12 +48,12 @@ MixerModel mixer_model(const doc::Sequence& sequence, bool advanced,
                        std::optional<double> loudness) {
     MixerModel model;
     if (loudness && std::isfinite(*loudness)) model.loudness = loudness;
-    std::size_t n = 0;
+    std::uint64_t index = 0;
     for (const auto& track : *sequence.audio_tracks) {
-        const std::string letter = "A" + std::to_string(++n);
+        const TimelineRow place{TimelineRowKind::Track, true, index++, track->id};
         MixerTrack row;
         row.id = track->id;
-        row.title = letter + "  " + (track->name.empty() ? letter : track->name);
+        row.title = track_tag(place) + "  " + track_header_name(*track, place);
         const auto level = levels.find(track->id);
         row.meter = meter_fill(level == levels.end() ? std::nullopt : std::optional(level->second));
         row.role = track->role;

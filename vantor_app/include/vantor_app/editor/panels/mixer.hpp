@@ -30,7 +30,7 @@ inline bool meter_warns(double fill) {
 
 struct MixerTrack {
     std::uint64_t id = 0;
-    std::string title;  // "A{n}  {name}", the name "A{n}" when empty
+    std::string title;  // "A{n}  {name}", the name as the track's timeline header gives it
     double meter = 0;
     document::TrackRole role = document::TrackRole::None;
     double volume_db = 0;
