@@ -9,7 +9,6 @@
 #include "ui/theme/colours.hpp"
 #include "ui/widgets/menu.hpp"
 #include "ui/widgets/raised.hpp"
-#include "vantor_app/editor/monitor/controls.hpp"
 #include "vantor_app/editor/window_listeners.hpp"
 
 namespace vantor_app::editor {
@@ -20,19 +19,21 @@ namespace menu = ui::components::menu;
 using ui::AppText;
 
 constexpr std::array<ClipMenuRow, 12> rows{{
-    {"menu-split", AppText::split_at_playhead, "secondary-k", "vantor::SplitAtPlayhead"},
-    {"menu-speed", AppText::speed_ellipsis, "secondary-r", "vantor::SpeedDialog"},
-    {"menu-freeze", AppText::freeze_frame, "", "vantor::FreezeFrame"},
-    {"menu-copy", AppText::copy, "secondary-c", "vantor::Copy", false, true},
-    {"menu-paste-attrs", AppText::paste_settings, "secondary-alt-v", "vantor::PasteAttributes"},
-    {"menu-duplicate", AppText::duplicate, "secondary-alt-d", "vantor::Duplicate"},
-    {"menu-link", AppText::link_unlink, "secondary-alt-l", "vantor::ToggleLink"},
-    {"menu-enable", AppText::toggle_clip_enabled, "shift-e", "vantor::ToggleEnabled"},
-    {"menu-nest", AppText::nest, "", "vantor::Nest"},
-    {"menu-scene", AppText::scene_cuts, "", "vantor::DetectScenes"},
-    {"menu-delete", AppText::delete_selected, "backspace", "vantor::Delete", false, true},
-    {"menu-ripple-delete", AppText::delete_close_gap, "shift-backspace", "vantor::RippleDelete",
+    {"menu-split", AppText::split_at_playhead, "secondary-k", make_action<vantor::SplitAtPlayhead>},
+    {"menu-speed", AppText::speed_ellipsis, "secondary-r", make_action<vantor::SpeedDialog>},
+    {"menu-freeze", AppText::freeze_frame, "", make_action<vantor::FreezeFrame>},
+    {"menu-copy", AppText::copy, "secondary-c", make_action<vantor::Copy>, false, true},
+    {"menu-paste-attrs", AppText::paste_settings, "secondary-alt-v",
+     make_action<vantor::PasteAttributes>},
+    {"menu-duplicate", AppText::duplicate, "secondary-alt-d", make_action<vantor::Duplicate>},
+    {"menu-link", AppText::link_unlink, "secondary-alt-l", make_action<vantor::ToggleLink>},
+    {"menu-enable", AppText::toggle_clip_enabled, "shift-e", make_action<vantor::ToggleEnabled>},
+    {"menu-nest", AppText::nest, "", make_action<vantor::Nest>},
+    {"menu-scene", AppText::scene_cuts, "", make_action<vantor::DetectScenes>},
+    {"menu-delete", AppText::delete_selected, "backspace", make_action<vantor::Delete>, false,
      true},
+    {"menu-ripple-delete", AppText::delete_close_gap, "shift-backspace",
+     make_action<vantor::RippleDelete>, true},
 }};
 
 }  // namespace
@@ -51,9 +52,8 @@ std::optional<pui::AnyElement> render_clip_menu(EditorCx& cx) {
              .label = std::string(ui::app_texts(row.label)),
              .shortcut = row.key.empty() ? std::nullopt : std::optional(std::string(row.key)),
              .handler = menu::menu_handler([action = row.action](pui::Window& w, pui::App&) {
-                 if (auto chosen = monitor::named_action(action)) w.dispatch_action(*chosen);
-                 if (auto close = monitor::named_action("vantor::CloseMenu"))
-                     w.dispatch_action(*close);
+                 w.dispatch_action(*action());
+                 w.dispatch_action(vantor::CloseMenu{});
              }),
              .icon = std::nullopt,
              .destructive = row.destructive,

@@ -14,6 +14,7 @@
 #include "ui/widgets/overflow.hpp"
 #include "ui/widgets/tab_strip.hpp"
 #include "ui/widgets/tour.hpp"
+#include "vantor_app/editor/actions.hpp"
 #include "vantor_app/editor/clip_menu.hpp"
 #include "vantor_app/editor/commands/guide.hpp"
 #include "vantor_app/editor/guide.hpp"
@@ -84,14 +85,14 @@ pui::AnyElement guide_checklist(EditorCx& cx, const EditorGuide& guide) {
 
 pui::AnyElement zoom_button(EditorCx& cx, const char* id, const char* icon, AppText title,
                             std::optional<AppText> description, const char* key,
-                            std::string_view action) {
+                            ActionMaker action) {
     ui::components::tooltip::Tip tip{std::string(ui::app_texts(title)), std::nullopt, key,
                                      std::nullopt};
     if (description) tip.description = std::string(ui::app_texts(*description));
     return ui::widgets::IconButton(pui::ElementId(id), icon)
         .tip(std::move(tip))
         .on_click([action](const pui::ClickEvent&, pui::Window& window, pui::App&) {
-            if (auto a = pui::action_registry().build(action, "{}")) window.dispatch_action(**a);
+            window.dispatch_action(*action());
         })
         .render(cx.window, cx.app());
 }
@@ -118,11 +119,11 @@ pui::AnyElement tool_row(EditorCx& cx, const ui::ThemeColours& c) {
             .items_center()
             .child(std::move(hint))
             .child(zoom_button(cx, "zoom-out", "zoom-out", AppText::zoom_out, std::nullopt, "-",
-                               "vantor::ZoomOut"))
+                               make_action<vantor::ZoomOut>))
             .child(zoom_button(cx, "zoom-fit", "maximize-2", AppText::zoom_to_fit,
-                               AppText::zoom_to_fit_tip, "\\", "vantor::ZoomFit"))
+                               AppText::zoom_to_fit_tip, "\\", make_action<vantor::ZoomFit>))
             .child(zoom_button(cx, "zoom-in", "zoom-in", AppText::zoom_in, std::nullopt, "=",
-                               "vantor::ZoomIn"))
+                               make_action<vantor::ZoomIn>))
             .into_element();
     ui::components::overflow::OverflowRow row(pui::ElementId("tool-row"), 6, 110);
     for (pui::AnyElement& control : render_tool_palette(cx))

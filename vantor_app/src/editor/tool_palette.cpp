@@ -12,6 +12,7 @@
 #include "ui/widgets/button.hpp"
 #include "ui/widgets/icon_button.hpp"
 #include "ui/widgets/segmented.hpp"
+#include "vantor_app/editor/actions.hpp"
 #include "vantor_app/editor/commands/listeners.hpp"
 #include "vantor_app/editor/panels/menus.hpp"
 #include "vantor_app/editor/view_controls.hpp"
@@ -52,11 +53,6 @@ Tip tip(AppText title, AppText description, std::optional<std::string> key = std
     return {text(title), text(description), std::move(key), std::move(alias)};
 }
 
-// Dispatches the named action from the focused element; nothing when no such action exists.
-void dispatch_named(std::string_view name, pui::Window& window) {
-    if (auto action = pui::action_registry().build(name, "{}")) window.dispatch_action(**action);
-}
-
 pui::AnyElement tool_selector(EditorCx& cx, bool advanced) {
     std::vector<PaletteTool> shown = shown_tools(advanced);
     std::vector<ui::components::segmented::Segment> segments;
@@ -85,23 +81,23 @@ pui::AnyElement divider(const ui::ThemeColours& colours) {
 }
 
 pui::AnyElement icon_toggle(EditorCx& cx, const char* id, const char* icon, Tip t,
-                            std::optional<bool> on, std::string_view action) {
+                            std::optional<bool> on, ActionMaker action) {
     ui::widgets::IconButton button(pui::ElementId(id), icon);
     button = std::move(button).tip(std::move(t));
     if (on) button = std::move(button).selected(*on);
     return std::move(button)
         .on_click([action](const pui::ClickEvent&, pui::Window& window, pui::App&) {
-            dispatch_named(action, window);
+            window.dispatch_action(*action());
         })
         .render(cx.window, cx.app());
 }
 
 pui::AnyElement labelled_button(EditorCx& cx, const char* id, const char* icon, AppText label,
-                                Tip t, std::string_view action) {
+                                Tip t, ActionMaker action) {
     return ui::components::button::Button(pui::ElementId(id), text(label))
         .icon(icon)
         .tooltip(std::move(t))
-        .on_click([action](pui::Window& window, pui::App&) { dispatch_named(action, window); })
+        .on_click([action](pui::Window& window, pui::App&) { window.dispatch_action(*action()); })
         .render(cx.window, cx.app());
 }
 
@@ -158,28 +154,28 @@ std::vector<pui::AnyElement> render_tool_palette(EditorCx& cx) {
     controls.push_back(divider(colours));
     if (advanced) controls.push_back(sequence_button(cx));
     controls.push_back(icon_toggle(cx, "snap", "magnet", tip(AppText::snap, AppText::snap_tip, "s"),
-                                   preferences.snap, "vantor::ToggleSnap"));
+                                   preferences.snap, make_action<vantor::ToggleSnap>));
     if (advanced) {
         controls.push_back(icon_toggle(cx, "linked", "link",
                                        tip(AppText::linked_selection, AppText::linked_selection_tip,
                                            std::nullopt, "Linked Selection"),
-                                       preferences.linked, "vantor::ToggleLinked"));
+                                       preferences.linked, make_action<vantor::ToggleLinked>));
         controls.push_back(icon_toggle(cx, "add-marker", "bookmark",
                                        tip(AppText::add_marker, AppText::add_marker_tip, "m"),
-                                       std::nullopt, "vantor::AddMarker"));
+                                       std::nullopt, make_action<vantor::AddMarker>));
         controls.push_back(icon_toggle(cx, "add-video-track", "plus",
                                        tip(AppText::add_video_track, AppText::add_video_track_tip),
-                                       std::nullopt, "vantor::AddVideoTrack"));
+                                       std::nullopt, make_action<vantor::AddVideoTrack>));
     } else {
         controls.push_back(
             labelled_button(cx, "split-here", "scissors", AppText::split_at_playhead,
                             tip(AppText::split_at_playhead, AppText::split_at_playhead_tip,
                                 "secondary-k", "Add Edit"),
-                            "vantor::SplitAtPlayhead"));
+                            make_action<vantor::SplitAtPlayhead>));
     }
     controls.push_back(labelled_button(cx, "captions-button", "captions", AppText::captions_track,
                                        tip(AppText::captions_track, AppText::captions_track_tip),
-                                       "vantor::ShowCaptions"));
+                                       make_action<vantor::ShowCaptions>));
     return controls;
 }
 

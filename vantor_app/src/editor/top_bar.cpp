@@ -19,7 +19,7 @@
 #include "ui/widgets/button.hpp"
 #include "ui/widgets/icon_button.hpp"
 #include "ui/widgets/segmented.hpp"
-#include "vantor_app/editor/monitor/controls.hpp"
+#include "vantor_app/editor/actions.hpp"
 #include "vantor_app/editor/view_controls.hpp"
 
 namespace vantor_app::editor {
@@ -46,12 +46,10 @@ Tip tip(std::string title, std::optional<AppText> description, std::optional<std
                .also_called = std::nullopt};
 }
 
-// Dispatches the named action from a listener.
-ui::components::menu::MenuHandler dispatcher(const char* name) {
+// Dispatches the action from a listener.
+ui::components::menu::MenuHandler dispatcher(ActionMaker action) {
     return pui::make_shared_fn<void(pui::Window&, pui::App&)>(
-        [name](pui::Window& window, pui::App&) {
-            if (auto action = monitor::named_action(name)) window.dispatch_action(*action);
-        });
+        [action](pui::Window& window, pui::App&) { window.dispatch_action(*action()); });
 }
 
 // Runs f(EditorCx&) on the editor from a listener; nothing once it is gone.
@@ -66,10 +64,10 @@ auto on_editor(pui::WeakEntity<Editor> editor, F f) {
 }
 
 pui::AnyElement icon_button(EditorCx& cx, const char* id, const char* icon, Tip tip,
-                            const char* action, bool disabled) {
+                            ActionMaker action, bool disabled) {
     return ui::widgets::IconButton(id, icon)
         .tip(std::move(tip))
-        .action(monitor::named_action(action))
+        .action(action())
         .disabled(disabled)
         .render(cx.window, cx.app());
 }
@@ -80,7 +78,7 @@ std::vector<pui::AnyElement> leading(EditorCx& cx, const OpenDocument& tab,
     std::vector<pui::AnyElement> out;
     out.push_back(icon_button(cx, "home", "house",
                               tip(text(AppText::home), AppText::home_tip, "secondary-shift-h"),
-                              "vantor::ShowStart", false));
+                              make_action<vantor::ShowStart>, false));
     out.push_back(ui::chrome::DocTitle{.name = tab.name,
                                        .status = save_state_text(tab),
                                        .colour = ui::chrome::editor_title_colour,
@@ -89,9 +87,10 @@ std::vector<pui::AnyElement> leading(EditorCx& cx, const OpenDocument& tab,
     out.push_back(
         pui::div().w(pui::px(1)).h(pui::px(18)).ml(6).mr(6).bg(colours.border).into_element());
     out.push_back(icon_button(cx, "undo", "undo-2", tip(undo_label(tab), {}, "secondary-z"),
-                              "vantor::Undo", history.current() == 0));
+                              make_action<vantor::Undo>, history.current() == 0));
     out.push_back(icon_button(cx, "redo", "redo-2", tip(redo_label(tab), {}, "secondary-shift-z"),
-                              "vantor::Redo", history.current() + 1 >= history.steps().size()));
+                              make_action<vantor::Redo>,
+                              history.current() + 1 >= history.steps().size()));
     return out;
 }
 
@@ -191,13 +190,13 @@ ui::chrome::TrailingItem export_item(EditorCx& cx) {
         ui::components::button::Button("export", text(AppText::export_button))
             .icon("download")
             .tooltip(tip(text(AppText::export_button), AppText::export_tip, "secondary-shift-e"))
-            .on_click(dispatcher("vantor::Export"))
+            .on_click(dispatcher(make_action<vantor::Export>))
             .render(cx.window, cx.app());
     return {.element = pui::div().relative_position().child(std::move(button)).into_element(),
             .entry = MenuItem{.id = "export-menu",
                               .label = text(AppText::export_button),
                               .shortcut = std::string("secondary-shift-e"),
-                              .handler = dispatcher("vantor::Export"),
+                              .handler = dispatcher(make_action<vantor::Export>),
                               .icon = std::string("download")}};
 }
 

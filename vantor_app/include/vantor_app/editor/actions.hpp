@@ -3,6 +3,8 @@
 // equal to every other instance of its kind. They register before main in the order written,
 // so the registry holds them contiguously in this order.
 
+#include <memory>
+
 #include "platform/ui/action.hpp"
 
 namespace vantor {
@@ -23,3 +25,16 @@ LUMORA_ACTIONS(vantor, ImportTimeline, ShowQueue, Relink, NewBin, Undo, ExportTi
                WorkspaceCaptions, FullScreen, CloseMenu, Cancel, SequenceSettings, ShowStart,
                OpenDemo)
 }  // namespace vantor
+
+namespace vantor_app::editor {
+
+// A new instance of one action kind: tables of controls hold their action as one, so a row can
+// only name an action that exists.
+using ActionMaker = std::unique_ptr<platform::ui::Action> (*)();
+
+template <class A>
+std::unique_ptr<platform::ui::Action> make_action() {
+    return std::make_unique<A>();
+}
+
+}  // namespace vantor_app::editor

@@ -11,6 +11,7 @@
 
 #include "platform/ui/element.hpp"
 #include "ui/i18n/app_texts.hpp"
+#include "vantor_app/editor/actions.hpp"
 #include "vantor_app/editor/editor_cx.hpp"
 
 namespace vantor_app::editor {
@@ -20,7 +21,7 @@ struct ClipMenuRow {
     ui::AppText label;
     // Keystroke form ("secondary-k"); empty for none.
     std::string_view key;
-    std::string_view action;
+    ActionMaker action;
     bool destructive = false;
     // A separator goes before this row.
     bool after_separator = false;

@@ -14,6 +14,7 @@
 #include "ui/widgets/icon_button.hpp"
 #include "ui/widgets/segmented.hpp"
 #include "ui/widgets/slider.hpp"
+#include "vantor_app/editor/actions.hpp"
 #include "vantor_app/editor/monitor/playback.hpp"
 #include "vantor_app/editor/monitor/readouts.hpp"
 #include "vantor_app/editor/view_controls.hpp"
@@ -42,39 +43,57 @@ struct ButtonRow {
     std::optional<AppText> description;
     const char* key;  // empty: none
     std::optional<AppText> also_called;
-    const char* action;
+    ActionMaker action;
 };
 
 constexpr ButtonRow program_buttons[] = {
-    {"mark-in", "arrow-left-to-line", AppText::mark_in, {}, "i", {}, "vantor::MarkIn"},
-    {"mark-out", "arrow-right-to-line", AppText::mark_out, {}, "o", {}, "vantor::MarkOut"},
+    {"mark-in", "arrow-left-to-line", AppText::mark_in, {}, "i", {}, make_action<vantor::MarkIn>},
+    {"mark-out",
+     "arrow-right-to-line",
+     AppText::mark_out,
+     {},
+     "o",
+     {},
+     make_action<vantor::MarkOut>},
     {"lift", "arrow-up-from-line", AppText::lift_tip_title, AppText::lift_tip, ";", AppText::lift,
-     "vantor::Lift"},
+     make_action<vantor::Lift>},
     {"extract", "fold-horizontal", AppText::extract_tip_title, AppText::extract_tip, "'",
-     AppText::extract, "vantor::Extract"},
+     AppText::extract, make_action<vantor::Extract>},
     {"export-frame",
      "camera",
      AppText::save_frame,
      AppText::save_frame_tip,
      "secondary-alt-e",
      {},
-     "vantor::ExportFrame"},
+     make_action<vantor::ExportFrame>},
     {"safe-areas",
      "frame",
      AppText::safe_areas,
      AppText::safe_areas_tip,
      "",
      {},
-     "vantor::ToggleSafeAreas"},
+     make_action<vantor::ToggleSafeAreas>},
 };
 
 constexpr ButtonRow source_buttons[] = {
-    {"src-in", "arrow-left-to-line", AppText::mark_in_tip, {}, "i", {}, "vantor::MarkIn"},
-    {"src-out", "arrow-right-to-line", AppText::mark_out_tip, {}, "o", {}, "vantor::MarkOut"},
+    {"src-in",
+     "arrow-left-to-line",
+     AppText::mark_in_tip,
+     {},
+     "i",
+     {},
+     make_action<vantor::MarkIn>},
+    {"src-out",
+     "arrow-right-to-line",
+     AppText::mark_out_tip,
+     {},
+     "o",
+     {},
+     make_action<vantor::MarkOut>},
     {"src-insert", "between-horizontal-start", AppText::insert, AppText::insert_tip, ",",
-     AppText::insert_edit, "vantor::InsertEdit"},
+     AppText::insert_edit, make_action<vantor::InsertEdit>},
     {"src-overwrite", "square-split-horizontal", AppText::overwrite, AppText::overwrite_tip, ".",
-     AppText::overwrite_edit, "vantor::OverwriteEdit"},
+     AppText::overwrite_edit, make_action<vantor::OverwriteEdit>},
 };
 
 pui::AnyElement table_button(EditorCx& cx, const ButtonRow& row, bool selected) {
@@ -84,7 +103,7 @@ pui::AnyElement table_button(EditorCx& cx, const ButtonRow& row, bool selected) 
             .also_called = text_of(row.also_called)};
     return ui::widgets::IconButton(row.id, row.icon)
         .tip(std::move(tip))
-        .action(named_action(row.action))
+        .action(row.action())
         .selected(selected)
         .render(cx.window, cx.app());
 }
@@ -169,11 +188,6 @@ pui::AnyElement master_meter(EditorCx& cx, const ui::ThemeColours& colours) {
 }
 
 }  // namespace
-
-std::unique_ptr<pui::Action> named_action(std::string_view name) {
-    auto built = pui::action_registry().build(name, "");
-    return built ? std::move(*built) : nullptr;
-}
 
 pui::AnyElement render_master_meter(const ui::ThemeColours& colours, float peak) {
     const MeterFill fill = meter_fill(peak);

@@ -18,6 +18,7 @@
 #include "ui/widgets/empty_state.hpp"
 #include "ui/widgets/icon_button.hpp"
 #include "ui/widgets/overflow.hpp"
+#include "vantor_app/editor/actions.hpp"
 #include "vantor_app/editor/canvas_paint.hpp"
 #include "vantor_app/editor/commands/listeners.hpp"
 #include "vantor_app/editor/commands/navigation.hpp"
@@ -111,11 +112,7 @@ pui::AnyElement picture_area(EditorCx& cx, const ui::ThemeColours& colours) {
         auto empty = ui::components::empty::EmptyState("viewer-empty", "clapperboard",
                                                        text(AppText::monitor_empty_title),
                                                        text(AppText::monitor_empty_hint))
-                         .action(text(AppText::import_button),
-                                 [](pui::Window& w, pui::App&) {
-                                     if (auto action = named_action("vantor::Import"))
-                                         w.dispatch_action(*action);
-                                 })
+                         .action(text(AppText::import_button), dispatch_button<vantor::Import>())
                          .render(cx.window, cx.app());
         area = std::move(area).child(
             pui::div().absolute().inset_0().flex().items_center().justify_center().child(
@@ -125,10 +122,10 @@ pui::AnyElement picture_area(EditorCx& cx, const ui::ThemeColours& colours) {
 }
 
 pui::AnyElement transport_button(EditorCx& cx, const char* id, const char* icon, Tip tip,
-                                 const char* action, bool selected = false) {
+                                 ActionMaker action, bool selected = false) {
     return ui::widgets::IconButton(id, icon)
         .tip(std::move(tip))
-        .action(named_action(action))
+        .action(action())
         .selected(selected)
         .render(cx.window, cx.app());
 }
@@ -240,17 +237,17 @@ pui::AnyElement transport_bar(EditorCx& cx, const ui::ThemeColours& colours,
         .border_color(colours.border)
         .child(transport_button(cx, "prev-frame", "step-back",
                                 tip(AppText::previous_frame, std::nullopt, "left"),
-                                "vantor::StepBack"))
+                                make_action<vantor::StepBack>))
         .child(transport_button(
             cx, "play", playing ? "pause" : "play",
             tip(playing ? AppText::pause : AppText::play, AppText::play_tip, "space"),
-            "vantor::PlayPause"))
+            make_action<vantor::PlayPause>))
         .child(transport_button(cx, "next-frame", "step-forward",
                                 tip(AppText::next_frame, std::nullopt, "right"),
-                                "vantor::StepForward"))
+                                make_action<vantor::StepForward>))
         .child(transport_button(cx, "loop", "repeat",
                                 tip(AppText::play_loop, AppText::play_loop_tip, "secondary-l"),
-                                "vantor::ToggleLoop", cx.editor.loop))
+                                make_action<vantor::ToggleLoop>, cx.editor.loop))
         .child(timecode_box(cx, colours, times))
         .child(pui::div()
                    .flex_1()

@@ -11,7 +11,7 @@
 #include "ui/i18n/app_texts.hpp"
 #include "ui/i18n/plural.hpp"
 #include "ui/theme/toast.hpp"
-#include "vantor_app/editor/monitor/controls.hpp"
+#include "vantor_app/editor/actions.hpp"
 #include "vantor_app/editor/open_tabs.hpp"
 
 namespace vantor_app::editor {
@@ -37,15 +37,13 @@ pui::Task<> await_outcome(pui::AsyncApp async, EditorWindowGlobal target,
 }
 
 void show_stale_result(EditorCx& cx) {
-    ui::show_toast(
-        {std::string(ui::app_texts(AppText::transcribe_stale)),
-         ui::ToastAction{std::string(ui::app_texts(AppText::transcribe)),
-                         [](pui::Window& window, pui::App&) {
-                             if (auto action = monitor::named_action("vantor::Transcribe"))
-                                 window.dispatch_action(*action);
-                         }},
-         false},
-        cx.app());
+    ui::show_toast({std::string(ui::app_texts(AppText::transcribe_stale)),
+                    ui::ToastAction{std::string(ui::app_texts(AppText::transcribe)),
+                                    [](pui::Window& window, pui::App&) {
+                                        window.dispatch_action(vantor::Transcribe{});
+                                    }},
+                    false},
+                   cx.app());
 }
 
 document::Transcript transcript_of(const transcribe::SpeechTranscript& heard) {

@@ -14,9 +14,6 @@
 
 namespace vantor_app::editor::monitor {
 
-// The registered action of that name without input; null when none is registered.
-std::unique_ptr<platform::ui::Action> named_action(std::string_view name);
-
 // In order; empty without a tab or a sequence in view.
 std::vector<platform::ui::AnyElement> render_monitor_controls(EditorCx& cx);
 
