@@ -11,6 +11,7 @@
 
 #include "base/testing/command_run.hpp"
 #include "base/testing/scratch_dir.hpp"
+#include "panel_dump.hpp"
 #include "panel_probe.hpp"
 #include "platform/ui/renderer.hpp"
 #include "project_builder.hpp"
@@ -19,6 +20,7 @@
 #include "ui/theme/advanced_mode.hpp"
 #include "ui/widgets/slider.hpp"
 #include "vantor_app/editor/commands/colour_commands.hpp"
+#include "vantor_app/editor/panels/clip_inspector.hpp"
 #include "vantor_app/editor/panels/colour_column.hpp"
 #include "vantor_app/editor/panels/colour_look.hpp"
 #include "vantor_app/editor/panels/inspector.hpp"
@@ -358,6 +360,28 @@ TEST(ColourLook, AStoredPictureIsKeptFittedAndGivesTheSamePreviews) {
             EXPECT_EQ(look_preview(tab, 100, kept, look)->bgra,
                       make_look_preview(picture, look).bgra);
     });
+}
+
+// The workspace names the clip it changes, and where it sits, even while the playhead is over
+// another clip.
+TEST(ColourColumn, HeadedWithTheSelectedClipsNameAndPlace) {
+    ProjectBuilder b;
+    b.add(2, 7, {0, 1}, {4, 1}, "Beach");
+    b.add(2, 9, {4, 1}, {4, 1}, "Harbour");
+    EditorWindow w;
+    w.open(b.build());
+    w.run([](EditorCx& cx) {
+        OpenDocument& tab = *cx.editor.active_document();
+        tab.edits.selection.clips = {7};
+        tab.playhead = {6, 1};
+    });
+    testing::PanelProbe probe(w, [](EditorCx& cx) { return render_colour_column(cx); });
+    const base::JsonValue& dump = probe.window->dump();
+    const base::JsonObject* heading = testing::dump_node(dump, "clip-heading");
+    ASSERT_TRUE(heading);
+    const std::string text = testing::dump_text(*heading);
+    EXPECT_TRUE(text.starts_with("Beach")) << text;
+    EXPECT_TRUE(text.ends_with(clip_span_text(Time{0, 1}, Time{4, 1}, "V1"))) << text;
 }
 
 TEST(ColourColumn, PlaceholderWithoutAVideoClip) {

@@ -145,27 +145,6 @@ struct Inspected {
     std::uint64_t id() const { return clip.id; }
 };
 
-pui::AnyElement header(EditorCx& cx, const Inspected& in, const doc::Sequence& sequence) {
-    const timeline::ViewColours colours = timeline::view_colours(ui::theme_colours(cx.app()));
-    const std::string span =
-        clip_span_text(sequence, in.id(), in.clip.start, in.clip.start + in.clip.duration);
-    return pui::div()
-        .flex_col()
-        .child(pui::div()
-                   .text_size(13)
-                   .line_height(18)
-                   .font_weight(600)
-                   .whitespace_nowrap()
-                   .overflow_hidden()
-                   .text_ellipsis()
-                   .child(in.clip.name))
-        .child(pui::div()
-                   .text_size(12)
-                   .line_height(16)
-                   .text_color(colours.text_muted)
-                   .child(std::move(span)));
-}
-
 pui::AnyElement fit_control(EditorCx& cx, const Inspected& in, std::optional<double> fill) {
     std::vector<ui::components::segmented::Segment> segments{
         {text(AppText::fit), tip(AppText::fit, AppText::fit_tip), {}},
@@ -345,6 +324,29 @@ pui::AnyElement speed_section(EditorCx& cx, const Inspected& in, bool audio) {
 
 }  // namespace
 
+pui::AnyElement render_clip_heading(EditorCx& cx, const doc::Clip& clip,
+                                    const doc::Sequence& sequence) {
+    const timeline::ViewColours colours = timeline::view_colours(ui::theme_colours(cx.app()));
+    const std::string span =
+        clip_span_text(sequence, clip.id, clip.start, clip.start + clip.duration);
+    return pui::div()
+        .id("clip-heading")
+        .flex_col()
+        .child(pui::div()
+                   .text_size(13)
+                   .line_height(18)
+                   .font_weight(600)
+                   .whitespace_nowrap()
+                   .overflow_hidden()
+                   .text_ellipsis()
+                   .child(clip.name))
+        .child(pui::div()
+                   .text_size(12)
+                   .line_height(16)
+                   .text_color(colours.text_muted)
+                   .child(std::move(span)));
+}
+
 pui::AnyElement render_clip_inspector(EditorCx& cx) {
     const std::optional<SelectedClip> selected = selected_clip(cx.editor);
     const doc::Project* project = active_project(cx.editor);
@@ -353,7 +355,8 @@ pui::AnyElement render_clip_inspector(EditorCx& cx) {
         return render_inspector_placeholder(cx.window, cx.app(), clip_placeholder);
     const Inspected in{*selected->clip, selected->time_in_clip,
                        ui::advanced_mode_enabled(cx.app())};
-    pui::Div root = pui::div().flex_col().px(16).py(12).gap(12).child(header(cx, in, *sequence));
+    pui::Div root = pui::div().flex_col().px(16).py(12).gap(12).child(
+        render_clip_heading(cx, in.clip, *sequence));
     if (!selected->on_audio_track)
         root = std::move(root)
                    .child(size_section(cx, in, fill_zoom(in.clip, *project, *sequence)))

@@ -13,7 +13,9 @@
 #include "ui/widgets/slider.hpp"
 #include "vantor_app/editor/actions.hpp"
 #include "vantor_app/editor/commands/colour_commands.hpp"
+#include "vantor_app/editor/commands/frame.hpp"
 #include "vantor_app/editor/commands/listeners.hpp"
+#include "vantor_app/editor/panels/clip_inspector.hpp"
 #include "vantor_app/editor/panels/colour_look.hpp"
 #include "vantor_app/editor/panels/placeholder.hpp"
 #include "vantor_app/editor/panels/row_builders.hpp"
@@ -210,10 +212,14 @@ pui::AnyElement render_colour_column(EditorCx& cx) {
     if (!selected || selected->on_audio_track)
         return render_inspector_placeholder(cx.window, cx.app(), colour_placeholder);
     const doc::Clip& clip = *selected->clip;
+    const doc::Project* project = active_project(cx.editor);
+    const doc::Sequence* sequence = project ? active_sequence(*project) : nullptr;
+    if (!sequence) return render_inspector_placeholder(cx.window, cx.app(), colour_placeholder);
     const bool advanced = ui::advanced_mode_enabled(cx.app());
     const ColourColumn column = colour_column(clip, selected->time_in_clip, advanced);
     pui::Div out = pui::div().flex_col().gap(12).p(12);
     out = std::move(out)
+              .child(render_clip_heading(cx, clip, *sequence))
               .child(basic_section(cx, column, clip.id, selected->time_in_clip))
               .child(render_colour_look(cx, clip, selected->time_in_clip));
     if (advanced)

@@ -37,6 +37,10 @@ std::string clip_span_text(base::Time start, base::Time end, const std::string& 
 // The blend button's label: the mode's own name.
 ui::AppText blend_label(document::ClipBlend blend);
 
+// The clip's name over "{start} to {end} on {track}": the head of the pages that change one clip.
+platform::ui::AnyElement render_clip_heading(EditorCx& cx, const document::Clip& clip,
+                                             const document::Sequence& sequence);
+
 platform::ui::AnyElement render_clip_inspector(EditorCx& cx);
 
 }  // namespace vantor_app::editor::panels
