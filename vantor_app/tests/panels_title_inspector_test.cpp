@@ -13,7 +13,10 @@
 #include "panel_dump.hpp"
 #include "panel_probe.hpp"
 #include "platform/kit/init.hpp"
+#include "shell/preference_updates.hpp"
+#include "shell/preferences.hpp"
 #include "vantor_app/editor/commands/history_commands.hpp"
+#include "vantor_app/editor/panels/panel_colour.hpp"
 #include "vantor_app/editor/panels/title_inspector.hpp"
 
 namespace vantor_app::editor::panels {
@@ -126,6 +129,34 @@ TEST(TitleInspector, TheOutlineAndBoxGroupsFollowTheLookAndABoxColourKeepsItsOpa
     EXPECT_EQ(box.g, 0.2f);
     EXPECT_EQ(box.b, 0.17f);
     EXPECT_EQ(box.a, 0.4f);
+}
+
+// The recent colours follow the swatches of each colour row; a pick from either puts its
+// colour first, and a recent colour that is a swatch's gives the swatch's own values.
+TEST(TitleInspector, RecentColoursFollowTheSwatchesAndAPickGoesFirst) {
+    using Rgb = std::array<std::uint8_t, 3>;
+    TitleWindow t;
+    platform::ui::App& app = t.f.w.app();
+    shell::Preferences preferences;
+    preferences.recent_colors = {Rgb{10, 20, 30}};
+    shell::install_preferences(std::make_shared<shell::Preferences>(preferences), app);
+    shell::install_recent_colours_store(app);
+    const auto recent = [&] { return shell::Preferences::global_or_default(app).recent_colors; };
+    t.select({7});
+    EXPECT_TRUE(t.has("text-recent-0"));
+    EXPECT_FALSE(t.has("text-recent-1"));
+
+    t.probe.click("text-3");
+    EXPECT_EQ(recent(), (ui::RecentColours{Rgb{224, 51, 43}, Rgb{10, 20, 30}}));
+    EXPECT_TRUE(t.has("text-recent-1"));
+    t.probe.click("text-recent-1");
+    const doc::Rgba own = t.stored(7).color;
+    EXPECT_EQ(panels::colour_bytes(own), (Rgb{10, 20, 30}));
+    EXPECT_EQ(own.a, 1.0f);
+    EXPECT_EQ(recent(), (ui::RecentColours{Rgb{10, 20, 30}, Rgb{224, 51, 43}}));
+    t.probe.click("text-recent-1");
+    EXPECT_EQ(t.stored(7).color, (doc::Rgba{0.88f, 0.2f, 0.17f, 1.0f}));
+    EXPECT_EQ(recent(), (ui::RecentColours{Rgb{224, 51, 43}, Rgb{10, 20, 30}}));
 }
 
 // A screen reader finds the choices of segments by their headings and the size's value by the

@@ -9,8 +9,10 @@
 #include "document/edit/generated_clips.hpp"
 #include "document/edit/locate.hpp"
 #include "document/edit/lookups.hpp"
+#include "ui/theme/recent_colours.hpp"
 #include "vantor_app/editor/commands/frame.hpp"
 #include "vantor_app/editor/commands/inspector_edit.hpp"
+#include "vantor_app/editor/panels/panel_colour.hpp"
 
 namespace vantor_app::editor {
 
@@ -69,6 +71,7 @@ void on_title_style_toggle(EditorCx& cx, std::uint64_t clip, TitleStyle style) {
 
 void on_title_colour_pick(EditorCx& cx, std::uint64_t clip, TitleColourTarget target,
                           doc::Rgba colour) {
+    ui::remember_recent_colour(panels::colour_bytes(colour), cx.app());
     edit_title_look(cx, clip, [&](doc::TitleSpec& spec) {
         switch (target) {
             case TitleColourTarget::Text:

@@ -83,25 +83,36 @@ pui::AnyElement render_title_colour_swatches(EditorCx& cx, std::string_view pref
                                              TitleColourTarget target, std::uint64_t clip,
                                              const document::Rgba& current) {
     const ui::ThemeColours& colours = ui::theme_colours(cx.app());
+    const auto swatch = [&](std::string id, const document::Rgba& colour, bool marked) {
+        return pui::div()
+            .id(pui::ElementId(std::move(id)))
+            .w(pui::px(22))
+            .h(pui::px(22))
+            .rounded(6)
+            .border(1)
+            .border_color(marked ? colours.accent : colours.border)
+            .bg(panel_colour(colour))
+            .cursor(pui::Cursor::PointingHand)
+            .on_click(editor_listener<pui::ClickEvent>(
+                cx.cx.weak_entity(), nullptr,
+                [](EditorCx& ecx, std::uint64_t c, TitleColourTarget t, document::Rgba picked,
+                   const pui::ClickEvent&) { on_title_colour_pick(ecx, c, t, picked); },
+                clip, target, colour));
+    };
     const std::optional<std::size_t> marked = marked_swatch(current);
     const std::span<const document::Rgba> swatches = title_swatches();
-    pui::Div row = pui::div().flex_row().gap(6);
+    pui::Div row = pui::div().flex_row().flex_wrap().items_center().gap(6);
     for (std::size_t i = 0; i < swatches.size(); ++i)
         row = std::move(row).child(
-            pui::div()
-                .id(pui::ElementId(std::string(prefix) + "-" + std::to_string(i)))
-                .w(pui::px(22))
-                .h(pui::px(22))
-                .rounded(6)
-                .border(1)
-                .border_color(marked == i ? colours.accent : colours.border)
-                .bg(panel_colour(swatches[i]))
-                .cursor(pui::Cursor::PointingHand)
-                .on_click(editor_listener<pui::ClickEvent>(
-                    cx.cx.weak_entity(), nullptr,
-                    [](EditorCx& ecx, std::uint64_t c, TitleColourTarget t, document::Rgba colour,
-                       const pui::ClickEvent&) { on_title_colour_pick(ecx, c, t, colour); },
-                    clip, target, swatches[i])));
+            swatch(std::string(prefix) + "-" + std::to_string(i), swatches[i], marked == i));
+    const std::vector<document::Rgba> recent =
+        recent_title_colours(ui::load_recent_colours(cx.app()));
+    if (recent.empty()) return std::move(row).into_element();
+    row = std::move(row).child(pui::div().w(pui::px(1)).h(pui::px(16)).bg(colours.border));
+    for (std::size_t i = 0; i < recent.size(); ++i)
+        row = std::move(row).child(swatch(std::string(prefix) + "-recent-" + std::to_string(i),
+                                          recent[i],
+                                          colour_bytes(recent[i]) == colour_bytes(current)));
     return std::move(row).into_element();
 }
 

@@ -20,4 +20,9 @@ platform::ui::Hsla panel_colour(const document::Rgba& colour) {
                               byte_of(colour.b) << 8 | byte_of(colour.a));
 }
 
+std::array<std::uint8_t, 3> colour_bytes(const document::Rgba& colour) {
+    return {std::uint8_t(byte_of(colour.r)), std::uint8_t(byte_of(colour.g)),
+            std::uint8_t(byte_of(colour.b))};
+}
+
 }  // namespace vantor_app::editor::panels

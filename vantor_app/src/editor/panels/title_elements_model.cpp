@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "vantor_app/editor/panels/panel_colour.hpp"
+
 namespace vantor_app::editor::panels {
 
 using ui::AppText;
@@ -43,6 +45,20 @@ std::optional<std::size_t> marked_swatch(const document::Rgba& colour) {
         if (swatches[i].r == colour.r && swatches[i].g == colour.g && swatches[i].b == colour.b)
             return i;
     return std::nullopt;
+}
+
+std::vector<document::Rgba> recent_title_colours(const ui::RecentColours& recent) {
+    std::vector<document::Rgba> colours;
+    for (const ui::ColourSlot& slot : recent) {
+        if (!slot) continue;
+        const auto swatch = std::ranges::find_if(
+            swatches, [&](const document::Rgba& s) { return colour_bytes(s) == *slot; });
+        colours.push_back(swatch != swatches.end()
+                              ? *swatch
+                              : document::Rgba{(*slot)[0] / 255.0f, (*slot)[1] / 255.0f,
+                                               (*slot)[2] / 255.0f, 1.0f});
+    }
+    return colours;
 }
 
 std::span<const MotionChoice> title_motions() {

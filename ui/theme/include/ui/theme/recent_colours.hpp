@@ -26,4 +26,10 @@ RecentColours load_recent_colours(platform::ui::App& app);
 // Hands the six slots to the installed store; does nothing without one.
 void save_recent_colours(const RecentColours& colours, platform::ui::App& app);
 
+// The slots with `colour` first: a slot holding it moves to the front, otherwise the others
+// move down one and the last falls off.
+RecentColours with_recent_colour(const RecentColours& colours, std::array<std::uint8_t, 3> colour);
+// The same on the installed store's slots, saved back.
+void remember_recent_colour(std::array<std::uint8_t, 3> colour, platform::ui::App& app);
+
 }  // namespace ui

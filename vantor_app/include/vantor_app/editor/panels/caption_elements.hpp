@@ -63,7 +63,9 @@ ui::components::segmented::Segment speech_accuracy_option_label(
     std::size_t position, std::string label, std::span<const ml::models::Model> catalogue);
 
 // Seven 22 px swatches "prefix-0" .. "prefix-6", 6 px apart, the one marked_swatch names
-// bordered in the selection colour; a click runs on_title_colour_pick for the target.
+// bordered in the selection colour, then after a divider the recent colours "prefix-recent-0"
+// .., each bordered so while the current colour has its bytes; the row wraps. A click runs
+// on_title_colour_pick for the target.
 platform::ui::AnyElement render_title_colour_swatches(EditorCx& cx, std::string_view prefix,
                                                       TitleColourTarget target, std::uint64_t clip,
                                                       const document::Rgba& current);

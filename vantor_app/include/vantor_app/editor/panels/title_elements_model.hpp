@@ -1,19 +1,21 @@
 #pragma once
 // The shared pieces of the title inspector and the speech panel, as plain data: the title
-// colour choices and which one a colour marks, the motion choices and the segment a motion
-// selects, the alignment choices, the time a word click seeks to, and when the title's text
-// area takes the stored text again.
+// colour choices, which one a colour marks and the recent colours as title colours, the motion
+// choices and the segment a motion selects, the alignment choices, the time a word click seeks to,
+// and when the title's text area takes the stored text again.
 
 #include <cstddef>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/time.hpp"
 #include "document/rgba.hpp"
 #include "document/title_spec.hpp"
 #include "ui/i18n/app_texts.hpp"
+#include "ui/theme/recent_colours.hpp"
 
 namespace vantor_app::editor::panels {
 
@@ -21,6 +23,8 @@ namespace vantor_app::editor::panels {
 std::span<const document::Rgba> title_swatches();
 // The first swatch whose red, green and blue equal the colour's exactly.
 std::optional<std::size_t> marked_swatch(const document::Rgba& colour);
+// The filled recent colours in order, opaque; one whose bytes are a swatch's is that swatch.
+std::vector<document::Rgba> recent_title_colours(const ui::RecentColours& recent);
 
 struct MotionChoice {
     document::TitleMotion motion;
