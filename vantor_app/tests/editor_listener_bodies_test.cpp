@@ -2,8 +2,10 @@
 
 #include <vector>
 
+#include "editor_commands_fixture.hpp"
 #include "editor_window_fixture.hpp"
 #include "project_builder.hpp"
+#include "ui/theme/advanced_mode.hpp"
 #include "vantor_app/editor/commands/listener_bodies.hpp"
 
 namespace vantor_app::editor {
@@ -31,6 +33,7 @@ TEST(ListenerBodies, OnlyAMouseDoubleClickOpensAMediaTileInTheSourceMonitor) {
         {"a single click", click(1), false},
         {"a keyboard click", click(2, true), false},
         {"the second click of a double click", click(2), true},
+        {"the third click of a triple click", click(3), true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -106,6 +109,53 @@ TEST(ListenerBodies, BinsAndCaptionSwitches) {
     EXPECT_TRUE(w.editor().captions_shown);
     w.run([](EditorCx& cx) { on_captions_visible_set(cx, true); });
     EXPECT_TRUE(w.editor().captions_shown);
+}
+
+// The elements run these bodies: a track's tag sets its kind's target, the folder rows pick a
+// folder and All, the captions row's eye flips the captions, a tab of the left panel's row
+// shows its tab.
+TEST(ListenerBodies, TheElementsInTheWindowRunTheirBodies) {
+    ProjectBuilder b;  // video 2, 3, 4; audio 5, 6
+    b.sequence().captions =
+        document::captions_to_shared_list({{Time{1}, Time{2}, "Hello", std::nullopt}});
+    document::Project project = b.build();
+    project.bins.push_back({7, "Shots", {}});
+    testing::CommandWindow f(std::move(project));
+    ui::set_advanced_mode(true, f.w.app());
+    f.run([](EditorCx& cx) {
+        cx.editor.active_document()->target_video_track = 2;
+        cx.editor.active_document()->target_audio_track = 6;
+        cx.notify();
+    });
+    f.click("track-tag-3");
+    EXPECT_EQ(f.tab().target_video_track, 3u);
+    EXPECT_EQ(f.tab().target_audio_track, 6u);
+    // The sound rows below the fold.
+    f.run([](EditorCx& cx) {
+        cx.editor.active_document()->vertical_scroll = 400;
+        cx.notify();
+    });
+    f.click("track-tag-5");
+    EXPECT_EQ(f.tab().target_audio_track, 5u);
+    EXPECT_EQ(f.tab().target_video_track, 3u);
+
+    f.click("bin-7");
+    EXPECT_EQ(f.tab().open_bin, 7u);
+    f.click("bin-0");
+    EXPECT_FALSE(f.tab().open_bin);
+
+    f.run([](EditorCx& cx) {
+        cx.editor.active_document()->vertical_scroll = 0;
+        cx.notify();
+    });
+    const bool shown = f.editor().captions_shown;
+    f.click("captions-show");
+    EXPECT_EQ(f.editor().captions_shown, !shown);
+    f.click("captions-show");
+    EXPECT_EQ(f.editor().captions_shown, shown);
+
+    f.click("left-tabs/2");
+    EXPECT_EQ(f.editor().left_panel_tab, 2);
 }
 
 }  // namespace

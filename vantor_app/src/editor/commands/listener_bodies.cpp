@@ -1,6 +1,7 @@
 #include "vantor_app/editor/commands/listener_bodies.hpp"
 
 #include "vantor_app/editor/commands/frame.hpp"
+#include "vantor_app/editor/commands/media_commands.hpp"
 #include "vantor_app/editor/tabs.hpp"
 
 namespace vantor_app::editor {
@@ -31,12 +32,8 @@ void on_media_bin_pick(EditorCx& cx, std::uint64_t bin) {
 
 void on_media_item_double_click(EditorCx& cx, std::uint64_t media,
                                 const platform::ui::ClickEvent& click) {
-    OpenDocument* tab = cx.editor.active_document();
-    if (!tab || click.is_keyboard() || click.click_count() != 2) return;
-    stop_playback(cx.editor);
-    tab->source = SourceView{media, std::nullopt, std::nullopt, base::Time{}};
-    tab->source_shown = true;
-    cx.notify();
+    if (click.is_keyboard() || click.click_count() < 2) return;
+    open_media_in_source(cx, media);
 }
 
 void on_marker_row_pick(EditorCx& cx, std::uint64_t marker) {

@@ -15,6 +15,7 @@
 #include "ui/widgets/panel_tabs.hpp"
 #include "vantor_app/editor/commands/history_commands.hpp"
 #include "vantor_app/editor/commands/listeners.hpp"
+#include "vantor_app/editor/commands/media_commands.hpp"
 #include "vantor_app/editor/commands/structure.hpp"
 #include "vantor_app/editor/commands/title_add.hpp"
 #include "vantor_app/editor/commands/transitions.hpp"
@@ -192,21 +193,13 @@ pui::AnyElement render_left_panel(EditorCx& cx) {
     cx.editor.left_panel_tab = settle_left_tab(cx.editor.left_panel_tab, advanced);
     const std::vector<LeftTab> entries = left_tab_entries(advanced);
     ui::components::tabs::PanelTabs tabs{{}, {}, pui::ElementId("left-tabs"), 0, {}};
-    std::vector<std::uint8_t> ids;
     for (const LeftTab& entry : entries) {
         tabs.labels.push_back(text(entry.label));
         tabs.long_names.emplace_back(text(entry.help));
-        ids.push_back(entry.id);
     }
     tabs.selected = left_tab_position(entries, cx.editor.left_panel_tab);
     tabs.on_select = pui::make_shared_fn<void(std::size_t, pui::Window&, pui::App&)>(
-        editor_listener<std::size_t>(
-            cx.cx.weak_entity(), nullptr,
-            [](EditorCx& ecx, const std::vector<std::uint8_t>& tab_ids, std::size_t position) {
-                if (position < tab_ids.size()) ecx.editor.left_panel_tab = tab_ids[position];
-                ecx.notify();
-            },
-            ids));
+        editor_listener<std::size_t>(cx.cx.weak_entity(), nullptr, on_left_tab_click));
 
     pui::AnyElement content = pui::div();
     switch (cx.editor.left_panel_tab) {

@@ -20,6 +20,7 @@
 #include "ui/widgets/icon_button.hpp"
 #include "ui/widgets/segmented.hpp"
 #include "vantor_app/editor/actions.hpp"
+#include "vantor_app/editor/commands/listener_bodies.hpp"
 #include "vantor_app/editor/commands/listeners.hpp"
 #include "vantor_app/editor/commands/media_commands.hpp"
 #include "vantor_app/editor/panels/drag_label.hpp"
@@ -79,35 +80,31 @@ pui::AnyElement kind_filter(EditorCx& cx) {
         .render(cx.window, cx.app());
 }
 
-// Sets the tab's folder filter and draws again; no undo step.
-void pick_folder(EditorCx& cx, std::optional<std::uint64_t> folder) {
-    if (OpenDocument* tab = cx.editor.active_document()) tab->open_bin = folder;
-    cx.notify();
-}
-
 pui::AnyElement folder_rows(EditorCx& cx, const OpenDocument& tab, const ui::ThemeColours& c) {
     const auto row = [&](pui::ElementId id, std::string label, std::optional<std::uint64_t> bin) {
-        return selectable_row(ui::apply_type_style(pui::div(), ui::BODY)
-                                  .id(std::move(id))
-                                  .flex_row()
-                                  .items_center()
-                                  .gap(6)
-                                  .h(pui::px(28))
-                                  .px(8)
-                                  .on_click(editor_listener<pui::ClickEvent>(
-                                      cx.cx.weak_entity(), nullptr,
-                                      [](EditorCx& ecx, std::optional<std::uint64_t> folder,
-                                         const pui::ClickEvent&) { pick_folder(ecx, folder); },
-                                      bin))
-                                  .child(platform::kit::icon("folder-open", 14))
-                                  .child(pui::div()
-                                             .flex_1()
-                                             .min_w(pui::px(0))
-                                             .whitespace_nowrap()
-                                             .overflow_hidden()
-                                             .text_ellipsis()
-                                             .child(std::move(label))),
-                              tab.open_bin == bin, c);
+        return selectable_row(
+            ui::apply_type_style(pui::div(), ui::BODY)
+                .id(std::move(id))
+                .flex_row()
+                .items_center()
+                .gap(6)
+                .h(pui::px(28))
+                .px(8)
+                .on_click(editor_listener<pui::ClickEvent>(
+                    cx.cx.weak_entity(), nullptr,
+                    [](EditorCx& ecx, std::optional<std::uint64_t> folder, const pui::ClickEvent&) {
+                        folder ? on_media_bin_pick(ecx, *folder) : on_media_bin_all(ecx);
+                    },
+                    bin))
+                .child(platform::kit::icon("folder-open", 14))
+                .child(pui::div()
+                           .flex_1()
+                           .min_w(pui::px(0))
+                           .whitespace_nowrap()
+                           .overflow_hidden()
+                           .text_ellipsis()
+                           .child(std::move(label))),
+            tab.open_bin == bin, c);
     };
     pui::Div column = pui::div().flex_col().gap(2).child(
         row(pui::ElementId("bin-0"), text(AppText::bin_all), std::nullopt));
@@ -240,13 +237,8 @@ pui::AnyElement media_card(EditorCx& cx, const CardFacts& card, const ui::ThemeC
                     c, 8)
             .tooltip(ui::components::tooltip::tip(
                 {item.name, text(media_card_tip(card.used)), std::nullopt, std::nullopt}))
-            .on_click(editor_listener<pui::ClickEvent>(
-                weak, nullptr,
-                [](EditorCx& ecx, std::uint64_t media, const pui::ClickEvent& click) {
-                    if (click.click_count() >= 2 && !click.is_keyboard())
-                        open_media_in_source(ecx, media);
-                },
-                id))
+            .on_click(
+                editor_listener<pui::ClickEvent>(weak, nullptr, on_media_item_double_click, id))
             .on_drag(MediaDrag{item.name, id},
                      pui::Fn<pui::AnyView(const MediaDrag&, pui::Window&, pui::App&)>(
                          new_drag_label_view))

@@ -11,6 +11,8 @@
 #include "ui/theme/tip.hpp"
 #include "ui/theme/type_style.hpp"
 #include "ui/widgets/icon_button.hpp"
+#include "vantor_app/editor/commands/listener_bodies.hpp"
+#include "vantor_app/editor/commands/listeners.hpp"
 #include "vantor_app/editor/panels/menus.hpp"
 #include "vantor_app/editor/timeline/frame.hpp"
 #include "vantor_app/editor/timeline/track_flags.hpp"
@@ -80,12 +82,7 @@ pui::AnyElement captions_header(EditorCx& cx, const TimelineRow& row, const ui::
         .child(ui::widgets::IconButton(pui::ElementId("captions-show"), shown ? "eye" : "eye-off")
                    .tip(tip_of(shown ? AppText::hide_captions : AppText::show_captions))
                    .selected(!shown)
-                   .on_click(on_editor_click(cx.cx.weak_entity(),
-                                             [](EditorCx& ecx) {
-                                                 ecx.editor.captions_shown =
-                                                     !ecx.editor.captions_shown;
-                                                 ecx.notify();
-                                             }))
+                   .on_click(on_editor_click(cx.cx.weak_entity(), on_captions_track_toggle))
                    .render(cx.window, cx.app()))
         .into_element();
 }
@@ -131,16 +128,12 @@ pui::AnyElement track_header(EditorCx& cx, const document::Track& track, const T
                        .tooltip(ui::components::tooltip::tip({text(AppText::target_track),
                                                               text(AppText::target_track_tip),
                                                               std::nullopt, "Source patching"}))
-                       .on_click([weak, audio = row.is_audio, track_id = track.id](
-                                     const pui::ClickEvent&, pui::Window&, pui::App& app) {
-                           (void)weak.update(app, [&](Editor& editor, pui::Context<Editor>& ecx) {
-                               OpenDocument* active = editor.active_document();
-                               if (!active) return;
-                               (audio ? active->target_audio_track : active->target_video_track) =
-                                   track_id;
-                               ecx.notify();
-                           });
-                       })
+                       .on_click(editor_listener<pui::ClickEvent>(
+                           weak, nullptr,
+                           [](EditorCx& ecx, std::uint64_t track_id, const pui::ClickEvent&) {
+                               on_source_patch_pick(ecx, track_id);
+                           },
+                           track.id))
                        .child(track_tag(row));
     if (targeted) tag = std::move(tag).bg(c.accent_subtle);
 

@@ -16,7 +16,7 @@ void on_media_bin_all(EditorCx& cx);
 // The media panel lists the bin's media.
 void on_media_bin_pick(EditorCx& cx, std::uint64_t bin);
 
-// The second click of a mouse double click on a media tile: playback stops and the source
+// A mouse click of a double (or longer) click on a media tile: playback stops and the source
 // monitor shows the item from its start, without In and Out. Any other click does nothing.
 void on_media_item_double_click(EditorCx& cx, std::uint64_t media,
                                 const platform::ui::ClickEvent& click);
