@@ -6,6 +6,9 @@
 // the same 39 previews drawn by `compositor::effect_thumbnail` calls in a row ("x_calls", the
 // floor being 1) and over one `compositor::effect_thumbnails` call, the job's own work with
 // the conversion to 8-bit pixels ("x_batch": what the job adds), paired in each iteration.
+// And the Captions workspace with 10,000 cues and the History tab with 10,000 steps, each beside
+// the Edit workspace's frame on the same project ("x_edit", the Edit frame drawn first for
+// 60 frames) and as a share of a 120 Hz frame (8.3 ms, "frame_120").
 //   panels_bench [--benchmark_...]
 
 #include <benchmark/benchmark.h>
@@ -92,6 +95,75 @@ void BM_CaptionsPanelOfTenThousandWordsWhilePlaying(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_CaptionsPanelOfTenThousandWordsWhilePlaying)->Unit(benchmark::kMillisecond);
+
+doc::Project captioned_project(std::int64_t cues) {
+    vantor_app::ai::testing::ProjectBuilder b;
+    std::vector<doc::Caption> captions;
+    for (std::int64_t i = 0; i < cues; ++i)
+        captions.push_back({base::Time(i * 2), base::Time(i * 2 + 1),
+                            "Cue number " + std::to_string(i) + " of the talk", std::nullopt});
+    b.sequence().captions = doc::captions_to_shared_list(std::move(captions));
+    return b.build();
+}
+
+// The mean seconds of `frames` frames of the editor as `show` leaves it, each asked for anew.
+template <class Show>
+double mean_frame(vantor_app::editor::testing::EditorWindow& w, int frames, Show show) {
+    w.run([&](EditorCx& cx) { show(cx); });
+    w.window->settle();
+    std::chrono::duration<double> spent{};
+    for (int i = 0; i < frames; ++i) {
+        w.test.advance_clock(std::chrono::milliseconds(8));
+        const auto start = std::chrono::steady_clock::now();
+        w.run([](EditorCx& cx) { cx.notify(); });
+        w.window->settle();
+        spent += std::chrono::steady_clock::now() - start;
+    }
+    return spent.count() / frames;
+}
+
+// The frames of the panel that `show` opens, after 60 of the Edit workspace with its Media tab.
+template <class Show>
+void frames_beside_edit(benchmark::State& state, vantor_app::editor::testing::EditorWindow& w,
+                        Show show) {
+    const double edit = mean_frame(w, 60, [](EditorCx& cx) {
+        cx.editor.workspace = EditorWorkspace::Edit;
+        cx.editor.left_panel_tab = panels::left_tab_media;
+    });
+    double spent = 0;
+    std::int64_t frames = 0;
+    for (auto _ : state) {
+        spent += mean_frame(w, 1, show);
+        ++frames;
+    }
+    const double panel = spent / double(frames);
+    state.counters["x_edit"] = panel / edit;
+    state.counters["frame_120"] = panel * 120;
+    state.counters["edit_ms"] = edit * 1000;
+}
+
+void BM_CaptionsWorkspaceOfTenThousandCuesBesideEdit(benchmark::State& state) {
+    vantor_app::editor::testing::EditorWindow w;
+    w.open(captioned_project(10000));
+    frames_beside_edit(state, w,
+                       [](EditorCx& cx) { cx.editor.workspace = EditorWorkspace::Captions; });
+}
+BENCHMARK(BM_CaptionsWorkspaceOfTenThousandCuesBesideEdit)->Unit(benchmark::kMillisecond);
+
+void BM_HistoryOfTenThousandStepsBesideEdit(benchmark::State& state) {
+    vantor_app::editor::testing::EditorWindow w;
+    ui::set_advanced_mode(true, w.app());
+    w.open(captioned_project(0));
+    w.run([](EditorCx& cx) {
+        OpenDocument& tab = *cx.editor.active_document();
+        const doc::Project project = tab.project();
+        for (int i = 0; i < 9999; ++i)
+            tab.edits.history.push_step(ui::AppText::step_add_clip, project, {}, {});
+    });
+    frames_beside_edit(state, w,
+                       [](EditorCx& cx) { cx.editor.left_panel_tab = panels::left_tab_history; });
+}
+BENCHMARK(BM_HistoryOfTenThousandStepsBesideEdit)->Unit(benchmark::kMillisecond);
 
 // The advanced mode's browser (every row) with its previews filed; each frame draws it again.
 void BM_EffectsBrowserWithPreviews(benchmark::State& state) {

@@ -160,6 +160,43 @@ TEST(LeftPanel, ARowIsAButtonNamedByItsText) {
     EXPECT_EQ(pui::dump_accessible_text(list, "label"), "History");
 }
 
+// A history of 10,000 steps builds only the rows in view; a row scrolled to is a named button
+// that walks there, and the step in effect stays the selected one.
+TEST(LeftPanel, TenThousandStepsBuildOnlyTheRowsInView) {
+    CommandWindow f;
+    ui::set_advanced_mode(true, f.w.app());
+    f.run([](EditorCx& cx) {
+        OpenDocument& tab = *cx.editor.active_document();
+        const doc::Project project = tab.project();
+        for (int i = 0; i < 9999; ++i)
+            tab.edits.history.push_step(ui::AppText::step_add_clip, project, {}, {});
+    });
+    show_tab(f, left_tab_history);
+    ASSERT_TRUE(shows(f, "history-0"));
+    EXPECT_FALSE(shows(f, "history-9999"));
+    const std::size_t built = testing::dump_count_numbered(f.w.window->dump(), "history");
+    EXPECT_GT(built, 5u);
+    EXPECT_LT(built, 100u);
+    const base::JsonValue top = f.w.window->dump();
+    EXPECT_EQ(pui::dump_accessible_text(testing::dump_node(top, "history-list"), "role"), "list");
+
+    f.run([](EditorCx& cx) {
+        cx.editor.active_document()->history_list->scroll_to_reveal_item(9999);
+        cx.notify();
+    });
+    ASSERT_TRUE(shows(f, "history-9999"));
+    EXPECT_FALSE(shows(f, "history-0"));
+    const base::JsonValue end = f.w.window->dump();
+    const base::JsonObject* last = testing::dump_node(end, "history-9999");
+    EXPECT_EQ(pui::dump_accessible_text(last, "role"), "button");
+    EXPECT_EQ(pui::dump_accessible_flag(last, "selected").value_or(false), true);
+    f.click("history-9990");
+    EXPECT_EQ(f.steps(), 9990u);
+    const base::JsonValue walked = f.w.window->dump();
+    EXPECT_EQ(pui::dump_accessible_flag(testing::dump_node(walked, "history-9990"), "selected"),
+              true);
+}
+
 // A row drawn before the history shrank asks for a step past its end: the walk stops at the
 // last step, and the document still takes that step and counts the change.
 TEST(LeftPanel, AHistoryWalkThatStopsShortStillShowsWhereItStopped) {

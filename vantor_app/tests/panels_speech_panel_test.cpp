@@ -307,6 +307,36 @@ TEST(SpeechPanel, BlurCommitsTheCaptionAsReturnDoesAndKeepsItsBlanks) {
     }
 }
 
+// 10,000 cues build only the rows in view of their list; a row scrolled to shows its highlight
+// and opens its entry as a row of a short list does.
+TEST(SpeechPanel, TenThousandCuesBuildOnlyTheRowsInView) {
+    ProjectBuilder b;
+    std::vector<doc::Caption> cues;
+    for (std::int64_t i = 0; i < 10000; ++i)
+        cues.push_back({Time{i}, Time{i + 1}, "cue " + std::to_string(i), std::nullopt});
+    b.sequence().captions = doc::captions_to_shared_list(std::move(cues));
+    SpeechWindow s(b);
+    ASSERT_TRUE(s.has("caption-row-0"));
+    EXPECT_FALSE(s.has("caption-row-9999"));
+    const std::size_t built = testing::dump_count_numbered(s.dump(), "caption-row");
+    EXPECT_GT(built, 3u);
+    EXPECT_LT(built, 100u);
+    EXPECT_TRUE(s.has("captions-clear"));
+
+    s.f.at(Time{9999} + Time{1, 2});
+    s.edit([](EditorCx& cx) {
+        cx.editor.active_document()->caption_list->scroll_to_reveal_item(9999);
+    });
+    ASSERT_TRUE(s.has("caption-row-9999"));
+    EXPECT_FALSE(s.has("caption-row-0"));
+    EXPECT_TRUE(dump_has_background(*dump_node(s.dump(), "caption-row-9999")));
+    EXPECT_FALSE(dump_has_background(*dump_node(s.dump(), "caption-row-9998")));
+    open_and_type(s, 9998, "edited");
+    press_enter(s);
+    EXPECT_EQ((*s.f.sequence().captions)[9998]->text, "edited");
+    EXPECT_EQ(s.text("caption-text-9998"), "edited");
+}
+
 // The entry opened on B; another edit puts a cue before it, so B moves to row 2.
 TEST(SpeechPanel, ACaptionEditFromThePanelLandsOnItsOwnCue) {
     SpeechWindow s(two_cues());

@@ -142,10 +142,14 @@ struct OpenDocument {
     std::optional<std::uint64_t> target_video_track;
     std::optional<std::uint64_t> target_audio_track;
     std::optional<std::uint64_t> open_bin;
-    // The media panel's virtual list of cards and the mixer's of track sections, with their
-    // scroll positions.
+    // The virtual lists of the media panel's cards, the mixer's track sections, the caption
+    // rows and the history steps, with their scroll positions; the caption rows' heights were
+    // measured for `measured_captions`.
     std::optional<platform::ui::ListState> media_list;
     std::optional<platform::ui::ListState> mixer_list;
+    std::optional<platform::ui::ListState> caption_list;
+    document::CaptionList measured_captions;
+    std::optional<platform::ui::ListState> history_list;
     std::optional<SourceView> source;
     bool source_shown = false;
     base::Time playhead;

@@ -7,6 +7,7 @@
 #include "document/edit/transitions.hpp"
 #include "platform/kit/assets.hpp"
 #include "platform/ui/div.hpp"
+#include "platform/ui/list.hpp"
 #include "shell/preferences.hpp"
 #include "ui/theme/advanced_mode.hpp"
 #include "ui/theme/colours.hpp"
@@ -32,6 +33,8 @@ namespace pui = platform::ui;
 using ui::AppText;
 
 namespace {
+
+constexpr float history_overdraw = 120;
 
 std::string text(AppText key) {
     return std::string(ui::app_texts(key));
@@ -158,34 +161,58 @@ pui::AnyElement render_transition_list(EditorCx& cx) {
     return std::move(list).into_element();
 }
 
-pui::AnyElement render_history_list(EditorCx& cx) {
-    const OpenDocument* tab = cx.editor.active_document();
-    if (!tab) return pui::div();
+namespace {
+
+// Step i of the tab's history as its row, 2 px below it.
+pui::AnyElement history_step_row(EditorCx& cx, const OpenDocument& tab, std::size_t i) {
+    if (i >= tab.edits.history.steps().size()) return pui::div();
     const ui::ThemeColours& c = ui::theme_colours(cx.app());
-    pui::Div list = pui::div()
-                        .id("history-list")
-                        .role(pui::Role::List)
-                        .accessible_label(text(AppText::panel_history))
-                        .flex_col()
-                        .gap(2);
-    const std::vector<HistoryRow> rows = history_rows(tab->edits.history);
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        // The step in effect is the selected one.
-        pui::Div row = clickable_row(cx, pui::ElementId("history", std::int64_t(i)),
-                                     std::string(rows[i].label),
-                                     [i](EditorCx& ecx) { on_history_step_pick(ecx, i); })
-                           .selected(rows[i].highlighted)
-                           .h(pui::px(30))
-                           .text_color(rows[i].muted ? c.text_muted : c.text)
-                           .child(ui::apply_type_style(pui::div(), ui::BODY)
-                                      .whitespace_nowrap()
-                                      .overflow_hidden()
-                                      .text_ellipsis()
-                                      .child(std::string(rows[i].label)));
-        if (rows[i].highlighted) row = std::move(row).bg(c.accent_subtle);
-        list = std::move(list).child(std::move(row));
-    }
-    return std::move(list).into_element();
+    const HistoryRow step = history_row(tab.edits.history, i);
+    // The step in effect is the selected one.
+    pui::Div row =
+        clickable_row(cx, pui::ElementId("history", std::int64_t(i)), std::string(step.label),
+                      [i](EditorCx& ecx) { on_history_step_pick(ecx, i); })
+            .selected(step.highlighted)
+            .h(pui::px(30))
+            .text_color(step.muted ? c.text_muted : c.text)
+            .child(ui::apply_type_style(pui::div(), ui::BODY)
+                       .whitespace_nowrap()
+                       .overflow_hidden()
+                       .text_ellipsis()
+                       .child(std::string(step.label)));
+    if (step.highlighted) row = std::move(row).bg(c.accent_subtle);
+    return pui::div().pb(2).child(std::move(row)).into_element();
+}
+
+}  // namespace
+
+pui::AnyElement render_history_list(EditorCx& cx) {
+    OpenDocument* tab = cx.editor.active_document();
+    if (!tab) return pui::div();
+    const std::size_t steps = tab->edits.history.steps().size();
+    if (!tab->history_list) tab->history_list.emplace(steps, history_overdraw);
+    if (tab->history_list->count() != steps) tab->history_list->reset(steps);
+    const pui::WeakEntity<Editor> weak = cx.cx.weak_entity();
+    return pui::div()
+        .id("history-list")
+        .role(pui::Role::List)
+        .accessible_label(text(AppText::panel_history))
+        .size_full()
+        .flex_col()
+        .child(pui::list(*tab->history_list,
+                         [weak](std::size_t i, pui::Window& window, pui::App& app) {
+                             pui::AnyElement row = pui::div();
+                             (void)weak.update(app, [&](Editor& record, pui::Context<Editor>& ecx) {
+                                 EditorCx rcx(record, window, ecx);
+                                 if (const OpenDocument* shown = record.active_document())
+                                     row = history_step_row(rcx, *shown, i);
+                             });
+                             return row;
+                         })
+                   .flex_1()
+                   .min_h(pui::px(0))
+                   .into_element())
+        .into_element();
 }
 
 pui::AnyElement render_left_panel(EditorCx& cx) {

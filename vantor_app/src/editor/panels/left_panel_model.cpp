@@ -61,14 +61,17 @@ bool is_default_transition(document::TransitionType type, std::uint8_t preferenc
     return preference < defaults.size() && defaults[preference] == type;
 }
 
-std::vector<HistoryRow> history_rows(const document::history::History& history) {
+HistoryRow history_row(const document::history::History& history, std::size_t i) {
     const auto& steps = history.steps();
     const std::size_t highlighted = std::min(history.current(), steps.size() - 1);
+    return {document::history::label_text(steps[i].label), i == highlighted, i > history.current()};
+}
+
+std::vector<HistoryRow> history_rows(const document::history::History& history) {
     std::vector<HistoryRow> rows;
-    rows.reserve(steps.size());
-    for (std::size_t i = 0; i < steps.size(); ++i)
-        rows.push_back({document::history::label_text(steps[i].label), i == highlighted,
-                        i > history.current()});
+    rows.reserve(history.steps().size());
+    for (std::size_t i = 0; i < history.steps().size(); ++i)
+        rows.push_back(history_row(history, i));
     return rows;
 }
 

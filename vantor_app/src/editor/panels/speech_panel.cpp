@@ -369,10 +369,62 @@ pui::AnyElement caption_row(EditorCx& cx, const doc::Sequence& sequence, std::si
         .into_element();
 }
 
+// The tab's caption list state for the sequence's cues: made or resized for their count, and
+// measured again after they change or while a cue's entry is open.
+pui::ListState caption_list_state(OpenDocument& tab, const doc::Sequence& sequence,
+                                  bool entry_open) {
+    const std::size_t count = sequence.captions->size();
+    if (!tab.caption_list)
+        tab.caption_list.emplace(count, caption_list_overdraw);
+    else if (tab.caption_list->count() != count)
+        tab.caption_list->reset(count);
+    else if (entry_open || tab.measured_captions != sequence.captions)
+        tab.caption_list->remeasure();
+    tab.measured_captions = sequence.captions;
+    return *tab.caption_list;
+}
+
+// The cue rows, 12 px apart: in the panel's column for a few, else in a list that builds only
+// the rows in view.
+pui::Div with_caption_rows(EditorCx& cx, pui::Div column, OpenDocument& tab,
+                           const doc::Sequence& sequence) {
+    const std::size_t count = sequence.captions->size();
+    if (count < caption_list_from) {
+        for (std::size_t i = 0; i < count; ++i)
+            column = std::move(column).child(caption_row(cx, sequence, i));
+        return column;
+    }
+    const pui::WeakEntity<Editor> weak = cx.cx.weak_entity();
+    return std::move(column).child(
+        pui::div()
+            .id("caption-list")
+            .h(pui::px(caption_list_height))
+            .flex_col()
+            .child(pui::list(caption_list_state(tab, sequence, cx.editor.caption_entry != nullptr),
+                             [weak](std::size_t i, pui::Window& window, pui::App& app) {
+                                 pui::AnyElement row = pui::div();
+                                 (void)weak.update(
+                                     app, [&](Editor& record, pui::Context<Editor>& ecx) {
+                                         EditorCx rcx(record, window, ecx);
+                                         const OpenDocument* shown = record.active_document();
+                                         const doc::Sequence* cues =
+                                             shown ? active_sequence(shown->project()) : nullptr;
+                                         if (cues && i < cues->captions->size())
+                                             row = pui::div()
+                                                       .pb(12)
+                                                       .child(caption_row(rcx, *cues, i))
+                                                       .into_element();
+                                     });
+                                 return row;
+                             })
+                       .flex_1()
+                       .into_element()));
+}
+
 }  // namespace
 
 pui::AnyElement render_speech_panel(EditorCx& cx) {
-    const OpenDocument* tab = cx.editor.active_document();
+    OpenDocument* tab = cx.editor.active_document();
     const doc::Sequence* sequence = tab ? active_sequence(tab->project()) : nullptr;
     if (!sequence) return pui::div();
     const auto weak = cx.cx.weak_entity();
@@ -399,14 +451,12 @@ pui::AnyElement render_speech_panel(EditorCx& cx) {
                                                      text(AppText::captions_empty_hint))
                        .render(cx.window, cx.app()))
             .into_element();
-    for (std::size_t i = 0; i < sequence->captions->size(); ++i)
-        column = std::move(column).child(caption_row(cx, *sequence, i));
-    return std::move(column)
-        .child(pui::div().flex_row().child(
-            small_button("captions-clear", AppText::delete_all_captions,
-                         button::ButtonVariant::Danger)
-                .on_click(dispatch_button<vantor::ClearCaptions>())
-                .render(cx.window, cx.app())))
+    return with_caption_rows(cx, std::move(column), *tab, *sequence)
+        .child(
+            pui::div().flex_row().child(small_button("captions-clear", AppText::delete_all_captions,
+                                                     button::ButtonVariant::Danger)
+                                            .on_click(dispatch_button<vantor::ClearCaptions>())
+                                            .render(cx.window, cx.app())))
         .into_element();
 }
 

@@ -63,6 +63,8 @@ struct HistoryRow {
     bool muted = false;
 };
 
+// Step i's row; i below the step count.
+HistoryRow history_row(const document::history::History& history, std::size_t i);
 // One row per step, oldest first.
 std::vector<HistoryRow> history_rows(const document::history::History& history);
 

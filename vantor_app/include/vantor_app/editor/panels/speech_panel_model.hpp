@@ -45,6 +45,11 @@ inline constexpr std::size_t words_per_row = 12;
 inline constexpr std::size_t word_list_from = 160;
 inline constexpr float word_list_height = 240;
 inline constexpr float word_list_overdraw = 120;
+// The caption rows: a column below 50 cues, from 50 a 480 px virtual list with 240 px drawn
+// beyond its edges.
+inline constexpr std::size_t caption_list_from = 50;
+inline constexpr float caption_list_height = 480;
+inline constexpr float caption_list_overdraw = 240;
 // ceil(count / 12).
 std::size_t word_rows(std::size_t count);
 // Words first .. end - 1 of row r: 12r .. min(12r + 12, count).
