@@ -20,7 +20,9 @@ namespace vantor_app::editor::testing {
 inline constexpr platform::ui::Point timeline_origin{10, 100};
 
 struct TimelineWindow {
-    explicit TimelineWindow(const ai::testing::ProjectBuilder& project) {
+    explicit TimelineWindow(const ai::testing::ProjectBuilder& project)
+        : TimelineWindow(project.build()) {}
+    explicit TimelineWindow(document::Project project) {
         std::filesystem::create_directories(*shell::data_folder());
         // No sound device: playback runs device-less.
         monitor::PlaybackSoundServices services;
@@ -29,7 +31,7 @@ struct TimelineWindow {
                 base::AudioError::with_detail(base::AudioErrorKind::Device, "none in tests"));
         };
         w.app().set_global(std::move(services));
-        w.open(project.build());
+        w.open(std::move(project));
         run([](EditorCx& cx) {
             OpenDocument& tab = *cx.editor.active_document();
             tab.zoom = 100;

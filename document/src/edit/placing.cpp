@@ -89,14 +89,22 @@ IdsResult insert_clips(Sequence& sequence, IdCounter& counter, Time t,
     return overwrite_clips(sequence, counter, placements);
 }
 
-IdsResult place_media(Project& project, const MediaPlacement& request) {
+std::expected<Time, EditError> placed_duration(const Project& project,
+                                               const MediaPlacement& request) {
     const MediaItem* item = find_media(project.timeline.media, request.media);
     if (!item) return std::unexpected(EditError::MissingMedia);
     const auto length = placed_length(*item, request);
     if (!length) return std::unexpected(length.error());
     const auto index = active_index(project);
     if (!index) return std::unexpected(EditError::Nothing);
-    const Time duration = on_frames(*length, (*project.timeline.sequences)[*index]->video.rate);
+    return on_frames(*length, (*project.timeline.sequences)[*index]->video.rate);
+}
+
+IdsResult place_media(Project& project, const MediaPlacement& request) {
+    const auto length = placed_duration(project, request);
+    if (!length) return std::unexpected(length.error());
+    const Time duration = *length;
+    const MediaItem* item = find_media(project.timeline.media, request.media);
 
     const bool picture = request.video_track && item->kind != MediaKind::Audio;
     const bool sound =

@@ -3,8 +3,10 @@
 #include <bit>
 
 #include "ui/theme/advanced_mode.hpp"
+#include "vantor_app/editor/commands/drops.hpp"
 #include "vantor_app/editor/monitor/readouts.hpp"
 #include "vantor_app/editor/timeline/paint.hpp"
+#include "vantor_app/editor/window_listeners.hpp"
 
 namespace vantor_app::editor {
 
@@ -23,6 +25,21 @@ bool same_bits(const pui::Bounds& a, const pui::Bounds& b) {
 }
 
 constexpr std::array<float, 2> guide_scales{0.9f, 0.8f};
+
+// An effect dropped inside the bounds goes to the editor, and no further.
+void listen_for_effect_drops(pui::Window& window, pui::Bounds bounds,
+                             const pui::WeakEntity<Editor>& editor) {
+    window.next_drop_listener(
+        pui::type_id<EffectDrag>(),
+        [bounds, editor](const void* payload, pui::Phase phase, pui::Window& w, pui::App& app) {
+            if (phase != pui::Phase::Bubble || !inside_bounds(bounds, w.mouse_position())) return;
+            (void)editor.update(app, [&](Editor& record, pui::Context<Editor>& cx) {
+                EditorCx ecx(record, w, cx);
+                on_drop_effect_payload(ecx, *static_cast<const EffectDrag*>(payload));
+            });
+            w.stop_propagation();
+        });
+}
 
 }  // namespace
 
@@ -61,15 +78,16 @@ void paint_viewer_picture(pui::Bounds bounds, const ViewerPaint& viewer, pui::Wi
     const pui::Bounds picture{{bounds.origin.x + fit.x, bounds.origin.y + fit.y},
                               {fit.width, fit.height}};
     if (viewer.picture) window.paint_image(picture, picture, {}, viewer.picture);
-    if (!viewer.safe_areas || !ui::advanced_mode_enabled(app)) return;
-    for (const pui::Bounds& guide : safe_area_guides(picture)) {
-        window.paint_quad({.bounds = guide,
-                           .radii = {},
-                           .background = {},
-                           .border_widths = pui::Edges<float>::all(1),
-                           .border_color = pui::hsla(0, 0, 1, 0.6f),
-                           .border_style = pui::BorderStyle::Dashed});
-    }
+    if (viewer.safe_areas && ui::advanced_mode_enabled(app))
+        for (const pui::Bounds& guide : safe_area_guides(picture)) {
+            window.paint_quad({.bounds = guide,
+                               .radii = {},
+                               .background = {},
+                               .border_widths = pui::Edges<float>::all(1),
+                               .border_color = pui::hsla(0, 0, 1, 0.6f),
+                               .border_style = pui::BorderStyle::Dashed});
+        }
+    listen_for_effect_drops(window, bounds, viewer.editor);
 }
 
 void paint_canvas_output(pui::Bounds bounds, const canvas::surface::CanvasOutput& output,

@@ -55,6 +55,11 @@ struct MediaPlacement {
 // Nothing for no sequence in view, NoSource when no target fits.
 IdsResult place_media(Project& project, const MediaPlacement& request);
 
+// How long place_media makes the clips of the request, without placing them; its refusals for
+// an unknown item, a bad In/Out or no sequence in view.
+std::expected<base::Time, EditError> placed_duration(const Project& project,
+                                                     const MediaPlacement& request);
+
 // Places the whole media item with overwrite at the latest end of the first unlocked video
 // track and the first unlocked audio track, on those of them that exist; as place_media.
 IdsResult place_media_on_free_track(Project& project, uint64_t media);

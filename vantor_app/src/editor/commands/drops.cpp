@@ -3,12 +3,43 @@
 #include <algorithm>
 
 #include "base/openable_types.hpp"
+#include "document/edit/placing.hpp"
+#include "document/edit/project_access.hpp"
+#include "vantor_app/editor/commands/effect_commands.hpp"
 #include "vantor_app/editor/commands/frame.hpp"
 #include "vantor_app/editor/commands/media_commands.hpp"
+#include "vantor_app/editor/commands/snapping.hpp"
 #include "vantor_app/editor/commands/timeline_hits.hpp"
+#include "vantor_app/editor/commands/title_add.hpp"
 #include "vantor_app/editor/open_files.hpp"
 
 namespace vantor_app::editor {
+
+namespace {
+
+using base::Time;
+
+// The track row under the point when it is a track of the wanted kind.
+std::optional<TimelineRow> track_row_of_kind(const std::optional<TimelineRow>& row, bool audio) {
+    if (!row || row->kind != TimelineRowKind::Track || row->is_audio != audio) return std::nullopt;
+    return row;
+}
+
+// The tracks that take the item's picture and sound for a drop over `row`.
+std::pair<std::optional<std::uint64_t>, std::optional<std::uint64_t>> media_drop_tracks(
+    const OpenDocument& tab, const document::Sequence& sequence, const document::MediaItem& item,
+    const std::optional<TimelineRow>& row) {
+    const bool sound_item = item.kind == document::MediaKind::Audio;
+    const std::optional<TimelineRow> aimed = track_row_of_kind(row, sound_item);
+    if (!aimed) return {tab.target_video_track, tab.target_audio_track};
+    if (sound_item) return {std::nullopt, aimed->track_id};
+    const document::TrackList& audio = sequence.audio_tracks;
+    return {aimed->track_id,
+            aimed->index < audio->size() ? std::optional((*audio)[aimed->index]->id)
+                                         : tab.target_audio_track};
+}
+
+}  // namespace
 
 bool over_timeline(const Editor& editor, platform::ui::Point point) {
     const auto& bounds = editor.timeline_bounds;
@@ -18,13 +49,57 @@ bool over_timeline(const Editor& editor, platform::ui::Point point) {
            point.y < b.origin.y + b.size.height;
 }
 
+std::optional<TimelineDropPoint> timeline_drop_point(const Editor& editor,
+                                                     platform::ui::Point point) {
+    if (!over_timeline(editor, point) || !editor.active_document()) return std::nullopt;
+    const platform::ui::Point origin = (*editor.timeline_bounds)->origin;
+    const float x = std::max(point.x - origin.x - track_header_width, 0.0f);
+    return TimelineDropPoint{
+        snap_to_frame(editor, time_at_x(active_span(editor), x)),
+        track_row_at(editor, point.y - origin.y - timeline_ruler_height)};
+}
+
+Time dropped_start(EditorCx& cx, Time at, Time length) {
+    Time start = snap_time(cx, at, {});
+    if (!cx.editor.snap_indicator) start = snap_time(cx, at + length, {}) - length;
+    cx.editor.snap_indicator.reset();
+    return std::max(start, Time{});
+}
+
 void on_timeline_media_drop(EditorCx& cx, const MediaDrag& drag) {
-    const platform::ui::Point pointer = cx.window.mouse_position();
-    if (!over_timeline(cx.editor, pointer)) return;
-    const float x =
-        std::max(pointer.x - (*cx.editor.timeline_bounds)->origin.x - track_header_width, 0.0f);
-    const base::Time at = snap_to_frame(cx.editor, time_at_x(active_span(cx.editor), x));
-    place_whole_media_at(cx, drag.media, at);
+    const std::optional<TimelineDropPoint> point =
+        timeline_drop_point(cx.editor, cx.window.mouse_position());
+    const OpenDocument* tab = cx.editor.active_document();
+    if (!point || !tab) return;
+    const document::Project& project = tab->project();
+    const document::Sequence* sequence = active_sequence(project);
+    const document::MediaItem* item = document::edit::find_media(project.timeline.media, drag.media);
+    document::edit::MediaPlacement request =
+        whole_media_at(drag.media, point->at, tab->target_video_track, tab->target_audio_track);
+    if (sequence && item) {
+        std::tie(request.video_track, request.audio_track) =
+            media_drop_tracks(*tab, *sequence, *item, point->row);
+        if (const auto length = document::edit::placed_duration(project, request))
+            request.at = dropped_start(cx, point->at, *length);
+    }
+    place_on_sequence(cx, [&](document::Project& edited) {
+        return document::edit::place_media(edited, request);
+    });
+}
+
+void on_timeline_title_drop(EditorCx& cx, const TitleDrag& drag) {
+    const std::optional<TimelineDropPoint> point =
+        timeline_drop_point(cx.editor, cx.window.mouse_position());
+    if (!point) return;
+    const std::optional<TimelineRow> row = track_row_of_kind(point->row, false);
+    add_title_at(cx, drag.style, dropped_start(cx, point->at, title_length(drag.style)),
+                 row ? std::optional(row->track_id) : std::nullopt);
+}
+
+void on_drop_effect_payload(EditorCx& cx, const EffectDrag& drag) {
+    const OpenDocument* tab = cx.editor.active_document();
+    if (!tab || tab->source_shown) return;
+    add_effect_under_playhead(cx, drag.effect);
 }
 
 void on_window_file_drop(EditorCx& cx, const std::vector<std::filesystem::path>& paths) {

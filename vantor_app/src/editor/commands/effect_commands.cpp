@@ -62,6 +62,46 @@ bool people_model_here(platform::ui::App& app) {
     return people && ml::models::model_is_available_here(*people, models);
 }
 
+// The clip the program monitor shows at t: on the topmost shown video track, an enabled one.
+std::optional<std::uint64_t> clip_shown_at(const doc::Sequence& sequence, base::Time t) {
+    const auto& tracks = *sequence.video_tracks;
+    for (std::size_t i = tracks.size(); i-- > 0;) {
+        if (tracks[i]->muted) continue;
+        if (const auto clip = tracks[i]->clip_at(t); clip && (*clip)->enabled) return (*clip)->id;
+    }
+    return std::nullopt;
+}
+
+// A catalogue effect, and background removal only when the people model has files for this
+// computer.
+const doc::EffectDef* usable_effect(platform::ui::App& app, std::string_view id) {
+    const doc::EffectDef* def = doc::EffectDef::by_id(id);
+    return def && (id != kCutout || people_model_here(app)) ? def : nullptr;
+}
+
+// The usable effect for the clips; background removal goes through start_people_cutout.
+void add_usable_effect(EditorCx& cx, const doc::EffectDef& def, std::vector<std::uint64_t> clips) {
+    if (def.id != kCutout) return add_effect(cx, def, clips);
+    CutoutRequest request;
+    // The editor's job registry lives as long as the editor.
+    request.editor = cx.editor.jobs;
+    request.clips = std::move(clips);
+    request.add_effect = [&app = cx.app(), target = cx.target()](
+                             const std::vector<std::uint64_t>& picked, std::string_view kind) {
+        defer_to_editor_window(
+            app, target,
+            [picked, kind = std::string(kind)](EditorCx& ecx) {
+                // The monitor's picture was drawn without the model: ask for it again, also
+                // when the effect cannot be added.
+                monitor::forget_monitor_frame(ecx.editor);
+                if (const doc::EffectDef* found = doc::EffectDef::by_id(kind))
+                    add_effect(ecx, *found, picked);
+            },
+            "add_effect");
+    };
+    start_people_cutout(cx.window, cx.app(), std::move(request));
+}
+
 }  // namespace
 
 void add_effect(EditorCx& cx, const doc::EffectDef& def, std::span<const std::uint64_t> clips) {
@@ -86,36 +126,27 @@ void add_effect(EditorCx& cx, const doc::EffectDef& def, std::span<const std::ui
 }
 
 void on_effect_pick(EditorCx& cx, std::string_view id) {
-    const doc::EffectDef* def = doc::EffectDef::by_id(id);
-    if (!def || (id == kCutout && !people_model_here(cx.app()))) return;
+    const doc::EffectDef* def = usable_effect(cx.app(), id);
     const OpenDocument* tab = cx.editor.active_document();
     const doc::Sequence* sequence = tab ? active_sequence(tab->project()) : nullptr;
-    if (!sequence) return;
+    if (!def || !sequence) return;
     std::vector<std::uint64_t> clips;
     for (const std::uint64_t clip : tab->edits.selection.clips)
         if (const doc::Track* track = track_holding(*sequence, clip);
             track && track->kind == doc::TrackKind::Video)
             clips.push_back(clip);
     if (clips.empty()) return cx.show_toast(ui::app_texts(AppText::select_video_clip_first));
-    if (id != kCutout) return add_effect(cx, *def, clips);
-    CutoutRequest request;
-    // The editor's job registry lives as long as the editor.
-    request.editor = cx.editor.jobs;
-    request.clips = std::move(clips);
-    request.add_effect = [&app = cx.app(), target = cx.target()](
-                             const std::vector<std::uint64_t>& picked, std::string_view kind) {
-        defer_to_editor_window(
-            app, target,
-            [picked, kind = std::string(kind)](EditorCx& ecx) {
-                // The monitor's picture was drawn without the model: ask for it again, also
-                // when the effect cannot be added.
-                monitor::forget_monitor_frame(ecx.editor);
-                if (const doc::EffectDef* found = doc::EffectDef::by_id(kind))
-                    add_effect(ecx, *found, picked);
-            },
-            "add_effect");
-    };
-    start_people_cutout(cx.window, cx.app(), std::move(request));
+    add_usable_effect(cx, *def, std::move(clips));
+}
+
+void add_effect_under_playhead(EditorCx& cx, std::string_view id) {
+    const doc::EffectDef* def = usable_effect(cx.app(), id);
+    const OpenDocument* tab = cx.editor.active_document();
+    const doc::Sequence* sequence = tab ? active_sequence(tab->project()) : nullptr;
+    if (!def || !sequence) return;
+    const std::optional<std::uint64_t> shown = clip_shown_at(*sequence, tab->playhead);
+    if (!shown) return cx.show_toast(ui::app_texts(AppText::no_clip_at_playhead));
+    add_usable_effect(cx, *def, {*shown});
 }
 
 void on_effect_enabled_toggle(EditorCx& cx, std::uint64_t clip, std::uint64_t effect, bool on) {

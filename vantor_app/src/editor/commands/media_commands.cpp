@@ -58,25 +58,27 @@ void append_media(EditorCx& cx, std::uint64_t media) {
     });
 }
 
-void place_whole_media_at(EditorCx& cx, std::uint64_t media, base::Time at) {
-    const OpenDocument* tab = cx.editor.active_document();
-    if (!tab) return;
-    const document::edit::MediaPlacement request{.media = media,
-                                                 .source_start = base::Time{},
-                                                 .source_out = std::nullopt,
-                                                 .at = at,
-                                                 .sequence_out = std::nullopt,
-                                                 .video_track = tab->target_video_track,
-                                                 .audio_track = tab->target_audio_track,
-                                                 .mode = document::edit::PlaceMode::Overwrite};
-    place_on_sequence(cx, [&](document::Project& project) {
-        return document::edit::place_media(project, request);
-    });
+document::edit::MediaPlacement whole_media_at(std::uint64_t media, base::Time at,
+                                              std::optional<std::uint64_t> video_track,
+                                              std::optional<std::uint64_t> audio_track) {
+    return {.media = media,
+            .source_start = base::Time{},
+            .source_out = std::nullopt,
+            .at = at,
+            .sequence_out = std::nullopt,
+            .video_track = video_track,
+            .audio_track = audio_track,
+            .mode = document::edit::PlaceMode::Overwrite};
 }
 
 void place_media_at_playhead(EditorCx& cx, std::uint64_t media) {
-    if (const OpenDocument* tab = cx.editor.active_document())
-        place_whole_media_at(cx, media, tab->playhead);
+    const OpenDocument* tab = cx.editor.active_document();
+    if (!tab) return;
+    const document::edit::MediaPlacement request =
+        whole_media_at(media, tab->playhead, tab->target_video_track, tab->target_audio_track);
+    place_on_sequence(cx, [&](document::Project& project) {
+        return document::edit::place_media(project, request);
+    });
 }
 
 void reveal_media(EditorCx& cx, std::uint64_t media) {

@@ -7,18 +7,23 @@
 
 namespace vantor_app::editor {
 
-void add_title(EditorCx& cx, std::string_view style) {
-    const OpenDocument* tab = cx.editor.active_document();
-    if (!tab) return;
+base::Time title_length(std::string_view style) {
+    return base::Time{title_layer_for_style(style).roll ? 10 : 4, 1};
+}
+
+void add_title_at(EditorCx& cx, std::string_view style, base::Time start,
+                  std::optional<std::uint64_t> track) {
+    if (!cx.editor.active_document()) return;
     const document::TitleSpec spec = title_layer_for_style(style);
-    const base::TimeRange span{tab->playhead, base::Time{spec.roll ? 10 : 4, 1}};
+    const base::TimeRange span{start, title_length(style)};
     const bool added =
         run_edit(cx, ui::AppText::step_title,
                  [&](document::Project& p, const document::history::Selection&) -> EditOutcome {
-                     const auto track = document::edit::free_title_track(p, span);
-                     if (!track) return std::unexpected(track.error());
+                     const auto on = track ? document::edit::IdResult(*track)
+                                           : document::edit::free_title_track(p, span);
+                     if (!on) return std::unexpected(on.error());
                      const auto clip =
-                         document::edit::add_title_clip(p, *track, span.start, span.duration, spec);
+                         document::edit::add_title_clip(p, *on, span.start, span.duration, spec);
                      if (!clip) return std::unexpected(clip.error());
                      return document::history::Selection{std::nullopt, std::nullopt, {*clip}};
                  });
@@ -26,6 +31,11 @@ void add_title(EditorCx& cx, std::string_view style) {
     cx.editor.workspace = EditorWorkspace::Edit;
     cx.editor.inspector_tab = 1;
     complete_guide_step(cx, "title");
+}
+
+void add_title(EditorCx& cx, std::string_view style) {
+    if (const OpenDocument* tab = cx.editor.active_document())
+        add_title_at(cx, style, tab->playhead, std::nullopt);
 }
 
 void on_new_title(EditorCx& cx) {

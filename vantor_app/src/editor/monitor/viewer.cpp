@@ -82,7 +82,8 @@ pui::AnyElement picture_area(EditorCx& cx, const ui::ThemeColours& colours) {
     ViewerPaint paint{.bounds = editor.viewer_bounds,
                       .frame_size = std::nullopt,
                       .picture = refreshed.gpu ? nullptr : fallback_image(editor, frame),
-                      .safe_areas = editor.safe_areas};
+                      .safe_areas = editor.safe_areas,
+                      .editor = cx.cx.weak_entity()};
     if (frame) paint.frame_size = std::pair{frame->width, frame->height};
     auto picture =
         pui::canvas(

@@ -10,8 +10,10 @@
 #include "ui/theme/colours.hpp"
 #include "ui/theme/tip.hpp"
 #include "ui/theme/type_style.hpp"
+#include "vantor_app/editor/commands/drops.hpp"
 #include "vantor_app/editor/commands/effect_commands.hpp"
 #include "vantor_app/editor/commands/listeners.hpp"
+#include "vantor_app/editor/panels/drag_label.hpp"
 #include "vantor_app/editor/panels/effects_browser_model.hpp"
 #include "vantor_app/editor/panels/pointer_row.hpp"
 #include "vantor_app/editor/panels/search_field.hpp"
@@ -66,6 +68,9 @@ pui::AnyElement effect_row(EditorCx& cx, const document::EffectDef& row,
                 on_effect_pick(ecx, effect);
             },
             id))
+        .on_drag(EffectDrag{std::string(row.name()), id},
+                 pui::Fn<pui::AnyView(const EffectDrag&, pui::Window&, pui::App&)>(
+                     new_drag_label_view<EffectDrag>))
         .child(thumbnail(cx, row, c))
         .child(ui::apply_type_style(pui::div(), ui::BODY)
                    .flex_1()

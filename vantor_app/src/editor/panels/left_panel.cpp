@@ -14,12 +14,14 @@
 #include "ui/theme/tip.hpp"
 #include "ui/theme/type_style.hpp"
 #include "ui/widgets/panel_tabs.hpp"
+#include "vantor_app/editor/commands/drops.hpp"
 #include "vantor_app/editor/commands/history_commands.hpp"
 #include "vantor_app/editor/commands/listeners.hpp"
 #include "vantor_app/editor/commands/media_commands.hpp"
 #include "vantor_app/editor/commands/structure.hpp"
 #include "vantor_app/editor/commands/title_add.hpp"
 #include "vantor_app/editor/commands/transitions.hpp"
+#include "vantor_app/editor/panels/drag_label.hpp"
 #include "vantor_app/editor/panels/effects_browser.hpp"
 #include "vantor_app/editor/panels/left_panel_model.hpp"
 #include "vantor_app/editor/panels/media_panel.hpp"
@@ -99,10 +101,14 @@ pui::AnyElement title_card(EditorCx& cx, std::size_t row, const PanelItem& style
         .tooltip(ui::components::tooltip::tip(item_tip(style)))
         .on_click(editor_listener<pui::ClickEvent>(
             cx.cx.weak_entity(), nullptr,
-            [](EditorCx& ecx, const std::string& style_id, const pui::ClickEvent&) {
-                add_title(ecx, style_id);
+            [](EditorCx& ecx, const std::string& style_id, const pui::ClickEvent& click) {
+                // The later clicks of a double click add nothing more.
+                if (click.is_keyboard() || click.click_count() <= 1) add_title(ecx, style_id);
             },
             id))
+        .on_drag(TitleDrag{text(style.name), id},
+                 pui::Fn<pui::AnyView(const TitleDrag&, pui::Window&, pui::App&)>(
+                     new_drag_label_view<TitleDrag>))
         .child(std::move(preview).child(std::move(label)))
         .child(ui::apply_type_style(pui::div(), ui::BODY).child(text(style.name)))
         .into_element();

@@ -241,7 +241,7 @@ pui::AnyElement media_card(EditorCx& cx, const CardFacts& card, const ui::ThemeC
                 editor_listener<pui::ClickEvent>(weak, nullptr, on_media_item_double_click, id))
             .on_drag(MediaDrag{item.name, id},
                      pui::Fn<pui::AnyView(const MediaDrag&, pui::Window&, pui::App&)>(
-                         new_drag_label_view))
+                         new_drag_label_view<MediaDrag>))
             .child(std::move(preview))
             .child(ui::apply_type_style(pui::div(), ui::CAPTION)
                        .whitespace_nowrap()
@@ -340,11 +340,6 @@ menu::Menu build_media_menu(menu::Menu menu, pui::WeakEntity<Editor> editor, std
         menu = std::move(menu).item(std::move(item));
     }
     return menu;
-}
-
-pui::AnyView new_drag_label_view(const MediaDrag& drag, pui::Window&, pui::App& app) {
-    return pui::AnyView(app.new_entity<DragLabel>(
-        [label = drag.label](pui::Context<DragLabel>&) { return DragLabel{label}; }));
 }
 
 pui::AnyElement render_media_panel(EditorCx& cx) {

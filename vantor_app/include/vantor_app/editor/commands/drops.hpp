@@ -1,14 +1,18 @@
 #pragma once
-// Drops onto the editor: a media item dragged out of the media panel and released over the
-// timeline is placed there; files dropped from the desktop are opened or imported. Main
-// thread, inside an update of the editor.
+// Drops onto the editor: a media item or a title card dragged out of the left panel and
+// released over the timeline is placed there, an effect released over the viewer goes on the
+// clip it shows, and files dropped from the desktop are opened or imported. Main thread, inside
+// an update of the editor.
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "base/time.hpp"
 #include "platform/ui/geometry.hpp"
+#include "vantor_app/editor/commands/timeline_rows.hpp"
 #include "vantor_app/editor/editor_cx.hpp"
 
 namespace vantor_app::editor {
@@ -20,14 +24,53 @@ struct MediaDrag {
     std::uint64_t media = 0;
 };
 
+// What a title card carries while it is dragged: the style's name for the label, and the style.
+struct TitleDrag {
+    std::string label;
+    std::string style;
+};
+
+// What an effect row carries while it is dragged: the effect's name for the label, and its
+// catalogue id.
+struct EffectDrag {
+    std::string label;
+    std::string effect;
+};
+
 // The point (window coordinates) lies in the timeline area's last laid-out bounds, the left and
 // top edges included.
 bool over_timeline(const Editor& editor, platform::ui::Point point);
 
-// Places the whole item over the source-patch targets at the time under the window's pointer
-// (the track headers counting as the clip area's left edge), as "Add clip". Nothing unless the
-// pointer is over the timeline.
+// Where a drop at a window point lands on the timeline: the time under it on the frame grid
+// (the track headers counting as the clip area's left edge) and the row under it, if any.
+struct TimelineDropPoint {
+    base::Time at;
+    std::optional<TimelineRow> row;
+};
+// None unless the point is over the timeline of a tab in view.
+std::optional<TimelineDropPoint> timeline_drop_point(const Editor& editor,
+                                                     platform::ui::Point point);
+
+// The start of a dropped span `length` long whose pointer time is `at`: with Snap on, `at`
+// pulled onto a snap point, else its end pulled onto one (as a move snaps); `at` itself when
+// neither is near or Snap is off. Never below 0; the snap guide is left cleared.
+base::Time dropped_start(EditorCx& cx, base::Time at, base::Time length);
+
+// Places the whole item, overwriting, at the dropped start under the window's pointer, as "Add
+// clip". Over a track row of the item's kind it goes on that track: a sound item's sound on the
+// audio track, a picture item's picture on the video track and its sound on the audio track of
+// the same index (the sound target when there is none). Over the ruler or a row of the other
+// kind it goes on the source-patch targets. Nothing unless the pointer is over the timeline.
 void on_timeline_media_drop(EditorCx& cx, const MediaDrag& drag);
+
+// The style's title at the dropped start under the window's pointer: over a video track row on
+// that track, overwriting, else on the first free title track (add_title_at). Nothing unless
+// the pointer is over the timeline.
+void on_timeline_title_drop(EditorCx& cx, const TitleDrag& drag);
+
+// The viewer's drop target: the effect goes on the clip the program monitor shows at the
+// playhead (add_effect_under_playhead). Nothing while the viewer shows a source.
+void on_drop_effect_payload(EditorCx& cx, const EffectDrag& drag);
 
 // The files that are no media are opened one after another as `open_path` does, in order; then
 // the media files are imported together into the tab in view (an "Untitled" project of the

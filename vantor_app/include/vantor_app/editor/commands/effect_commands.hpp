@@ -26,6 +26,9 @@ void add_effect(EditorCx& cx, const document::EffectDef& def, std::span<const st
 // adds the effect at once or after the model's download; the monitor's frame is then asked for
 // again, whether or not the effect could be added.
 void on_effect_pick(EditorCx& cx, std::string_view id);
+// The same for the clip the program monitor shows at the playhead: the enabled clip of the
+// topmost shown video track there ("There is no clip at the playhead." without one).
+void add_effect_under_playhead(EditorCx& cx, std::string_view id);
 
 // "Effect".
 void on_effect_enabled_toggle(EditorCx& cx, std::uint64_t clip, std::uint64_t effect, bool on);

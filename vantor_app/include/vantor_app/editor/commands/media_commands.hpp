@@ -5,8 +5,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 #include "document/edit/edit_error.hpp"
+#include "document/edit/placing.hpp"
 #include "document/project.hpp"
 #include "vantor_app/editor/editor_cx.hpp"
 
@@ -22,8 +24,10 @@ inline constexpr std::uint8_t media_filter_all = 255;
 void place_on_sequence(EditorCx& cx,
                        const std::function<document::edit::IdsResult(document::Project&)>& place);
 
-// The whole item over the source-patch targets at `at`, overwriting, as "Add clip".
-void place_whole_media_at(EditorCx& cx, std::uint64_t media, base::Time at);
+// The whole item from source In 0 at `at` on the tracks, overwriting.
+document::edit::MediaPlacement whole_media_at(std::uint64_t media, base::Time at,
+                                              std::optional<std::uint64_t> video_track,
+                                              std::optional<std::uint64_t> audio_track);
 
 // "Look at it": stops playback and shows the item in the source monitor from its start, with
 // no marks.

@@ -28,8 +28,4 @@ ui::components::menu::Menu build_media_menu(ui::components::menu::Menu menu,
                                             std::uint64_t media,
                                             ui::components::menu::MenuHandler close);
 
-// The drag's preview: a DragLabel holding a copy of the drag's label.
-platform::ui::AnyView new_drag_label_view(const MediaDrag& drag, platform::ui::Window& window,
-                                          platform::ui::App& app);
-
 }  // namespace vantor_app::editor::panels

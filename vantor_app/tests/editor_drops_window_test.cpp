@@ -1,0 +1,188 @@
+// Drags out of the left panel in the whole editor window, as the pointer makes them: a title card
+// double-clicked or dragged onto a track, a sound card dragged onto the Music track, and an
+// effect dragged onto the viewer.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "editor_commands_fixture.hpp"
+#include "vantor_app/editor/commands/drops.hpp"
+#include "vantor_app/editor/commands/timeline_hits.hpp"
+#include "vantor_app/editor/commands/timeline_rows.hpp"
+#include "vantor_app/editor/panels/left_panel_model.hpp"
+
+namespace vantor_app::editor {
+namespace {
+
+using base::Time;
+using testing::CommandWindow;
+using testing::ProjectBuilder;
+namespace doc = document;
+namespace pui = platform::ui;
+
+Time sec(std::int64_t n, std::int64_t d = 1) {
+    return Time::normalize(n, d);
+}
+
+// The centre of the element whose id ends with `suffix`.
+pui::Point centre_of(CommandWindow& f, std::string_view suffix) {
+    f.w.window->settle();
+    const auto b = testing::dump_bounds(f.w.window->dump(), suffix);
+    EXPECT_TRUE(b) << suffix;
+    if (!b) return {};
+    return {float((*b)[0] + (*b)[2] / 2), float((*b)[1] + (*b)[3] / 2)};
+}
+
+// A window tall enough for the timeline to show every row of ProjectBuilder's sequence.
+void make_tall(CommandWindow& f) {
+    f.w.window->resize({1600, 1200});
+}
+
+// The window point over the middle of the track's row at time t.
+pui::Point on_track(CommandWindow& f, std::uint64_t track, Time t) {
+    f.w.window->settle();
+    const pui::Point origin = (**f.editor().timeline_bounds).origin;
+    const TimelineRows rows = *active_timeline_rows(f.editor());
+    const auto row = std::ranges::find(rows.rows, track, &TimelineRow::track_id);
+    EXPECT_NE(row, rows.rows.end()) << track;
+    const TimelineSpan span = active_span(f.editor());
+    const pui::Point at{origin.x + track_header_width + x_of_time(span, t),
+                        origin.y + timeline_ruler_height + row->top + row->height / 2 -
+                            f.tab().vertical_scroll};
+    EXPECT_TRUE(over_timeline(f.editor(), at)) << "the row is in view";
+    return at;
+}
+
+// Presses at `from`, moves to `to` in ten steps a frame apart with the button held, releases.
+void drag(CommandWindow& f, pui::Point from, pui::Point to) {
+    f.w.window->simulate_mouse_down(from);
+    for (int i = 1; i <= 10; ++i) {
+        f.w.test.advance_clock(std::chrono::milliseconds(16));
+        const float k = float(i) / 10;
+        f.w.window->simulate_mouse_move({from.x + (to.x - from.x) * k, from.y + (to.y - from.y) * k},
+                                        pui::MouseButton::left());
+        f.w.window->settle();
+    }
+    f.w.window->simulate_mouse_up(to);
+    f.w.test.run_until_parked();
+    f.w.window->settle();
+}
+
+void show_left_tab(CommandWindow& f, std::uint8_t tab) {
+    f.run([tab](EditorCx& cx) {
+        cx.editor.left_panel_tab = tab;
+        cx.notify();
+    });
+}
+
+// The title clips of the sequence, with their tracks.
+std::vector<std::pair<std::uint64_t, std::pair<Time, Time>>> titles(CommandWindow& f) {
+    std::vector<std::pair<std::uint64_t, std::pair<Time, Time>>> out;
+    for (const auto& track : *f.sequence().video_tracks)
+        for (const doc::ClipRef clip : track->clips)
+            if (std::holds_alternative<doc::TitleSource>(clip->source))
+                out.push_back({track->id, {clip.start(), clip.end()}});
+    return out;
+}
+
+// V1..V3 are tracks 2..4, A1 and A2 5 and 6; clip 7 on V1 from 0 s to 10 s.
+ProjectBuilder one_clip() {
+    ProjectBuilder b;
+    b.add(2, 7, sec(0), sec(10));
+    return b;
+}
+
+TEST(TitleCards, ADoubleClickAddsOneTitleOnV2AndNoTrack) {
+    CommandWindow f(one_clip());
+    show_left_tab(f, panels::left_tab_titles);
+    const pui::Point card = centre_of(f, "template-0");
+    f.w.window->simulate_click(card);
+    f.w.window->simulate_click(card);
+    f.w.window->settle();
+    EXPECT_EQ(titles(f), (std::vector<std::pair<std::uint64_t, std::pair<Time, Time>>>{
+                             {3, {sec(0), sec(4)}}}));
+    EXPECT_EQ(f.sequence().video_tracks->size(), 3u);
+    EXPECT_EQ(f.steps(), 1u);
+}
+
+TEST(TitleCards, ADraggedCardLandsOnTheTrackAndTimeItIsDroppedAt) {
+    CommandWindow f(one_clip());
+    show_left_tab(f, panels::left_tab_titles);
+    drag(f, centre_of(f, "template-0"), on_track(f, 2, sec(5)));
+    EXPECT_EQ(titles(f), (std::vector<std::pair<std::uint64_t, std::pair<Time, Time>>>{
+                             {2, {sec(5), sec(9)}}}));
+    EXPECT_EQ(f.spans(2), (std::vector<std::pair<Time, Time>>{
+                              {sec(0), sec(5)}, {sec(5), sec(4)}, {sec(9), sec(1)}}))
+        << "the title overwrites the clip under it";
+    EXPECT_EQ(f.steps(), 1u);
+}
+
+TEST(MediaCards, ASoundCardDroppedOnTheEmptyA2LandsThereAndLeavesA1) {
+    ProjectBuilder b = one_clip();
+    b.add(5, 8, sec(0), sec(10), "Clip", std::nullopt);
+    doc::Project project = b.build();
+    doc::MediaItem sound = *(*project.timeline.media)[0];
+    sound.id = 102;
+    sound.name = "tone.wav";
+    sound.kind = doc::MediaKind::Audio;
+    sound.duration = sec(8);
+    doc::make_mut(project.timeline.media).push_back(doc::share(std::move(sound)));
+    CommandWindow f(std::move(project));
+    make_tall(f);
+    show_left_tab(f, panels::left_tab_media);
+    drag(f, centre_of(f, "media-102"), on_track(f, 6, sec(2)));
+    EXPECT_EQ(f.spans(6), (std::vector<std::pair<Time, Time>>{{sec(2), sec(8)}}));
+    EXPECT_EQ(f.spans(5), (std::vector<std::pair<Time, Time>>{{sec(0), sec(10)}}));
+}
+
+TEST(EffectDrops, AnEffectDroppedOnTheViewerGoesOnTheClipItShowsAtThePlayhead) {
+    struct Case {
+        const char* name;
+        Time playhead;
+        bool on_viewer;
+        std::vector<std::uint64_t> with_effect;
+        std::optional<std::string> toast;
+    };
+    // Clip 7 on V1 from 0 s to 10 s, clip 8 on V2 over it from 0 s to 4 s; clip 7 is selected.
+    const std::vector<Case> cases{
+        {"the top clip at the playhead", sec(1), true, {8}, std::nullopt},
+        {"the clip below when the top one has ended", sec(6), true, {7}, std::nullopt},
+        {"no clip at the playhead", sec(12), true, {}, "There is no clip at the playhead."},
+        {"dropped beside the viewer", sec(1), false, {}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProjectBuilder b = one_clip();
+        b.add(3, 8, sec(0), sec(4));
+        CommandWindow f(b);
+        f.select_clips({7});
+        f.at(c.playhead);
+        show_left_tab(f, panels::left_tab_effects);
+        f.run([](EditorCx& cx) {
+            auto pixels = std::make_shared<std::vector<std::uint8_t>>(32 * 18 * 4, 128);
+            cx.editor.frame_view.present(std::move(pixels), 32, 18);
+            cx.notify();
+        });
+        drag(f, centre_of(f, "fx-black_white"),
+             c.on_viewer ? centre_of(f, "viewer") : centre_of(f, "fx-blur.gaussian"));
+        std::vector<std::uint64_t> with_effect;
+        for (const std::uint64_t clip : {7, 8})
+            for (const auto& track : *f.sequence().video_tracks)
+                for (const doc::ClipRef placed : track->clips)
+                    if (placed->id == clip &&
+                        std::ranges::any_of(*placed->effects, [](const doc::Effect& e) {
+                            return e.kind == "black_white";
+                        }))
+                        with_effect.push_back(clip);
+        EXPECT_EQ(with_effect, c.with_effect);
+        EXPECT_EQ(f.steps(), c.with_effect.size());
+        EXPECT_EQ(f.toast(), c.toast);
+    }
+}
+
+}  // namespace
+}  // namespace vantor_app::editor
