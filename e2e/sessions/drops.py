@@ -1,7 +1,8 @@
 """Drops a person aims: in a new 1080p30 project, the sound's card dragged onto the empty Music
-track lands there (and the Speech track stays empty), and with Snap on the film's card dropped a
+track lands there (and the Speech track stays empty); with Snap on the film's card dropped a
 few pixels past where the film's first clip visibly ends lands exactly at its end, with neither
-a gap nor an overlap. The saved project is read with jq."""
+a gap nor an overlap; and a picture file dropped from the desktop onto the track above the video
+lands there. The saved project is read with jq."""
 import json
 import os
 import subprocess
@@ -87,7 +88,7 @@ def drag_card(session, card, to):
 
 
 def steps(session):
-    media.make_media(session.path("media"))
+    paths = media.make_media(session.path("media"))
     project = session.path("drops.vproj")
 
     with session.step("a new Widescreen HD project at 30 frames a second"):
@@ -131,15 +132,23 @@ def steps(session):
             [n for n in clip_nodes(session, "film.mp4") if " on V1" in n.description]) == 2)
         session.screenshot("dropped")
 
+    with session.step("a picture file dropped from the desktop on V2 lands there"):
+        above = session.extents(row_buttons(session, "Hide this track")[0])
+        session.drop_files_at([paths["picture"]], (above.x + above.width + 100,
+                                                   above.y + above.height // 2))
+        session.node("alert", "1 file imported")
+        session.wait("the picture on V2", lambda: any(
+            n.description.endswith(" on V2") for n in clip_nodes(session, "picture.png")))
+
     with session.step("the saved project holds the drops where they were aimed"):
         session.key("ctrl+s")
         session.choose_in_file_dialog("Save As", session.out, [os.path.basename(project)])
         session.node("alert", f"Saved as {os.path.basename(project)}")
         read = saved_tracks(session, project)
         tracks, touching = read["tracks"], read["touching"]
-        # Whole clips: the film lasts 10 s and the sound 5 s, so nothing was cut into.
-        film, sound = ["film.mp4", "10"], ["tone.wav", "5"]
-        want = {"V1": [film, film], "V2": [], "A1": [film, film], "A2": [sound]}
+        # Whole clips: the film lasts 10 s, the sound and the still 5 s, so nothing was cut into.
+        film, sound, still = ["film.mp4", "10"], ["tone.wav", "5"], ["picture.png", "5"]
+        want = {"V1": [film, film], "V2": [still], "A1": [film, film], "A2": [sound]}
         if tracks != want:
             raise StepFailed(f"the saved sequence holds {tracks}, not {want}")
         for track in ("V1", "A1"):

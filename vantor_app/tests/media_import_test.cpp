@@ -333,6 +333,58 @@ TEST(OpenMedia, DroppedFilesOpenTheOthersFirstAndPlaceMediaOnlyOverTheTimeline) 
     }
 }
 
+TEST(OpenMedia, FilesDroppedOnATrackGoThereOneAfterAnotherFromThePointer) {
+    MediaFiles files;
+    struct Case {
+        const char* what;
+        std::vector<fs::path> (*dropped)(const MediaFiles&);
+        // The row's middle under the 30 px ruler: V2, V1, A1, A2 from the top.
+        float row_middle;
+        // The file names on V1, V2, A1, A2, in order.
+        std::vector<std::vector<std::string>> names;
+    };
+    const std::vector<Case> cases{
+        {"a sound on the Music track, then a video on the targets", [](const MediaFiles& m) {
+             return std::vector{m.wav, m.mp4};
+         }, 198, {{"shot.mp4"}, {}, {}, {"voice.wav"}}},
+        {"a video and a still on V2", [](const MediaFiles& m) {
+             return std::vector{m.mp4, m.png};
+         }, 30, {{}, {"shot.mp4", "still.png"}, {}, {}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing::FilesWindow f;
+        f.w.open(testing::small_project());
+        f.w.run([&](EditorCx& cx) {
+            cx.editor.timeline_bounds = std::make_shared<std::optional<platform::ui::Bounds>>(
+                platform::ui::Bounds{{0, 400}, {1200, 300}});
+            cx.editor.active_document()->zoom = 100;
+            cx.editor.active_document()->scroll = 0;
+        });
+        // 3 s into the clip area.
+        f.w.window->simulate_mouse_move({216 + 300, 400 + 30 + c.row_middle});
+        f.w.run([&](EditorCx& cx) { on_window_file_drop(cx, c.dropped(files)); });
+        f.w.test.run_until_parked();
+        const document::Sequence& seq =
+            *(*f.w.editor().active_document()->project().timeline.sequences)[0];
+        std::vector<std::vector<std::string>> names;
+        std::vector<document::ClipRef> placed;
+        for (const document::TrackList* tracks : {&seq.video_tracks, &seq.audio_tracks})
+            for (const auto& track : **tracks) {
+                names.emplace_back();
+                for (const document::ClipRef clip : track->clips) {
+                    names.back().push_back(clip->name);
+                    placed.push_back(clip);
+                }
+            }
+        EXPECT_EQ(names, c.names);
+        ASSERT_EQ(placed.size(), 2u);
+        std::ranges::sort(placed, {}, &document::ClipRef::start);
+        EXPECT_EQ(placed[0].start(), base::Time(3, 1));
+        EXPECT_EQ(placed[1].start(), placed[0].end()) << "the second follows the first";
+    }
+}
+
 TEST(OpenMedia, TheImportPanelImportsWithoutPlacing) {
     ImportTab t;
     t.f.w.run([](EditorCx& cx) { import_media(cx); });

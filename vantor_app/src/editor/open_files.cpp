@@ -107,10 +107,11 @@ void open_path(EditorCx& cx, const fs::path& path) {
     import_into_project(cx, {path}, true);
 }
 
-void import_into_project(EditorCx& cx, std::vector<fs::path> paths, bool place) {
+void import_into_project(EditorCx& cx, std::vector<fs::path> paths, bool place,
+                         std::optional<TimelineDropPoint> aimed) {
     if (!cx.editor.active_document())
         open_preferred_project(cx, std::string(ui::app_texts(ui::AppText::untitled)));
-    import_paths(cx, std::move(paths), place);
+    import_paths(cx, std::move(paths), place, aimed);
 }
 
 void open_chosen_paths(EditorCx& cx, const std::vector<fs::path>& paths) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/ui/app.hpp"
+#include "vantor_app/editor/commands/drops.hpp"
 #include "vantor_app/editor/editor_cx.hpp"
 
 namespace vantor_app::editor {
@@ -32,8 +33,10 @@ void on_open(EditorCx& cx);
 void open_path(EditorCx& cx, const std::filesystem::path& path);
 
 // Imports the media files into the tab in view, first opening an "Untitled" project of the
-// preferred preset when none is; with `place` they go onto its timeline too.
-void import_into_project(EditorCx& cx, std::vector<std::filesystem::path> paths, bool place);
+// preferred preset when none is; with `place` they go onto its timeline too (from the drop's
+// point when one is given, as import_paths says).
+void import_into_project(EditorCx& cx, std::vector<std::filesystem::path> paths, bool place,
+                         std::optional<TimelineDropPoint> aimed = std::nullopt);
 
 // `open_path` for each path, in order.
 void open_chosen_paths(EditorCx& cx, const std::vector<std::filesystem::path>& paths);

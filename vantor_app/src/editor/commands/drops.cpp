@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/openable_types.hpp"
+#include "document/edit/locate.hpp"
 #include "document/edit/placing.hpp"
 #include "document/edit/project_access.hpp"
 #include "vantor_app/editor/commands/effect_commands.hpp"
@@ -31,7 +32,8 @@ std::pair<std::optional<std::uint64_t>, std::optional<std::uint64_t>> media_drop
     const std::optional<TimelineRow>& row) {
     const bool sound_item = item.kind == document::MediaKind::Audio;
     const std::optional<TimelineRow> aimed = track_row_of_kind(row, sound_item);
-    if (!aimed) return {tab.target_video_track, tab.target_audio_track};
+    if (!aimed || !document::edit::find_track(sequence, aimed->track_id))
+        return {tab.target_video_track, tab.target_audio_track};
     if (sound_item) return {std::nullopt, aimed->track_id};
     const document::TrackList& audio = sequence.audio_tracks;
     return {aimed->track_id,
@@ -66,22 +68,30 @@ Time dropped_start(EditorCx& cx, Time at, Time length) {
     return std::max(start, Time{});
 }
 
+document::edit::MediaPlacement aimed_media_placement(const OpenDocument& tab,
+                                                     const document::Project& project,
+                                                     std::uint64_t media, Time at,
+                                                     const std::optional<TimelineRow>& row) {
+    document::edit::MediaPlacement request =
+        whole_media_at(media, at, tab.target_video_track, tab.target_audio_track);
+    const document::Sequence* sequence = active_sequence(project);
+    const document::MediaItem* item = document::edit::find_media(project.timeline.media, media);
+    if (sequence && item)
+        std::tie(request.video_track, request.audio_track) =
+            media_drop_tracks(tab, *sequence, *item, row);
+    return request;
+}
+
 void on_timeline_media_drop(EditorCx& cx, const MediaDrag& drag) {
     const std::optional<TimelineDropPoint> point =
         timeline_drop_point(cx.editor, cx.window.mouse_position());
     const OpenDocument* tab = cx.editor.active_document();
     if (!point || !tab) return;
     const document::Project& project = tab->project();
-    const document::Sequence* sequence = active_sequence(project);
-    const document::MediaItem* item = document::edit::find_media(project.timeline.media, drag.media);
     document::edit::MediaPlacement request =
-        whole_media_at(drag.media, point->at, tab->target_video_track, tab->target_audio_track);
-    if (sequence && item) {
-        std::tie(request.video_track, request.audio_track) =
-            media_drop_tracks(*tab, *sequence, *item, point->row);
-        if (const auto length = document::edit::placed_duration(project, request))
-            request.at = dropped_start(cx, point->at, *length);
-    }
+        aimed_media_placement(*tab, project, drag.media, point->at, point->row);
+    if (const auto length = document::edit::placed_duration(project, request))
+        request.at = dropped_start(cx, point->at, *length);
     place_on_sequence(cx, [&](document::Project& edited) {
         return document::edit::place_media(edited, request);
     });
@@ -111,7 +121,10 @@ void on_window_file_drop(EditorCx& cx, const std::vector<std::filesystem::path>&
             open_path(cx, path);
     }
     if (media.empty()) return;
-    import_into_project(cx, std::move(media), over_timeline(cx.editor, cx.window.mouse_position()));
+    const std::optional<TimelineDropPoint> point =
+        timeline_drop_point(cx.editor, cx.window.mouse_position());
+    import_into_project(cx, std::move(media), over_timeline(cx.editor, cx.window.mouse_position()),
+                        point);
 }
 
 }  // namespace vantor_app::editor

@@ -31,10 +31,29 @@ bool already_imported(const document::Project& project, const fs::path& path) {
                        [&](const auto& item) { return document::same_path(item->path, path); });
 }
 
+// The placement of one imported item: from the drop's point, the first one from its dropped start
+// and each later one where the one before ends; else after the first free tracks' clips.
+struct ItemPlacer {
+    std::optional<TimelineDropPoint> aimed;
+    std::optional<base::Time> next;
+
+    document::edit::IdsResult place(EditorCx& cx, const OpenDocument& tab,
+                                    document::Project& project, std::uint64_t id) {
+        if (!aimed) return document::edit::place_media_on_free_track(project, id);
+        document::edit::MediaPlacement request =
+            aimed_media_placement(tab, project, id, next.value_or(aimed->at), aimed->row);
+        const auto length = document::edit::placed_duration(project, request);
+        if (!length) return std::unexpected(length.error());
+        if (!next) request.at = dropped_start(cx, aimed->at, *length);
+        next = request.at + *length;
+        return document::edit::place_media(project, request);
+    }
+};
+
 // The items added and, with `place`, put on the timeline; false after a refused placement,
 // which has been reported.
 bool add_items(EditorCx& cx, OpenDocument& tab, std::vector<document::MediaItem> items,
-               bool place) {
+               bool place, std::optional<TimelineDropPoint> aimed) {
     document::Project project = document::clone_project(tab.project());
     std::vector<std::uint64_t> ids;
     auto& media = document::make_mut(project.timeline.media);
@@ -52,8 +71,9 @@ bool add_items(EditorCx& cx, OpenDocument& tab, std::vector<document::MediaItem>
     document::history::Selection selection = tab.edits.selection;
     if (place) {
         selection = {};
+        ItemPlacer placer{std::move(aimed), std::nullopt};
         for (const std::uint64_t id : ids) {
-            auto placed = document::edit::place_media_on_free_track(project, id);
+            auto placed = placer.place(cx, tab, project, id);
             if (!placed) {
                 document::edit::report_refused_edit(
                     cx, tab.document_id, document::edit::edit_error_message(placed.error()));
@@ -67,7 +87,8 @@ bool add_items(EditorCx& cx, OpenDocument& tab, std::vector<document::MediaItem>
 
 }  // namespace
 
-void import_paths(EditorCx& cx, std::vector<fs::path> paths, bool place) {
+void import_paths(EditorCx& cx, std::vector<fs::path> paths, bool place,
+                  std::optional<TimelineDropPoint> aimed) {
     OpenDocument* tab = cx.editor.active_document();
     if (!tab) return;
     const document::Project& project = tab->project();
@@ -80,13 +101,14 @@ void import_paths(EditorCx& cx, std::vector<fs::path> paths, bool place) {
         [paths = std::move(paths), first_id]() mutable {
             return import_probe_job(std::move(paths), first_id);
         },
-        [document = tab->document_id, place](EditorCx& cx, std::vector<ImportProbeResult> results) {
-            finish_media_import(cx, std::move(results), document, place);
+        [document = tab->document_id, place, aimed](EditorCx& cx,
+                                                    std::vector<ImportProbeResult> results) {
+            finish_media_import(cx, std::move(results), document, place, aimed);
         });
 }
 
 void finish_media_import(EditorCx& cx, std::vector<ImportProbeResult> results, DocumentId document,
-                         bool place) {
+                         bool place, std::optional<TimelineDropPoint> aimed) {
     OpenDocument* tab = cx.editor.find_tab(document);
     if (!tab) return;
     tab->pending_imports -= std::min<std::uint64_t>(tab->pending_imports, results.size());
@@ -105,7 +127,7 @@ void finish_media_import(EditorCx& cx, std::vector<ImportProbeResult> results, D
         failed += result.path.filename().string();
     }
     const auto count = std::uint32_t(items.size());
-    if (!items.empty() && add_items(cx, *tab, std::move(items), place)) {
+    if (!items.empty() && add_items(cx, *tab, std::move(items), place, std::move(aimed))) {
         complete_guide_step(cx, "import");
         if (place) complete_guide_step(cx, "place");
         cx.show_toast(ui::app_texts.plural(ui::AppPlurals::files_imported, count));

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/time.hpp"
+#include "document/edit/placing.hpp"
 #include "platform/ui/geometry.hpp"
 #include "vantor_app/editor/commands/timeline_rows.hpp"
 #include "vantor_app/editor/editor_cx.hpp"
@@ -56,11 +57,18 @@ std::optional<TimelineDropPoint> timeline_drop_point(const Editor& editor,
 // neither is near or Snap is off. Never below 0; the snap guide is left cleared.
 base::Time dropped_start(EditorCx& cx, base::Time at, base::Time length);
 
-// Places the whole item, overwriting, at the dropped start under the window's pointer, as "Add
-// clip". Over a track row of the item's kind it goes on that track: a sound item's sound on the
-// audio track, a picture item's picture on the video track and its sound on the audio track of
-// the same index (the sound target when there is none). Over the ruler or a row of the other
-// kind it goes on the source-patch targets. Nothing unless the pointer is over the timeline.
+// The whole item from `at`, overwriting, on the tracks a drop over `row` aims it at. Over a
+// track row of the item's kind that track: a sound item's sound on the audio track, a picture
+// item's picture on the video track and its sound on the audio track of the same index (the
+// sound target when there is none). Over the ruler, a row of the other kind or a track the
+// project lacks, the tab's source-patch targets.
+document::edit::MediaPlacement aimed_media_placement(const OpenDocument& tab,
+                                                     const document::Project& project,
+                                                     std::uint64_t media, base::Time at,
+                                                     const std::optional<TimelineRow>& row);
+
+// Places the whole item where aimed_media_placement puts a drop under the window's pointer,
+// from the dropped start, as "Add clip". Nothing unless the pointer is over the timeline.
 void on_timeline_media_drop(EditorCx& cx, const MediaDrag& drag);
 
 // The style's title at the dropped start under the window's pointer: over a video track row on
@@ -74,8 +82,8 @@ void on_drop_effect_payload(EditorCx& cx, const EffectDrag& drag);
 
 // The files that are no media are opened one after another as `open_path` does, in order; then
 // the media files are imported together into the tab in view (an "Untitled" project of the
-// preferred preset when none is), and placed on its timeline when the window's pointer is over
-// the timeline.
+// preferred preset when none is), and when the window's pointer is over the timeline placed
+// there one after another from the dropped start, on the tracks the pointer aims at.
 void on_window_file_drop(EditorCx& cx, const std::vector<std::filesystem::path>& paths);
 
 }  // namespace vantor_app::editor
