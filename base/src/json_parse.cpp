@@ -655,4 +655,18 @@ std::expected<JsonValue, JsonParseError> parse_json_value(std::string_view text,
     return std::move(*value);
 }
 
+std::uint64_t json_parse_peak_bytes(const JsonTally& tally) {
+    // A heap block's header and its rounding to 16 bytes.
+    constexpr std::uint64_t block = 32;
+    // An index of 2 to 4 slots of 4 bytes a member, beside the half-size one it replaces.
+    constexpr std::uint64_t index = 24;
+    const std::uint64_t tree = (tally.items + 1) * sizeof(JsonValue) +
+                               tally.members * sizeof(JsonEntry) + tally.indexed_members * index +
+                               tally.containers * block + tally.long_strings * (block + 1) +
+                               tally.long_string_bytes;
+    const std::uint64_t stacks =
+        3 * (tally.open_items * sizeof(JsonValue) + tally.open_members * sizeof(JsonEntry));
+    return tree + stacks;
+}
+
 }  // namespace base

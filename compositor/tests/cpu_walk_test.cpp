@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "base/memory_limit.hpp"
 #include "base/testing/command_run.hpp"
 #include "base/testing/log_capture.hpp"
 #include "base/testing/scratch_dir.hpp"
@@ -346,7 +347,7 @@ TEST(CraftedProject, APictureBudgetStopsTheRender) {
     tight.picture_budget = 64 * 64 * 16 * 17;  // not even the seventeen accumulators
     EXPECT_FALSE(render_comp_cpu(tight, small, 0));
 
-    EXPECT_EQ(FrameRenderer().picture_budget, *media::process_memory_limit() / 2);
+    EXPECT_EQ(FrameRenderer().picture_budget, *base::process_memory_limit() / 2);
     EXPECT_EQ(FrameRenderer().process_budget, media::PictureBudget::process());
     EXPECT_EQ(media::PictureBudget::process()->limit(), media::render_picture_budget());
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/json_parse.hpp"
+#include "base/json_scan.hpp"
 #include "document/edit/edit_error.hpp"
 #include "document/text_length.hpp"
 #include "interchange/file_url.hpp"
@@ -138,7 +139,7 @@ class OtioReader {
                                                        std::uint32_t height) && {
         if (auto size = limits_.check_text_size(text.size()); !size)
             return std::unexpected(size.error());
-        if (json_value_bound(text, limits_.max_xml_depth + 1) > json_value_limit(limits_))
+        if (base::json_tally(text, limits_.max_xml_depth + 1).values > json_value_limit(limits_))
             return std::unexpected(base::MediaError::limit("the file holds too many values"));
         // A container at the deepest level holds nothing deeper: the parser takes one level more,
         // and the tree is walked for values past it.

@@ -1,5 +1,6 @@
 #include <unordered_map>
 
+#include "base/json_scan.hpp"
 #include "base/json_write.hpp"
 #include "interchange/file_url.hpp"
 #include "interchange/otio.hpp"
@@ -158,9 +159,9 @@ std::expected<TimelineText, base::MediaError> write_otio(const document::MediaLi
         if (s->id == sequence) {
             OtioWriter writer(media, *s);
             TimelineText written = std::move(writer).write();
+            const std::uint64_t values = base::json_tally(written.text, std::uint64_t(-1)).values;
             const auto fits =
-                check_readable(TimelineFormat::Otio, written.text.size(),
-                               json_value_bound(written.text, std::uint64_t(-1)), writer.clips());
+                check_readable(TimelineFormat::Otio, written.text.size(), values, writer.clips());
             if (!fits) return std::unexpected(fits.error());
             return written;
         }

@@ -1,6 +1,5 @@
 #include "interchange/timeline_limits.hpp"
 
-#include "base/json_scan.hpp"
 #include "xml_document.hpp"
 
 namespace interchange {
@@ -21,25 +20,6 @@ base::MediaLimits timeline_limits(TimelineFormat format) {
             break;
     }
     return limits;
-}
-
-std::uint64_t json_value_bound(std::string_view text, std::uint64_t depth) {
-    std::uint64_t values = 1;
-    std::uint64_t open = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '"') {
-            i = base::json_string_end(text, i + 1) - 1;
-        } else if (c == '[' || c == '{') {
-            if (++open > depth) break;
-            if (c == '[') ++values;
-        } else if (c == ']' || c == '}') {
-            if (open > 0) --open;
-        } else if (c == ',' || c == ':') {
-            ++values;
-        }
-    }
-    return values;
 }
 
 std::uint64_t json_value_limit(const base::MediaLimits& limits) {

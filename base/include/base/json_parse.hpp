@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/json_scan.hpp"
 #include "base/json_value.hpp"
 
 namespace base {
@@ -44,5 +45,12 @@ inline constexpr int kJsonDepth = 127;
 std::expected<JsonValue, JsonParseError> parse_json_value(
     std::string_view text, DuplicateKeys duplicates = DuplicateKeys::KeepLast,
     int depth = kJsonDepth);
+
+// At least the bytes that parse_json_value takes at its peak from the heap (and so from the
+// address space) for a text of this tally: the values, keys, long strings, arrays' and objects'
+// blocks and the larger objects' indexes it builds, and its stacks of the items and members
+// waiting for their array or object to close, which may hold three times the most that wait at
+// one place while one of them grows.
+std::uint64_t json_parse_peak_bytes(const JsonTally& tally);
 
 }  // namespace base

@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <expected>
-#include <string_view>
 
 #include "base/media_error.hpp"
 #include "base/media_limits.hpp"
@@ -17,11 +16,7 @@ namespace interchange {
 // read); texts of 512 MiB for OpenTimelineIO.
 base::MediaLimits timeline_limits(TimelineFormat format);
 
-// At least the number of values in a JSON text, counted without parsing it: one, and one more
-// for each "[", "," and ":" outside strings, up to where arrays and objects nest more than
-// `depth` levels (the parser refuses the text there). The OpenTimelineIO reader takes no more
-// than json_value_limit of them.
-std::uint64_t json_value_bound(std::string_view text, std::uint64_t depth);
+// The most values (base::JsonTally::values) the OpenTimelineIO reader takes.
 std::uint64_t json_value_limit(const base::MediaLimits& limits);
 
 // A written file of the kind fits what its reader takes: its text, its units (XML nodes, JSON

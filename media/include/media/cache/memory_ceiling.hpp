@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <vector>
 
 namespace media {
@@ -53,16 +52,9 @@ class MemoryCeiling {
     std::uint64_t committed_ = 0;
 };
 
-// The machine's physical memory in bytes, or nothing when the system does not say.
-std::optional<std::uint64_t> machine_memory();
-
-// The memory the process may use: the machine's, or less where an address-space or data limit
-// (setrlimit) or the control group's memory.max sets less; nothing when none is known.
-std::optional<std::uint64_t> process_memory_limit();
-
 // The bytes of pictures the frame renders of the process may hold at once: half the memory the
-// process may use (4 GiB when it is unknown). A render that would pass it stops instead of being
-// killed for memory.
+// process may use (base::process_memory_limit; 4 GiB when it is unknown). A render that would
+// pass it stops instead of being killed for memory.
 std::uint64_t render_picture_budget();
 
 }  // namespace media

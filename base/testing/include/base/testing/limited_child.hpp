@@ -23,7 +23,7 @@ inline std::uint64_t address_space_in_use() {
 }
 
 // Runs `work` in a child limited to its current address space plus `headroom` bytes and returns
-// what it returned, or "crashed" when it did not end normally (within a minute).
+// what it returned, or "crashed" when it did not end normally (within a minute) or threw.
 inline std::string run_limited(std::uint64_t headroom, const std::function<std::string()>& work) {
     int pipe_ends[2];
     if (::pipe(pipe_ends) != 0) return "no pipe";
@@ -34,7 +34,12 @@ inline std::string run_limited(std::uint64_t headroom, const std::function<std::
         const rlimit bounds{limit, limit};
         ::setrlimit(RLIMIT_AS, &bounds);
         ::alarm(60);  // work that never ends fails the test instead of hanging it
-        const std::string out = work();
+        std::string out;
+        try {
+            out = work();
+        } catch (...) {
+            ::_exit(1);  // never back into the test runner
+        }
         const ssize_t written = ::write(pipe_ends[1], out.data(), out.size());
         ::_exit(written == static_cast<ssize_t>(out.size()) ? 0 : 1);
     }
