@@ -5,6 +5,7 @@
 #include "base/blake3.hpp"
 #include "base/json_parse.hpp"
 #include "base/utf8.hpp"
+#include "document/container/project_json_read.hpp"
 #include "document/container/project_manifest.hpp"
 #include "document/project_json.hpp"
 
@@ -36,17 +37,6 @@ std::expected<void, ProjectFileError> check_mimetype(const std::optional<Bytes>&
     return {};
 }
 
-namespace {
-
-std::expected<base::JsonValue, std::string> parse(const Bytes& bytes,
-                                                  int depth = base::kJsonDepth) {
-    auto value = base::parse_json_value(text_of(bytes), base::DuplicateKeys::KeepLast, depth);
-    if (!value) return std::unexpected(value.error().text());
-    return std::move(*value);
-}
-
-}  // namespace
-
 std::expected<ProjectFileData, ProjectFileError> read_project_parts(ContainerEntries entries,
                                                                     bool with_mimetype) {
     using E = ProjectFileError;
@@ -63,8 +53,9 @@ std::expected<ProjectFileData, ProjectFileError> read_project_parts(ContainerEnt
     // The upgrade of a first-format document wraps it in one more object, which must still
     // read back once saved.
     auto document =
-        parse(*entries.document, manifest->version == 1 ? base::kJsonDepth - 1 : base::kJsonDepth);
-    if (!document) return std::unexpected(E::damaged("document: " + document.error()));
+        read_project_json(text_of(*entries.document), "document", base::DuplicateKeys::KeepLast,
+                          manifest->version == 1 ? base::kJsonDepth - 1 : base::kJsonDepth);
+    if (!document) return std::unexpected(std::move(document).error());
     entries.document.reset();
 
     ProjectFileData data;
@@ -72,8 +63,9 @@ std::expected<ProjectFileData, ProjectFileError> read_project_parts(ContainerEnt
         auto entry = entries.parts.find(name);
         if (entry == entries.parts.end())
             return std::unexpected(E::damaged("part " + name + " is missing"));
-        auto value = parse(entry->second);
-        if (!value) return std::unexpected(E::damaged("part " + name + ": " + value.error()));
+        auto value = read_project_json(text_of(entry->second), "part " + name,
+                                       base::DuplicateKeys::KeepLast, base::kJsonDepth);
+        if (!value) return std::unexpected(std::move(value).error());
         data.parts.emplace(name, std::move(*value));
         if (!info.extra.empty()) data.part_extras.emplace(name, info.extra);
     }
@@ -99,7 +91,7 @@ std::expected<ProjectFileData, ProjectFileError> read_project_parts(ContainerEnt
     if (manifest->version == 1) {
         auto upgraded = upgrade_document_v1(*document);
         if (!upgraded) return std::unexpected(E{E::Migration{1, std::move(upgraded).error()}});
-        document = std::move(upgraded);
+        document = std::move(*upgraded);
         data.upgraded_from_v1 = true;
     }
 

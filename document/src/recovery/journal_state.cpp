@@ -1,7 +1,7 @@
 #include "document/recovery/journal_state.hpp"
 
-#include "base/json_parse.hpp"
 #include "base/json_write.hpp"
+#include "document/container/project_json_read.hpp"
 #include "document/json_form.hpp"
 
 namespace document {
@@ -73,9 +73,9 @@ std::string journal_state_text_of_value(std::string_view manifest,
 std::expected<JournalState, ProjectFileError> read_journal_state(std::string_view text) {
     // The state and its "parts" object wrap the values, each of which the project file's own
     // checks read again by itself.
-    auto value = base::parse_json_value(text, base::DuplicateKeys::Refuse,
-                                        kJournalStateLevels + base::kJsonDepth);
-    if (!value) return damaged(value.error().text());
+    auto value = container::read_project_json(text, "journal state", base::DuplicateKeys::Refuse,
+                                              kJournalStateLevels + base::kJsonDepth);
+    if (!value) return std::unexpected(std::move(value).error());
     if (auto* object = value->as_object()) {
         return from_values(object->find("manifest"), object->find("document"),
                            object->find("parts"));

@@ -18,9 +18,11 @@ std::expected<void, ProjectFileError> check_mimetype(const std::optional<Bytes>&
 // - the mimetype (`check_mimetype`), when `with_mimetype` (containers; journals have none);
 // - the manifest: Damaged "no manifest", "manifest: {reason at line, column}"; then the
 //   manifest's format and versions (check_manifest);
-// - the document: Damaged "no document", "document: {reason}"; a format-1 document may nest
-//   one level less than others, so that its upgraded form nests no deeper than they;
-// - each part the manifest lists, by name: Damaged "part {} is missing", "part {}: {reason}";
+// - the document: Damaged "no document", then read_project_json for "document" (Damaged
+//   "document: {reason}", Limit when too dense or too large to parse); a format-1 document may
+//   nest one level less than others, so that its upgraded form nests no deeper than they;
+// - each part the manifest lists, by name: Damaged "part {} is missing", then read_project_json
+//   for "part {}";
 // - each chunk the manifest lists, by key: Damaged "chunk id {quoted key}", "chunk {} is
 //   missing", "chunk {} is not what the manifest says" (kind or size), "chunk {} does not match
 //   its content" (BLAKE3);

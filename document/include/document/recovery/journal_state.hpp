@@ -41,7 +41,8 @@ struct JournalState {
 // two or three in that order; nothing but white space after it. A repeated key anywhere
 // refuses the text. The manifest, the document and each part may nest as deeply as a project
 // file's entries, counted from their own roots. Damaged "journal state: {}" with the JSON
-// reader's text.
+// reader's text; a state too dense or too large to parse is refused as read_project_json says,
+// for "journal state".
 std::expected<JournalState, container::ProjectFileError> read_journal_state(std::string_view text);
 
 }  // namespace document
