@@ -1,6 +1,6 @@
 // Whole-file sound decoding of one hour of 48 kHz stereo, FLAC and AAC in .m4a, beside
-// `ffmpeg -i f -c:a pcm_f32le -f null -` on the same files (FFmpeg's decoder is the floor): the
-// counter "x_ffmpeg" is our time divided by ffmpeg's. Then the waveform peaks of that hour on
+// `ffmpeg -i f -c:a pcm_f32le -f null -` on the same files in the same repetitions (FFmpeg's
+// decoder is the floor): the counter "x_ffmpeg" is our time divided by ffmpeg's. Then the waveform peaks of that hour on
 // oneTBB's pool beside one thread.
 //
 // LUMORA_BENCH_FLAC and LUMORA_BENCH_M4A name other files; by default they are made on the first
@@ -10,9 +10,11 @@
 #include <benchmark/benchmark.h>
 #include <tbb/task_arena.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
-#include <map>
+#include <limits>
 
 #include "audio/decode/decode_audio_file.hpp"
 #include "audio/decode/waveform_peaks.hpp"
@@ -27,43 +29,67 @@ double seconds_since(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// The floor, timed once per file.
-double ffmpeg_seconds(const std::filesystem::path& file) {
-    static std::map<std::filesystem::path, double> timed;
-    if (const auto it = timed.find(file); it != timed.end()) return it->second;
-    return timed[file] = bench::ffmpeg_decode_seconds(file);
+// Seconds of our whole-file decode; -1 when it failed.
+double our_decode_seconds(const std::filesystem::path& file) {
+    const auto start = std::chrono::steady_clock::now();
+    auto decoded = audio::decode_audio_file(file, audio::AudioLimits{});
+    const double seconds = seconds_since(start);
+    if (!decoded) return -1;
+    benchmark::DoNotOptimize(decoded->frames);
+    return seconds;
 }
 
+// Each repetition times ours and ffmpeg's back to back, alternating which goes first, so that
+// both see the same load; the iteration time is ours alone. "x_ffmpeg" is the ratio of the
+// totals, "x_ffmpeg_min" and "x_ffmpeg_max" the range of the repetitions' ratios, "load" the
+// one-minute load average at the end.
 void decode_beside_ffmpeg(benchmark::State& state, const std::filesystem::path& file) {
     if (file.empty()) {
         state.SkipWithError("ffmpeg could not make the file");
         return;
     }
-    const double floor = ffmpeg_seconds(file);
-    double ours = 0;
+    double ours_total = 0, theirs_total = 0;
+    double lowest = std::numeric_limits<double>::infinity(), highest = 0;
+    bool ours_first = true;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        auto decoded = audio::decode_audio_file(file, audio::AudioLimits{});
-        ours += seconds_since(start);
-        if (!decoded) {
-            state.SkipWithError(decoded.error().text().c_str());
+        double ours = 0, theirs = 0;
+        if (ours_first) {
+            ours = our_decode_seconds(file);
+            theirs = bench::ffmpeg_decode_seconds(file);
+        } else {
+            theirs = bench::ffmpeg_decode_seconds(file);
+            ours = our_decode_seconds(file);
+        }
+        ours_first = !ours_first;
+        if (ours < 0 || theirs <= 0) {
+            state.SkipWithError(ours < 0 ? "our decode failed" : "ffmpeg's decode failed");
             return;
         }
-        benchmark::DoNotOptimize(decoded->frames);
+        state.SetIterationTime(ours);
+        ours_total += ours;
+        theirs_total += theirs;
+        lowest = std::min(lowest, ours / theirs);
+        highest = std::max(highest, ours / theirs);
     }
-    state.counters["ffmpeg_s"] = floor;
-    state.counters["x_ffmpeg"] = floor > 0 ? ours / double(state.iterations()) / floor : 0;
+    const double n = double(state.iterations());
+    state.counters["ours_s"] = ours_total / n;
+    state.counters["ffmpeg_s"] = theirs_total / n;
+    state.counters["x_ffmpeg"] = ours_total / theirs_total;
+    state.counters["x_ffmpeg_min"] = lowest;
+    state.counters["x_ffmpeg_max"] = highest;
+    double load = 0;
+    if (getloadavg(&load, 1) == 1) state.counters["load"] = load;
 }
 
 void BM_DecodeFlacHour(benchmark::State& state) {
     decode_beside_ffmpeg(state, flac_hour());
 }
-BENCHMARK(BM_DecodeFlacHour)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_DecodeFlacHour)->Unit(benchmark::kSecond)->UseManualTime()->Iterations(4);
 
 void BM_DecodeAacHour(benchmark::State& state) {
     decode_beside_ffmpeg(state, aac_hour());
 }
-BENCHMARK(BM_DecodeAacHour)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_DecodeAacHour)->Unit(benchmark::kSecond)->UseManualTime()->Iterations(4);
 
 const media::AudioBuffer& decoded_hour() {
     static const media::AudioBuffer sound = [] {
