@@ -44,6 +44,7 @@ AppCore::AppCore(std::unique_ptr<Platform> platform, std::unique_ptr<AssetSource
 AppCore::~AppCore() {
     tearing_down_ = true;
     windows.clear();
+    closed_windows.clear();
     foreground_.reset();
     globals_.clear();
     entities_.reset();

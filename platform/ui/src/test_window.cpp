@@ -45,14 +45,18 @@ void TestWindow::simulate_file_drag(Point at, std::vector<std::filesystem::path>
     platform_window().send_input(FileDragEvent{FileDragEvent::Stage::Entered, at, {std::move(paths)}});
 }
 
+// A gesture of several events goes on to the platform window that took its first one: a window
+// closed by one of them takes the rest as a closed window does.
 void TestWindow::simulate_drop(Point at, std::vector<std::filesystem::path> paths) {
-    simulate_file_drag(at, paths);
-    platform_window().send_input(FileDragEvent{FileDragEvent::Stage::Dropped, at, {std::move(paths)}});
+    TestPlatformWindow& platform = platform_window();
+    platform.send_input(FileDragEvent{FileDragEvent::Stage::Entered, at, {paths}});
+    platform.send_input(FileDragEvent{FileDragEvent::Stage::Dropped, at, {std::move(paths)}});
 }
 
 void TestWindow::simulate_click(Point at, Modifiers modifiers) {
-    simulate_mouse_down(at, MouseButton::left(), modifiers);
-    simulate_mouse_up(at, MouseButton::left(), modifiers);
+    TestPlatformWindow& platform = platform_window();
+    platform.send_input(MouseDownEvent{MouseButton::left(), at, modifiers});
+    platform.send_input(MouseUpEvent{MouseButton::left(), at, modifiers});
 }
 
 void TestWindow::simulate_click(std::string_view id, Modifiers modifiers) {
@@ -129,11 +133,12 @@ std::expected<void, std::string> TestWindow::simulate_keystrokes(std::string_vie
         }
         at = end + 1;
     }
+    TestPlatformWindow& platform = platform_window();
     for (const Keystroke& k : parsed) {
         // Shift with a punctuation key stands for the character it produces ("shift-+").
         const bool shifted = k.modifiers.shift && k.key.size() == 1 && !(k.key[0] >= 'a' && k.key[0] <= 'z');
-        platform_window().send_input(KeyDownEvent{k, typed_text(k), false, shifted});
-        platform_window().send_input(KeyUpEvent{k});
+        platform.send_input(KeyDownEvent{k, typed_text(k), false, shifted});
+        platform.send_input(KeyUpEvent{k});
     }
     return {};
 }

@@ -38,6 +38,7 @@ Window::~Window() = default;
 std::uint64_t Window::svg_cache_bytes() const { return svgs_->bytes(); }
 
 void Window::refresh() {
+    if (closed_) return;
     if (drawing_) {
         refresh_during_draw_ = true;
         return;
@@ -114,6 +115,7 @@ void Window::draw() {
         end_frame();
         drawing_ = false;
     });
+    if (closed_) return;  // by a step of the frame
     if (handed_on) set_focus(*handed_on, focus_visible_);
     platform_->present(scene_);
     InputHandler* input = focused_input(*rendered_, focused_);
@@ -252,6 +254,7 @@ void Window::request_close() {
 }
 
 void Window::close_now() {
+    closed_ = true;
     platform_->close();
     rendered_ = std::make_shared<Frame>();
     next_ = Frame{};
@@ -263,6 +266,7 @@ void Window::close_now() {
     keyed_.clear();
     element_state_.clear();
     next_frame_.clear();
+    drag_.reset();
     root_.reset();
 }
 
@@ -396,9 +400,10 @@ void App::close_window(WindowId id) {
     std::unique_ptr<Window> window = std::move(found->second);
     core_->windows.erase(found);
     if (core_->active_window == id) core_->active_window.reset();
-    update([&](App&) {
-        window->close_now();
-        window.reset();
+    update([&](App&) { window->close_now(); });
+    core_->closed_windows.push_back(std::move(window));
+    core_->dispatcher()->post([weak = core_->weak_self()] {
+        if (auto core = weak.lock()) core->app().update([&](App&) { core->closed_windows.clear(); });
     });
     window_closed();
 }

@@ -39,6 +39,7 @@ void Window::set_active(GlobalElementId id) {
 }
 
 void Window::dispatch_input(const InputEvent& event) {
+    if (closed_) return;
     std::visit(
         [&](const auto& e) {
             using E = std::remove_cvref_t<decltype(e)>;

@@ -44,7 +44,8 @@ public:
     void resize(Size size) { platform_window().set_content_size(size); }
     void set_scale(float scale) { platform_window().set_scale_factor(scale); }
 
-    // Pointer input, delivered as the platform window would.
+    // Pointer input, delivered as the platform window would. The events of one gesture (a
+    // click, a drop, keystrokes) all go to its platform window, also once an event closed it.
     void simulate_mouse_down(Point at, MouseButton button = MouseButton::left(), Modifiers modifiers = {});
     void simulate_mouse_up(Point at, MouseButton button = MouseButton::left(), Modifiers modifiers = {});
     void simulate_mouse_move(Point at, std::optional<MouseButton> pressed = std::nullopt, Modifiers modifiers = {});

@@ -28,7 +28,10 @@
 //
 // App::open_window opens one; WindowHandle<V> finds it again by id and fails with
 // "window not found" once it has closed. Closing a window frees its frames, its keyed state,
-// its root view and the observations scoped to it.
+// its root view and the observations scoped to it. A window may be closed from inside one of its
+// own events (a listener, a frame step, the close request): the object itself is destroyed only
+// on the main loop's next turn, so the dispatch and the platform's handler that delivered the
+// event return through a closed window, which draws nothing and takes no more input.
 
 #include <cstdint>
 #include <deque>
@@ -390,6 +393,7 @@ private:
     bool minimizable_ = true;
     AppearanceChoice appearance_choice_ = AppearanceChoice::System;
     bool drawing_ = false;
+    bool closed_ = false;
     bool refresh_during_draw_ = false;
     std::size_t frame_requests_ = 0;
     std::vector<Fn<void(Window&, App&)>> next_frame_;

@@ -11,6 +11,7 @@
 #include <unordered_set>
 #include <utility>
 #include <variant>
+#include <vector>
 
 #include "platform/ui/assets.hpp"
 #include "platform/ui/detail/any_box.hpp"
@@ -135,6 +136,9 @@ public:
 
     // The open windows by id; the active one, when any.
     std::map<std::uint64_t, std::unique_ptr<Window>> windows;
+    // Closed windows, destroyed on the main loop's next turn: the event that closed one (its
+    // listener's dispatch, the platform's handler below it) may still be running on it.
+    std::vector<std::unique_ptr<Window>> closed_windows;
     std::uint64_t next_window_id = 1;
     std::optional<std::uint64_t> active_window;
     std::uint64_t next_focus_id = 1;
