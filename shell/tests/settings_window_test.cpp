@@ -105,6 +105,25 @@ TEST(SettingsWindow, CloseDocumentClosesItAndAReopenedOneStartsOnGeneral) {
     window.settle();
 }
 
+TEST(SettingsWindow, EscapeClosesItOnceAnOpenMenuHasTakenItsOwn) {
+    SettingsApp s;
+    auto window = s.open();
+    wt::click(window, "language");
+    window.settle();
+    ASSERT_TRUE(wt::has_node(window, "dropdown-menu:language/popover-content"));
+    ASSERT_TRUE(window.simulate_keystrokes("escape"));
+    s.widgets.test.run_until_parked();
+    window.settle();
+    EXPECT_FALSE(wt::has_node(window, "dropdown-menu:language/popover-content"));
+    ASSERT_TRUE(window.simulate_keystrokes("shift-escape"));
+    s.widgets.test.run_until_parked();
+    ASSERT_TRUE(window.is_open());
+    ASSERT_TRUE(window.simulate_keystrokes("escape"));
+    s.widgets.test.run_until_parked();
+    EXPECT_FALSE(window.is_open());
+    EXPECT_FALSE(s.app().find_window(window.handle().id()));
+}
+
 TEST(SettingsWindow, NarrowWindowsShowTheIconSidebar) {
     const struct {
         float width;

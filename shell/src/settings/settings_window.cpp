@@ -134,6 +134,11 @@ pui::AnyElement Settings::render(pui::Window& window, pui::Context<Settings>& cx
         .bg(c.background)
         .on_action<CloseDocument>(
             [](const CloseDocument&, pui::Window& w, pui::App&) { w.request_close(); })
+        // Escape closes the window too; an open menu or dialog inside it takes the key first.
+        .on_key_down([](const pui::KeyDownEvent& e, pui::Window& w, pui::App&) {
+            if (e.keystroke.key == "escape" && e.keystroke.modifiers == pui::Modifiers{})
+                w.request_close();
+        })
         .child(std::move(sidebar))
         .child(std::move(content));
 }
