@@ -3,7 +3,10 @@
 # make e2e: the same set-up and build, then the end-to-end sessions (e2e/sessions): the real
 #   lumora on a virtual display, driven by xdotool and read through the accessibility tree;
 #   E2E_JOBS sessions at once, each E2E_REPEAT times in a row. A failing session leaves a
-#   screenshot, its accessibility tree and the logs in $(BUILD_DIR)/e2e/<session>.
+#   screenshot, its accessibility tree and the logs in $(BUILD_DIR)/e2e/<session>. E2E_TESTS: a
+#   ctest -R filter of the sessions to run (default all). With SANITIZE given (make e2e
+#   SANITIZE=address,undefined) the sessions drive the program built with those sanitizers in
+#   $(SANITIZE_DIR), where only lumora is built, and leave what they leave in $(SANITIZE_DIR)/e2e.
 # make run: set up, build, then start lumora; without a display it draws the first window and its
 #   menus offscreen to $(BUILD_DIR)/first-window instead and says so.
 # make sanitize: the same with sanitizers, in a build folder of its own:
@@ -34,9 +37,18 @@ FUZZ_SMOKE_JOBS ?= 4
 SECONDS ?= 60
 E2E_JOBS ?= 3
 E2E_REPEAT ?= 1
+E2E_TESTS ?=
+# The thread and leak sanitizers' suppressions for libraries we do not build.
+SANITIZER_SUPPRESSIONS := TSAN_OPTIONS="suppressions=$(CURDIR)/scripts/tsan-suppressions.txt $$TSAN_OPTIONS" \
+    LSAN_OPTIONS="suppressions=$(CURDIR)/scripts/lsan-suppressions.txt $$LSAN_OPTIONS"
+# The sanitizers of make sanitize serve make e2e only when given, on the command line or from the
+# environment; the build folder whose program the sessions drive.
+E2E_SANITIZED := $(filter command line environment environment override,$(origin SANITIZE))
+E2E_DIR := $(if $(E2E_SANITIZED),$(SANITIZE_DIR),$(BUILD_DIR))
 FUZZ_COVERAGE_TARGETS ?=
 
-.PHONY: setup configure build test e2e run sanitize fuzz-build fuzz fuzz-smoke fuzz-coverage
+.PHONY: setup configure build test e2e e2e-program run sanitize fuzz-build fuzz fuzz-smoke \
+    fuzz-coverage
 
 setup:
 	@scripts/setup.sh
@@ -55,9 +67,19 @@ test: build
 	scripts/skipped_tests.sh $(BUILD_DIR)/Testing/Temporary/LastTest.log; \
 	exit $$status
 
-e2e: build
-	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(E2E_JOBS) -L '^e2e$$' \
-	    --repeat until-fail:$(E2E_REPEAT)
+# The program the sessions drive: the whole build's, or the sanitizer build's lumora alone (its
+# folder keeps the test filter make sanitize gave it).
+ifeq ($(E2E_SANITIZED),)
+e2e-program: build
+else
+e2e-program: setup
+	cmake -S . -B $(SANITIZE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMORA_SANITIZE=$(SANITIZE)
+	cmake --build $(SANITIZE_DIR) -j $(JOBS) --target lumora
+endif
+
+e2e: e2e-program
+	$(if $(E2E_SANITIZED),$(SANITIZER_SUPPRESSIONS) )ctest --test-dir $(E2E_DIR) --output-on-failure \
+	    -j $(E2E_JOBS) -L '^e2e$$' --repeat until-fail:$(E2E_REPEAT) $(if $(E2E_TESTS),-R '$(E2E_TESTS)')
 
 run: build
 	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
@@ -72,8 +94,7 @@ sanitize: setup
 	cmake -S . -B $(SANITIZE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	    -DLUMORA_SANITIZE=$(SANITIZE) -DLUMORA_TEST_FILTER='$(SANITIZE_TESTS)'
 	cmake --build $(SANITIZE_DIR) -j $(JOBS) $(if $(SANITIZE_TARGETS),--target $(SANITIZE_TARGETS))
-	TSAN_OPTIONS="suppressions=$(CURDIR)/scripts/tsan-suppressions.txt $$TSAN_OPTIONS" \
-	LSAN_OPTIONS="suppressions=$(CURDIR)/scripts/lsan-suppressions.txt $$LSAN_OPTIONS" \
+	$(SANITIZER_SUPPRESSIONS) \
 	    ctest --test-dir $(SANITIZE_DIR) --output-on-failure -j $(JOBS) \
 	    $(if $(SANITIZE_TESTS),-R '$(SANITIZE_TESTS)') $(if $(SANITIZE_EXCLUDE),-E '$(SANITIZE_EXCLUDE)')
 

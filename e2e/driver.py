@@ -2,7 +2,7 @@
 with a session bus, a fresh home, data and configuration folder, the null sound output and the
 asked appearance and language, driven by xdotool and read through the accessibility tree as a
 screen reader reads it. A deliberate fault's library named by E2E_PROGRAM_PRELOAD is preloaded
-into the program, and ARLOW_LOG, when set, is its log level.
+into the program, ARLOW_LOG, when set, is its log level, and the sanitizers' options reach it.
 
 A session is a script whose `steps(session)` drives the program; `run(steps)` is its entry:
 
@@ -35,6 +35,8 @@ DRAG_SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "drag_sou
 PROGRAM_PRELOAD = "E2E_PROGRAM_PRELOAD"
 # The program's log level ("info" logs each assistant's tool calls), passed on when given.
 LOG_LEVEL = "ARLOW_LOG"
+# The sanitizers' options (make e2e SANITIZE=... gives the leak checker its suppressions).
+SANITIZER_OPTIONS = ("ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS", "TSAN_OPTIONS")
 
 
 class StepFailed(Exception):
@@ -73,6 +75,9 @@ class Session:
             env["LD_PRELOAD"] = os.environ[PROGRAM_PRELOAD]
         if LOG_LEVEL in os.environ:
             env[LOG_LEVEL] = os.environ[LOG_LEVEL]
+        for name in SANITIZER_OPTIONS:  # for a program built with sanitizers
+            if name in os.environ:
+                env[name] = os.environ[name]
         env["LUMORA_APPEARANCE"] = appearance
         if language:  # a locale name such as "de_DE"
             env["LANGUAGE"] = language.split("_")[0]
