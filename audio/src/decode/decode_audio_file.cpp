@@ -7,6 +7,7 @@ extern "C" {
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <vector>
 
 #include "base/utf8.hpp"
@@ -74,12 +75,26 @@ std::expected<std::unique_ptr<PacketDecoder>, AudioError> open_decoder(const AVS
                              std::uint64_t(std::max(stream.codecpar->initial_padding, 0)));
 }
 
+// The frames a channel is expected to hold: the stated length, believed no further than 256
+// samples a byte of the file (beyond what the most compressing codecs reach on real sound), so
+// that a header claiming hours in a small file does not make room for them.
+std::uint64_t expected_frames(const AVFormatContext& input, const AVStream& stream,
+                              std::uint64_t file_bytes) {
+    const auto frames = stated_frames(input, stream);
+    const auto channels = track_channels(*stream.codecpar);
+    if (!frames || !channels || *channels == 0) return 0;
+    constexpr std::uint64_t samples_per_byte = 256;
+    const std::uint64_t most = std::numeric_limits<std::uint64_t>::max() / samples_per_byte;
+    return std::min(*frames, std::min(file_bytes, most) * samples_per_byte / *channels);
+}
+
 // FFmpeg and libopus, from opening the file to the finished sound.
 std::expected<DecodedAudio, AudioError> decode_with_library(const std::filesystem::path& path,
                                                             const AudioLimits& limits) {
     auto file = media::MediaFile::open(path);
     if (!file) return std::unexpected(AudioError::io(file.error()));
     if (auto checked = check_head(*file, limits); !checked) return std::unexpected(checked.error());
+    const std::uint64_t file_bytes = file->size();
     auto input = media::ffmpeg::Input::open(std::move(*file), path);
     if (!input) return std::unexpected(map_decoder_error(input.error()));
     AVFormatContext& context = *(*input)->context();
@@ -95,6 +110,7 @@ std::expected<DecodedAudio, AudioError> decode_with_library(const std::filesyste
     auto decoder = open_decoder(stream);
     if (!decoder) return std::unexpected(decoder.error());
     DecodeOutput out(limits);
+    out.expect_frames(expected_frames(context, stream, file_bytes));
     if (auto looped = run_packet_loop(context, index, **decoder, out, limits); !looped)
         return std::unexpected(looped.error());
     auto sound = std::move(out).finish();

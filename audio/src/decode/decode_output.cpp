@@ -11,8 +11,10 @@ using base::AudioErrorKind;
 
 namespace {
 
-// Decoded blocks are gathered in pieces of at least a mebibyte.
-constexpr std::size_t piece_samples = std::size_t(1) << 18;
+// Zero for a non-finite sample, written so that the loop over a channel vectorises.
+void zero_non_finite(std::vector<float>& samples) {
+    for (float& sample : samples) sample = std::isfinite(sample) ? sample : 0.0f;
+}
 
 }  // namespace
 
@@ -23,8 +25,10 @@ std::expected<void, AudioError> DecodeOutput::accept_block(std::uint32_t sample_
         if (auto checked = check_audio_format(limits_, sample_rate, channels); !checked)
             return checked;
         sample_rate_ = sample_rate;
-        pieces_.resize(channels);
-    } else if (channels != pieces_.size() || sample_rate != *sample_rate_) {
+        channels_.resize(channels);
+        const std::uint64_t room = std::min(expected_frames_, limits_.max_samples / channels);
+        for (std::vector<float>& samples : channels_) samples.reserve(room);
+    } else if (channels != channels_.size() || sample_rate != *sample_rate_) {
         return std::unexpected(AudioError::with_detail(
             AudioErrorKind::Damaged, "channel count or sample rate changes inside the file"));
     }
@@ -38,14 +42,10 @@ std::expected<void, AudioError> DecodeOutput::accept_block(std::uint32_t sample_
 }
 
 std::span<float> DecodeOutput::extend(std::size_t channel, std::size_t frames) {
-    std::vector<std::vector<float>>& pieces = pieces_[channel];
-    if (pieces.empty() || pieces.back().capacity() - pieces.back().size() < frames) {
-        pieces.emplace_back().reserve(std::max(frames, piece_samples));
-    }
-    std::vector<float>& piece = pieces.back();
-    const std::size_t from = piece.size();
-    piece.resize(from + frames);
-    return std::span(piece).subspan(from);
+    std::vector<float>& samples = channels_[channel];
+    const std::size_t from = samples.size();
+    samples.resize(from + frames);
+    return std::span(samples).subspan(from);
 }
 
 std::expected<void, AudioError> DecodeOutput::count_damaged_packet() {
@@ -62,19 +62,13 @@ std::expected<media::AudioBuffer, AudioError> DecodeOutput::finish() && {
     if (!sample_rate_)
         return std::unexpected(
             AudioError::with_detail(AudioErrorKind::Damaged, "no audio could be decoded"));
-    std::vector<std::vector<float>> channels(pieces_.size());
-    for (std::size_t c = 0; c < pieces_.size(); ++c) {
-        std::size_t total = 0;
-        for (const std::vector<float>& piece : pieces_[c]) total += piece.size();
-        channels[c].reserve(total);
-        for (std::vector<float>& piece : pieces_[c]) {
-            channels[c].insert(channels[c].end(), piece.begin(), piece.end());
-            std::vector<float>().swap(piece);
-        }
-        for (float& sample : channels[c])
-            if (!std::isfinite(sample)) sample = 0;
+    for (std::vector<float>& samples : channels_) {
+        zero_non_finite(samples);
+        // A cache charges for all a channel holds: room past a length that was not known exactly
+        // in advance is given back.
+        if (samples.capacity() != samples.size()) samples.shrink_to_fit();
     }
-    return media::AudioBuffer::create(std::move(channels), *sample_rate_);
+    return media::AudioBuffer::create(std::move(channels_), *sample_rate_);
 }
 
 }  // namespace audio

@@ -1,7 +1,7 @@
 #pragma once
-// The working state of one decode: the channels, filled in pieces as decoded blocks arrive and
-// joined once at the end so that each holds exactly its samples, the rate fixed by the first
-// block, the running total of samples and the damaged-packet counts.
+// The working state of one decode: the channels, filled in place as decoded blocks arrive (with
+// room made up front for an expected length), the rate fixed by the first block, the running
+// total of samples and the damaged-packet counts.
 
 #include <cstdint>
 #include <expected>
@@ -19,6 +19,10 @@ class DecodeOutput {
   public:
     explicit DecodeOutput(const AudioLimits& limits) : limits_(limits) {}
 
+    // The frames a channel is expected to hold: the first block makes that much room in each
+    // channel (within max_samples), so a length known in advance is filled without regrowing.
+    void expect_frames(std::uint64_t frames) { expected_frames_ = frames; }
+
     // Admits a block before its samples are appended. The first one passes the format check
     // and makes the channel lists; later ones keep its format (Damaged "channel count or sample
     // rate changes inside the file"). Limit "too much audio to hold in memory" when the total
@@ -34,14 +38,15 @@ class DecodeOutput {
     std::expected<void, base::AudioError> count_damaged_packet();
     void count_good_packet() { damaged_in_row_ = 0; }
 
-    // Joins each channel's pieces; non-finite samples become 0. Damaged "no audio could be
-    // decoded" when no block came.
+    // The channels, each holding exactly its samples; non-finite samples become 0. Damaged "no
+    // audio could be decoded" when no block came.
     std::expected<media::AudioBuffer, base::AudioError> finish() &&;
 
   private:
     AudioLimits limits_;
-    std::vector<std::vector<std::vector<float>>> pieces_;  // per channel, each piece filled
-    std::optional<std::uint32_t> sample_rate_;             // set by the first block
+    std::vector<std::vector<float>> channels_;
+    std::optional<std::uint32_t> sample_rate_;  // set by the first block
+    std::uint64_t expected_frames_ = 0;
     std::uint64_t total_samples_ = 0;                      // saturating
     std::uint64_t damaged_in_row_ = 0;
     std::uint64_t damaged_total_ = 0;
