@@ -5,6 +5,7 @@
 #include "shell/home/start_screen.hpp"
 #include "shell/home/welcome_sheet.hpp"
 #include "start_harness.hpp"
+#include "ui/widgets/tour.hpp"
 #include "ui/i18n/language.hpp"
 
 namespace shell::home::testing {
@@ -103,6 +104,35 @@ TEST(WelcomeSheet, NewThenStartRunsTheTourFromTheTasks) {
     EXPECT_EQ(tour.steps[0].title, "Start with a task");
     EXPECT_EQ(tour.steps[3].anchor, "start-search");
     EXPECT_EQ(*tour.current, 0u);
+}
+
+// In a short window the Recent area lies below the fold: its step scrolls the page until the
+// area and its ring show whole inside the page's column.
+TEST(WelcomeSheet, TheTourScrollsEachAreaIntoViewBeforeRingingIt) {
+    StartHarness h;
+    h.doc->welcome = true;
+    h.doc->offer_everything();
+    pui::TestWindow window = h.open({1200, 560});
+    wt::click(window, "welcome-start");
+    h.settle(window);
+    const auto& tour = h.app().read(h.state().tour);
+    ASSERT_TRUE(tour.running());
+    const auto column = wt::bounds_of(window, "start-main");
+    for (std::size_t step = 0; step < 3; ++step) {
+        SCOPED_TRACE(tour.steps[step].anchor);
+        ASSERT_EQ(tour.current, step);
+        const auto ring = ui::components::tour::find_tour_anchor(tour.steps[step].anchor,
+                                                                 window.window().id(), h.app());
+        ASSERT_TRUE(ring);
+        EXPECT_TRUE(wt::has_node(window, "coach"));
+        EXPECT_GE(ring->origin.y - 4, column[1]);
+        EXPECT_LE(ring->origin.y + ring->size.height + 4, column[1] + column[3]);
+        if (tour.steps[step].anchor == "start-recent") {
+            EXPECT_GT(h.state().scroll.offset().y, 0) << "the area was below the fold";
+        }
+        ASSERT_TRUE(window.simulate_keystrokes("right"));
+        h.settle(window);
+    }
 }
 
 TEST(WelcomeSheet, ProThenStartSetsAdvancedWithoutATour) {

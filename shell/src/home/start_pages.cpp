@@ -75,7 +75,7 @@ pui::AnyElement tasks_section(StartScreen& screen, const PageInputs& in, pui::Wi
     return pui::div()
         .flex_col()
         .child(start_section_heading(text(StartText::tasks_heading), std::move(see_all), cx))
-        .child(std::move(cards).child(tour_anchor("start-tasks")));
+        .child(std::move(cards).child(tour_anchor("start-tasks", in.scroll)));
 }
 
 std::optional<pui::AnyElement> new_section(const PageInputs& in, pui::Window& window,
@@ -97,7 +97,7 @@ std::optional<pui::AnyElement> new_section(const PageInputs& in, pui::Window& wi
     return pui::div()
         .flex_col()
         .child(start_section_heading(text(StartText::new_heading), std::nullopt, app))
-        .child(std::move(cards).child(tour_anchor("start-new")));
+        .child(std::move(cards).child(tour_anchor("start-new", in.scroll)));
 }
 
 pui::AnyElement recent_section(StartScreen& screen, const PageInputs& in, pui::Window& window,
@@ -136,7 +136,7 @@ pui::AnyElement recent_section(StartScreen& screen, const PageInputs& in, pui::W
                        "recent-empty", "inbox", text(StartText::recent_empty_title),
                        ui::fill_placeholders(start_texts(StartText::recent_empty_text),
                                              {{"keys", ui::keystroke_text("secondary-o")}})))
-                   .child(tour_anchor("start-recent"));
+                   .child(tour_anchor("start-recent", in.scroll));
     } else {
         const float card_width = (in.width - 16.f * float(columns - 1)) / float(columns);
         const float picture_height = std::max(60.f, card_width * 10.f / 16.f);
@@ -149,7 +149,7 @@ pui::AnyElement recent_section(StartScreen& screen, const PageInputs& in, pui::W
             cards = std::move(cards).child(recent_card(
                 path, i, state, screen.thumbnail_for(path, state, cx), picture_height, window, cx));
         }
-        body = std::move(cards).child(tour_anchor("start-recent"));
+        body = std::move(cards).child(tour_anchor("start-recent", in.scroll));
     }
     return pui::div()
         .flex_col()

@@ -10,12 +10,13 @@
 
 namespace shell::home::view {
 
-// What one render of the screen hands its page: the document application, the content width
-// and the recent files left after the upkeep.
+// What one render of the screen hands its page: the document application, the content width,
+// the recent files left after the upkeep and the scroll of the page's column.
 struct PageInputs {
     const DocumentApp& opener;
     float width;
     const std::vector<std::filesystem::path>& recent;
+    const platform::ui::ScrollHandle& scroll;
 };
 
 platform::ui::AnyElement home_page(StartScreen& screen, const PageInputs& in,

@@ -273,7 +273,7 @@ pui::AnyElement StartScreen::render(pui::Window& window, pui::Context<StartScree
     if (learn_panel) learn_panel->set_available_width(w, cx);
     const std::vector<std::filesystem::path> recent = upkeep(opener->recent_files(cx), cx);
     const auto weak = cx.weak_entity();
-    const PageInputs inputs{*opener, w, recent};
+    const PageInputs inputs{*opener, w, recent, scroll};
 
     // The navigation column.
     const auto nav_item = [&](StartPage index, StartText label, const char* icon,
@@ -377,7 +377,7 @@ pui::AnyElement StartScreen::render(pui::Window& window, pui::Context<StartScree
                                     pui::AnyElement(ui::components::kbd::Kbd{
                                         ui::keystroke_text("secondary-k"), std::nullopt}),
                                     window, cx))
-                                .child(ui::components::tour::tour_anchor("start-search")));
+                                .child(ui::components::tour::tour_anchor("start-search", scroll)));
     } else if (page == StartPage::Templates) {
         header = start_page_header(text(StartText::templates_title),
                                    text(StartText::templates_subtitle), std::nullopt, cx);

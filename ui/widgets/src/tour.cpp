@@ -6,6 +6,7 @@
 #include <memory>
 #include <utility>
 
+#include "base/log.hpp"
 #include "platform/kit/reduce_motion.hpp"
 #include "platform/ui/anchored.hpp"
 #include "platform/ui/animation.hpp"
@@ -30,14 +31,22 @@ constexpr float gap = 16;
 constexpr float margin = 8;
 constexpr float hole = 4;
 
+// Where an anchor was drawn: its bounds, and for one inside a scrolled area that area's scroll
+// and the part of the window it showed then.
+struct AnchorRecord {
+    pui::Bounds bounds;
+    std::optional<pui::ScrollHandle> scroll;
+    std::optional<pui::Bounds> visible;
+};
+
 // The application global: one shared map, so that registering and clearing notify nobody.
 struct TourAnchors {
     using Key = std::pair<pui::WindowId, std::string>;
-    std::shared_ptr<std::map<Key, pui::Bounds>> anchors =
-        std::make_shared<std::map<Key, pui::Bounds>>();
+    std::shared_ptr<std::map<Key, AnchorRecord>> anchors =
+        std::make_shared<std::map<Key, AnchorRecord>>();
 };
 
-std::map<TourAnchors::Key, pui::Bounds>* anchors(pui::App& app, bool create) {
+std::map<TourAnchors::Key, AnchorRecord>* anchors(pui::App& app, bool create) {
     if (!app.has_global<TourAnchors>()) {
         if (!create) return nullptr;
         app.set_global(TourAnchors{});
@@ -56,6 +65,42 @@ std::vector<pui::BoxShadow> card_shadows(const ThemeColours& c) {
         return {{pui::hsla(0, 0, 0, 0.6f), {0, 20}, 60, 0},
                 {pui::hsla(0, 0, 1, 0.08f), {0, 0}, 0, 1}};
     return {{pui::hsla(0, 0, 0, 0.18f), {0, 16}, 48, 0}, {pui::hsla(0, 0, 0, 0.06f), {0, 0}, 0, 1}};
+}
+
+const AnchorRecord* find_record(const std::string& name, pui::WindowId window, pui::App& app) {
+    auto* map = anchors(app, false);
+    if (!map) return nullptr;
+    auto found = map->find({window, name});
+    return found == map->end() ? nullptr : &found->second;
+}
+
+// How far the offset moves one axis so that [start, end) shows inside [from, to): the start
+// first when the anchor is larger than the area.
+float reveal_delta(float start, float end, float from, float to) {
+    if (start < from || end - start > to - from) return start - from;
+    if (end > to) return end - to;
+    return 0;
+}
+
+// Scrolls the record's area so that the anchor shows whole; false when it shows already or the
+// area can scroll no further that way.
+bool scroll_into_view(const AnchorRecord& record) {
+    if (!record.scroll || !record.visible) return false;
+    const pui::Bounds& a = record.bounds;
+    const pui::Bounds& v = *record.visible;
+    pui::ScrollHandle scroll = *record.scroll;
+    const pui::Point now = scroll.offset();
+    const pui::Point most = scroll.max_offset();
+    const pui::Point wanted{
+        std::clamp(now.x + reveal_delta(a.origin.x - hole, a.origin.x + a.size.width + hole,
+                                        v.origin.x, v.origin.x + v.size.width),
+                   0.f, std::max(most.x, 0.f)),
+        std::clamp(now.y + reveal_delta(a.origin.y - hole, a.origin.y + a.size.height + hole,
+                                        v.origin.y, v.origin.y + v.size.height),
+                   0.f, std::max(most.y, 0.f))};
+    if (wanted == now) return false;
+    scroll.set_offset(wanted);
+    return true;
 }
 
 pui::Div placed(pui::Bounds b) {
@@ -100,23 +145,24 @@ std::array<pui::Bounds, 4> tour_scrims(pui::Bounds a, pui::Size window) {
 }
 
 void register_tour_anchor(const std::string& name, pui::Bounds bounds, pui::Window& window,
-                          pui::App& app) {
-    (*anchors(app, true))[{window.id(), name}] = bounds;
+                          pui::App& app, std::optional<pui::ScrollHandle> scroll) {
+    AnchorRecord record{bounds, std::move(scroll), std::nullopt};
+    if (record.scroll) record.visible = window.content_mask();
+    (*anchors(app, true))[{window.id(), name}] = std::move(record);
 }
 
 std::optional<pui::Bounds> find_tour_anchor(const std::string& name, pui::WindowId window,
                                             pui::App& app) {
-    auto* map = anchors(app, false);
-    if (!map) return std::nullopt;
-    auto found = map->find({window, name});
-    if (found == map->end()) return std::nullopt;
-    return found->second;
+    const AnchorRecord* record = find_record(name, window, app);
+    if (!record) return std::nullopt;
+    return record->bounds;
 }
 
-pui::AnyElement tour_anchor(std::string name) {
+pui::AnyElement tour_anchor(std::string name, std::optional<pui::ScrollHandle> scroll) {
     return pui::canvas(
-               [name = std::move(name)](pui::Bounds b, pui::Window& w, pui::App& a) {
-                   register_tour_anchor(name, b, w, a);
+               [name = std::move(name), scroll = std::move(scroll)](pui::Bounds b, pui::Window& w,
+                                                                   pui::App& a) {
+                   register_tour_anchor(name, b, w, a, scroll);
                },
                nullptr)
         .absolute()
@@ -175,15 +221,27 @@ pui::AnyElement Tour::render(pui::Window& window, pui::Context<Tour>& cx) {
     if (!current || *current >= steps.size()) return pui::div();
     const std::size_t step = *current;
     const TourStep& shown = steps[step];
-    const std::optional<pui::Bounds> anchor = find_tour_anchor(shown.anchor, window.id(), cx);
+    const AnchorRecord* record = find_record(shown.anchor, window.id(), cx);
+    const std::optional<pui::Bounds> anchor =
+        record ? std::optional(record->bounds) : std::nullopt;
+    // Shown once it is in view: the next frame draws it scrolled there.
+    const bool scrolled = record && scroll_into_view(*record);
     clear_window_anchors(window.id(), cx);
     const pui::WeakEntity<Tour> self = cx.weak_entity();
+    if (scrolled) {
+        window.request_animation_frame();
+        return pui::div().track_focus(focus);  // the keys stay with the tour meanwhile
+    }
     if (!anchor) {
         ++misses;
         if (misses <= 3) {
             window.request_animation_frame();
         } else {
             misses = 0;
+            base::log_record(spdlog::level::warn, "ui::tour",
+                             "step " + std::to_string(step + 1) + " of " +
+                                 std::to_string(steps.size()) + " skipped: its anchor \"" +
+                                 shown.anchor + "\" is not shown");
             cx.defer([self, id = window.id()](pui::App& app) {
                 pui::Window* w = app.find_window(id);
                 if (!w) return;
@@ -309,6 +367,9 @@ pui::AnyElement Tour::render(pui::Window& window, pui::Context<Tour>& cx) {
     root = std::move(root)
                .child(placed({{anchor->origin.x - hole, anchor->origin.y - hole},
                               {anchor->size.width + 2 * hole, anchor->size.height + 2 * hole}})
+                          .id("tour-ring")
+                          .accessible_label(shown.title)
+                          .accessible_description(shown.body)
                           .rounded(12)
                           .border(2)
                           .border_color(c.accent))

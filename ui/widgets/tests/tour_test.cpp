@@ -5,6 +5,7 @@
 #include <chrono>
 #include <memory>
 
+#include "base/testing/log_capture.hpp"
 #include "platform/kit/reduce_motion.hpp"
 #include "widget_window.hpp"
 
@@ -130,6 +131,10 @@ TEST(Tour, OneStepShowsDoneAndFinishesNotSkippedWithTheFocusBack) {
     EXPECT_TRUE(has_node(*t.window, "tour-next"));
     EXPECT_FALSE(has_node(*t.window, "tour-back"));
     EXPECT_EQ(bounds_of(*t.window, "coach")[0], 156);
+    // A screen reader finds the ring by the step's title and text.
+    const base::JsonObject* ring = find_node(t.window->dump(), "tour-ring");
+    EXPECT_EQ(pui::dump_accessible_text(ring, "label"), "Title 0");
+    EXPECT_EQ(pui::dump_accessible_text(ring, "description"), "Body");
     auto texts = drawn_texts(*t.window);
     EXPECT_NE(std::ranges::find(texts, "Done"), texts.end());
     EXPECT_NE(std::ranges::find(texts, "Step 1 of 1"), texts.end());
@@ -164,10 +169,15 @@ TEST(Tour, KeysStepBackSwallowLeftOnTheFirstAndEscapeSkips) {
 TEST(Tour, AMissingAnchorIsSkippedOnTheFourthRenderAndLateAnchorsKeepTheirMisses) {
     {
         TourWindow t;
+        base::test::LogCapture log;
         *t.anchors = {"a1"};
         t.start(2);  // step 0's anchor never shows
         EXPECT_EQ(t.state().current, 1u);
         EXPECT_TRUE(has_node(*t.window, "coach"));
+        EXPECT_EQ(log.records(),
+                  (std::vector<base::test::LogRecord>{
+                      {spdlog::level::warn, "ui::tour",
+                       "step 1 of 2 skipped: its anchor \"a0\" is not shown"}}));
     }
     {
         TourWindow t;
@@ -191,6 +201,66 @@ TEST(Tour, AMissingAnchorIsSkippedOnTheFourthRenderAndLateAnchorsKeepTheirMisses
         EXPECT_TRUE(has_node(*t.window, "coach"));
         EXPECT_GE(t.state().misses, 2);
         EXPECT_TRUE(t.state().running());
+    }
+}
+
+// An anchor cut off by its scrolled area: the area scrolls until the anchor and its ring show
+// whole, and only then the card shows; one in view keeps the scroll.
+TEST(Tour, AnAnchorInAScrolledAreaIsScrolledIntoViewBeforeItsStepShows) {
+    const struct {
+        float offset, top, scrolled;
+    } cases[] = {
+        {0, 700, 444},   // below: its ring's bottom (700 + 40 + 4) at the area's (300)
+        {600, 100, 96},  // above: its ring's top at the area's
+        {0, 100, 0},     // in view
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.top);
+        WidgetApp w;
+        pui::ScrollHandle scroll;
+        const auto tour =
+            w.app().new_entity<Tour>([](pui::Context<Tour>& t) { return Tour::create(t); });
+        pui::TestWindow window = open_tree(w, {800, 600}, [&, tour](pui::Window&, pui::App&) {
+            auto far = pui::div()
+                           .id("far")
+                           .absolute()
+                           .left(pui::px(20))
+                           .top(pui::px(c.top))
+                           .w(pui::px(100))
+                           .h(pui::px(40))
+                           .child(tour_anchor("far", scroll));
+            auto area = pui::div()
+                            .id("area")
+                            .absolute()
+                            .left(pui::px(0))
+                            .top(pui::px(50))
+                            .w(pui::px(400))
+                            .h(pui::px(300))
+                            .overflow_y_scroll()
+                            .track_scroll(scroll)
+                            .child(pui::div().h(pui::px(1000)).relative_position().child(
+                                std::move(far)));
+            return pui::div()
+                .size_full()
+                .relative_position()
+                .child(std::move(area))
+                .child(tour)
+                .into_element();
+        });
+        scroll.set_offset({0, c.offset});
+        window.window().refresh();
+        window.settle();
+        ASSERT_EQ(scroll.offset().y, c.offset);
+        w.app().update(tour, [&](Tour& t, pui::Context<Tour>& cx) {
+            t.start({{"far", "Far", "Body"}}, window.window(), cx);
+        });
+        window.settle();
+        ASSERT_TRUE(w.app().read(tour).running());
+        EXPECT_EQ(scroll.offset().y, c.scrolled);
+        EXPECT_TRUE(has_node(window, "coach"));
+        const auto ring = find_tour_anchor("far", window.window().id(), w.app());
+        ASSERT_TRUE(ring);
+        EXPECT_EQ(*ring, (pui::Bounds{{20, 50 + c.top - c.scrolled}, {100, 40}}));
     }
 }
 

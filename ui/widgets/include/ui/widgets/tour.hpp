@@ -2,8 +2,10 @@
 // The coach-mark tour: step by step it dims the window around an anchored element, rings it
 // and shows a card beside it with a counter, a title, a text and Skip, Back and Next (Done on
 // the last step). Views mark the elements steps point at with tour_anchor(name), which
-// registers their bounds every frame; a step whose anchor stays missing for four renders is
-// skipped. Left, Right, Enter and Escape work while the tour has the focus.
+// registers their bounds every frame; an anchor inside a scrolled area is scrolled into view
+// before its step shows, and a step whose anchor stays missing for four renders is skipped with a
+// warning. The ring is named by the step's title and described by its text for screen readers.
+// Left, Right, Enter and Escape work while the tour has the focus.
 
 #include <array>
 #include <cstdint>
@@ -16,6 +18,7 @@
 #include "platform/ui/fn.hpp"
 #include "platform/ui/focus.hpp"
 #include "platform/ui/geometry.hpp"
+#include "platform/ui/scroll.hpp"
 #include "platform/ui/window.hpp"
 
 namespace ui::components::tour {
@@ -44,14 +47,19 @@ std::array<platform::ui::Bounds, 4> tour_scrims(platform::ui::Bounds anchor,
                                                 platform::ui::Size window);
 
 // Anchors: bounds in window coordinates by (window, name), registered during prepaint and
-// cleared by each render of a tour in that window. Neither notifies anyone.
+// cleared by each render of a tour in that window. Neither notifies anyone. With `scroll`, the
+// area that scroll moves holds the anchor, and what of the window it shows is the content mask
+// of the moment of the call.
 void register_tour_anchor(const std::string& name, platform::ui::Bounds bounds,
-                          platform::ui::Window& window, platform::ui::App& app);
+                          platform::ui::Window& window, platform::ui::App& app,
+                          std::optional<platform::ui::ScrollHandle> scroll = std::nullopt);
 std::optional<platform::ui::Bounds> find_tour_anchor(const std::string& name,
                                                      platform::ui::WindowId window,
                                                      platform::ui::App& app);
-// An invisible element covering its parent that registers the parent's bounds under name.
-platform::ui::AnyElement tour_anchor(std::string name);
+// An invisible element covering its parent that registers the parent's bounds under name; with
+// `scroll`, the parent lies in the area that scroll moves.
+platform::ui::AnyElement tour_anchor(std::string name,
+                                     std::optional<platform::ui::ScrollHandle> scroll = std::nullopt);
 
 class Tour {
   public:
