@@ -11,9 +11,16 @@ using base::AudioErrorKind;
 
 namespace {
 
-// Zero for a non-finite sample, written so that the loop over a channel vectorises.
+float finite_or_zero(float sample) { return std::isfinite(sample) ? sample : 0.0f; }
+
+// Zero for each non-finite sample, in runs of a fixed length that become vector instructions.
 void zero_non_finite(std::vector<float>& samples) {
-    for (float& sample : samples) sample = std::isfinite(sample) ? sample : 0.0f;
+    constexpr std::size_t run = 16;
+    float* at = samples.data();
+    std::size_t i = 0;
+    for (; i + run <= samples.size(); i += run)
+        for (std::size_t k = 0; k < run; ++k) at[i + k] = finite_or_zero(at[i + k]);
+    for (; i < samples.size(); ++i) at[i] = finite_or_zero(at[i]);
 }
 
 }  // namespace

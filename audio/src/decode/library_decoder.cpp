@@ -32,16 +32,22 @@ float convert(const std::uint8_t* at) {
     if constexpr (std::is_same_v<T, double>) return float(v);
 }
 
-// Writes `frames` samples of type T, `step` bytes apart from `at`, to `out`.
+// Writes `frames` samples of type T, `step` bytes apart from `at`, to `out`. Side by side
+// samples go in runs of a fixed length, which the compiler turns into vector instructions.
 template <class T>
-void append_samples(const std::uint8_t* at, std::size_t step, std::size_t frames, float* out) {
-    if constexpr (std::is_same_v<T, float>) {
-        if (step == sizeof(float)) {
+void append_samples(const std::uint8_t* __restrict at, std::size_t step, std::size_t frames,
+                    float* __restrict out) {
+    std::size_t f = 0;
+    if (step == sizeof(T)) {
+        if constexpr (std::is_same_v<T, float>) {
             std::memcpy(out, at, frames * sizeof(float));
             return;
         }
+        constexpr std::size_t run = 16;
+        for (; f + run <= frames; f += run)
+            for (std::size_t k = 0; k < run; ++k) out[f + k] = convert<T>(at + (f + k) * step);
     }
-    for (std::size_t f = 0; f < frames; ++f, at += step) out[f] = convert<T>(at);
+    for (at += f * step; f < frames; ++f, at += step) out[f] = convert<T>(at);
 }
 
 using Appender = void (*)(const std::uint8_t*, std::size_t, std::size_t, float*);
