@@ -8,7 +8,9 @@
 // the copy makes each repeated frame writable, so a filter that works in place does not copy it
 // itself, as our kernels do not. Both sides take medians: ours of its repetitions, ffmpeg's of
 // runs with and without the filter taken in turn, so a busy machine sways both alike. Run with
-// --benchmark_repetitions to take the median of several paired ratios.
+// --benchmark_repetitions to take the median of several paired ratios. With
+// LUMORA_BENCH_LANES=avx2 in the environment the kernels keep to their AVX2 paths, so those are
+// measured on a processor with AVX-512 too.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <tbb/global_control.h>
@@ -17,6 +19,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -29,6 +32,7 @@
 
 #include "color/lut_text.hpp"
 #include "raster/cpu_effect_dispatch.hpp"
+#include "raster/lane_cap.hpp"
 #include "raster/layer_effect.hpp"
 #include "peer_seconds.hpp"
 #include "scratch_folder.hpp"
@@ -297,6 +301,14 @@ void run(benchmark::State& state, std::size_t job, std::size_t size, int threads
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (const char* lanes = std::getenv("LUMORA_BENCH_LANES")) {
+        if (std::string(lanes) != "avx2") {
+            std::fprintf(stderr, "LUMORA_BENCH_LANES takes avx2, not %s\n", lanes);
+            return 2;
+        }
+        raster::allow_avx512_lanes(false);
+        benchmark::AddCustomContext("lanes", "avx2");
+    }
     for (std::size_t job = 0; job < jobs().size(); ++job)
         for (std::size_t size = 0; size < 2; ++size)
             for (const int threads : {1, 8, 15}) {

@@ -212,19 +212,22 @@ TEST(GaussianBlur, TheBoxPathHasTheBitsOfPlainRunningMeans) {
         }
         const PictureData source = test::random_picture(c.width, c.height, 23, 2.0f);
         const PictureData expected = plain_running_means(source, radii);
-        PictureData one = source, many = source;
         const auto blur = [&](PictureData& p) {
             if (c.sigma > 0)
                 gaussian_blur(p, c.sigma);
             else
                 box_blur(p, c.radius);
         };
-        test::on_threads(1, [&] { blur(one); });
-        blur(many);
-        EXPECT_TRUE(test::same_bits(one, expected))
-            << c.width << "x" << c.height << " " << c.sigma << " " << c.radius << ", one worker";
-        EXPECT_TRUE(test::same_bits(many, expected))
-            << c.width << "x" << c.height << " " << c.sigma << " " << c.radius;
+        test::on_each_lane_width([&](const char* lanes) {
+            PictureData one = source, many = source;
+            test::on_threads(1, [&] { blur(one); });
+            blur(many);
+            EXPECT_TRUE(test::same_bits(one, expected)) << c.width << "x" << c.height << " "
+                                                        << c.sigma << " " << c.radius
+                                                        << ", one worker, " << lanes;
+            EXPECT_TRUE(test::same_bits(many, expected))
+                << c.width << "x" << c.height << " " << c.sigma << " " << c.radius << ", " << lanes;
+        });
     }
 }
 

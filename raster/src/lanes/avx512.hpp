@@ -4,11 +4,16 @@
 
 #include <immintrin.h>
 
+#include <atomic>
+
 namespace raster::lanes {
+
+// Cleared by allow_avx512_lanes(false): the kernels then take their AVX2 paths here too.
+inline std::atomic<bool> avx512_allowed{true};
 
 inline bool has_avx512() {
     static const bool avx512 = __builtin_cpu_supports("avx512f");
-    return avx512;
+    return avx512 && avx512_allowed.load(std::memory_order_relaxed);
 }
 
 // v > 0 ? min(v, 1) : 0 in each lane, NaN giving 0.

@@ -22,6 +22,7 @@
 #include "raster/cpu_effect.hpp"
 #include "raster/cpu_effect_dispatch.hpp"
 #include "raster/effect_chain.hpp"
+#include "raster/lane_cap.hpp"
 #include "raster/picture.hpp"
 #include "raster/placement.hpp"
 
@@ -120,6 +121,19 @@ template <class Fn>
 void on_threads(int threads, Fn&& fn) {
     tbb::task_arena arena(threads);
     arena.execute(fn);
+}
+
+// Runs fn(name) with the kernels' widest lanes, then, on a processor with AVX-512, once more with
+// its AVX-512 paths turned off, so the AVX2 paths are tested there too.
+template <class Fn>
+void on_each_lane_width(Fn&& fn) {
+    fn("widest lanes");
+    if (!__builtin_cpu_supports("avx512f")) return;
+    struct Restore {
+        ~Restore() { allow_avx512_lanes(true); }
+    } restore;
+    allow_avx512_lanes(false);
+    fn("AVX2 lanes");
 }
 
 // The picture after one apply on a single worker and after one on the whole pool: a kernel that
