@@ -10,6 +10,7 @@
 
 #include <immintrin.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "lanes/any_lanes.hpp"
@@ -55,36 +56,66 @@ void uniform_look_one(float* px, std::size_t x, std::size_t y, Look& look) {
     px[3] = p.alpha;
 }
 
-// uniform_look_one on the eight pixels from px on, at columns x .. x + 7, with its bits.
+// The encoded straight colours and the alphas of a run of up to look_tile pixels between the
+// passes of uniform_look_run.
+inline constexpr std::size_t look_tile = 64;
+struct LookTile {
+    alignas(32) float r[look_tile], g[look_tile], b[look_tile], a[look_tile], alpha[look_tile];
+};
+
+// uniform_look_one on the 8 `groups` pixels from px on, at columns x on, with its bits, in three
+// passes over the run: straight colours and their encoding, the look, the decoding and the
+// rejoining. Each pass keeps its own constants in registers where one pass of it all would not
+// fit AVX2's sixteen.
 template <class Look>
-__attribute__((target("avx2,fma"), always_inline)) inline void uniform_look_eight(float* px,
-                                                                                  std::size_t x,
-                                                                                  std::size_t y,
-                                                                                  Look& look) {
-    lanes::Channels c = lanes::take_apart(px);
-    const __m256 one = _mm256_set1_ps(1.0f);
-    const __m256 opaque = _mm256_cmp_ps(c.a, _mm256_set1_ps(look_alpha_floor), _CMP_GT_OQ);
-    __m256 r =
-        lanes::srgb_encode_unit(_mm256_and_ps(lanes::clamp_unit(_mm256_div_ps(c.r, c.a)), opaque));
-    __m256 g =
-        lanes::srgb_encode_unit(_mm256_and_ps(lanes::clamp_unit(_mm256_div_ps(c.g, c.a)), opaque));
-    __m256 b =
-        lanes::srgb_encode_unit(_mm256_and_ps(lanes::clamp_unit(_mm256_div_ps(c.b, c.a)), opaque));
-    // the lanes hold pixels 0, 2, 4, 6, 1, 3, 5, 7
-    const __m256 columns = _mm256_add_ps(_mm256_set1_ps(static_cast<float>(x)),
-                                         _mm256_setr_ps(0, 2, 4, 6, 1, 3, 5, 7));
-    LookLanes<lanes::Floats8> p{
-        r, g, b, c.a, _mm256_blendv_ps(one, c.a, _mm256_cmp_ps(c.a, one, _CMP_LT_OQ)), columns, y};
-    look(p);
-    const __m256 alpha = p.alpha;
-    const __m256 colour[3] = {p.r, p.g, p.b};
-    __m256* out[3] = {&c.r, &c.g, &c.b};
-    for (int k = 0; k < 3; ++k) {
-        const __m256 v = lanes::srgb_decode_unit(lanes::clamp_unit(colour[k]));
-        *out[k] = _mm256_blendv_ps(*out[k], _mm256_mul_ps(v, alpha), opaque);
+__attribute__((target("avx2,fma"), always_inline)) inline void uniform_look_run(
+    float* px, std::size_t x, std::size_t groups, std::size_t y, Look& look) {
+    LookTile t;
+    const __m256 one = _mm256_set1_ps(1.0f), floor = _mm256_set1_ps(look_alpha_floor);
+    for (std::size_t j = 0; j < groups; ++j) {
+        const lanes::Channels c = lanes::take_apart(px + 32 * j);
+        const __m256 opaque = _mm256_cmp_ps(c.a, floor, _CMP_GT_OQ);
+        const __m256 colour[3] = {c.r, c.g, c.b};
+        float* const planes[3] = {t.r, t.g, t.b};
+        for (int k = 0; k < 3; ++k)
+            _mm256_store_ps(planes[k] + 8 * j,
+                            lanes::srgb_encode_unit(_mm256_and_ps(
+                                lanes::clamp_unit(_mm256_div_ps(colour[k], c.a)), opaque)));
+        _mm256_store_ps(t.a + 8 * j, c.a);
     }
-    c.a = _mm256_blendv_ps(c.a, alpha, opaque);
-    lanes::put_together(px, c);
+    // the lanes hold pixels 0, 2, 4, 6, 1, 3, 5, 7
+    const __m256 order = _mm256_setr_ps(0, 2, 4, 6, 1, 3, 5, 7);
+    for (std::size_t j = 0; j < groups; ++j) {
+        const __m256 a = _mm256_load_ps(t.a + 8 * j);
+        const __m256 columns =
+            _mm256_add_ps(_mm256_set1_ps(static_cast<float>(x + 8 * j)), order);
+        LookLanes<lanes::Floats8> p{_mm256_load_ps(t.r + 8 * j),
+                                    _mm256_load_ps(t.g + 8 * j),
+                                    _mm256_load_ps(t.b + 8 * j),
+                                    a,
+                                    _mm256_blendv_ps(one, a, _mm256_cmp_ps(a, one, _CMP_LT_OQ)),
+                                    columns,
+                                    y};
+        look(p);
+        _mm256_store_ps(t.r + 8 * j, p.r);
+        _mm256_store_ps(t.g + 8 * j, p.g);
+        _mm256_store_ps(t.b + 8 * j, p.b);
+        _mm256_store_ps(t.alpha + 8 * j, p.alpha);
+    }
+    for (std::size_t j = 0; j < groups; ++j) {
+        lanes::Channels c = lanes::take_apart(px + 32 * j);
+        const __m256 opaque = _mm256_cmp_ps(c.a, floor, _CMP_GT_OQ);
+        const __m256 alpha = _mm256_load_ps(t.alpha + 8 * j);
+        const float* const planes[3] = {t.r, t.g, t.b};
+        __m256* out[3] = {&c.r, &c.g, &c.b};
+        for (int k = 0; k < 3; ++k) {
+            const __m256 v =
+                lanes::srgb_decode_unit(lanes::clamp_unit(_mm256_load_ps(planes[k] + 8 * j)));
+            *out[k] = _mm256_blendv_ps(*out[k], _mm256_mul_ps(v, alpha), opaque);
+        }
+        c.a = _mm256_blendv_ps(c.a, alpha, opaque);
+        lanes::put_together(px + 32 * j, c);
+    }
 }
 
 // uniform_look_one on sixteen pixels, with its bits.
@@ -125,17 +156,22 @@ __attribute__((target("avx512f"), always_inline)) inline void uniform_look_sixte
     lanes::put_together_16(px, c);
 }
 
-// The pixels x0 .. n - 1 of row y at px (pointing at pixel x0) through the look, eight at a
-// time; the last ones as a group padded with clear pixels, which a look leaves as they are.
+// The pixels x0 .. n - 1 of row y at px (pointing at pixel x0) through the look, in runs of
+// look_tile pixels (eight at a time); the last ones as a group padded with clear pixels, which a
+// look leaves as they are.
 template <class Look>
 __attribute__((target("avx2,fma"), flatten)) void uniform_look_row_by_eight(
     float* px, std::size_t x0, std::size_t n, std::size_t y, Look& look) {
     std::size_t x = x0;
-    for (; x + 8 <= n; x += 8) uniform_look_eight(px + 4 * (x - x0), x, y, look);
+    while (n - x >= 8) {
+        const std::size_t groups = std::min(look_tile, n - x) / 8;
+        uniform_look_run(px + 4 * (x - x0), x, groups, y, look);
+        x += 8 * groups;
+    }
     if (x == n) return;
     float group[4 * 8] = {};
     std::memcpy(group, px + 4 * (x - x0), 4 * (n - x) * sizeof(float));
-    uniform_look_eight(group, x, y, look);
+    uniform_look_run(group, x, 1, y, look);
     std::memcpy(px + 4 * (x - x0), group, 4 * (n - x) * sizeof(float));
 }
 
