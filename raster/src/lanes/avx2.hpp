@@ -42,6 +42,26 @@ __attribute__((target("avx2"), always_inline)) inline void gather_pairs(const fl
         _mm256_permute4x64_pd(_mm256_castps_pd(_mm256_shuffle_ps(first, second, 0xdd)), 0xd8));
 }
 
+// gather_pairs with eight plain loads of the pairs in place of the gathers: faster where gathers
+// are dear (on AMD's processors before Zen 4), with the same values.
+__attribute__((target("avx2"), always_inline)) inline void load_pairs(const float* table,
+                                                                      __m256i index, __m256& lo,
+                                                                      __m256& hi) {
+    alignas(32) int at[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(at), index);
+    const auto two = [&](int j, int k) {
+        return _mm_loadh_pd(_mm_load_sd(reinterpret_cast<const double*>(table + at[j])),
+                            reinterpret_cast<const double*>(table + at[k]));
+    };
+    // pairs 0 1 | 4 5 and 2 3 | 6 7: their even and odd floats are the lanes in order
+    const __m256 a = _mm256_castpd_ps(
+        _mm256_insertf128_pd(_mm256_castpd128_pd256(two(0, 1)), two(4, 5), 1));
+    const __m256 b = _mm256_castpd_ps(
+        _mm256_insertf128_pd(_mm256_castpd128_pd256(two(2, 3)), two(6, 7), 1));
+    lo = _mm256_shuffle_ps(a, b, 0x88);
+    hi = _mm256_shuffle_ps(a, b, 0xdd);
+}
+
 // The four channels of eight four-channel pixels, each in one register: lane j holds pixel 0, 2,
 // 4, 6, 1, 3, 5, 7 for j = 0 .. 7, as the unpacking leaves them.
 struct Channels {

@@ -136,10 +136,9 @@ __attribute__((target("avx2"), always_inline)) inline __m256 tone_eight(const fl
                                                                         __m256 v) {
     const __m256 x = _mm256_mul_ps(lanes::clamp_unit(v), _mm256_set1_ps(4096.0f));
     const __m256i index = _mm256_min_epi32(_mm256_cvttps_epi32(x), _mm256_set1_epi32(4095));
-    // entries i and i + 1 as one pair: two four-element gathers beat two plain eight-element
-    // ones on this table too
+    // entries i and i + 1 as one pair
     __m256 lo, hi;
-    lanes::gather_pairs(table, index, lo, hi);
+    lanes::load_pairs(table, index, lo, hi);
     const __m256 f = _mm256_sub_ps(x, _mm256_cvtepi32_ps(index));
     return _mm256_add_ps(lo, _mm256_mul_ps(_mm256_sub_ps(hi, lo), f));
 }
