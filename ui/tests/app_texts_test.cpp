@@ -1,5 +1,6 @@
 #include "ui/i18n/app_texts.hpp"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -103,6 +104,37 @@ TEST(AppTexts, RowsGivenInEveryLanguage) {
         for (std::size_t l = 0; l < language_count; ++l) {
             EXPECT_EQ(app_texts.text(c.key, UiLanguage(l)), c.texts[l]);
         }
+    }
+}
+
+testing::ScreenRun run(AppText first, AppText last) {
+    return {static_cast<std::size_t>(first), static_cast<std::size_t>(last)};
+}
+
+testing::ScreenRun one(AppText key) { return run(key, key); }
+
+// Each screen's labels and tips, as the catalogue groups them in runs of keys.
+TEST(AppTexts, NoTwoMessagesOfOneScreenReadAlike) {
+    using enum AppText;
+    const testing::CatalogScreen screens[] = {
+        {"editor window",
+         {run(workspace_edit, panel_markers), run(panel_search, workspace_group),
+          run(panel_sequences, panel_sequences_tip), run(captions_track, sound_tracks),
+          run(tool_select, tool_text_tip), run(menu_edit, menu_playback)}},
+        {"history", {run(step_import, step_by_ai), one(step_transcribe), one(step_caption_look),
+                     one(step_cut_words), one(step_delete_track)}},
+        {"effects", {run(category_blur, category_reveal), run(fx_blur, fx_wipe_blocks_about),
+                     run(fx_color_basic, fx_color_lut_about)}},
+        {"transitions", {run(transition_default_badge, transition_remove),
+                         one(transition_length_setting)}},
+        {"animations", {run(animation_cut, animation_typing), one(animation_length)}},
+        {"blend modes", {run(blend_tip, blend_darken), run(blend_difference, blend_luminosity)}},
+        {"adjustments", {run(param_strength, param_rate)}},
+        {"start goals", {run(goal_short, goal_slideshow_about)}},
+        {"goal checklist", {run(checklist_import, checklist_export)}},
+    };
+    for (const auto& screen : screens) {
+        EXPECT_THAT(testing::same_reading_faults(app_texts.data(), screen), ::testing::IsEmpty());
     }
 }
 

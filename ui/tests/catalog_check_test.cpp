@@ -65,5 +65,33 @@ TEST(CatalogFaults, AcceptsAWholeCatalog) {
     EXPECT_TRUE(catalog_is_complete({"fine", messages}));
 }
 
+TEST(SameReading, FindsTwoMessagesOfOneScreenThatReadAlike) {
+    enum class Tab : std::uint8_t { titles, captions, caption_row, outside };
+    constexpr Message messages[]{
+        {Tab::titles, {"Titles", "Titel", "Titres", "Títulos", "Feliratok", "Titulky", "Titluri"}},
+        {Tab::captions,
+         {"Captions", "Untertitel", "Sous-titres", "Subtítulos", "Feliratok", "titulky",
+          "Subtitrări"}},
+        // The same word in English may read the same everywhere.
+        {Tab::caption_row,
+         {"captions", "Untertitel", "Sous-titres", "Subtítulos", "Feliratok", "Titulky",
+          "Subtitrări"}},
+        {Tab::outside, {"Title", "Titel", "Titre", "Título", "Cím", "Nadpis", "Titlu"}},
+    };
+    const CatalogData catalog{"sample", messages};
+    EXPECT_THAT(same_reading_faults(catalog, {"tabs", {{0, 2}}}),
+                ElementsAre(HasSubstr("sample screen \"tabs\" [hu]: message #0 \"Titles\" and "
+                                      "message #1 \"Captions\" both read \"Feliratok\""),
+                            HasSubstr("[hu]: message #0 \"Titles\" and message #2"),
+                            // Case does not tell two texts apart.
+                            HasSubstr("[sk]: message #0 \"Titles\" and message #1 \"Captions\" "
+                                      "both read \"titulky\""),
+                            HasSubstr("[sk]: message #0 \"Titles\" and message #2")));
+    // Messages of different screens may read alike.
+    EXPECT_THAT(same_reading_faults(catalog, {"tabs", {{1, 1}, {3, 3}}}), ElementsAre());
+    EXPECT_THAT(same_reading_faults(catalog, {"tab and title", {{0, 0}, {3, 3}}}),
+                ElementsAre(HasSubstr("[de]: message #0 \"Titles\" and message #3 \"Title\"")));
+}
+
 }  // namespace
 }  // namespace ui::testing

@@ -1,5 +1,8 @@
 #include "ui/testing/catalog_check.hpp"
 
+#include <algorithm>
+#include <map>
+
 #include "base/utf8.hpp"
 
 namespace ui::testing {
@@ -22,6 +25,14 @@ std::string listed(const std::set<std::string>& names) {
 
 std::string describe(std::string_view names_of, std::size_t index, std::string_view english) {
     return std::string(names_of) + " #" + std::to_string(index) + " " + base::quote_text(english);
+}
+
+std::string ascii_lower(std::string_view text) {
+    std::string lower(text);
+    std::ranges::transform(lower, lower.begin(), [](char c) {
+        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    });
+    return lower;
 }
 
 class FaultList {
@@ -95,6 +106,31 @@ std::vector<std::string> catalog_faults(const CatalogData& catalog) {
         }
     }
     return faults.take();
+}
+
+std::vector<std::string> same_reading_faults(const CatalogData& catalog,
+                                             const CatalogScreen& screen) {
+    std::vector<std::string> faults;
+    for (std::size_t l = 1; l < language_count; ++l) {
+        // The first message seen with each reading, by its lower-case text.
+        std::map<std::string, std::size_t> first_with;
+        for (const ScreenRun& run : screen.runs) {
+            for (std::size_t i = run.first; i <= run.last && i < catalog.messages.size(); ++i) {
+                const Texts& texts = catalog.messages[i].text;
+                const auto [seen, added] = first_with.try_emplace(ascii_lower(texts[l]), i);
+                if (added) continue;
+                const Texts& other = catalog.messages[seen->second].text;
+                if (ascii_lower(other[0]) == ascii_lower(texts[0])) continue;
+                faults.push_back(std::string(catalog.name) + " screen \"" +
+                                 std::string(screen.name) + "\" [" +
+                                 std::string(language_code(UiLanguage(l))) + "]: " +
+                                 describe("message", seen->second, other[0]) + " and " +
+                                 describe("message", i, texts[0]) + " both read " +
+                                 base::quote_text(texts[l]));
+            }
+        }
+    }
+    return faults;
 }
 
 ::testing::AssertionResult catalog_is_complete(const CatalogData& catalog) {

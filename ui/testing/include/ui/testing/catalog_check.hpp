@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <optional>
 #include <set>
 #include <string>
@@ -21,6 +22,22 @@ std::optional<std::set<std::string>> parse_placeholders(std::string_view text);
 // do not parse or differ from the English text's; every form of a plural message must carry
 // "{n}" besides the placeholders of its first English form.
 std::vector<std::string> catalog_faults(const CatalogData& catalog);
+
+// The messages one screen shows together, as runs of message indices [first, last].
+struct ScreenRun {
+    std::size_t first;
+    std::size_t last;
+};
+
+struct CatalogScreen {
+    std::string_view name;
+    std::vector<ScreenRun> runs;
+};
+
+// Two messages of one screen that differ in English (ignoring ASCII case) but read the same in
+// another language, one line each: a user of that language could not tell them apart.
+std::vector<std::string> same_reading_faults(const CatalogData& catalog,
+                                             const CatalogScreen& screen);
 
 // Succeeds when `catalog_faults` finds nothing; else lists the faults.
 ::testing::AssertionResult catalog_is_complete(const CatalogData& catalog);
