@@ -154,7 +154,8 @@ void Window::paint_overlay_view(const AnyView& view, Point near, App& app) {
     const Bounds laid = layout_.bounds(child);
     const Point at = place_anchored(near, laid.size, Corner::TopLeft, AnchoredFit::SnapToWindow, viewport);
     const bool dumping = std::exchange(dump_enabled_, false);
-    push_offset(at - laid.origin);
+    // `near` is in window coordinates, whatever offset the caller paints under.
+    push_offset(at - laid.origin - offsets_.back());
     element.prepaint(*this, app);
     element.paint(*this, app);
     pop_offset();

@@ -117,5 +117,55 @@ TEST(Tooltip, TheBoxHoldsItsTextAndStaysInsideTheWindowNearEveryEdge) {
     }
 }
 
+// Rows of a list and the content of a scrolled box paint under an offset of their own; their
+// tooltips still sit at the pointer in window coordinates, inside the window.
+TEST(Tooltip, ControlsUnderAnOffsetShowTheirTooltipAtThePointer) {
+    const auto tip = [](Window&, App& a) -> AnyView {
+        return a.new_entity<Tip>([](Context<Tip>&) { return Tip{}; });
+    };
+    const struct {
+        const char* what;
+        Point rest;
+        Point tip_at;
+    } cases[] = {
+        {"the fourth row of the list", {40, 170}, {40, 190}},
+        {"the content of a scrolled box", {250, 130}, {220, 150}},
+        {"the last row, pushed inside the window", {40, 390}, {40, 376}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestApp app;
+        ListState rows(20, 0);
+        TestWindow window = open_tree(app, {300, 400}, [&](Window&, App&) -> AnyElement {
+            return div()
+                .size_full()
+                .flex_row()
+                .child(list(rows,
+                            [tip](std::size_t ix, Window&, App&) -> AnyElement {
+                                return div()
+                                    .id(ElementId("row", std::int64_t(ix)))
+                                    .h(px(40))
+                                    .tooltip(tip);
+                            })
+                           .id("rows")
+                           .w(px(150))
+                           .h(px(400)))
+                .child(div()
+                           .id("scroller")
+                           .overflow_y_scroll()
+                           .w(px(150))
+                           .h(px(400))
+                           .child(div().id("tall").h(px(1000)).w_full().tooltip(tip)));
+        });
+        window.simulate_scroll({250, 200}, ScrollDelta::pixels({0, -300}));
+        window.settle();
+        window.simulate_mouse_move(c.rest);
+        window.settle();
+        app.advance_clock(500ms);
+        window.settle();
+        EXPECT_EQ(tip_box(window), (Bounds{c.tip_at, {80, 24}}));
+    }
+}
+
 }  // namespace
 }  // namespace platform::ui
