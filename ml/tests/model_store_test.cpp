@@ -156,5 +156,36 @@ TEST(ModelStoreSizes, AvailabilityAndDownloadSize) {
     EXPECT_FALSE(model_is_available_here(models[0], models));
 }
 
+TEST(ModelStoreHosting, OnlyARealAddressWithRealDigestsIsHosted) {
+    const std::string placeholder(64, '0');
+    const struct {
+        const char* what;
+        const char* base_url;
+        const char* people_digest;   // nullptr: the test file's
+        const char* runtime_digest;  // of the model people needs
+        bool hosted;
+    } cases[] = {
+        {"address and digests", "https://example.org/models", nullptr, nullptr, true},
+        {"a loopback server", "https://127.0.0.1:8443/m", nullptr, nullptr, true},
+        {"the reserved domain", "https://models.invalid/lumora", nullptr, nullptr, false},
+        {"the reserved domain in capitals", "https://MODELS.INVALID:443", nullptr, nullptr, false},
+        {"the reserved name alone", "https://invalid/x", nullptr, nullptr, false},
+        {"a host that only ends in the word", "https://notinvalid.org/m", nullptr, nullptr, true},
+        {"a placeholder digest", "https://example.org/models", placeholder.c_str(), nullptr,
+         false},
+        {"the needed model's placeholder", "https://example.org/models", nullptr,
+         placeholder.c_str(), false},
+        {"no address", "", nullptr, nullptr, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Catalogue catalogue = testing::test_catalogue();
+        catalogue.base_url = c.base_url;
+        if (c.people_digest) catalogue.model[1].file[0].sha256 = c.people_digest;
+        if (c.runtime_digest) catalogue.model[2].file[0].sha256 = c.runtime_digest;
+        EXPECT_EQ(model_is_hosted(catalogue, catalogue.model[1]), c.hosted);
+    }
+}
+
 }  // namespace
 }  // namespace ml::models

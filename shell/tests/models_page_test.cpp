@@ -217,6 +217,28 @@ TEST_F(ModelsPage, ARuntimeADownloadedModelNeedsCannotBeDeleted) {
     EXPECT_FALSE(fs::exists(*folder / "onnxruntime"));
 }
 
+TEST_F(ModelsPage, AModelWhoseFilesAreNotHostedOffersNoDownload) {
+    register_models({"speech-base", "people"});
+    install("onnx-runtime");
+    catalogue.base_url = "https://models.invalid/lumora";
+    auto window = open();
+    EXPECT_TRUE(has_text(window, row_text("speech-base", "Not available in this build")))
+        << drawn(window);
+    EXPECT_TRUE(has_text(window, row_text("people", "Not available in this build")));
+    EXPECT_FALSE(wt::has_node(window, "model-download-speech-base"));
+    EXPECT_FALSE(wt::has_node(window, "model-download-people"));
+    // A downloaded model can still be deleted.
+    EXPECT_TRUE(has_text(window, row_text("onnx-runtime", "Downloaded, 1 MB")));
+    EXPECT_TRUE(wt::has_node(window, "model-delete-onnx-runtime"));
+
+    // An entry with its address, size and digest is offered and downloads.
+    catalogue.base_url = suite_->server->base("slow");
+    redraw(window);
+    wt::click(window, "model-download-speech-base");
+    run_downloads();
+    EXPECT_TRUE(mm::is_model_installed(*folder, catalogue, "speech-base"));
+}
+
 TEST_F(ModelsPage, WithoutAModelsFolderNothingIsAvailable) {
     register_models({"speech-base", "people"});
     folder.reset();

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <thread>
 
 #include "base/testing/command_run.hpp"
@@ -164,6 +166,39 @@ TEST_F(ModelsOnTheUiThread, AModelNotMadeHereIsNeverOffered) {
     test.run_until_parked();
     EXPECT_TRUE(prompts.empty());
     EXPECT_TRUE(told.empty());
+}
+
+// Until the catalogue gives a model's real address, sizes and digests, asking for it says so
+// plainly and nothing is downloaded.
+TEST_F(ModelsOnTheUiThread, AModelWhoseFilesAreNotHostedIsNotOffered) {
+    const std::string placeholder(64, '0');
+    const struct {
+        const char* what;
+        std::function<void(mm::Catalogue&)> change;
+    } cases[] = {
+        {"the reserved domain", [](mm::Catalogue& c) { c.base_url = "https://models.invalid/x"; }},
+        {"the model's placeholder digest",
+         [&](mm::Catalogue& c) { c.model[1].file[0].sha256 = placeholder; }},
+        {"the needed model's placeholder digest",
+         [&](mm::Catalogue& c) { c.model[2].file[0].sha256 = placeholder; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        prompts.clear();
+        catalogue.base_url = suite_->server->base("slow");
+        catalogue.model = suite_->models;
+        c.change(catalogue);
+        std::vector<bool> told;
+        ask(open_window(), "people", told);
+        test.run_until_parked();
+        EXPECT_EQ(prompts, std::vector<std::string>{
+                               "People finder is not available in this build | Its files are not "
+                               "published yet, so this build cannot download it."});
+        EXPECT_TRUE(told.empty());
+        start_model_download("people", test.app());
+        EXPECT_FALSE(model_download_running(test.app(), "people"));
+        EXPECT_EQ(jobs(), 0u);
+    }
 }
 
 TEST_F(ModelsOnTheUiThread, FailuresAndTheirToasts) {

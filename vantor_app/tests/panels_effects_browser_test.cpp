@@ -109,6 +109,22 @@ TEST(EffectsBrowser, RemoveBackgroundWithoutTheModelOffersTheDownloadAndAddsNoth
     EXPECT_EQ(f.toast(), std::nullopt);
 }
 
+TEST(EffectsBrowser, RemoveBackgroundWithTheModelNotHostedSaysSoAndAddsNothing) {
+    CommandWindow f = browser_window();
+    PeopleModel model(f);
+    model.catalogue.base_url = "https://models.invalid/lumora";
+    show_browser(f);
+    f.select_clips({7});
+    const std::string before = f.json();
+    f.click("fx-remove_bg");
+    f.w.test.run_until_parked();
+    const auto& prompts = f.w.test.platform().native_prompts();
+    ASSERT_EQ(prompts.size(), 1u);
+    EXPECT_EQ(prompts[0].message, "People finder is not available in this build");
+    EXPECT_EQ(f.json(), before);
+    EXPECT_FALSE(shell::ml::model_download_running(f.w.app(), "people"));
+}
+
 TEST(EffectsBrowser, RemoveBackgroundWithNoModelForThisComputerIsNeitherListedNorAdded) {
     CommandWindow f = browser_window();
     PeopleModel model(f, "windows-arm64");

@@ -134,6 +134,39 @@ bool model_is_available_here(const Model& model, std::span<const Model> models) 
     return needed != nullptr && !model_files_here(*needed).empty();
 }
 
+namespace {
+
+// The host of an "https://host[:port]/…" address, in lower case.
+std::string address_host(std::string_view address) {
+    constexpr std::string_view scheme = "https://";
+    if (!address.starts_with(scheme)) return {};
+    address.remove_prefix(scheme.size());
+    std::string host(address.substr(0, address.find_first_of(":/")));
+    std::ranges::transform(host, host.begin(), [](char c) {
+        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    });
+    return host;
+}
+
+bool files_here_are_known(const Model& model) {
+    const auto files = model_files_here(model);
+    const std::string placeholder(64, '0');
+    return !files.empty() && std::ranges::none_of(files, [&](const ModelFile* file) {
+        return file->sha256 == placeholder;
+    });
+}
+
+}  // namespace
+
+bool model_is_hosted(const Catalogue& catalogue, const Model& model) {
+    const std::string host = address_host(catalogue.base_url);
+    if (host.empty() || host == "invalid" || host.ends_with(".invalid")) return false;
+    if (!files_here_are_known(model)) return false;
+    if (!model.needs) return true;
+    const Model* needed = find_model(catalogue.model, *model.needs);
+    return needed != nullptr && files_here_are_known(*needed);
+}
+
 std::uint64_t model_download_size(const Model& model, std::span<const Model> models) {
     const auto sum = [](const Model& m) {
         std::uint64_t total = 0;

@@ -209,6 +209,21 @@ constexpr ui::Message rows[]{
       "stiahnite ho znova.",
       "Un model descărcat era deteriorat pe acest calculator și a fost eliminat. Descărcați-l din "
       "nou pentru a-l folosi."}},
+    {T::not_in_build_title,
+     {"{name} is not available in this build", "{name} ist in dieser Version nicht verfügbar",
+      "{name} n’est pas disponible dans cette version",
+      "{name} no está disponible en esta versión",
+      "{name} ebben a változatban nem érhető el", "{name} nie je v tejto verzii k dispozícii",
+      "{name} nu este disponibil în această versiune"}},
+    {T::not_in_build_detail,
+     {"Its files are not published yet, so this build cannot download it.",
+      "Seine Dateien sind noch nicht veröffentlicht, daher kann diese Version es nicht "
+      "herunterladen.",
+      "Ses fichiers ne sont pas encore publiés : cette version ne peut pas le télécharger.",
+      "Sus archivos aún no están publicados, así que esta versión no puede descargarlo.",
+      "A fájljai még nincsenek közzétéve, ezért ez a változat nem tudja letölteni.",
+      "Jeho súbory ešte nie sú zverejnené, preto ho táto verzia nemôže stiahnuť.",
+      "Fișierele sale nu sunt încă publicate, așa că această versiune nu îl poate descărca."}},
 };
 static_assert(ui::rows_in_key_order(rows, T::last_key));
 

@@ -16,6 +16,7 @@
 #include "platform/ui/task.hpp"
 #include "shell/app.hpp"
 #include "ui/i18n/plural.hpp"
+#include "ui/i18n/ui_texts.hpp"
 #include "ui/theme/toast.hpp"
 
 namespace shell::ml {
@@ -138,6 +139,16 @@ void handle_download_answer(pui::App& app, const std::string& id, bool wanted) {
         tell_waiters(app, take(models.waiters, id), false);
 }
 
+// Tells the user plainly that this build cannot download the model.
+void say_not_in_build(std::string_view id, pui::Window& window, pui::App& app) {
+    const std::string name(mm::model_display_name(id).name);
+    (void)platform::kit::prompt(
+        window, app, pui::PromptLevel::Info,
+        ui::fill_placeholders(text(ModelsText::not_in_build_title), {{"name", name}}),
+        text(ModelsText::not_in_build_detail),
+        {{std::string(ui::common_texts(ui::CommonText::ok)), pui::AnswerRole::Default}});
+}
+
 }  // namespace
 
 ModelServices ModelServices::program() {
@@ -211,7 +222,8 @@ void start_model_download(std::string_view id, pui::App& app) {
     Models& models = models_global(app);
     const auto folder = models.services.folder();
     const mm::Catalogue& catalogue = models.services.catalogue();
-    if (!folder || mm::find_model(catalogue.model, id) == nullptr) return;
+    const mm::Model* model = mm::find_model(catalogue.model, id);
+    if (!folder || model == nullptr || !mm::model_is_hosted(catalogue, *model)) return;
     if (model_download_running(app, id)) return;
     if (!models.jobs) {
         auto created = document::jobs::JobRegistry::create();
@@ -275,6 +287,10 @@ void ask_to_download_model(std::string_view id, pui::Window& window, pui::App& a
     if (folder && mm::is_model_installed(*folder, catalogue, id)) return;
     const mm::Model* model = mm::find_model(catalogue.model, id);
     if (model == nullptr || !mm::model_is_available_here(*model, catalogue.model)) return;
+    if (!mm::model_is_hosted(catalogue, *model)) {
+        say_not_in_build(id, window, app);
+        return;
+    }
     const bool under_way = models.asking.contains(id) || model_download_running(app, id);
     const std::string key(id);
     models.waiters[key].push_back({pui::AnyWindowHandle(window.id()), std::move(callback)});

@@ -73,6 +73,9 @@ pui::AnyElement model_row(const mm::Model& model, pui::App& app) {
         case ModelRowState::NotAvailable:
             status = text(ShellText::model_not_available);
             break;
+        case ModelRowState::NotInThisBuild:
+            status = text(ShellText::model_not_in_build);
+            break;
         case ModelRowState::Downloaded:
             status = ui::fill_placeholders(text(ShellText::model_downloaded), {{"size", size}});
             control = build_text_button(
@@ -122,8 +125,9 @@ ModelRowState model_row_state(const mm::Model& model, pui::App& app) {
     const auto folder = models.services.folder();
     if (!folder || !mm::model_is_available_here(model, models.services.catalogue().model))
         return ModelRowState::NotAvailable;
-    return every_file_present(*folder, model) ? ModelRowState::Downloaded
-                                              : ModelRowState::NotDownloaded;
+    if (every_file_present(*folder, model)) return ModelRowState::Downloaded;
+    return mm::model_is_hosted(models.services.catalogue(), model) ? ModelRowState::NotDownloaded
+                                                                   : ModelRowState::NotInThisBuild;
 }
 
 std::vector<pui::AnyElement> models_page_groups(pui::App& app) {

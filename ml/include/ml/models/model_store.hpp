@@ -39,6 +39,12 @@ std::expected<std::vector<std::filesystem::path>, ModelError> resolve_model_file
 // True when the model has files here and so has the model it needs (one level).
 bool model_is_available_here(const Model& model, std::span<const Model> models);
 
+// True when the catalogue says where to fetch the model and what each file here weighs and
+// hashes to, for the model and the model it needs: its address is not under the reserved
+// ".invalid" domain and no file carries the all-zero placeholder digest. A model that is not
+// hosted is never offered for download.
+bool model_is_hosted(const Catalogue& catalogue, const Model& model);
+
 // The bytes of the model's files here and of its needed model's, installed or not.
 std::uint64_t model_download_size(const Model& model, std::span<const Model> models);
 

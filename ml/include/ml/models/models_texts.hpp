@@ -49,7 +49,9 @@ enum class ModelsText : std::uint16_t {
     download_answer,
     cancel_answer,
     damaged_notice,
-    last_key = damaged_notice,
+    not_in_build_title,  // "{name}"
+    not_in_build_detail,
+    last_key = not_in_build_detail,
 };
 
 extern const ui::TextCatalog<ModelsText> models_texts;

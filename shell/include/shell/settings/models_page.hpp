@@ -20,7 +20,13 @@ namespace shell::settings {
 bool model_store_has_models(platform::ui::App& app);
 
 // What a model's row shows, decided in this order.
-enum class ModelRowState : std::uint8_t { Downloading, NotAvailable, Downloaded, NotDownloaded };
+enum class ModelRowState : std::uint8_t {
+    Downloading,
+    NotAvailable,
+    Downloaded,
+    NotInThisBuild,  // the catalogue does not yet say where its files are or what they hold
+    NotDownloaded
+};
 ModelRowState model_row_state(const ::ml::models::Model& model, platform::ui::App& app);
 
 // The page's groups: the model rows, then the graphics-card switch when a speech model is

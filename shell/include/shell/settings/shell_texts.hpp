@@ -57,6 +57,7 @@ enum class ShellText : std::uint16_t {
     translation_models,
     model_downloading,  // {n}
     model_not_available,
+    model_not_in_build,
     model_downloaded,      // {size}
     model_not_downloaded,  // {size}
     model_download,
