@@ -1,15 +1,18 @@
 """Session 5, other languages and the dark look: the first steps of a first cut (the first run's
-welcome sheet and start screen, a new project, an import, the editor with a clip on its timeline)
-in German and in Hungarian, each in the light and the dark look, after the same steps in English.
+welcome sheet and start screen, a new project, an import, the editor with a clip on its timeline,
+the same in Advanced mode, and the Settings window's on-device models page) in each of the seven
+interface languages, German and Hungarian also in the dark look, after the same steps in English.
 
 At each step every control's painted texts are read through the accessibility tree's text
-interface and measured (text_fit): a text cut off where the English one at the same place fits
-fails the session, naming the control, the text, the width it needs and the width it is shown
-in. The screenshots of every step, for a person to look at, are OUT_DIR/<language>-<look>-<n>-
-<step>.png; every text found cut off, in English too, is listed in OUT_DIR/cut-offs.txt.
+interface and measured (text_fit): a text cut off where the English one at the same place is
+not cut fails the session, naming the language, the step and the control. The screenshots of
+every step, for a person to look at, are OUT_DIR/<language>-<look>-<n>-<step>.png; every text
+found cut off, in English too, is listed with the width it needs and the width it is shown in
+in OUT_DIR/cut-offs.txt.
 """
 import os
 import shutil
+import subprocess
 import sys
 import time
 
@@ -19,21 +22,42 @@ import media  # noqa: E402
 import text_fit  # noqa: E402
 
 ENGLISH = "en_US"
-RUNS = [(ENGLISH, "light")] + [(language, look) for language in ("de_DE", "hu_HU")
-                               for look in ("light", "dark")]
+LANGUAGES = ("en_US", "de_DE", "fr_FR", "es_ES", "hu_HU", "sk_SK", "ro_RO")
+RUNS = [(language, "light") for language in LANGUAGES] + [("de_DE", "dark"), ("hu_HU", "dark")]
 
-# What the steps click, as each language's catalogue names it.
+# What the steps click, as each language's catalogue names it, in the order of LANGUAGES.
 NAMES = {
-    "en_US": {"start": "Start", "skip": "Skip", "size": "Widescreen HD", "import": "Import",
-              "undo": "Undo", "hide_track": "Hide this track",
-              "size_and_position": "Size and position"},
-    "de_DE": {"start": "Los geht's", "skip": "Überspringen", "size": "Breitbild HD",
-              "import": "Importieren", "undo": "Widerrufen", "hide_track": "Diese Spur ausblenden",
-              "size_and_position": "Größe und Position"},
-    "hu_HU": {"start": "Kezdés", "skip": "Kihagyás", "size": "Szélesvásznú HD",
-              "import": "Importálás", "undo": "Visszavonás", "hide_track": "Sáv elrejtése",
-              "size_and_position": "Méret és pozíció"},
+    "start": ("Start", "Los geht's", "Commencer", "Empezar", "Kezdés", "Začať", "Începe"),
+    "skip": ("Skip", "Überspringen", "Passer", "Omitir", "Kihagyás", "Preskočiť", "Sari peste"),
+    "size": ("Widescreen HD", "Breitbild HD", "HD grand écran", "HD panorámico",
+             "Szélesvásznú HD", "Širokouhlé HD", "HD panoramic"),
+    "import": ("Import", "Importieren", "Importer", "Importar", "Importálás", "Importovať",
+               "Importă"),
+    "undo": ("Undo", "Widerrufen", "Annuler", "Deshacer", "Visszavonás", "Späť", "Anulează"),
+    "hide_track": ("Hide this track", "Diese Spur ausblenden", "Masquer cette piste",
+                   "Ocultar esta pista", "Sáv elrejtése", "Skryť túto stopu",
+                   "Ascunde această pistă"),
+    "size_and_position": ("Size and position", "Größe und Position", "Taille et position",
+                          "Tamaño y posición", "Méret és pozíció", "Veľkosť a poloha",
+                          "Dimensiune și poziție"),
+    "advanced": ("Advanced", "Erweitert", "Avancé", "Avanzado", "Haladó", "Pokročilý",
+                 "Avansat"),
+    "lock_track": ("Lock this track", "Diese Spur sperren", "Verrouiller cette piste",
+                   "Bloquear esta pista", "Sáv zárolása", "Zamknúť túto stopu",
+                   "Blochează această pistă"),
+    "settings": ("Settings", "Einstellungen", "Réglages", "Ajustes", "Beállítások", "Nastavenia",
+                 "Setări"),
+    "models": ("On-device models", "Lokale Modelle", "Modèles locaux", "Modelos locales",
+               "Helyi modellek", "Lokálne modely", "Modele locale"),
 }
+
+
+def names_in(language):
+    """The names the steps click, in `language`."""
+    column = LANGUAGES.index(language)
+    return {key: texts[column] for key, texts in NAMES.items()}
+
+
 FILM = "film.mp4"
 PICTURE = "picture.png"
 
@@ -65,7 +89,7 @@ class Run:
         self.session = session
         self.language = language
         self.look = look
-        self.names = NAMES[language]
+        self.names = names_in(language)
         self.count = 0
         self.cut = {}  # step -> [CutOff]
 
@@ -96,11 +120,32 @@ def undo_name(session, names):
     return found.name if found is not None else None
 
 
+SEGMENT_ROLES = ("push button", "toggle button", "radio button", "page tab")
+
+
+def x_window(session, title):
+    """The X window of the program with this title."""
+    found = subprocess.run(["xdotool", "search", "--all", "--pid", str(session.program.pid)],
+                           capture_output=True, text=True).stdout.split()
+    for window in found:
+        name = subprocess.run(["xdotool", "getwindowname", window], capture_output=True,
+                              text=True).stdout.strip()
+        if name == title:
+            return window
+    raise driver.StepFailed(f"no window titled {title!r} among the program's {found}")
+
+
+def is_selected(node):
+    import pyatspi
+
+    return node.getState().contains(pyatspi.STATE_SELECTED)
+
+
 def is_editor_frame(node):
     return node.getRoleName() == "frame" and node.name.endswith(".vproj")
 
 
-def first_steps(session, run, folder):
+def first_steps(session, run, folder, english=None):
     names = run.names
     where = f"{run.language} {run.look}"
     with session.step(f"{where}: the first run shows the welcome sheet"):
@@ -129,6 +174,33 @@ def first_steps(session, run, folder):
         # The dropped clip is selected: the inspector shows its size and position.
         session.node("push button", names["size_and_position"])
         run.look_at("timeline")
+    with session.step(f"{where}: Advanced mode shows every tool and each track's lock"):
+        session.click(session.node_where(
+            f"the {names['advanced']!r} segment",
+            lambda n: n.name == names["advanced"] and n.getRoleName() in SEGMENT_ROLES))
+        session.node("push button", names["lock_track"])
+        run.look_at("advanced")
+    with session.step(f"{where}: Settings shows the on-device models"):
+        session.key("ctrl+comma")
+        session.node_where("the Settings window", lambda n: n.getRoleName() == "frame" and
+                           n.name == names["settings"])
+        # Tall enough for the whole page: no row lies scrolled out of sight.
+        session.xdotool("windowsize", x_window(session, names["settings"]), 900, 1000)
+        session.click(session.node("push button", names["models"]))
+        session.wait("the models page", lambda: session.find_all(
+            lambda n: n.getRoleName() == "push button" and n.name == names["models"] and
+            is_selected(n)))
+        run.look_at("settings-models")
+    with open(session.path("cut-offs.txt"), "a") as f:
+        for step, cut in run.cut.items():
+            f.writelines(f"{where}, {step}: {c}\n" for c in cut)
+    if english is not None:
+        # Checked while the program still runs, so a failure leaves its window and tree.
+        with session.step(f"{where}: no text is cut off where the English fits"):
+            faults = [f"{step}: {c.role} {c.name!r}" for step, c in new_cut_offs(run, english)]
+            if faults:
+                raise driver.StepFailed("texts cut off, each in cut-offs.txt: " +
+                                        " | ".join(faults))
     session.stop()
 
 
@@ -136,28 +208,18 @@ def new_cut_offs(run, english):
     """The texts cut off in `run` whose English text at the same place fits."""
     found = []
     for step, cut in run.cut.items():
-        known = {(c.path, c.piece) for c in english.cut.get(step, [])}
-        found += [(step, c) for c in cut if (c.path, c.piece) not in known]
+        known = {(c.path, c.piece, c.role) for c in english.cut.get(step, [])}
+        found += [(step, c) for c in cut if (c.path, c.piece, c.role) not in known]
     return found
 
 
 def steps(session):
     media.make_media(session.path("media"))
-    runs = []
+    english = None
     for language, look in RUNS:
         run = Run(session, language, look)
-        first_steps(session, run, session.path("media"))
-        runs.append(run)
-    english = runs[0]
-    with open(session.path("cut-offs.txt"), "w") as f:
-        for run in runs:
-            for step, cut in run.cut.items():
-                f.writelines(f"{run.language} {run.look}, {step}: {c}\n" for c in cut)
-    with session.step("no text is cut off where the English fits"):
-        faults = [f"{run.language} {run.look}, {step}: {c}"
-                  for run in runs[1:] for step, c in new_cut_offs(run, english)]
-        if faults:
-            raise driver.StepFailed("texts cut off:\n  " + "\n  ".join(faults))
+        first_steps(session, run, session.path("media"), english)
+        english = english or run
 
 
 driver.run(steps)

@@ -326,7 +326,7 @@ TEST_F(ModelsPage, TextsFollowTheInterfaceLanguage) {
     register_models({"speech-base"});
     change_shell_preferences(app(), [](ShellPreferences& p) { p.language = ui::UiLanguage::de; });
     auto window = open();
-    EXPECT_TRUE(has_text(window, "Modelle auf dem Gerät"));
+    EXPECT_TRUE(has_text(window, "Lokale Modelle"));
     EXPECT_TRUE(has_text(window, row_text("speech-base", "Nicht geladen, 1 MB"))) << drawn(window);
     EXPECT_TRUE(has_text(window, "Grafikkarte verwenden"));
     ui::set_ui_language(ui::UiLanguage::en);

@@ -140,6 +140,27 @@ TEST(SettingsWindow, NarrowWindowsShowTheIconSidebar) {
     }
 }
 
+// Every sidebar entry shows its whole label, with each optional page listed, in each language.
+TEST(SettingsWindow, EverySidebarLabelFitsInEveryLanguage) {
+    for (std::size_t l = 0; l < ui::language_count; ++l) {
+        const auto language = ui::UiLanguage(l);
+        SCOPED_TRACE(ui::language_code(language));
+        ui::set_ui_language(language);
+        SettingsApp s;
+        s.app().set_global(OptionalPagesGlobal{{.ai_connect = true, .models = true}});
+        auto window = s.open();
+        const float sidebar = wt::bounds_of(window, "settings-sidebar")[2];
+        int labels = 0;
+        for (const pui::GlyphRun* run : window.scene().all<pui::GlyphRun>()) {
+            if (run->origin.x >= sidebar) continue;
+            ++labels;
+            EXPECT_FALSE(run->line.text.ends_with("…")) << run->line.text;
+        }
+        EXPECT_GE(labels, 5);
+    }
+    ui::set_ui_language(ui::UiLanguage::en);
+}
+
 TEST(SettingsWindow, LanguageChangeRetitlesOnTheNextFrame) {
     SettingsApp s;
     auto window = s.open();

@@ -6,7 +6,9 @@
 
 #include "editor_window_fixture.hpp"
 #include "panel_dump.hpp"
+#include "project_builder.hpp"
 #include "shell/learn/learn_panel.hpp"
+#include "ui/i18n/language.hpp"
 #include "ui/theme/advanced_mode.hpp"
 #include "ui/theme/appearance.hpp"
 #include "ui/widgets/tour.hpp"
@@ -22,6 +24,7 @@ namespace pui = platform::ui;
 using testing::dump_bounds;
 using testing::EditorWindow;
 using testing::small_project;
+using ai::testing::ProjectBuilder;
 
 TEST(EditorLayout, TabsOnlyWithTwoDocuments) {
     EditorWindow w;
@@ -317,6 +320,40 @@ TEST(EditorLayout, TrackHeadersShowTagsAndNames) {
     EXPECT_TRUE(dump_bounds(dump, "track-hide-2"));
     EXPECT_TRUE(dump_bounds(dump, "track-mute-4"));
     EXPECT_TRUE(dump_bounds(dump, "track-solo-5"));
+}
+
+// In Advanced mode, with a clip selected, the track headers and the inspector's fit choices show
+// whole texts in every language: a name too long for one line wraps.
+TEST(EditorLayout, TrackNamesAndFitChoicesShowWholeTextsInEveryLanguage) {
+    for (std::size_t l = 0; l < ui::language_count; ++l) {
+        const auto language = ui::UiLanguage(l);
+        SCOPED_TRACE(ui::language_code(language));
+        ui::set_ui_language(language);
+        EditorWindow w;
+        ui::set_advanced_mode(true, w.app());
+        w.window->resize({1400, 900});
+        ProjectBuilder b;
+        b.add(2, 7, {0, 1}, {4, 1});
+        w.open(b.build());
+        w.run([](EditorCx& cx) { cx.editor.active_document()->edits.selection.clips = {7}; });
+        w.window->settle();
+        const auto& dump = w.window->dump();
+        const auto headers = dump_bounds(dump, "track-headers");
+        const auto fit = dump_bounds(dump, "fit-mode");
+        ASSERT_TRUE(headers && fit);
+        const auto inside = [](const std::vector<double>& box, pui::Point at) {
+            return at.x >= box[0] && at.x < box[0] + box[2] && at.y >= box[1] &&
+                   at.y < box[1] + box[3];
+        };
+        int texts = 0;
+        for (const pui::GlyphRun* run : w.window->scene().all<pui::GlyphRun>()) {
+            if (!inside(*headers, run->origin) && !inside(*fit, run->origin)) continue;
+            ++texts;
+            EXPECT_FALSE(run->line.text.ends_with("…")) << run->line.text;
+        }
+        EXPECT_GE(texts, 7);  // four tags, names and the three choices at the least
+    }
+    ui::set_ui_language(ui::UiLanguage::en);
 }
 
 TEST(TrackHeaders, TagsNamesAndMeters) {

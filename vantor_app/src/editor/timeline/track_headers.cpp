@@ -148,8 +148,10 @@ pui::AnyElement track_header(EditorCx& cx, const document::Track& track, const T
                         .border_b(1)
                         .border_color(c.border)
                         .child(std::move(tag))
+                        // A name too long for one line wraps inside the row.
                         .child(ui::apply_type_style(
-                                   pui::div().flex_1().min_w(pui::px(0)).truncate(), label_style)
+                                   pui::div().flex_1().min_w(pui::px(0)).overflow_hidden(),
+                                   label_style)
                                    .child(track_header_name(track, row)));
     if (const auto level = levels.find(track.id); row.is_audio && level != levels.end())
         if (const auto fill = track_meter_fill(level->second))
