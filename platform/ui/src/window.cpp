@@ -139,6 +139,8 @@ void Window::paint_overlay_view(const AnyView& view, Point near, App& app) {
     // Laid out at its content size within the window: an absolute box in a window-sized root
     // shrinks to fit what it holds.
     const Size viewport = viewport_size();
+    // Its own text style: a tooltip inherits nothing (no nowrap, no weight) from its control.
+    text_styles_.push_back(TextStyle{});
     Style& root_style = overlay_styles_.emplace_back();
     root_style.width = px(viewport.width);
     root_style.height = px(viewport.height);
@@ -160,6 +162,7 @@ void Window::paint_overlay_view(const AnyView& view, Point near, App& app) {
     element.paint(*this, app);
     pop_offset();
     dump_enabled_ = dumping;
+    text_styles_.pop_back();
     next_.overlays.push_back(std::move(element));
 }
 
