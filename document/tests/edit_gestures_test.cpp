@@ -31,8 +31,9 @@ std::size_t steps(EditorDouble& editor, DocumentId id) {
 TEST(Gestures, ADragOfSixtyTrimsSixteenMillisecondsApartIsOneUndoStep) {
     EditorDouble editor;
     const DocumentId id = editor.open(gesture_fixture());
+    const Project start = editor.project(id);
     for (int i = 1; i <= 60; ++i) {
-        apply_trim_drag(editor, AppText::step_trim,
+        apply_trim_drag(editor, AppText::step_trim, start,
                         {4, TrimMode::Plain, TrimEdge::End, sec(14) + sec(i, 30)});
         editor.wait_ms(16);
     }
@@ -49,9 +50,9 @@ TEST(Gestures, DragsThatFailOnlyShowTheirMessage) {
     Project p = gesture_fixture();
     lock(only_sequence_mut(p), 2);
     const DocumentId id = editor.open(p);
-    apply_roll_drag(editor, AppText::step_roll, 1, sec(3));
-    apply_slip_drag(editor, AppText::step_slip, 77, sec(1));
-    apply_roll_drag(editor, AppText::step_roll, 4, sec(11));
+    apply_roll_drag(editor, AppText::step_roll, editor.project(id), 1, sec(3));
+    apply_slip_drag(editor, AppText::step_slip, editor.project(id), 77, sec(1));
+    apply_roll_drag(editor, AppText::step_roll, editor.project(id), 4, sec(11));
     EXPECT_EQ(editor.toasts, (std::vector<std::string>{"That track is locked. Unlock it first.",
                                                        "There is nothing to change.",
                                                        "There is no cut near the playhead."}));
@@ -63,8 +64,8 @@ TEST(Gestures, DragsThatFailOnlyShowTheirMessage) {
 TEST(Gestures, AnUnchangedEditAddsNoStep) {
     EditorDouble editor;
     const DocumentId id = editor.open(gesture_fixture());
-    apply_slide_drag(editor, AppText::step_slide, 4, Time{});
-    apply_slip_drag(editor, AppText::step_slip, 4, Time{});
+    apply_slide_drag(editor, AppText::step_slide, editor.project(id), 4, Time{});
+    apply_slip_drag(editor, AppText::step_slip, editor.project(id), 4, Time{});
     EXPECT_EQ(steps(editor, id), 1u);
     EXPECT_TRUE(editor.changed.empty());
     EXPECT_TRUE(editor.toasts.empty());
@@ -74,12 +75,14 @@ TEST(Gestures, MovesAndSlidesCommitUnderTheirLabels) {
     EditorDouble editor;
     const DocumentId id = editor.open(gesture_fixture());
     const ClipId moved[] = {4};
-    EXPECT_TRUE(apply_move_drag(editor, AppText::step_move_clips, {moved, sec(1), -1, 0}));
+    EXPECT_TRUE(apply_move_drag(editor, AppText::step_move_clips, editor.project(id),
+                                {moved, sec(1), -1, 0}));
     EXPECT_EQ(spans(only_sequence(editor.project(id)), 2).back(), (Span{4, sec(11), sec(15)}));
-    EXPECT_FALSE(apply_move_drag(editor, AppText::step_move_clips, {moved, sec(-20), 0, 0}));
+    EXPECT_FALSE(apply_move_drag(editor, AppText::step_move_clips, editor.project(id),
+                                 {moved, sec(-20), 0, 0}));
     EXPECT_EQ(editor.toasts, std::vector<std::string>{"There is no room for that there."});
     editor.wait_ms(1000);
-    apply_slide_drag(editor, AppText::step_slide, 4, sec(1));
+    apply_slide_drag(editor, AppText::step_slide, editor.project(id), 4, sec(1));
     ASSERT_EQ(steps(editor, id), 3u);
     EXPECT_EQ(editor.edits(id).history.steps()[1].label,
               history::StepLabel(AppText::step_move_clips));
@@ -160,7 +163,8 @@ TEST(Gestures, NothingHappensWithoutADocumentInViewOrASequenceInView) {
 
     Project p = gesture_fixture();
     const DocumentId id = editor.open(viewing(p, 42));
-    apply_trim_drag(editor, AppText::step_trim, {4, TrimMode::Plain, TrimEdge::End, sec(15)});
+    apply_trim_drag(editor, AppText::step_trim, editor.project(id),
+                    {4, TrimMode::Plain, TrimEdge::End, sec(15)});
     EXPECT_EQ(editor.toasts, std::vector<std::string>{"There is nothing to change."});
     EXPECT_EQ(steps(editor, id), 1u);
 }

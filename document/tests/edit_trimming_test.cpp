@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
+
 #include "document/edit/clip_steps.hpp"
 #include "document/edit/trimming.hpp"
 #include "edit_fixture.hpp"
@@ -202,6 +205,140 @@ TEST(EditTrim, LinkedClipsStayAndFailures) {
     EXPECT_EQ(trim_clip(t, 9, TrimEdge::End, sec(2), TrimMode::Plain).error(), EditError::Nothing);
     EXPECT_EQ(trim_clip(viewing(t, 4), 1, TrimEdge::End, sec(2), TrimMode::Plain).error(),
               EditError::Nothing);
+}
+
+// V1: 1 at 2-6 (link 50), 3 at 6-8; A1: 2 at 2-6 (link 50), 4 at 6-8; V2: 5 at 9-10.
+Project linked_fixture() {
+    Sequence s = four_tracks();
+    add_clip(s, 2, 1, sec(2), sec(4), 50).source_in = sec(10);
+    add_clip(s, 2, 3, sec(6), sec(2));
+    add_clip(s, 4, 2, sec(2), sec(4), 50).source_in = sec(10);
+    add_clip(s, 4, 4, sec(6), sec(2));
+    add_clip(s, 3, 5, sec(9), sec(1));
+    return project_with(s);
+}
+
+TEST(EditTrim, LinkedClipsTrimTogether) {
+    struct Case {
+        const char* what;
+        std::function<void(Sequence&)> setup;
+        TrimEdge edge;
+        TrimMode mode;
+        Time target;
+        // V1, A1 and V2 afterwards, or the refusal that leaves them as they were.
+        std::vector<Span> v1, a1, v2;
+        std::optional<EditError> refused = std::nullopt;
+    };
+    using enum TrimEdge;
+    using enum TrimMode;
+    const std::vector<Case> cases = {
+        {"a plain end",
+         nullptr,
+         End,
+         Plain,
+         sec(4),
+         {{1, sec(2), sec(4)}, {3, sec(6), sec(8)}},
+         {{2, sec(2), sec(4)}, {4, sec(6), sec(8)}},
+         {{5, sec(9), sec(10)}}},
+        {"a plain start",
+         nullptr,
+         Start,
+         Plain,
+         sec(3),
+         {{1, sec(3), sec(6)}, {3, sec(6), sec(8)}},
+         {{2, sec(3), sec(6)}, {4, sec(6), sec(8)}},
+         {{5, sec(9), sec(10)}}},
+        {"a rippled end closes up on both tracks once",
+         nullptr,
+         End,
+         Ripple,
+         sec(4),
+         {{1, sec(2), sec(4)}, {3, sec(4), sec(6)}},
+         {{2, sec(2), sec(4)}, {4, sec(4), sec(6)}},
+         {{5, sec(7), sec(8)}}},
+        {"a rippled start keeps both starts",
+         nullptr,
+         Start,
+         Ripple,
+         sec(3),
+         {{1, sec(2), sec(5)}, {3, sec(5), sec(7)}},
+         {{2, sec(2), sec(5)}, {4, sec(5), sec(7)}},
+         {{5, sec(8), sec(9)}}},
+        {"a rippled end that grows",
+         nullptr,
+         End,
+         Ripple,
+         sec(7),
+         {{1, sec(2), sec(7)}, {3, sec(7), sec(9)}},
+         {{2, sec(2), sec(7)}, {4, sec(7), sec(9)}},
+         {{5, sec(10), sec(11)}}},
+        {"a partner that ends later moves by the same amount",
+         [](Sequence& s) {
+             track(s, 4) = Track::create(4, TrackKind::Audio, "A1");
+             add_clip(s, 4, 2, sec(2), sec(5), 50);
+         },
+         End,
+         Plain,
+         sec(5),
+         {{1, sec(2), sec(5)}, {3, sec(6), sec(8)}},
+         {{2, sec(2), sec(6)}},
+         {{5, sec(9), sec(10)}}},
+        {"a stretch changes both speeds",
+         nullptr,
+         End,
+         RateStretch,
+         sec(4),
+         {{1, sec(2), sec(4)}, {3, sec(6), sec(8)}},
+         {{2, sec(2), sec(4)}, {4, sec(6), sec(8)}},
+         {{5, sec(9), sec(10)}}},
+        {"a partner held by its neighbour refuses the trim",
+         [](Sequence& s) {
+             track(s, 2) = Track::create(2, TrackKind::Video, "V1");
+             add_clip(s, 2, 1, sec(2), sec(4), 50).source_in = sec(10);
+             add_clip(s, 2, 3, sec(7), sec(1));
+         },
+         End,
+         Plain,
+         sec(7),
+         {{1, sec(2), sec(6)}, {3, sec(7), sec(8)}},
+         {{2, sec(2), sec(6)}, {4, sec(6), sec(8)}},
+         {{5, sec(9), sec(10)}},
+         EditError::NoRoom},
+        {"a partner held by its source refuses the trim",
+         [](Sequence& s) { track(s, 4).clips.edit_body(0).source_in = sec(0); },
+         Start,
+         Plain,
+         sec(1),
+         {{1, sec(2), sec(6)}, {3, sec(6), sec(8)}},
+         {{2, sec(2), sec(6)}, {4, sec(6), sec(8)}},
+         {{5, sec(9), sec(10)}},
+         EditError::NoRoom},
+        {"a partner on a locked track refuses the trim",
+         [](Sequence& s) { lock(s, 4); },
+         End,
+         Plain,
+         sec(4),
+         {{1, sec(2), sec(6)}, {3, sec(6), sec(8)}},
+         {{2, sec(2), sec(6)}, {4, sec(6), sec(8)}},
+         {{5, sec(9), sec(10)}},
+         EditError::Locked},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Project t = linked_fixture();
+        if (c.setup) c.setup(only_sequence_mut(t));
+        const auto point = trim_clip_with_linked(t, 1, c.edge, c.target, c.mode);
+        EXPECT_EQ(point ? std::nullopt : std::optional(point.error()), c.refused);
+        EXPECT_EQ(spans(only_sequence(t), 2), c.v1);
+        EXPECT_EQ(spans(only_sequence(t), 4), c.a1);
+        EXPECT_EQ(spans(only_sequence(t), 3), c.v2);
+        if (c.mode == RateStretch) {
+            EXPECT_DOUBLE_EQ(clip(only_sequence(t), 2).speed.ratio, 2.0);
+        }
+        if (c.edge == Start && !c.refused) {
+            EXPECT_EQ(clip(only_sequence(t), 2).source_in, clip(only_sequence(t), 1).source_in);
+        }
+    }
 }
 
 TEST(EditTrim, SourceQueries) {

@@ -169,7 +169,7 @@ TEST(PointerTools, AToolOnAZone) {
          150,
          [](const TimelineDrag& d) {
              const auto* s = std::get_if<drag::Slip>(&d);
-             return s && s->clip == 10 && s->last_x == 150;
+             return s && s->clip == 10 && s->press_x == 150;
          },
          {10}},
         {"Slide",

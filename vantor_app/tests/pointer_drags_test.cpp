@@ -27,6 +27,7 @@
 #include "vantor_app/editor/commands/frame.hpp"
 #include "vantor_app/editor/commands/history_commands.hpp"
 #include "vantor_app/editor/commands/pointer_tools.hpp"
+#include "vantor_app/editor/commands/trims.hpp"
 #include "vantor_app/editor/guide.hpp"
 
 namespace vantor_app::editor {
@@ -184,7 +185,7 @@ TEST(PointerDrags, SlidesBelowHalfAFrameAddUp) {
     // 2 px (half a frame) to one.
     const PointerScale scale{{0, 100}, FrameRate{25, 1}};
     struct Case {
-        double x, last_x;
+        double x, press_x;
         std::optional<Time> step;
     };
     const std::vector<Case> cases{
@@ -193,8 +194,8 @@ TEST(PointerDrags, SlidesBelowHalfAFrameAddUp) {
         {100.001, 100, std::nullopt},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(exact(c.x) + " from " + exact(c.last_x));
-        EXPECT_EQ(slide_step(c.x, c.last_x, scale), c.step);
+        SCOPED_TRACE(exact(c.x) + " from " + exact(c.press_x));
+        EXPECT_EQ(slide_step(c.x, c.press_x, scale), c.step);
     }
     // Without a frame grid any whole microsecond counts.
     EXPECT_EQ(slide_step(100.001, 100, PointerScale{{0, 100}, std::nullopt}), (Time{1, 100000}));
@@ -761,6 +762,273 @@ TEST(PointerDrags, TheWindowCarriesTheDragAndAMoveWithTheButtonUpEndsIt) {
     });
     f.w.window->simulate_mouse_up(window_point(sec(17, 2)));
     EXPECT_FALSE(f.editor().pending_drag) << "the release ends it";
+}
+
+// The pointer's way from the press to `to` and back, a step of 20 points at a time.
+std::vector<float> out_and_back(float from, float to) {
+    std::vector<float> out;
+    const float step = from < to ? 20 : -20;
+    for (float x = from + step; (step > 0 ? x <= to : x >= to); x += step) out.push_back(x);
+    for (float x = to - step; (step > 0 ? x >= from : x <= from); x -= step) out.push_back(x);
+    return out;
+}
+
+TEST(PointerDrags, ADragThatComesBackLeavesTheProjectAsItWas) {
+    struct Case {
+        const char* name;
+        EditorTool tool;
+        Point from;
+        float to;
+    };
+    const std::vector<Case> cases{
+        {"a move over the next clip", EditorTool::Select, {150, v1_row}, 350},
+        {"a slip past the start of the source", EditorTool::Slip, {200, v1_row}, 900},
+        {"a slide against the next clip", EditorTool::Slide, {200, v1_row}, 600},
+        {"a roll to the end of the next clip", EditorTool::RollingEdit, {300, v1_row}, 600},
+        {"a rippled trim", EditorTool::RippleEdit, {300, v1_row}, 100},
+        {"a stretch", EditorTool::RateStretch, {300, v1_row}, 120},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Drags f(drags_project(), c.tool);
+        const std::string before = f.project_text();
+        f.press(c.from.x, c.from.y);
+        ASSERT_TRUE(f.editor().pending_drag);
+        for (const float x : out_and_back(c.from.x, c.to)) f.move(x, c.from.y);
+        f.release();
+        EXPECT_EQ(f.project_text(), before);
+        EXPECT_LE(f.steps(), 2u) << "one undo step at most";
+    }
+
+    // A title dragged in the viewer beyond its range and back.
+    ProjectBuilder b = drags_project();
+    document::Clip title = document::Clip::create(
+        40,
+        document::TitleSource{
+            document::write_title_spec(document::TitleSpec::default_with_text("Hello"))},
+        sec(10), sec(4));
+    ASSERT_TRUE(b.track(3).insert_clip(title).has_value());
+    Drags f(b);
+    const std::string before = f.project_text();
+    f.run([](EditorCx& cx) {
+        cx.editor.viewer_bounds = std::make_shared<std::optional<platform::ui::Bounds>>(
+            platform::ui::Bounds{{0, 0}, {424, 324}});
+        cx.editor.pending_drag = drag::ViewerDrag{40, {100, 100}};
+    });
+    for (const float x : out_and_back(100, 1100))
+        f.run([&](EditorCx& cx) {
+            on_viewer_pointer_move(cx, MouseMoveEvent{{x, 100}, MouseButton::left(), {}});
+        });
+    f.run([](EditorCx& cx) { on_viewer_pointer_up(cx); });
+    EXPECT_EQ(f.project_text(), before) << "the title";
+}
+
+// Where a clip lies on its track.
+struct Span {
+    Time start, end;
+    friend bool operator==(const Span&, const Span&) = default;
+    friend std::ostream& operator<<(std::ostream& o, const Span& s) {
+        return o << "{" << text_of(s.start) << ", " << text_of(s.end) << "}";
+    }
+};
+
+// At 20 px a second from 0, 30 frames a second. V1 (rows 0 to 60) holds clips 1, 2 and 3 of
+// 10 s each from 0 s; A1 (60 to 112) their sounds 11, 12 and 13, each linked to its picture;
+// A2 (112 to 164) is empty.
+ProjectBuilder three_clips() {
+    ProjectBuilder b({30, 1}, 1, 2);
+    for (std::uint64_t i = 1; i <= 3; ++i) {
+        b.add(2, i, sec(10 * std::int64_t(i - 1)), sec(10), "Clip", i);
+        b.add(3, 10 + i, sec(10 * std::int64_t(i - 1)), sec(10), "Clip", i);
+    }
+    return b;
+}
+
+// The same with clip 3 2 s later, from 22 s to 32 s.
+ProjectBuilder three_clips_with_a_gap() {
+    ProjectBuilder b = three_clips();
+    b.track(2) = document::Track::create(2, document::TrackKind::Video, "V1");
+    b.add(2, 1, sec(0), sec(10), "Clip", 1);
+    b.add(2, 2, sec(10), sec(10), "Clip", 2);
+    b.add(2, 3, sec(22), sec(10), "Clip", 3);
+    return b;
+}
+
+constexpr float three_v1 = 30;
+constexpr float three_a1 = 86;
+constexpr float three_a2 = 138;
+
+struct ThreeClips : Drags {
+    explicit ThreeClips(const ProjectBuilder& b = three_clips()) : Drags(b) {
+        run([](EditorCx& cx) { cx.editor.active_document()->zoom = 20; });
+        set_preferences([](shell::Preferences& p) { p.linked = true; });
+    }
+    std::vector<Span> spans(std::uint64_t track) {
+        std::vector<Span> out;
+        for (const document::TrackList* tracks :
+             {&sequence().video_tracks, &sequence().audio_tracks})
+            for (const auto& t : **tracks)
+                if (t->id == track)
+                    for (const document::ClipRef c : t->clips) out.push_back({c.start(), c.end()});
+        return out;
+    }
+};
+
+TEST(PointerDrags, AMoveOverwritesOnlyWhereItsClipsLand) {
+    using Spans = std::vector<Span>;
+    const Spans v1{{sec(0), sec(10)}, {sec(10), sec(20)}, {sec(20), sec(30)}};
+    const Spans a1{{sec(0), sec(10)}, {sec(10), sec(20)}, {sec(20), sec(30)}};
+    struct Case {
+        const char* name;
+        std::vector<std::uint64_t> selected;
+        float press_y;
+        // Pointer positions after the press at 15 s (300 px).
+        std::vector<Point> moves;
+        Spans v1, a1, a2;
+    };
+    std::vector<Point> over_and_back;
+    for (const float x : out_and_back(300, 480)) over_and_back.push_back({x, three_v1});
+    std::vector<Point> over_then_short = over_and_back;
+    over_then_short.resize(over_then_short.size() - 5);
+    std::vector<Point> diagonal;
+    for (float x = 320; x <= 400; x += 20) diagonal.push_back({x, three_a1});
+    diagonal.push_back({420, three_a2});
+    diagonal.push_back({440, three_a2});
+    const std::vector<Case> cases{
+        {"9 s over the next clip and back", {}, three_v1, over_and_back, v1, a1, {}},
+        {"9 s over the next clip and back to 5 s",
+         {},
+         three_v1,
+         over_then_short,
+         {{sec(0), sec(10)}, {sec(15), sec(25)}, {sec(25), sec(30)}},
+         {{sec(0), sec(10)}, {sec(15), sec(25)}, {sec(25), sec(30)}},
+         {}},
+        {"a sound over the next one and down to the track below",
+         {12},
+         three_a1,
+         diagonal,
+         v1,
+         {{sec(0), sec(10)}, {sec(20), sec(30)}},
+         {{sec(17), sec(27)}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ThreeClips f;
+        for (const auto& [y, track] : {std::pair{three_v1, 2u}, {three_a1, 3u}, {three_a2, 4u}}) {
+            const std::optional<TimelineRow> row = track_row_at(f.editor(), y);
+            ASSERT_TRUE(row && row->track_id == track) << y;
+        }
+        const std::string before = f.project_text();
+        if (!c.selected.empty())
+            f.run([&](EditorCx& cx) {
+                set_selection(cx, Selection{std::nullopt, std::nullopt, c.selected});
+            });
+        f.press(300, c.press_y);
+        for (const Point p : c.moves) f.move(p.x, p.y);
+        f.release();
+        EXPECT_EQ(f.spans(2), c.v1);
+        EXPECT_EQ(f.spans(3), c.a1);
+        EXPECT_EQ(f.spans(4), c.a2);
+        EXPECT_LE(f.steps(), 2u) << "one undo step";
+        f.run([](EditorCx& cx) { on_undo(cx); });
+        EXPECT_EQ(f.project_text(), before);
+    }
+}
+
+TEST(PointerDrags, TrimmingALinkedClipTrimsItsSound) {
+    using Spans = std::vector<Span>;
+    struct Case {
+        const char* name;
+        bool advanced;
+        bool linked;
+        // Clip 3 moved 2 s later, leaving a gap after clip 2.
+        bool gap;
+        // Clip 2's end dragged to this x.
+        float to;
+        Spans v1, a1;
+        std::string toast;
+    };
+    const Spans a1{{sec(0), sec(10)}, {sec(10), sec(20)}, {sec(20), sec(30)}};
+    const std::vector<Case> cases{
+        {"a plain trim 2 s shorter",
+         true,
+         true,
+         false,
+         360,
+         {{sec(0), sec(10)}, {sec(10), sec(18)}, {sec(20), sec(30)}},
+         {{sec(0), sec(10)}, {sec(10), sec(18)}, {sec(20), sec(30)}},
+         ""},
+        {"a rippled trim closes up picture and sound",
+         false,
+         true,
+         false,
+         360,
+         {{sec(0), sec(10)}, {sec(10), sec(18)}, {sec(18), sec(28)}},
+         {{sec(0), sec(10)}, {sec(10), sec(18)}, {sec(18), sec(28)}},
+         ""},
+        {"without linked selection the sound stays",
+         true,
+         false,
+         false,
+         360,
+         {{sec(0), sec(10)}, {sec(10), sec(18)}, {sec(20), sec(30)}},
+         a1,
+         ""},
+        {"a sound that cannot follow refuses the trim",
+         true,
+         true,
+         true,
+         420,
+         {{sec(0), sec(10)}, {sec(10), sec(20)}, {sec(22), sec(32)}},
+         a1,
+         "There is no room for that there."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ThreeClips f(c.gap ? three_clips_with_a_gap() : three_clips());
+        ui::set_advanced_mode(c.advanced, f.w.app());
+        f.set_preferences([&](shell::Preferences& p) { p.linked = c.linked; });
+        f.run([](EditorCx& cx) {
+            set_selection(cx, Selection{std::nullopt, std::nullopt, {2, 12}});
+        });
+        f.press(398, three_v1);
+        ASSERT_TRUE(f.editor().pending_drag &&
+                    std::holds_alternative<drag::Trim>(*f.editor().pending_drag));
+        const bool shorter = c.to < 398;
+        for (float x = shorter ? 390 : 400; shorter ? x >= c.to : x <= c.to;
+             x += shorter ? -10 : 10)
+            f.move(x, three_v1);
+        f.release();
+        EXPECT_EQ(f.spans(2), c.v1);
+        EXPECT_EQ(f.spans(3), c.a1);
+        EXPECT_EQ(f.toast(), c.toast);
+        EXPECT_EQ(f.steps(), c.toast.empty() ? 2u : 1u) << "one undo step";
+    }
+}
+
+TEST(PointerDrags, ExtendEditTrimsTheLinkedSoundToo) {
+    for (const bool linked : {true, false}) {
+        SCOPED_TRACE(linked ? "linked" : "not linked");
+        ThreeClips f;
+        f.set_preferences([&](shell::Preferences& p) { p.linked = linked; });
+        f.run([](EditorCx& cx) {
+            cx.editor.active_document()->playhead = sec(18);
+            on_extend_edit(cx);
+        });
+        EXPECT_EQ(f.clip(2).end(), sec(18));
+        EXPECT_EQ(f.clip(12).end(), linked ? sec(18) : sec(20));
+        EXPECT_EQ(f.clip(3).start(), sec(20));
+        EXPECT_EQ(f.steps(), 2u);
+    }
+    // Clip 3 starts 2 s later: clip 2's end can go on, its sound's cannot.
+    ThreeClips f(three_clips_with_a_gap());
+    f.run([](EditorCx& cx) {
+        cx.editor.active_document()->playhead = sec(21);
+        on_extend_edit(cx);
+    });
+    EXPECT_EQ(f.toast(), "There is no room for that there.");
+    EXPECT_EQ(f.clip(2).end(), sec(20));
+    EXPECT_EQ(f.steps(), 1u);
 }
 
 }  // namespace

@@ -24,12 +24,14 @@ struct Working {
     Project project;
 };
 
-std::optional<Working> working_copy(EditorAccess& editor) {
+// The copy is of `from`, or of the current project without it.
+std::optional<Working> working_copy(EditorAccess& editor, const Project* from = nullptr) {
     const auto id = editor.active_document();
     if (!id) return std::nullopt;
     history::DocumentEdits* document = editor.document(*id);
     if (!document) return std::nullopt;
-    return Working{*id, document, clone_project(document->history.current_document())};
+    return Working{*id, document,
+                   clone_project(from ? *from : document->history.current_document())};
 }
 
 // Runs the edit on the project when it has a sequence in view.
@@ -52,10 +54,10 @@ bool finish(EditorAccess& editor, DocumentId id, const CommitResult& result, Ref
     return changed;
 }
 
-// A drag: commits keeping the selection; failures are only shown.
+// A drag: edits a copy of `from` and commits keeping the selection; failures are only shown.
 template <class Edit>
-bool run_drag(EditorAccess& editor, ui::AppText label, Edit edit) {
-    auto working = working_copy(editor);
+bool run_drag(EditorAccess& editor, ui::AppText label, const Project& from, Edit edit) {
+    auto working = working_copy(editor, &from);
     if (!working) return false;
     const auto show = [&](std::string_view message) { editor.show_toast(message); };
     if (auto status = edit_in_view(working->project, edit); !status) {
@@ -98,28 +100,35 @@ auto on_sequence(Project& project, Step step) {
 
 }  // namespace
 
-void apply_trim_drag(EditorAccess& editor, ui::AppText label, const TrimDrag& drag) {
-    run_drag(editor, label, [&](Project& p) -> EditStatus {
-        const auto point = trim_clip(p, drag.clip, drag.edge, drag.target, drag.mode);
+void apply_trim_drag(EditorAccess& editor, ui::AppText label, const Project& from,
+                     const TrimDrag& drag) {
+    run_drag(editor, label, from, [&](Project& p) -> EditStatus {
+        const auto trim = drag.with_linked ? trim_clip_with_linked : trim_clip;
+        const auto point = trim(p, drag.clip, drag.edge, drag.target, drag.mode);
         if (!point) return std::unexpected(point.error());
         return {};
     });
 }
 
-void apply_slip_drag(EditorAccess& editor, ui::AppText label, ClipId clip, Time delta) {
-    run_drag(editor, label, [&](Project& p) { return slip_clip(p, clip, delta); });
+void apply_slip_drag(EditorAccess& editor, ui::AppText label, const Project& from, ClipId clip,
+                     Time delta) {
+    run_drag(editor, label, from, [&](Project& p) { return slip_clip(p, clip, delta); });
 }
 
-void apply_slide_drag(EditorAccess& editor, ui::AppText label, ClipId clip, Time delta) {
-    run_drag(editor, label, [&](Project& p) { return slide_clip(p, clip, delta); });
+void apply_slide_drag(EditorAccess& editor, ui::AppText label, const Project& from, ClipId clip,
+                      Time delta) {
+    run_drag(editor, label, from, [&](Project& p) { return slide_clip(p, clip, delta); });
 }
 
-void apply_roll_drag(EditorAccess& editor, ui::AppText label, ClipId outgoing, Time target) {
-    run_drag(editor, label, [&](Project& p) { return roll_edit(p, outgoing, target); });
+void apply_roll_drag(EditorAccess& editor, ui::AppText label, const Project& from, ClipId outgoing,
+                     Time target) {
+    run_drag(editor, label, from, [&](Project& p) { return roll_edit(p, outgoing, target); });
 }
 
-bool apply_move_drag(EditorAccess& editor, ui::AppText label, const MoveDrag& drag) {
-    return run_drag(editor, label, [&](Project& p) {
+bool apply_move_drag(EditorAccess& editor, ui::AppText label, const Project& from,
+                     const MoveDrag& drag) {
+    return run_drag(editor, label, from, [&](Project& p) -> EditStatus {
+        if (drag.delta == Time{} && drag.video_tracks == 0 && drag.audio_tracks == 0) return {};
         return on_sequence(p, [&](Sequence& s, IdCounter& counter) {
             return move_clips(s, counter, drag.clips, drag.delta, drag.video_tracks,
                               drag.audio_tracks);

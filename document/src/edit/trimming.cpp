@@ -1,10 +1,13 @@
 #include "document/edit/trimming.hpp"
 
 #include <algorithm>
+#include <span>
+#include <vector>
 
 #include "document/edit/clip_steps.hpp"
 #include "document/edit/frame_grid.hpp"
 #include "document/edit/locate.hpp"
+#include "document/edit/lookups.hpp"
 #include "document/edit/project_access.hpp"
 #include "document/edit/track_steps.hpp"
 
@@ -87,62 +90,138 @@ Clip trimmed(const ProjectTimeline& timeline, const Clip& clip, Neighbours aroun
     return copy;
 }
 
-// Moves the later material of every unlocked track by `change` from the clip's old end `from`;
-// on the clip's own track the clips after it move whatever their start.
-EditStatus ripple(Sequence& sequence, ClipPos at, Time from, Time change) {
-    const auto positions = track_positions(sequence);
+// A clip of the trim: where it lies, its old end and its trimmed copy.
+struct TrimmedClip {
+    ClipPos pos;
+    Time old_end;
+    Clip copy;
+};
+
+bool same_track(TrackPos a, TrackPos b) {
+    return a.kind == b.kind && a.index == b.index;
+}
+
+// Moves the later material of every unlocked track by `change` from the first clip's old end
+// `from`; on the tracks of the trimmed clips the clips after each move whatever their start.
+EditStatus ripple(Sequence& sequence, std::span<const TrimmedClip> trimmed, Time change) {
+    const Time from = trimmed.front().old_end;
     const auto own = [&](TrackPos p) {
-        return p.kind == at.track.kind && p.index == at.track.index;
+        return std::ranges::find_if(
+            trimmed, [&](const TrimmedClip& t) { return same_track(t.pos.track, p); });
     };
+    const auto positions = track_positions(sequence);
     for (const TrackPos p : positions) {
         const Track& track = track_at(sequence, p);
-        if (!track.locked && !own(p) && !can_shift_from(track.clips, from, change))
+        if (!track.locked && own(p) == trimmed.end() && !can_shift_from(track.clips, from, change))
             return std::unexpected(EditError::NoRoom);
     }
     for (const TrackPos p : positions) {
         const Track& track = track_at(sequence, p);
         if (track.locked) continue;
-        if (!own(p)) {
+        const auto mine = own(p);
+        if (mine == trimmed.end()) {
             if (shifts_anything(track, from)) shift_from(track_mut(sequence, p), from, change);
             continue;
         }
         Track& changed = track_mut(sequence, p);
-        shift_clips_from_index(changed, at.index + 1, change);
-        shift_transitions_from(changed, from, change);
+        shift_clips_from_index(changed, mine->pos.index + 1, change);
+        shift_transitions_from(changed, mine->old_end, change);
     }
     return {};
+}
+
+// How far the trim moved the clip's edge; for a ripple of the start, how far the material
+// under the kept start moved.
+Time edge_change(const Clip& before, const Clip& after, TrimEdge edge, TrimMode mode) {
+    if (edge == TrimEdge::End) return after.end() - before.end();
+    if (mode == TrimMode::Ripple) return before.duration - after.duration;
+    return after.start - before.start;
+}
+
+Time edge_time(const Clip& clip, TrimEdge edge) {
+    return edge == TrimEdge::End ? clip.end() : clip.start;
+}
+
+TrimmedClip trim_at(const Project& project, const Sequence& sequence, ClipPos pos, TrimEdge edge,
+                    Time target, TrimMode mode) {
+    const Clip clip = clip_at(sequence, pos).clip();
+    return {
+        pos, clip.end(),
+        trimmed(project.timeline, clip, neighbours(track_at(sequence, pos.track).clips, pos.index),
+                one_frame(sequence.video.rate), edge, target, mode)};
+}
+
+// The partners of the clip at `first` trimmed by its change: Locked for one on a locked track,
+// NoRoom for one its limits hold short of it. A partner on a track that already holds a
+// trimmed clip stays as it is.
+EditStatus trim_partners(const Project& project, const Sequence& sequence, ClipId id, TrimEdge edge,
+                         TrimMode mode, std::vector<TrimmedClip>& trimmed) {
+    const Time change = edge_change(clip_at(sequence, trimmed.front().pos).clip(),
+                                    trimmed.front().copy, edge, mode);
+    const ClipId one[] = {id};
+    const std::vector<ClipId> group =
+        with_linked_clips(sequence.video_tracks, sequence.audio_tracks, one);
+    for (std::size_t i = 1; i < group.size(); ++i) {
+        const auto pos = find_clip_pos(sequence.video_tracks, sequence.audio_tracks, group[i]);
+        if (!pos || std::ranges::any_of(trimmed, [&](const TrimmedClip& t) {
+                return same_track(t.pos.track, pos->track);
+            }))
+            continue;
+        if (track_at(sequence, pos->track).locked) return std::unexpected(EditError::Locked);
+        const Clip partner = clip_at(sequence, *pos).clip();
+        TrimmedClip done =
+            trim_at(project, sequence, *pos, edge, edge_time(partner, edge) + change, mode);
+        if (edge_change(partner, done.copy, edge, mode) != change)
+            return std::unexpected(EditError::NoRoom);
+        trimmed.push_back(std::move(done));
+    }
+    return {};
+}
+
+std::expected<Time, EditError> trim_clips(Project& project, ClipId id, TrimEdge edge, Time target,
+                                          TrimMode mode, bool with_linked) {
+    const auto found = find_unlocked_clip_in_view(project, id);
+    if (!found) return std::unexpected(found.error());
+    std::vector<TrimmedClip> trimmed{
+        trim_at(project, *found->sequence, found->pos, edge, target, mode)};
+    const Time point = edge_time(trimmed.front().copy, edge);
+    const Time change = trimmed.front().copy.end() - trimmed.front().old_end;
+    if (with_linked)
+        if (auto ok = trim_partners(project, *found->sequence, id, edge, mode, trimmed); !ok)
+            return std::unexpected(ok.error());
+    const Sequence& current = *found->sequence;
+    if (std::ranges::all_of(trimmed, [&](const TrimmedClip& t) {
+            return t.copy.eq(clip_at(current, t.pos).clip());
+        }))
+        return point;  // held at their limits: nothing is copied
+
+    Sequence& sequence = *active_sequence_mut(project);
+    if (mode == TrimMode::Ripple && change != Time{})
+        if (auto ok = ripple(sequence, trimmed, change); !ok) return std::unexpected(ok.error());
+    for (const TrimmedClip& t : trimmed) {
+        // The ripple keeps the clips where they were, unless a sort moved one.
+        const ClipId clip = t.copy.id;
+        const auto again = clip_at(sequence, t.pos)->id == clip
+                               ? std::optional(t.pos)
+                               : find_clip_pos(sequence.video_tracks, sequence.audio_tracks, clip);
+        if (!again) return std::unexpected(EditError::Nothing);
+        Track& track = track_mut(sequence, again->track);
+        track.clips.set(again->index, share(t.copy));
+        prune_transitions(track);
+    }
+    return point;
 }
 
 }  // namespace
 
 std::expected<Time, EditError> trim_clip(Project& project, ClipId id, TrimEdge edge, Time target,
                                          TrimMode mode) {
-    const auto found = find_unlocked_clip_in_view(project, id);
-    if (!found) return std::unexpected(found.error());
-    const Sequence& current = *found->sequence;
-    const ClipPos pos = found->pos;
-    const Clip clip = clip_at(current, pos).clip();
-    const Time old_end = clip.end();
-    const Clip copy =
-        trimmed(project.timeline, clip, neighbours(track_at(current, pos.track).clips, pos.index),
-                one_frame(current.video.rate), edge, target, mode);
-    const Time change = copy.end() - old_end;
-    const Time point = edge == TrimEdge::End ? copy.end() : copy.start;
-    if (copy.eq(clip)) return point;  // held at its limits: nothing is copied
+    return trim_clips(project, id, edge, target, mode, false);
+}
 
-    Sequence& sequence = *active_sequence_mut(project);
-    if (mode == TrimMode::Ripple && change != Time{})
-        if (auto ok = ripple(sequence, pos, old_end, change); !ok)
-            return std::unexpected(ok.error());
-    // The ripple keeps the clip where it was, unless a sort moved it.
-    const auto again = clip_at(sequence, pos)->id == id
-                           ? std::optional(pos)
-                           : find_clip_pos(sequence.video_tracks, sequence.audio_tracks, id);
-    if (!again) return std::unexpected(EditError::Nothing);
-    Track& track = track_mut(sequence, again->track);
-    track.clips.set(again->index, share(copy));
-    prune_transitions(track);
-    return point;
+std::expected<Time, EditError> trim_clip_with_linked(Project& project, ClipId id, TrimEdge edge,
+                                                     Time target, TrimMode mode) {
+    return trim_clips(project, id, edge, target, mode, true);
 }
 
 }  // namespace document::edit

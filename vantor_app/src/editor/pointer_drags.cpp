@@ -10,6 +10,7 @@
 #include "document/clip.hpp"
 #include "document/edit/gestures.hpp"
 #include "document/edit/locate.hpp"
+#include "document/edit/lookups.hpp"
 #include "document/title_spec.hpp"
 #include "platform/ui/canvas.hpp"
 #include "platform/ui/window.hpp"
@@ -40,30 +41,42 @@ Time microseconds(double seconds) {
     return base::time_from_seconds(1'000'000, seconds);
 }
 
-// The tab's edit count, which every change of its project raises; 0 without a tab.
-std::uint64_t edit_count(const Editor& editor) {
-    const OpenDocument* tab = editor.active_document();
-    return tab ? tab->edits.edit_count : 0;
+// The drag's origin, taken now at its first step; null without a tab, and when something else
+// changed the project since the drag's last step, which then ends the drag so that its next
+// step does not undo that change.
+const document::Project* drag_origin(EditorCx& cx, std::optional<drag::Origin>& origin) {
+    const OpenDocument* tab = cx.editor.active_document();
+    if (!tab) return nullptr;
+    if (!origin) origin = drag::Origin{tab->project(), tab->edits.edit_count};
+    if (origin->edit_count == tab->edits.edit_count) return &origin->project;
+    end_pending_drag(cx);
+    return nullptr;
 }
 
-// Runs the edit and tells whether it changed the document.
-template <class Edit>
-bool changes_document(EditorCx& cx, Edit edit) {
-    const std::uint64_t before = edit_count(cx.editor);
-    edit();
-    return edit_count(cx.editor) != before;
+// After a step: notes the tab's edit count; whether its project now differs from the origin.
+bool note_step(const Editor& editor, drag::Origin& origin) {
+    const OpenDocument* tab = editor.active_document();
+    if (!tab) return false;
+    origin.edit_count = tab->edits.edit_count;
+    return !(tab->project() == origin.project);
+}
+
+// The clip and, when the drag takes them along, its linked clips: their edges are no snap
+// points, or a trim would be caught where its own edges already are.
+std::vector<std::uint64_t> trimmed_clips(const document::Sequence& sequence,
+                                         const drag::Trim& trim) {
+    const std::uint64_t one[] = {trim.clip};
+    if (!trim.with_linked) return {trim.clip};
+    return document::edit::with_linked_clips(sequence.video_tracks, sequence.audio_tracks, one);
 }
 
 // The clips on both sides of the cut a roll moves: their edges there are no snap points, or
 // the cut would be caught where it already is.
-std::vector<std::uint64_t> rolled_clips(const Editor& editor, std::uint64_t outgoing) {
+std::vector<std::uint64_t> rolled_clips(const document::Sequence& s, std::uint64_t outgoing) {
     std::vector<std::uint64_t> out{outgoing};
-    const OpenDocument* tab = editor.active_document();
-    const document::Sequence* s = tab ? active_sequence(tab->project()) : nullptr;
-    if (!s) return out;
-    const auto pos = document::edit::find_clip_pos(s->video_tracks, s->audio_tracks, outgoing);
+    const auto pos = document::edit::find_clip_pos(s.video_tracks, s.audio_tracks, outgoing);
     if (!pos) return out;
-    const document::ClipList& clips = document::edit::track_at(*s, pos->track).clips;
+    const document::ClipList& clips = document::edit::track_at(s, pos->track).clips;
     if (pos->index + 1 < clips.size() && clips[pos->index + 1].start() == clips[pos->index].end())
         out.push_back(clips[pos->index + 1]->id);
     return out;
@@ -97,9 +110,9 @@ std::optional<MovedClips> find_moved_clips(const document::Sequence& sequence,
     return found;
 }
 
-void move_step(EditorCx& cx, drag::Move& move, pui::Point at) {
-    const document::Project* project = active_project(cx.editor);
-    const document::Sequence* sequence = project ? active_sequence(*project) : nullptr;
+// The clips as they were at the press, moved by the whole way from there.
+void move_step(EditorCx& cx, drag::Move& move, const document::Project& origin, pui::Point at) {
+    const document::Sequence* sequence = active_sequence(origin);
     if (!sequence || move.clips.empty()) return;
     const std::optional<MovedClips> found = find_moved_clips(*sequence, move.clips);
     if (!found) return;
@@ -108,10 +121,10 @@ void move_step(EditorCx& cx, drag::Move& move, pui::Point at) {
     const TimelineSpan span = active_span(cx.editor);
     const Time candidate = snap_to_frame(
         cx.editor, microseconds(std::max(at.x / span.zoom + span.scroll - move.grab_offset, 0.0)));
-    Time start = snap_time(cx, candidate, move.clips);
+    Time start = snap_time(cx, *sequence, candidate, move.clips);
     if (found->anchor && !cx.editor.snap_indicator) {
         const Time duration = (*found->anchor)->duration;
-        const Time end = snap_time(cx, candidate + duration, move.clips);
+        const Time end = snap_time(cx, *sequence, candidate + duration, move.clips);
         start = end - duration;
     }
     const Time delta = std::max(start - anchor_start, -found->earliest);
@@ -120,15 +133,21 @@ void move_step(EditorCx& cx, drag::Move& move, pui::Point at) {
     if (const std::optional<TimelineRow> row = track_row_at(cx.editor, at.y);
         row && row->kind == TimelineRowKind::Track && row->is_audio == move.is_audio)
         tracks = std::int64_t(row->index) - std::int64_t(move.track_index);
-    if (delta == Time{} && tracks == 0) return;
 
     const document::edit::MoveDrag edit{move.clips, delta, move.is_audio ? 0 : std::int32_t(tracks),
                                         move.is_audio ? std::int32_t(tracks) : 0};
-    if (!document::edit::apply_move_drag(cx, AppText::step_move_clips, edit)) return;
-    move.track_index =
-        std::uint64_t(std::max<std::int64_t>(std::int64_t(move.track_index) + tracks, 0));
-    move.moved = true;
-    complete_guide_step(cx, "arrange");
+    if (document::edit::apply_move_drag(cx, AppText::step_move_clips, origin, edit) &&
+        !(delta == Time{} && tracks == 0))
+        complete_guide_step(cx, "arrange");
+}
+
+// One step of an editing drag: `step` edits the origin, then the drag notes what it left.
+template <class D, class Step>
+void editing_step(EditorCx& cx, D& d, bool& changed, Step step) {
+    const document::Project* origin = drag_origin(cx, d.origin);
+    if (!origin) return;
+    step(*origin);
+    changed = note_step(cx.editor, *d.origin);
 }
 
 void timeline_step(EditorCx& cx, TimelineDrag& pending, pui::Point at, pui::Modifiers modifiers,
@@ -139,41 +158,45 @@ void timeline_step(EditorCx& cx, TimelineDrag& pending, pui::Point at, pui::Modi
             if constexpr (std::is_same_v<D, drag::Scrub>) {
                 seek(cx, time_under_pointer(at.x, scale));
             } else if constexpr (std::is_same_v<D, drag::Move>) {
-                move_step(cx, d, at);
+                editing_step(cx, d, d.moved, [&](const document::Project& origin) {
+                    move_step(cx, d, origin, at);
+                });
             } else if constexpr (std::is_same_v<D, drag::Trim>) {
-                const std::uint64_t own[] = {d.clip};
-                // The playhead follows the edge, so it is no snap point for it.
-                const Time target =
-                    snap_time(cx, time_under_pointer(at.x, scale), own, false);
-                const document::edit::TrimEdge edge =
-                    d.end_edge ? document::edit::TrimEdge::End : document::edit::TrimEdge::Start;
-                d.changed |= changes_document(cx, [&] {
-                    document::edit::apply_trim_drag(cx, AppText::step_trim,
-                                                    {d.clip, d.mode, edge, target});
+                editing_step(cx, d, d.changed, [&](const document::Project& origin) {
+                    const document::Sequence* sequence = active_sequence(origin);
+                    if (!sequence) return;
+                    // The playhead follows the edge, so it is no snap point for it.
+                    const Time target = snap_time(cx, *sequence, time_under_pointer(at.x, scale),
+                                                  trimmed_clips(*sequence, d), false);
+                    const document::edit::TrimEdge edge = d.end_edge
+                                                              ? document::edit::TrimEdge::End
+                                                              : document::edit::TrimEdge::Start;
+                    document::edit::apply_trim_drag(cx, AppText::step_trim, origin,
+                                                    {d.clip, d.mode, edge, target, d.with_linked});
+                    playhead_to_clip(cx, d.clip, d.end_edge);
                 });
-                playhead_to_clip(cx, d.clip, d.end_edge);
             } else if constexpr (std::is_same_v<D, drag::Roll>) {
-                // The playhead follows the cut, so it is no snap point for it either.
-                const Time target = snap_time(cx, time_under_pointer(at.x, scale),
-                                              rolled_clips(cx.editor, d.clip), false);
-                d.changed |= changes_document(cx, [&] {
-                    document::edit::apply_roll_drag(cx, AppText::step_roll, d.clip, target);
+                editing_step(cx, d, d.changed, [&](const document::Project& origin) {
+                    const document::Sequence* sequence = active_sequence(origin);
+                    if (!sequence) return;
+                    // The playhead follows the cut, so it is no snap point for it either.
+                    const Time target = snap_time(cx, *sequence, time_under_pointer(at.x, scale),
+                                                  rolled_clips(*sequence, d.clip), false);
+                    document::edit::apply_roll_drag(cx, AppText::step_roll, origin, d.clip, target);
+                    if (OpenDocument* tab = cx.editor.active_document()) tab->playhead = target;
+                    cx.notify();
                 });
-                if (OpenDocument* tab = cx.editor.active_document()) tab->playhead = target;
-                cx.notify();
             } else if constexpr (std::is_same_v<D, drag::Slip>) {
-                const Time delta = microseconds((d.last_x - at.x) / scale.span.zoom);
-                d.last_x = at.x;
-                d.changed |= changes_document(cx, [&] {
-                    document::edit::apply_slip_drag(cx, AppText::step_slip, d.clip, delta);
+                editing_step(cx, d, d.changed, [&](const document::Project& origin) {
+                    const Time delta = microseconds((d.press_x - at.x) / scale.span.zoom);
+                    document::edit::apply_slip_drag(cx, AppText::step_slip, origin, d.clip, delta);
+                    playhead_to_clip(cx, d.clip, false);
                 });
-                playhead_to_clip(cx, d.clip, false);
             } else if constexpr (std::is_same_v<D, drag::Slide>) {
-                const std::optional<Time> delta = slide_step(at.x, d.last_x, scale);
-                if (!delta) return;
-                d.last_x = at.x;
-                d.changed |= changes_document(cx, [&] {
-                    document::edit::apply_slide_drag(cx, AppText::step_slide, d.clip, *delta);
+                editing_step(cx, d, d.changed, [&](const document::Project& origin) {
+                    const Time delta = slide_step(at.x, d.press_x, scale).value_or(Time{});
+                    document::edit::apply_slide_drag(cx, AppText::step_slide, origin, d.clip,
+                                                     delta);
                 });
             } else if constexpr (std::is_same_v<D, drag::Hand>) {
                 OpenDocument* tab = cx.editor.active_document();
@@ -283,10 +306,10 @@ Time time_under_pointer(double x, const PointerScale& scale) {
     return on_frame_grid(time_at_x(scale.span, std::max(x, 0.0)), scale);
 }
 
-std::optional<Time> slide_step(double x, double last_x, const PointerScale& scale) {
-    const Time step = on_frame_grid(microseconds(std::abs(x - last_x) / scale.span.zoom), scale);
+std::optional<Time> slide_step(double x, double press_x, const PointerScale& scale) {
+    const Time step = on_frame_grid(microseconds(std::abs(x - press_x) / scale.span.zoom), scale);
     if (step == Time{}) return std::nullopt;
-    return x < last_x ? -step : step;
+    return x < press_x ? -step : step;
 }
 
 double viewer_fit(std::uint32_t width, std::uint32_t height, pui::Size viewer) {
@@ -318,21 +341,23 @@ void on_viewer_pointer_move(EditorCx& cx, const pui::MouseMoveEvent& event) {
     const SharedBounds& bounds = cx.editor.viewer_bounds;
     const OpenDocument* tab = cx.editor.active_document();
     if (!viewer || !bounds || !*bounds || !tab) return;
-    const pui::Point delta = event.position - viewer->last;
-    viewer->last = event.position;
-    const document::Sequence* sequence = active_sequence(tab->project());
+    const document::Project* origin = drag_origin(cx, viewer->origin);
+    if (!origin) return;
+    const pui::Point delta = event.position - viewer->press;
+    const document::Sequence* sequence = active_sequence(*origin);
     const double width = sequence ? std::max(sequence->video.width, 1u) : 1;
     const double height = sequence ? std::max(sequence->video.height, 1u) : 1;
     const double scale = viewer_fit(std::uint32_t(width), std::uint32_t(height), (*bounds)->size);
     const double dx = delta.x * scale;
     const double dy = delta.y * scale;
     const Time playhead = tab->playhead;
-    edit_clip_in_view(cx, viewer->clip, AppText::step_position, CommitForm::KeepSelection,
-                      [&](document::ClipBody& clip, Time start) {
-                          if (auto* title = std::get_if<document::TitleSource>(&clip.source))
-                              return move_title(*title, dx, dy, width, height);
-                          move_position(clip, std::max(playhead - start, Time{}), dx, dy);
-                      });
+    edit_clip_from(cx, *origin, viewer->clip, AppText::step_position, CommitForm::KeepSelection,
+                   [&](document::ClipBody& clip, Time start) {
+                       if (auto* title = std::get_if<document::TitleSource>(&clip.source))
+                           return move_title(*title, dx, dy, width, height);
+                       move_position(clip, std::max(playhead - start, Time{}), dx, dy);
+                   });
+    note_step(cx.editor, *viewer->origin);
 }
 
 void on_viewer_pointer_up(EditorCx& cx) {

@@ -1,6 +1,6 @@
 #pragma once
-// Moving one edge of one clip: stopping at the neighbours, rippling every unlocked track, or
-// keeping the source material and changing the speed.
+// Moving one edge of a clip, alone or with its linked clips: stopping at the neighbours,
+// rippling every unlocked track, or keeping the source material and changing the speed.
 
 #include <cstdint>
 #include <expected>
@@ -29,5 +29,13 @@ enum class TrimMode : uint8_t {
 // track (checked before any track moves). Linked clips are not trimmed with it.
 std::expected<base::Time, EditError> trim_clip(Project& project, ClipId id, TrimEdge edge,
                                                base::Time target, TrimMode mode);
+
+// The same, and every other clip of its link group has the same edge moved by the same amount
+// in the same mode, in one edit (a ripple moves the material after each of them once). Locked
+// for a clip of the group on a locked track, NoRoom when the limits of one hold it short of
+// that amount. A clip of the group on a track that holds another of them stays as it is.
+std::expected<base::Time, EditError> trim_clip_with_linked(Project& project, ClipId id,
+                                                           TrimEdge edge, base::Time target,
+                                                           TrimMode mode);
 
 }  // namespace document::edit

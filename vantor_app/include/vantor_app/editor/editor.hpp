@@ -230,40 +230,56 @@ struct OpenDocument {
 
 // The kinds of pointer gesture a press on the timeline or the monitor's picture starts.
 namespace drag {
+// What an editing drag edits at each of its steps, taken at its first: the tab's project then,
+// which every step edits afresh with the whole change since the press (its commit takes the
+// place of the step before), and the tab's edit count after the drag's last step, by which a
+// step sees that something else changed the project meanwhile.
+struct Origin {
+    document::Project project;
+    std::uint64_t edit_count = 0;
+};
 // The playhead follows the pointer.
 struct Scrub {};
-// The clips move with the pointer; the grab offset is the seconds from the grabbed clip's start
-// to the pressed time.
+// The clips move with the pointer; `track_index` is the grabbed clip's track at the press and
+// the grab offset the seconds from its start to the pressed time. `moved`: the project differs
+// from the origin after the last step.
 struct Move {
     std::vector<std::uint64_t> clips;
     bool is_audio = false;
     std::uint64_t track_index = 0;
     double grab_offset = 0;
     bool moved = false;
+    std::optional<Origin> origin = std::nullopt;
 };
-// One edge of a clip. `changed`: a step of the drag changed the document.
+// One edge of a clip, with its linked clips when `with_linked`. `changed`: the project differs
+// from the origin after the last step.
 struct Trim {
     std::uint64_t clip = 0;
     document::edit::TrimMode mode = document::edit::TrimMode::Plain;
     bool end_edge = false;
+    bool with_linked = false;
     bool changed = false;
+    std::optional<Origin> origin = std::nullopt;
 };
 // The cut after the clip.
 struct Roll {
     std::uint64_t clip = 0;
     bool changed = false;
+    std::optional<Origin> origin = std::nullopt;
 };
-// The clip shows another part of its source (Slip) or moves between its neighbours (Slide);
-// `last_x` is the pointer's clip-area x at the last step applied, first the press.
+// The clip shows another part of its source (Slip) or moves between its neighbours (Slide) by
+// the pointer's way from `press_x`, its clip-area x at the press.
 struct Slip {
     std::uint64_t clip = 0;
-    double last_x = 0;
+    double press_x = 0;
     bool changed = false;
+    std::optional<Origin> origin = std::nullopt;
 };
 struct Slide {
     std::uint64_t clip = 0;
-    double last_x = 0;
+    double press_x = 0;
     bool changed = false;
+    std::optional<Origin> origin = std::nullopt;
 };
 // The timeline pans; the scroll in seconds at the press.
 struct Hand {
@@ -275,11 +291,12 @@ struct Marquee {
     platform::ui::Point anchor;
     platform::ui::Point current;
 };
-// A clip's picture position in the monitor; the pointer in window coordinates at the last
-// step, first the press.
+// A clip's picture position in the monitor moves by the pointer's way from the press (window
+// coordinates).
 struct ViewerDrag {
     std::uint64_t clip = 0;
-    platform::ui::Point last;
+    platform::ui::Point press;
+    std::optional<Origin> origin = std::nullopt;
 };
 }  // namespace drag
 

@@ -1,8 +1,12 @@
 #pragma once
 // The timeline's and the viewer's pointer drags: where the pointer is in timeline time and in
 // sequence pixels, and what each pointer move and release does to the pending drag. Each step
-// of an editing drag commits keeping the selection, so a continuous drag merges into one undo
-// step, and the release closes the merge window. Main thread, inside updates of the editor.
+// of an editing drag edits the project as it was at the drag's first step (its origin) with the
+// whole way since the press, snapping to the origin's points, and commits keeping the
+// selection, so a continuous drag merges into one undo step that holds only where the pointer
+// last was: a drag that comes back changes nothing, and a move overwrites only where its clips
+// land. A change of the project that the drag did not make ends the drag. The release closes
+// the merge window. Main thread, inside updates of the editor.
 
 #include <cstdint>
 #include <optional>
@@ -37,9 +41,9 @@ PointerScale pointer_scale(const Editor& editor);
 // frame start.
 base::Time time_under_pointer(double x, const PointerScale& scale);
 
-// A slide from last_x to x: |x - last_x| / zoom seconds in microseconds on the nearest frame
+// A slide from press_x to x: |x - press_x| / zoom seconds in microseconds on the nearest frame
 // start, negative leftwards; none when that rounds to no time, so small moves add up.
-std::optional<base::Time> slide_step(double x, double last_x, const PointerScale& scale);
+std::optional<base::Time> slide_step(double x, double press_x, const PointerScale& scale);
 
 // Sequence pixels per viewer point for a width x height picture (each at least 1) fitted into
 // the viewer less 24 points each way (at least 1), shown at least 1 point wide.
@@ -47,9 +51,10 @@ double viewer_fit(std::uint32_t width, std::uint32_t height, platform::ui::Size 
 
 // The pointer moved with the primary button held over a timeline drag. Nothing before the
 // timeline's first layout or without a drag; a viewer drag is the viewer's. Scrub seeks to the
-// time under the pointer; Move, Trim, Roll, Slip and Slide apply their edit and set their flag
-// when the document changed (a move also completes the guide's "arrange"); Hand pans; Marquee
-// selects what its rectangle meets (Shift adds).
+// time under the pointer; Move, Trim (with the clip's linked clips when the drag says so), Roll,
+// Slip and Slide apply their edit to the origin and set their flag when the project differs
+// from it (a move also completes the guide's "arrange"); Hand pans; Marquee selects what its
+// rectangle meets (Shift adds).
 void on_timeline_pointer_move(EditorCx& cx, const platform::ui::MouseMoveEvent& event);
 
 // The primary button went up: the drag ends, the snap line goes and the editor draws again. An
@@ -57,8 +62,8 @@ void on_timeline_pointer_move(EditorCx& cx, const platform::ui::MouseMoveEvent& 
 // "trim"; a viewer drag closes the merge window.
 void on_timeline_pointer_up(EditorCx& cx);
 
-// The pointer moved over a viewer drag: the clip's picture follows the pointer by the delta in
-// sequence pixels ("Position", keeping the selection). A title moves its x and y by delta / W
+// The pointer moved over a viewer drag: the clip's picture in the origin moves by the pointer's
+// way from the press in sequence pixels ("Position", keeping the selection). A title moves its x and y by delta / W
 // and delta / H within their range; another clip's position changes, at the playhead's offset
 // into the clip when it has keys. A missing clip toasts "There is nothing to change.", a
 // locked one "That track is locked. Unlock it first.". Nothing before the viewer's first layout.

@@ -48,11 +48,13 @@ doc::ClipBody& clip_body_mut(doc::Project& copy, const doc::edit::ClipInView& fo
     return doc::edit::track_mut(sequence, found.pos.track).clips.edit_body(found.pos.index);
 }
 
-bool edit_clip_in_copy(EditorCx& cx, std::uint64_t clip, ui::AppText label, CommitForm form,
-                       ClipEdit edit) {
+namespace {
+
+bool edit_clip_of(EditorCx& cx, const doc::Project* from, std::uint64_t clip, ui::AppText label,
+                  CommitForm form, ClipEdit edit) {
     OpenDocument* tab = cx.editor.active_document();
     if (!tab) return false;
-    doc::Project copy = doc::clone_project(tab->project());
+    doc::Project copy = doc::clone_project(from ? *from : tab->project());
     const auto found = doc::edit::find_unlocked_clip_in_view(copy, clip);
     if (!found) {
         refuse_in_view(cx, tab->document_id, form, found.error());
@@ -65,15 +67,30 @@ bool edit_clip_in_copy(EditorCx& cx, std::uint64_t clip, ui::AppText label, Comm
     return commit_in_view(cx, *tab, label, form, std::move(copy));
 }
 
-bool edit_clip_in_view(EditorCx& cx, std::uint64_t clip, ui::AppText label, CommitForm form,
-                       ClipChange change) {
-    return edit_clip_in_copy(
-        cx, clip, label, form,
-        [&](doc::Project& copy, const doc::edit::ClipInView& found) -> doc::edit::EditStatus {
+ClipEdit body_edit(ClipChange& change) {
+    return
+        [&change](doc::Project& copy, const doc::edit::ClipInView& found) -> doc::edit::EditStatus {
             const base::Time start = doc::edit::clip_at(*found.sequence, found.pos).start();
             change(clip_body_mut(copy, found), start);
             return {};
-        });
+        };
+}
+
+}  // namespace
+
+bool edit_clip_in_copy(EditorCx& cx, std::uint64_t clip, ui::AppText label, CommitForm form,
+                       ClipEdit edit) {
+    return edit_clip_of(cx, nullptr, clip, label, form, std::move(edit));
+}
+
+bool edit_clip_in_view(EditorCx& cx, std::uint64_t clip, ui::AppText label, CommitForm form,
+                       ClipChange change) {
+    return edit_clip_of(cx, nullptr, clip, label, form, body_edit(change));
+}
+
+bool edit_clip_from(EditorCx& cx, const doc::Project& from, std::uint64_t clip, ui::AppText label,
+                    CommitForm form, ClipChange change) {
+    return edit_clip_of(cx, &from, clip, label, form, body_edit(change));
 }
 
 void edit_track_in_view(EditorCx& cx, std::uint64_t track, ui::AppText label, CommitForm form,

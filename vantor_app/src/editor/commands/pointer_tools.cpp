@@ -172,7 +172,8 @@ void default_tool_press(EditorCx& cx, const pui::MouseDownEvent& event, float x,
                                       : ui::advanced_mode_enabled(cx.app()) ? TrimMode::Plain
                                                                             : TrimMode::Ripple;
                 select_clips(cx, {hit->clip});
-                editor.pending_drag = drag::Trim{hit->clip, mode, end_edge};
+                const bool linked = shell::Preferences::global_or_default(cx.app()).linked;
+                editor.pending_drag = drag::Trim{hit->clip, mode, end_edge, linked};
                 return;
             }
     }

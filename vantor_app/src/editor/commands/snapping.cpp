@@ -74,14 +74,24 @@ std::optional<base::Time> nearest_snap_point(std::span<const base::Time> points,
 
 base::Time snap_time(EditorCx& cx, base::Time t, std::span<const std::uint64_t> excluded,
                      bool to_playhead) {
+    const OpenDocument* tab = cx.editor.active_document();
+    const document::Sequence* sequence = tab ? active_sequence(tab->project()) : nullptr;
+    if (!sequence) {
+        cx.editor.snap_indicator.reset();
+        return t;
+    }
+    return snap_time(cx, *sequence, t, excluded, to_playhead);
+}
+
+base::Time snap_time(EditorCx& cx, const document::Sequence& sequence, base::Time t,
+                     std::span<const std::uint64_t> excluded, bool to_playhead) {
     Editor& editor = cx.editor;
     editor.snap_indicator.reset();
     if (!shell::Preferences::global_or_default(cx.app()).snap) return t;
     const OpenDocument* tab = editor.active_document();
-    const document::Sequence* sequence = tab ? active_sequence(tab->project()) : nullptr;
-    if (!sequence) return t;
+    if (!tab) return t;
     const std::vector<base::Time> points = snap_candidates(
-        *sequence, excluded, to_playhead ? std::optional(tab->playhead) : std::nullopt, t);
+        sequence, excluded, to_playhead ? std::optional(tab->playhead) : std::nullopt, t);
     const std::optional<base::Time> chosen =
         nearest_snap_point(points, t, snap_threshold(tab->zoom));
     if (!chosen) return t;

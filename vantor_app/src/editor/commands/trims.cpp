@@ -6,6 +6,7 @@
 #include "document/edit/deleting.hpp"
 #include "document/edit/placing.hpp"
 #include "document/edit/trimming.hpp"
+#include "shell/preferences.hpp"
 #include "ui/i18n/app_texts.hpp"
 #include "vantor_app/editor/commands/frame.hpp"
 
@@ -79,10 +80,12 @@ void on_extend_edit(EditorCx& cx) {
         return;
     }
     const Time playhead = tab->playhead;
+    const auto trim = shell::Preferences::global_or_default(cx.app()).linked
+                          ? document::edit::trim_clip_with_linked
+                          : document::edit::trim_clip;
     run_edit(cx, ui::AppText::step_trim, [&](document::Project& p, const Selection& current) {
         return with_selection(
-            status_of(document::edit::trim_clip(p, edge->clip, edge->edge, playhead,
-                                                document::edit::TrimMode::Plain)),
+            status_of(trim(p, edge->clip, edge->edge, playhead, document::edit::TrimMode::Plain)),
             current);
     });
 }

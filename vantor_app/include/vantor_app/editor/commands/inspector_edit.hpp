@@ -39,6 +39,10 @@ using ClipChange = platform::ui::Fn<void(document::ClipBody& clip, base::Time st
 // adds no step. True when a step was added or merged.
 bool edit_clip_in_view(EditorCx& cx, std::uint64_t clip, ui::AppText label, CommitForm form,
                        ClipChange change);
+// The same on a copy of `from` in place of the current project, as each step of a drag starts
+// again from the project at its press.
+bool edit_clip_from(EditorCx& cx, const document::Project& from, std::uint64_t clip,
+                    ui::AppText label, CommitForm form, ClipChange change);
 
 // The same for a change made through the project, such as an engine edit of the clip; its
 // failure is refused like a missing clip.

@@ -39,5 +39,9 @@ std::optional<base::Time> nearest_snap_point(std::span<const base::Time> points,
 // a tab or sequence in view.
 base::Time snap_time(EditorCx& cx, base::Time t, std::span<const std::uint64_t> excluded,
                      bool to_playhead = true);
+// The same onto the points of `sequence` in place of the one in view: a drag snaps to the
+// sequence as it was at its press, not to the cuts its own steps made.
+base::Time snap_time(EditorCx& cx, const document::Sequence& sequence, base::Time t,
+                     std::span<const std::uint64_t> excluded, bool to_playhead = true);
 
 }  // namespace vantor_app::editor

@@ -10,7 +10,8 @@ namespace vantor_app::editor {
 // Moves the clip edge nearest the playhead to it, on the unlocked target tracks (every
 // unlocked track without targets), as far as the neighbours, the media and one frame allow;
 // between equally near edges the first met (tracks in order, each clip's start before its end)
-// wins. The selection stays.
+// wins. With linked selection on, the clips linked to it have the same edge moved by the same
+// amount, and where one cannot take it the trim is refused. The selection stays.
 void on_extend_edit(EditorCx& cx);
 
 // Removes the part before (Start) or after (End) the playhead of the first clip strictly around
