@@ -223,6 +223,26 @@ TEST(CommitKeepSelection, MergingIntoTheSavedStepMakesTheDocumentUnsaved) {
     EXPECT_FALSE(d.history.saved_step());
 }
 
+TEST(CommitKeepSelection, AMergedRunThatEndsWhereItBeganLeavesNoStep) {
+    for (const bool after_an_edit : {false, true}) {
+        SCOPED_TRACE(after_an_edit ? "after an edit" : "at the opened step");
+        DocumentEdits d = opened();
+        if (after_an_edit) commit_history_step(d, ui::AppText::undo_step, edited(d), {}, at_ms(0));
+        const std::size_t steps = d.history.steps().size();
+        const Project start = clone_project(d.history.current_document());
+        commit_history_step_keep_selection(d, ui::AppText::undo_step, edited(d), at_ms(100));
+        ASSERT_EQ(d.history.steps().size(), steps + 1);
+        ASSERT_TRUE(changed(
+            commit_history_step_keep_selection(d, ui::AppText::undo_step, start, at_ms(200))));
+        EXPECT_EQ(d.history.steps().size(), steps);
+        EXPECT_EQ(d.history.current_document(), start);
+        EXPECT_EQ(d.history.has_unsaved_changes(), after_an_edit) << "saved again when it was";
+        EXPECT_FALSE(d.history.merge_time());
+        commit_history_step_keep_selection(d, ui::AppText::undo_step, edited(d), at_ms(300));
+        EXPECT_EQ(d.history.steps().size(), steps + 1) << "the next commit adds a step";
+    }
+}
+
 TEST(CommitKeepSelection, ADragOfSixtyTrimsIsOneStep) {
     DocumentEdits d = opened();
     const uint64_t clip = 8;

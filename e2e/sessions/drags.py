@@ -175,7 +175,7 @@ def steps(session):
         start = centre(second)
         over = (start[0] + round(9 * per_second), start[1])
         hold_and_move(session, start, over, start)
-        session.wait_undo("Move clips")
+        session.wait_undo("Insert")  # the drag leaves nothing to take back
         clip_node(session, span_text(10, 20, "V1"))
         clip_node(session, span_text(20, 30, "A1"))
         back = save_as(session, "over-and-back.vproj")

@@ -797,7 +797,7 @@ TEST(PointerDrags, ADragThatComesBackLeavesTheProjectAsItWas) {
         for (const float x : out_and_back(c.from.x, c.to)) f.move(x, c.from.y);
         f.release();
         EXPECT_EQ(f.project_text(), before);
-        EXPECT_LE(f.steps(), 2u) << "one undo step at most";
+        EXPECT_EQ(f.steps(), 1u) << "no undo step";
     }
 
     // A title dragged in the viewer beyond its range and back.
@@ -821,6 +821,7 @@ TEST(PointerDrags, ADragThatComesBackLeavesTheProjectAsItWas) {
         });
     f.run([](EditorCx& cx) { on_viewer_pointer_up(cx); });
     EXPECT_EQ(f.project_text(), before) << "the title";
+    EXPECT_EQ(f.steps(), 1u) << "the title";
 }
 
 // Where a clip lies on its track.
@@ -831,6 +832,21 @@ struct Span {
         return o << "{" << text_of(s.start) << ", " << text_of(s.end) << "}";
     }
 };
+
+TEST(PointerDrags, AChangeTheDragDidNotMakeEndsItAndStays) {
+    Drags f;
+    f.press(850, v2_row);
+    f.move(900, v2_row);
+    EXPECT_EQ(f.clip(20).start(), sec(17, 2));
+    // Extend Edit at 0 s takes clip 10's start there while the button is held.
+    f.run([](EditorCx& cx) { on_extend_edit(cx); });
+    ASSERT_EQ(f.clip(10).start(), sec(0));
+    f.move(950, v2_row);
+    EXPECT_FALSE(f.editor().pending_drag);
+    EXPECT_EQ(f.clip(10).start(), sec(0)) << "the other change stays";
+    EXPECT_EQ(f.clip(20).start(), sec(17, 2)) << "where the drag left it";
+    EXPECT_EQ(f.steps(), 3u);
+}
 
 // At 20 px a second from 0, 30 frames a second. V1 (rows 0 to 60) holds clips 1, 2 and 3 of
 // 10 s each from 0 s; A1 (60 to 112) their sounds 11, 12 and 13, each linked to its picture;
@@ -929,8 +945,12 @@ TEST(PointerDrags, AMoveOverwritesOnlyWhereItsClipsLand) {
         EXPECT_EQ(f.spans(2), c.v1);
         EXPECT_EQ(f.spans(3), c.a1);
         EXPECT_EQ(f.spans(4), c.a2);
-        EXPECT_LE(f.steps(), 2u) << "one undo step";
-        f.run([](EditorCx& cx) { on_undo(cx); });
+        if (c.v1 == v1 && c.a1 == a1) {
+            EXPECT_EQ(f.steps(), 1u) << "no undo step";
+        } else {
+            EXPECT_EQ(f.steps(), 2u) << "one undo step";
+            f.run([](EditorCx& cx) { on_undo(cx); });
+        }
         EXPECT_EQ(f.project_text(), before);
     }
 }

@@ -96,6 +96,12 @@ CommitResult commit_history_step_keep_selection(DocumentEdits& document, ui::App
     const auto merge = history.merge_time();
     const bool merges = history.current() + 1 == history.steps().size() && history.current() != 0 &&
                         merge && within_merge_window(*merge, now);
+    if (merges && project == history.steps()[history.current() - 1].project) {
+        // The merged run ends where it began: it leaves no step, and the next commit adds one.
+        history.drop_current();
+        note_edit(document, now);
+        return Committed{true};
+    }
     if (merges)
         history.replace_current(std::move(project), document.selection);
     else

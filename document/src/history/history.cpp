@@ -38,6 +38,13 @@ void History::replace_current(Project project, Selection after) {
     enforce_budget();
 }
 
+void History::drop_current() {
+    assert(current_ >= 1 && current_ + 1 == steps_.size());
+    steps_.pop_back();
+    --current_;
+    merge_time_.reset();
+}
+
 void History::replace_current_view(Project project) {
     steps_[current_].project = std::move(project);
 }

@@ -65,8 +65,10 @@ CommitResult commit_history_step_ai(DocumentEdits& document, std::string label, 
                                     Selection selection, Instant now);
 
 // The document's selection stays. Merges into the current step when it is the last and not the
-// first, and the previous merging commit was less than 0.6 s before `now` (or after it);
-// otherwise pushes a step. Sets the merge time to `now`.
+// first, and the previous merging commit was less than 0.6 s before `now` (or after it); a
+// merging project equal to the step before the current one drops the current step instead
+// (and clears the merge time), so a run of merged commits that ends where it began leaves no
+// step. Otherwise pushes a step. Sets the merge time to `now`.
 CommitResult commit_history_step_keep_selection(DocumentEdits& document, ui::AppText label,
                                                 Project project, Instant now);
 

@@ -75,6 +75,11 @@ class History {
     // saved current step is no longer saved. Enforces the budget.
     void replace_current(Project project, Selection after);
 
+    // Requires a current step after the first and no step after it. Removes it: the step before
+    // is current again (and saved again when it was the one on disk), and the merge time is
+    // cleared.
+    void drop_current();
+
     // Puts a project that differs from the current step's only in what it shows (its active
     // sequence) in place of that step's project, at any step: no step is added, and the label,
     // selections, weight, serial and saved mark stay, so a tab that was clean stays clean.

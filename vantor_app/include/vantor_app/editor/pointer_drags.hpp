@@ -42,7 +42,7 @@ PointerScale pointer_scale(const Editor& editor);
 base::Time time_under_pointer(double x, const PointerScale& scale);
 
 // A slide from press_x to x: |x - press_x| / zoom seconds in microseconds on the nearest frame
-// start, negative leftwards; none when that rounds to no time, so small moves add up.
+// start, negative leftwards; none when that rounds to no time.
 std::optional<base::Time> slide_step(double x, double press_x, const PointerScale& scale);
 
 // Sequence pixels per viewer point for a width x height picture (each at least 1) fitted into
