@@ -13,6 +13,7 @@ import zipfile
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 import driver  # noqa: E402
 import media  # noqa: E402
+import project_steps  # noqa: E402
 from driver import StepFailed  # noqa: E402
 
 JQ = "/usr/bin/jq"
@@ -157,10 +158,7 @@ def steps(session):
                                  f"{json.dumps(read)}")
 
     with session.step("Ctrl+Q quits"):
-        session.key("ctrl+q")
-        status = session.wait_exit()
-        if status != 0:
-            raise StepFailed(f"lumora ended with status {status}")
+        project_steps.quit_with_nothing_to_ask(session)
 
 
 driver.run(steps)

@@ -19,6 +19,7 @@ import zipfile
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 import driver  # noqa: E402
 import media  # noqa: E402
+import project_steps  # noqa: E402
 from driver import StepFailed  # noqa: E402
 
 FRAME = 1 / 30
@@ -246,10 +247,7 @@ def steps(session):
                              f"{clips_of(sequence_of(cut))}")
 
     with session.step("Ctrl+Q quits"):
-        session.key("ctrl+q")
-        status = session.wait_exit()
-        if status != 0:
-            raise StepFailed(f"lumora ended with status {status}")
+        project_steps.quit_with_nothing_to_ask(session)
 
     with session.step("the saved project opens again as it was saved"):
         session.start(args=[project])
