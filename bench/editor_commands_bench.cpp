@@ -35,6 +35,7 @@
 #include "vantor_app/editor/commands/clip_settings.hpp"
 #include "vantor_app/editor/commands/frame.hpp"
 #include "vantor_app/editor/commands/history_commands.hpp"
+#include "vantor_app/editor/commands/navigation.hpp"
 #include "vantor_app/editor/commands/nest.hpp"
 #include "vantor_app/editor/tabs.hpp"
 
@@ -168,7 +169,7 @@ void set_selection_of(LargeTab& f, std::vector<std::uint64_t> clips) {
 }
 
 void set_playhead(LargeTab& f, Time t) {
-    f.w.run([&](EditorCx& cx) { move_playhead(cx, t); });
+    f.w.run([&](EditorCx& cx) { seek(cx, t); });
 }
 
 // Undo, then Redo, of a clip switched off on 200,000 clips: each move with its refresh and frame.

@@ -19,6 +19,7 @@
 #include "vantor_app/editor/commands/action_handlers.hpp"
 #include "vantor_app/editor/commands/frame.hpp"
 #include "vantor_app/editor/commands/history_commands.hpp"
+#include "vantor_app/editor/commands/navigation.hpp"
 
 namespace vantor_app::editor {
 namespace {
@@ -118,7 +119,7 @@ TEST(CommandReadback, EachCommandWritesTracksAnIndependentReaderAcceptsAndUndoGi
         });
         for (const Step& s : c.steps)
             w.run([&](EditorCx& cx) {
-                move_playhead(cx, s.playhead);
+                seek(cx, s.playhead);
                 editor_action_handlers().find(s.action)(cx);
             });
         const OpenDocument& tab = *w.editor().active_document();

@@ -6,6 +6,7 @@
 
 #include "editor_window_fixture.hpp"
 #include "project_builder.hpp"
+#include "sound_environment.hpp"
 #include "shell/preference_updates.hpp"
 #include "ui/theme/tip.hpp"
 #include "vantor_app/editor/commands/action_handlers.hpp"
@@ -98,6 +99,7 @@ TEST(GuidedTour, ATickIsDrawnOnce) {
 }
 
 TEST(GuidedTour, TheHintFollowsTheNextStepWhileGuidesAreShown) {
+    testing::NoAudioVariable none("1");
     Fixture f;
     f.open(StarterGoal::trim);  // import, split, delete, play, export
     f.run_tour(StarterGoal::trim);
@@ -114,7 +116,10 @@ TEST(GuidedTour, TheHintFollowsTheNextStepWhileGuidesAreShown) {
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.done);
-        f.complete(s.done);
+        if (std::string_view(s.done) == "play")
+            f.w.run([](EditorCx& cx) { on_play_pause(cx); });
+        else
+            f.complete(s.done);
         EXPECT_EQ(shell::guide_hint_target(f.w.app()), s.target);
     }
 

@@ -5,6 +5,7 @@
 
 #include "timeline_fixture.hpp"
 #include "vantor_app/editor/commands/history_commands.hpp"
+#include "vantor_app/editor/commands/navigation.hpp"
 #include "vantor_app/editor/commands/pointer_tools.hpp"
 #include "vantor_app/editor/commands/sequence_switch.hpp"
 
@@ -68,7 +69,7 @@ TEST(SequenceSwitch, ShowsAnotherSequenceInPlaceOfTheCurrentStepsOwn) {
             });
         f.run([](EditorCx& cx) {
             set_selection(cx, Selection{std::nullopt, std::nullopt, {10}});
-            move_playhead(cx, Time{1});
+            seek(cx, Time{1});
             cx.editor.active_document()->sequence_fitted = true;
             cx.editor.active_document()->edits.history.set_merge_time(
                 document::history::Instant{5, 0});

@@ -10,37 +10,27 @@
 #include <string>
 
 #include "base/testing/log_capture.hpp"
+#include "base/testing/scratch_dir.hpp"
+#include "document/transcript.hpp"
 #include "editor_window_fixture.hpp"
+#include "panel_dump.hpp"
 #include "project_builder.hpp"
+#include "results_fixture.hpp"
+#include "sound_environment.hpp"
+#include "vantor_app/editor/commands/captions.hpp"
+#include "vantor_app/editor/commands/listener_bodies.hpp"
 #include "vantor_app/editor/editor_tasks.hpp"
 #include "vantor_app/editor/monitor/playback.hpp"
+#include "vantor_app/editor/open_tabs.hpp"
+#include "vantor_app/editor/results/transcript_edits.hpp"
+#include "vantor_app/editor/timeline/track_flags.hpp"
 
 namespace vantor_app::editor::monitor {
 namespace {
 
 using base::Time;
 using testing::EditorWindow;
-
-// Sets VANTOR_NO_AUDIO (or removes it) while it lives.
-class NoAudioVariable {
-  public:
-    explicit NoAudioVariable(const char* value) {
-        if (const char* old = std::getenv("VANTOR_NO_AUDIO")) old_ = old;
-        if (value)
-            ::setenv("VANTOR_NO_AUDIO", value, 1);
-        else
-            ::unsetenv("VANTOR_NO_AUDIO");
-    }
-    ~NoAudioVariable() {
-        if (old_)
-            ::setenv("VANTOR_NO_AUDIO", old_->c_str(), 1);
-        else
-            ::unsetenv("VANTOR_NO_AUDIO");
-    }
-
-  private:
-    std::optional<std::string> old_;
-};
+using testing::NoAudioVariable;
 
 // A device whose render callback the test runs.
 struct HeldCore final : audio::OutputStream {
@@ -315,6 +305,220 @@ TEST(MonitorPlayback, AFailedBuildIsNotRetriedUntilTheNextChange) {
     w.test.run_until_parked();
     EXPECT_EQ(counts->builds, 2);
     EXPECT_EQ(w.editor().playback_control.loaded, current_sound_key(w.editor()));
+}
+
+platform::ui::ClickEvent click(int count) {
+    platform::ui::ClickEvent event;
+    event.down.click_count = count;
+    event.up.click_count = count;
+    return event;
+}
+
+// Plays the sequence in view from 0 on the stand-in device, the sound installed and running.
+void play_on_device(EditorWindow& w, Counts& counts) {
+    w.run([](EditorCx& cx) { start_playback(cx, 1.0); });
+    w.test.run_until_parked();
+    apply_commands(counts);
+    ASSERT_TRUE(engine_status(w).playing.load());
+}
+
+TEST(MonitorPlayback, EveryStopOfTheEditorStopsTheEngine) {
+    struct Case {
+        const char* name;
+        void (*act)(EditorCx&);
+    };
+    const Case cases[] = {
+        {"another tab", [](EditorCx& cx) { activate_tab(cx, 0); }},
+        {"the tab closed", [](EditorCx& cx) { close_tab(cx, 1); }},
+        {"a new tab",
+         [](EditorCx& cx) {
+             open_in_tab(cx, ten_seconds(), "New", std::nullopt);
+         }},
+        {"a media card's double click",
+         [](EditorCx& cx) { on_media_item_double_click(cx, 100, click(2)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NoAudioVariable unset(nullptr);
+        EditorWindow w;
+        auto counts = std::make_shared<Counts>();
+        install_services(w, counts, true);
+        w.open(ten_seconds(), "First");
+        w.open(ten_seconds(), "Second");
+        play_on_device(w, *counts);
+        w.run([&](EditorCx& cx) { c.act(cx); });
+        apply_commands(*counts);
+        EXPECT_FALSE(engine_status(w).playing.load());
+        EXPECT_FALSE(w.editor().playing());
+    }
+}
+
+// A marker row, a caption row and the cut of a word each seek while playing: the engine plays
+// on from 3 s, and the next tick, which reads the engine's position, keeps the playhead there.
+TEST(MonitorPlayback, APickWhilePlayingSeeksTheSound) {
+    struct Case {
+        const char* name;
+        void (*act)(EditorCx&);
+    };
+    const Case cases[] = {
+        {"a marker row",
+         [](EditorCx& cx) {
+             const document::Sequence& s = *sequence_in_view(*cx.editor.active_document());
+             on_marker_row_pick(cx, s.markers->front()->id);
+         }},
+        {"a caption row",
+         [](EditorCx& cx) { on_caption_text_edit_start(cx, 0, "Hello", Time{3}, click(1)); }},
+        {"a cut of words",
+         [](EditorCx& cx) {
+             cx.editor.transcript_word_selection = std::pair<std::size_t, std::size_t>{1, 1};
+             remove_selected_words(cx);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NoAudioVariable unset(nullptr);
+        EditorWindow w;
+        auto counts = std::make_shared<Counts>();
+        install_services(w, counts, true);
+        ai::testing::ProjectBuilder builder;
+        builder.add(2, 1000, Time{0}, Time{10});
+        builder.marker(Time{3}, "Here");
+        document::Sequence& sequence = builder.sequence();
+        sequence.captions = document::captions_to_shared_list({{Time{3}, Time{5}, "Hello", {}}});
+        document::write_transcript({"en", {{1.0, 1.5, "a"}, {3.0, 3.5, "b"}, {6.0, 6.5, "c"}}},
+                                   sequence);
+        w.open(builder.build());
+        play_on_device(w, *counts);
+        w.run([&](EditorCx& cx) { c.act(cx); });
+        w.test.run_until_parked();
+        apply_commands(*counts);
+        EXPECT_TRUE(engine_status(w).playing.load());
+        EXPECT_EQ(engine_status(w).position.load(), 144000u) << "48000 x 3 s";
+        w.test.advance_clock(tick_period);
+        EXPECT_EQ(w.editor().active_document()->playhead, Time{3});
+    }
+}
+
+// A ten-second sine tone on A1 (track 3) of a sequence with one video track.
+struct ToneProject {
+    base::test::ScratchDir dir;
+    document::Project project;
+
+    ToneProject() {
+        const std::filesystem::path tone = dir / "tone.wav";
+        testing::make(testing::kFfmpeg + "-f lavfi -i sine=frequency=440:duration=10 '" +
+                      tone.string() + "'");
+        ai::testing::ProjectBuilder builder({30, 1}, 1, 1);
+        builder.add(3, 1000, Time{0}, Time{10});
+        project = builder.build();
+        auto& item = document::make_mut(document::make_mut(project.timeline.media)[0]);
+        item.kind = document::MediaKind::Audio;
+        item.name = "tone.wav";
+        item.path = tone;
+        item.duration = Time{10};
+        item.audio_channels = 1;
+    }
+};
+
+float loudest_sample(const audio::AudioPlayback& sound) {
+    float peak = 0;
+    for (const float sample : sound.scratch) peak = std::max(peak, std::abs(sample));
+    return peak;
+}
+
+// On the device-less engine the tick renders what was played since the last one: a mute while
+// playing is silent after one build, which is swapped in where playback is.
+TEST(MonitorPlayback, AnEditWhilePlayingIsHeardWithinOneBuild) {
+    NoAudioVariable none("1");
+    ToneProject tone;
+    EditorWindow w;
+    auto counts = std::make_shared<Counts>();
+    install_services(w, counts, false);
+    w.open(std::move(tone.project));
+    w.run([](EditorCx& cx) { start_playback(cx, 1.0); });
+    w.test.run_until_parked();
+    for (int i = 0; i < 30; ++i) w.test.advance_clock(tick_period);
+    ASSERT_EQ(counts->builds, 1);
+    EXPECT_GT(loudest_sample(*w.editor().playback_sound), 0.05f);
+
+    w.run([](EditorCx& cx) { toggle_track_flag(cx, 3, TrackFlag::Muted); });
+    w.test.run_until_parked();
+    EXPECT_EQ(counts->builds, 2);
+    EXPECT_EQ(w.editor().playback_control.loaded, current_sound_key(w.editor()));
+    const audio::AudioPlayback& sound = *w.editor().playback_sound;
+    EXPECT_GT(sound.anchor_frame, 48000u * 2 / 5) << "swapped in where playback is, after 0.4 s";
+    w.test.advance_clock(tick_period);
+    EXPECT_TRUE(engine_status(w).playing.load());
+    EXPECT_FALSE(sound.scratch.empty());
+    EXPECT_EQ(loudest_sample(sound), 0.0f);
+    EXPECT_TRUE(w.editor().playing());
+}
+
+// The track headers show the levels the tick measures while the tone plays, as the mixer does.
+TEST(MonitorPlayback, TheTrackHeaderMetersTheTrackPlaying) {
+    NoAudioVariable none("1");
+    ToneProject tone;
+    EditorWindow w;
+    w.window->resize({1400, 900});
+    w.open(std::move(tone.project));
+    const auto meter_shown = [&] {
+        w.window->settle();
+        const base::JsonObject* head = testing::dump_node(w.window->dump(), "track-head-3");
+        EXPECT_TRUE(head);
+        return head && testing::dump_node(base::JsonValue(*head), "track-meter");
+    };
+    EXPECT_FALSE(meter_shown());
+    w.run([](EditorCx& cx) { start_playback(cx, 1.0); });
+    w.test.run_until_parked();
+    for (int i = 0; i < 10; ++i) w.test.advance_clock(tick_period);
+    ASSERT_GT(w.editor().playback_sound->track_levels.at(3), 0.05f);
+    EXPECT_TRUE(meter_shown());
+    w.run([](EditorCx& cx) { stop_playback(cx); });
+    EXPECT_FALSE(meter_shown());
+}
+
+// A finished build is installed only for the tab in view and at the engine's rate.
+TEST(MonitorPlayback, AGraphForAnotherTabOrAnotherRateIsDropped) {
+    struct Case {
+        const char* name;
+        bool other_tab;
+        std::uint32_t rate;
+        bool installed;
+    };
+    const Case cases[] = {
+        {"the tab in view", false, 48000, true},
+        {"another tab", true, 48000, false},
+        {"another rate", false, 44100, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NoAudioVariable none("1");
+        EditorWindow w;
+        const DocumentId first = w.open(ten_seconds(), "First");
+        w.open(ten_seconds(), "Second");
+        w.run([&](EditorCx& cx) {
+            load_playback_sound(cx);
+        });
+        w.test.run_until_parked();
+        ASSERT_TRUE(w.editor().playback_control.loaded);
+        w.run([&](EditorCx& cx) {
+            cx.editor.playback_control.loaded.reset();
+            LoadKey key = *current_sound_key(cx.editor);
+            if (c.other_tab) key.document = first;
+            const OpenDocument& tab = *cx.editor.active_document();
+            SoundResult result = build_playback_sound_job(
+                {.source = {},
+                 .project = tab.project(),
+                 .cache = tab.media_cache,
+                 .rate = c.rate,
+                 .block_frames = cx.editor.playback_control.block_frames,
+                 .plays_source = false,
+                 .from = {}});
+            ASSERT_TRUE(result);
+            install_playback_sound(cx, key, std::move(result));
+        });
+        EXPECT_EQ(w.editor().playback_control.loaded.has_value(), c.installed);
+    }
 }
 
 }  // namespace

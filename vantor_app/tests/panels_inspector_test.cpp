@@ -86,7 +86,7 @@ TEST(MarkerList, PickTwiceKeepsTheRevisionAndDeleteLeavesThePlaceholder) {
     probe.click(row);
     const OpenDocument& tab = *w.editor().active_document();
     EXPECT_EQ(tab.edits.selection.marker, first);
-    EXPECT_EQ(tab.playhead, (Time{1, 2}));
+    EXPECT_EQ(tab.playhead, (Time{1001, 2000})) << "a seek to the frame nearest 0.5 s";
     const std::uint64_t revision = tab.view_revision();
     probe.click(row);
     EXPECT_EQ(w.editor().active_document()->view_revision(), revision);

@@ -10,6 +10,7 @@
 #include "ui/theme/appearance.hpp"
 #include "vantor_app/editor/editor_tasks.hpp"
 #include "vantor_app/editor/monitor/frame_task.hpp"
+#include "vantor_app/editor/monitor/playback.hpp"
 
 namespace vantor_app::editor {
 
@@ -70,6 +71,7 @@ Editor Editor::create(shell::RecentFiles recent, pui::Window& window, pui::Conte
 
     editor.tasks.push_back(spawn_tick_task(cx, pui::AnyWindowHandle(window.id())));
     editor.tick_steps.push_back([](EditorCx& ecx, bool) { monitor::request_monitor_frame(ecx); });
+    editor.change_steps.push_back(monitor::follow_document_change);
 
     if (const auto* ai = cx.try_global<shell::ai::SessionGlobal>()) {
         editor.subscriptions.push_back(

@@ -5,6 +5,7 @@
 #include "document/recovery/recovery_session.hpp"
 #include "shell/preferences.hpp"
 #include "vantor_app/editor/commands/media_links.hpp"
+#include "vantor_app/editor/monitor/playback.hpp"
 #include "vantor_app/editor/new_project.hpp"
 #include "vantor_app/editor/tabs.hpp"
 
@@ -28,7 +29,7 @@ void show_active_tab(EditorCx& cx) {
 void activate_tab(EditorCx& cx, std::size_t index) {
     Editor& editor = cx.editor;
     if (index >= editor.tabs.size() || editor.active_tab == index) return;
-    stop_playback(editor);
+    monitor::stop_playback(cx);
     editor.active_tab = index;
     show_active_tab(cx);
 }
@@ -36,7 +37,7 @@ void activate_tab(EditorCx& cx, std::size_t index) {
 void close_tab(EditorCx& cx, std::size_t index) {
     Editor& editor = cx.editor;
     if (index >= editor.tabs.size()) return;
-    stop_playback(editor);
+    monitor::stop_playback(cx);
     const DocumentId id = editor.tabs[index].document_id;
     editor.tabs.erase(editor.tabs.begin() + static_cast<std::ptrdiff_t>(index));
     document::discard_recovery_slot(id);

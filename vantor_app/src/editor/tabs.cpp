@@ -5,13 +5,14 @@
 #include "shell/quit_guard.hpp"
 #include "ui/theme/toast.hpp"
 #include "vantor_app/editor/commands/media_links.hpp"
+#include "vantor_app/editor/monitor/playback.hpp"
 
 namespace vantor_app::editor {
 
 DocumentId add_tab(EditorCx& cx, std::string name, std::optional<std::filesystem::path> path,
                    document::history::History history, document::container::ProjectFileData kept) {
     Editor& editor = cx.editor;
-    stop_playback(editor);
+    monitor::stop_playback(cx);
     const DocumentId id = editor.next_document_id++;
     editor.tabs.emplace_back(id, std::move(name), std::move(path), std::move(history),
                              std::move(kept));
@@ -25,12 +26,6 @@ DocumentId add_tab(EditorCx& cx, std::string name, std::optional<std::filesystem
     refresh_unsaved_flag(editor);
     cx.notify();
     return id;
-}
-
-void stop_playback(Editor& editor) {
-    editor.playback.start_instant.reset();
-    editor.loudness_reading.reset();
-    editor.peak_levels = {0, 0};
 }
 
 void dismiss_stale_toast(EditorCx& cx) {

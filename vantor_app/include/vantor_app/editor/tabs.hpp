@@ -1,5 +1,5 @@
 #pragma once
-// Adding a tab to the editor, stopping playback, the toast that belongs to a change, and the
+// Adding a tab to the editor, the toast that belongs to a change, and the
 // quit guard's unsaved-work flag. Main thread only.
 
 #include <filesystem>
@@ -18,9 +18,6 @@ namespace vantor_app::editor {
 // journal) has its journal written at once. Returns the new tab's id.
 DocumentId add_tab(EditorCx& cx, std::string name, std::optional<std::filesystem::path> path,
                    document::history::History history, document::container::ProjectFileData kept);
-
-// Stops the playback clock; the loudness reading and the peak levels start again.
-void stop_playback(Editor& editor);
 
 // Forgets the undo toast once it belongs to another document than the one in view, or to an
 // earlier view revision of it, and removes it when it is still the toast shown (the same

@@ -9,6 +9,7 @@
 #include "ui/i18n/app_texts.hpp"
 #include "vantor_app/editor/commands/frame.hpp"
 #include "vantor_app/editor/commands/guide.hpp"
+#include "vantor_app/editor/commands/navigation.hpp"
 
 namespace vantor_app::editor {
 
@@ -89,7 +90,7 @@ void on_clear_captions(EditorCx& cx) {
 
 void on_caption_text_edit_start(EditorCx& cx, std::size_t row, std::string text, Time start,
                                 const platform::ui::ClickEvent& click) {
-    move_playhead(cx, start);
+    seek(cx, start);
     if (click.is_keyboard() || click.click_count() < 2) return;
     const document::Project* project = active_project(cx.editor);
     const document::Sequence* sequence = project ? active_sequence(*project) : nullptr;

@@ -81,17 +81,6 @@ base::Time snap_to_frame(const Editor& editor, base::Time time) {
     return base::snap_to_frame(rate.num, rate.den, time < base::Time{} ? base::Time{} : time);
 }
 
-void move_playhead(EditorCx& cx, base::Time time) {
-    OpenDocument* tab = cx.editor.active_document();
-    if (!tab) return;
-    tab->playhead = time;
-    if (cx.editor.playing()) {
-        cx.editor.playback.start_instant = cx.cx.now();
-        cx.editor.playback.start_position = time;
-    }
-    cx.notify();
-}
-
 std::string numbered_name(ui::AppText text, std::size_t count) {
     const std::string n = std::to_string(count + 1);
     return ui::fill_placeholders(ui::app_texts(text), {{"n", n}});

@@ -2,7 +2,7 @@
 
 #include "vantor_app/editor/commands/frame.hpp"
 #include "vantor_app/editor/commands/media_commands.hpp"
-#include "vantor_app/editor/tabs.hpp"
+#include "vantor_app/editor/commands/navigation.hpp"
 
 namespace vantor_app::editor {
 
@@ -42,7 +42,7 @@ void on_marker_row_pick(EditorCx& cx, std::uint64_t marker) {
     if (!sequence) return;
     for (const auto& m : *sequence->markers) {
         if (m->id != marker) continue;
-        move_playhead(cx, m->time);
+        seek(cx, m->time);
         set_selection(cx, {std::nullopt, marker, {}});
         return;
     }

@@ -6,9 +6,9 @@
 
 #include "base/log.hpp"
 #include "document/edit/project_access.hpp"
+#include "vantor_app/editor/commands/guide.hpp"
 #include "vantor_app/editor/monitor/frame_task.hpp"
 #include "vantor_app/editor/results/background_result.hpp"
-#include "vantor_app/editor/tabs.hpp"
 
 namespace vantor_app::editor::monitor {
 
@@ -128,6 +128,28 @@ Time clock_position(const audio::PlaybackState& state, audio::Instant now) {
     return base::time_from_seconds(1'000'000, std::max(seconds, 0.0));
 }
 
+namespace {
+
+// Whether the engine plays a graph installed since playback started (a start forgets what was
+// loaded).
+bool engine_plays(const Editor& editor) {
+    return has_output(editor) && editor.playback_control.loaded &&
+           editor.playback_sound->session == audio::EngineSession::Installed &&
+           editor.playback_sound->engine->status().playing.load(std::memory_order_relaxed);
+}
+
+// Where playback is heard: while the engine plays, the position the tick last took from it (or
+// a seek gave) on the playing monitor; else the clock's.
+Time heard_now(const Editor& editor, audio::Instant now) {
+    const OpenDocument* tab = editor.active_document();
+    if (tab && engine_plays(editor))
+        return editor.playback_control.plays_source && tab->source ? tab->source->position
+                                                                   : tab->playhead;
+    return clock_position(editor.playback, now);
+}
+
+}  // namespace
+
 std::optional<LoadKey> current_sound_key(const Editor& editor) {
     const OpenDocument* tab = editor.active_document();
     if (!tab) return std::nullopt;
@@ -148,6 +170,8 @@ void start_playback(EditorCx& cx, double rate) {
     if (rate > 0 && position >= end) position = start;
     editor.playback = {.start_instant = cx.cx.now(), .start_position = position, .rate = rate};
     editor.playback_control.plays_source = source;
+    editor.shown_frame_times.clear();
+    complete_guide_step(cx, "play");
     if (rate == 1.0) {
         if (has_output(editor)) editor.playback_control.loaded.reset();
         load_playback_sound(cx);
@@ -163,7 +187,10 @@ void start_playback(EditorCx& cx, double rate) {
 void stop_playback(EditorCx& cx) {
     Editor& editor = cx.editor;
     if (!editor.playing()) return;
-    editor::stop_playback(editor);
+    editor.playback.start_instant.reset();
+    editor.loudness_reading.reset();
+    editor.peak_levels = {0, 0};
+    editor.shown_frame_times.clear();
     if (has_output(editor)) (void)send_and_flush(cx, audio::EngineCommand::stop());
     if (editor.playback_sound) {
         audio::AudioPlayback& sound = *editor.playback_sound;
@@ -193,7 +220,7 @@ void load_playback_sound(EditorCx& cx) {
                          .block_frames = control.block_frames,
                          .plays_source = plays_source,
                          .from = editor.playing()
-                                     ? clock_position(editor.playback, cx.cx.now())
+                                     ? heard_now(editor, cx.cx.now())
                                      : (plays_source ? tab.source->position : tab.playhead)};
     const auto* services = cx.app().try_global<PlaybackSoundServices>();
     control.load_in_flight = true;
@@ -216,6 +243,8 @@ void install_playback_sound(EditorCx& cx, LoadKey key, SoundResult result) {
     audio::AudioPlayback& sound = *editor.playback_sound;
     audio::AudioEngine& engine = *sound.engine;
     if (result->rate != engine.sample_rate()) return;
+    const bool swapping = engine_plays(editor);
+    const Time position = heard_now(editor, cx.cx.now());
     std::shared_ptr<audio::LevelMeters> meters = result->graph->meters;
     const std::uint64_t latency = result->graph->latency_frames;
     if (!engine.send(audio::EngineCommand::set_graph(std::move(result->graph)), true)) return;
@@ -229,7 +258,6 @@ void install_playback_sound(EditorCx& cx, LoadKey key, SoundResult result) {
         audio::flush_playback_audio(sound, cx.cx.now());
         return;
     }
-    const Time position = clock_position(editor.playback, cx.cx.now());
     const std::uint64_t frame =
         position.num > 0
             ? std::uint64_t(base::time_to_frames(engine.sample_rate(), 1, position, true))
@@ -238,9 +266,16 @@ void install_playback_sound(EditorCx& cx, LoadKey key, SoundResult result) {
         !engine.send(audio::EngineCommand::seek(frame), false))
         return;
     sound.anchor_frame = frame;
-    sound.loudness.emplace(engine.sample_rate());
-    sound.live_loudness.reset();
+    if (!swapping || !sound.loudness) {
+        sound.loudness.emplace(engine.sample_rate());
+        sound.live_loudness.reset();
+    }
     (void)send_and_flush(cx, audio::EngineCommand::play());
+}
+
+void follow_document_change(EditorCx& cx) {
+    forget_monitor_frame(cx.editor);
+    if (cx.editor.playing() && !cx.editor.playback_control.plays_source) load_playback_sound(cx);
 }
 
 void finish_sound_load(EditorCx& cx, LoadKey key, SoundResult result) {

@@ -8,6 +8,7 @@
 #include "document/edit/ranges.hpp"
 #include "interchange/captions_from_words.hpp"
 #include "ui/i18n/app_texts.hpp"
+#include "vantor_app/editor/commands/navigation.hpp"
 #include "vantor_app/editor/commit_edit.hpp"
 
 namespace vantor_app::editor {
@@ -121,7 +122,7 @@ void remove_selected_words(EditorCx& cx) {
 
     if (commit_edit(cx, *tab, AppText::step_cut_words, std::move(project), tab->edits.selection)) {
         cx.editor.transcript_word_selection.reset();
-        tab->playhead = cut->start;
+        seek(cx, cut->start);
     }
 }
 

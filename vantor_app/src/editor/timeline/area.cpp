@@ -305,10 +305,13 @@ pui::AnyElement render_timeline_area(EditorCx& cx) {
         for (const TimelineLabel& label : *labels)
             root = std::move(root).child(timeline_label_element(label, in.colours));
     root = std::move(root).child(clip_nodes(frame));
-    // The editor keeps no sound levels of its tracks yet: no meters.
+    // The sound levels the tick measured, as the mixer shows them.
+    static const TrackLevels no_levels;
+    const std::optional<audio::AudioPlayback>& sound = cx.editor.playback_sound;
     return std::move(root)
         .child(render_track_headers(cx, *sequence, frame->view.vertical_scroll, frame->rows,
-                                    ui::advanced_mode_enabled(cx.app()), {}))
+                                    ui::advanced_mode_enabled(cx.app()),
+                                    sound ? sound->track_levels : no_levels))
         .into_element();
 }
 

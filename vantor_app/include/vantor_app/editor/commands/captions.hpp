@@ -33,7 +33,7 @@ void on_add_caption(EditorCx& cx);
 // Deletes every cue.
 void on_clear_captions(EditorCx& cx);
 
-// A click on a cue's text moves the playhead to the cue's start; the second click of a mouse
+// A click on a cue's text seeks to the cue's start (a running playback goes on from there); the second click of a mouse
 // double click also opens the entry on that cue, focused and holding its text, in place of an
 // open one.
 void on_caption_text_edit_start(EditorCx& cx, std::size_t row, std::string text, base::Time start,

@@ -44,9 +44,6 @@ document::history::Selection selection_snapshot(const Editor& editor);
 // counting as 0; unchanged without a tab in view or a sequence in view.
 base::Time snap_to_frame(const Editor& editor, base::Time time);
 
-// The playhead of the tab in view at the time; a running playback clock goes on from there.
-void move_playhead(EditorCx& cx, base::Time time);
-
 // The text with "{n}" filled with `count` + 1 in plain decimal digits: a new record's name
 // numbered by the records there are.
 std::string numbered_name(ui::AppText text, std::size_t count);

@@ -21,8 +21,8 @@ void on_media_bin_pick(EditorCx& cx, std::uint64_t bin);
 void on_media_item_double_click(EditorCx& cx, std::uint64_t media,
                                 const platform::ui::ClickEvent& click);
 
-// A marker row: the playhead goes to the marker, which then becomes the whole selection unless
-// it already is (a view revision only for a changed selection).
+// A marker row: the playhead seeks to the marker (a running playback goes on from there, sound
+// and all), which then becomes the whole selection unless it already is (a view revision only for a changed selection).
 void on_marker_row_pick(EditorCx& cx, std::uint64_t marker);
 
 // A track header's source-patch tag: the track becomes the picture target (a video track) or

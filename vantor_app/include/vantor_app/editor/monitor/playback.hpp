@@ -51,12 +51,14 @@ base::Time clock_position(const audio::PlaybackState& state, audio::Instant now)
 std::optional<LoadKey> current_sound_key(const Editor& editor);
 
 // Starts the clock at the playhead of the monitor in view (forward from the range end restarts
-// at its start). Rate 1 reloads the sound, which starts once installed; other rates stop the
-// engine. Nothing without a tab.
+// at its start) and completes the guide step "play". Rate 1 reloads the sound, which starts once
+// installed; other rates stop the engine. Nothing without a tab.
 void start_playback(EditorCx& cx, double rate);
 
-// Stops the clock and the engine and clears the meters and the loudness reading; nothing at
-// all while stopped.
+// Stops the clock and the engine, clears the meters, the loudness reading and the times of the
+// frames shown, and the monitor stops drawing continuously and asks for its frame again; nothing
+// at all while stopped. Every stop of the editor (the stop key, a tab switch, close or new tab,
+// the source monitor opening) goes through it.
 void stop_playback(EditorCx& cx);
 
 // Opens the sound output when there is none (device-less at 48000 Hz under `VANTOR_NO_AUDIO`
@@ -65,9 +67,16 @@ void stop_playback(EditorCx& cx);
 void load_playback_sound(EditorCx& cx);
 
 // Takes a finished build: a result for the tab in view at the engine's rate is installed (and
-// started at the clock's position while playing at rate 1); any other, or a refused command,
-// is dropped.
+// started while playing at rate 1 where playback is heard: while the engine plays, at the
+// playhead the tick last took from it (or a seek gave), else at the clock's position; a graph
+// swapped in while the engine plays keeps the loudness reading); any other, or a refused
+// command, is dropped.
 void install_playback_sound(EditorCx& cx, LoadKey key, SoundResult result);
+
+// The editor's step after every change of the document in view: the monitor asks for its frame
+// again, and while the sequence plays its sound is rebuilt in the background and swapped in
+// (`install_playback_sound`), so that an edit is heard within one build.
+void follow_document_change(EditorCx& cx);
 
 // The end of a load on the editor: installs, then loads again when the document moved on
 // while it was built.

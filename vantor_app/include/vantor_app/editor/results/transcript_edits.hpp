@@ -44,7 +44,7 @@ std::vector<document::Marker> markers_after_cut(std::span<const document::Marker
 
 // "words-cut": the selected words' span cut out of the sequence in view (lifted, the gap
 // closed), its captions, markers and transcript following, as "Cut out words"; then no word is
-// selected and the playhead stands at the cut. A selection past the words, an empty transcript or
+// selected and the playhead seeks to the cut. A selection past the words, an empty transcript or
 // a span of no frames change nothing.
 void remove_selected_words(EditorCx& cx);
 

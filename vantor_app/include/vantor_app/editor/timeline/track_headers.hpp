@@ -3,9 +3,9 @@
 // sound level and its hide or mute, solo and lock buttons, and the captions row's header.
 
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <string>
+#include <unordered_map>
 
 #include "document/sequence.hpp"
 #include "platform/ui/element.hpp"
@@ -24,7 +24,7 @@ std::string track_tag(const TimelineRow& row);
 std::optional<float> track_meter_fill(float level);
 
 // Linear peak levels of the audio tracks while playing, by track id.
-using TrackLevels = std::map<std::uint64_t, float>;
+using TrackLevels = std::unordered_map<std::uint64_t, float>;
 
 platform::ui::AnyElement render_track_headers(EditorCx& cx, const document::Sequence& sequence,
                                               float vertical_scroll, const TimelineRows& rows,
