@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,7 +14,13 @@
 #include "base/testing/command_run.hpp"
 #include "base/testing/scratch_dir.hpp"
 #include "editor_window_fixture.hpp"
+#include "ml/models/model_store.hpp"
+#include "ml/models/model_use.hpp"
+#include "panel_dump.hpp"
 #include "project_builder.hpp"
+#include "sound_environment.hpp"
+#include "ui/theme/toast.hpp"
+#include "vantor_app/editor/open_tabs.hpp"
 #include "vantor_app/editor/editor_tasks.hpp"
 #include "vantor_app/editor/monitor/frame_task.hpp"
 #include "vantor_app/editor/monitor/playback.hpp"
@@ -31,10 +38,12 @@ document::Project ten_seconds() {
     return builder.build();
 }
 
-// Renders stand-in frames of 4 x 2, or none, and keeps the requests.
+// Renders stand-in frames of 4 x 2, or none (all of them, or every second one), and keeps the
+// requests.
 struct Renders {
     std::vector<MonitorFrameRequest> requests;
     bool give_none = false;
+    bool drop_every_other = false;
 };
 
 std::shared_ptr<Renders> install_renders(EditorWindow& w) {
@@ -42,7 +51,8 @@ std::shared_ptr<Renders> install_renders(EditorWindow& w) {
     w.app().set_global(
         MonitorFrameServices{[renders](MonitorFrameRequest request) -> std::optional<MonitorFrame> {
             renders->requests.push_back(request);
-            if (renders->give_none) return std::nullopt;
+            if (renders->give_none || (renders->drop_every_other && renders->requests.size() % 2))
+                return std::nullopt;
             return MonitorFrame{std::make_shared<const std::vector<std::uint8_t>>(32, 7), 4, 2};
         }});
     return renders;
@@ -214,6 +224,94 @@ TEST(MonitorFrames, NothingIsAskedWithoutATabOrASequenceInView) {
     request(w);
     w.test.run_until_parked();
     EXPECT_TRUE(renders->requests.empty());
+}
+
+TEST(MonitorFrames, AFrameForAnotherTabOrRevisionIsDropped) {
+    struct Case {
+        const char* name;
+        void (*meanwhile)(EditorCx&);
+        bool shown;
+    };
+    const Case cases[] = {
+        {"the tab in view", [](EditorCx&) {}, true},
+        {"another tab", [](EditorCx& cx) { activate_tab(cx, 0); }, false},
+        {"an edit", [](EditorCx& cx) { ++cx.editor.active_document()->edits.edit_count; }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditorWindow w;
+        auto renders = install_renders(w);
+        w.open(ten_seconds(), "First");
+        w.open(ten_seconds(), "Second");
+        request(w);
+        w.run([&](EditorCx& cx) { c.meanwhile(cx); });
+        w.test.run_until_parked();
+        EXPECT_EQ(renders->requests.size(), 1u);
+        EXPECT_FALSE(w.editor().frame_request.in_flight);
+        const auto shown = w.editor().frame_view.presented();
+        EXPECT_EQ(shown && shown->width == 4u, c.shown);
+    }
+}
+
+double shown_rate(EditorWindow& w) {
+    w.window->settle();
+    const std::string text = testing::dump_text(w.window->dump(), "fps");
+    EXPECT_TRUE(text.ends_with(" fps")) << text;
+    return std::strtod(text.c_str(), nullptr);
+}
+
+// The readout shows the sequence's rate until frames are shown while playing; then how many
+// were shown in the last second: with every second render failing, half the rate.
+TEST(MonitorFrames, TheRateReadoutCountsTheFramesShownWhilePlaying) {
+    testing::NoAudioVariable none("1");
+    EditorWindow w;
+    auto renders = install_renders(w);
+    renders->drop_every_other = true;
+    w.open(ten_seconds());
+    EXPECT_EQ(shown_rate(w), 30.0);
+    w.run([](EditorCx& cx) { start_playback(cx, 1.0); });
+    for (int i = 0; i < 90; ++i) {
+        w.test.advance_clock(tick_period);
+        w.test.run_until_parked();
+    }
+    EXPECT_GT(renders->requests.size(), 40u);
+    EXPECT_NEAR(shown_rate(w), 15.0, 2.0);
+    w.run([](EditorCx& cx) { stop_playback(cx); });
+    EXPECT_EQ(shown_rate(w), 30.0);
+}
+
+// A people model found damaged (here by a use that checked its file) is reported once, with
+// the next monitor frame.
+TEST(MonitorFrames, ADamagedPeopleModelIsReportedWithTheNextFrame) {
+    namespace mm = ::ml::models;
+    base::test::ScratchDir dir;
+    mm::Catalogue catalogue;
+    mm::Model model;
+    model.id = "people";
+    model.name = "people-test";
+    model.version = "1";
+    model.kind = mm::ModelKind::People;
+    mm::ModelFile weights;
+    weights.name = "model.bin";
+    weights.size = 4;
+    weights.sha256 = std::string(64, '0');
+    model.file.push_back(weights);
+    catalogue.model.push_back(model);
+    const std::filesystem::path file = mm::model_file_path(dir.path(), model, model.file[0]);
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << "abcd";
+    ASSERT_FALSE(mm::model_paths_for_use(dir.path(), catalogue, "people"));
+
+    EditorWindow w;
+    install_renders(w);
+    w.open(ten_seconds());
+    request(w);
+    w.test.run_until_parked();
+    const auto* toasts = w.app().try_global<ui::ToastHost>();
+    ASSERT_TRUE(toasts && toasts->current);
+    EXPECT_NE(toasts->current->message.find("damaged"), std::string::npos)
+        << toasts->current->message;
+    EXPECT_FALSE(mm::take_damaged_model("people")) << "taken when shown";
 }
 
 // A two-second 320 x 180 movie of one colour, made by ffmpeg, and the colour ffmpeg decodes

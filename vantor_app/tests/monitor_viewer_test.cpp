@@ -9,6 +9,7 @@
 #include "golden_picture.hpp"
 #include "panel_dump.hpp"
 #include "gpu/device.hpp"
+#include "platform/kit/init.hpp"
 #include "platform/ui/div.hpp"
 #include "platform/ui/renderer.hpp"
 #include "project_builder.hpp"
@@ -17,6 +18,7 @@
 #include "vantor_app/editor/commands/clip_commands.hpp"
 #include "vantor_app/editor/commands/frame.hpp"
 #include "vantor_app/editor/commands/history_commands.hpp"
+#include "vantor_app/editor/commands/navigation.hpp"
 #include "vantor_app/editor/monitor/controls.hpp"
 #include "vantor_app/editor/monitor/playback.hpp"
 #include "vantor_app/editor/monitor/viewer.hpp"
@@ -267,6 +269,57 @@ TEST(MonitorViewer, TheControlsFollowTheModeAndTheInterface) {
             }
         }
     }
+}
+
+// The source monitor's position slider seeks the source: a press and drag on its track, the
+// arrow keys by one frame of the sequence, a typed time, and a time before the start giving 0.
+TEST(MonitorViewer, ThePositionSliderSeeksTheSource) {
+    EditorWindow w;
+    w.app().bind_keys(platform::kit::key_bindings());
+    w.open(ten_seconds());
+    w.run([](EditorCx& cx) {
+        OpenDocument& tab = *cx.editor.active_document();
+        tab.source = SourceView{.media = 100, .in = {}, .out = {}, .position = {}};
+        tab.source_shown = true;
+    });
+    pui::TestWindow viewer = open_viewer(w, {1400, 500});
+    viewer.settle();
+    const auto position = [&] {
+        viewer.settle();
+        return w.editor().active_document()->source->position;
+    };
+    const auto track = testing::dump_bounds(viewer.dump(), "source-scrub/track");
+    ASSERT_TRUE(track);
+    const float y = float((*track)[1] + (*track)[3] / 2);
+    const auto x = [&](double share) { return float((*track)[0] + (*track)[2] * share); };
+    viewer.simulate_mouse_down({x(0.25), y});
+    viewer.settle();
+    viewer.simulate_mouse_move({x(0.5), y}, pui::MouseButton::left());
+    viewer.simulate_mouse_up({x(0.5), y});
+    const Time dragged = position();
+    EXPECT_NEAR(dragged.seconds(), 300, 5) << "half of the 600 s item";
+    EXPECT_EQ(dragged, base::frames_to_time(30, 1, base::time_to_frames(30, 1, dragged, true)))
+        << "on the sequence's frame grid";
+    EXPECT_EQ(w.editor().active_document()->playhead, Time{}) << "the sequence stays";
+
+    ASSERT_TRUE(viewer.simulate_keystrokes("right"));
+    EXPECT_EQ(position(), dragged + (Time{1, 30}));
+    ASSERT_TRUE(viewer.simulate_keystrokes("left left"));
+    EXPECT_EQ(position(), dragged - (Time{1, 30}));
+
+    for (const auto& [typed, expected] :
+         {std::pair{"1 2 . 5", Time{25, 2}}, std::pair{"- 1", Time{}}}) {
+        SCOPED_TRACE(typed);
+        const auto value = testing::dump_bounds(viewer.dump(), "source-scrub/value");
+        ASSERT_TRUE(value);
+        viewer.simulate_click({float((*value)[0] + (*value)[2] / 2),
+                               float((*value)[1] + (*value)[3] / 2)});
+        viewer.settle();
+        ASSERT_TRUE(viewer.simulate_keystrokes(std::string("cmd-a ") + typed + " enter"));
+        EXPECT_EQ(position(), expected);
+    }
+    w.run([](EditorCx& cx) { on_source_scrub(cx, -1.0); });
+    EXPECT_EQ(position(), Time{});
 }
 
 TEST(MonitorViewer, ChoosingTheTimelineStopsTheSourceFirst) {

@@ -115,6 +115,10 @@ void seek(EditorCx& cx, Time t) {
     cx.notify();
 }
 
+void on_source_scrub(EditorCx& cx, double seconds) {
+    seek(cx, base::time_from_seconds(1000, seconds));
+}
+
 void step_frames(EditorCx& cx, std::int64_t n) {
     monitor::stop_playback(cx);
     OpenDocument* tab = cx.editor.active_document();

@@ -15,6 +15,8 @@
 #include "ui/widgets/segmented.hpp"
 #include "ui/widgets/slider.hpp"
 #include "vantor_app/editor/actions.hpp"
+#include "vantor_app/editor/commands/listeners.hpp"
+#include "vantor_app/editor/commands/navigation.hpp"
 #include "vantor_app/editor/monitor/playback.hpp"
 #include "vantor_app/editor/monitor/readouts.hpp"
 #include "vantor_app/editor/view_controls.hpp"
@@ -155,14 +157,20 @@ pui::AnyElement monitor_switch(EditorCx& cx, bool source_mode) {
         .render(cx.window, cx.app());
 }
 
-pui::AnyElement source_slider(EditorCx& cx, double length, double position) {
+// Its keys step by one frame of the sequence in view.
+pui::AnyElement source_slider(EditorCx& cx, double length, double position,
+                              document::FrameRate rate) {
+    const double frame = rate.num > 0 ? double(rate.den) / double(rate.num) : 0.0;
     return pui::div()
         .w(pui::px(180))
         .flex_shrink_0()
         .child(ui::components::slider::Slider("source-scrub", text(AppText::position))
                    .unit("s")
                    .range(0, length)
+                   .step(frame)
                    .value(position)
+                   .on_change(editor_listener<double>(cx.cx.weak_entity(), nullptr,
+                                                      on_source_scrub))
                    .render(cx.window, cx.app()))
         .into_element();
 }
@@ -235,7 +243,8 @@ std::vector<pui::AnyElement> render_monitor_controls(EditorCx& cx) {
             length = sequence_in_view_length(*tab).seconds();
             position = tab->playhead.seconds();
         }
-        if (length > 0) controls.push_back(source_slider(cx, length, position));
+        if (length > 0)
+            controls.push_back(source_slider(cx, length, position, sequence->video.rate));
         for (const ButtonRow& row : source_buttons)
             controls.push_back(table_button(cx, row, false));
     }

@@ -74,19 +74,27 @@ void request_monitor_frame(EditorCx& cx) {
             return render ? render(std::move(request))
                           : render_monitor_frame_job(std::move(request));
         },
-        [kind = key->kind](EditorCx& ecx, std::optional<MonitorFrame> frame) {
-            present_monitor_frame(ecx, kind, std::move(frame));
+        [key = *key](EditorCx& ecx, std::optional<MonitorFrame> frame) {
+            present_monitor_frame(ecx, key, std::move(frame));
         });
 }
 
-void present_monitor_frame(EditorCx& cx, FrameKind kind, std::optional<MonitorFrame> frame) {
+void present_monitor_frame(EditorCx& cx, const FrameRequestKey& key,
+                           std::optional<MonitorFrame> frame) {
     Editor& editor = cx.editor;
     editor.frame_request.in_flight = false;
     (void)shell::ml::notify_model_failure("people", cx.app());
-    if (frame)
+    const OpenDocument* tab = editor.active_document();
+    if (!tab || tab->document_id != key.document || tab->revision() != key.revision) {
+        cx.notify();
+        return;
+    }
+    if (frame) {
         editor.frame_view.present(std::move(frame->bgra), frame->width, frame->height);
-    else if (kind == FrameKind::Source)
+        if (editor.playing()) note_shown_frame(editor.shown_frame_times, cx.cx.now());
+    } else if (key.kind == FrameKind::Source) {
         editor.frame_view.clear_frame();
+    }
     (void)cx.app().update(editor.monitor_canvas,
                           [](MonitorCanvas& monitor, pui::Context<MonitorCanvas>& mcx) {
                               if (monitor.canvas) monitor.canvas->core().mark_dirty();

@@ -39,6 +39,13 @@ double shown_frame_rate(std::span<const audio::Instant> shown, bool playing,
     return rate.den != 0 ? double(rate.num) / double(rate.den) : 0.0;
 }
 
+void note_shown_frame(std::vector<audio::Instant>& shown, audio::Instant now) {
+    shown.push_back(now);
+    const auto recent = std::ranges::find_if(
+        shown, [&](audio::Instant t) { return now - t <= std::chrono::seconds(1); });
+    shown.erase(shown.begin(), recent);
+}
+
 std::string fps_text(double rate) {
     char digits[64];
     const auto end =

@@ -46,6 +46,9 @@ std::string timecode_entry_text(const document::Sequence& sequence, base::Time p
 // uncounted seek (a refusal is ignored) and flushed. Draws again.
 void seek(EditorCx& cx, base::Time t);
 
+// The source monitor's position slider: seeks to the second rounded to the millisecond.
+void on_source_scrub(EditorCx& cx, double seconds);
+
 // Stops playback, then moves by n frames from the nearest frame of the playhead shown (0
 // without one), never below frame 0. Nothing without a sequence in view.
 void step_frames(EditorCx& cx, std::int64_t n);

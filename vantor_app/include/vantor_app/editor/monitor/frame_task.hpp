@@ -32,10 +32,13 @@ std::optional<FrameRequestKey> wanted_frame(const Editor& editor);
 // records it, counts the request and starts its render.
 void request_monitor_frame(EditorCx& cx);
 
-// A render's end on the editor: nothing renders any more; a frame replaces the slot's, none
-// empties it for the source monitor and keeps the old one for the program. A stored failure of
-// the "people" model is shown. The canvas and the editor draw again.
-void present_monitor_frame(EditorCx& cx, FrameKind kind, std::optional<MonitorFrame> frame);
+// A render's end on the editor: nothing renders any more and a stored failure of the "people"
+// model is shown. A frame rendered for another tab or another revision than the one in view is
+// dropped; otherwise a frame replaces the slot's (its time kept for the frame-rate readout while
+// playing), none empties it for the source monitor and keeps the old one for the program. The
+// canvas and the editor draw again.
+void present_monitor_frame(EditorCx& cx, const FrameRequestKey& key,
+                           std::optional<MonitorFrame> frame);
 
 // The next tick asks for the frame again.
 void forget_monitor_frame(Editor& editor);

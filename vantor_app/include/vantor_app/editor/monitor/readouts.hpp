@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "audio/playback/playback_tick.hpp"
 #include "base/time.hpp"
@@ -45,6 +46,9 @@ MeterFill meter_fill(float peak);
 // two entries over a positive span), else the sequence's rate.
 double shown_frame_rate(std::span<const audio::Instant> shown, bool playing,
                         document::FrameRate rate);
+
+// Adds the time a frame was shown and keeps only the times of the last second before it.
+void note_shown_frame(std::vector<audio::Instant>& shown, audio::Instant now);
 
 // "25.000 fps".
 std::string fps_text(double rate);
