@@ -256,7 +256,7 @@ TEST_F(LearnCatalogue, TheDemos) {
         {"trip", P::edit_workspace, "viewer", "Timeline",
          "Space plays and pauses. J, K and L shuttle back, stop and forward; press again to go "
          "faster."},
-        {"trip", P::edit_workspace, "tools", "Split at Playhead",
+        {"trip", P::edit_workspace, "split", "Split at Playhead",
          "Cuts the selected clips, or every track, where the playhead is."},
         {"trip", P::edit_workspace, "export", "Export",
          "Save a copy of the video for sharing, the web or further editing."},

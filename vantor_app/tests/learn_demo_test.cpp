@@ -6,6 +6,9 @@
 #include "editor_window_fixture.hpp"
 #include "platform/ui/div.hpp"
 #include "platform/ui/test_app.hpp"
+#include "platform/ui/test_window.hpp"
+#include "ui/widgets/tour.hpp"
+#include "vantor_app/editor/editor.hpp"
 #include "vantor_app/learn/guide_demo.hpp"
 
 namespace vantor_app::learn {
@@ -99,6 +102,75 @@ TEST(LearnDemo, AMissingSampleIsLogged) {
     EXPECT_EQ(records[0].target, "shell::learn");
     EXPECT_EQ(records[0].text, "no sample nowhere");
     EXPECT_EQ(records[0].level, spdlog::level::warn);
+}
+
+// The named elements of a dump (those with an accessible label), with their bounds.
+void named_elements(const base::JsonValue& node,
+                    std::vector<std::pair<std::string, pui::Bounds>>& out) {
+    const base::JsonObject* o = node.as_object();
+    if (!o) return;
+    const auto label = pui::dump_accessible_text(o, "label");
+    const base::JsonValue* bounds = o->find("bounds");
+    const base::JsonValue* id = o->find("id");
+    const bool ring = id && id->as_string() && id->as_string()->ends_with("tour-ring");
+    if (!ring && label && !label->empty() && bounds && bounds->as_array() &&
+        bounds->as_array()->size() == 4) {
+        const auto& b = *bounds->as_array();
+        out.push_back({*label,
+                       {{float(*b[0].as_double()), float(*b[1].as_double())},
+                        {float(*b[2].as_double()), float(*b[3].as_double())}}});
+    }
+    if (const base::JsonValue* children = o->find("children"); children && children->as_array())
+        for (const base::JsonValue& child : *children->as_array()) named_elements(child, out);
+}
+
+// Every guide's "Show me", in the real window: the sample opens and the coach mark rings its
+// guide's own control, inside the window, and that control is one a screen reader names (an
+// element with an accessible label filling the ring). "Play" and "Export" pointed nowhere and
+// "Split at Playhead" rang the whole tool row.
+TEST(LearnDemo, EveryGuidesMarkRingsItsOwnNamedControl) {
+    for (const GuideRow& row : kGuideRows) {
+        SCOPED_TRACE(std::string(row.id));
+        editor::testing::EditorWindow w({}, true);
+        w.window->resize({1280, 800});
+        w.window->settle();
+        base::test::LogCapture log;
+        open_sample_project(row.demo, w.window->window(), w.app());
+        const auto& tour = w.app().read(w.editor().tour);
+        for (int i = 0; i < 200 && !tour.running(); ++i) {
+            w.test.advance_clock(50ms);
+            w.test.run_until_parked();
+            w.window->settle();
+        }
+        w.test.advance_clock(1s);  // the card has slid into its place
+        w.window->settle();
+        ASSERT_TRUE(tour.running()) << "the mark was skipped";
+        for (const auto& record : log.records())
+            EXPECT_LT(record.level, spdlog::level::warn) << record.text;
+        EXPECT_EQ(tour.steps[0].anchor, row.demo.target);
+        const auto ring = ui::components::tour::find_tour_anchor(
+            std::string(row.demo.target), w.window->window().id(), w.app());
+        ASSERT_TRUE(ring);
+        const pui::Size window = w.window->window().viewport_size();
+        EXPECT_GE(ring->origin.x, 0);
+        EXPECT_GE(ring->origin.y, 0);
+        EXPECT_LE(ring->origin.x + ring->size.width, window.width);
+        EXPECT_LE(ring->origin.y + ring->size.height, window.height);
+        std::vector<std::pair<std::string, pui::Bounds>> named;
+        named_elements(w.window->dump(), named);
+        const auto fills = [&](const pui::Bounds& b) {
+            return b.origin.x >= ring->origin.x - 1 && b.origin.y >= ring->origin.y - 1 &&
+                   b.origin.x + b.size.width <= ring->origin.x + ring->size.width + 1 &&
+                   b.origin.y + b.size.height <= ring->origin.y + ring->size.height + 1 &&
+                   b.size.width * b.size.height >= 0.6f * ring->size.width * ring->size.height;
+        };
+        const auto control = std::ranges::find_if(named, [&](const auto& n) { return fills(n.second); });
+        EXPECT_NE(control, named.end()) << "no named element fills the ring";
+        if (row.id == "cut") {
+            ASSERT_NE(control, named.end());
+            EXPECT_EQ(control->first, "Split at Playhead");
+        }
+    }
 }
 
 }  // namespace

@@ -1,12 +1,15 @@
 // The top bar: the save state's order, undo and redo with their steps, the export progress
-// text, the workspace step and which items a bar without a document holds.
+// text and item, the workspace step and which items a bar without a document holds.
 
 #include "vantor_app/editor/top_bar.hpp"
 
 #include <gtest/gtest.h>
 
+#include "base/testing/desktop_locale.hpp"
 #include "document/history/commit.hpp"
 #include "editor_window_fixture.hpp"
+#include "panel_dump.hpp"
+#include "ui/i18n/language.hpp"
 #include "vantor_app/editor/view_controls.hpp"
 
 namespace vantor_app::editor {
@@ -68,6 +71,62 @@ TEST(TopBar, ExportProgressIsAWholePercentage) {
     for (const Case c : {Case{0.996, "Exporting 100%"}, Case{0.004, "Exporting 0%"},
                          Case{0.4249, "Exporting 42%"}, Case{0.5, "Exporting 50%"}})
         EXPECT_EQ(export_progress_text(c.fraction), c.text) << c.fraction;
+}
+
+// Only a running export shows in the bar, as "Exporting {n}%" in the interface language to the
+// eye and to a screen reader, following its progress; a click opens the queue.
+TEST(TopBar, ARunningExportShowsItsProgressAndAClickOpensTheQueue) {
+    const base::test::DesktopLocale comma("de_DE.UTF-8");
+    EditorWindow w;
+    w.window->resize({1400, 800});
+    w.open(testing::small_project());
+    const auto add = [&w](ExportJobState state, float progress) {
+        w.run([&](EditorCx& cx) {
+            ExportQueueEntry entry;
+            entry.id = cx.editor.export_queue.next_id++;
+            entry.name = "Trip.mp4";
+            entry.state = state;
+            entry.progress = progress;
+            cx.editor.export_queue.entries.push_back(std::move(entry));
+            cx.notify();
+        });
+        w.window->settle();
+    };
+    add(ExportJobState::Done, 1);
+    add(ExportJobState::Waiting, 0);
+    EXPECT_EQ(testing::dump_node(w.window->dump(), "export-progress"), nullptr);
+
+    add(ExportJobState::Running, 0.4249f);
+    const struct {
+        ui::UiLanguage language;
+        float progress;
+        const char* text;
+    } cases[] = {
+        {ui::UiLanguage::en, 0.4249f, "Exporting 42%"},
+        {ui::UiLanguage::en, 0.5f, "Exporting 50%"},
+        {ui::UiLanguage::de, 0.5f, "Exportiere 50 %"},
+    };
+    for (const auto& c : cases) {
+        ui::set_ui_language(c.language);
+        w.run([&](EditorCx& cx) {
+            cx.editor.export_queue.entries.back().progress = c.progress;
+            cx.notify();
+        });
+        w.window->settle();
+        const base::JsonObject* node = testing::dump_node(w.window->dump(), "export-progress");
+        ASSERT_NE(node, nullptr) << c.text;
+        EXPECT_EQ(testing::dump_text(*node), c.text);
+        EXPECT_EQ(platform::ui::dump_accessible_text(node, "label"), c.text);
+        EXPECT_EQ(platform::ui::dump_accessible_text(node, "role"), "button");
+    }
+    ui::set_ui_language(ui::UiLanguage::en);
+
+    const auto b = testing::dump_bounds(w.window->dump(), "export-progress");
+    ASSERT_TRUE(b);
+    w.window->simulate_click({float((*b)[0] + (*b)[2] / 2), float((*b)[1] + (*b)[3] / 2)});
+    w.test.run_until_parked();
+    w.window->settle();
+    EXPECT_NE(testing::dump_node(w.window->dump(), "queue-sheet"), nullptr);
 }
 
 TEST(TopBar, WithoutADocumentOnlyTheModeSwitchAndHelpRemain) {

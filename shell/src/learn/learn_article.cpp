@@ -44,6 +44,7 @@ pui::AnyElement back_control(pui::WeakEntity<LearnPanel> panel, pui::Window& win
         .id("learn-back")
         .track_focus(window.keyed_focus_handle("learn-back").tab_stop(true))
         .role(pui::Role::Button)
+        .accessible_label(text(StartText::learn_all_guides))
         .flex_row()
         .flex_shrink_0()
         .items_center()

@@ -6,6 +6,7 @@
 #include "platform/ui/action.hpp"
 #include "platform/ui/div.hpp"
 #include "platform/ui/window.hpp"
+#include "ui/theme/advanced_mode.hpp"
 #include "ui/theme/colours.hpp"
 #include "ui/theme/fit_label.hpp"
 #include "ui/theme/type_style.hpp"
@@ -22,6 +23,7 @@
 #include "vantor_app/editor/open_tabs.hpp"
 #include "vantor_app/editor/panels/inspector.hpp"
 #include "vantor_app/editor/panels/left_panel.hpp"
+#include "vantor_app/editor/panels/left_panel_model.hpp"
 #include "vantor_app/editor/timeline/area.hpp"
 #include "vantor_app/editor/tool_palette.hpp"
 #include "vantor_app/editor/unsaved.hpp"
@@ -39,6 +41,31 @@ void on_editor(const pui::WeakEntity<Editor>& weak, pui::Window& window, pui::Ap
         EditorCx cx(editor, window, ecx);
         f(cx);
     });
+}
+
+// The names screen readers give the side columns: the left one's shown tab, the inspector's
+// page (the Edit workspace's shown tab, else the workspace).
+std::string left_column_name(const Editor& editor, bool advanced) {
+    const std::vector<panels::LeftTab> tabs = panels::left_tab_entries(advanced);
+    const std::size_t shown = panels::left_tab_position(
+        tabs, panels::settle_left_tab(editor.left_panel_tab, advanced));
+    return std::string(ui::app_texts(tabs[shown].label));
+}
+
+std::string inspector_name(const Editor& editor, bool advanced) {
+    switch (editor.workspace) {
+        case EditorWorkspace::Colour:
+            return std::string(ui::app_texts(AppText::workspace_colour));
+        case EditorWorkspace::Audio:
+            return std::string(ui::app_texts(AppText::workspace_sound));
+        case EditorWorkspace::Captions:
+            return std::string(ui::app_texts(AppText::workspace_captions));
+        case EditorWorkspace::Edit:
+            break;
+    }
+    std::uint8_t tab = editor.inspector_tab;
+    const std::size_t shown = panels::settle_inspector_tab(tab, advanced);
+    return std::string(ui::app_texts(panels::inspector_tab_entries(advanced)[shown].label));
 }
 
 pui::AnyElement document_tabs(EditorCx& cx) {
@@ -188,6 +215,7 @@ bool help_fits_beside_layout(float window_width) {
 
 pui::AnyElement render_layout(EditorCx& cx, bool inspector_shown) {
     const ui::ThemeColours& c = ui::theme_colours(cx.app());
+    const bool advanced = ui::advanced_mode_enabled(cx.app());
     pui::Div root = pui::div()
                         .id("editor-layout")
                         .flex_1()
@@ -215,6 +243,7 @@ pui::AnyElement render_layout(EditorCx& cx, bool inspector_shown) {
                          .border_b(1)
                          .border_color(c.border)
                          .child(pui::div()
+                                    .accessible_label(left_column_name(cx.editor, advanced))
                                     .relative_position()
                                     .w(pui::px(left_column_width))
                                     .h_full()
@@ -228,6 +257,7 @@ pui::AnyElement render_layout(EditorCx& cx, bool inspector_shown) {
     if (inspector_shown)
         upper = std::move(upper).child(pui::div()
                                            .id("inspector")
+                                           .accessible_label(inspector_name(cx.editor, advanced))
                                            .relative_position()
                                            .w(pui::px(inspector_column_width))
                                            .h_full()

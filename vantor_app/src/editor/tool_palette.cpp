@@ -12,6 +12,7 @@
 #include "ui/widgets/button.hpp"
 #include "ui/widgets/icon_button.hpp"
 #include "ui/widgets/segmented.hpp"
+#include "ui/widgets/tour.hpp"
 #include "vantor_app/editor/actions.hpp"
 #include "vantor_app/editor/commands/listeners.hpp"
 #include "vantor_app/editor/panels/menus.hpp"
@@ -74,6 +75,15 @@ pui::AnyElement tool_selector(EditorCx& cx, bool advanced) {
                     i)(window, app);
             })
         .render(cx.window, cx.app());
+}
+
+// The control with a tour anchor over it.
+pui::AnyElement anchored(pui::AnyElement control, std::string anchor) {
+    return pui::div()
+        .relative_position()
+        .child(std::move(control))
+        .child(ui::components::tour::tour_anchor(std::move(anchor)))
+        .into_element();
 }
 
 pui::AnyElement divider(const ui::ThemeColours& colours) {
@@ -150,7 +160,10 @@ std::vector<pui::AnyElement> render_tool_palette(EditorCx& cx) {
     const shell::Preferences preferences = shell::Preferences::global_or_default(cx.app());
     const ui::ThemeColours& colours = ui::theme_colours(cx.app());
     std::vector<pui::AnyElement> controls;
-    controls.push_back(tool_selector(cx, advanced));
+    // The coach mark of splitting points at the Split at Playhead button, or at the tools
+    // (with the Razor) where there is none.
+    pui::AnyElement selector = tool_selector(cx, advanced);
+    controls.push_back(advanced ? anchored(std::move(selector), "split") : std::move(selector));
     controls.push_back(divider(colours));
     if (advanced) controls.push_back(sequence_button(cx));
     controls.push_back(icon_toggle(cx, "snap", "magnet", tip(AppText::snap, AppText::snap_tip, "s"),
@@ -167,11 +180,12 @@ std::vector<pui::AnyElement> render_tool_palette(EditorCx& cx) {
                                        tip(AppText::add_video_track, AppText::add_video_track_tip),
                                        std::nullopt, make_action<vantor::AddVideoTrack>));
     } else {
-        controls.push_back(
+        controls.push_back(anchored(
             labelled_button(cx, "split-here", "scissors", AppText::split_at_playhead,
                             tip(AppText::split_at_playhead, AppText::split_at_playhead_tip,
                                 "secondary-k", "Add Edit"),
-                            make_action<vantor::SplitAtPlayhead>));
+                            make_action<vantor::SplitAtPlayhead>),
+            "split"));
     }
     controls.push_back(labelled_button(cx, "captions-button", "captions", AppText::captions_track,
                                        tip(AppText::captions_track, AppText::captions_track_tip),

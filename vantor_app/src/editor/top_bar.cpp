@@ -12,6 +12,7 @@
 #include "shell/settings/shell_texts.hpp"
 #include "ui/chrome/doc_title.hpp"
 #include "ui/i18n/app_texts.hpp"
+#include "ui/i18n/decimal_text.hpp"
 #include "ui/i18n/plural.hpp"
 #include "ui/theme/advanced_mode.hpp"
 #include "ui/theme/colours.hpp"
@@ -19,6 +20,7 @@
 #include "ui/widgets/button.hpp"
 #include "ui/widgets/icon_button.hpp"
 #include "ui/widgets/segmented.hpp"
+#include "ui/widgets/tour.hpp"
 #include "vantor_app/editor/actions.hpp"
 #include "vantor_app/editor/view_controls.hpp"
 
@@ -185,6 +187,42 @@ ui::chrome::TrailingItem help_item(EditorCx& cx) {
                               .icon = std::string("circle-question-mark")}};
 }
 
+// The first running export's progress; a click opens the queue.
+std::optional<ui::chrome::TrailingItem> export_progress_item(EditorCx& cx,
+                                                            const ui::ThemeColours& colours) {
+    const ExportQueueEntry* running = cx.editor.export_queue.running();
+    if (!running) return std::nullopt;
+    const std::string label = export_progress_text(running->progress);
+    const ui::components::menu::MenuHandler show_queue =
+        dispatcher(make_action<vantor::ShowQueue>);
+    auto element = pui::div()
+                       .id("export-progress")
+                       .role(pui::Role::Button)
+                       .accessible_label(label)
+                       .flex_row()
+                       .items_center()
+                       .h(pui::px(24))
+                       .px(10)
+                       .rounded(6)
+                       .text_size(12)
+                       .text_color(colours.text_muted)
+                       .cursor(pui::Cursor::PointingHand)
+                       .hover([hover = colours.hover_fill](pui::Style s) {
+                           s.background.solid = hover;
+                           return s;
+                       })
+                       .on_click([show_queue](const pui::ClickEvent&, pui::Window& window,
+                                              pui::App& app) { (*show_queue)(window, app); })
+                       .child(label);
+    return ui::chrome::TrailingItem{
+        .element = std::move(element).into_element(),
+        .entry = MenuItem{.id = "export-progress-menu",
+                          .label = label,
+                          .shortcut = std::nullopt,
+                          .handler = show_queue,
+                          .icon = std::nullopt}};
+}
+
 ui::chrome::TrailingItem export_item(EditorCx& cx) {
     auto button =
         ui::components::button::Button("export", text(AppText::export_button))
@@ -192,7 +230,11 @@ ui::chrome::TrailingItem export_item(EditorCx& cx) {
             .tooltip(tip(text(AppText::export_button), AppText::export_tip, "secondary-shift-e"))
             .on_click(dispatcher(make_action<vantor::Export>))
             .render(cx.window, cx.app());
-    return {.element = pui::div().relative_position().child(std::move(button)).into_element(),
+    return {.element = pui::div()
+                           .relative_position()
+                           .child(std::move(button))
+                           .child(ui::components::tour::tour_anchor("export"))
+                           .into_element(),
             .entry = MenuItem{.id = "export-menu",
                               .label = text(AppText::export_button),
                               .shortcut = std::string("secondary-shift-e"),
@@ -229,9 +271,9 @@ std::string redo_label(const OpenDocument& tab) {
 }
 
 std::string export_progress_text(double fraction) {
-    const long percent = std::lround(std::clamp(fraction, 0.0, 1.0) * 100);
+    const double percent = double(std::lround(std::clamp(fraction, 0.0, 1.0) * 100));
     return ui::fill_placeholders(ui::app_texts(AppText::exporting_percent),
-                                 {{"n", std::to_string(percent)}});
+                                 {{"n", ui::decimal_text(percent, 0, ui::ui_language())}});
 }
 
 ui::chrome::TitleBar render_top_bar(EditorCx& cx) {
@@ -245,6 +287,8 @@ ui::chrome::TitleBar render_top_bar(EditorCx& cx) {
         bar.center = workspace_switch(cx);
     }
     if (auto chip = ai_chip(cx)) bar.trailing.push_back(std::move(*chip));
+    if (auto progress = export_progress_item(cx, colours))
+        bar.trailing.push_back(std::move(*progress));
     bar.trailing.push_back(mode_switch(cx));
     bar.trailing.push_back(help_item(cx));
     if (tab) bar.trailing.push_back(export_item(cx));

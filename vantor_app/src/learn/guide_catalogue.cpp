@@ -160,7 +160,7 @@ const std::array<GuideRow, 13> kGuideRows{{
      {"trip", P::edit_workspace, AppText::monitor_timeline, AppText::play_tip, "viewer"}},
     {"cut",
      "split trim razor ripple delete roll slip slide blade",
-     {"trip", P::edit_workspace, AppText::split_at_playhead, AppText::split_at_playhead_tip, "tools"}},
+     {"trip", P::edit_workspace, AppText::split_at_playhead, AppText::split_at_playhead_tip, "split"}},
     {"export",
      "export render youtube instagram tiktok reels queue mp4",
      {"trip", P::edit_workspace, AppText::export_button, AppText::export_tip, "export"}},

@@ -18,6 +18,7 @@
 #include "ui/widgets/empty_state.hpp"
 #include "ui/widgets/icon_button.hpp"
 #include "ui/widgets/overflow.hpp"
+#include "ui/widgets/tour.hpp"
 #include "vantor_app/editor/actions.hpp"
 #include "vantor_app/editor/canvas_paint.hpp"
 #include "vantor_app/editor/commands/listeners.hpp"
@@ -100,6 +101,7 @@ pui::AnyElement picture_area(EditorCx& cx, const ui::ThemeColours& colours) {
             .size_full();
     pui::Div area = pui::div()
                         .id("viewer")
+                        .accessible_label(text(AppText::viewer_group))
                         .relative_position()
                         .flex_grow(1)
                         .flex_shrink(1)
@@ -108,6 +110,7 @@ pui::AnyElement picture_area(EditorCx& cx, const ui::ThemeColours& colours) {
                         .on_mouse_down(pui::MouseButton::left(),
                                        editor_listener<pui::MouseDownEvent>(
                                            cx.cx.weak_entity(), nullptr, on_viewer_drag_start))
+                        .child(ui::components::tour::tour_anchor("viewer"))
                         .child(std::move(picture));
     if (empty) {
         auto empty = ui::components::empty::EmptyState("viewer-empty", "clapperboard",
