@@ -9,6 +9,7 @@
 #include "shell/data_folder.hpp"
 #include "shell/preference_updates.hpp"
 #include "ui/i18n/language.hpp"
+#include "ui/theme/tip.hpp"
 #include "vantor_app/editor/demo_project.hpp"
 #include "vantor_app/editor/guide.hpp"
 #include "vantor_app/editor/new_project_steps.hpp"
@@ -280,6 +281,7 @@ TEST(StartGoals, AGoalOpensItsProjectAndItsGuide) {
         shell::Preferences preferences;
         preferences.show_guides = row.show_guides;
         install_preferences(f.w.app(), preferences);
+        ui::set_show_guides(row.show_guides, f.w.app());  // as the program's start applies them
         f.w.run([&](EditorCx& cx) { run_editor_continuation_start_goal(cx, row.goal); });
         ASSERT_EQ(f.w.editor().tabs.size(), 1u);
         const OpenDocument& tab = f.w.editor().tabs[0];
@@ -294,6 +296,16 @@ TEST(StartGoals, AGoalOpensItsProjectAndItsGuide) {
         if (guide) {
             EXPECT_EQ(guide->key, *row.guide);
         }
+        // The first step's hint at the Import button, and the import's panel.
+        const auto* hint = f.w.app().try_global<shell::GuideHintGlobal>();
+        EXPECT_EQ(hint && hint->hint ? hint->hint->step + " at " + hint->hint->target : "none",
+                  row.guide ? "import at import" : "none");
+        const auto& panels = f.w.test.platform().path_panels();
+        ASSERT_EQ(panels.size(), 1u);
+        EXPECT_EQ(panels[0].prompt_label, "Import Media…");
+        EXPECT_TRUE(panels[0].multiple);
+        ASSERT_TRUE(f.w.test.platform().answer_path_panel(std::nullopt));
+        f.w.test.run_until_parked();
     }
 }
 

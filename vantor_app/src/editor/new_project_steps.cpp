@@ -3,6 +3,8 @@
 #include <string>
 
 #include "shell/preference_updates.hpp"
+#include "vantor_app/editor/commands/guide.hpp"
+#include "vantor_app/editor/commands/import_relink.hpp"
 #include "vantor_app/editor/editor_cx.hpp"
 #include "vantor_app/editor/guide.hpp"
 #include "vantor_app/editor/new_project.hpp"
@@ -26,6 +28,8 @@ void run_editor_continuation_start_goal(EditorCx& cx, std::uint8_t byte) {
     open_in_tab(cx, starter_project(row.size, row.rate),
                 std::string(ui::app_texts(row.title)) + ".vproj", byte);
     if (shows_guides(cx.app())) cx.app().set_global(std::move(guide));
+    offer_next_guide_step(cx);
+    import_media(cx);
 }
 
 void run_editor_continuation_new_project_of_size(EditorCx& cx, std::size_t index) {

@@ -11,7 +11,8 @@ class EditorCx;
 
 // Opens the goal's project as "{title}.vproj" with the goal attached, and, unless the
 // show_guides preference is off, makes the goal's guide the running one (replacing any
-// other). Nothing for a byte of no goal.
+// other) and offers its first step; then asks for the files to import. Nothing for a byte of
+// no goal.
 void run_editor_continuation_start_goal(EditorCx& cx, std::uint8_t goal);
 
 // Opens a project of the preset's size and rate as "Untitled.vproj" in the interface language.
