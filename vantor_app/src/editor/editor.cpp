@@ -1,6 +1,7 @@
 #include "vantor_app/editor/editor.hpp"
 
 #include "audio/decode/file_sound_decoder.hpp"
+#include "ml/people/people_masks.hpp"
 #include "platform/ui/window.hpp"
 #include "shell/ai/session.hpp"
 #include "shell/home/start_screen.hpp"
@@ -91,6 +92,7 @@ Editor Editor::create(shell::RecentFiles recent, pui::Window& window, pui::Conte
 
     auto created = document::jobs::JobRegistry::create();
     editor.jobs = std::move(created.registry);
+    editor.people = ::ml::people::people_masks();
     editor.job_sender.emplace(std::move(created.events.sender));
     editor.job_events.emplace(std::move(created.events.receiver));
     // Quitting stops the running export and transcription and waits for their threads.

@@ -19,6 +19,7 @@
 
 #include "audio/playback/playback_tick.hpp"
 #include "base/time.hpp"
+#include "canvas/render/build_context.hpp"
 #include "document/container/project_file_data.hpp"
 #include "document/edit/clipboard.hpp"
 #include "document/edit/editor_access.hpp"
@@ -400,6 +401,9 @@ class Editor {
     std::optional<document::jobs::JobReceiver> job_events;
     // The export and transcription threads, joined when their results come and at quit.
     JobThreads job_threads;
+    // The person masks of background removal for the monitor, the exports and the exported
+    // frames: the people model's (ml::people::people_masks).
+    std::shared_ptr<canvas::render::PersonMaskProvider> people;
 
     // Playback and monitor.
     audio::PlaybackState playback;

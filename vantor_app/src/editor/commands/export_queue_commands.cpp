@@ -88,6 +88,7 @@ void run_next_export(EditorCx& cx) {
             (void)std::move(*shared_sender).send(std::move(outcome));
         },
         {}};
+    request.options.people = cx.editor.people;
     shared_sender.reset();
     const std::uint64_t id = next->id;
     (void)cx.editor.job_threads.start(job, next->name, [request = std::move(request)]() mutable {

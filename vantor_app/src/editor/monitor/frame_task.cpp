@@ -66,7 +66,7 @@ void request_monitor_frame(EditorCx& cx) {
                                 .renderer = state.renderer,
                                 .width = key->width,
                                 .captions = key->captions,
-                                .people = ::ml::people::people_masks()};
+                                .people = editor.people};
     const auto* services = cx.app().try_global<MonitorFrameServices>();
     run_in_background(
         cx, "present_monitor_frame",

@@ -25,6 +25,7 @@ struct FrameSnapshot {
     std::shared_ptr<const document::Project> project;
     std::shared_ptr<media::MediaCache> cache;
     base::Time time;
+    std::shared_ptr<canvas::render::PersonMaskProvider> people;
 };
 
 pui::Task<> export_frame_task(pui::AsyncApp async, EditorWindowGlobal target,
@@ -38,7 +39,7 @@ pui::Task<> export_frame_task(pui::AsyncApp async, EditorWindowGlobal target,
     if (!co_await std::move(asked)) co_return;
     auto job = async.background_executor().spawn([snapshot = std::move(snapshot), path] {
         return canvas::exporting::write_frame_png(snapshot.project, snapshot.cache, snapshot.time,
-                                                  path);
+                                                  path, snapshot.people);
     });
     std::expected<void, std::string> result = co_await std::move(job);
     (void)async.update([&](pui::App& app) {
@@ -54,7 +55,7 @@ void start_frame_export(EditorCx& cx) {
     const OpenDocument* tab = cx.editor.active_document();
     if (!tab) return;
     FrameSnapshot snapshot{std::make_shared<const document::Project>(tab->project()),
-                           tab->media_cache, tab->playhead};
+                           tab->media_cache, tab->playhead, cx.editor.people};
     fs::path folder = tab->path && tab->path->has_parent_path()
                           ? tab->path->parent_path()
                           : cx.app().platform().standard_folder(pui::StandardFolder::Pictures);
