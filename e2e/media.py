@@ -1,5 +1,5 @@
 """The media a session imports, made at run time by ffmpeg (a 10 s 1080p30 H.264 film with AAC
-sound, a 1920 × 1080 PNG and a 5 s WAV), and what ffprobe and ffmpeg say of a written movie: its
+sound, a 1920 × 1080 PNG and a 5 s WAV, or a film of one colour), and what ffprobe and ffmpeg say of a written movie: its
 streams, a frame as RGB numbers or as a PNG file, and its integrated loudness."""
 import json
 import os
@@ -29,6 +29,14 @@ def make_media(folder):
     _ffmpeg("-f", "lavfi", "-i", "sine=frequency=660:sample_rate=48000:duration=5",
             "-ac", "2", paths["tone"])
     return paths
+
+
+def make_colour_film(path, colour, seconds):
+    """A 1080p30 H.264 film of one colour ("0xRRGGBB") with a tone, `seconds` long."""
+    _ffmpeg("-f", "lavfi", "-i", f"color=c={colour}:size=1920x1080:rate=30:duration={seconds}",
+            "-f", "lavfi", "-i", f"sine=frequency=440:sample_rate=48000:duration={seconds}",
+            "-c:v", "libx264", "-preset", "veryfast", "-pix_fmt", "yuv420p",
+            "-c:a", "aac", "-ac", "2", "-shortest", path)
 
 
 def probe(path):

@@ -5,8 +5,8 @@
 #include "shell/home/start_screen.hpp"
 #include "shell/home/welcome_sheet.hpp"
 #include "start_harness.hpp"
-#include "ui/widgets/tour.hpp"
 #include "ui/i18n/language.hpp"
+#include "ui/widgets/tour.hpp"
 
 namespace shell::home::testing {
 namespace {

@@ -148,8 +148,8 @@ TEST(LearnDemo, EveryGuidesMarkRingsItsOwnNamedControl) {
         for (const auto& record : log.records())
             EXPECT_LT(record.level, spdlog::level::warn) << record.text;
         EXPECT_EQ(tour.steps[0].anchor, row.demo.target);
-        const auto ring = ui::components::tour::find_tour_anchor(
-            std::string(row.demo.target), w.window->window().id(), w.app());
+        const auto ring = ui::components::tour::find_tour_anchor(std::string(row.demo.target),
+                                                                 w.window->window().id(), w.app());
         ASSERT_TRUE(ring);
         const pui::Size window = w.window->window().viewport_size();
         EXPECT_GE(ring->origin.x, 0);
@@ -164,7 +164,8 @@ TEST(LearnDemo, EveryGuidesMarkRingsItsOwnNamedControl) {
                    b.origin.y + b.size.height <= ring->origin.y + ring->size.height + 1 &&
                    b.size.width * b.size.height >= 0.6f * ring->size.width * ring->size.height;
         };
-        const auto control = std::ranges::find_if(named, [&](const auto& n) { return fills(n.second); });
+        const auto control =
+            std::ranges::find_if(named, [&](const auto& n) { return fills(n.second); });
         EXPECT_NE(control, named.end()) << "no named element fills the ring";
         if (row.id == "cut") {
             ASSERT_NE(control, named.end());

@@ -83,8 +83,8 @@ struct CutOutTab {
         document::make_mut(p.timeline.media).push_back(document::share(std::move(item)));
         auto& sequence = document::make_mut(document::make_mut(p.timeline.sequences)[0]);
         auto& v1 = document::make_mut(document::make_mut(sequence.video_tracks)[0]);
-        document::Clip clip = document::Clip::create(++p.timeline.next_id,
-                                                     document::MediaSource{media}, {}, {1, 1});
+        document::Clip clip =
+            document::Clip::create(++p.timeline.next_id, document::MediaSource{media}, {}, {1, 1});
         clip.effects = document::share(std::vector<document::Effect>{people::removal(100)});
         EXPECT_TRUE(v1.insert_clip(std::move(clip)));
         const DocumentId id = f.w.open(std::move(p));

@@ -159,12 +159,10 @@ std::optional<pui::Bounds> find_tour_anchor(const std::string& name, pui::Window
 }
 
 pui::AnyElement tour_anchor(std::string name, std::optional<pui::ScrollHandle> scroll) {
-    return pui::canvas(
-               [name = std::move(name), scroll = std::move(scroll)](pui::Bounds b, pui::Window& w,
-                                                                   pui::App& a) {
-                   register_tour_anchor(name, b, w, a, scroll);
-               },
-               nullptr)
+    return pui::canvas([name = std::move(name), scroll = std::move(scroll)](
+                           pui::Bounds b, pui::Window& w,
+                           pui::App& a) { register_tour_anchor(name, b, w, a, scroll); },
+                       nullptr)
         .absolute()
         .left(pui::px(0))
         .top(pui::px(0))
@@ -222,8 +220,7 @@ pui::AnyElement Tour::render(pui::Window& window, pui::Context<Tour>& cx) {
     const std::size_t step = *current;
     const TourStep& shown = steps[step];
     const AnchorRecord* record = find_record(shown.anchor, window.id(), cx);
-    const std::optional<pui::Bounds> anchor =
-        record ? std::optional(record->bounds) : std::nullopt;
+    const std::optional<pui::Bounds> anchor = record ? std::optional(record->bounds) : std::nullopt;
     // Shown once it is in view: the next frame draws it scrolled there.
     const bool scrolled = record && scroll_into_view(*record);
     clear_window_anchors(window.id(), cx);

@@ -174,10 +174,9 @@ TEST(Tour, AMissingAnchorIsSkippedOnTheFourthRenderAndLateAnchorsKeepTheirMisses
         t.start(2);  // step 0's anchor never shows
         EXPECT_EQ(t.state().current, 1u);
         EXPECT_TRUE(has_node(*t.window, "coach"));
-        EXPECT_EQ(log.records(),
-                  (std::vector<base::test::LogRecord>{
-                      {spdlog::level::warn, "ui::tour",
-                       "step 1 of 2 skipped: its anchor \"a0\" is not shown"}}));
+        EXPECT_EQ(log.records(), (std::vector<base::test::LogRecord>{
+                                     {spdlog::level::warn, "ui::tour",
+                                      "step 1 of 2 skipped: its anchor \"a0\" is not shown"}}));
     }
     {
         TourWindow t;
@@ -229,17 +228,17 @@ TEST(Tour, AnAnchorInAScrolledAreaIsScrolledIntoViewBeforeItsStepShows) {
                            .w(pui::px(100))
                            .h(pui::px(40))
                            .child(tour_anchor("far", scroll));
-            auto area = pui::div()
-                            .id("area")
-                            .absolute()
-                            .left(pui::px(0))
-                            .top(pui::px(50))
-                            .w(pui::px(400))
-                            .h(pui::px(300))
-                            .overflow_y_scroll()
-                            .track_scroll(scroll)
-                            .child(pui::div().h(pui::px(1000)).relative_position().child(
-                                std::move(far)));
+            auto area =
+                pui::div()
+                    .id("area")
+                    .absolute()
+                    .left(pui::px(0))
+                    .top(pui::px(50))
+                    .w(pui::px(400))
+                    .h(pui::px(300))
+                    .overflow_y_scroll()
+                    .track_scroll(scroll)
+                    .child(pui::div().h(pui::px(1000)).relative_position().child(std::move(far)));
             return pui::div()
                 .size_full()
                 .relative_position()

@@ -47,8 +47,8 @@ void on_editor(const pui::WeakEntity<Editor>& weak, pui::Window& window, pui::Ap
 // page (the Edit workspace's shown tab, else the workspace).
 std::string left_column_name(const Editor& editor, bool advanced) {
     const std::vector<panels::LeftTab> tabs = panels::left_tab_entries(advanced);
-    const std::size_t shown = panels::left_tab_position(
-        tabs, panels::settle_left_tab(editor.left_panel_tab, advanced));
+    const std::size_t shown =
+        panels::left_tab_position(tabs, panels::settle_left_tab(editor.left_panel_tab, advanced));
     return std::string(ui::app_texts(tabs[shown].label));
 }
 

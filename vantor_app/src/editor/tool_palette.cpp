@@ -180,12 +180,12 @@ std::vector<pui::AnyElement> render_tool_palette(EditorCx& cx) {
                                        tip(AppText::add_video_track, AppText::add_video_track_tip),
                                        std::nullopt, make_action<vantor::AddVideoTrack>));
     } else {
-        controls.push_back(anchored(
-            labelled_button(cx, "split-here", "scissors", AppText::split_at_playhead,
-                            tip(AppText::split_at_playhead, AppText::split_at_playhead_tip,
-                                "secondary-k", "Add Edit"),
-                            make_action<vantor::SplitAtPlayhead>),
-            "split"));
+        controls.push_back(
+            anchored(labelled_button(cx, "split-here", "scissors", AppText::split_at_playhead,
+                                     tip(AppText::split_at_playhead, AppText::split_at_playhead_tip,
+                                         "secondary-k", "Add Edit"),
+                                     make_action<vantor::SplitAtPlayhead>),
+                     "split"));
     }
     controls.push_back(labelled_button(cx, "captions-button", "captions", AppText::captions_track,
                                        tip(AppText::captions_track, AppText::captions_track_tip),

@@ -189,12 +189,11 @@ ui::chrome::TrailingItem help_item(EditorCx& cx) {
 
 // The first running export's progress; a click opens the queue.
 std::optional<ui::chrome::TrailingItem> export_progress_item(EditorCx& cx,
-                                                            const ui::ThemeColours& colours) {
+                                                             const ui::ThemeColours& colours) {
     const ExportQueueEntry* running = cx.editor.export_queue.running();
     if (!running) return std::nullopt;
     const std::string label = export_progress_text(running->progress);
-    const ui::components::menu::MenuHandler show_queue =
-        dispatcher(make_action<vantor::ShowQueue>);
+    const ui::components::menu::MenuHandler show_queue = dispatcher(make_action<vantor::ShowQueue>);
     auto element = pui::div()
                        .id("export-progress")
                        .role(pui::Role::Button)
@@ -214,13 +213,12 @@ std::optional<ui::chrome::TrailingItem> export_progress_item(EditorCx& cx,
                        .on_click([show_queue](const pui::ClickEvent&, pui::Window& window,
                                               pui::App& app) { (*show_queue)(window, app); })
                        .child(label);
-    return ui::chrome::TrailingItem{
-        .element = std::move(element).into_element(),
-        .entry = MenuItem{.id = "export-progress-menu",
-                          .label = label,
-                          .shortcut = std::nullopt,
-                          .handler = show_queue,
-                          .icon = std::nullopt}};
+    return ui::chrome::TrailingItem{.element = std::move(element).into_element(),
+                                    .entry = MenuItem{.id = "export-progress-menu",
+                                                      .label = label,
+                                                      .shortcut = std::nullopt,
+                                                      .handler = show_queue,
+                                                      .icon = std::nullopt}};
 }
 
 ui::chrome::TrailingItem export_item(EditorCx& cx) {

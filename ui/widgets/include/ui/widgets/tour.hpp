@@ -58,8 +58,8 @@ std::optional<platform::ui::Bounds> find_tour_anchor(const std::string& name,
                                                      platform::ui::App& app);
 // An invisible element covering its parent that registers the parent's bounds under name; with
 // `scroll`, the parent lies in the area that scroll moves.
-platform::ui::AnyElement tour_anchor(std::string name,
-                                     std::optional<platform::ui::ScrollHandle> scroll = std::nullopt);
+platform::ui::AnyElement tour_anchor(
+    std::string name, std::optional<platform::ui::ScrollHandle> scroll = std::nullopt);
 
 class Tour {
   public:
