@@ -174,6 +174,14 @@ def checklist(s):
         return "\"Export for YouTube\" opened no tab \"Export for YouTube.vproj\""
     if lookup("push button", "Close the guide", 30) is None:
         return "the goal's project shows no guide checklist"
+    if lookup("dialog", "Open", 30) is None:
+        return "the goal's project did not ask for the files to import"
+    xdotool("key", "Escape")
+    deadline = time.monotonic() + 30
+    while lookup("dialog", "Open", 0) is not None:
+        if time.monotonic() > deadline:
+            return "Escape did not close the goal's import dialog"
+        time.sleep(0.2)
     s.picture("checklist")
     xdotool("key", "ctrl+2")
     if lookup_where(lambda n: n.getRoleName() == "radio button" and n.name == "Colour" and
