@@ -43,6 +43,17 @@ def quit_with_nothing_to_ask(session):
         raise driver.StepFailed(f"the run ended with {status}")
 
 
+def saved_document_jq(session, path, query):
+    """jq's compact reading, as JSON, of the document in the project file `path`."""
+    document = session.path("document.json")
+    with zipfile.ZipFile(path) as container, open(document, "wb") as out:
+        out.write(container.read("document.json"))
+    done = subprocess.run(["/usr/bin/jq", "-c", query, document], capture_output=True, text=True)
+    if done.returncode != 0:
+        raise driver.StepFailed(f"jq could not read the saved document: {done.stderr.strip()}")
+    return json.loads(done.stdout)
+
+
 def skip_welcome(session):
     session.click(session.node("push button", "Skip"))
     session.gone("push button", "Skip")

@@ -60,6 +60,16 @@ def is_editor_frame(node):
     return node.getRoleName() == "frame" and node.name.endswith(".vproj")
 
 
+def new_widescreen_project(session):
+    """From the start screen's Custom: a Widescreen HD project at 30 frames a second, in view."""
+    session.click(session.node("push button", "Custom"))
+    session.node("dialog", "New Sequence…")
+    session.click(session.node("radio button", "Widescreen HD"))
+    session.click(session.node("radio button", "30"))
+    session.click(session.node("push button", "Create"))
+    session.node_where("the editor window", is_editor_frame)
+
+
 def position(session):
     """The playhead's time in seconds, as the timecode under the viewer reads."""
     text = session.node("push button", "Go to a time").description  # "hh:mm:ss:ff"

@@ -4,19 +4,17 @@ where it was (the project saved then holds the same tracks as the one saved befo
 clip dragged up onto V2 (its sound stays on A1), and the first clip's end dragged 2 s left (its
 sound follows it, and the later clips close up behind both). The saved projects are read with
 jq."""
-import json
 import os
-import subprocess
 import sys
 import time
-import zipfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 import driver  # noqa: E402
 import media  # noqa: E402
+import project_steps  # noqa: E402
 from driver import StepFailed  # noqa: E402
+from timeline_steps import is_editor_frame, new_widescreen_project  # noqa: E402
 
-JQ = "/usr/bin/jq"
 FRAME = 1 / 30
 FILM = "film.mp4"
 FILM_SECONDS = 10
@@ -37,14 +35,7 @@ def plus(a; b): [a[0] * b[1] + b[0] * a[1], a[1] * b[1]] | lowest;
 
 
 def saved_tracks(session, path):
-    """jq's reading of the saved project's tracks."""
-    document = session.path("document.json")
-    with zipfile.ZipFile(path) as container, open(document, "wb") as out:
-        out.write(container.read("document.json"))
-    done = subprocess.run([JQ, "-c", TRACKS, document], capture_output=True, text=True)
-    if done.returncode != 0:
-        raise StepFailed(f"jq could not read the saved document: {done.stderr.strip()}")
-    return json.loads(done.stdout)
+    return project_steps.saved_document_jq(session, path, TRACKS)
 
 
 def spans_in_seconds(tracks):
@@ -65,10 +56,6 @@ def save_as(session, name):
     path = session.path(name)
     session.wait_file(path)
     return saved_tracks(session, path)
-
-
-def is_editor_frame(node):
-    return node.getRoleName() == "frame" and node.name.endswith(".vproj")
 
 
 def clip_node(session, span):
@@ -144,12 +131,7 @@ def steps(session):
         session.start(ready="Start")
         session.click(session.node("push button", "Skip"))
         session.gone("push button", "Skip")
-        session.click(session.node("push button", "Custom"))
-        session.node("dialog", "New Sequence…")
-        session.click(session.node("radio button", "Widescreen HD"))
-        session.click(session.node("radio button", "30"))
-        session.click(session.node("push button", "Create"))
-        session.node_where("the editor window", is_editor_frame)
+        new_widescreen_project(session)
 
     with session.step("the film comes in through the Import dialog"):
         session.click(session.node("push button", "Import"))

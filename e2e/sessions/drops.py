@@ -5,18 +5,16 @@ a gap nor an overlap; and a picture file dropped from the desktop onto the track
 lands there. The saved project is read with jq."""
 import json
 import os
-import subprocess
 import sys
 import time
-import zipfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 import driver  # noqa: E402
 import media  # noqa: E402
 import project_steps  # noqa: E402
 from driver import StepFailed  # noqa: E402
+from timeline_steps import new_widescreen_project  # noqa: E402
 
-JQ = "/usr/bin/jq"
 # Pixels past the first clip's right edge where the second card is let go: at the timeline's
 # zoom a few frames, inside the 8-pixel snap reach.
 PAST_THE_END = 4
@@ -39,18 +37,7 @@ def same(a; b): a[0] * b[1] == b[0] * a[1];
 
 
 def saved_tracks(session, path):
-    """jq's reading of the project file's document."""
-    document = session.path("document.json")
-    with zipfile.ZipFile(path) as container, open(document, "wb") as out:
-        out.write(container.read("document.json"))
-    done = subprocess.run([JQ, "-c", TRACKS, document], capture_output=True, text=True)
-    if done.returncode != 0:
-        raise StepFailed(f"jq could not read the saved document: {done.stderr.strip()}")
-    return json.loads(done.stdout)
-
-
-def is_editor_frame(node):
-    return node.getRoleName() == "frame" and node.name.endswith(".vproj")
+    return project_steps.saved_document_jq(session, path, TRACKS)
 
 
 def row_buttons(session, name):
@@ -95,12 +82,7 @@ def steps(session):
     with session.step("a new Widescreen HD project at 30 frames a second"):
         session.start(ready="Start")
         session.click(session.node("push button", "Skip"))
-        session.click(session.node("push button", "Custom"))
-        session.node("dialog", "New Sequence…")
-        session.click(session.node("radio button", "Widescreen HD"))
-        session.click(session.node("radio button", "30"))
-        session.click(session.node("push button", "Create"))
-        session.node_where("the editor window", is_editor_frame)
+        new_widescreen_project(session)
 
     with session.step("the film and the sound come in through the Import dialog"):
         session.click(session.node("push button", "Import"))

@@ -15,8 +15,8 @@ import driver  # noqa: E402
 import media  # noqa: E402
 import project_steps  # noqa: E402
 from driver import StepFailed  # noqa: E402
-from timeline_steps import (clip_node, document_of, go, is_editor_frame, place,  # noqa: E402
-                            position, sequence_of)
+from timeline_steps import (clip_node, document_of, go, new_widescreen_project,  # noqa: E402
+                            place, position, sequence_of)
 
 SECONDS = 8  # each film's length
 # The films' colours, far apart in every channel.
@@ -84,12 +84,7 @@ def steps(session):
     with session.step("a new Widescreen HD project at 30 frames a second"):
         session.start(ready="Start")
         project_steps.skip_welcome(session)
-        session.click(session.node("push button", "Custom"))
-        session.node("dialog", "New Sequence…")
-        session.click(session.node("radio button", "Widescreen HD"))
-        session.click(session.node("radio button", "30"))
-        session.click(session.node("push button", "Create"))
-        session.node_where("the editor window", is_editor_frame)
+        new_widescreen_project(session)
     with session.step("the red and the blue film come in through the Import dialog"):
         project_steps.click_for(session, "Import", "dialog", "Open")
         session.choose_in_file_dialog("Open", session.path("media"), ["red.mp4", "blue.mp4"])

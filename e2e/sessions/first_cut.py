@@ -20,7 +20,7 @@ import media  # noqa: E402
 import project_steps  # noqa: E402
 from driver import StepFailed  # noqa: E402
 from timeline_steps import (FRAME, clip_node, clip_nodes, clips_of, document_of,  # noqa: E402
-                            go, is_editor_frame, place, position, sequence_of)
+                            go, new_widescreen_project, place, position, sequence_of)
 
 CUT_AT = 4  # seconds: where the film is split
 PICTURE_SECONDS = 5  # a still's length on the timeline
@@ -51,12 +51,7 @@ def steps(session):
         session.screenshot("start-screen")
 
     with session.step("a new Widescreen HD project at 30 frames a second"):
-        session.click(session.node("push button", "Custom"))
-        session.node("dialog", "New Sequence…")
-        session.click(session.node("radio button", "Widescreen HD"))
-        session.click(session.node("radio button", "30"))
-        session.click(session.node("push button", "Create"))
-        session.node_where("the editor window", is_editor_frame)
+        new_widescreen_project(session)
         session.node("push button", "Import")
 
     with session.step("the film and the picture come in through the Import dialog"):

@@ -205,11 +205,13 @@ def first_steps(session, run, folder, english=None):
 
 
 def new_cut_offs(run, english):
-    """The texts cut off in `run` whose English text at the same place fits."""
+    """The texts cut off in `run` whose English text at the same place fits. A place is the
+    node and which of its texts: a text the window paints outside every node is named after the
+    control under it, which a popover or a toast can change, so the control is no part of it."""
     found = []
     for step, cut in run.cut.items():
-        known = {(c.path, c.piece, c.role) for c in english.cut.get(step, [])}
-        found += [(step, c) for c in cut if (c.path, c.piece, c.role) not in known]
+        known = {(c.path, c.piece) for c in english.cut.get(step, [])}
+        found += [(step, c) for c in cut if (c.path, c.piece) not in known]
     return found
 
 
