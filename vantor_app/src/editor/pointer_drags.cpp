@@ -121,12 +121,10 @@ void move_step(EditorCx& cx, drag::Move& move, const document::Project& origin, 
     const TimelineSpan span = active_span(cx.editor);
     const Time candidate = snap_to_frame(
         cx.editor, microseconds(std::max(at.x / span.zoom + span.scroll - move.grab_offset, 0.0)));
-    Time start = snap_time(cx, *sequence, candidate, move.clips);
-    if (found->anchor && !cx.editor.snap_indicator) {
-        const Time duration = (*found->anchor)->duration;
-        const Time end = snap_time(cx, *sequence, candidate + duration, move.clips);
-        start = end - duration;
-    }
+    const Time start =
+        found->anchor
+            ? snap_span_start(cx, *sequence, candidate, (*found->anchor)->duration, move.clips)
+            : snap_time(cx, *sequence, candidate, move.clips);
     const Time delta = std::max(start - anchor_start, -found->earliest);
 
     std::int64_t tracks = 0;

@@ -62,8 +62,9 @@ std::optional<TimelineDropPoint> timeline_drop_point(const Editor& editor,
 }
 
 Time dropped_start(EditorCx& cx, Time at, Time length) {
-    Time start = snap_time(cx, at, {});
-    if (!cx.editor.snap_indicator) start = snap_time(cx, at + length, {}) - length;
+    const OpenDocument* tab = cx.editor.active_document();
+    const document::Sequence* sequence = tab ? active_sequence(tab->project()) : nullptr;
+    const Time start = sequence ? snap_span_start(cx, *sequence, at, length, {}) : at;
     cx.editor.snap_indicator.reset();
     return std::max(start, Time{});
 }

@@ -83,6 +83,13 @@ base::Time snap_time(EditorCx& cx, base::Time t, std::span<const std::uint64_t> 
     return snap_time(cx, *sequence, t, excluded, to_playhead);
 }
 
+base::Time snap_span_start(EditorCx& cx, const document::Sequence& sequence, base::Time at,
+                           base::Time length, std::span<const std::uint64_t> excluded) {
+    const base::Time start = snap_time(cx, sequence, at, excluded);
+    if (cx.editor.snap_indicator) return start;
+    return snap_time(cx, sequence, at + length, excluded) - length;
+}
+
 base::Time snap_time(EditorCx& cx, const document::Sequence& sequence, base::Time t,
                      std::span<const std::uint64_t> excluded, bool to_playhead) {
     Editor& editor = cx.editor;

@@ -43,5 +43,9 @@ base::Time snap_time(EditorCx& cx, base::Time t, std::span<const std::uint64_t> 
 // sequence as it was at its press, not to the cuts its own steps made.
 base::Time snap_time(EditorCx& cx, const document::Sequence& sequence, base::Time t,
                      std::span<const std::uint64_t> excluded, bool to_playhead = true);
+// The start of a span `length` long placed at `at`, snapped as a move snaps: its start onto a
+// point of `sequence`, or else its end; the snap indicator holds the point taken.
+base::Time snap_span_start(EditorCx& cx, const document::Sequence& sequence, base::Time at,
+                           base::Time length, std::span<const std::uint64_t> excluded);
 
 }  // namespace vantor_app::editor
