@@ -189,6 +189,13 @@ class OtioReader {
             if (auto read = read_track(element, kind, index, context); !read)
                 return std::unexpected(read.error());
         }
+        // The stack's markers are the sequence's, in the stack's time from its source start.
+        const auto stack_range = read_time_range(member(*tracks, "source_range"));
+        const Time stack_start = stack_range ? stack_range->start : Time{};
+        if (auto marked = read_markers(*tracks, Time{}, stack_start, std::nullopt,
+                                       "The sequence", context);
+            !marked)
+            return std::unexpected(marked.error());
         const std::uint64_t id = std::move(context).finish();
         return TimelineRead{id, std::move(warnings_).take()};
     }
@@ -239,7 +246,11 @@ class OtioReader {
             } else if (has_schema(item, "Stack.")) {
                 warnings_.add("A nested stack was left out.");
             }
-            if (auto marked = read_markers(item, cursor, range->start, context); !marked)
+            const std::string* name = text_member(item, "name");
+            const std::string label(document::first_chars(name ? *name : "", 200));
+            if (auto marked = read_markers(item, cursor, range->start, range->duration,
+                                           label.empty() ? "An item" : label, context);
+                !marked)
                 return std::unexpected(marked.error());
             cursor = cursor + range->duration;
         }
@@ -320,22 +331,35 @@ class OtioReader {
             .push_back(document::share(std::move(transition)));
     }
 
+    // An item's markers lie in its time from `item_start` (a clip's source range); the item
+    // starts at `cursor` in the sequence. A marker outside the item's `length` is left out,
+    // as the other tool shows it nowhere on its timeline.
     std::expected<void, base::MediaError> read_markers(const JsonValue& item, Time cursor,
-                                                       Time item_start, ImportContext& context) {
+                                                       Time item_start, std::optional<Time> length,
+                                                       std::string_view label,
+                                                       ImportContext& context) {
         const JsonArray* markers = list_member(item, "markers");
         if (!markers) return {};
+        bool outside = false;
         for (const JsonValue& element : *markers) {
             const auto range = read_time_range(member(element, "marked_range"));
             if (!range) continue;
+            const Time offset = range->start - item_start;
+            if (offset < Time{} || (length && offset >= *length)) {
+                outside = true;
+                continue;
+            }
             const std::string* name = text_member(element, "name");
             MarkerColour colour = otio_marker_colour(member(element, "color"));
             if (!colour.warning.empty()) warnings_.add(std::move(colour.warning));
-            if (auto added = context.add_marker(cursor + range->start - item_start,
-                                                range->duration, name ? *name : "", "",
-                                                limits_.max_markers, std::move(colour.rgb));
+            if (auto added = context.add_marker(cursor + offset, range->duration,
+                                                name ? *name : "", "", limits_.max_markers,
+                                                std::move(colour.rgb));
                 !added)
                 return added;
         }
+        if (outside)
+            warnings_.add(std::string(label) + " has markers outside it; they were left out.");
         return {};
     }
 

@@ -180,7 +180,7 @@ TEST(Otio, ReadsTimes) {
         const std::string text =
             R"({"OTIO_SCHEMA": "Timeline.1", "tracks": {"children": [{"OTIO_SCHEMA": "Track.1",
             "children": [{"OTIO_SCHEMA": "Gap.1", "source_range": {"start_time": {"value": 0,
-            "rate": 24}, "duration": {"value": 1, "rate": 24}}, "markers": [{"marked_range":
+            "rate": 24}, "duration": {"value": 240, "rate": 24}}, "markers": [{"marked_range":
             {"start_time": {"value": )" +
             value + R"(, "rate": )" + rate + R"(}, "duration": {"value": 0, "rate": 24}}}]}]}]}})";
         const auto r = read_otio(p, text, {}, 1920, 1080);
@@ -271,7 +271,7 @@ TEST(Otio, ReadsTheSamplesOfOtherTools) {
          {1, 3, 0, 2},
          {2, 1, 1, 2},
          2,
-         1,
+         4,
          1271,
          {nested, "test_title" + missing, nested}},
     };
@@ -447,6 +447,59 @@ TEST(Otio, ClipMarkersLieInTheirClipInTheirColour) {
     EXPECT_EQ(markers[1]->color, "#0080ff");
     EXPECT_EQ(markers[2]->time, (Time{10, 1}));
     EXPECT_EQ(markers[2]->color, std::nullopt);
+}
+
+struct PlacedMarker {
+    Time time;
+    std::string name;
+    std::string color;
+};
+
+std::vector<PlacedMarker> placed_markers(const document::Sequence& s) {
+    std::vector<PlacedMarker> placed;
+    for (const auto& m : *s.markers) placed.push_back({m->time, m->name, m->color.value_or("")});
+    std::ranges::sort(placed, {}, &PlacedMarker::time);
+    return placed;
+}
+
+void expect_markers(const document::Sequence& s, const std::vector<PlacedMarker>& expected) {
+    const auto placed = placed_markers(s);
+    ASSERT_EQ(placed.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(expected[i].name);
+        EXPECT_EQ(placed[i].time, expected[i].time);
+        EXPECT_EQ(placed[i].name, expected[i].name);
+        EXPECT_EQ(placed[i].color, expected[i].color);
+    }
+}
+
+// The stack's markers are the sequence's. A clip's markers lie in its source range, at any
+// rate, after a gap and a transition; those outside the clip are left out, saying so, and a
+// nested stack keeps its own markers.
+TEST(Otio, MarkersOfTheSequenceAClipAndANestedStack) {
+    Project p;
+    const auto r = read_timeline_file(p, std::string(LUMORA_TEST_DATA) + "/markers.otio");
+    ASSERT_TRUE(r.has_value()) << r.error();
+    EXPECT_EQ(*r, (std::vector<std::string>{"shot has markers outside it; they were left out.",
+                                            "A nested stack was left out."}));
+    expect_markers(active_sequence(p), {{Time{2, 1}, "in the shot", "#0000ff"},
+                                        {Time{5, 2}, "at another rate", "#ff0000"},
+                                        {Time{3, 1}, "on the sequence", "#00ff00"},
+                                        {Time{7, 2}, "on the nest", "#ff0000"}});
+}
+
+// Premiere's sequence markers lie on the stack, its clip marker on the third clip of V2 (at
+// 13 + 100 + 52 + 157 frames, 73 frames in).
+TEST(Otio, MarkersOfAPremiereExportLieWhereItsJsonPutsThem) {
+    SKIP_WITHOUT_INTERCHANGE_SAMPLES();
+    Project p;
+    const auto r = read_timeline_file(p, sample("otio/premiere_example.otio"));
+    ASSERT_TRUE(r.has_value()) << r.error();
+    const auto frame = [](int n) { return Time{n, 30}; };
+    expect_markers(active_sequence(p), {{frame(113), "My MArker 1", "#ff0000"},
+                                        {frame(298), "", "#ff0000"},
+                                        {frame(395), "", "#ff0000"},
+                                        {frame(492), "dsf", "#ff0000"}});
 }
 
 TEST(Otio, PathsFromFilesStayUnopened) {
