@@ -42,10 +42,10 @@ constexpr std::uint64_t kCeiling = 4 * kDenseText;
 // Units made by `unit` between `open` and `close`, separated by commas, to about kDenseText
 // bytes. Their random digits and letters keep the text from packing past the container's ratio.
 template <class Unit>
-std::string repeated(char open, Unit unit, char close) {
+std::string repeated(char open, Unit unit, char close, std::size_t size) {
     std::string text(1, open);
-    text.reserve(kDenseText + 256);
-    while (text.size() < kDenseText) {
+    text.reserve(size + 256);
+    while (text.size() < size) {
         unit(text);
         text += ',';
     }
@@ -58,7 +58,7 @@ struct DenseCase {
     std::string text;
 };
 
-std::vector<DenseCase> dense_cases() {
+std::vector<DenseCase> dense_cases(std::size_t size = kDenseText) {
     Random random(0x5eed'0090);
     const auto digit = [&](std::string& text) { text += char('0' + random() % 10); };
     const auto member = [&](std::string& text) {
@@ -80,10 +80,10 @@ std::vector<DenseCase> dense_cases() {
         }
     };
     return {
-        {"tiny values", repeated('[', digit, ']')},
-        {"members with empty keys", repeated('{', member, '}')},
-        {"arrays nesting to the depth limit", repeated('[', deep, ']')},
-        {"long strings among tiny values", repeated('[', long_string, ']')},
+        {"tiny values", repeated('[', digit, ']', size)},
+        {"members with empty keys", repeated('{', member, '}', size)},
+        {"arrays nesting to the depth limit", repeated('[', deep, ']', size)},
+        {"long strings among tiny values", repeated('[', long_string, ']', size)},
     };
 }
 
@@ -91,8 +91,10 @@ std::string entry_text(const Bytes& bytes) {
     return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 
-// A project file whose "document.json" is `document`, beside the manifest of a saved project.
-void write_with_document(const fs::path& path, std::string_view document) {
+// A project file whose "document.json" is `document`, beside the manifest of a saved project or
+// else `manifest`.
+void write_with_document(const fs::path& path, std::string_view document,
+                         std::optional<std::string_view> manifest = {}) {
     const auto data = write_project_value(testing::new_project(), {});
     ASSERT_TRUE(data);
     ASSERT_TRUE(write_project_file(path, *data, false));
@@ -102,7 +104,8 @@ void write_with_document(const fs::path& path, std::string_view document) {
     ASSERT_GE(fd, 0);
     base::ZipWriter zip(fd);
     ASSERT_TRUE(zip.add("mimetype", entry_text(*entries->mimetype), base::ZipMethod::Stored));
-    ASSERT_TRUE(zip.add("manifest.json", entry_text(*entries->manifest), base::ZipMethod::Deflate));
+    ASSERT_TRUE(zip.add("manifest.json", manifest ? *manifest : entry_text(*entries->manifest),
+                        base::ZipMethod::Deflate));
     ASSERT_TRUE(zip.add("document.json", document, base::ZipMethod::Deflate));
     ASSERT_TRUE(zip.finish());
     ::close(fd);
@@ -152,6 +155,28 @@ TEST(DenseDocuments, OpenAndRecoveryRefuseThemAsTooLargeUnderAMemoryCeiling) {
                             : classify_project_open_error(journal.error()).message());
         });
         EXPECT_EQ(read, too_large() + "\n" + too_large());
+    }
+}
+
+// A manifest as dense as the documents, a quarter of their size to keep within its entry's limit.
+TEST(DenseDocuments, ADenseManifestIsRefusedBeforeItIsParsed) {
+    for (const DenseCase& c : dense_cases(kDenseText / 4)) {
+        SCOPED_TRACE(c.what);
+        base::test::ScratchDir dir;
+        const fs::path path = dir / "dense.vproj";
+        write_with_document(path, "{}", c.text);
+        auto entries = read_container(path);
+        ASSERT_TRUE(entries) << entries.error().display();
+        const auto parts = read_project_parts(std::move(*entries), true);
+        ASSERT_FALSE(parts);
+        EXPECT_EQ(parts.error().display(),
+                  "over a limit: manifest takes more memory than its size allows");
+        if (LUMORA_TEST_ADDRESS_SANITIZER) continue;  // the sanitizer reserves address space
+        const std::string read = base::test::run_limited(kCeiling, [&] {
+            auto opened = read_project_file(path);
+            return opened ? std::string("opened") : opened.error().message();
+        });
+        EXPECT_EQ(read, too_large());
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include "base/json_parse.hpp"
 #include "document/container/container_entry.hpp"
+#include "document/container/project_json_read.hpp"
 #include "document/container/project_write.hpp"
 
 namespace document::container {
@@ -259,8 +260,8 @@ std::string write_project_manifest(const ProjectManifest& manifest, base::JsonSt
 std::expected<ProjectManifest, ProjectFileError> read_project_manifest(
     std::span<const std::uint8_t> bytes) {
     const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    auto value = base::parse_json_value(text, base::DuplicateKeys::Refuse);
-    if (!value) return std::unexpected(manifest_error(value.error().text()));
+    auto value = read_project_json(text, "manifest", base::DuplicateKeys::Refuse, base::kJsonDepth);
+    if (!value) return std::unexpected(std::move(value).error());
     auto manifest = read_fields(*value);
     if (!manifest)
         return std::unexpected(manifest_error(manifest.error().reason + end_position(text)));

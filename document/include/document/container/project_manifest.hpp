@@ -72,8 +72,9 @@ std::string write_project_manifest(const ProjectManifest& manifest,
 // "modified" ("missing field `{}`" in that order); "parts" and "chunks" default to empty,
 // "thumbnail" to none (null is none); any key given twice is "duplicate field `{}`"; parts
 // need "size", chunks "kind" (the chunk-kind rule, else "bad chunk kind {}") and "size";
-// versions are integers of 0 to 2^32 - 1, times signed 64-bit integers. Every failure is
-// Damaged "manifest: {reason} at line {} column {}".
+// versions are integers of 0 to 2^32 - 1, times signed 64-bit integers. A text too dense or
+// too large to parse is refused as read_project_json says, for "manifest"; every other failure
+// is Damaged "manifest: {reason} at line {} column {}".
 std::expected<ProjectManifest, ProjectFileError> read_project_manifest(
     std::span<const std::uint8_t> bytes);
 
