@@ -1,6 +1,8 @@
 #include "base/utf8.hpp"
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 namespace base {
 
@@ -35,9 +37,24 @@ std::optional<char32_t> decode_utf8(std::string_view text, std::size_t& pos) {
     return cp;
 }
 
+namespace {
+
+// The position after the ASCII bytes from `pos`, looked at eight at a time.
+std::size_t skip_ascii(std::string_view text, std::size_t pos) {
+    constexpr std::uint64_t high_bits = 0x8080808080808080u;
+    for (std::uint64_t word; pos + sizeof word <= text.size(); pos += sizeof word) {
+        std::memcpy(&word, text.data() + pos, sizeof word);
+        if (word & high_bits) break;
+    }
+    while (pos < text.size() && static_cast<unsigned char>(text[pos]) < 0x80) ++pos;
+    return pos;
+}
+
+}  // namespace
+
 bool is_valid_utf8(std::string_view text) {
     std::size_t pos = 0;
-    while (pos < text.size()) {
+    while ((pos = skip_ascii(text, pos)) < text.size()) {
         if (!decode_utf8(text, pos)) return false;
     }
     return true;

@@ -100,12 +100,6 @@ xml_node own_element(const xml_node& clip, std::string_view name) {
         });
 }
 
-bool has_ancestor(xml_node node, std::string_view name) {
-    for (node = node.parent(); node; node = node.parent())
-        if (is_element(node, name)) return true;
-    return false;
-}
-
 document::TransitionKind transition_kind(std::string_view name) {
     using T = document::TransitionType;
     const std::string lower = ascii_lower(name);
@@ -135,16 +129,13 @@ class FcpxmlReader {
         const xml_node root = document.document_element();
         if (!is_element(root, "fcpxml"))
             return std::unexpected(base::MediaError::parse("not an FCPXML document"));
-        if (auto resources = read_resources(root); !resources)
+        const Outline outline = outline_of(root);
+        if (auto resources = read_resources(outline.resource_lists); !resources)
             return std::unexpected(resources.error());
-        xml_node sequence = first_descendant(root, [](const xml_node& n) {
-            return is_element(n, "sequence") && has_ancestor(n, "project");
-        });
-        if (!sequence)
-            sequence =
-                first_descendant(root, [](const xml_node& n) { return is_element(n, "sequence"); });
+        const xml_node sequence =
+            outline.project_sequence ? outline.project_sequence : outline.first_sequence;
         if (!sequence) return std::unexpected(base::MediaError::parse("the file has no project"));
-        auto context = start(root, sequence);
+        auto context = start(sequence, outline.projects);
         if (!context) return std::unexpected(context.error());
         context_ = &*context;
         if (const xml_node spine = first_descendant(
@@ -157,17 +148,60 @@ class FcpxmlReader {
     }
 
   private:
-    std::expected<Time, base::MediaError> time_of(const xml_node& node, std::string_view name,
-                                                  Time fallback) const {
-        const auto text = xml_attribute(node, name);
+    static std::expected<Time, base::MediaError> time_or(std::optional<std::string_view> text,
+                                                         Time fallback) {
         if (!text) return fallback;
         return base::parse_time(*text);
     }
 
-    Result read_resources(const xml_node& root) {
-        std::vector<xml_node> lists;
-        for (xml_node at = root; at; at = next_element(root, at))
-            if (is_element(at, "resources")) lists.push_back(at);
+    std::expected<Time, base::MediaError> time_of(const xml_node& node, std::string_view name,
+                                                  Time fallback) const {
+        return time_or(xml_attribute(node, name), fallback);
+    }
+
+    // What the document holds, found in one walk of its elements.
+    struct Outline {
+        std::vector<xml_node> resource_lists;
+        std::size_t projects = 0;
+        xml_node first_sequence;
+        xml_node project_sequence;  // the first sequence inside a project
+    };
+
+    // The walk of the elements below the root for their outline.
+    class OutlineWalk final : public pugi::xml_tree_walker {
+      public:
+        bool for_each(xml_node& n) override {
+            while (!open_projects_.empty() && open_projects_.back() >= depth())
+                open_projects_.pop_back();
+            if (n.type() != pugi::node_element) return true;
+            const std::string_view name = local_name(n.name());
+            if (name == "resources") {
+                outline.resource_lists.push_back(n);
+            } else if (name == "project") {
+                ++outline.projects;
+                open_projects_.push_back(depth());
+            } else if (name == "sequence") {
+                if (!outline.first_sequence) outline.first_sequence = n;
+                if (!outline.project_sequence && !open_projects_.empty())
+                    outline.project_sequence = n;
+            }
+            return true;
+        }
+
+        Outline outline;
+
+      private:
+        std::vector<int> open_projects_;  // the depths of the projects around the element
+    };
+
+    // The root is the fcpxml element: none of the outline's.
+    static Outline outline_of(xml_node root) {
+        OutlineWalk walk;
+        root.traverse(walk);
+        return std::move(walk.outline);
+    }
+
+    Result read_resources(const std::vector<xml_node>& lists) {
         for (const xml_node& list : lists)
             for (const xml_node child : list.children()) {
                 if (child.type() != pugi::node_element) continue;
@@ -226,8 +260,8 @@ class FcpxmlReader {
         return asset;
     }
 
-    std::expected<ImportContext, base::MediaError> start(const xml_node& root,
-                                                         const xml_node& sequence) {
+    std::expected<ImportContext, base::MediaError> start(const xml_node& sequence,
+                                                         std::size_t projects) {
         std::string name = "Imported sequence";
         for (xml_node at = sequence.parent(); at; at = at.parent())
             if (is_element(at, "project")) {
@@ -264,9 +298,6 @@ class FcpxmlReader {
                 if (hz >= 8000 && hz <= 192000) s.audio.sample_rate = std::uint32_t(hz);
             }
         }
-        std::size_t projects = 0;
-        for (xml_node at = root; at; at = next_element(root, at))
-            if (is_element(at, "project")) ++projects;
         if (projects >= 2)
             warnings_.add("The file holds " + std::to_string(projects) +
                           " projects; the first one was imported.");
@@ -304,7 +335,9 @@ class FcpxmlReader {
                          std::int64_t lane) {
         const auto position_of =
             [&](const xml_node& child) -> std::expected<Time, base::MediaError> {
-            auto offset = time_of(child, "offset", container_start);
+            const auto text = xml_attribute(child, "offset");
+            if (!text) return base;
+            auto offset = base::parse_time(*text);
             if (!offset) return std::unexpected(offset.error());
             return base + (*offset - container_start);
         };
@@ -312,12 +345,14 @@ class FcpxmlReader {
         // past the child once a transition looked for it, `before` the last one before it.
         xml_node before, after;
         bool looked_ahead = false;
-        for (const xml_node child : container.children()) {
+        for (xml_node child = container.first_child(); child; child = child.next_sibling()) {
             if (child.type() != pugi::node_element) continue;
             if (looked_ahead && child == after) looked_ahead = false;
             auto position = position_of(child);
             if (!position) return std::unexpected(position.error());
-            if (is_element(child, "transition")) {
+            const std::string_view name = local_name(child.name());
+            const bool transition = name == "transition";
+            if (transition) {
                 if (!looked_ahead) {
                     after = child.next_sibling();
                     while (after && !is_story(after)) after = after.next_sibling();
@@ -326,10 +361,10 @@ class FcpxmlReader {
                 auto cut = cut_between(before, after, position_of);
                 if (!cut) return std::unexpected(cut.error());
                 if (auto read = read_transition(child, *position, lane, *cut); !read) return read;
-            } else if (auto read = read_element(child, *position, lane); !read) {
+            } else if (auto read = read_element(child, name, *position, lane); !read) {
                 return read;
             }
-            if (is_story(child)) before = child;
+            if (!transition && !xml_attribute(child, "lane")) before = child;
         }
         return {};
     }
@@ -363,11 +398,16 @@ class FcpxmlReader {
     }
 
     Result read_element(const xml_node& e, Time at, std::int64_t lane) {
-        auto duration = time_of(e, "duration", Time{});
+        return read_element(e, local_name(e.name()), at, lane);
+    }
+
+    // An element of that local name.
+    Result read_element(const xml_node& e, std::string_view name, Time at, std::int64_t lane) {
+        const auto [duration_text, start_text] = xml_attributes(e, {"duration", "start"});
+        auto duration = time_or(duration_text, Time{});
         if (!duration) return std::unexpected(duration.error());
-        auto start = time_of(e, "start", Time{});
+        auto start = time_or(start_text, Time{});
         if (!start) return std::unexpected(start.error());
-        const std::string_view name = local_name(e.name());
         Result made;
         if (name == "asset-clip" || name == "video" || name == "audio") {
             if (const auto ref = xml_attribute(e, "ref")) {
@@ -451,7 +491,7 @@ class FcpxmlReader {
     }
 
     Result read_connected(const xml_node& e, Time at, Time start, std::int64_t lane) {
-        for (const xml_node child : e.children()) {
+        for (xml_node child = e.first_child(); child; child = child.next_sibling()) {
             if (child.type() != pugi::node_element) continue;
             if (is_element(child, "marker") || is_element(child, "chapter-marker")) {
                 auto own = time_of(child, "start", start);

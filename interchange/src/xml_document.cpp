@@ -61,50 +61,50 @@ std::uint64_t text_share(std::uint64_t text_bytes) {
     return text_bytes > UINT64_MAX / times_text ? UINT64_MAX : text_bytes * times_text;
 }
 
-bool counts(const pugi::xml_node& node) {
-    const pugi::xml_node_type type = node.type();
+bool counts(pugi::xml_node_type type) {
     return type == pugi::node_element || type == pugi::node_pcdata || type == pugi::node_cdata;
 }
 
 // Parse "the XML holds more than {n} nodes" once the elements, texts and attributes counted in
 // document order pass the limits' node count, Limit "the XML nests too deeply" for an element
 // more than the limits' depth below the root, Limit "an XML element has more than 1000
-// attributes", whichever comes first; walked without recursion.
-std::expected<void, base::MediaError> check_xml_tree(const pugi::xml_document& document,
-                                                     const base::MediaLimits& limits) {
-    std::uint64_t nodes = 0;
-    std::uint64_t depth = 0;
-    const pugi::xml_node top = document;
-    pugi::xml_node at = top.first_child();
-    while (at) {
-        if (counts(at)) {
-            const auto attributes =
-                std::uint64_t(std::distance(at.attributes_begin(), at.attributes_end()));
-            nodes += 1 + attributes;
-            if (nodes > limits.max_xml_nodes)
-                return std::unexpected(base::MediaError::parse(
-                    "the XML holds more than " + std::to_string(limits.max_xml_nodes) + " nodes"));
-            if (attributes > max_attributes)
-                return std::unexpected(base::MediaError::limit(
-                    "an XML element has more than " + std::to_string(max_attributes) +
-                    " attributes"));
+// attributes", whichever comes first; the parser walks the tree, without recursion.
+class TreeCheck final : public pugi::xml_tree_walker {
+  public:
+    explicit TreeCheck(const base::MediaLimits& limits) : limits_(limits) {}
+
+    bool for_each(pugi::xml_node& node) override {
+        const pugi::xml_node_type type = node.type();
+        if (!counts(type)) return true;
+        std::uint64_t attributes = 0;
+        for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute())
+            ++attributes;
+        nodes_ += 1 + attributes;
+        if (nodes_ > limits_.max_xml_nodes) {
+            result = std::unexpected(base::MediaError::parse(
+                "the XML holds more than " + std::to_string(limits_.max_xml_nodes) + " nodes"));
+        } else if (attributes > max_attributes) {
+            result = std::unexpected(base::MediaError::limit(
+                "an XML element has more than " + std::to_string(max_attributes) + " attributes"));
+        } else if (type == pugi::node_element && std::uint64_t(depth()) > limits_.max_xml_depth) {
             // The root lies at level 0: an element's level is the count of elements around it.
-            if (at.type() == pugi::node_element && depth > limits.max_xml_depth)
-                return std::unexpected(base::MediaError::limit("the XML nests too deeply"));
+            result = std::unexpected(base::MediaError::limit("the XML nests too deeply"));
         }
-        if (at.first_child()) {
-            at = at.first_child();
-            ++depth;
-            continue;
-        }
-        while (at != top && !at.next_sibling()) {
-            at = at.parent();
-            --depth;
-        }
-        if (at == top) break;
-        at = at.next_sibling();
+        return result.has_value();
     }
-    return {};
+
+    std::expected<void, base::MediaError> result;
+
+  private:
+    const base::MediaLimits& limits_;
+    std::uint64_t nodes_ = 0;
+};
+
+std::expected<void, base::MediaError> check_xml_tree(pugi::xml_document& document,
+                                                     const base::MediaLimits& limits) {
+    TreeCheck check(limits);
+    document.traverse(check);
+    return check.result;
 }
 
 }  // namespace
@@ -141,13 +141,17 @@ bool xml_fits_parse_budget(std::uint64_t text_bytes, std::uint64_t nodes) {
 }
 
 std::string_view local_name(const char* name) {
-    const std::string_view full(name);
-    const auto colon = full.find(':');
-    return colon == std::string_view::npos ? full : full.substr(colon + 1);
+    // One pass over the short name, for its end and its first colon.
+    const char* after_colon = nullptr;
+    const char* end = name;
+    for (; *end; ++end)
+        if (*end == ':' && !after_colon) after_colon = end + 1;
+    const char* start = after_colon ? after_colon : name;
+    return {start, std::size_t(end - start)};
 }
 
 std::optional<std::string_view> xml_attribute(const pugi::xml_node& node, std::string_view name) {
-    for (const pugi::xml_attribute& a : node.attributes())
+    for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute())
         if (local_name(a.name()) == name) return std::string_view(a.value());
     return std::nullopt;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Reading an XML document under the media limits, and walking its elements by local name.
 
+#include <array>
 #include <cstdint>
 #include <expected>
 #include <optional>
@@ -40,6 +41,19 @@ std::string_view local_name(const char* name);
 
 // The attribute of that local name, or nothing.
 std::optional<std::string_view> xml_attribute(const pugi::xml_node& node, std::string_view name);
+
+// The attributes of those local names (each the first of its name), found in one pass.
+template <std::size_t N>
+std::array<std::optional<std::string_view>, N> xml_attributes(
+    const pugi::xml_node& node, const std::string_view (&names)[N]) {
+    std::array<std::optional<std::string_view>, N> values;
+    for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
+        const std::string_view name = local_name(a.name());
+        for (std::size_t i = 0; i < N; ++i)
+            if (!values[i] && name == names[i]) values[i] = std::string_view(a.value());
+    }
+    return values;
+}
 
 // Whether the node is an element of that local name.
 bool is_element(const pugi::xml_node& node, std::string_view name);
