@@ -333,13 +333,15 @@ class FcpxmlReader {
 
     Result read_children(const xml_node& container, Time base, Time container_start,
                          std::int64_t lane) {
-        const auto position_of =
-            [&](const xml_node& child) -> std::expected<Time, base::MediaError> {
-            const auto text = xml_attribute(child, "offset");
-            if (!text) return base;
-            auto offset = base::parse_time(*text);
+        const auto position_at =
+            [&](std::optional<std::string_view> offset_text) -> std::expected<Time, base::MediaError> {
+            if (!offset_text) return base;
+            auto offset = base::parse_time(*offset_text);
             if (!offset) return std::unexpected(offset.error());
             return base + (*offset - container_start);
+        };
+        const auto position_of = [&](const xml_node& child) {
+            return position_at(xml_attribute(child, "offset"));
         };
         // The story items around the transitions, found in one pass: `after` is the first one
         // past the child once a transition looked for it, `before` the last one before it.
@@ -348,7 +350,8 @@ class FcpxmlReader {
         for (xml_node child = container.first_child(); child; child = child.next_sibling()) {
             if (child.type() != pugi::node_element) continue;
             if (looked_ahead && child == after) looked_ahead = false;
-            auto position = position_of(child);
+            const ItemAttributes attributes = item_attributes(child);
+            auto position = position_at(attributes.offset);
             if (!position) return std::unexpected(position.error());
             const std::string_view name = local_name(child.name());
             const bool transition = name == "transition";
@@ -361,10 +364,10 @@ class FcpxmlReader {
                 auto cut = cut_between(before, after, position_of);
                 if (!cut) return std::unexpected(cut.error());
                 if (auto read = read_transition(child, *position, lane, *cut); !read) return read;
-            } else if (auto read = read_element(child, name, *position, lane); !read) {
+            } else if (auto read = read_element(child, name, attributes, *position, lane); !read) {
                 return read;
             }
-            if (!transition && !xml_attribute(child, "lane")) before = child;
+            if (!transition && !attributes.lane) before = child;
         }
         return {};
     }
@@ -397,16 +400,27 @@ class FcpxmlReader {
         return add_transitions(e, at, *duration, lane, cut);
     }
 
-    Result read_element(const xml_node& e, Time at, std::int64_t lane) {
-        return read_element(e, local_name(e.name()), at, lane);
+    // The texts of an item's timing and lane attributes.
+    struct ItemAttributes {
+        std::optional<std::string_view> offset, duration, start, lane;
+    };
+
+    static ItemAttributes item_attributes(const xml_node& e) {
+        const auto [offset, duration, start, lane] =
+            xml_attributes(e, {"offset", "duration", "start", "lane"});
+        return {offset, duration, start, lane};
     }
 
-    // An element of that local name.
-    Result read_element(const xml_node& e, std::string_view name, Time at, std::int64_t lane) {
-        const auto [duration_text, start_text] = xml_attributes(e, {"duration", "start"});
-        auto duration = time_or(duration_text, Time{});
+    Result read_element(const xml_node& e, Time at, std::int64_t lane) {
+        return read_element(e, local_name(e.name()), item_attributes(e), at, lane);
+    }
+
+    // An element of that local name and those attributes.
+    Result read_element(const xml_node& e, std::string_view name, const ItemAttributes& attributes,
+                        Time at, std::int64_t lane) {
+        auto duration = time_or(attributes.duration, Time{});
         if (!duration) return std::unexpected(duration.error());
-        auto start = time_or(start_text, Time{});
+        auto start = time_or(attributes.start, Time{});
         if (!start) return std::unexpected(start.error());
         Result made;
         if (name == "asset-clip" || name == "video" || name == "audio") {
