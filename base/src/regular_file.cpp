@@ -30,8 +30,17 @@ std::expected<RegularFile, IoError> RegularFile::open(const std::filesystem::pat
 }
 
 std::expected<std::vector<std::uint8_t>, ReadFileError> RegularFile::read_all(std::uint64_t limit) {
+    return read_into<std::vector<std::uint8_t>>(limit);
+}
+
+std::expected<std::string, ReadFileError> RegularFile::read_all_text(std::uint64_t limit) {
+    return read_into<std::string>(limit);
+}
+
+template <class Buffer>
+std::expected<Buffer, ReadFileError> RegularFile::read_into(std::uint64_t limit) {
     const auto no_memory = [] { return ReadFileError::limit("does not fit in memory"); };
-    std::vector<std::uint8_t> bytes;
+    Buffer bytes;
     try {
         if (size() > bytes.max_size()) return std::unexpected(no_memory());
         bytes.resize(static_cast<std::size_t>(size()));
@@ -45,7 +54,7 @@ std::expected<std::vector<std::uint8_t>, ReadFileError> RegularFile::read_all(st
     std::uint64_t filled = 0;
     while (filled < most) {
         const bool in_place = filled < bytes.size();
-        std::uint8_t* into = in_place ? bytes.data() + filled : spill.data();
+        void* into = in_place ? static_cast<void*>(bytes.data() + filled) : spill.data();
         const std::size_t room =
             in_place
                 ? bytes.size() - static_cast<std::size_t>(filled)

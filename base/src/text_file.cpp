@@ -73,17 +73,19 @@ std::string decode_windows_1252(Bytes bytes) {
     return text;
 }
 
-std::expected<std::string, MediaError> decode_text(Bytes bytes) {
+// The file's text as UTF-8; valid UTF-8 keeps its memory.
+std::expected<std::string, MediaError> decode_text(std::string&& file) {
+    const Bytes bytes(reinterpret_cast<const std::uint8_t*>(file.data()), file.size());
     if (bytes.size() > 2 && starts_with(bytes, {0xEF, 0xBB, 0xBF})) {
-        const std::string_view rest = as_chars(bytes.subspan(3));
-        if (!is_valid_utf8(rest)) {
+        if (!is_valid_utf8(as_chars(bytes.subspan(3)))) {
             return std::unexpected(MediaError::parse("the text is not valid UTF-8"));
         }
-        return std::string(rest);
+        file.erase(0, 3);
+        return std::move(file);
     }
     if (starts_with(bytes, {0xFF, 0xFE})) return decode_utf16(bytes.subspan(2), false);
     if (starts_with(bytes, {0xFE, 0xFF})) return decode_utf16(bytes.subspan(2), true);
-    if (is_valid_utf8(as_chars(bytes))) return std::string(as_chars(bytes));
+    if (is_valid_utf8(file)) return std::move(file);
     return decode_windows_1252(bytes);
 }
 
@@ -100,9 +102,9 @@ std::expected<std::string, MediaError> read_text_file(const MediaLimits& limits,
     if (!file) return std::unexpected(MediaError::io(std::move(file).error()));
     if (auto fits = limits.check_text_size(file->size()); !fits)
         return std::unexpected(std::move(fits).error());
-    auto bytes = file->read_all(limits.max_text_bytes);
-    if (!bytes) return std::unexpected(from_read_error(std::move(bytes).error()));
-    return decode_text(*bytes);
+    auto text = file->read_all_text(limits.max_text_bytes);
+    if (!text) return std::unexpected(from_read_error(std::move(text).error()));
+    return decode_text(std::move(*text));
 }
 
 }  // namespace base

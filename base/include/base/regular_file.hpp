@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <expected>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "base/file_read.hpp"
@@ -29,8 +30,13 @@ class RegularFile {
     // against `limit`: Limit "does not fit in memory" when that memory cannot be had,
     // "{path} grew while read" when more than `limit` bytes arrive.
     std::expected<std::vector<std::uint8_t>, ReadFileError> read_all(std::uint64_t limit);
+    // The same, into a string.
+    std::expected<std::string, ReadFileError> read_all_text(std::uint64_t limit);
 
   private:
+    template <class Buffer>
+    std::expected<Buffer, ReadFileError> read_into(std::uint64_t limit);
+
     RegularFile(UniqueFd fd, std::filesystem::path path, const struct stat& status)
         : fd_(std::move(fd)), path_(std::move(path)), status_(status) {}
 
