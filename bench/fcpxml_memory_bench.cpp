@@ -1,14 +1,18 @@
 // Reading an FCPXML document of 2,000,000 nodes (32 MB, elements of 16 bytes: denser ones take
 // more memory than the reader grants a file of their size) beside `xmllint --noout` on the same
-// file, each in a process of its own started by this one: "peak_ratio" is our peak resident
-// size over xmllint's (goal: at most 1.5), "time_ratio" our wall time over its.
+// file, each in a process of its own started by this one, in seven pairs: "peak_ratio" is our
+// peak resident size over xmllint's (goal: at most 1.5), "time_ratio" the median of the pairs'
+// wall time ratios, ours over its (goal: at most 1.0), between "time_ratio_min" and
+// "time_ratio_max"; "load_1min" is the machine's load average as the run ends.
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -59,16 +63,27 @@ std::string write_document(const bench::ScratchFolder& folder) {
 void FcpxmlReadBesideXmllint(benchmark::State& state) {
     const bench::ScratchFolder folder;
     const std::string path = write_document(folder);
+    constexpr int pairs = 7;
     Run ours, peer;
+    std::vector<double> ratios;
     for (auto _ : state) {
-        ours = run({"/proc/self/exe", "--read", path});
-        peer = run({"xmllint", "--noout", "--nonet", path});
-        if (!ours.ok || !peer.ok) return state.SkipWithError("a reader failed");
+        for (int i = 0; i < pairs; ++i) {
+            ours = run({"/proc/self/exe", "--read", path});
+            peer = run({"xmllint", "--noout", "--nonet", path});
+            if (!ours.ok || !peer.ok) return state.SkipWithError("a reader failed");
+            ratios.push_back(ours.seconds / peer.seconds);
+        }
     }
+    std::ranges::sort(ratios);
+    double load[1] = {0};
+    ::getloadavg(load, 1);
     state.counters["peak_MB"] = ours.peak_megabytes;
     state.counters["xmllint_peak_MB"] = peer.peak_megabytes;
     state.counters["peak_ratio"] = ours.peak_megabytes / peer.peak_megabytes;
-    state.counters["time_ratio"] = ours.seconds / peer.seconds;
+    state.counters["time_ratio"] = ratios[ratios.size() / 2];
+    state.counters["time_ratio_min"] = ratios.front();
+    state.counters["time_ratio_max"] = ratios.back();
+    state.counters["load_1min"] = load[0];
 }
 
 }  // namespace

@@ -124,12 +124,13 @@ class FcpxmlReader {
         if (auto size = limits_.check_text_size(text.size()); !size)
             return std::unexpected(size.error());
         pugi::xml_document document;
-        if (auto parsed = parse_xml(document, text, limits_); !parsed)
+        OutlineVisitor visitor;
+        if (auto parsed = parse_xml(document, text, limits_, &visitor); !parsed)
             return std::unexpected(parsed.error());
         const xml_node root = document.document_element();
         if (!is_element(root, "fcpxml"))
             return std::unexpected(base::MediaError::parse("not an FCPXML document"));
-        const Outline outline = outline_of(root);
+        const Outline& outline = visitor.outline;
         if (auto resources = read_resources(outline.resource_lists); !resources)
             return std::unexpected(resources.error());
         const xml_node sequence =
@@ -167,39 +168,30 @@ class FcpxmlReader {
         xml_node project_sequence;  // the first sequence inside a project
     };
 
-    // The walk of the elements below the root for their outline.
-    class OutlineWalk final : public pugi::xml_tree_walker {
+    // The outline of the elements met in the parse's walk of the tree.
+    class OutlineVisitor final : public XmlElementVisitor {
       public:
-        bool for_each(xml_node& n) override {
-            while (!open_projects_.empty() && open_projects_.back() >= depth())
+        void element(const xml_node& n, int level) override {
+            while (!open_projects_.empty() && open_projects_.back() >= level)
                 open_projects_.pop_back();
-            if (n.type() != pugi::node_element) return true;
             const std::string_view name = local_name(n.name());
             if (name == "resources") {
                 outline.resource_lists.push_back(n);
             } else if (name == "project") {
                 ++outline.projects;
-                open_projects_.push_back(depth());
+                open_projects_.push_back(level);
             } else if (name == "sequence") {
                 if (!outline.first_sequence) outline.first_sequence = n;
                 if (!outline.project_sequence && !open_projects_.empty())
                     outline.project_sequence = n;
             }
-            return true;
         }
 
         Outline outline;
 
       private:
-        std::vector<int> open_projects_;  // the depths of the projects around the element
+        std::vector<int> open_projects_;  // the levels of the projects around the element
     };
-
-    // The root is the fcpxml element: none of the outline's.
-    static Outline outline_of(xml_node root) {
-        OutlineWalk walk;
-        root.traverse(walk);
-        return std::move(walk.outline);
-    }
 
     Result read_resources(const std::vector<xml_node>& lists) {
         for (const xml_node& list : lists)

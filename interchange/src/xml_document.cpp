@@ -71,7 +71,8 @@ bool counts(pugi::xml_node_type type) {
 // attributes", whichever comes first; the parser walks the tree, without recursion.
 class TreeCheck final : public pugi::xml_tree_walker {
   public:
-    explicit TreeCheck(const base::MediaLimits& limits) : limits_(limits) {}
+    TreeCheck(const base::MediaLimits& limits, XmlElementVisitor* visitor)
+        : limits_(limits), visitor_(visitor) {}
 
     bool for_each(pugi::xml_node& node) override {
         const pugi::xml_node_type type = node.type();
@@ -89,6 +90,8 @@ class TreeCheck final : public pugi::xml_tree_walker {
         } else if (type == pugi::node_element && std::uint64_t(depth()) > limits_.max_xml_depth) {
             // The root lies at level 0: an element's level is the count of elements around it.
             result = std::unexpected(base::MediaError::limit("the XML nests too deeply"));
+        } else if (type == pugi::node_element && visitor_) {
+            visitor_->element(node, depth());
         }
         return result.has_value();
     }
@@ -97,12 +100,14 @@ class TreeCheck final : public pugi::xml_tree_walker {
 
   private:
     const base::MediaLimits& limits_;
+    XmlElementVisitor* visitor_;
     std::uint64_t nodes_ = 0;
 };
 
 std::expected<void, base::MediaError> check_xml_tree(pugi::xml_document& document,
-                                                     const base::MediaLimits& limits) {
-    TreeCheck check(limits);
+                                                     const base::MediaLimits& limits,
+                                                     XmlElementVisitor* visitor) {
+    TreeCheck check(limits, visitor);
     document.traverse(check);
     return check.result;
 }
@@ -110,7 +115,8 @@ std::expected<void, base::MediaError> check_xml_tree(pugi::xml_document& documen
 }  // namespace
 
 std::expected<void, base::MediaError> parse_xml(pugi::xml_document& document, std::string_view text,
-                                                const base::MediaLimits& limits) {
+                                                const base::MediaLimits& limits,
+                                                XmlElementVisitor* visitor) {
     pugi::xml_parse_result result;
     {
         const std::uint64_t bytes = xml_parse_budget(text.size(), limits.max_xml_nodes);
@@ -121,7 +127,7 @@ std::expected<void, base::MediaError> parse_xml(pugi::xml_document& document, st
             pugi::encoding_utf8);
     }
     // What was built before a failure is checked too, so that a limit met first is named.
-    if (auto shape = check_xml_tree(document, limits); !shape) return shape;
+    if (auto shape = check_xml_tree(document, limits, visitor); !shape) return shape;
     if (result.status == pugi::status_out_of_memory)
         return std::unexpected(
             base::MediaError::limit("the XML takes more memory than a file of its size may"));

@@ -24,8 +24,19 @@ namespace interchange {
 // order; then Limit "the XML takes more memory than a
 // file of its size may" where the parser ran out of its budget; else Parse with the parser's
 // message.
+// A reader's look at each element of the tree in the walk that checks it, at its level (the
+// root's is 0); what it saw stands only when the parse succeeds.
+class XmlElementVisitor {
+  public:
+    virtual void element(const pugi::xml_node& node, int level) = 0;
+
+  protected:
+    ~XmlElementVisitor() = default;
+};
+
 std::expected<void, base::MediaError> parse_xml(pugi::xml_document& document, std::string_view text,
-                                                const base::MediaLimits& limits);
+                                                const base::MediaLimits& limits,
+                                                XmlElementVisitor* visitor = nullptr);
 
 // The bytes the parser may take for a text of `text_bytes` under a limit of `max_nodes`: the
 // text's copy, and room for more than `max_nodes` nodes of at most 72 bytes each but for no more
