@@ -228,6 +228,12 @@ TEST(EditTrim, LinkedClipsTrimTogether) {
         // V1, A1 and V2 afterwards, or the refusal that leaves them as they were.
         std::vector<Span> v1, a1, v2;
         std::optional<EditError> refused = std::nullopt;
+        ClipId trimmed = 1;
+    };
+    // Clips 3 and 4 join the group: V1 and A1 each hold two of its clips.
+    const auto two_on_a_track = [](Sequence& s) {
+        track(s, 2).clips.edit_body(1).link = 50;
+        track(s, 4).clips.edit_body(1).link = 50;
     };
     using enum TrimEdge;
     using enum TrimMode;
@@ -322,12 +328,55 @@ TEST(EditTrim, LinkedClipsTrimTogether) {
          {{2, sec(2), sec(6)}, {4, sec(6), sec(8)}},
          {{5, sec(9), sec(10)}},
          EditError::Locked},
+        {"two on a track: a plain end trims both",
+         two_on_a_track,
+         End,
+         Plain,
+         sec(5),
+         {{1, sec(2), sec(5)}, {3, sec(6), sec(7)}},
+         {{2, sec(2), sec(5)}, {4, sec(6), sec(7)}},
+         {{5, sec(9), sec(10)}}},
+        {"two on a track: the second one's end trims the first",
+         two_on_a_track,
+         End,
+         Plain,
+         sec(7),
+         {{1, sec(2), sec(5)}, {3, sec(6), sec(7)}},
+         {{2, sec(2), sec(5)}, {4, sec(6), sec(7)}},
+         {{5, sec(9), sec(10)}},
+         std::nullopt,
+         3},
+        {"two on a track: a plain start trims both",
+         two_on_a_track,
+         Start,
+         Plain,
+         sec(3),
+         {{1, sec(3), sec(6)}, {3, sec(7), sec(8)}},
+         {{2, sec(3), sec(6)}, {4, sec(7), sec(8)}},
+         {{5, sec(9), sec(10)}}},
+        {"two on a track: a rippled end closes up after each",
+         two_on_a_track,
+         End,
+         Ripple,
+         sec(5),
+         {{1, sec(2), sec(5)}, {3, sec(5), sec(6)}},
+         {{2, sec(2), sec(5)}, {4, sec(5), sec(6)}},
+         {{5, sec(7), sec(8)}}},
+        {"two on a track: the second held by the first refuses the trim",
+         two_on_a_track,
+         Start,
+         Plain,
+         sec(1),
+         {{1, sec(2), sec(6)}, {3, sec(6), sec(8)}},
+         {{2, sec(2), sec(6)}, {4, sec(6), sec(8)}},
+         {{5, sec(9), sec(10)}},
+         EditError::NoRoom},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Project t = linked_fixture();
         if (c.setup) c.setup(only_sequence_mut(t));
-        const auto point = trim_clip_with_linked(t, 1, c.edge, c.target, c.mode);
+        const auto point = trim_clip_with_linked(t, c.trimmed, c.edge, c.target, c.mode);
         EXPECT_EQ(point ? std::nullopt : std::optional(point.error()), c.refused);
         EXPECT_EQ(spans(only_sequence(t), 2), c.v1);
         EXPECT_EQ(spans(only_sequence(t), 4), c.a1);

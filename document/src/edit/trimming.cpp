@@ -151,54 +151,60 @@ TrimmedClip trim_at(const Project& project, const Sequence& sequence, ClipPos po
                 one_frame(sequence.video.rate), edge, target, mode)};
 }
 
-// The partners of the clip at `first` trimmed by its change: Locked for one on a locked track,
-// NoRoom for one its limits hold short of it. A partner on a track that already holds a
-// trimmed clip stays as it is.
-EditStatus trim_partners(const Project& project, const Sequence& sequence, ClipId id, TrimEdge edge,
-                         TrimMode mode, std::vector<TrimmedClip>& trimmed) {
-    const Time change = edge_change(clip_at(sequence, trimmed.front().pos).clip(),
-                                    trimmed.front().copy, edge, mode);
+// The clips of the trim in rounds: round k holds the k-th clip of the trim on each track, so a
+// round has at most one clip per track. The clip `id` comes first in its round.
+std::expected<std::vector<std::vector<ClipId>>, EditError> trim_rounds(const Sequence& sequence,
+                                                                       ClipId id, bool with_linked) {
     const ClipId one[] = {id};
     const std::vector<ClipId> group =
-        with_linked_clips(sequence.video_tracks, sequence.audio_tracks, one);
-    for (std::size_t i = 1; i < group.size(); ++i) {
-        const auto pos = find_clip_pos(sequence.video_tracks, sequence.audio_tracks, group[i]);
-        if (!pos || std::ranges::any_of(trimmed, [&](const TrimmedClip& t) {
-                return same_track(t.pos.track, pos->track);
-            }))
-            continue;
+        with_linked ? with_linked_clips(sequence.video_tracks, sequence.audio_tracks, one)
+                    : std::vector<ClipId>{id};
+    struct Placed {
+        ClipId id;
+        ClipPos pos;
+    };
+    std::vector<Placed> placed;
+    for (const ClipId clip : group) {
+        const auto pos = find_clip_pos(sequence.video_tracks, sequence.audio_tracks, clip);
+        if (!pos) continue;
         if (track_at(sequence, pos->track).locked) return std::unexpected(EditError::Locked);
-        const Clip partner = clip_at(sequence, *pos).clip();
-        TrimmedClip done =
-            trim_at(project, sequence, *pos, edge, edge_time(partner, edge) + change, mode);
-        if (edge_change(partner, done.copy, edge, mode) != change)
-            return std::unexpected(EditError::NoRoom);
-        trimmed.push_back(std::move(done));
+        placed.push_back({clip, *pos});
     }
-    return {};
+    std::vector<std::vector<ClipId>> rounds;
+    for (const Placed& p : placed) {
+        const auto earlier = std::ranges::count_if(placed, [&](const Placed& q) {
+            return same_track(q.pos.track, p.pos.track) && q.pos.index < p.pos.index;
+        });
+        const auto round = static_cast<std::size_t>(earlier);
+        if (rounds.size() <= round) rounds.resize(round + 1);
+        std::vector<ClipId>& ids = rounds[round];
+        ids.insert(p.id == id ? ids.begin() : ids.end(), p.id);
+    }
+    return rounds;
 }
 
-std::expected<Time, EditError> trim_clips(Project& project, ClipId id, TrimEdge edge, Time target,
-                                          TrimMode mode, bool with_linked) {
-    const auto found = find_unlocked_clip_in_view(project, id);
-    if (!found) return std::unexpected(found.error());
-    std::vector<TrimmedClip> trimmed{
-        trim_at(project, *found->sequence, found->pos, edge, target, mode)};
-    const Time point = edge_time(trimmed.front().copy, edge);
-    const Time change = trimmed.front().copy.end() - trimmed.front().old_end;
-    if (with_linked)
-        if (auto ok = trim_partners(project, *found->sequence, id, edge, mode, trimmed); !ok)
-            return std::unexpected(ok.error());
-    const Sequence& current = *found->sequence;
-    if (std::ranges::all_of(trimmed, [&](const TrimmedClip& t) {
-            return t.copy.eq(clip_at(current, t.pos).clip());
-        }))
-        return point;  // held at their limits: nothing is copied
-
-    Sequence& sequence = *active_sequence_mut(project);
-    if (mode == TrimMode::Ripple && change != Time{})
-        if (auto ok = ripple(sequence, trimmed, change); !ok) return std::unexpected(ok.error());
-    for (const TrimmedClip& t : trimmed) {
+// Trims the clips of one round by `change` and ripples after them: NoRoom for one whose limits
+// hold it short of that amount. `changed` turns true when a clip or a track moved.
+EditStatus trim_round(const Project& project, Sequence& sequence, std::span<const ClipId> round,
+                      TrimEdge edge, TrimMode mode, Time change, bool& changed) {
+    std::vector<TrimmedClip> trims;
+    for (const ClipId id : round) {
+        const auto pos = find_clip_pos(sequence.video_tracks, sequence.audio_tracks, id);
+        if (!pos) return std::unexpected(EditError::Nothing);
+        const Clip clip = clip_at(sequence, *pos).clip();
+        TrimmedClip done =
+            trim_at(project, sequence, *pos, edge, edge_time(clip, edge) + change, mode);
+        if (edge_change(clip, done.copy, edge, mode) != change)
+            return std::unexpected(EditError::NoRoom);
+        if (!done.copy.eq(clip)) changed = true;
+        trims.push_back(std::move(done));
+    }
+    const Time shift = trims.front().copy.end() - trims.front().old_end;
+    if (mode == TrimMode::Ripple && shift != Time{}) {
+        if (auto ok = ripple(sequence, trims, shift); !ok) return std::unexpected(ok.error());
+        changed = true;
+    }
+    for (const TrimmedClip& t : trims) {
         // The ripple keeps the clips where they were, unless a sort moved one.
         const ClipId clip = t.copy.id;
         const auto again = clip_at(sequence, t.pos)->id == clip
@@ -209,6 +215,31 @@ std::expected<Time, EditError> trim_clips(Project& project, ClipId id, TrimEdge 
         track.clips.set(again->index, share(t.copy));
         prune_transitions(track);
     }
+    return {};
+}
+
+std::expected<Time, EditError> trim_clips(Project& project, ClipId id, TrimEdge edge, Time target,
+                                          TrimMode mode, bool with_linked) {
+    const auto found = find_unlocked_clip_in_view(project, id);
+    if (!found) return std::unexpected(found.error());
+    const Sequence& current = *found->sequence;
+    const Clip clip = clip_at(current, found->pos).clip();
+    const TrimmedClip first = trim_at(project, current, found->pos, edge, target, mode);
+    const Time change = edge_change(clip, first.copy, edge, mode);
+    if (change == Time{}) return edge_time(first.copy, edge);  // held at its limits
+    const auto rounds = trim_rounds(current, id, with_linked);
+    if (!rounds) return std::unexpected(rounds.error());
+
+    // Each round trims the clips as the rounds before it left them, on a copy kept only whole.
+    Sequence sequence = current;
+    bool changed = false;
+    for (const std::vector<ClipId>& round : *rounds)
+        if (auto ok = trim_round(project, sequence, round, edge, mode, change, changed); !ok)
+            return std::unexpected(ok.error());
+    const auto pos = find_clip_pos(sequence.video_tracks, sequence.audio_tracks, id);
+    if (!pos) return std::unexpected(EditError::Nothing);
+    const Time point = edge_time(clip_at(sequence, *pos).clip(), edge);
+    if (changed) *active_sequence_mut(project) = std::move(sequence);
     return point;
 }
 

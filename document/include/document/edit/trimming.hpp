@@ -33,7 +33,9 @@ std::expected<base::Time, EditError> trim_clip(Project& project, ClipId id, Trim
 // The same, and every other clip of its link group has the same edge moved by the same amount
 // in the same mode, in one edit (a ripple moves the material after each of them once). Locked
 // for a clip of the group on a locked track, NoRoom when the limits of one hold it short of
-// that amount. A clip of the group on a track that holds another of them stays as it is.
+// that amount. Where one track holds several of them, the edits go in rounds, the first clip of
+// each track, then the second as the first round left it, and so on; so a ripple closes up
+// after each of them.
 std::expected<base::Time, EditError> trim_clip_with_linked(Project& project, ClipId id,
                                                            TrimEdge edge, base::Time target,
                                                            TrimMode mode);
