@@ -7,6 +7,8 @@
 #include "document/edit/moving.hpp"
 #include "document/history/commit.hpp"
 #include "project_builder.hpp"
+#include "shell/preference_updates.hpp"
+#include "shell/preferences.hpp"
 #include "ui/i18n/language.hpp"
 
 namespace vantor_app::ai {
@@ -200,6 +202,56 @@ TEST_F(ApplyChanges, TrimsWithoutRipple) {
               "Trimmed as far as the media and the neighbours allow.");
     EXPECT_EQ(clip(14)->start, (Time{22, 1}));
     EXPECT_EQ(clip(14)->end(), (Time{27, 1}));
+}
+
+TEST_F(ApplyChanges, WithLinkedSelectionOnATrimTakesTheLinkedSound) {
+    struct Case {
+        const char* what;
+        bool linked;
+        std::string_view args;
+        std::string reply;
+        // Walk's and Talk's spans and Late's start afterwards.
+        std::pair<Time, Time> walk, talk;
+        Time late;
+        bool locked_sound = false;
+    };
+    const std::string trimmed = "Trimmed as far as the media and the neighbours allow.";
+    const std::vector<Case> cases = {
+        {"an end", true, R"({"clip":11,"end":8})", trimmed, {{4, 1}, {8, 1}}, {{4, 1}, {8, 1}},
+         {20, 1}},
+        {"a start and an end", true, R"({"clip":11,"start":5,"end":9})", trimmed,
+         {{5, 1}, {9, 1}}, {{5, 1}, {9, 1}}, {20, 1}},
+        {"a rippled start", true, R"({"clip":11,"start":5,"ripple":true})", trimmed,
+         {{4, 1}, {9, 1}}, {{4, 1}, {9, 1}}, {19, 1}},
+        {"linked selection off", false, R"({"clip":11,"end":8})", trimmed, {{4, 1}, {8, 1}},
+         {{4, 1}, {10, 1}}, {20, 1}},
+        {"the sound on a locked track", true, R"({"clip":11,"end":8})", "failed: Nothing changed.",
+         {{4, 1}, {10, 1}}, {{4, 1}, {10, 1}}, {20, 1}, true},
+    };
+    const document::Project start = edits().history.current_document();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Each case starts from the project as it was.
+        document::history::commit_history_step_ai(edits(), "start", start, {}, {1, 0});
+        shell::Preferences preferences;
+        preferences.linked = c.linked;
+        shell::install_preferences(std::make_shared<shell::Preferences>(preferences),
+                                   linked.app());
+        if (c.locked_sound) {
+            document::Project locked = edits().history.current_document();
+            auto& s = document::make_mut(document::make_mut(locked.timeline.sequences)[0]);
+            document::make_mut(document::make_mut(s.audio_tracks)[0]).locked = true;
+            document::history::commit_history_step_ai(edits(), "lock", std::move(locked), {},
+                                                      {1, 0});
+        }
+        EXPECT_EQ(run("trim_clip", c.args), c.reply);
+        EXPECT_EQ(std::pair(clip(11)->start, clip(11)->end()), c.walk);
+        EXPECT_EQ(std::pair(clip(12)->start, clip(12)->end()), c.talk);
+        EXPECT_EQ(clip(14)->start, c.late);
+        EXPECT_EQ(linked.editor.toasts,
+                  c.locked_sound ? std::vector<std::string>{"That track is locked. Unlock it first."}
+                                 : std::vector<std::string>{});
+    }
 }
 
 TEST_F(ApplyChanges, AKeyframedVolumeBecomesConstant) {

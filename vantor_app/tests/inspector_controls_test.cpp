@@ -304,6 +304,11 @@ TEST(InspectorControls, ClipControls) {
 }
 
 TEST(InspectorControls, TitleControls) {
+    // A1 holds clip 50 over 0..10 s, linked to the title.
+    const auto sound_linked_to_the_title = [](ProjectBuilder& b) {
+        b.track(3).clips.edit_body(0).link = 60;
+        b.add(5, 50, Time{0, 1}, Time{10, 1}, "Sound", 60);
+    };
     const std::vector<Row> rows{
         {.name = "x 50 is 0.5",
          .steps = {[](EditorCx& cx) { on_title_x_change(cx, 20, 50); }},
@@ -358,6 +363,42 @@ TEST(InspectorControls, TitleControls) {
                  EXPECT_EQ(f.clip(20).end(), (Time{5, 2}));
                  EXPECT_EQ(f.clip(21).start(), (Time{10, 1}));
              }},
+        {.name = "a linked title's length trims its sound too",
+         .setup = sound_linked_to_the_title,
+         .steps = {[](EditorCx& cx) { on_title_duration_change(cx, 20, 2.5); }},
+         .history = 2,
+         .label = AppText::step_trim,
+         .refreshes = 1,
+         .check =
+             [](Fixture& f) {
+                 EXPECT_EQ(f.clip(20).end(), (Time{5, 2}));
+                 EXPECT_EQ(f.clip(50).end(), (Time{5, 2}));
+             }},
+        {.name = "with linked selection off the sound stays",
+         .setup = sound_linked_to_the_title,
+         .steps = {[](EditorCx& cx) {
+                       shell::Preferences p = shell::Preferences::global_or_default(cx.app());
+                       p.linked = false;
+                       shell::install_preferences(std::make_shared<shell::Preferences>(p),
+                                                  cx.app());
+                   },
+                   [](EditorCx& cx) { on_title_duration_change(cx, 20, 2.5); }},
+         .history = 2,
+         .refreshes = 1,
+         .check =
+             [](Fixture& f) {
+                 EXPECT_EQ(f.clip(20).end(), (Time{5, 2}));
+                 EXPECT_EQ(f.clip(50).end(), (Time{10, 1}));
+             }},
+        {.name = "a linked sound on a locked track refuses the length",
+         .setup =
+             [=](ProjectBuilder& b) {
+                 sound_linked_to_the_title(b);
+                 b.lock(5);
+             },
+         .steps = {[](EditorCx& cx) { on_title_duration_change(cx, 20, 2.5); }},
+         .toast = locked,
+         .check = [](Fixture& f) { EXPECT_EQ(f.clip(20).end(), (Time{10, 1})); }},
         {.name = "a length of a missing clip toasts",
          .steps = {[](EditorCx& cx) { on_title_duration_change(cx, 99, 2.5); }},
          .toast = nothing},

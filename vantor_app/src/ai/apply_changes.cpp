@@ -16,6 +16,7 @@
 #include "document/edit/ranges.hpp"
 #include "document/edit/transitions.hpp"
 #include "document/edit/trimming.hpp"
+#include "shell/preferences.hpp"
 #include "ui/i18n/app_texts.hpp"
 #include "vantor_app/editor/title_templates.hpp"
 
@@ -144,10 +145,14 @@ void apply_ai_change(const SplitChange& change, std::optional<DocumentId> docume
 }
 
 void apply_ai_change(const TrimChange& change, std::optional<DocumentId> document,
-                     PendingAiRequest request, AiEditor& editor, platform::ui::App&) {
+                     PendingAiRequest request, AiEditor& editor, platform::ui::App& app) {
     using document::edit::TrimEdge;
     const auto mode =
         change.ripple ? document::edit::TrimMode::Ripple : document::edit::TrimMode::Plain;
+    // With linked selection on, the clip's picture and sound keep together, as in a drag.
+    const auto trim = shell::Preferences::global_or_default(app).linked
+                          ? document::edit::trim_clip_with_linked
+                          : document::edit::trim_clip;
     apply_in_view(
         document, request, editor,
         {AppText::step_trim, "Trimmed as far as the media and the neighbours allow.",
@@ -159,14 +164,13 @@ void apply_ai_change(const TrimChange& change, std::optional<DocumentId> documen
             if (change.start) {
                 const auto before = clip_end(p, change.clip);
                 if (!before) return std::unexpected(EditError::Nothing);
-                const auto point =
-                    document::edit::trim_clip(p, change.clip, TrimEdge::Start, *change.start, mode);
+                const auto point = trim(p, change.clip, TrimEdge::Start, *change.start, mode);
                 if (!point) return std::unexpected(point.error());
                 end_moved = *before - *clip_end(p, change.clip);
             }
             if (change.end) {
-                const auto point = document::edit::trim_clip(p, change.clip, TrimEdge::End,
-                                                             *change.end - end_moved, mode);
+                const auto point =
+                    trim(p, change.clip, TrimEdge::End, *change.end - end_moved, mode);
                 if (!point) return std::unexpected(point.error());
             }
             return current;

@@ -117,8 +117,11 @@ void on_title_duration_change(EditorCx& cx, ClipId clip, double seconds) {
         [&](doc::Project& copy, const ClipInView& found) -> EditStatus {
             const base::Time end = doc::edit::clip_at(*found.sequence, found.pos).start() +
                                    base::time_from_seconds(1000, seconds);
-            const auto trimmed = doc::edit::trim_clip(copy, clip, doc::edit::TrimEdge::End, end,
-                                                      doc::edit::TrimMode::Plain);
+            const auto trim = shell::Preferences::global_or_default(cx.app()).linked
+                                  ? doc::edit::trim_clip_with_linked
+                                  : doc::edit::trim_clip;
+            const auto trimmed =
+                trim(copy, clip, doc::edit::TrimEdge::End, end, doc::edit::TrimMode::Plain);
             if (!trimmed) return std::unexpected(trimmed.error());
             return {};
         });
