@@ -1,6 +1,6 @@
 // Drags out of the left panel in the whole editor window, as the pointer makes them: a title card
 // double-clicked or dragged onto a track, a sound card dragged onto the Music track, and an
-// effect dragged onto the viewer.
+// effect dragged onto the viewer or a timeline clip.
 
 #include <gtest/gtest.h>
 
@@ -137,6 +137,53 @@ TEST(MediaCards, ASoundCardDroppedOnTheEmptyA2LandsThereAndLeavesA1) {
     drag(f, centre_of(f, "media-102"), on_track(f, 6, sec(2)));
     EXPECT_EQ(f.spans(6), (std::vector<std::pair<Time, Time>>{{sec(2), sec(8)}}));
     EXPECT_EQ(f.spans(5), (std::vector<std::pair<Time, Time>>{{sec(0), sec(10)}}));
+}
+
+// The clips of the sequence that carry the effect, V1 first.
+std::vector<std::uint64_t> clips_with_effect(CommandWindow& f, std::string_view kind) {
+    std::vector<std::uint64_t> out;
+    for (const doc::TrackList* tracks : {&f.sequence().video_tracks, &f.sequence().audio_tracks})
+        for (const auto& track : **tracks)
+            for (const doc::ClipRef placed : track->clips)
+                if (std::ranges::any_of(*placed->effects,
+                                        [&](const doc::Effect& e) { return e.kind == kind; }))
+                    out.push_back(placed->id);
+    return out;
+}
+
+TEST(EffectDrops, AnEffectDroppedOnATimelineClipGoesOnThatClip) {
+    struct Case {
+        const char* name;
+        std::uint64_t track;
+        Time at;
+        std::vector<std::uint64_t> with_effect;
+    };
+    // Clip 7 on V1 from 0 s to 10 s, clip 8 on V2 over it from 0 s to 4 s, sound clip 9 on A1;
+    // clip 7 is selected and the playhead is on clip 8.
+    const std::vector<Case> cases{
+        {"the upper clip", 3, sec(2), {8}},
+        {"the clip under the pointer, not the selected or shown one", 2, sec(6), {7}},
+        {"no clip under the pointer", 2, sec(12), {}},
+        {"an empty track over a clip", 4, sec(2), {}},
+        {"a sound clip", 5, sec(2), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProjectBuilder b = one_clip();
+        b.add(3, 8, sec(0), sec(4));
+        b.add(5, 9, sec(0), sec(10));
+        CommandWindow f(b);
+        make_tall(f);
+        f.select_clips({7});
+        f.at(sec(1));
+        show_left_tab(f, panels::left_tab_effects);
+        drag(f, centre_of(f, "fx-black_white"), on_track(f, c.track, c.at));
+        EXPECT_EQ(clips_with_effect(f, "black_white"), c.with_effect);
+        EXPECT_EQ(f.steps(), c.with_effect.size()) << "one undo step";
+        EXPECT_EQ(f.toast(), std::nullopt);
+        EXPECT_EQ(f.sequence().video_tracks->size(), 3u);
+        EXPECT_EQ(f.spans(2), (std::vector<std::pair<Time, Time>>{{sec(0), sec(10)}}));
+    }
 }
 
 TEST(EffectDrops, AnEffectDroppedOnTheViewerGoesOnTheClipItShowsAtThePlayhead) {

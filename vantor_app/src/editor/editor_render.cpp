@@ -119,6 +119,10 @@ pui::AnyElement Editor::render(pui::Window& window, pui::Context<Editor>& cx) {
                    in_editor(weak, w, a,
                              [&](EditorCx& ecx) { on_timeline_title_drop(ecx, dragged); });
                })
+               .on_drop<EffectDrag>([weak](const EffectDrag& dragged, pui::Window& w, pui::App& a) {
+                   in_editor(weak, w, a,
+                             [&](EditorCx& ecx) { on_timeline_effect_drop(ecx, dragged); });
+               })
                .child(render_top_bar(ecx).render(window, cx))
                .child(std::move(row))
                .child(pui::AnyView(tour).into_element())

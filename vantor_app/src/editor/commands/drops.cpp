@@ -107,6 +107,16 @@ void on_timeline_title_drop(EditorCx& cx, const TitleDrag& drag) {
                  row ? std::optional(row->track_id) : std::nullopt);
 }
 
+void on_timeline_effect_drop(EditorCx& cx, const EffectDrag& drag) {
+    const platform::ui::Point pointer = cx.window.mouse_position();
+    if (!over_timeline(cx.editor, pointer)) return;
+    const platform::ui::Point origin = (*cx.editor.timeline_bounds)->origin;
+    const std::optional<ClipHit> hit =
+        clip_hit_at(cx.editor, pointer.x - origin.x - track_header_width,
+                    pointer.y - origin.y - timeline_ruler_height);
+    if (hit) add_effect_to_video_clip(cx, drag.effect, hit->clip);
+}
+
 void on_drop_effect_payload(EditorCx& cx, const EffectDrag& drag) {
     const OpenDocument* tab = cx.editor.active_document();
     if (!tab || tab->source_shown) return;

@@ -149,6 +149,16 @@ void add_effect_under_playhead(EditorCx& cx, std::string_view id) {
     add_usable_effect(cx, *def, {*shown});
 }
 
+void add_effect_to_video_clip(EditorCx& cx, std::string_view id, std::uint64_t clip) {
+    const doc::EffectDef* def = usable_effect(cx.app(), id);
+    const OpenDocument* tab = cx.editor.active_document();
+    const doc::Sequence* sequence = tab ? active_sequence(tab->project()) : nullptr;
+    if (!def || !sequence) return;
+    const doc::Track* track = track_holding(*sequence, clip);
+    if (!track || track->kind != doc::TrackKind::Video) return;
+    add_usable_effect(cx, *def, {clip});
+}
+
 void on_effect_enabled_toggle(EditorCx& cx, std::uint64_t clip, std::uint64_t effect, bool on) {
     edit_effect(
         cx, clip, effect, AppText::step_effect, CommitForm::WithSelection,

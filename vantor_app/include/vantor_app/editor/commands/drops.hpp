@@ -1,7 +1,7 @@
 #pragma once
 // Drops onto the editor: a media item or a title card dragged out of the left panel and
 // released over the timeline is placed there, an effect released over the viewer goes on the
-// clip it shows, and files dropped from the desktop are opened or imported. Main thread, inside
+// clip it shows and one released over a timeline clip on that clip, and files dropped from the desktop are opened or imported. Main thread, inside
 // an update of the editor.
 
 #include <cstdint>
@@ -75,6 +75,10 @@ void on_timeline_media_drop(EditorCx& cx, const MediaDrag& drag);
 // that track, overwriting, else on the first free title track (add_title_at). Nothing unless
 // the pointer is over the timeline.
 void on_timeline_title_drop(EditorCx& cx, const TitleDrag& drag);
+
+// The effect goes on the video clip under the window's pointer on the timeline
+// (add_effect_to_video_clip); dropped off one, nothing happens.
+void on_timeline_effect_drop(EditorCx& cx, const EffectDrag& drag);
 
 // The viewer's drop target: the effect goes on the clip the program monitor shows at the
 // playhead (add_effect_under_playhead). Nothing while the viewer shows a source.

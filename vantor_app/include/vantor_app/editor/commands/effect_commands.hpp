@@ -29,6 +29,9 @@ void on_effect_pick(EditorCx& cx, std::string_view id);
 // The same for the clip the program monitor shows at the playhead: the enabled clip of the
 // topmost shown video track there ("There is no clip at the playhead." without one).
 void add_effect_under_playhead(EditorCx& cx, std::string_view id);
+// The same for one clip (an effect dropped on it): nothing for a clip that is not on a video
+// track.
+void add_effect_to_video_clip(EditorCx& cx, std::string_view id, std::uint64_t clip);
 
 // "Effect".
 void on_effect_enabled_toggle(EditorCx& cx, std::uint64_t clip, std::uint64_t effect, bool on);
