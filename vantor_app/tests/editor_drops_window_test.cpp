@@ -1,6 +1,7 @@
 // Drags out of the left panel in the whole editor window, as the pointer makes them: a title card
 // double-clicked or dragged onto a track, a sound card dragged onto the Music track, and an
-// effect dragged onto the viewer or a timeline clip.
+// effect dragged onto the viewer or a timeline clip; the snap guide of a card dragged over the
+// timeline.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "editor_commands_fixture.hpp"
+#include "shell/preference_updates.hpp"
 #include "vantor_app/editor/commands/drops.hpp"
 #include "vantor_app/editor/commands/timeline_hits.hpp"
 #include "vantor_app/editor/commands/timeline_rows.hpp"
@@ -57,9 +59,8 @@ pui::Point on_track(CommandWindow& f, std::uint64_t track, Time t) {
     return at;
 }
 
-// Presses at `from`, moves to `to` in ten steps a frame apart with the button held, releases.
-void drag(CommandWindow& f, pui::Point from, pui::Point to) {
-    f.w.window->simulate_mouse_down(from);
+// Moves from `from` to `to` in ten steps a frame apart with the button held.
+void move_held(CommandWindow& f, pui::Point from, pui::Point to) {
     for (int i = 1; i <= 10; ++i) {
         f.w.test.advance_clock(std::chrono::milliseconds(16));
         const float k = float(i) / 10;
@@ -67,6 +68,12 @@ void drag(CommandWindow& f, pui::Point from, pui::Point to) {
                                         pui::MouseButton::left());
         f.w.window->settle();
     }
+}
+
+// Presses at `from`, moves to `to` with the button held, releases.
+void drag(CommandWindow& f, pui::Point from, pui::Point to) {
+    f.w.window->simulate_mouse_down(from);
+    move_held(f, from, to);
     f.w.window->simulate_mouse_up(to);
     f.w.test.run_until_parked();
     f.w.window->settle();
@@ -119,6 +126,65 @@ TEST(TitleCards, ADraggedCardLandsOnTheTrackAndTimeItIsDroppedAt) {
                               {sec(0), sec(5)}, {sec(5), sec(4)}, {sec(9), sec(1)}}))
         << "the title overwrites the clip under it";
     EXPECT_EQ(f.steps(), 1u);
+}
+
+// The x of each one-pixel line drawn down the timeline's rows: the playhead's and the snap
+// guide's.
+std::vector<float> lines_down_the_rows(CommandWindow& f) {
+    f.w.window->settle();
+    const pui::Bounds area = **f.editor().timeline_bounds;
+    std::vector<float> xs;
+    for (const pui::Quad* quad : f.w.window->scene().all<pui::Quad>())
+        if (quad->bounds.size.width == 1 && quad->bounds.origin.x > area.origin.x &&
+            quad->bounds.origin.y == area.origin.y + timeline_ruler_height &&
+            quad->bounds.size.height > 100)
+            xs.push_back(quad->bounds.origin.x);
+    return xs;
+}
+
+TEST(CardDrags, OverTheTimelineTheSnapGuideShowsWhereTheDropWouldSnapUntilItLeavesOrEnds) {
+    struct Case {
+        const char* name;
+        std::uint8_t tab;
+        const char* card;
+        bool snap;
+    };
+    const std::vector<Case> cases{
+        {"a media card", panels::left_tab_media, "media-100", true},
+        {"a title card", panels::left_tab_titles, "template-0", true},
+        {"a title card with Snap off", panels::left_tab_titles, "template-0", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CommandWindow f(one_clip());
+        make_tall(f);
+        shell::change_app_preferences(f.w.app(), [&](shell::Preferences& p) { p.snap = c.snap; });
+        show_left_tab(f, c.tab);
+        // Clip 7 ends at 10 s; the card's start is held 3 px before it, over V2.
+        const pui::Point end = on_track(f, 3, sec(10));
+        const pui::Point near_end{end.x - 3, end.y};
+        const std::vector<float> before = lines_down_the_rows(f);
+        const pui::Point card = centre_of(f, c.card);
+        f.w.window->simulate_mouse_down(card);
+        move_held(f, card, near_end);
+        std::vector<float> guide = lines_down_the_rows(f);
+        std::erase_if(guide, [&](float x) { return std::ranges::count(before, x) > 0; });
+        EXPECT_EQ(guide, c.snap ? std::vector<float>{end.x} : std::vector<float>{});
+        move_held(f, near_end, card);
+        EXPECT_EQ(lines_down_the_rows(f), before) << "the guide goes when the card leaves";
+        move_held(f, card, near_end);
+        f.w.window->simulate_mouse_up(near_end);
+        f.w.test.run_until_parked();
+        EXPECT_EQ(lines_down_the_rows(f).size(), before.size()) << "and when it is dropped";
+        EXPECT_FALSE(f.editor().snap_indicator);
+        const auto v2 = f.spans(3);
+        ASSERT_EQ(v2.size(), 1u);
+        if (c.snap) {
+            EXPECT_EQ(v2[0].first, sec(10));
+        } else {
+            EXPECT_LT(v2[0].first, sec(10));
+        }
+    }
 }
 
 TEST(MediaCards, ASoundCardDroppedOnTheEmptyA2LandsThereAndLeavesA1) {

@@ -41,6 +41,15 @@ std::pair<std::optional<std::uint64_t>, std::optional<std::uint64_t>> media_drop
                                          : tab.target_audio_track};
 }
 
+// dropped_start, with the snap indicator left on the point taken.
+Time snapped_drop_start(EditorCx& cx, Time at, Time length) {
+    const OpenDocument* tab = cx.editor.active_document();
+    const document::Sequence* sequence = tab ? active_sequence(tab->project()) : nullptr;
+    if (!sequence) cx.editor.snap_indicator.reset();
+    const Time start = sequence ? snap_span_start(cx, *sequence, at, length, {}) : at;
+    return std::max(start, Time{});
+}
+
 }  // namespace
 
 bool over_timeline(const Editor& editor, platform::ui::Point point) {
@@ -62,11 +71,9 @@ std::optional<TimelineDropPoint> timeline_drop_point(const Editor& editor,
 }
 
 Time dropped_start(EditorCx& cx, Time at, Time length) {
-    const OpenDocument* tab = cx.editor.active_document();
-    const document::Sequence* sequence = tab ? active_sequence(tab->project()) : nullptr;
-    const Time start = sequence ? snap_span_start(cx, *sequence, at, length, {}) : at;
+    const Time start = snapped_drop_start(cx, at, length);
     cx.editor.snap_indicator.reset();
-    return std::max(start, Time{});
+    return start;
 }
 
 document::edit::MediaPlacement aimed_media_placement(const OpenDocument& tab,
@@ -83,28 +90,70 @@ document::edit::MediaPlacement aimed_media_placement(const OpenDocument& tab,
     return request;
 }
 
-void on_timeline_media_drop(EditorCx& cx, const MediaDrag& drag) {
+namespace {
+
+// Where a media card released at the window's pointer would place the item; its start
+// snapped, with the snap indicator left on the point taken.
+std::optional<document::edit::MediaPlacement> media_drop_placement(EditorCx& cx,
+                                                                   const MediaDrag& drag) {
     const std::optional<TimelineDropPoint> point =
         timeline_drop_point(cx.editor, cx.window.mouse_position());
     const OpenDocument* tab = cx.editor.active_document();
-    if (!point || !tab) return;
+    if (!point || !tab) return std::nullopt;
     const document::Project& project = tab->project();
     document::edit::MediaPlacement request =
         aimed_media_placement(*tab, project, drag.media, point->at, point->row);
     if (const auto length = document::edit::placed_duration(project, request))
-        request.at = dropped_start(cx, point->at, *length);
+        request.at = snapped_drop_start(cx, point->at, *length);
+    return request;
+}
+
+// Where a title card released at the window's pointer would put the title: its snapped start,
+// and the video track under the pointer, if any.
+struct TitleDropPlace {
+    Time start;
+    std::optional<std::uint64_t> track;
+};
+std::optional<TitleDropPlace> title_drop_place(EditorCx& cx, const TitleDrag& drag) {
+    const std::optional<TimelineDropPoint> point =
+        timeline_drop_point(cx.editor, cx.window.mouse_position());
+    if (!point) return std::nullopt;
+    const std::optional<TimelineRow> row = track_row_of_kind(point->row, false);
+    return TitleDropPlace{snapped_drop_start(cx, point->at, title_length(drag.style)),
+                          row ? std::optional(row->track_id) : std::nullopt};
+}
+
+}  // namespace
+
+std::optional<Time> card_drag_snap_guide(EditorCx& cx) {
+    const DraggedCard* dragged = cx.app().try_global<DraggedCard>();
+    const std::optional<platform::ui::TypeId> type = cx.window.dragged_type();
+    if (!dragged || !type) return std::nullopt;
+    bool over = false;
+    if (const auto* media = std::get_if<MediaDrag>(&dragged->card);
+        media && *type == platform::ui::type_id<MediaDrag>())
+        over = media_drop_placement(cx, *media).has_value();
+    else if (const auto* title = std::get_if<TitleDrag>(&dragged->card);
+             title && *type == platform::ui::type_id<TitleDrag>())
+        over = title_drop_place(cx, *title).has_value();
+    const std::optional<Time> guide = over ? cx.editor.snap_indicator : std::nullopt;
+    cx.editor.snap_indicator.reset();
+    return guide;
+}
+
+void on_timeline_media_drop(EditorCx& cx, const MediaDrag& drag) {
+    const std::optional<document::edit::MediaPlacement> request = media_drop_placement(cx, drag);
+    cx.editor.snap_indicator.reset();
+    if (!request) return;
     place_on_sequence(cx, [&](document::Project& edited) {
-        return document::edit::place_media(edited, request);
+        return document::edit::place_media(edited, *request);
     });
 }
 
 void on_timeline_title_drop(EditorCx& cx, const TitleDrag& drag) {
-    const std::optional<TimelineDropPoint> point =
-        timeline_drop_point(cx.editor, cx.window.mouse_position());
-    if (!point) return;
-    const std::optional<TimelineRow> row = track_row_of_kind(point->row, false);
-    add_title_at(cx, drag.style, dropped_start(cx, point->at, title_length(drag.style)),
-                 row ? std::optional(row->track_id) : std::nullopt);
+    const std::optional<TitleDropPlace> place = title_drop_place(cx, drag);
+    cx.editor.snap_indicator.reset();
+    if (place) add_title_at(cx, drag.style, place->start, place->track);
 }
 
 void on_timeline_effect_drop(EditorCx& cx, const EffectDrag& drag) {

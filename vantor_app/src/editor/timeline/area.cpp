@@ -12,6 +12,7 @@
 #include "ui/theme/colours.hpp"
 #include "ui/theme/text_width.hpp"
 #include "vantor_app/editor/canvas_paint.hpp"
+#include "vantor_app/editor/commands/drops.hpp"
 #include "vantor_app/editor/commands/listeners.hpp"
 #include "vantor_app/editor/commands/pointer_tools.hpp"
 #include "vantor_app/editor/commands/zoom.hpp"
@@ -245,6 +246,7 @@ pui::AnyElement render_timeline_area(EditorCx& cx) {
     in.missing_media = doc->missing_media;
     in.playhead = doc->playhead;
     in.snap_line = cx.editor.snap_indicator;
+    if (!in.snap_line) in.snap_line = card_drag_snap_guide(cx);
     if (cx.editor.pending_drag)
         if (const auto* marquee = std::get_if<drag::Marquee>(&*cx.editor.pending_drag))
             in.marquee = std::pair{Point{marquee->anchor.x, marquee->anchor.y},

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "base/time.hpp"
@@ -36,6 +37,13 @@ struct TitleDrag {
 struct EffectDrag {
     std::string label;
     std::string effect;
+};
+
+// The card that started the last in-app drag out of the left panel, recorded as an app global
+// by the drag's preview when the drag starts; the window's dragged_type() tells whether that
+// drag still goes on.
+struct DraggedCard {
+    std::variant<MediaDrag, TitleDrag> card;
 };
 
 // The point (window coordinates) lies in the timeline area's last laid-out bounds, the left and
@@ -70,6 +78,10 @@ document::edit::MediaPlacement aimed_media_placement(const OpenDocument& tab,
 // Places the whole item where aimed_media_placement puts a drop under the window's pointer,
 // from the dropped start, as "Add clip". Nothing unless the pointer is over the timeline.
 void on_timeline_media_drop(EditorCx& cx, const MediaDrag& drag);
+
+// While a media or title card is dragged over the timeline, the snap point its drop would
+// take (the snap guide to show); none otherwise. The snap indicator is left cleared.
+std::optional<base::Time> card_drag_snap_guide(EditorCx& cx);
 
 // The style's title at the dropped start under the window's pointer: over a video track row on
 // that track, overwriting, else on the first free title track (add_title_at). Nothing unless

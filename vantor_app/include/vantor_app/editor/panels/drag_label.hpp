@@ -7,6 +7,7 @@
 
 #include "platform/ui/app.hpp"
 #include "platform/ui/element.hpp"
+#include "vantor_app/editor/commands/drops.hpp"
 
 namespace vantor_app::editor::panels {
 
@@ -23,6 +24,15 @@ platform::ui::AnyView new_drag_label_view(const Drag& drag, platform::ui::Window
                                           platform::ui::App& app) {
     return platform::ui::AnyView(app.new_entity<DragLabel>(
         [label = drag.label](platform::ui::Context<DragLabel>&) { return DragLabel{label}; }));
+}
+
+// The same for a media or title card, which it also records as the dragged card
+// (DraggedCard), so the timeline can show where the card would snap.
+template <class Card>
+platform::ui::AnyView new_card_drag_view(const Card& card, platform::ui::Window& window,
+                                         platform::ui::App& app) {
+    app.set_global(DraggedCard{card});
+    return new_drag_label_view(card, window, app);
 }
 
 }  // namespace vantor_app::editor::panels
