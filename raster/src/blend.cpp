@@ -6,6 +6,7 @@
 
 #include "blend_formulas.hpp"
 #include "raster/hash01.hpp"
+#include "raster/picture_pool.hpp"
 #include "raster/row_loop.hpp"
 
 namespace raster {
@@ -112,13 +113,13 @@ void apply_matte(PictureHandle& picture, const PictureData& matte, MatteMode mod
 
 PictureHandle mix_pictures(const PictureData& base, const PictureData& over,
                            const PictureData* weight, float amount) {
-    auto result = std::make_shared<PictureData>(base);
+    PictureHandle result = pooled_copy(base);
     const std::size_t ch = base.channels;
     if (base.width != over.width || base.height != over.height || ch != over.channels ||
         base.width == 0 || base.samples.size() < base.width * base.height * ch ||
         over.samples.size() < base.samples.size())
         return result;
-    PictureData& out = *result;
+    PictureData& out = const_cast<PictureData&>(*result);
     const auto weight_at = [&](std::size_t x, std::size_t y) {
         if (weight == nullptr) return 1.0f;
         const std::size_t wc = weight->channels;

@@ -9,6 +9,8 @@
 
 #include "base/blake3.hpp"
 #include "raster/bgra8.hpp"
+#include "raster/picture_pool.hpp"
+#include "raster/row_loop.hpp"
 #include "raster/srgb.hpp"
 
 namespace raster {
@@ -125,17 +127,20 @@ std::expected<Picture, RasterError> Picture::from_rgba_f32_named(std::vector<flo
 
 PictureHandle Picture::filled(std::uint64_t width, std::uint64_t height,
                               std::array<float, 4> colour) {
-    std::vector<float> samples(width * height * 4, 0.0f);
-    if (colour != std::array<float, 4>{}) {
-        for (std::size_t i = 0; i < samples.size(); i += 4)
-            std::copy(colour.begin(), colour.end(), samples.begin() + i);
-    }
-    return std::make_shared<PictureData>(PictureData{std::move(samples), width, height, 4});
+    if (colour[0] == colour[1] && colour[1] == colour[2] && colour[2] == colour[3])
+        return pooled_picture(width, height, 4, colour[0]);
+    PictureHandle made = pooled_unfilled_picture(width, height, 4);
+    float* samples = const_cast<PictureData&>(*made).samples.data();
+    for_each_row(height, [&](std::size_t y) {
+        float* row = samples + y * width * 4;
+        for (std::size_t x = 0; x < width; ++x) std::copy(colour.begin(), colour.end(), row + 4 * x);
+    });
+    return made;
 }
 
 PictureData& Picture::make_mut(PictureHandle& handle) {
-    if (handle.use_count() != 1) handle = std::make_shared<PictureData>(*handle);
-    // Every block is created non-const (make_shared<PictureData>); the handle
+    if (handle.use_count() != 1) handle = pooled_copy(*handle);
+    // Every block is created non-const (make_shared<PictureData> or the pool's new); the handle
     // alone holds it now, so nobody else can see the write.
     return const_cast<PictureData&>(*handle);
 }

@@ -7,14 +7,14 @@
 #include <cstring>
 
 #include "raster/bilinear.hpp"
+#include "raster/picture_pool.hpp"
 #include "raster/row_loop.hpp"
 
 namespace raster {
 namespace {
 
 PictureHandle transparent(std::uint64_t width, std::uint64_t height, std::uint64_t channels) {
-    return std::make_shared<PictureData>(
-        PictureData{std::vector<float>(width * height * channels, 0.0f), width, height, channels});
+    return pooled_picture(width, height, channels, 0.0f);
 }
 
 // v within 0 .. limit, in floating point so that any finite or infinite value converts safely

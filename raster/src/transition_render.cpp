@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "raster/bilinear.hpp"
+#include "raster/picture_pool.hpp"
 #include "raster/row_loop.hpp"
 #include "raster/srgb.hpp"
 
@@ -152,11 +153,10 @@ PictureHandle render_transition(const Transition& transition, const PictureData&
                                 const PictureData& to, float progress) {
     if (from.width != to.width || from.height != to.height || from.width == 0 || !usable(from) ||
         !usable(to))
-        return std::make_shared<PictureData>(from);
+        return pooled_copy(from);
     const float t = clamped_progress(progress);
-    auto result = std::make_shared<PictureData>(
-        PictureData{std::vector<float>(from.width * from.height * 4), from.width, from.height, 4});
-    PictureData& out = *result;
+    PictureHandle result = pooled_unfilled_picture(from.width, from.height, 4);
+    PictureData& out = const_cast<PictureData&>(*result);
     const float w = static_cast<float>(from.width), h = static_cast<float>(from.height);
     const Kinds kinds{from, to, t, w, h, std::visit(KindRow{t, w, h}, transition)};
     std::visit(

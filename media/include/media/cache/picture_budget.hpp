@@ -3,6 +3,10 @@
 // (the export's draw workers, the monitor, frame pictures, thumbnails, the self-test). A render
 // takes a picture's bytes here before making the picture and gives them back when it drops it,
 // so renders drawing side by side share the limit instead of each taking it whole.
+//
+// The process budget also pays for the spare blocks of raster's picture pool, up to a quarter of
+// its limit (at most spare_blocks_most): a take that does not fit beside what is held has the
+// pool free spare blocks first.
 
 #include <atomic>
 #include <chrono>
@@ -19,8 +23,11 @@ class PictureBudget {
     PictureBudget(const PictureBudget&) = delete;
     PictureBudget& operator=(const PictureBudget&) = delete;
 
+    static constexpr std::uint64_t spare_blocks_most = std::uint64_t{1} << 30;
+
     // The budget every renderer of the process shares unless it is given another, of
-    // render_picture_budget() bytes, set at its first use.
+    // render_picture_budget() bytes, set at its first use, when it becomes the payer of the
+    // picture pool's spare blocks.
     static const std::shared_ptr<PictureBudget>& process();
 
     // Takes `bytes` when they fit beside what is held, else takes nothing; true when taken.
@@ -36,7 +43,11 @@ class PictureBudget {
     std::uint64_t waiting() const { return waiting_.load(std::memory_order_seq_cst); }
 
   private:
+    class SparePayer;
+    bool take_held(std::uint64_t bytes);
+
     const std::uint64_t limit_;
+    bool pays_for_spare_ = false;
     std::atomic<std::uint64_t> held_{0};
     std::atomic<std::uint64_t> waiting_{0};
     std::mutex mutex_;  // pairs with given_back_ for the takes that wait

@@ -1,0 +1,124 @@
+#include "raster/picture_pool.hpp"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "raster/blend.hpp"
+#include "raster/placement.hpp"
+
+namespace raster {
+namespace {
+
+// Pays for spare blocks up to `room` bytes.
+struct CountingPayer : SpareBlockPayer {
+    explicit CountingPayer(std::uint64_t room) : room(room) {}
+    bool take(std::uint64_t bytes) override {
+        if (bytes > room - held) return false;
+        held += bytes;
+        return true;
+    }
+    void give_back(std::uint64_t bytes) override { held -= bytes; }
+    std::uint64_t room;
+    std::uint64_t held = 0;
+};
+
+constexpr std::size_t mib_samples = (std::size_t{1} << 20) / sizeof(float);
+
+TEST(PicturePool, KeepsPaidBlocksForTakesOfTheirSize) {
+    PicturePool pool;
+    const auto payer = std::make_shared<CountingPayer>(std::uint64_t{64} << 20);
+    pool.pay_with(payer);
+    std::vector<float> block = pool.take(4 * mib_samples);
+    block[7] = 3.0f;
+    const float* memory = block.data();
+    pool.give(std::move(block));
+    EXPECT_EQ(pool.spare_bytes(), 4u << 20);
+    EXPECT_EQ(payer->held, 4u << 20) << "a spare block is paid for";
+
+    // too small or too large for the block: new ones
+    EXPECT_NE(pool.take(2 * mib_samples).data(), memory);
+    EXPECT_TRUE(pool.take(5 * mib_samples).size() == 5 * mib_samples);
+    EXPECT_EQ(pool.spare_bytes(), 4u << 20);
+
+    const std::vector<float> again = pool.take(4 * mib_samples - 100);
+    EXPECT_EQ(again.data(), memory);
+    EXPECT_EQ(again.size(), 4 * mib_samples - 100);
+    EXPECT_EQ(again[7], 3.0f) << "what the last picture left";
+    EXPECT_EQ(pool.spare_bytes(), 0u);
+    EXPECT_EQ(payer->held, 0u) << "a block handed out is no longer paid for";
+}
+
+TEST(PicturePool, KeepsNothingUnpaidOrSmall) {
+    PicturePool unpaid;
+    unpaid.give(std::vector<float>(2 * mib_samples));
+    EXPECT_EQ(unpaid.spare_bytes(), 0u) << "without a payer";
+
+    PicturePool pool;
+    const auto payer = std::make_shared<CountingPayer>(std::uint64_t{3} << 20);
+    pool.pay_with(payer);
+    pool.give(std::vector<float>(mib_samples / 2));
+    EXPECT_EQ(pool.spare_bytes(), 0u) << "below the smallest block";
+    pool.give(std::vector<float>(2 * mib_samples));
+    pool.give(std::vector<float>(2 * mib_samples));
+    EXPECT_EQ(pool.spare_bytes(), 2u << 20) << "the second one the payer has no room for";
+    EXPECT_EQ(payer->held, 2u << 20);
+}
+
+TEST(PicturePool, ReleaseFreesTheLongestKeptFirstAndGivesTheirBytesBack) {
+    PicturePool pool;
+    const auto payer = std::make_shared<CountingPayer>(std::uint64_t{64} << 20);
+    pool.pay_with(payer);
+    std::vector<float> first(2 * mib_samples), second(3 * mib_samples);
+    const float* kept = second.data();
+    pool.give(std::move(first));
+    pool.give(std::move(second));
+    EXPECT_EQ(pool.release(1), 2u << 20);
+    EXPECT_EQ(payer->held, 3u << 20);
+    EXPECT_EQ(pool.take(3 * mib_samples).data(), kept);
+    EXPECT_EQ(pool.release(1), 0u) << "nothing left";
+
+    pool.give(std::vector<float>(2 * mib_samples));
+    const auto next = std::make_shared<CountingPayer>(std::uint64_t{64} << 20);
+    pool.pay_with(next);
+    EXPECT_EQ(payer->held, 0u) << "a new payer: the former one's blocks are freed";
+    EXPECT_EQ(pool.spare_bytes(), 0u);
+}
+
+// The pictures the walk makes and copies take their blocks from the process pool and give them
+// back when the last holder drops them, so the next picture of the size writes over them.
+TEST(PicturePool, PicturesOfTheWalkReuseTheProcessPoolsBlocks) {
+    PicturePool& pool = PicturePool::process();
+    const auto payer = std::make_shared<CountingPayer>(std::uint64_t{256} << 20);
+    pool.pay_with(payer);
+    const std::uint64_t side = 512;  // 4 MiB of samples
+    const float* memory = nullptr;
+    {
+        const PictureHandle clear = Picture::filled(side, side, {0, 0, 0, 0});
+        memory = clear->samples.data();
+    }
+    EXPECT_EQ(pool.spare_bytes(), side * side * 16);
+    const PictureHandle red = Picture::filled(side, side, {1, 0, 0, 1});
+    EXPECT_EQ(red->samples.data(), memory);
+    EXPECT_EQ(red->samples[4 * 1000], 1.0f);
+    EXPECT_EQ(red->samples[4 * 1000 + 1], 0.0f);
+    EXPECT_EQ(red->samples[4 * 1000 + 3], 1.0f);
+
+    const float* second = nullptr;
+    {
+        PictureHandle shared = red;
+        second = Picture::make_mut(shared).samples.data();  // a copy of a shared picture
+        EXPECT_EQ(shared->samples, red->samples);
+    }
+    const PictureHandle placed =
+        place_layer(*red, side, side, {1, 0, 0, 1, side / 2.0, 0}, 1.0f);
+    EXPECT_EQ(placed->samples.data(), second) << "the copy's block, given back";
+    EXPECT_EQ(placed->samples[0], 0.0f) << "left of the placed picture: transparent";
+    EXPECT_EQ(placed->samples[4 * (side - 1)], 1.0f);
+    const PictureHandle mixed = mix_pictures(*placed, *red, nullptr, 0.5f);
+    EXPECT_EQ(mixed->samples[0], 0.5f);
+    pool.pay_with(nullptr);
+}
+
+}  // namespace
+}  // namespace raster
