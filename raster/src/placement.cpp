@@ -68,14 +68,14 @@ Box covered_box(const Affine& m, double w, double h, std::uint64_t tw, std::uint
 
 PictureHandle place_layer(const PictureData& content, std::uint64_t target_width,
                           std::uint64_t target_height, const Affine& matrix, float opacity) {
-    PictureHandle result = transparent(target_width, target_height, 4);
+    const auto clear = [&] { return transparent(target_width, target_height, 4); };
     if (content.width == 0 || content.height == 0 || content.channels != 4 ||
         target_width == 0 || target_height == 0 || !(opacity > 0.0f) ||
         !affine_is_finite(matrix))
-        return result;
+        return clear();
     Affine m = matrix;
     double det = affine_determinant(m);
-    if (!std::isfinite(det) || std::abs(det) < 1e-12) return result;
+    if (!std::isfinite(det) || std::abs(det) < 1e-12) return clear();
 
     // Under strong minification the bilinear taps would skip source pixels: halve first.
     PictureHandle halved;
@@ -91,8 +91,10 @@ PictureHandle place_layer(const PictureData& content, std::uint64_t target_width
     const Box box = covered_box(m, static_cast<double>(source->width),
                                 static_cast<double>(source->height), target_width,
                                 target_height);
-    if (box.x0 >= box.x1 || box.y0 >= box.y1) return result;
+    if (box.x0 >= box.x1 || box.y0 >= box.y1) return clear();
 
+    // each row cleared just before it is drawn, while it is in cache
+    PictureHandle result = pooled_unfilled_picture(target_width, target_height, 4);
     PictureData& out = Picture::make_mut(result);
     const PictureData& src = *source;
     const double w = static_cast<double>(src.width);
@@ -102,9 +104,10 @@ PictureHandle place_layer(const PictureData& content, std::uint64_t target_width
     // With a small whole inverse offset every sum below is exact, so source column i + inv[4]
     // runs along a row and each row copies one span; other offsets map pixel by pixel.
     const bool exact_shift = whole_offset && is_small_whole(inv[4]) && is_small_whole(inv[5]);
-    for_each_row(box.y1 - box.y0, [&](std::size_t row) {
-        const std::uint64_t j = box.y0 + row;
+    for_each_row(target_height, [&](std::size_t j) {
         float* dst = out.samples.data() + 4 * j * target_width;
+        std::fill_n(dst, 4 * target_width, 0.0f);
+        if (j < box.y0 || j >= box.y1) return;
         const double py = static_cast<double>(j) + 0.5;
         if (whole_offset) {
             const double sy = std::floor(py + inv[5]);
