@@ -2,18 +2,22 @@
 // clip with no keyframe, in one run: collecting the sequence's sound, loading it for playback
 // from the clip's start, compiling the graph, installing it in an engine and rendering 1024-frame
 // callbacks until a sample is not silent. The clip's media is decoded into the media cache
-// before either is timed. "ratio" is the keyed clip's time over the plain one's; "whole_ratio"
-// is the same for the keyed clip rendered whole before playing (as a mixdown does), which is what
-// every Play cost before long pre-rendered clips were streamed.
+// before anything is timed. Each case's "ratio" is its time over the plain clip's: the keyed
+// clip ("keyed"), the keyed clip from a 44.1 kHz file ("keyed_44k"), the keyed clip at 1.5 times
+// its speed keeping its pitch ("keyed_pitch"), and the keyed clip rendered whole before playing
+// (as a mixdown does, "whole"), which is what every Play cost before long pre-rendered clips
+// were streamed. "load" is the machine's one-minute load average at the end.
 //
-// LUMORA_BENCH_LONG_SOUND names another file; by default 30 minutes of 48 kHz stereo are made on
-// the first run as lumora-thirty-minutes.flac in the temporary folder and kept.
+// LUMORA_BENCH_LONG_SOUND and LUMORA_BENCH_LONG_SOUND_44K name other files; by default 30
+// minutes of 48 kHz and of 44.1 kHz stereo are made on the first run as
+// lumora-thirty-minutes.flac and lumora-thirty-minutes-44k.flac in the temporary folder and kept.
 
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -39,23 +43,44 @@ const std::filesystem::path& long_sound() {
     return file;
 }
 
+const std::filesystem::path& long_sound_44k() {
+    static const std::filesystem::path file = bench::generated_sound(
+        {"LUMORA_BENCH_LONG_SOUND_44K", "lumora-thirty-minutes-44k.flac",
+         "-filter_complex 'sine=f=220:r=44100:d=1800,volume=0.3,asplit[l][r];[r]adelay=7[rd];"
+         "[l][rd]join=inputs=2:channel_layout=stereo'",
+         "flac"});
+    return file;
+}
+
+// One 30-minute clip of media 1 (48 kHz) or 2 (44.1 kHz).
+struct ClipCase {
+    bool keyed = false;
+    std::uint64_t media = 1;
+    double speed = 1.0;
+};
+
 struct Sequence {
     document::Project project;
     document::TrackList tracks;
 };
 
-Sequence one_clip(bool keyed) {
+Sequence one_clip(const ClipCase& c) {
     Sequence s;
-    document::MediaItem item;
-    item.id = 1;
-    item.name = "long";
-    item.path = long_sound();
-    item.kind = document::MediaKind::Audio;
-    document::make_mut(s.project.timeline.media).push_back(document::share(std::move(item)));
+    for (const std::uint64_t id : {1, 2}) {
+        document::MediaItem item;
+        item.id = id;
+        item.name = "long";
+        item.path = id == 1 ? long_sound() : long_sound_44k();
+        item.kind = document::MediaKind::Audio;
+        document::make_mut(s.project.timeline.media).push_back(document::share(std::move(item)));
+    }
     document::Track track = document::Track::create(10, document::TrackKind::Audio, "A1");
-    document::Clip clip = document::Clip::create(11, document::MediaSource{1}, base::Time{0},
-                                                 base::Time{clip_seconds});
-    if (keyed)
+    // A faster clip is as long, reading further into a source as long as it.
+    document::Clip clip =
+        document::Clip::create(11, document::MediaSource{c.media}, base::Time{0},
+                               base::Time{std::int64_t(double(clip_seconds) / c.speed)});
+    clip.speed = {.ratio = c.speed, .reverse = false, .keep_pitch = true};
+    if (c.keyed)
         document::make_mut(clip.audio).volume_db.set_key({.time = base::Time{600}, .value = -6.0});
     (void)track.insert_clip(std::move(clip));
     s.tracks = document::share_list(
@@ -68,8 +93,9 @@ std::shared_ptr<media::MediaCache> warm_cache() {
         media::CacheBudgets{},
         media::CacheServices{std::make_shared<media::MemoryCeiling>(1ULL << 40),
                              std::make_shared<audio::FileSoundDecoder>()});
-    cache->set_sources({{1, long_sound()}});
+    cache->set_sources({{1, long_sound()}, {2, long_sound_44k()}});
     (void)cache->audio(1);
+    (void)cache->audio(2);
     return cache;
 }
 
@@ -102,31 +128,42 @@ double first_sound_seconds(const Sequence& s, media::MediaCache& cache, bool who
 }
 
 void BM_FirstSoundAfterPlay(benchmark::State& state) {
-    if (long_sound().empty()) {
+    if (long_sound().empty() || long_sound_44k().empty()) {
         state.SkipWithError("no sound file");
         return;
     }
     const auto cache = warm_cache();
-    const Sequence keyed = one_clip(true), plain = one_clip(false);
-    double keyed_s = 0, plain_s = 0, whole_s = 0;
+    struct Timed {
+        const char* name;
+        Sequence sequence;
+        bool whole;
+        double seconds = 0;
+    };
+    Timed timed[] = {
+        {"plain", one_clip({}), false},
+        {"keyed", one_clip({.keyed = true}), false},
+        {"keyed_44k", one_clip({.keyed = true, .media = 2}), false},
+        {"keyed_pitch", one_clip({.keyed = true, .speed = 1.5}), false},
+        {"whole", one_clip({.keyed = true}), true},
+    };
     for (auto _ : state) {
-        const double k = first_sound_seconds(keyed, *cache, false);
-        const double p = first_sound_seconds(plain, *cache, false);
-        const double w = first_sound_seconds(keyed, *cache, true);
-        if (k < 0 || p < 0 || w < 0) {
-            state.SkipWithError("no sound came");
-            return;
+        for (Timed& t : timed) {
+            const double s = first_sound_seconds(t.sequence, *cache, t.whole);
+            if (s < 0) {
+                state.SkipWithError("no sound came");
+                return;
+            }
+            t.seconds += s;
         }
-        keyed_s += k;
-        plain_s += p;
-        whole_s += w;
     }
     const double n = double(state.iterations());
-    state.counters["keyed_s"] = keyed_s / n;
-    state.counters["plain_s"] = plain_s / n;
-    state.counters["whole_s"] = whole_s / n;
-    state.counters["ratio"] = keyed_s / plain_s;
-    state.counters["whole_ratio"] = whole_s / plain_s;
+    const double plain = timed[0].seconds;
+    for (const Timed& t : timed) {
+        state.counters[std::string(t.name) + "_s"] = t.seconds / n;
+        if (&t != &timed[0]) state.counters[std::string(t.name) + "_ratio"] = t.seconds / plain;
+    }
+    double load = 0;
+    if (getloadavg(&load, 1) == 1) state.counters["load"] = load;
 }
 BENCHMARK(BM_FirstSoundAfterPlay)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 

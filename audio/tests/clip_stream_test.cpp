@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <thread>
 
 #include "audio/engine/audio_engine.hpp"
@@ -174,8 +175,78 @@ TEST(ClipStream, ALongKeyedClipPlaysAsItsWholeRender) {
     EXPECT_EQ(stream->underruns(), 0u);
 }
 
-// A stream holds only its ring and its clip's own source: a long clip whose source is at another
-// rate would keep its whole converted window, so it is rendered whole instead. A later load drops
+// The largest difference of a stream's frames [from, from + count) from the whole render's,
+// read as the render thread reads them with the ring filled between claims.
+double stream_difference(ClipStream& stream, const media::AudioBuffer& whole, std::uint64_t from,
+                         std::uint64_t count) {
+    double most = 0;
+    stream.fill_from(from, ClipStream::kPieceFrames);
+    for (std::uint64_t at = from; at < from + count; at += 1024) {
+        const std::uint64_t end = std::min(from + count, at + 1024);
+        const auto [lo, hi] = stream.claim(at, end);
+        if (lo != at || hi != end) return 1;
+        for (std::uint64_t f = lo; f < hi; ++f)
+            for (std::size_t c = 0; c < 2; ++c)
+                most =
+                    std::max(most, double(std::fabs(stream.sample(c, f) - whole.channels[c][f])));
+        while (stream.fill()) {
+        }
+    }
+    return most;
+}
+
+// A long keyed clip whose source is at another rate streams, its source converted as it plays:
+// from its start as its whole render to the bit, from a jump into the middle within the
+// resampler's rounding.
+TEST(ClipStream, ALongClipFromAnotherRateStreamsAsItsWholeRender) {
+    testing::ProjectBuilder b;
+    const std::string wav = " -c:a pcm_f32le";
+    b.media(1, testing::ffmpeg_fixture("music40_44k.wav", testing::test_sound(44100, 2, 40) + wav));
+    b.media(2, testing::ffmpeg_fixture("music40_44k_mono.wav",
+                                       testing::test_sound(44100, 1, 40) + wav));
+    struct Case {
+        const char* name;
+        std::uint64_t media;
+        double ratio;
+    };
+    const Case cases[] = {
+        {"stereo", 1, 1.0},
+        {"mono", 2, 1.0},
+        {"faster, its pitch following", 1, 1.25},
+    };
+    constexpr std::uint32_t rate = 48000;
+    for (const Case& c : cases) {
+        document::Track track = b.track(10);
+        document::Clip clip = b.media_clip(100, c.media, Time{0}, Time{30});
+        clip.source_in = Time{1, 3};
+        clip.speed = {.ratio = c.ratio, .reverse = false, .keep_pitch = false};
+        auto& audio = document::make_mut(clip.audio);
+        audio.volume_db.set_key({.time = Time{0}, .value = 0.0});
+        audio.volume_db.set_key({.time = Time{30}, .value = -12.0});
+        b.place(track, std::move(clip));
+        const auto cache = testing::sound_cache(b);
+        const CollectedSound collected = collect_sequence_sound(b.project, b.tracks({track}), rate);
+        ASSERT_EQ(collected.prerender.size(), 1u) << c.name;
+        const auto whole = render_clip(collected.prerender[0], *cache, rate);
+        ASSERT_TRUE(whole) << c.name;
+        SourceTable table;
+        ASSERT_TRUE(load_playback_sound(collected, *cache, table, 0)) << c.name;
+        ASSERT_EQ(table.streams.size(), 1u) << c.name;
+        EXPECT_FALSE(table.sounds.contains(collected.prerender[0].id)) << c.name;
+        ClipStream& stream = *table.streams.begin()->second;
+        ASSERT_EQ(stream.frames(), whole->frames()) << c.name;
+        table.feeder.reset();  // the test reads the stream alone
+        EXPECT_EQ(stream_difference(stream, *whole, 0, 3 * ClipStream::kPieceFrames), 0.0)
+            << c.name;
+        EXPECT_LE(stream_difference(stream, *whole, 20 * rate, 3 * ClipStream::kPieceFrames), 1e-6)
+            << c.name;
+        EXPECT_LE(stream_difference(stream, *whole, stream.frames() - 50000, 50000), 1e-6)
+            << c.name;
+    }
+}
+
+// A stream holds only its ring and its clip's own source; a reversed clip whose source is at
+// another rate, which a stream cannot convert backwards, is rendered whole. A later load drops
 // the streams of clips it no longer plays.
 TEST(ClipStream, StreamsHoldOnlyTheirRingAndGoWithTheirClips) {
     testing::ProjectBuilder b;
@@ -183,29 +254,33 @@ TEST(ClipStream, StreamsHoldOnlyTheirRingAndGoWithTheirClips) {
                                        testing::test_sound(48000, 2, 40) + " -c:a pcm_f32le"));
     b.media(2, testing::ffmpeg_fixture("music40_44k.wav",
                                        testing::test_sound(44100, 2, 40) + " -c:a pcm_f32le"));
-    const auto keyed = [&](std::uint64_t track_id, std::uint64_t clip_id, std::uint64_t media) {
+    const auto keyed = [&](std::uint64_t track_id, std::uint64_t clip_id, std::uint64_t media,
+                           bool reverse) {
         document::Track track = b.track(track_id);
         document::Clip clip = b.media_clip(clip_id, media, Time{0}, Time{30});
+        clip.speed.reverse = reverse;
         auto& audio = document::make_mut(clip.audio);
         audio.volume_db.set_key({.time = Time{0}, .value = 0.0});
         audio.volume_db.set_key({.time = Time{30}, .value = -12.0});
         b.place(track, std::move(clip));
         return track;
     };
-    const document::Track first = keyed(10, 100, 1), second = keyed(11, 101, 1),
-                          other_rate = keyed(12, 102, 2);
+    const document::Track first = keyed(10, 100, 1, false), second = keyed(11, 101, 1, true),
+                          other_rate = keyed(12, 102, 2, false),
+                          backwards = keyed(13, 103, 2, true);
     const auto cache = testing::sound_cache(b);
     constexpr std::uint32_t rate = 48000;
     const CollectedSound all =
-        collect_sequence_sound(b.project, b.tracks({first, second, other_rate}), rate);
-    ASSERT_EQ(all.prerender.size(), 3u);
+        collect_sequence_sound(b.project, b.tracks({first, second, other_rate, backwards}), rate);
+    ASSERT_EQ(all.prerender.size(), 4u);
     SourceTable table;
     ASSERT_TRUE(load_playback_sound(all, *cache, table, 0));
-    EXPECT_EQ(table.streams.size(), 2u);
-    const std::uint64_t converted = all.prerender[2].id;
-    EXPECT_FALSE(table.streams.contains(converted));
-    ASSERT_TRUE(table.sounds.contains(converted));
-    EXPECT_EQ(table.sounds.at(converted)->frames(), 30u * rate);
+    EXPECT_EQ(table.streams.size(), 3u);
+    EXPECT_TRUE(table.streams.contains(all.prerender[2].id));
+    const std::uint64_t held = all.prerender[3].id;
+    EXPECT_FALSE(table.streams.contains(held));
+    ASSERT_TRUE(table.sounds.contains(held));
+    EXPECT_EQ(table.sounds.at(held)->frames(), 30u * rate);
 
     const CollectedSound one = collect_sequence_sound(b.project, b.tracks({first}), rate);
     ASSERT_TRUE(load_playback_sound(one, *cache, table, 0));

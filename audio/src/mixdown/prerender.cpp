@@ -9,6 +9,7 @@
 
 #include "audio/mixdown/mixdown_sequence.hpp"
 #include "audio/session/resample.hpp"
+#include "audio/session/resample_stream.hpp"
 #include "audio/session/stretch_buffer.hpp"
 #include "base/json_write.hpp"
 #include "base/siphash.hpp"
@@ -37,14 +38,16 @@ double number_at(const document::Param& param, Time t) {
     return 0.0;
 }
 
-// The part of the source the render reads, at `rate`: a view of the source itself at that
-// rate, else of a converted copy that `owner` holds; none without sound or when the part is
-// empty or cannot be converted. `first` is the part's first frame in the source's frames.
+// The part of the source the render reads: a view of the source itself, at the session's rate
+// when `at_rate`, else of a converted copy that `owner` holds, or still at the source's rate
+// when its conversion is left to a stream; none without sound or when the part is empty or
+// cannot be converted. `first` is the part's first frame in the source's frames.
 struct Window {
     media::SharedAudio owner;
     std::span<const float> left, right;
     std::uint64_t first = 0;
     double source_rate = 1;
+    bool at_rate = true;
 };
 
 // A frame position held to 0..n; not a number is 0.
@@ -53,8 +56,9 @@ std::uint64_t frame_within(double x, std::uint64_t n) {
     return x >= double(n) ? n : std::uint64_t(x);
 }
 
-std::optional<Window> load_window(const media::SharedAudio& source, double in, double span,
-                                  double rc, std::uint64_t l, std::uint32_t rate) {
+// The part as a view of the source at its own rate.
+std::optional<Window> source_window(const media::SharedAudio& source, double in, double span,
+                                    double rc, std::uint64_t l, std::uint32_t rate) {
     if (source->channels.empty()) return std::nullopt;
     const double sr = std::max<double>(source->sample_rate, 1);
     const std::uint64_t n = source->frames();
@@ -63,31 +67,35 @@ std::optional<Window> load_window(const media::SharedAudio& source, double in, d
     const std::uint64_t last = std::max(first, frame_within(reach, n));
     if (first >= last) return std::nullopt;
     const std::size_t kept = std::min<std::size_t>(source->channels.size(), 2);
-    const auto view = [&](const media::AudioBuffer& sound, std::size_t c, std::uint64_t from,
-                          std::uint64_t to) {
-        return std::span<const float>(sound.channels[std::min(c, kept - 1)])
-            .subspan(from, to - from);
+    const auto view = [&](std::size_t c) {
+        return std::span<const float>(source->channels[std::min(c, kept - 1)])
+            .subspan(first, last - first);
     };
-    if (source->sample_rate == rate)
-        return Window{source, view(*source, 0, first, last), view(*source, 1, first, last), first,
-                      sr};
-    std::vector<std::vector<float>> channels;
-    for (std::size_t c = 0; c < kept; ++c)
-        channels.emplace_back(source->channels[c].begin() + std::ptrdiff_t(first),
-                              source->channels[c].begin() + std::ptrdiff_t(last));
-    auto converted =
-        resample_buffer(media::AudioBuffer{std::move(channels), std::uint32_t(sr)}, rate);
-    if (!converted) return std::nullopt;
-    auto owner = std::make_shared<const media::AudioBuffer>(std::move(*converted));
-    const std::uint64_t frames = owner->frames();
-    return Window{owner, view(*owner, 0, 0, frames), view(*owner, 1, 0, frames), first, sr};
+    return Window{source, view(0), view(1), first, sr, source->sample_rate == rate};
 }
 
-// Output frames [first, first + left.size()) read by nearest sample from the two channels.
+// The window converted to `rate` as a whole.
+std::optional<Window> converted(const Window& window, std::uint32_t rate) {
+    std::vector<std::vector<float>> channels{{window.left.begin(), window.left.end()}};
+    if (window.right.data() != window.left.data())
+        channels.emplace_back(window.right.begin(), window.right.end());
+    auto sound = resample_buffer(
+        media::AudioBuffer{std::move(channels), std::uint32_t(window.source_rate)}, rate);
+    if (!sound) return std::nullopt;
+    auto owner = std::make_shared<const media::AudioBuffer>(std::move(*sound));
+    const std::vector<float>& left = owner->channels[0];
+    const std::vector<float>& right = owner->channels.size() >= 2 ? owner->channels[1] : left;
+    return Window{owner, left, right, window.first, window.source_rate, true};
+}
+
+// Output frames [first, first + left.size()) read by nearest sample from a window of `length`
+// frames whose frames from `held_first` on are in `from_left` and `from_right`; the caller
+// holds every frame below `length` that the reads reach.
 void read_varispeed(std::span<const float> from_left, std::span<const float> from_right,
-                    std::uint64_t first, bool reverse, double start, double span, double step,
-                    std::span<float> left, std::span<float> right) {
-    const double len = double(from_left.size());
+                    std::uint64_t held_first, std::uint64_t length, std::uint64_t first,
+                    bool reverse, double start, double span, double step, std::span<float> left,
+                    std::span<float> right) {
+    const double len = double(length);
     for (std::size_t i = 0; i < left.size(); ++i) {
         const double k = double(first + i);
         double position = reverse ? (start + span) - k * step : start + k * step;
@@ -97,9 +105,16 @@ void read_varispeed(std::span<const float> from_left, std::span<const float> fro
             left[i] = right[i] = 0;
             continue;
         }
-        left[i] = from_left[std::size_t(index)];
-        right[i] = from_right[std::size_t(index)];
+        left[i] = from_left[std::size_t(index) - held_first];
+        right[i] = from_right[std::size_t(index) - held_first];
     }
+}
+
+void read_varispeed(std::span<const float> from_left, std::span<const float> from_right,
+                    std::uint64_t first, bool reverse, double start, double span, double step,
+                    std::span<float> left, std::span<float> right) {
+    read_varispeed(from_left, from_right, 0, from_left.size(), first, reverse, start, span, step,
+                   left, right);
 }
 
 // The clip's volume and pan on output frames [first, first + left.size()); constant
@@ -140,9 +155,10 @@ struct ClipRender {
     std::uint64_t pitch_kept_reads = 0;  // 0: varispeed
 };
 
+// With `convert` false a window at another rate is left at its own, for a stream to convert.
 std::expected<ClipRender, base::AudioError> plan_render(const PrerenderJob& job,
                                                         media::MediaCache& cache,
-                                                        std::uint32_t rate) {
+                                                        std::uint32_t rate, bool convert) {
     const document::Clip& clip = job.clip;
     const double in = clip.source_in.seconds();
     const double dur = clip.duration.seconds();
@@ -159,7 +175,9 @@ std::expected<ClipRender, base::AudioError> plan_render(const PrerenderJob& job,
     const double span = document::microsecond_time(dur * ratio).seconds();
     const std::optional<media::SharedAudio> source = cache.audio(job.media);
     if (!source || !*source) return plan;
-    plan.window = load_window(*source, in, span, rc, plan.frames, rate);
+    plan.window = source_window(*source, in, span, rc, plan.frames, rate);
+    if (plan.window && convert && !plan.window->at_rate)
+        plan.window = converted(*plan.window, rate);
     if (!plan.window) return plan;
     plan.offset = std::round(std::max(in, 0.0) * rate) -
                   double(plan.window->first) / plan.window->source_rate * rate;
@@ -186,6 +204,44 @@ void render_frames(const ClipRender& plan, std::uint64_t first, std::span<float>
     read_varispeed(plan.window->left, plan.window->right, first, plan.reverse, plan.offset,
                    plan.span_frames, plan.step, left, right);
     apply_volume_and_pan(*plan.audio, first, left, right, plan.rate);
+}
+
+// The window frames [lo, hi), held to `length`, that output frames [first, first + count) read
+// going forward, found as the reader finds them.
+std::pair<std::uint64_t, std::uint64_t> forward_reach(const ClipRender& plan, std::uint64_t first,
+                                                      std::uint64_t count, std::uint64_t length) {
+    if (count == 0) return {length, length};
+    const auto index = [&](std::uint64_t frame) {
+        double position = plan.offset + double(frame) * plan.step;
+        if (!(position > 0)) position = 0;
+        const double at = std::floor(position);
+        return at >= double(length) ? length : std::uint64_t(at);
+    };
+    return {index(first), std::min(index(first + count - 1) + 1, length)};
+}
+
+// What a stream of the varispeed render calls: a window at the session's rate is read as it
+// stands, one at the source's rate is converted as the reads go forward.
+ClipStream::Render stream_render(ClipRender plan) {
+    auto shared = std::make_shared<const ClipRender>(std::move(plan));
+    if (!shared->window || shared->window->at_rate)
+        return [shared](std::uint64_t first, std::span<float> left, std::span<float> right) {
+            render_frames(*shared, first, left, right);
+        };
+    const Window& window = *shared->window;
+    std::vector<std::span<const float>> channels{window.left};
+    if (window.right.data() != window.left.data()) channels.push_back(window.right);
+    auto converter = std::make_shared<ResampleStream>(
+        std::move(channels), std::uint32_t(window.source_rate), shared->rate);
+    return [shared, converter](std::uint64_t first, std::span<float> left, std::span<float> right) {
+        const ClipRender& plan = *shared;
+        const std::uint64_t length = converter->frames();
+        const auto [lo, hi] = forward_reach(plan, first, left.size(), length);
+        converter->make(lo, hi);
+        read_varispeed(converter->held(0), converter->held(1), converter->held_first(), length,
+                       first, false, plan.offset, plan.span_frames, plan.step, left, right);
+        apply_volume_and_pan(*plan.audio, first, left, right, plan.rate);
+    };
 }
 
 // The whole render: stretched to keep its pitch when planned so and the stretch succeeds,
@@ -251,19 +307,15 @@ std::expected<void, base::AudioError> load_sounds(const CollectedSound& collecte
             table.sounds[job.id] = std::move(*hit);
             continue;
         }
-        auto plan = plan_render(job, cache, rate);
+        auto plan = plan_render(job, cache, rate, !stream_from);
         if (!plan) return std::unexpected(plan.error());
-        // A window converted from another rate is a copy of the whole clip's part: its stream
-        // would hold that besides its ring.
-        const bool converted = plan->window && plan->window->source_rate != rate;
-        if (stream_from && plan->pitch_kept_reads == 0 && !converted &&
+        // A stream converts a window at another rate as it reads it, which goes forward only.
+        const bool at_rate = !plan->window || plan->window->at_rate;
+        if (stream_from && plan->pitch_kept_reads == 0 && (at_rate || !plan->reverse) &&
             plan->frames > ClipStream::kRingFrames) {
-            auto shared = std::make_shared<const ClipRender>(std::move(*plan));
-            auto stream = std::make_shared<ClipStream>(
-                shared->frames, rate,
-                [shared](std::uint64_t first, std::span<float> left, std::span<float> right) {
-                    render_frames(*shared, first, left, right);
-                });
+            const std::uint64_t frames = plan->frames;
+            auto stream =
+                std::make_shared<ClipStream>(frames, rate, stream_render(std::move(*plan)));
             const std::uint64_t start = starts.at(job.id);
             stream->fill_from(std::max(*stream_from, start) - start, playback_lead_frames);
             table.sounds.erase(job.id);
@@ -271,6 +323,7 @@ std::expected<void, base::AudioError> load_sounds(const CollectedSound& collecte
             streams.push_back(std::move(stream));
             continue;
         }
+        if (!at_rate) plan->window = converted(*plan->window, rate);
         auto rendered = std::make_shared<const media::AudioBuffer>(render_whole(*plan));
         store.insert(key, rendered, rendered->cost());
         table.streams.erase(job.id);
@@ -320,7 +373,7 @@ std::uint64_t prerender_key(std::string_view key_text) {
 std::expected<media::AudioBuffer, base::AudioError> render_clip(const PrerenderJob& job,
                                                                 media::MediaCache& cache,
                                                                 std::uint32_t rate) {
-    auto plan = plan_render(job, cache, rate);
+    auto plan = plan_render(job, cache, rate, true);
     if (!plan) return std::unexpected(plan.error());
     return render_whole(*plan);
 }

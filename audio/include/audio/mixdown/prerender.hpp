@@ -2,7 +2,8 @@
 // Loading the sounds a collected session plays, and rendering the clips the engine cannot play
 // from their media: each becomes a stereo buffer exactly as long as the clip with its speed,
 // direction, volume and pan baked in, kept in the media cache's rendered-clip store under a hash
-// of everything it depends on; for playback a long one streams instead, rendered as it plays.
+// of everything it depends on; for playback a long one streams instead, rendered (and its
+// source converted to the session's rate) as it plays.
 // Runs on a job's thread, never on the real-time one.
 
 #include <cstdint>
@@ -50,10 +51,10 @@ std::expected<void, base::AudioError> mix_sequence_audio(const CollectedSound& c
                                                          SourceTable& table);
 
 // The same for playback from session frame `from`, except that a render longer than a stream's
-// ring that the store does not hold, that is not stretched to keep its pitch and whose source is
-// at the session's rate (a converted one would be held whole), becomes a stream in
-// `table.streams`: `playback_lead_frames` of it are rendered from `from` on before this returns,
-// and the rest just ahead of where it plays by `table.feeder`.
+// ring that the store does not hold and that is not stretched to keep its pitch becomes a
+// stream in `table.streams` (a reversed one only when its source is at the session's rate: a
+// stream converts the rate as it reads forward): `playback_lead_frames` of it are rendered from
+// `from` on before this returns, and the rest just ahead of where it plays by `table.feeder`.
 std::expected<void, base::AudioError> load_playback_sound(const CollectedSound& collected,
                                                           media::MediaCache& cache,
                                                           SourceTable& table, std::uint64_t from);

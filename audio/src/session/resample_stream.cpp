@@ -1,0 +1,117 @@
+#include "audio/session/resample_stream.hpp"
+
+#include <soxr.h>
+
+#include <algorithm>
+#include <numeric>
+
+#include "audio/session/resample.hpp"
+
+namespace audio {
+
+namespace {
+
+// Input frames given to the resampler at a time.
+constexpr std::uint64_t kFeedFrames = 4096;
+// A window further past what was made than this starts the resampler again.
+constexpr std::uint64_t kJumpFrames = 8 * ResampleStream::kWarmFrames;
+
+}  // namespace
+
+struct ResampleStream::Resampler {
+    soxr_t soxr = nullptr;
+    ~Resampler() { soxr_delete(soxr); }
+};
+
+ResampleStream::ResampleStream(std::vector<std::span<const float>> channels, std::uint32_t from,
+                               std::uint32_t to)
+    : in_(std::move(channels)), from_(from), to_(to) {
+    const std::uint64_t length = in_.empty() ? 0 : in_[0].size();
+    frames_ = resampled_frames(length, from_, to_);
+    const std::uint64_t common = std::gcd(std::uint64_t(from_), std::uint64_t(to_));
+    in_period_ = from_ / common;
+    out_period_ = to_ / common;
+    held_.resize(in_.size());
+    const std::size_t room = std::size_t(kFeedFrames * to_ / from_ + 1024);
+    scratch_.assign(in_.size(), std::vector<float>(room));
+    start_at(0);
+}
+
+ResampleStream::~ResampleStream() = default;
+
+void ResampleStream::start_at(std::uint64_t frame) {
+    // The resampler starts at a whole period so that its phase is the whole conversion's.
+    const std::uint64_t periods = frame > kWarmFrames ? (frame - kWarmFrames) / out_period_ : 0;
+    const std::uint64_t length = in_.empty() ? 0 : in_[0].size();
+    fed_ = std::min(periods * in_period_, length);
+    // What it makes before `frame` is let go as it comes.
+    held_first_ = frame;
+    drop_ = frame - periods * out_period_;
+    flushed_ = false;
+    for (auto& channel : held_) channel.clear();
+    const soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_S, SOXR_FLOAT32_S);
+    const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);
+    soxr_error_t error = nullptr;
+    resampler_ = std::make_unique<Resampler>();
+    if (!in_.empty())
+        resampler_->soxr =
+            soxr_create(from_, to_, unsigned(in_.size()), &error, &io, &quality, nullptr);
+    if (error != nullptr) resampler_->soxr = nullptr;
+}
+
+void ResampleStream::convert_until(std::uint64_t frame) {
+    const auto made = [&] { return held_first_ + (held_.empty() ? 0 : held_[0].size()); };
+    const std::uint64_t length = in_.empty() ? 0 : in_[0].size();
+    while (made() < frame) {
+        std::size_t done_out = 0;
+        if (resampler_->soxr && !(flushed_ && fed_ >= length)) {
+            std::vector<const float*> in_ptrs(in_.size());
+            std::vector<float*> out_ptrs(in_.size());
+            const std::uint64_t n = std::min(kFeedFrames, length - fed_);
+            for (std::size_t c = 0; c < in_.size(); ++c) {
+                in_ptrs[c] = in_[c].data() + fed_;
+                out_ptrs[c] = scratch_[c].data();
+            }
+            std::size_t done_in = 0;
+            soxr_process(resampler_->soxr, n > 0 ? in_ptrs.data() : nullptr, n, &done_in,
+                         out_ptrs.data(), scratch_[0].size(), &done_out);
+            fed_ += done_in;
+            if (n == 0 && done_out == 0) flushed_ = true;
+        } else {
+            flushed_ = true;
+        }
+        const std::size_t dropped = std::size_t(std::min<std::uint64_t>(drop_, done_out));
+        drop_ -= dropped;
+        for (std::size_t c = 0; c < in_.size(); ++c)
+            held_[c].insert(held_[c].end(), scratch_[c].begin() + std::ptrdiff_t(dropped),
+                            scratch_[c].begin() + std::ptrdiff_t(done_out));
+        if (flushed_ && done_out == 0) {
+            // The resampler has no more: the rest of the length is silence.
+            const std::uint64_t end = std::max(frame, made());
+            for (auto& channel : held_) channel.resize(std::size_t(end - held_first_), 0.0f);
+            drop_ = 0;
+        }
+    }
+}
+
+void ResampleStream::make(std::uint64_t first, std::uint64_t last) {
+    last = std::min(last, frames_);
+    first = std::min(first, last);
+    const std::uint64_t made = held_first_ + (held_.empty() ? 0 : held_[0].size());
+    if (first < held_first_ || first > made + kJumpFrames) start_at(first);
+    if (first > held_first_) {
+        const std::uint64_t done =
+            std::min<std::uint64_t>(first - held_first_, held_.empty() ? 0 : held_[0].size());
+        for (auto& channel : held_)
+            channel.erase(channel.begin(), channel.begin() + std::ptrdiff_t(done));
+        held_first_ += done;
+    }
+    convert_until(last);
+}
+
+std::span<const float> ResampleStream::held(std::size_t channel) const {
+    if (held_.empty()) return {};
+    return held_[std::min(channel, held_.size() - 1)];
+}
+
+}  // namespace audio
