@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
-#include <numbers>
 #include <optional>
 #include <span>
 
@@ -13,6 +12,7 @@
 #include "audio/session/stretch_buffer.hpp"
 #include "base/json_write.hpp"
 #include "base/siphash.hpp"
+#include "clip_gains.hpp"
 #include "document/param_json.hpp"
 
 namespace audio {
@@ -28,14 +28,6 @@ std::unexpected<base::AudioError> too_much_audio() {
 
 double clamp_speed(double ratio) {
     return std::isnan(ratio) ? 1.0 : std::clamp(ratio, 0.05, 20.0);
-}
-
-// A parameter as a number: a boolean is 0 or 1, another kind 0.
-double number_at(const document::Param& param, Time t) {
-    const document::Value value = param.value_at(t);
-    if (const auto* number = std::get_if<double>(&value)) return *number;
-    if (const auto* yes = std::get_if<bool>(&value)) return *yes ? 1.0 : 0.0;
-    return 0.0;
 }
 
 // The part of the source the render reads: a view of the source itself, at the session's rate
@@ -115,30 +107,6 @@ void read_varispeed(std::span<const float> from_left, std::span<const float> fro
                     std::span<float> left, std::span<float> right) {
     read_varispeed(from_left, from_right, 0, from_left.size(), first, reverse, start, span, step,
                    left, right);
-}
-
-// The clip's volume and pan on output frames [first, first + left.size()); constant
-// parameters are read once.
-void apply_volume_and_pan(const document::ClipAudio& sound, std::uint64_t first,
-                          std::span<float> left, std::span<float> right, std::uint32_t rate) {
-    const std::int64_t den = std::max<std::int64_t>(rate, 1);
-    const bool keyed = !sound.volume_db.keys.empty() || !sound.pan.keys.empty();
-    float left_gain = 0, right_gain = 0;
-    for (std::size_t i = 0; i < left.size(); ++i) {
-        if (i == 0 || keyed) {
-            const Time t = Time::normalize(std::int64_t(first + i), den);
-            const double vol =
-                std::clamp(number_at(sound.volume_db, t), document::clip_volume_min_db,
-                           document::clip_volume_max_db);
-            const float g = std::pow(10.0f, float(vol) / 20.0f);
-            const float p = float(std::clamp(number_at(sound.pan, t), -1.0, 1.0));
-            const float theta = (p + 1) * 0.5f * std::numbers::pi_v<float> / 2;
-            left_gain = std::cos(theta) * g * std::numbers::sqrt2_v<float>;
-            right_gain = std::sin(theta) * g * std::numbers::sqrt2_v<float>;
-        }
-        left[i] *= left_gain;
-        right[i] *= right_gain;
-    }
 }
 
 // How one clip renders: its length, the window it reads (none: silence), where its reads go,

@@ -15,7 +15,7 @@ ClipStream::ClipStream(std::uint64_t frames, std::uint32_t sample_rate, Render r
     mask_ = ring - 1;
     piece_ = std::min(std::bit_ceil(std::max<std::uint64_t>(piece_frames, 1)), ring / 4);
     for (int c = 0; c < 2; ++c) {
-        ring_[c] = std::make_unique<std::atomic<float>[]>(ring);
+        ring_[c] = std::make_unique_for_overwrite<float[]>(ring);
         scratch_[c].assign(piece_, 0.0f);
     }
 }
@@ -60,8 +60,9 @@ bool ClipStream::fill() {
     std::fill(right.begin(), right.end(), 0.0f);
     render_(e, left, right);
     for (std::uint64_t i = 0; i < n; ++i) {
-        ring_[0][(e + i) & mask_].store(left[i], std::memory_order_relaxed);
-        ring_[1][(e + i) & mask_].store(right[i], std::memory_order_relaxed);
+        std::atomic_ref<float>(ring_[0][(e + i) & mask_]).store(left[i], std::memory_order_relaxed);
+        std::atomic_ref<float>(ring_[1][(e + i) & mask_])
+            .store(right[i], std::memory_order_relaxed);
     }
     end_.store(e + n, std::memory_order_release);
     return true;

@@ -41,7 +41,8 @@ class ClipStream {
     std::pair<std::uint64_t, std::uint64_t> claim(std::uint64_t from, std::uint64_t to);
     // A sample of a claimed frame; channel 0 or 1.
     float sample(std::size_t channel, std::uint64_t frame) const {
-        return ring_[channel][frame & mask_].load(std::memory_order_relaxed);
+        return std::atomic_ref<float>(ring_[channel][frame & mask_])
+            .load(std::memory_order_relaxed);
     }
     // Claims that found none of their frames rendered.
     std::uint64_t underruns() const { return underruns_.load(std::memory_order_relaxed); }
@@ -60,7 +61,9 @@ class ClipStream {
     Render render_;
     std::uint64_t mask_;
     std::uint64_t piece_;
-    std::unique_ptr<std::atomic<float>[]> ring_[2];
+    // Left as allocated until rendered into: only rendered frames are read, so starting a
+    // stream neither clears nor touches the whole ring.
+    std::unique_ptr<float[]> ring_[2];
     std::vector<float> scratch_[2];
     std::atomic<std::uint64_t> wanted_{0};  // the first frame of the last claim
     std::atomic<std::uint64_t> begin_{0};   // rendered frames are [begin_, end_)
