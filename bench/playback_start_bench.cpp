@@ -4,9 +4,9 @@
 // callbacks until a sample is not silent. The clip's media is decoded into the media cache
 // before anything is timed. Each case's "ratio" is its time over the plain clip's: the keyed
 // clip ("keyed"), the keyed clip from a 44.1 kHz file ("keyed_44k"), the keyed clip at 1.5 times
-// its speed keeping its pitch ("keyed_pitch"), and the keyed clip rendered whole before playing
-// (as a mixdown does, "whole"), which is what every Play cost before long pre-rendered clips
-// were streamed. "load" is the machine's one-minute load average at the end.
+// its speed keeping its pitch ("keyed_pitch", timed apart), and the keyed clip rendered whole
+// before playing (as a mixdown does, "whole"), which is what every Play cost before long
+// pre-rendered clips were streamed. "load" is the machine's one-minute load average at the end.
 //
 // LUMORA_BENCH_LONG_SOUND and LUMORA_BENCH_LONG_SOUND_44K name other files; by default 30
 // minutes of 48 kHz and of 44.1 kHz stereo are made on the first run as
@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "audio/decode/file_sound_decoder.hpp"
 #include "audio/engine/audio_engine.hpp"
@@ -34,21 +35,23 @@ namespace {
 constexpr std::uint32_t rate = 48000;
 constexpr std::int64_t clip_seconds = 1800;
 
+// Thirty minutes of a 220 Hz tone in stereo at `sample_rate`, its right side 7 ms late.
+std::filesystem::path thirty_minutes(const char* env_var, const char* file_name, int sample_rate) {
+    const std::string graph = "-filter_complex 'sine=f=220:r=" + std::to_string(sample_rate) +
+                              ":d=1800,volume=0.3,asplit[l][r];[r]adelay=7[rd];"
+                              "[l][rd]join=inputs=2:channel_layout=stereo'";
+    return bench::generated_sound({env_var, file_name, graph.c_str(), "flac"});
+}
+
 const std::filesystem::path& long_sound() {
-    static const std::filesystem::path file = bench::generated_sound(
-        {"LUMORA_BENCH_LONG_SOUND", "lumora-thirty-minutes.flac",
-         "-filter_complex 'sine=f=220:r=48000:d=1800,volume=0.3,asplit[l][r];[r]adelay=7[rd];"
-         "[l][rd]join=inputs=2:channel_layout=stereo'",
-         "flac"});
+    static const auto file =
+        thirty_minutes("LUMORA_BENCH_LONG_SOUND", "lumora-thirty-minutes.flac", 48000);
     return file;
 }
 
 const std::filesystem::path& long_sound_44k() {
-    static const std::filesystem::path file = bench::generated_sound(
-        {"LUMORA_BENCH_LONG_SOUND_44K", "lumora-thirty-minutes-44k.flac",
-         "-filter_complex 'sine=f=220:r=44100:d=1800,volume=0.3,asplit[l][r];[r]adelay=7[rd];"
-         "[l][rd]join=inputs=2:channel_layout=stereo'",
-         "flac"});
+    static const auto file =
+        thirty_minutes("LUMORA_BENCH_LONG_SOUND_44K", "lumora-thirty-minutes-44k.flac", 44100);
     return file;
 }
 
@@ -127,25 +130,20 @@ double first_sound_seconds(const Sequence& s, media::MediaCache& cache, bool who
     return -1;
 }
 
-void BM_FirstSoundAfterPlay(benchmark::State& state) {
+struct Timed {
+    const char* name;
+    Sequence sequence;
+    bool whole = false;
+    double seconds = 0;
+};
+
+// Times each case once an iteration, the first being the plain clip that the ratios divide by.
+void time_cases(benchmark::State& state, std::vector<Timed> timed) {
     if (long_sound().empty() || long_sound_44k().empty()) {
         state.SkipWithError("no sound file");
         return;
     }
     const auto cache = warm_cache();
-    struct Timed {
-        const char* name;
-        Sequence sequence;
-        bool whole;
-        double seconds = 0;
-    };
-    Timed timed[] = {
-        {"plain", one_clip({}), false},
-        {"keyed", one_clip({.keyed = true}), false},
-        {"keyed_44k", one_clip({.keyed = true, .media = 2}), false},
-        {"keyed_pitch", one_clip({.keyed = true, .speed = 1.5}), false},
-        {"whole", one_clip({.keyed = true}), true},
-    };
     for (auto _ : state) {
         for (Timed& t : timed) {
             const double s = first_sound_seconds(t.sequence, *cache, t.whole);
@@ -165,7 +163,29 @@ void BM_FirstSoundAfterPlay(benchmark::State& state) {
     double load = 0;
     if (getloadavg(&load, 1) == 1) state.counters["load"] = load;
 }
+
+void BM_FirstSoundAfterPlay(benchmark::State& state) {
+    std::vector<Timed> timed;
+    timed.push_back({"plain", one_clip({})});
+    timed.push_back({"keyed", one_clip({.keyed = true})});
+    timed.push_back({"keyed_44k", one_clip({.keyed = true, .media = 2})});
+    timed.push_back({"whole", one_clip({.keyed = true}), true});
+    time_cases(state, std::move(timed));
+}
 BENCHMARK(BM_FirstSoundAfterPlay)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Apart, once: the pitch-keeping clip is stretched whole at every Play, which takes a minute
+// and some gigabytes.
+void BM_FirstSoundAfterPlayKeepingPitch(benchmark::State& state) {
+    std::vector<Timed> timed;
+    timed.push_back({"plain", one_clip({})});
+    timed.push_back({"keyed_pitch", one_clip({.keyed = true, .speed = 1.5})});
+    time_cases(state, std::move(timed));
+}
+BENCHMARK(BM_FirstSoundAfterPlayKeepingPitch)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 
