@@ -269,6 +269,41 @@ TEST(ExportPipeline, FramesOfAnotherSizeAreCentredOnBlack) {
     EXPECT_EQ(fit_to_export_size(same, 1920, 1080), same);
 }
 
+// The walks an export's draw workers run at once: as many as the walk budget holds at eight
+// float pictures of the frame each, within 1 and the workers; every worker's processor renderer
+// takes the one set of slots.
+TEST(ExportPipeline, FramesWalkedAtOnceFitTheWalkBudget) {
+    struct Case {
+        std::uint32_t width, height, workers, walks;
+    };
+    const Case cases[] = {
+        {1920, 1080, 6, 3}, {3840, 2160, 6, 1}, {1280, 720, 6, 6},
+        {1280, 720, 2, 2},  {7680, 4320, 6, 1}, {1920, 1080, 0, 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(frames_walked_at_once(c.width, c.height, c.workers), c.walks)
+            << c.width << " x " << c.height << ", " << c.workers << " workers";
+
+    std::mutex mutex;
+    std::set<const compositor::WalkSlots*> slots;
+    compositor::DrawExportFrame draw = [&](ExportRenderer& r, const ExportDrawRequest& request,
+                                           double) -> std::optional<Bgra8Frame> {
+        {
+            const std::lock_guard lock(mutex);
+            slots.insert(r.processor().walk_slots.get());
+        }
+        const auto& s = request.composition->settings();
+        return numbered_frame(request.frame, s.width, s.height);
+    };
+    {
+        ExportFrameSource source(
+            std::make_unique<ExportPipeline>(settings_for(60, 4), plain_frames(), draw));
+        for (std::int64_t n = 0; n < 60; ++n) ASSERT_TRUE(source.frame(n));
+    }
+    ASSERT_EQ(slots.size(), 1u);
+    EXPECT_NE(*slots.begin(), nullptr);
+}
+
 TEST(ExportPipeline, DrawWorkers) {
     struct Case {
         DrawPath path;

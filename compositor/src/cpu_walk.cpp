@@ -258,6 +258,10 @@ std::optional<Held> sample(Walk& walk, const LayerSample& s, std::uint64_t w, st
     const raster::Affine to_frame{
         a / k, b / k, cc / k, d / k, a * ox + cc * oy + e, b * ox + d * oy + f};
     const std::uint64_t cw = c.held.picture->width, ch = c.held.picture->height;
+    // Placed by the identity at full opacity, the content is its own placement (place_layer
+    // would copy each sample times 1): shared, still charged for the copy a later change makes.
+    if (cw == w && ch == h && s.opacity == 1.0f && to_frame == raster::Affine{1, 0, 0, 1, 0, 0})
+        return Held{std::move(c.held.picture), std::move(*charge)};
     const std::optional<RenderBudget::Charge> halvings =
         walk.budget.reserve_bytes(cw, ch, halving_bytes(cw, ch, to_frame));
     if (!halvings) return std::nullopt;
@@ -404,6 +408,8 @@ std::optional<Bgra8Frame> render_composition_checked(FrameRenderer& renderer,
             if (!bytes) return std::unexpected(walk.budget.refusal());
             return Bgra8Frame{shown_bytes(*shown), w, h};
         }
+        std::optional<WalkSlots::Slot> slot;
+        if (renderer.walk_slots) slot.emplace(*renderer.walk_slots);
         const std::optional<Held> picture = comp(walk, *description, 0);
         if (walk.failure || !picture) return std::unexpected(stop_error(walk));
         const std::optional<RenderBudget::Charge> bytes =

@@ -7,7 +7,9 @@
 namespace compositor {
 
 FrameRenderer& ExportRenderer::processor() {
-    if (!cpu) cpu.reset(new FrameRenderer{.cache = PictureCache<PlacedPicture>(cache_budget)});
+    if (!cpu)
+        cpu.reset(new FrameRenderer{.cache = PictureCache<PlacedPicture>(cache_budget),
+                                    .walk_slots = walk_slots});
     return *cpu;
 }
 
@@ -17,9 +19,11 @@ std::uint64_t export_cache_budget(std::uint32_t width, std::uint32_t height) {
 
 void export_gpu_worker(base::BoundedChannel<ExportDrawReply>& replies,
                        base::BoundedChannel<ExportDrawRequest>& requests, bool gpu_allowed,
-                       std::uint64_t cache_budget, const DrawExportFrame& draw) {
+                       std::uint64_t cache_budget, std::shared_ptr<WalkSlots> walk_slots,
+                       const DrawExportFrame& draw) {
     ExportRenderer renderer;
     renderer.cache_budget = cache_budget;
+    renderer.walk_slots = std::move(walk_slots);
     if (gpu_allowed) {
         const auto& device = gpu::gpu_device();
         if (device)

@@ -529,3 +529,67 @@ TEST(CraftedProject, TheFrameIsLoggedAsNotDrawn) {
 
 }  // namespace
 }  // namespace compositor
+
+namespace compositor {
+namespace {
+
+// A kernel on the invert effect's record that counts the walks inside it at once and, to give
+// another walk the time to come in beside it, waits up to a second for one.
+std::atomic<int> walks_inside{0};
+std::atomic<int> most_inside{0};
+
+struct CountingKernel {
+    static std::uint64_t margin(const raster::InvertEffect&, const raster::EffectPlacement&) {
+        return 0;
+    }
+    static void apply(const raster::InvertEffect&, raster::PictureData&,
+                      const raster::EffectPlacement&) {
+        const int inside = ++walks_inside;
+        int most = most_inside.load();
+        while (inside > most && !most_inside.compare_exchange_weak(most, inside)) {
+        }
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+        while (walks_inside.load() < 2 && std::chrono::steady_clock::now() < until)
+            std::this_thread::yield();
+        --walks_inside;
+    }
+};
+
+raster::CpuEffect counting_kernels(const raster::LayerEffect& effect) {
+    if (const auto* invert = std::get_if<raster::InvertEffect>(&effect))
+        return raster::CpuEffect::of<CountingKernel>(*invert);
+    return {};
+}
+
+// Renderers sharing walk slots walk only as many frames at once as there are slots; without
+// slots they walk side by side.
+TEST(WalkSlots, RenderersSharingThemWalkAsManyFramesAtOnceAsThereAreSlots) {
+    CompositionLayer inverted = test::solid_layer(1);
+    inverted.effects = {AnimatedLayerEffect{animated::Invert{1.0}, true}};
+    const auto composition = test::shared(test::settings(16, 16), {inverted});
+    struct Case {
+        std::shared_ptr<WalkSlots> slots;
+        int most;
+    };
+    const Case cases[] = {{std::make_shared<WalkSlots>(1), 1},
+                          {std::make_shared<WalkSlots>(2), 2},
+                          {nullptr, 2}};
+    for (const Case& c : cases) {
+        most_inside = 0;
+        std::atomic<int> drawn{0};
+        std::vector<std::thread> workers;
+        for (int w = 0; w < 2; ++w)
+            workers.emplace_back([&] {
+                FrameRenderer r;
+                r.effect_kernel = &counting_kernels;
+                r.walk_slots = c.slots;
+                if (render_composition_checked(r, *composition, 0)) ++drawn;
+            });
+        for (std::thread& t : workers) t.join();
+        EXPECT_EQ(drawn, 2);
+        EXPECT_EQ(most_inside, c.most) << (c.slots ? "slots" : "no slots");
+    }
+}
+
+}  // namespace
+}  // namespace compositor

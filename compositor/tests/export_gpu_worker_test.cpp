@@ -161,9 +161,9 @@ WorkerRun run_two_workers(bool gpu_allowed, std::uint64_t frames, MinimalDraw& d
         return draw(r, q, t);
     };
     std::thread a(export_gpu_worker, std::ref(replies), std::ref(requests), gpu_allowed,
-                  worker_cache_budget, std::cref(body));
+                  worker_cache_budget, std::shared_ptr<WalkSlots>{}, std::cref(body));
     std::thread b(export_gpu_worker, std::ref(replies), std::ref(requests), gpu_allowed,
-                  worker_cache_budget, std::cref(body));
+                  worker_cache_budget, std::shared_ptr<WalkSlots>{}, std::cref(body));
     std::thread feeder([&] {
         for (std::uint64_t f = 0; f < frames; ++f)
             requests.send({moving_frame(f), f, double(f) / 30});
@@ -222,7 +222,7 @@ TEST(ExportGpuWorker, AClosedReplyChannelEndsTheWorkerAfterItsFrame) {
         return std::nullopt;
     };
     std::thread worker(export_gpu_worker, std::ref(replies), std::ref(requests), false, 0,
-                       std::cref(body));
+                       std::shared_ptr<WalkSlots>{}, std::cref(body));
     worker.join();
     EXPECT_EQ(drawn, 1);
     EXPECT_TRUE(requests.receive().has_value());  // the other requests stay queued
@@ -236,7 +236,7 @@ TEST(ExportGpuWorker, AFrameThatCannotBeDrawnIsAnsweredWithTheText) {
     DrawExportFrame body = [](ExportRenderer&, const ExportDrawRequest&,
                               double) -> std::optional<Bgra8Frame> { return std::nullopt; };
     std::thread worker(export_gpu_worker, std::ref(replies), std::ref(requests), false, 0,
-                       std::cref(body));
+                       std::shared_ptr<WalkSlots>{}, std::cref(body));
     worker.join();
     std::optional<ExportDrawReply> reply = replies.receive();
     ASSERT_TRUE(reply);

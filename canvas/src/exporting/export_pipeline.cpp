@@ -25,6 +25,14 @@ std::uint64_t frames_in_flight_limit(std::uint32_t draw_workers) {
     return 2 * workers + 2;
 }
 
+std::uint32_t frames_walked_at_once(std::uint32_t width, std::uint32_t height,
+                                    std::uint32_t draw_workers) {
+    const std::uint64_t walk = std::max<std::uint64_t>(
+        8 * std::uint64_t{width} * height * 4 * sizeof(float), 1);
+    const std::uint64_t fitting = std::max<std::uint64_t>(export_walk_budget / walk, 1);
+    return std::uint32_t(std::min<std::uint64_t>(fitting, std::max<std::uint32_t>(draw_workers, 1)));
+}
+
 std::uint64_t export_frame_limit(media::FrameRate rate, base::Time duration) {
     constexpr std::uint64_t largest = std::numeric_limits<std::uint64_t>::max();
     const double fps = double(rate.num) / double(rate.den);
@@ -73,6 +81,8 @@ ExportPipeline::ExportPipeline(PipelineSettings settings, BuildFrame build,
     : settings_(std::move(settings)),
       build_(std::move(build)),
       draw_(std::move(draw)),
+      walk_slots_(std::make_shared<compositor::WalkSlots>(frames_walked_at_once(
+          settings_.width, settings_.height, settings_.draw_workers))),
       requests_(std::max<std::uint32_t>(settings_.draw_workers, 1)),
       replies_(2 * std::size_t(std::max<std::uint32_t>(settings_.draw_workers, 1))) {
     keep_frame_pictures_in_heap();
@@ -83,7 +93,8 @@ ExportPipeline::ExportPipeline(PipelineSettings settings, BuildFrame build,
             threads_.push_back(start_thread("export: draw " + std::to_string(j), [this] {
                 compositor::export_gpu_worker(
                     replies_, requests_, settings_.gpu,
-                    compositor::export_cache_budget(settings_.width, settings_.height), draw_);
+                    compositor::export_cache_budget(settings_.width, settings_.height),
+                    walk_slots_, draw_);
                 draw_worker_ended();
             }));
             ++draw_threads_;

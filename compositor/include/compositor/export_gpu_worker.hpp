@@ -35,8 +35,11 @@ struct ExportRenderer {
     std::unique_ptr<GpuCompositor> gpu;
     std::unique_ptr<FrameRenderer> cpu;
     std::uint64_t cache_budget = PictureCache<PlacedPicture>::renderer_budget;
+    // Shared by the export's processor renderers.
+    std::shared_ptr<WalkSlots> walk_slots;
 
-    // The processor renderer, made at first need with a cache of `cache_budget` bytes.
+    // The processor renderer, made at first need with a cache of `cache_budget` bytes and the
+    // walk slots.
     FrameRenderer& processor();
 };
 
@@ -55,10 +58,11 @@ inline constexpr const char* frame_not_drawn = "a frame could not be drawn";
 
 // Takes requests until the request channel is closed and drained, or until a reply cannot be
 // sent because the reply channel is closed, answering each with its frame number. The renderer,
-// whose caches keep `cache_budget` bytes, is made here and released before the function returns, so that the thread that runs it
+// whose caches keep `cache_budget` bytes and whose processor walks take `walk_slots`, is made here and released before the function returns, so that the thread that runs it
 // holds no GPU object once it can be joined; the export joins every draw thread.
 void export_gpu_worker(base::BoundedChannel<ExportDrawReply>& replies,
                        base::BoundedChannel<ExportDrawRequest>& requests, bool gpu_allowed,
-                       std::uint64_t cache_budget, const DrawExportFrame& draw);
+                       std::uint64_t cache_budget, std::shared_ptr<WalkSlots> walk_slots,
+                       const DrawExportFrame& draw);
 
 }  // namespace compositor

@@ -18,6 +18,7 @@
 #include "compositor/composition.hpp"
 #include "compositor/frame_description.hpp"
 #include "compositor/picture_cache.hpp"
+#include "compositor/walk_slots.hpp"
 #include "media/cache/memory_ceiling.hpp"
 #include "media/cache/picture_budget.hpp"
 #include "raster/cpu_effect.hpp"
@@ -62,6 +63,8 @@ struct FrameRenderer {
     std::uint64_t picture_budget = media::render_picture_budget();
     std::shared_ptr<media::PictureBudget> process_budget = media::PictureBudget::process();
     std::chrono::milliseconds busy_wait{5000};
+    // Shared with the renderers whose frame walks it bounds; none: this renderer walks freely.
+    std::shared_ptr<WalkSlots> walk_slots;
     // The kernel of each layer effect.
     raster::CpuEffect (*effect_kernel)(const raster::LayerEffect&) = &raster::as_cpu_effect;
     // Draws the shapes and text sources. Taking it away is a programming error: a shapes or
@@ -86,7 +89,8 @@ std::expected<raster::PictureHandle, raster::RasterError> render_comp_cpu(
 
 // The composition at `t` seconds: resolved (depth 0, a fresh sample counter), rendered and
 // converted to bytes; a frame that is one opaque picture shown as it is gives that picture's
-// bytes without drawing the frame (the same bytes, sooner). A failure (the resolution's, a side
+// bytes without drawing the frame (the same bytes, sooner). Any other frame is walked while
+// the renderer holds one of its walk slots, when it has them. A failure (the resolution's, a side
 // beyond 16384, the picture budgets, a missing rasteriser) is logged at error level on
 // "vantor_app::render" as "a frame could not be drawn: {error}" and gives nothing.
 std::optional<Bgra8Frame> render_composition_checked(FrameRenderer& renderer,

@@ -1,6 +1,7 @@
 #pragma once
 // The picture side of a movie export: one frame worker ("export: frames") builds the frames'
-// compositions in order, V draw workers ("export: draw 0" ...) draw them in parallel, and the
+// compositions in order, V draw workers ("export: draw 0" ...) draw them in parallel (at most
+// frames_walked_at_once of them walking a frame on the processor), and the
 // movie writer takes them back in order by number through ExportFrameSource. They meet only
 // through a request channel of capacity V, a reply channel of capacity 2V, a stop flag and the
 // window of frames in flight: the frame worker builds frame n only once every frame before
@@ -62,6 +63,16 @@ struct PipelineSettings {
 // waiting for and the next being built.
 std::uint64_t frames_in_flight_limit(std::uint32_t draw_workers);
 
+// The bytes of float pictures the walks of an export's processor draw workers hold together.
+inline constexpr std::uint64_t export_walk_budget = std::uint64_t{768} << 20;
+
+// The frames an export's processor draw workers walk at once, while the others pass pictures
+// shown unchanged through: as many as fit in export_walk_budget at eight float pictures of
+// width x height each (a dissolve's two sides with their canvases, its mix and the frame's
+// canvas), at least 1 and at most the draw workers.
+std::uint32_t frames_walked_at_once(std::uint32_t width, std::uint32_t height,
+                                    std::uint32_t draw_workers);
+
 // max(1, ceil(rate x duration)) in double precision, saturated, plus 16.
 std::uint64_t export_frame_limit(media::FrameRate rate, base::Time duration);
 
@@ -102,6 +113,7 @@ class ExportPipeline {
     PipelineSettings settings_;
     BuildFrame build_;
     compositor::DrawExportFrame draw_;
+    std::shared_ptr<compositor::WalkSlots> walk_slots_;
     base::BoundedChannel<compositor::ExportDrawRequest> requests_;
     base::BoundedChannel<compositor::ExportDrawReply> replies_;
     std::atomic<bool> stop_{false};
