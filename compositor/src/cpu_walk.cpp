@@ -348,6 +348,10 @@ std::optional<Held> comp(Walk& walk, const FrameDescription& description, std::u
     const CacheKey key = hash_frame_description(description);
     if (std::optional<PlacedPicture> hit = walk.renderer.cache.get(key))
         return Held{hit->picture, {}};
+    // Nested, the walk would give back the picture's own samples (shown_unchanged.hpp): a
+    // transition's side showing one film frame is that frame, with no canvas drawn for it.
+    if (depth > 0)
+        if (const Picture* shown = shown_unchanged(description)) return Held{shown->data(), {}};
     std::optional<Held> acc = filled(walk, w, h, description.background.value_or(raster::Rgba{}));
     if (!acc) return std::nullopt;
     for (const FrameLayer& l : description.layers) {

@@ -191,5 +191,23 @@ TEST(ShownUnchanged, TheCheckedRenderDrawsItAndKeepsTheWalksBudget) {
     }
 }
 
+// Nested, a description shown unchanged is its picture: a composition of it walks to the bytes
+// of the picture's own frame with no canvas charged for the nested one.
+TEST(ShownUnchanged, NestedItIsItsPictureWithNoCanvas) {
+    CompositionLayer layer = test::solid_layer(1);
+    layer.source = CompositionPicture{decoded(random_opaque_bytes(5))};
+    const auto inner = test::shared(test::settings(w, h), {layer});
+    const auto outer = test::shared(test::settings(w, h), {test::nested_layer(1, inner)});
+    FrameRenderer own;
+    const auto alone = render_composition_checked(own, *inner, 0);
+    ASSERT_TRUE(alone);
+    // the outer canvas, the nested picture placed on it and the 8-bit frame
+    FrameRenderer renderer;
+    renderer.picture_budget = std::uint64_t{w} * h * (16 + 16 + 4);
+    const auto nested = render_composition_checked(renderer, *outer, 0);
+    ASSERT_TRUE(nested);
+    EXPECT_EQ(nested->bytes, alone->bytes);
+}
+
 }  // namespace
 }  // namespace compositor
