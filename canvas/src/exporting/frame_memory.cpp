@@ -2,7 +2,10 @@
 
 #include <malloc.h>
 
+#include <limits>
 #include <mutex>
+
+#include "raster/picture_pool.hpp"
 
 namespace canvas::exporting {
 
@@ -14,6 +17,9 @@ void keep_frame_pictures_in_heap() {
     });
 }
 
-void hand_back_frame_memory() { malloc_trim(0); }
+void hand_back_frame_memory() {
+    raster::PicturePool::process().release(std::numeric_limits<std::uint64_t>::max());
+    malloc_trim(0);
+}
 
 }  // namespace canvas::exporting

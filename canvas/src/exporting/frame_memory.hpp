@@ -10,8 +10,8 @@ namespace canvas::exporting {
 // blocks for every frame. The freed memory is kept for the export's later frames.
 void keep_frame_pictures_in_heap();
 
-// Hands the free memory of the heaps back to the system, called once an export has freed its
-// pictures. The free top of a thread's heap is not returned (the allocator trims those only as
+// Hands the picture pool's spare blocks and the free memory of the heaps back to the system,
+// called once an export has freed its pictures. The free top of a thread's heap is not returned (the allocator trims those only as
 // they are freed into); the next export's draw threads take those heaps again.
 void hand_back_frame_memory();
 
