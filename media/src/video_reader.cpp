@@ -11,6 +11,10 @@ bool DecodedFrame::covers(Time t) const {
     return !(t < start) && t < start + std::max(duration, Time{1, 1000000});
 }
 
+bool DecodedFrame::passed_by(Time t, Time one_frame) const {
+    return !(t < start + std::max({duration, one_frame, Time{1, 1000000}}));
+}
+
 std::expected<std::optional<DecodedFrame>, base::MediaError> VideoReader::frame_at(Time t) {
     if (t < Time{}) t = Time{};
     bool seek = true;
@@ -24,8 +28,9 @@ std::expected<std::optional<DecodedFrame>, base::MediaError> VideoReader::frame_
         current_.reset();
         reading_forward_ = true;
     }
+    const Time one_frame = frame_duration(info().frame_rate);
     for (;;) {
-        auto next = next_frame();
+        auto next = next_frame(t);
         if (!next) return std::unexpected(next.error());
         if (!*next) {
             reading_forward_ = false;
@@ -34,6 +39,10 @@ std::expected<std::optional<DecodedFrame>, base::MediaError> VideoReader::frame_
                 current_->start + std::max(current_->duration, frame_duration(info().frame_rate));
             if (t < end) return current_;
             return std::nullopt;
+        }
+        if ((*next)->passed_by(t, one_frame)) {
+            current_.reset();  // neither shown at t nor, at the stream's end, in its place
+            continue;
         }
         current_ = std::move(**next);
         if (current_->covers(t) || t < current_->start) return current_;
@@ -50,8 +59,8 @@ const DecodedFrame* VideoReader::frame_read_ahead() const {
     return &***ahead_;
 }
 
-VideoReader::Next VideoReader::next_frame() {
-    if (!ahead_) return decoder_->next_frame();
+VideoReader::Next VideoReader::next_frame(Time wanted) {
+    if (!ahead_) return decoder_->next_frame_toward(wanted);
     Next next = std::move(*ahead_);
     ahead_.reset();
     return next;

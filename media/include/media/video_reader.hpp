@@ -34,6 +34,9 @@ struct DecodedFrame {
 
     // start <= t < start + max(duration, 1 microsecond)
     bool covers(base::Time t) const;
+    // start + max(duration, one_frame, 1 microsecond) <= t: a read of t passes this frame by,
+    // also at the stream's end.
+    bool passed_by(base::Time t, base::Time one_frame) const;
     VideoFrame to_video_frame() const { return frame; }
 };
 
@@ -59,6 +62,13 @@ class VideoDecoder {
     virtual std::expected<void, base::MediaError> seek(base::Time t) = 0;
     // The next frame; none at the end of the stream.
     virtual std::expected<std::optional<DecodedFrame>, base::MediaError> next_frame() = 0;
+    // The same, but a frame `passed_by(wanted, frame_duration(info().frame_rate))` may come
+    // without its picture (no planes): converting it would be wasted.
+    virtual std::expected<std::optional<DecodedFrame>, base::MediaError> next_frame_toward(
+        base::Time wanted) {
+        (void)wanted;
+        return next_frame();
+    }
 };
 
 class VideoReader {
@@ -82,8 +92,8 @@ class VideoReader {
 
   private:
     using Next = std::expected<std::optional<DecodedFrame>, base::MediaError>;
-    // What was read ahead, else the decoder's next frame.
-    Next next_frame();
+    // What was read ahead, else the decoder's next frame toward `wanted`.
+    Next next_frame(base::Time wanted);
 
     std::optional<DecodedFrame> current_;
     std::optional<Next> ahead_;

@@ -17,8 +17,8 @@ extern "C" {
 namespace media::ffmpeg {
 namespace {
 
-// What the scaler may write past the end of a packed picture's row (FFmpeg's input padding); a
-// power of two.
+// The bytes of the scaler's blocks of packed pixels, and what it may write past the end of a
+// packed picture's row (FFmpeg's input padding); a power of two.
 constexpr std::size_t scaler_overrun = 64;
 
 int sws_space_of(AVColorSpace space, YCbCrMatrix fallback) {
@@ -136,19 +136,23 @@ std::expected<VideoFrame, base::MediaError> FrameConverter::convert(const AVFram
             return std::unexpected(base::MediaError::decode("the frame could not be converted"));
         out.planes = {{std::move(luma), stride}, {std::move(chroma), stride}};
     } else {
-        // The scaler's vector code writes up to a few bytes past the last pixel of a row. On
-        // slice threads that lands on the next slice's first pixels while that slice writes
-        // them, so each row gets room past its end, and the rows are closed up afterwards.
+        // The scaler's vector code writes whole blocks of 16 pixels, so a row of another length
+        // is followed by up to 60 bytes of the next. On slice threads that lands on the next
+        // slice's first pixels while that slice writes them, so such rows get room past their
+        // end, and are closed up afterwards.
         const std::size_t row = std::size_t(w) * 4;
-        const std::size_t padded = (row + 2 * scaler_overrun - 1) & ~(scaler_overrun - 1);
-        auto bytes = std::make_shared<std::vector<std::uint8_t>>(padded * h);
+        const std::size_t padded = (row + scaler_overrun - 1) & ~(scaler_overrun - 1);
+        const std::size_t stride = padded == row ? row : padded + scaler_overrun;
+        auto bytes = std::make_shared<std::vector<std::uint8_t>>(stride * h);
         const FramePtr target =
-            borrowed_frame(w, h, AV_PIX_FMT_BGRA, {{bytes->data(), int(padded), bytes->size()}});
+            borrowed_frame(w, h, AV_PIX_FMT_BGRA, {{bytes->data(), int(stride), bytes->size()}});
         if (!target || sws_scale_frame(context_, target.get(), &frame) < 0)
             return std::unexpected(base::MediaError::decode("the frame could not be converted"));
-        for (std::size_t y = 1; y < std::size_t(h); ++y)
-            std::memmove(bytes->data() + y * row, bytes->data() + y * padded, row);
-        bytes->resize(row * h);
+        if (stride != row) {
+            for (std::size_t y = 1; y < std::size_t(h); ++y)
+                std::memmove(bytes->data() + y * row, bytes->data() + y * stride, row);
+            bytes->resize(row * h);
+        }
         // the scaler keeps alpha straight; decoded frames go out premultiplied
         if (has_alpha(frame.format)) premultiply_bgra8(*bytes);
         out.planes = {{std::move(bytes), std::uint64_t(w) * 4}};

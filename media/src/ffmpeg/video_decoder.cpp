@@ -68,6 +68,16 @@ class FfmpegVideoDecoder final : public VideoDecoder {
     }
 
     std::expected<std::optional<DecodedFrame>, MediaError> next_frame() override {
+        return decode(std::nullopt);
+    }
+
+    std::expected<std::optional<DecodedFrame>, MediaError> next_frame_toward(Time wanted) override {
+        return decode(wanted);
+    }
+
+  private:
+    // The next frame, left without its picture when a read of `wanted` passes it by.
+    std::expected<std::optional<DecodedFrame>, MediaError> decode(std::optional<Time> wanted) {
         if (!started_) {
             if (auto sought = seek(Time{}); !sought) return std::unexpected(sought.error());
         }
@@ -107,6 +117,15 @@ class FfmpegVideoDecoder final : public VideoDecoder {
                 av_frame_unref(frame_.get());  // ends at or before the seek's start
                 continue;
             }
+            if (wanted) {
+                DecodedFrame passed;
+                passed.start = start;
+                passed.duration = duration;
+                if (passed.passed_by(*wanted, default_duration_)) {
+                    av_frame_unref(frame_.get());
+                    return std::optional<DecodedFrame>(std::move(passed));
+                }
+            }
             auto converted = convert(start, duration);
             av_frame_unref(frame_.get());
             if (!converted) return std::unexpected(converted.error());
@@ -114,7 +133,6 @@ class FfmpegVideoDecoder final : public VideoDecoder {
         }
     }
 
-  private:
     std::int64_t stream_start_ts() const {
         const std::int64_t s = input_->context()->streams[stream_]->start_time;
         return s == AV_NOPTS_VALUE ? 0 : s;
