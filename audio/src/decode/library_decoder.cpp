@@ -167,6 +167,8 @@ std::expected<std::unique_ptr<PacketDecoder>, AudioError> open_library_decoder(
     // With checksums checked alone FFmpeg only logs a mismatch and hands the damaged frame on;
     // "explode" makes it a failure of the packet, which the loop counts and skips.
     context->err_recognition = AV_EF_CRCCHECK | AV_EF_EXPLODE;
+    // Decoders that can (FLAC) decode packets side by side on one thread per core.
+    context->thread_count = 0;
     if (const int opened = avcodec_open2(context.get(), codec, nullptr); opened < 0)
         return std::unexpected(map_decoder_error(opened));
     return std::make_unique<LibraryDecoder>(std::move(context));
