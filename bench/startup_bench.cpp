@@ -7,78 +7,22 @@
 #include <benchmark/benchmark.h>
 #include <signal.h>
 #include <stdlib.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "virtual_display.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-pid_t spawn(std::vector<std::string> args, const std::vector<std::string>& env, bool quiet = true) {
-    std::vector<char*> argv, envp;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> e = env;
-    for (auto& x : e) envp.push_back(x.data());
-    envp.push_back(nullptr);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (quiet) {
-            (void)!freopen("/dev/null", "w", stdout);
-            (void)!freopen("/dev/null", "w", stderr);
-        }
-        execvpe(argv[0], argv.data(), envp.data());
-        _exit(127);
-    }
-    return pid;
-}
-
-int wait_exit(pid_t pid) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-// A virtual display for the whole benchmark run.
-struct VirtualDisplay {
-    pid_t server = -1;
-    std::string name;
-    VirtualDisplay() {
-        int fds[2];
-        if (pipe(fds) != 0) return;
-        server = fork();
-        if (server == 0) {
-            close(fds[0]);
-            (void)!freopen("/dev/null", "w", stderr);
-            const std::string fd = std::to_string(fds[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1920x1200x24",
-                   "-nolisten", "tcp", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        char buffer[16] = {};
-        const ssize_t n = read(fds[0], buffer, sizeof buffer - 1);
-        close(fds[0]);
-        if (n > 0) name = ":" + std::string(buffer, buffer + n - (buffer[n - 1] == '\n'));
-    }
-    ~VirtualDisplay() {
-        if (server > 0) {
-            kill(server, SIGTERM);
-            waitpid(server, nullptr, 0);
-        }
-    }
-};
-
-VirtualDisplay& display() {
-    static VirtualDisplay d;
+bench::VirtualDisplay& display() {
+    static bench::VirtualDisplay d;
     return d;
 }
 
@@ -99,14 +43,8 @@ fs::path scratch_folder() {
 double start_to_window(const std::string& program, const fs::path& scratch, pid_t& pid) {
     const auto env = environment(scratch);
     const auto started = Clock::now();
-    pid = spawn({program}, env);
-    // xdotool's own --sync looks only every half second; asking every 10 ms keeps the
-    // measurement's grain below the times measured.
-    while (wait_exit(spawn({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(pid)},
-                           env)) != 0) {
-        if (waitpid(pid, nullptr, WNOHANG) == pid) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    pid = bench::spawn({program}, env);
+    bench::wait_for_window(pid, env);
     return std::chrono::duration<double>(Clock::now() - started).count();
 }
 
@@ -120,7 +58,7 @@ void cold_start(benchmark::State& state, const std::string& program) {
         pid_t pid = -1;
         state.SetIterationTime(start_to_window(program, scratch, pid));
         kill(pid, SIGTERM);
-        wait_exit(pid);
+        bench::wait_exit(pid);
         fs::remove_all(scratch);
     }
 }
@@ -140,7 +78,7 @@ void BM_LumoraTermToExit(benchmark::State& state) {
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         const auto sent = Clock::now();
         kill(pid, SIGTERM);
-        wait_exit(pid);
+        bench::wait_exit(pid);
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - sent).count());
         fs::remove_all(scratch);
     }
