@@ -258,6 +258,28 @@ TEST(MediaCacheVideo, FramesAreNamedByTheirReaderFrameAndWidth) {
     EXPECT_NE(reopened->key(), first->key()) << "a relinked item's new reader";
 }
 
+// At rest the readers unused for the given time close; an item's next frame opens its reader
+// again and reads what a reader never closed reads, walking on as well as seeking.
+TEST(MediaCacheVideo, ReadersAtRestCloseAndOpenAgain) {
+    Cached c(0);  // nothing kept: every request decodes
+    Cached never_closed(0);
+    const double times[] = {1.5, 1.54, 1.58, 0.3};
+    ASSERT_TRUE(c.cache->video_frame(7, pal, 160, 1.0));
+    ASSERT_TRUE(c.cache->video_frame(9, pal, 64, 0.0));
+    EXPECT_EQ(c.cache->open_readers(), 2u);
+    EXPECT_EQ(c.cache->close_idle_readers(std::chrono::hours(1)), 0u) << "used within the hour";
+    EXPECT_EQ(c.cache->close_idle_readers(std::chrono::seconds(0)), 2u);
+    EXPECT_EQ(c.cache->open_readers(), 0u);
+    EXPECT_EQ(c.cache->close_idle_readers(std::chrono::seconds(0)), 0u) << "none left open";
+    for (const double s : times) {
+        const auto again = c.cache->video_frame(7, pal, 160, s);
+        const auto reference = never_closed.cache->video_frame(7, pal, 160, s);
+        ASSERT_TRUE(again && reference) << s;
+        EXPECT_EQ(again->data()->samples, reference->data()->samples) << s;
+    }
+    EXPECT_EQ(c.cache->open_readers(), 1u);
+}
+
 TEST(MediaCacheVideo, TheBudgetEvictsTheOldestFrames) {
     Cached c(3 * 160 * 120 * (16 + 4));
     for (double s : {0.0, 0.2, 0.4, 0.6}) ASSERT_TRUE(c.cache->video_frame(7, pal, 160, s));

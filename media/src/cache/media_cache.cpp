@@ -193,11 +193,15 @@ std::optional<MediaCache::DecodedVideo> MediaCache::decode_video(
         }
         const VideoStreamInfo& info = reader->info();
         slot.colour = ColourInfo{false, info.matrix, info.primaries, info.transfer};
-        slot.duration = info.duration;
         slot.number = next_reader_number();
         slot.reader.emplace(std::move(*reader));
-        slot.opened.store(true, std::memory_order_release);
+        // A reader opened again after closing at rest reads the same file.
+        if (!slot.opened.load(std::memory_order_relaxed)) {
+            slot.duration = info.duration;
+            slot.opened.store(true, std::memory_order_release);
+        }
     }
+    slot.used = std::chrono::steady_clock::now();
     t = clamp_to_end(t, slot.duration, rate);
     auto frame = slot.reader->frame_at(t);
     if (!frame) {
@@ -217,6 +221,31 @@ std::optional<MediaCache::DecodedVideo> MediaCache::decode_video(
     return decoded;
 }
 
+std::size_t MediaCache::close_idle_readers(std::chrono::steady_clock::duration unused_for) {
+    const auto now = std::chrono::steady_clock::now();
+    std::size_t closed = 0;
+    const std::lock_guard lock(readers_mutex_);
+    for (auto& [id, slot] : readers_) {
+        const std::unique_lock in_use(slot->mutex, std::try_to_lock);
+        if (!in_use || !slot->reader || now - slot->used < unused_for) continue;
+        slot->reader.reset();
+        slot->ahead = {};
+        slot->last_index.reset();
+        ++closed;
+    }
+    return closed;
+}
+
+std::size_t MediaCache::open_readers() {
+    std::size_t open = 0;
+    const std::lock_guard lock(readers_mutex_);
+    for (auto& [id, slot] : readers_) {
+        const std::lock_guard held(slot->mutex);
+        open += slot->reader.has_value();
+    }
+    return open;
+}
+
 void MediaCache::read_ahead(const std::shared_ptr<ReaderSlot>& slot, std::uint32_t width) {
     read_ahead_->post(slot.get(), [weak = std::weak_ptr(slot), width] {
         if (const auto held = weak.lock()) fit_ahead(*held, width);
@@ -226,6 +255,7 @@ void MediaCache::read_ahead(const std::shared_ptr<ReaderSlot>& slot, std::uint32
 void MediaCache::fit_ahead(ReaderSlot& slot, std::uint32_t width) {
     const std::lock_guard lock(slot.mutex);
     if (!slot.reader) return;
+    slot.used = std::chrono::steady_clock::now();
     slot.reader->read_ahead();
     const DecodedFrame* next = slot.reader->frame_read_ahead();
     if (next == nullptr || next->frame.planes.empty()) return;

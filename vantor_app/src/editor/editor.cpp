@@ -10,6 +10,7 @@
 #include "shell/preference_updates.hpp"
 #include "ui/theme/appearance.hpp"
 #include "vantor_app/editor/editor_tasks.hpp"
+#include "vantor_app/editor/memory_at_rest.hpp"
 #include "vantor_app/editor/monitor/frame_task.hpp"
 #include "vantor_app/editor/monitor/playback.hpp"
 
@@ -72,6 +73,9 @@ Editor Editor::create(shell::RecentFiles recent, pui::Window& window, pui::Conte
 
     editor.tasks.push_back(spawn_tick_task(cx, pui::AnyWindowHandle(window.id())));
     editor.tick_steps.push_back([](EditorCx& ecx, bool) { monitor::request_monitor_frame(ecx); });
+    editor.tick_steps.push_back([](EditorCx& ecx, bool slow) {
+        if (slow) give_back_memory_at_rest(ecx, reader_rest);
+    });
     editor.change_steps.push_back(monitor::follow_document_change);
 
     if (const auto* ai = cx.try_global<shell::ai::SessionGlobal>()) {

@@ -131,6 +131,13 @@ class MediaCache final : private BudgetHolder {
     // The bytes of the kept sounds.
     std::uint64_t sound_bytes() const;
 
+    // Closes the video readers (their decoders, threads and the frames these hold) that no
+    // request has used for `unused_for` and none is using now; a later request opens its item
+    // again. How many closed. Allocates nothing.
+    std::size_t close_idle_readers(std::chrono::steady_clock::duration unused_for);
+    // How many video readers are open.
+    std::size_t open_readers();
+
     RenderedClipCache& rendered_clips() { return rendered_; }
     const FrameLru& frames() const { return frames_; }
 
@@ -148,7 +155,8 @@ class MediaCache final : private BudgetHolder {
         std::uint64_t number = 0;                // under mutex: the open reader's, never reused
         std::optional<std::int64_t> last_index;  // under mutex: the frame decoded last
         FittedAhead ahead;                       // under mutex
-        // Set once the reader is open; `duration` is written before and never changes.
+        std::chrono::steady_clock::time_point used;  // under mutex: the reader's last use
+        // Set once a reader first opened; `duration` is written before and never changes.
         std::atomic<bool> opened{false};
         base::Time duration;
     };

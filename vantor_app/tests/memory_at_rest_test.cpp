@@ -1,0 +1,70 @@
+// What the editor holds for an open project and gives back: its video readers at rest, and the
+// project's caches once its tab closes.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+
+#include "base/testing/scratch_dir.hpp"
+#include "editor_window_fixture.hpp"
+#include "media/cache/memory_ceiling.hpp"
+#include "media/cache/picture_budget.hpp"
+#include "results_fixture.hpp"
+#include "vantor_app/editor/memory_at_rest.hpp"
+#include "vantor_app/editor/open_tabs.hpp"
+#include "vantor_app/editor/results/thumbnails.hpp"
+
+namespace vantor_app::editor {
+namespace {
+
+using testing::kFfmpeg;
+using testing::make;
+
+TEST(MemoryAtRest, ReadersCloseAtRestAndAClosedTabsCachesGo) {
+    base::test::ScratchDir dir;
+    const auto film = dir / "film.mp4";
+    make(kFfmpeg + "-f lavfi -i testsrc=size=320x180:rate=10:duration=2 -c:v libx264 " +
+         "-pix_fmt yuv420p " + film.string());
+    testing::EditorWindow w;
+    const std::uint64_t committed = media::MemoryCeiling::process()->committed();
+    const std::uint64_t pictures = media::PictureBudget::process()->held();
+
+    document::Project project = testing::small_project();
+    document::MediaItem item;
+    item.id = 1;
+    item.name = "film";
+    item.path = film;
+    item.kind = document::MediaKind::Video;
+    item.duration = base::Time{2, 1};
+    document::make_mut(project.timeline.media).push_back(document::share(std::move(item)));
+    const DocumentId id = w.open(std::move(project));
+    std::weak_ptr<media::MediaCache> cache;
+    w.run([&](EditorCx& cx) {
+        OpenDocument& tab = *cx.editor.find_tab(id);
+        tab.media_cache->set_sources({{1, film}});
+        tab.missing_media.clear();
+        cache = tab.media_cache;
+        request_thumbnails(cx);
+    });
+    w.test.run_until_parked();
+    ASSERT_EQ(w.editor().tabs.at(0).thumbnails.size(), 1u);
+    EXPECT_GT(media::MemoryCeiling::process()->committed(), committed);
+    EXPECT_EQ(cache.lock()->open_readers(), 1u) << "the thumbnail's reader";
+
+    w.run([](EditorCx& cx) { give_back_memory_at_rest(cx, std::chrono::hours(1)); });
+    EXPECT_EQ(cache.lock()->open_readers(), 1u) << "used within the hour";
+    w.run([](EditorCx& cx) { give_back_memory_at_rest(cx, std::chrono::seconds(0)); });
+    w.test.run_until_parked();
+    EXPECT_EQ(cache.lock()->open_readers(), 0u);
+    EXPECT_GT(cache.lock()->frames().size(), 0u) << "the frames decoded stay under the budget";
+
+    w.run([](EditorCx& cx) { close_tab(cx, 0); });
+    w.test.run_until_parked();
+    EXPECT_TRUE(cache.expired()) << "the closed project's cache goes with its frames and sound";
+    EXPECT_EQ(media::MemoryCeiling::process()->committed(), committed);
+    EXPECT_EQ(media::PictureBudget::process()->held(), pictures);
+}
+
+}  // namespace
+}  // namespace vantor_app::editor
