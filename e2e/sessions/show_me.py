@@ -153,12 +153,16 @@ def steps(session):
             time.sleep(0.5)  # the help column takes its place again
     with session.step("Ctrl+Q quits"):
         session.key("ctrl+q")
-        # The interview guides add their practice film to the project in view: its changes go.
-        while session.program.poll() is None:
-            answer = session.lookup("push button", "Don't Save", 3)
+        # The interview guides add their practice film to the project in view: its changes go,
+        # one question for each changed project.
+        end = time.monotonic() + 90
+        while session.program.poll() is None and time.monotonic() < end:
+            answer = session.lookup("push button", "Don't Save", 10)
             if answer is not None:
                 session.click(answer)
-                session.gone("push button", "Don't Save", 10)
+                time.sleep(0.5)
+            elif session.program.poll() is None:
+                session.key("ctrl+q")
         status = session.wait_exit()
         if status != 0:
             raise StepFailed(f"lumora ended with status {status}")
