@@ -157,7 +157,11 @@ def steps(session):
         # one question for each changed project.
         end = time.monotonic() + 90
         while session.program.poll() is None and time.monotonic() < end:
-            answer = session.lookup("push button", "Don't Save", 10)
+            try:
+                answer = session.lookup("push button", "Don't Save", 10)
+            except Exception:  # the program left the bus while it was read: it is ending
+                time.sleep(0.5)
+                continue
             if answer is not None:
                 session.click(answer)
                 time.sleep(0.5)
