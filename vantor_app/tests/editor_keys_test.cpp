@@ -10,6 +10,7 @@
 
 #include "editor_key_probe.hpp"
 #include "editor_window_fixture.hpp"
+#include "panel_dump.hpp"
 #include "project_builder.hpp"
 #include "shell/preference_updates.hpp"
 #include "shell/preferences.hpp"
@@ -64,6 +65,24 @@ struct KeyWindow {
         return host->current->message;
     }
 };
+
+// Without a pointer: Tab reaches the media panel's card, whose Enter shows it in the source
+// monitor, and goes on to the timeline, whose keys mark the source and insert it.
+TEST(EditorKeys, TabReachesAMediaCardToShowAndThenTheTimelineToInsertIt) {
+    KeyWindow k(false);
+    k.w.window->window().focus(k.w.editor().root_focus);
+    ASSERT_TRUE(testing::tab_to(*k.w.window, "media-100"));
+    ASSERT_TRUE(k.w.window->simulate_keystrokes("enter"));
+    EXPECT_TRUE(k.tab().source_shown);
+    ASSERT_TRUE(k.tab().source);
+    EXPECT_EQ(k.tab().source->media, 100u);
+    ASSERT_TRUE(testing::tab_to(*k.w.window, "timeline-area"));
+    const std::size_t steps = k.tab().edits.history.steps().size();
+    ASSERT_TRUE(k.w.window->simulate_keystrokes("right i right right o ,"));
+    EXPECT_EQ(k.tab().edits.history.steps().size(), steps + 1);
+    EXPECT_FALSE(k.tab().source_shown) << "the insert shows the timeline again";
+    EXPECT_EQ(k.v1().clips.size(), 4u) << "clip 10 split around the inserted part, and 11";
+}
 
 TEST(EditorKeys, EachKeyRunsItsHandlerFromTheTimeline) {
     struct Case {

@@ -1,7 +1,8 @@
 #pragma once
 // Reading a window's element dump in panel tests: the node of an element, the text drawn inside
-// it, whether it paints a background, and how many elements there are of a numbered kind. Its
-// accessibility record is read through platform/ui's test window helpers.
+// it, whether it paints a background, whether it has the keyboard focus (and Tab pressed until
+// it has), and how many elements there are of a numbered kind. Its accessibility record is read
+// through platform/ui's test window helpers.
 
 #include <optional>
 #include <set>
@@ -71,6 +72,23 @@ inline std::size_t dump_count_numbered(const base::JsonValue& node, std::string_
     std::set<std::string> ids;
     dump_numbered_ids(node, name, ids);
     return ids.size();
+}
+
+// Whether the element `id` (as dump_node finds it) tracks the focus that the window gives now.
+inline bool dump_focused(const base::JsonValue& root, std::string_view id) {
+    const base::JsonObject* node = dump_node(root, id);
+    const base::JsonValue* focused = node ? node->find("focused") : nullptr;
+    return focused && focused->as_bool() && *focused->as_bool();
+}
+
+// Tab, at most `presses` times, until the element `id` has the focus; whether it got it.
+inline bool tab_to(platform::ui::TestWindow& window, std::string_view id, int presses = 60) {
+    for (int i = 0; i < presses; ++i) {
+        if (!window.simulate_keystrokes("tab")) return false;
+        window.settle();
+        if (dump_focused(window.dump(), id)) return true;
+    }
+    return false;
 }
 
 }  // namespace vantor_app::editor::testing

@@ -7,13 +7,13 @@
 #include "platform/ui/div.hpp"
 #include "platform/ui/style.hpp"
 #include "ui/theme/colours.hpp"
+#include "ui/widgets/focus_ring.hpp"
 #include "ui/widgets/raised.hpp"
 
 namespace ui::widgets::detail {
 
-// Two hard shadows: a 2 px gap in the page colour inside a 4 px ring of the focus colour.
-std::vector<platform::ui::BoxShadow> focus_ring_shadows(const ThemeColours& c);
-platform::ui::StyleRefiner focus_ring(const ThemeColours& c);
+using ui::widgets::focus_ring;
+using ui::widgets::focus_ring_shadows;
 
 // A refinement that sets the background, the text colour, or both.
 platform::ui::StyleRefiner fill(platform::ui::Hsla background);

@@ -36,6 +36,13 @@ void on_media_item_double_click(EditorCx& cx, std::uint64_t media,
     open_media_in_source(cx, media);
 }
 
+void on_media_item_key(EditorCx& cx, std::uint64_t media, const platform::ui::KeyDownEvent& key) {
+    if (key.keystroke.key != "enter" || key.keystroke.modifiers != platform::ui::Modifiers{})
+        return;
+    cx.window.stop_propagation();
+    open_media_in_source(cx, media);
+}
+
 void on_marker_row_pick(EditorCx& cx, std::uint64_t marker) {
     const document::Project* project = active_project(cx.editor);
     const document::Sequence* sequence = project ? active_sequence(*project) : nullptr;

@@ -17,6 +17,7 @@
 #include "ui/theme/type_style.hpp"
 #include "ui/widgets/button.hpp"
 #include "ui/widgets/empty_state.hpp"
+#include "ui/widgets/focus_ring.hpp"
 #include "ui/widgets/icon_button.hpp"
 #include "ui/widgets/segmented.hpp"
 #include "vantor_app/editor/actions.hpp"
@@ -231,6 +232,9 @@ pui::AnyElement media_card(EditorCx& cx, const CardFacts& card, const ui::ThemeC
                         .id(pui::ElementId(card_id))
                         .role(pui::Role::Button)
                         .accessible_label(item.name)
+                        .track_focus(cx.window.keyed_focus_handle(pui::ElementId(card_id))
+                                         .tab_stop(true))
+                        .focus_visible(ui::widgets::focus_ring(c))
                         .flex_col()
                         .gap(4)
                         .p(4),
@@ -239,6 +243,7 @@ pui::AnyElement media_card(EditorCx& cx, const CardFacts& card, const ui::ThemeC
                 {item.name, text(media_card_tip(card.used)), std::nullopt, std::nullopt}))
             .on_click(
                 editor_listener<pui::ClickEvent>(weak, nullptr, on_media_item_double_click, id))
+            .on_key_down(editor_listener<pui::KeyDownEvent>(weak, nullptr, on_media_item_key, id))
             .on_drag(MediaDrag{item.name, id},
                      pui::Fn<pui::AnyView(const MediaDrag&, pui::Window&, pui::App&)>(
                          new_card_drag_view<MediaDrag>))

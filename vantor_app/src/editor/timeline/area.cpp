@@ -278,7 +278,9 @@ pui::AnyElement render_timeline_area(EditorCx& cx) {
     pui::Div root = pui::div()
                         .id("timeline-area")
                         .key_context("VantorArea")
-                        .track_focus(cx.editor.editing_focus)
+                        .accessible_label(std::string(ui::app_texts(ui::AppText::monitor_timeline)))
+                        // Tab comes back here from the panels, for the editing keys.
+                        .track_focus(cx.editor.editing_focus.tab_stop(true))
                         .relative_position()
                         .size_full()
                         .overflow_hidden()

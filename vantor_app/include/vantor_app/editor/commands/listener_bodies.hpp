@@ -20,6 +20,9 @@ void on_media_bin_pick(EditorCx& cx, std::uint64_t bin);
 // monitor shows the item from its start, without In and Out. Any other click does nothing.
 void on_media_item_double_click(EditorCx& cx, std::uint64_t media,
                                 const platform::ui::ClickEvent& click);
+// Enter on the focused media tile, the keyboard's double click: the same as above, and the key
+// goes no further. Any other key does nothing.
+void on_media_item_key(EditorCx& cx, std::uint64_t media, const platform::ui::KeyDownEvent& key);
 
 // A marker row: the playhead seeks to the marker (a running playback goes on from there, sound
 // and all), which then becomes the whole selection unless it already is (a view revision only for a changed selection).
