@@ -219,6 +219,33 @@ TEST(ExportSheet, RowsThisComputerCannotEncodeAreGreyedAndCannotBeChosen) {
     EXPECT_FALSE(chosen(f, "export-youtube_1080p"));
 }
 
+// The choices are one tab stop whose arrows, Home and End choose among the rows this computer
+// can encode.
+TEST(ExportSheet, TheKeyboardReachesTheChoicesAndItsKeysSkipTheGreyedRows) {
+    FilesWindow f;
+    f.w.app().bind_keys(platform::kit::key_bindings());
+    ui::set_advanced_mode(true, f.w.app());
+    install_encoders_without_prores(f.w.app());
+    ExportSheetStart start = export_start(10);
+    start.choice = "web_small";
+    open_export_sheet(f.w, start);
+    ASSERT_TRUE(testing::tab_to(*f.w.window, "export-choices"));
+    const struct {
+        const char* key;
+        const char* row;
+    } presses[] = {{"down", "export-audio"},
+                   {"down", "export-audio"},
+                   {"up", "export-web_small"},
+                   {"home", "export-youtube_1080p"},
+                   {"right", "export-youtube_4k"},
+                   {"end", "export-audio"}};
+    for (const auto& press : presses) {
+        SCOPED_TRACE(press.key);
+        ASSERT_TRUE(f.w.window->simulate_keystrokes(press.key));
+        EXPECT_TRUE(chosen(f, press.row));
+    }
+}
+
 // A stored choice this computer cannot encode still opens chosen; an unknown one opens the
 // first row.
 TEST(ExportSheet, OpensWithTheRememberedChoiceEvenWhereItIsGreyed) {

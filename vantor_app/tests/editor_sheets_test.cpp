@@ -289,6 +289,24 @@ TEST(SequenceSheet, APresetBringsItsRateAndCreateOpensTheProjectInATab) {
     EXPECT_EQ(sequence(tab).name, "Sequence 1");
 }
 
+// The sizes are one tab stop whose arrows, Home and End choose a preset with its rate.
+TEST(SequenceSheet, TheKeyboardReachesTheSizesAndItsKeysChooseOne) {
+    FilesWindow f;
+    bind_input_keys(f);
+    f.w.run([](EditorCx& cx) { on_new_sequence(cx); });
+    ASSERT_TRUE(testing::tab_to(*f.w.window, "seq-presets"));
+    for (const char* key : {"end", "down", "up", "up", "home", "down", "down", "down"}) {
+        ASSERT_TRUE(f.w.window->simulate_keystrokes(key));
+        f.w.window->settle();
+    }
+    click(f, "sheet-ok");
+    ASSERT_EQ(f.w.editor().tabs.size(), 1u);
+    const OpenDocument& tab = f.w.editor().tabs[0];
+    EXPECT_EQ(sequence(tab).video.width, 1080u) << "Portrait 4:5";
+    EXPECT_EQ(sequence(tab).video.height, 1350u);
+    EXPECT_EQ(sequence(tab).video.rate, (FrameRate{30, 1}));
+}
+
 TEST(SequenceSheet, TheNameIsWhatTheInputHoldsWhenTheSheetIsConfirmed) {
     // The input draws itself: typing does not draw the sheet again, so a name kept from the
     // sheet's last render would be the one it opened with.

@@ -41,24 +41,37 @@ void confirm(const pui::WeakEntity<ExportSheet>& sheet, bool queued, pui::Window
 }
 
 pui::AnyElement choice_list(const ExportSheet& sheet, const pui::WeakEntity<ExportSheet>& weak,
-                            pui::App& app, const ui::ThemeColours& colours) {
+                            pui::Window& window, pui::App& app, const ui::ThemeColours& colours) {
     const media::ExportEncoders& encoders = export_encoders(app);
-    pui::Div list = pui::div().flex_col().gap(2);
-    for (const std::size_t i : shown_export_choices(ui::advanced_mode_enabled(app))) {
+    const std::vector<std::size_t> shown = shown_export_choices(ui::advanced_mode_enabled(app));
+    std::vector<pui::Div> rows;
+    std::vector<std::size_t> usable;
+    std::optional<std::size_t> chosen;
+    for (const std::size_t i : shown) {
         const ai::ExportChoice& choice = ai::kExportChoices[i];
-        const bool usable = ai::export_choice_is_usable(choice, encoders);
+        const bool can = ai::export_choice_is_usable(choice, encoders);
+        if (choice.id == sheet.preset) chosen = rows.size();
         pui::Div row = sheet_choice_row(
             pui::ElementId("export-" + std::string(choice.id)),
             std::string(ai::export_preset_label(choice)), choice_label_width,
-            usable ? std::string(ai::export_preset_description(choice))
-                   : sheet_text(AppText::not_available_here),
-            choice.id == sheet.preset, usable, colours);
-        if (usable)
+            can ? std::string(ai::export_preset_description(choice))
+                : sheet_text(AppText::not_available_here),
+            choice.id == sheet.preset, can, colours);
+        if (can) {
+            usable.push_back(rows.size());
             row = std::move(row).on_click(sheet_control_listener<pui::ClickEvent>(
                 weak, [id = choice.id](ExportSheet& s, const pui::ClickEvent&) { s.preset = id; }));
-        list = std::move(list).child(std::move(row));
+        }
+        rows.push_back(std::move(row));
     }
-    return std::move(list).into_element();
+    return sheet_choice_list(
+        window, colours, pui::ElementId("export-choices"), sheet_text(AppText::sequence_made_for),
+        std::move(rows), std::move(usable), chosen,
+        pui::make_shared_fn<void(std::size_t, pui::Window&, pui::App&)>(
+            sheet_control_listener<std::size_t>(
+                weak, [shown](ExportSheet& s, std::size_t row) {
+                    s.preset = ai::kExportChoices[shown[row]].id;
+                })));
 }
 
 pui::AnyElement range_control(const ExportSheet& sheet, const pui::WeakEntity<ExportSheet>& weak,
@@ -133,7 +146,7 @@ pui::AnyElement ExportSheet::render(pui::Window& window, pui::Context<ExportShee
                                                            {{"duration", export_length_text(duration)}}),
                                      colours))
             .child(sheet_group_heading(sheet_text(AppText::sequence_made_for), colours))
-            .child(choice_list(*this, weak, app, colours));
+            .child(choice_list(*this, weak, window, app, colours));
     if (has_range)
         body = std::move(body)
                    .child(sheet_group_heading(sheet_text(AppText::export_range), colours))

@@ -1,9 +1,13 @@
 #include "vantor_app/editor/sheets/frame.hpp"
 
+#include <algorithm>
+
 #include "platform/kit/components/root.hpp"
 #include "platform/ui/window.hpp"
 #include "ui/i18n/ui_texts.hpp"
 #include "ui/widgets/button.hpp"
+#include "ui/widgets/focus_ring.hpp"
+#include "ui/widgets/step_selection.hpp"
 
 namespace vantor_app::editor::sheets {
 
@@ -137,6 +141,35 @@ pui::Div sheet_choice_row(pui::ElementId id, std::string label, float label_widt
             s.background = pui::Background{fill, {}};
             return s;
         });
+}
+
+pui::AnyElement sheet_choice_list(
+    pui::Window& window, const ui::ThemeColours& colours, pui::ElementId id, std::string label,
+    std::vector<pui::Div> rows, std::vector<std::size_t> usable, std::optional<std::size_t> chosen,
+    pui::Shared<void(std::size_t, pui::Window&, pui::App&)> on_choose) {
+    // The chosen row's place among the usable ones; one past them when none is chosen.
+    const auto at = std::find(usable.begin(), usable.end(), chosen.value_or(rows.size()));
+    const std::size_t place = std::size_t(at - usable.begin());
+    pui::Div list = pui::div()
+                        .id(id)
+                        .role(pui::Role::RadioGroup)
+                        .accessible_label(std::move(label))
+                        .track_focus(window.keyed_focus_handle(id).tab_stop(true))
+                        .focus_visible(ui::widgets::focus_ring(colours))
+                        .flex_col()
+                        .gap(2)
+                        .rounded(6)
+                        .on_key_down([usable = std::move(usable), place, on_choose](
+                                         const pui::KeyDownEvent& e, pui::Window& w, pui::App& a) {
+                            if (e.keystroke.modifiers != pui::Modifiers{}) return;
+                            const auto [changed, index] = ui::components::tabs::step_selection(
+                                e.keystroke.key, place, usable.size());
+                            if (!changed || !on_choose) return;
+                            w.stop_propagation();
+                            (*on_choose)(usable[index], w, a);
+                        });
+    for (pui::Div& row : rows) list = std::move(list).child(std::move(row));
+    return std::move(list).into_element();
 }
 
 }  // namespace vantor_app::editor::sheets

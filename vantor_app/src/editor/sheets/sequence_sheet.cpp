@@ -38,23 +38,32 @@ void confirm(const pui::WeakEntity<SequenceSheet>& sheet, pui::Window& window, p
         "run_editor_continuation_sequence_sheet_ok");
 }
 
+// A preset chosen: its size and its usual rate.
+void choose_preset(SequenceSheet& s, std::size_t i) {
+    s.preset = i;
+    s.rate = preset_rate_index(i);
+}
+
 pui::AnyElement preset_list(const SequenceSheet& sheet, const pui::WeakEntity<SequenceSheet>& weak,
-                            const ui::ThemeColours& colours) {
-    pui::Div list = pui::div().flex_col().gap(2);
+                            pui::Window& window, const ui::ThemeColours& colours) {
     const auto presets = sequence_presets();
+    std::vector<pui::Div> rows;
+    std::vector<std::size_t> usable;
     for (std::size_t i = 0; i < presets.size(); ++i) {
         const SequencePreset& preset = presets[i];
-        list = std::move(list).child(
+        rows.push_back(
             sheet_choice_row(pui::ElementId("seq-preset", i), sheet_text(preset.label),
                              preset_label_width, format_sequence_summary(preset.size, preset.rate),
                              sheet.preset == i, true, colours)
                 .on_click(sheet_control_listener<pui::ClickEvent>(
-                    weak, [i](SequenceSheet& s, const pui::ClickEvent&) {
-                        s.preset = i;
-                        s.rate = preset_rate_index(i);
-                    })));
+                    weak, [i](SequenceSheet& s, const pui::ClickEvent&) { choose_preset(s, i); })));
+        usable.push_back(i);
     }
-    return std::move(list).into_element();
+    return sheet_choice_list(
+        window, colours, pui::ElementId("seq-presets"), sheet_text(AppText::sequence_made_for),
+        std::move(rows), std::move(usable), sheet.preset,
+        pui::make_shared_fn<void(std::size_t, pui::Window&, pui::App&)>(
+            sheet_control_listener<std::size_t>(weak, choose_preset)));
 }
 
 }  // namespace
@@ -136,7 +145,7 @@ pui::AnyElement SequenceSheet::render(pui::Window& window, pui::Context<Sequence
                    .border_color(colours.border)
                    .child(platform::kit::text_input(name_input)))
         .child(sheet_group_heading(sheet_text(AppText::sequence_made_for), colours))
-        .child(preset_list(*this, weak, colours))
+        .child(preset_list(*this, weak, window, colours))
         .child(sheet_group_heading(sheet_text(AppText::sequence_fps), colours))
         .child(std::move(rates))
         .child(sheet_button_row(std::move(buttons)))

@@ -3,13 +3,16 @@
 // width, closing it, the cancel button, the button row and the look of their bodies (a confirm
 // goes through sheet_handover.hpp). Main thread only.
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/ui/app.hpp"
 #include "platform/ui/div.hpp"
 #include "platform/ui/element.hpp"
+#include "platform/ui/fn.hpp"
 #include "ui/i18n/app_texts.hpp"
 #include "ui/theme/colours.hpp"
 
@@ -49,5 +52,15 @@ platform::ui::AnyElement sheet_group_heading(std::string text, const ui::ThemeCo
 platform::ui::Div sheet_choice_row(platform::ui::ElementId id, std::string label, float label_width,
                                    std::string description, bool chosen, bool usable,
                                    const ui::ThemeColours& colours);
+
+// The rows of a choice list in a column, to a screen reader a radio group named `label`; for the
+// keyboard one tab stop with the focus ring, whose arrow, Home and End keys choose the row before
+// or after the chosen one, the first or the last, among the `usable` rows (indices into `rows`
+// in order), never wrapping; `on_choose` gets the row's index.
+platform::ui::AnyElement sheet_choice_list(
+    platform::ui::Window& window, const ui::ThemeColours& colours, platform::ui::ElementId id,
+    std::string label, std::vector<platform::ui::Div> rows, std::vector<std::size_t> usable,
+    std::optional<std::size_t> chosen,
+    platform::ui::Shared<void(std::size_t, platform::ui::Window&, platform::ui::App&)> on_choose);
 
 }  // namespace vantor_app::editor::sheets
