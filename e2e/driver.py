@@ -37,6 +37,8 @@ PROGRAM_PRELOAD = "E2E_PROGRAM_PRELOAD"
 LOG_LEVEL = "ARLOW_LOG"
 # The sanitizers' options (make e2e SANITIZE=... gives the leak checker its suppressions).
 SANITIZER_OPTIONS = ("ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS", "TSAN_OPTIONS")
+# The xdotool commands that give keys; every other one moves or presses the pointer.
+KEYBOARD_COMMANDS = ("key", "keydown", "keyup", "type")
 
 
 class StepFailed(Exception):
@@ -53,6 +55,8 @@ class Session:
         self.program = None
         self.runs = 0
         self.current_step = None
+        # A session that drives the program by the keyboard alone: any pointer event is refused.
+        self.keyboard_only = False
 
     # Folders of the program's fresh home.
     @property
@@ -204,6 +208,9 @@ class Session:
 
     # Input, as a person gives it.
     def xdotool(self, *args):
+        if self.keyboard_only and args[0] not in KEYBOARD_COMMANDS:
+            raise StepFailed("a keyboard-only session was about to send a pointer event: xdotool "
+                             + " ".join(map(str, args)))
         subprocess.run(["xdotool", *map(str, args)], check=True)
 
     def key(self, *keys):
