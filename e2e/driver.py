@@ -156,14 +156,17 @@ class Session:
 
     def find_all(self, test):
         """The nodes for which test(node) holds now; one that goes away while it is read does not
-        count."""
+        count, nor do those not yet read when the program leaves the bus (it is ending)."""
         found = []
-        for node in self.nodes():
-            try:
-                if test(node):
-                    found.append(node)
-            except Exception:
-                pass
+        try:
+            for node in self.nodes():
+                try:
+                    if test(node):
+                        found.append(node)
+                except Exception:
+                    pass
+        except Exception:  # the program left the bus while its tree was read
+            pass
         return found
 
     def lookup_where(self, test, seconds=0):

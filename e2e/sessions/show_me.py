@@ -43,6 +43,8 @@ GUIDES = [
      "Volume of each track, music under speech, loudness."),
 ]
 HOLE = 4  # the ring's margin around the control it marks
+DONT_SAVE = "Don’t Save"  # the quit question's answer, with its typographic apostrophe
+QUIT_SECONDS = 60
 # The share of the ring that the marked control's box covers at least.
 FILLS = 0.6
 
@@ -151,22 +153,19 @@ def steps(session):
             session.wait(f"the coach mark {title!r} to go",
                          lambda: ring_of(session, title, text) is None)
             time.sleep(0.5)  # the help column takes its place again
-    with session.step("Ctrl+Q quits"):
+    with session.step("Ctrl+Q quits, letting the practice files' changes go"):
         session.key("ctrl+q")
-        # The interview guides add their practice film to the project in view: its changes go,
-        # one question for each changed project.
-        end = time.monotonic() + 90
-        while session.program.poll() is None and time.monotonic() < end:
-            try:
-                answer = session.lookup("push button", "Don't Save", 10)
-            except Exception:  # the program left the bus while it was read: it is ending
-                time.sleep(0.5)
-                continue
+        # The interview guides add their practice film to the project in view, when its import
+        # has ended by now: one question for each changed project, or none.
+        end = time.monotonic() + QUIT_SECONDS
+        while session.program.poll() is None:
+            if time.monotonic() > end:
+                raise StepFailed(f"Ctrl+Q neither asked about a change nor ended the run within "
+                                 f"{QUIT_SECONDS} s")
+            answer = session.lookup("push button", DONT_SAVE, 1)
             if answer is not None:
                 session.click(answer)
-                time.sleep(0.5)
-            elif session.program.poll() is None:
-                session.key("ctrl+q")
+                time.sleep(0.5)  # the next question, or the end
         status = session.wait_exit()
         if status != 0:
             raise StepFailed(f"lumora ended with status {status}")
