@@ -167,10 +167,24 @@ class WindowAccessible final : public QAccessibleInterface, public PaintedTextIn
         return tree ? tree : empty;
     }
 
+    // The interface of the node at `index`. Assistive technology keeps the set of interfaces an
+    // object offers, so a node at that index that gains or loses its value gets a new one.
     QAccessibleInterface* node_interface(std::size_t index) const {
-        if (index >= ids_.size()) ids_.resize(index + 1, 0);
-        if (ids_[index] == 0)
+        const auto tree = this->tree();
+        const bool valued =
+            index < tree->nodes().size() && tree->nodes()[index].props.value.has_value();
+        if (index >= ids_.size()) {
+            ids_.resize(index + 1, 0);
+            valued_.resize(index + 1, false);
+        }
+        if (ids_[index] != 0 && valued_[index] != valued) {
+            QAccessible::deleteAccessibleInterface(ids_[index]);
+            ids_[index] = 0;
+        }
+        if (ids_[index] == 0) {
             ids_[index] = QAccessible::registerAccessibleInterface(new NodeAccessible(this, index));
+            valued_[index] = valued;
+        }
         return QAccessible::accessibleInterface(ids_[index]);
     }
 
@@ -232,6 +246,7 @@ class WindowAccessible final : public QAccessibleInterface, public PaintedTextIn
     QPointer<QWindow> window_;
     const AccessibleTreeSource* source_;
     mutable std::vector<QAccessible::Id> ids_;
+    mutable std::vector<bool> valued_;  // whether the node had a value when its interface was made
     std::optional<std::size_t> last_focus_;
     std::shared_ptr<const AccessibilityTree> announced_;  // the tree whose alerts were told
 };

@@ -194,6 +194,55 @@ TEST(Accessibility, QAccessibleExposesRolesNamesStatesAndValues) {
     app.update([](App&) {});
 }
 
+// One node, with a value or without.
+struct Meter {
+    bool valued = false;
+    AnyElement render(Window&, Context<Meter>&) {
+        Div node = div().id("meter").w(px(60)).h(px(10)).accessible_label("Level");
+        if (valued) node = std::move(node).numeric_value(0.5);
+        return div().size_full().child(std::move(node));
+    }
+};
+
+// Assistive technology keeps what an object offers: a node that gains a value is a new object.
+TEST(Accessibility, ANodeThatGainsAValueIsANewInterfaceWithIt) {
+    static int argc = 1;
+    static char name[] = "platform_ui_tests";
+    static char* argv[] = {name, nullptr};
+    Application app(std::make_unique<QtPlatform>(argc, argv), std::make_unique<MemoryAssets>());
+    Entity<Meter> meter;
+    WindowOptions o = options();
+    o.title = "Meter";
+    auto handle = app.open_window<Meter>(o, [&](Window&, App& a) {
+        meter = a.new_entity<Meter>([](Context<Meter>&) { return Meter{}; });
+        return meter;
+    });
+    ASSERT_TRUE(handle);
+    Window* window = app.find_window(handle->id());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->frame_number() >= 1; }, 2000));
+    QAccessibleInterface* root = QAccessible::queryAccessibleInterface(find_qt_window("Meter"));
+    ASSERT_NE(root, nullptr);
+    ASSERT_EQ(root->childCount(), 1);
+    const QAccessible::Id before = QAccessible::uniqueId(root->child(0));
+    EXPECT_EQ(root->child(0)->valueInterface(), nullptr);
+
+    const std::uint64_t frame = window->frame_number();
+    app.update(meter, [](Meter& m, Context<Meter>& cx) {
+        m.valued = true;
+        cx.notify();
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->frame_number() > frame; }, 2000));
+    QAccessibleInterface* after = root->child(0);
+    EXPECT_NE(QAccessible::uniqueId(after), before);
+    ASSERT_NE(after->valueInterface(), nullptr);
+    EXPECT_EQ(after->valueInterface()->currentValue().toDouble(), 0.5);
+    EXPECT_EQ(QAccessible::uniqueId(root->child(0)), QAccessible::uniqueId(after))
+        << "kept while it keeps its value";
+
+    window->remove();
+    app.update([](App&) {});
+}
+
 // A message shown as an alert, when there is one.
 struct Alerts {
     std::string message;
