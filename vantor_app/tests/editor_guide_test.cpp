@@ -14,6 +14,7 @@
 #include "vantor_app/editor/commands/guide.hpp"
 #include "vantor_app/editor/commands/view_handlers.hpp"
 #include "vantor_app/editor/guide.hpp"
+#include "vantor_app/editor/guide_steps.hpp"
 #include "vantor_app/editor/open_tabs.hpp"
 
 namespace vantor_app::editor {

@@ -2,9 +2,9 @@
 
 #include "editor_files_fixture.hpp"
 #include "vantor_app/editor/commands/action_handlers.hpp"
-#include "vantor_app/editor/commands/guide.hpp"
 #include "vantor_app/editor/commands/project_tabs.hpp"
 #include "vantor_app/editor/guide.hpp"
+#include "vantor_app/editor/guide_steps.hpp"
 #include "vantor_app/editor/open_tabs.hpp"
 
 namespace vantor_app::editor {

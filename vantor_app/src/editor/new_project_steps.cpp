@@ -3,10 +3,10 @@
 #include <string>
 
 #include "shell/preference_updates.hpp"
-#include "vantor_app/editor/commands/guide.hpp"
 #include "vantor_app/editor/commands/import_relink.hpp"
 #include "vantor_app/editor/editor_cx.hpp"
 #include "vantor_app/editor/guide.hpp"
+#include "vantor_app/editor/guide_steps.hpp"
 #include "vantor_app/editor/new_project.hpp"
 #include "vantor_app/editor/open_tabs.hpp"
 

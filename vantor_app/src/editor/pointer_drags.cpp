@@ -16,12 +16,12 @@
 #include "platform/ui/window.hpp"
 #include "vantor_app/editor/commands/clip_inspector_commands.hpp"
 #include "vantor_app/editor/commands/frame.hpp"
-#include "vantor_app/editor/commands/guide.hpp"
 #include "vantor_app/editor/commands/inspector_edit.hpp"
 #include "vantor_app/editor/commands/navigation.hpp"
 #include "vantor_app/editor/commands/pointer_tools.hpp"
 #include "vantor_app/editor/commands/snapping.hpp"
 #include "vantor_app/editor/commands/timeline_rows.hpp"
+#include "vantor_app/editor/guide_steps.hpp"
 #include "vantor_app/editor/monitor/readouts.hpp"
 
 namespace vantor_app::editor {

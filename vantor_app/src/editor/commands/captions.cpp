@@ -8,8 +8,8 @@
 #include "document/edit/project_access.hpp"
 #include "ui/i18n/app_texts.hpp"
 #include "vantor_app/editor/commands/frame.hpp"
-#include "vantor_app/editor/commands/guide.hpp"
 #include "vantor_app/editor/commands/navigation.hpp"
+#include "vantor_app/editor/guide_steps.hpp"
 
 namespace vantor_app::editor {
 

@@ -14,8 +14,8 @@
 #include "ui/i18n/app_texts.hpp"
 #include "ui/theme/advanced_mode.hpp"
 #include "vantor_app/editor/commands/frame.hpp"
-#include "vantor_app/editor/commands/guide.hpp"
 #include "vantor_app/editor/commands/history_commands.hpp"
+#include "vantor_app/editor/guide_steps.hpp"
 
 namespace vantor_app::editor {
 

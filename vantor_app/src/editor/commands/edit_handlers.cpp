@@ -7,7 +7,7 @@
 #include "shell/preferences.hpp"
 #include "ui/i18n/app_texts.hpp"
 #include "vantor_app/editor/commands/frame.hpp"
-#include "vantor_app/editor/commands/guide.hpp"
+#include "vantor_app/editor/guide_steps.hpp"
 
 namespace vantor_app::editor {
 

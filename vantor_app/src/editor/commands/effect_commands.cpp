@@ -11,8 +11,8 @@
 #include "shell/ml/models.hpp"
 #include "vantor_app/editor/commands/clip_inspector_commands.hpp"
 #include "vantor_app/editor/commands/frame.hpp"
-#include "vantor_app/editor/commands/guide.hpp"
 #include "vantor_app/editor/commands/inspector_edit.hpp"
+#include "vantor_app/editor/guide_steps.hpp"
 #include "vantor_app/editor/monitor/frame_task.hpp"
 #include "vantor_app/editor/people_cutout.hpp"
 

@@ -9,7 +9,7 @@
 #include "platform/ui/channel.hpp"
 #include "ui/i18n/app_texts.hpp"
 #include "vantor_app/editor/commands/frame.hpp"
-#include "vantor_app/editor/commands/guide.hpp"
+#include "vantor_app/editor/guide_steps.hpp"
 #include "vantor_app/editor/results/export_end.hpp"
 
 namespace vantor_app::editor {

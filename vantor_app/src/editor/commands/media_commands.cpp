@@ -6,8 +6,8 @@
 #include "document/edit/placing.hpp"
 #include "ui/i18n/app_texts.hpp"
 #include "vantor_app/editor/commands/frame.hpp"
-#include "vantor_app/editor/commands/guide.hpp"
 #include "vantor_app/editor/commit_edit.hpp"
+#include "vantor_app/editor/guide_steps.hpp"
 #include "vantor_app/editor/monitor/playback.hpp"
 
 namespace vantor_app::editor {

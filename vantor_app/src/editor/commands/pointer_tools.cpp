@@ -9,11 +9,11 @@
 #include "shell/preferences.hpp"
 #include "ui/theme/advanced_mode.hpp"
 #include "vantor_app/editor/commands/frame.hpp"
-#include "vantor_app/editor/commands/guide.hpp"
 #include "vantor_app/editor/commands/navigation.hpp"
 #include "vantor_app/editor/commands/sequence_switch.hpp"
 #include "vantor_app/editor/commands/snapping.hpp"
 #include "vantor_app/editor/commands/timeline_hits.hpp"
+#include "vantor_app/editor/guide_steps.hpp"
 #include "vantor_app/editor/monitor/playback.hpp"
 
 namespace vantor_app::editor {

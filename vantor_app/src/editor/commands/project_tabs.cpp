@@ -1,7 +1,7 @@
 #include "vantor_app/editor/commands/project_tabs.hpp"
 
 #include "shell/home/start_screen.hpp"
-#include "vantor_app/editor/commands/guide.hpp"
+#include "vantor_app/editor/guide_steps.hpp"
 #include "vantor_app/editor/monitor/playback.hpp"
 
 namespace vantor_app::editor {

@@ -4,7 +4,7 @@
 #include "document/edit/ranges.hpp"
 #include "ui/i18n/app_texts.hpp"
 #include "vantor_app/editor/commands/frame.hpp"
-#include "vantor_app/editor/commands/guide.hpp"
+#include "vantor_app/editor/guide_steps.hpp"
 
 namespace vantor_app::editor {
 

@@ -2,7 +2,7 @@
 
 #include "document/edit/generated_clips.hpp"
 #include "vantor_app/editor/commands/frame.hpp"
-#include "vantor_app/editor/commands/guide.hpp"
+#include "vantor_app/editor/guide_steps.hpp"
 #include "vantor_app/editor/title_templates.hpp"
 
 namespace vantor_app::editor {

@@ -10,8 +10,8 @@
 #include "ui/i18n/app_texts.hpp"
 #include "vantor_app/editor/commands/edit_handlers.hpp"
 #include "vantor_app/editor/commands/frame.hpp"
-#include "vantor_app/editor/commands/guide.hpp"
 #include "vantor_app/editor/commands/inspector_edit.hpp"
+#include "vantor_app/editor/guide_steps.hpp"
 
 namespace vantor_app::editor {
 

@@ -2,7 +2,7 @@
 
 #include "ui/theme/advanced_mode.hpp"
 #include "vantor_app/editor/commands/clip_commands.hpp"
-#include "vantor_app/editor/commands/guide.hpp"
+#include "vantor_app/editor/guide_steps.hpp"
 #include "vantor_app/editor/monitor/playback.hpp"
 
 namespace vantor_app::editor {

@@ -6,7 +6,7 @@
 
 #include "base/log.hpp"
 #include "document/edit/project_access.hpp"
-#include "vantor_app/editor/commands/guide.hpp"
+#include "vantor_app/editor/guide_steps.hpp"
 #include "vantor_app/editor/monitor/frame_task.hpp"
 #include "vantor_app/editor/results/background_result.hpp"
 

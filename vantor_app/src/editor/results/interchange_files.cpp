@@ -14,8 +14,8 @@
 #include "platform/ui/task.hpp"
 #include "ui/i18n/app_texts.hpp"
 #include "ui/i18n/plural.hpp"
-#include "vantor_app/editor/commands/guide.hpp"
 #include "vantor_app/editor/commit_edit.hpp"
+#include "vantor_app/editor/guide_steps.hpp"
 #include "vantor_app/editor/results/background_result.hpp"
 
 namespace vantor_app::editor {

@@ -7,8 +7,8 @@
 
 #include "document/edit/lookups.hpp"
 #include "ui/i18n/app_texts.hpp"
-#include "vantor_app/editor/commands/guide.hpp"
 #include "vantor_app/editor/commit_edit.hpp"
+#include "vantor_app/editor/guide_steps.hpp"
 #include "vantor_app/editor/results/background_result.hpp"
 
 namespace vantor_app::editor {
