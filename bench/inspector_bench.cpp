@@ -16,6 +16,7 @@
 #include "project_builder.hpp"
 #include "raster/picture.hpp"
 #include "ui/theme/advanced_mode.hpp"
+#include "vantor_app/editor/look_previews.hpp"
 #include "vantor_app/editor/panels/colour_look.hpp"
 
 namespace {
@@ -80,7 +81,7 @@ void BM_ColourWorkspaceAdvanced(benchmark::State& state) {
     EditorWindow w;
     open_in(w, colour_project(), EditorWorkspace::Colour);
     w.run([](EditorCx& cx) {
-        panels::store_media_picture(*cx.editor.active_document(), 100, landscape(192, 108));
+        store_media_picture(*cx.editor.active_document(), 100, landscape(192, 108));
     });
     std::int64_t frame = 0;
     bench::editor_frames(state, w, [&](EditorCx& cx) {
@@ -111,7 +112,7 @@ void BM_FirstLookPreviewsOfA4KPicture(benchmark::State& state) {
     open_in(w, colour_project(), EditorWorkspace::Colour);
     const std::shared_ptr<const raster::Picture> picture = landscape(3840, 2160);
     bench::editor_frames(state, w, [&](EditorCx& cx) {
-        panels::store_media_picture(*cx.editor.active_document(), 100, picture);
+        store_media_picture(*cx.editor.active_document(), 100, picture);
     });
 }
 BENCHMARK(BM_FirstLookPreviewsOfA4KPicture)->Unit(benchmark::kMillisecond)->Iterations(1);

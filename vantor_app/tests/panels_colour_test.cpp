@@ -20,6 +20,7 @@
 #include "ui/theme/advanced_mode.hpp"
 #include "ui/widgets/slider.hpp"
 #include "vantor_app/editor/commands/colour_commands.hpp"
+#include "vantor_app/editor/look_previews.hpp"
 #include "vantor_app/editor/panels/clip_inspector.hpp"
 #include "vantor_app/editor/panels/colour_column.hpp"
 #include "vantor_app/editor/panels/colour_look.hpp"

@@ -14,6 +14,7 @@
 #include "shell/ml/models.hpp"
 #include "ui/theme/advanced_mode.hpp"
 #include "ui/theme/appearance.hpp"
+#include "vantor_app/editor/look_previews.hpp"
 #include "vantor_app/editor/panels/colour_look.hpp"
 #include "vantor_app/editor/panels/inspector.hpp"
 

@@ -1,17 +1,15 @@
 #include "vantor_app/editor/panels/colour_look.hpp"
 
-#include <algorithm>
 #include <array>
-#include <cmath>
 #include <utility>
 
-#include "media/cache/media_cache.hpp"
 #include "platform/ui/div.hpp"
 #include "platform/ui/media_elements.hpp"
 #include "ui/theme/advanced_mode.hpp"
 #include "ui/widgets/section.hpp"
 #include "vantor_app/editor/commands/colour_commands.hpp"
 #include "vantor_app/editor/commands/listeners.hpp"
+#include "vantor_app/editor/look_previews.hpp"
 #include "vantor_app/editor/panels/row_builders.hpp"
 #include "vantor_app/editor/timeline/view_colours.hpp"
 
@@ -30,17 +28,6 @@ constexpr std::array<AppText, 9> look_names{
 
 // The warm and the cool sample colour of tiles without a picture.
 constexpr std::array<color::Rgb, 2> samples{{{0.85f, 0.55f, 0.35f}, {0.35f, 0.55f, 0.85f}}};
-
-constexpr std::uint32_t preview_width = 256;
-constexpr std::uint32_t preview_height = 144;
-
-std::uint64_t ceil_div(std::uint64_t a, std::uint64_t b) {
-    return (a + b - 1) / b;
-}
-
-std::uint8_t to_byte(float v) {
-    return std::uint8_t(std::clamp(std::floor(double(v) * 255 + 0.5), 0.0, 255.0));
-}
 
 }  // namespace
 
@@ -61,55 +48,11 @@ std::uint8_t offered_looks(bool advanced) {
     return advanced ? 9 : 6;
 }
 
-raster::Picture fitted_preview_picture(const raster::Picture& picture) {
-    const std::uint64_t w = picture.width(), h = picture.height();
-    const std::uint64_t factor = std::max(ceil_div(w, preview_width), ceil_div(h, preview_height));
-    if (factor <= 1) return picture;
-    // The shrink takes a width bound; the largest one that gives the factor (or the largest
-    // factor a narrow picture allows).
-    std::uint64_t bound = ceil_div(w, factor);
-    while (bound > 1 && ceil_div(w, bound) < factor) --bound;
-    return media::shrink_picture_by_factor(picture, std::uint32_t(bound));
-}
-
-LookPreview make_look_preview(const raster::Picture& picture, color::ColorLook look) {
-    const raster::Picture fitted = fitted_preview_picture(picture);
-    LookPreview preview{std::uint32_t(fitted.width()), std::uint32_t(fitted.height()),
-                        raster::Picture::to_bgra8(*fitted.data()), nullptr};
-    std::vector<std::uint8_t>& bytes = preview.bgra;
-    for (std::size_t i = 0; i + 3 < bytes.size(); i += 4) {
-        const color::Rgb mapped =
-            look.apply_to_color({bytes[i + 2] / 255.0f, bytes[i + 1] / 255.0f, bytes[i] / 255.0f});
-        bytes[i] = to_byte(mapped[2]);
-        bytes[i + 1] = to_byte(mapped[1]);
-        bytes[i + 2] = to_byte(mapped[0]);
-    }
-    if (auto image = pui::Image::from_bgra8(preview.width, preview.height, bytes, false))
-        preview.image = *image;
-    return preview;
-}
-
-void store_media_picture(OpenDocument& tab, std::uint64_t media,
-                         std::shared_ptr<const raster::Picture> picture) {
-    if (picture)
-        picture = std::make_shared<const raster::Picture>(fitted_preview_picture(*picture));
-    tab.media_pictures[media] = std::move(picture);
-    std::erase_if(tab.look_previews, [&](const auto& entry) { return entry.first.first == media; });
-}
-
-std::shared_ptr<const LookPreview> look_preview(OpenDocument& tab, std::uint64_t media,
-                                                const raster::Picture& picture,
-                                                color::ColorLook look) {
-    auto& slot = tab.look_previews[{media, look.number()}];
-    if (!slot) slot = std::make_shared<const LookPreview>(make_look_preview(picture, look));
-    return slot;
-}
-
 namespace {
 
 pui::Hsla swatch_colour(color::Rgb c) {
-    return pui::rgb(std::uint32_t(to_byte(c[0])) << 16 | std::uint32_t(to_byte(c[1])) << 8 |
-                    to_byte(c[2]));
+    return pui::rgb(std::uint32_t(look_byte(c[0])) << 16 | std::uint32_t(look_byte(c[1])) << 8 |
+                    look_byte(c[2]));
 }
 
 pui::AnyElement preview_area(EditorCx& cx, const doc::ClipBody& clip, color::ColorLook look) {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "vantor_app/editor/panels/colour_look.hpp"
+#include "vantor_app/editor/look_previews.hpp"
 #include "vantor_app/editor/results/background_result.hpp"
 
 namespace vantor_app::editor {
@@ -46,7 +46,7 @@ void store_thumbnails(EditorCx& cx, DocumentId document, std::vector<Thumbnail> 
     if (OpenDocument* tab = cx.editor.find_tab(document)) {
         for (Thumbnail& thumbnail : thumbnails) {
             tab->thumbnails.insert_or_assign(thumbnail.media, std::move(thumbnail.image));
-            panels::store_media_picture(
+            store_media_picture(
                 *tab, thumbnail.media, std::make_shared<const raster::Picture>(thumbnail.picture));
             tab->thumbnail_pictures.insert_or_assign(thumbnail.media, std::move(thumbnail.picture));
             std::erase_if(tab->media_panel_images,
