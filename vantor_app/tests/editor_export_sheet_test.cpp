@@ -19,6 +19,7 @@
 #include "ui/i18n/language.hpp"
 #include "ui/theme/advanced_mode.hpp"
 #include "ui/theme/appearance.hpp"
+#include "ui/theme/colours.hpp"
 #include "vantor_app/editor/commands/export_commands.hpp"
 #include "vantor_app/editor/commands/export_queue_commands.hpp"
 #include "vantor_app/editor/commands/sheets.hpp"

@@ -8,6 +8,7 @@
 #include "vantor_app/editor/commands/navigation.hpp"
 #include "vantor_app/editor/commands/pointer_tools.hpp"
 #include "vantor_app/editor/commands/sequence_switch.hpp"
+#include "vantor_app/editor/commands/timeline_rows.hpp"
 
 namespace vantor_app::editor {
 namespace {

@@ -15,6 +15,7 @@
 #include "sheet_fixture.hpp"
 #include "shell/preference_updates.hpp"
 #include "ui/theme/appearance.hpp"
+#include "ui/theme/colours.hpp"
 #include "vantor_app/editor/commands/sheets.hpp"
 #include "vantor_app/editor/panels/drag_label.hpp"
 #include "vantor_app/editor/sheets/openers.hpp"

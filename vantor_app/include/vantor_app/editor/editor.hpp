@@ -58,6 +58,9 @@ class Window;
 namespace shell::home::view {
 class StartScreen;
 }
+namespace vantor_app::editor::timeline {
+struct TimelineRowsLayer;
+}
 namespace shell::learn {
 class LearnPanel;
 }
@@ -198,7 +201,7 @@ struct OpenDocument {
     bool frame_strip_fill_running = false;
     // A picture of each media item for the colour look previews, and the previews made from
     // them by (media id, look number); a new picture drops its item's previews
-    // (panels::store_media_picture).
+    // (store_media_picture).
     std::map<std::uint64_t, std::shared_ptr<const raster::Picture>> media_pictures;
     std::map<std::pair<std::uint64_t, std::uint8_t>, std::shared_ptr<const LookPreview>>
         look_previews;

@@ -236,11 +236,6 @@ void add_captions(FrameBuilder& b, float y0, float rh) {
 
 }  // namespace
 
-base::Time tile_time(std::int64_t index, std::int32_t level) {
-    return level >= 0 ? base::Time::normalize(__int128{index} << level, 1)
-                      : base::Time::normalize(index, __int128{1} << -level);
-}
-
 std::int32_t thumbnail_level(double tile_width, double zoom, double speed) {
     const double span = tile_width / zoom * speed;
     if (!(span > 0) || !std::isfinite(span)) return 0;

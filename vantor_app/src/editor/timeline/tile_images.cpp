@@ -24,6 +24,11 @@ std::shared_ptr<const platform::ui::Image> picture_of(const media::VideoFrame& f
 
 }  // namespace
 
+base::Time tile_time(std::int64_t index, std::int32_t level) {
+    return level >= 0 ? base::Time::normalize(__int128{index} << level, 1)
+                      : base::Time::normalize(index, __int128{1} << -level);
+}
+
 std::shared_ptr<const platform::ui::Image> TileImages::get(media::FrameCache& cache,
                                                            std::uint64_t media, std::int32_t level,
                                                            std::int64_t index) {

@@ -23,6 +23,7 @@
 #include "media/waveform.hpp"
 #include "platform/ui/image.hpp"
 #include "vantor_app/editor/commands/timeline_rows.hpp"
+#include "vantor_app/editor/timeline/tile_images.hpp"
 #include "vantor_app/editor/timeline/view_colours.hpp"
 
 namespace vantor_app::editor::timeline {
@@ -124,15 +125,6 @@ struct TimelineClipBox {
     Rect box;
     bool selected = false;
     friend bool operator==(const TimelineClipBox&, const TimelineClipBox&) = default;
-};
-
-// The tiles of one media item and level that are not cached yet, indices ascending.
-struct ThumbnailRequest {
-    std::filesystem::path path;
-    std::uint64_t media = 0;
-    std::int32_t level = 0;
-    std::vector<std::int64_t> tiles;
-    friend bool operator==(const ThumbnailRequest&, const ThumbnailRequest&) = default;
 };
 
 // Where the pictures come from: the document's path map, tile and still caches.
@@ -259,8 +251,6 @@ std::string ruler_label(double seconds, double step);
 // A marker's colour text as 0xRRGGBB: leading "#"s dropped, one "+" allowed, at most 32 bits of
 // hexadecimal, the top byte ignored; green otherwise.
 std::uint32_t marker_rgb(const std::optional<std::string>& text);
-// The source time of tile `index` at `level`: index x 2^level seconds, exactly.
-base::Time tile_time(std::int64_t index, std::int32_t level);
 // ℓ = round(log2(tile width / zoom × speed)) within -6 ... 12, 0 when that is not a number.
 std::int32_t thumbnail_level(double tile_width, double zoom, double speed);
 // A clip's label text: its name and its speed, direction, still and missing marks.

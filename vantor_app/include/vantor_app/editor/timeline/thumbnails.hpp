@@ -14,7 +14,7 @@
 #include "base/media_error.hpp"
 #include "media/frame_cache.hpp"
 #include "media/video_reader.hpp"
-#include "vantor_app/editor/timeline/frame.hpp"
+#include "vantor_app/editor/timeline/tile_images.hpp"
 
 namespace vantor_app::editor::timeline {
 

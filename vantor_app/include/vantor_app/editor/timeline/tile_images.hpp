@@ -1,9 +1,11 @@
 #pragma once
-// The pictures the timeline draws its tiles with, made once per tile from the document's frame
-// cache, and which thumbnail requests to start after a render.
+// The timeline's thumbnail tiles: the source time of each, the requests for those not cached
+// yet, the pictures the timeline draws them with, made once per tile from the document's frame
+// cache, and which requests to start after a render.
 
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
@@ -11,11 +13,23 @@
 #include <utility>
 #include <vector>
 
+#include "base/time.hpp"
 #include "media/frame_cache.hpp"
 #include "platform/ui/image.hpp"
-#include "vantor_app/editor/timeline/frame.hpp"
 
 namespace vantor_app::editor::timeline {
+
+// The tiles of one media item and level that are not cached yet, indices ascending.
+struct ThumbnailRequest {
+    std::filesystem::path path;
+    std::uint64_t media = 0;
+    std::int32_t level = 0;
+    std::vector<std::int64_t> tiles;
+    friend bool operator==(const ThumbnailRequest&, const ThumbnailRequest&) = default;
+};
+
+// The source time of tile `index` at `level`: index x 2^level seconds, exactly.
+base::Time tile_time(std::int64_t index, std::int32_t level);
 
 class TileImages {
   public:
