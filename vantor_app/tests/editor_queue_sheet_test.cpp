@@ -15,6 +15,7 @@
 #include "ui/i18n/language.hpp"
 #include "ui/theme/appearance.hpp"
 #include "ui/theme/colours.hpp"
+#include "vantor_app/editor/commands/export_commands.hpp"
 #include "vantor_app/editor/commands/export_queue_commands.hpp"
 #include "vantor_app/editor/commands/sheets.hpp"
 #include "vantor_app/editor/editor_tasks.hpp"

@@ -17,6 +17,7 @@
 #include "vantor_app/editor/editor_cx.hpp"
 #include "vantor_app/editor/keymap.hpp"
 #include "vantor_app/editor/layout.hpp"
+#include "vantor_app/editor/open_files.hpp"
 #include "vantor_app/editor/pointer_drags.hpp"
 #include "vantor_app/editor/top_bar.hpp"
 

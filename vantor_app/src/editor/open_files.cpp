@@ -118,6 +118,21 @@ void open_chosen_paths(EditorCx& cx, const std::vector<fs::path>& paths) {
     for (const fs::path& path : paths) open_path(cx, path);
 }
 
+void on_window_file_drop(EditorCx& cx, const std::vector<std::filesystem::path>& paths) {
+    std::vector<std::filesystem::path> media;
+    for (const std::filesystem::path& path : paths) {
+        if (base::has_media_extension(path))
+            media.push_back(path);
+        else
+            open_path(cx, path);
+    }
+    if (media.empty()) return;
+    const std::optional<TimelineDropPoint> point =
+        timeline_drop_point(cx.editor, cx.window.mouse_position());
+    import_into_project(cx, std::move(media), over_timeline(cx.editor, cx.window.mouse_position()),
+                        point);
+}
+
 void install_document_commands(pui::App& app) {
     app.set_global(DocumentCommandsGlobal{std::make_shared<EditorDocumentCommands>()});
 }

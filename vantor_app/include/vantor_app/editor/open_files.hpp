@@ -41,6 +41,12 @@ void import_into_project(EditorCx& cx, std::vector<std::filesystem::path> paths,
 // `open_path` for each path, in order.
 void open_chosen_paths(EditorCx& cx, const std::vector<std::filesystem::path>& paths);
 
+// The files that are no media are opened one after another as `open_path` does, in order; then
+// the media files are imported together into the tab in view (an "Untitled" project of the
+// preferred preset when none is), and when the window's pointer is over the timeline placed
+// there one after another from the dropped start, on the tracks the pointer aims at.
+void on_window_file_drop(EditorCx& cx, const std::vector<std::filesystem::path>& paths);
+
 // The project commands of the editor window (start-up, close request, quit, Close Document),
 // installed as the application global.
 void install_document_commands(platform::ui::App& app);

@@ -9,7 +9,6 @@
 #include "vantor_app/editor/commands/colour_commands.hpp"
 #include "vantor_app/editor/commands/edit_handlers.hpp"
 #include "vantor_app/editor/commands/export_commands.hpp"
-#include "vantor_app/editor/commands/export_queue_commands.hpp"
 #include "vantor_app/editor/commands/history_commands.hpp"
 #include "vantor_app/editor/commands/import_relink.hpp"
 #include "vantor_app/editor/commands/interchange_commands.hpp"

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "base/openable_types.hpp"
 #include "document/edit/locate.hpp"
 #include "document/edit/placing.hpp"
 #include "document/edit/project_access.hpp"
@@ -12,7 +11,6 @@
 #include "vantor_app/editor/commands/snapping.hpp"
 #include "vantor_app/editor/commands/timeline_hits.hpp"
 #include "vantor_app/editor/commands/title_add.hpp"
-#include "vantor_app/editor/open_files.hpp"
 
 namespace vantor_app::editor {
 
@@ -170,21 +168,6 @@ void on_drop_effect_payload(EditorCx& cx, const EffectDrag& drag) {
     const OpenDocument* tab = cx.editor.active_document();
     if (!tab || tab->source_shown) return;
     add_effect_under_playhead(cx, drag.effect);
-}
-
-void on_window_file_drop(EditorCx& cx, const std::vector<std::filesystem::path>& paths) {
-    std::vector<std::filesystem::path> media;
-    for (const std::filesystem::path& path : paths) {
-        if (base::has_media_extension(path))
-            media.push_back(path);
-        else
-            open_path(cx, path);
-    }
-    if (media.empty()) return;
-    const std::optional<TimelineDropPoint> point =
-        timeline_drop_point(cx.editor, cx.window.mouse_position());
-    import_into_project(cx, std::move(media), over_timeline(cx.editor, cx.window.mouse_position()),
-                        point);
 }
 
 }  // namespace vantor_app::editor

@@ -2,7 +2,6 @@
 
 #include "ui/i18n/app_texts.hpp"
 #include "vantor_app/editor/commands/export_commands.hpp"
-#include "vantor_app/editor/commands/export_queue_commands.hpp"
 #include "vantor_app/editor/commands/sheets.hpp"
 
 namespace vantor_app::editor {

@@ -1,15 +1,13 @@
 #pragma once
 // Drops onto the editor: a media item or a title card dragged out of the left panel and
 // released over the timeline is placed there, an effect released over the viewer goes on the
-// clip it shows and one released over a timeline clip on that clip, and files dropped from the desktop are opened or imported. Main thread, inside
-// an update of the editor.
+// clip it shows and one released over a timeline clip on that clip (files dropped from the
+// desktop are open_files.hpp's). Main thread, inside an update of the editor.
 
 #include <cstdint>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <variant>
-#include <vector>
 
 #include "base/time.hpp"
 #include "document/edit/placing.hpp"
@@ -95,11 +93,5 @@ void on_timeline_effect_drop(EditorCx& cx, const EffectDrag& drag);
 // The viewer's drop target: the effect goes on the clip the program monitor shows at the
 // playhead (add_effect_under_playhead). Nothing while the viewer shows a source.
 void on_drop_effect_payload(EditorCx& cx, const EffectDrag& drag);
-
-// The files that are no media are opened one after another as `open_path` does, in order; then
-// the media files are imported together into the tab in view (an "Untitled" project of the
-// preferred preset when none is), and when the window's pointer is over the timeline placed
-// there one after another from the dropped start, on the tracks the pointer aims at.
-void on_window_file_drop(EditorCx& cx, const std::vector<std::filesystem::path>& paths);
 
 }  // namespace vantor_app::editor

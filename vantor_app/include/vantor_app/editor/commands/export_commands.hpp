@@ -29,6 +29,9 @@ std::optional<ExportSheetStart> export_sheet_start(EditorCx& cx);
 // sequence without length; nothing without a tab or a sequence in view.
 void on_export(EditorCx& cx);
 
+// Opens the queue sheet, also with an empty queue and without a tab.
+void on_show_queue(EditorCx& cx);
+
 // The folder the save panel opens in: the project file's folder, else the videos folder, else
 // the temporary one; and the name it proposes: the tab's name's stem (or "Untitled") with the
 // choice's extension.

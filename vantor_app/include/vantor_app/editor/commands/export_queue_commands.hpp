@@ -1,8 +1,8 @@
 #pragma once
 // The export queue's commands: queuing an export of the tab in view, starting the next waiting
-// one on its named job thread, cancelling an entry and showing the queue sheet. One export
-// runs at a time; the job's end is results/export_end.hpp's. Main thread, inside an update of
-// the editor.
+// one on its named job thread and cancelling an entry (the queue sheet opens through
+// export_commands.hpp's on_show_queue). One export runs at a time; the job's end is
+// results/export_end.hpp's. Main thread, inside an update of the editor.
 
 #include <cstdint>
 #include <filesystem>
@@ -31,8 +31,5 @@ void run_next_export(EditorCx& cx);
 // A waiting entry is cancelled at once, silently, releasing its payload; a running one is
 // asked to stop and ends through its outcome; an ended one stays as it is. Draws again.
 void on_export_job_cancel(EditorCx& cx, std::uint64_t id);
-
-// Opens the queue sheet, also with an empty queue and without a tab.
-void on_show_queue(EditorCx& cx);
 
 }  // namespace vantor_app::editor
