@@ -44,7 +44,7 @@
 #include "shell/lumora_identity.hpp"
 #include "vantor_app/ai/ai_tool_host.hpp"
 #include "vantor_app/ai/read_tools.hpp"
-#include "vantor_app/editor/title_templates.hpp"
+#include "vantor_app/editor/state/title_templates.hpp"
 
 namespace {
 

@@ -30,14 +30,14 @@
 #include "document/recovery/recovery_session.hpp"
 #include "editor_frames.hpp"
 #include "scratch_folder.hpp"
-#include "vantor_app/editor/commands/autosave.hpp"
 #include "vantor_app/editor/commands/clip_commands.hpp"
 #include "vantor_app/editor/commands/clip_settings.hpp"
-#include "vantor_app/editor/commands/frame.hpp"
 #include "vantor_app/editor/commands/history_commands.hpp"
 #include "vantor_app/editor/commands/navigation.hpp"
 #include "vantor_app/editor/commands/nest.hpp"
-#include "vantor_app/editor/tabs.hpp"
+#include "vantor_app/editor/state/autosave.hpp"
+#include "vantor_app/editor/state/command_frame.hpp"
+#include "vantor_app/editor/state/tabs.hpp"
 
 namespace {
 

@@ -30,10 +30,10 @@
 #include "scratch_folder.hpp"
 #include "shell/selftest/demo_project.hpp"
 #include "shell/windowed/shell_run.hpp"
-#include "vantor_app/editor/dispatch.hpp"
-#include "vantor_app/editor/editor_tasks.hpp"
-#include "vantor_app/editor/keymap.hpp"
-#include "vantor_app/editor/open_files.hpp"
+#include "vantor_app/editor/documents/open_files.hpp"
+#include "vantor_app/editor/state/editor_tasks.hpp"
+#include "vantor_app/editor/window/dispatch.hpp"
+#include "vantor_app/editor/window/keymap.hpp"
 
 namespace {
 

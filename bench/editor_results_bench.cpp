@@ -22,7 +22,7 @@
 #include "scratch_folder.hpp"
 #include "sound_hour.hpp"
 #include "vantor_app/editor/results/missing_media_scan.hpp"
-#include "vantor_app/editor/results/waveform_job.hpp"
+#include "vantor_app/editor/state/media/waveform_job.hpp"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "canvas/exporting/export_sequence.hpp"
 #include "export_queue_fixture.hpp"
 #include "export_timing.hpp"
-#include "vantor_app/editor/commands/export_queue_commands.hpp"
+#include "vantor_app/editor/state/export_queue_jobs.hpp"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "shell/windowed/shell_run.hpp"
 #include "ui/i18n/language.hpp"
 #include "ui/theme/app_assets.hpp"
-#include "vantor_app/editor/editor_application.hpp"
+#include "vantor_app/editor/window/editor_application.hpp"
 
 namespace {
 

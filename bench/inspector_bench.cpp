@@ -16,8 +16,8 @@
 #include "project_builder.hpp"
 #include "raster/picture.hpp"
 #include "ui/theme/advanced_mode.hpp"
-#include "vantor_app/editor/look_previews.hpp"
-#include "vantor_app/editor/panels/colour_look.hpp"
+#include "vantor_app/editor/state/media/look_previews.hpp"
+#include "vantor_app/editor/views/panels/colour_look.hpp"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "editor_window_fixture.hpp"
 #include "peer_seconds.hpp"
 #include "scratch_folder.hpp"
-#include "vantor_app/editor/commands/media_links.hpp"
+#include "vantor_app/editor/state/media_links.hpp"
 
 namespace {
 

@@ -20,8 +20,8 @@
 #include "platform/ui/renderer.hpp"
 #include "platform/ui/test_window.hpp"
 #include "project_builder.hpp"
-#include "vantor_app/editor/monitor/playback.hpp"
-#include "vantor_app/editor/monitor_canvas.hpp"
+#include "vantor_app/editor/state/monitor/playback.hpp"
+#include "vantor_app/editor/state/monitor_canvas.hpp"
 
 namespace {
 

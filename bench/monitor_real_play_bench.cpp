@@ -24,8 +24,8 @@
 #include "platform/ui/qt_platform.hpp"
 #include "shell/media_import.hpp"
 #include "ui/theme/app_assets.hpp"
-#include "vantor_app/editor/monitor/playback.hpp"
-#include "vantor_app/editor/monitor/readouts.hpp"
+#include "vantor_app/editor/state/monitor/playback.hpp"
+#include "vantor_app/editor/state/monitor/readouts.hpp"
 
 namespace {
 

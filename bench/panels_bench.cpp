@@ -24,9 +24,9 @@
 #include "editor_window_fixture.hpp"
 #include "project_builder.hpp"
 #include "ui/theme/advanced_mode.hpp"
-#include "vantor_app/editor/monitor/playback.hpp"
-#include "vantor_app/editor/panels/left_panel_model.hpp"
 #include "vantor_app/editor/results/effect_previews.hpp"
+#include "vantor_app/editor/state/monitor/playback.hpp"
+#include "vantor_app/editor/views/panels/left_panel_model.hpp"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "project_builder.hpp"
 #include "timeline_fixture.hpp"
 #include "vantor_app/editor/commands/pointer_tools.hpp"
-#include "vantor_app/editor/pointer_drags.hpp"
+#include "vantor_app/editor/window/pointer_drags.hpp"
 
 namespace {
 

@@ -13,7 +13,7 @@
 
 #include "generated_movie.hpp"
 #include "peer_seconds.hpp"
-#include "vantor_app/editor/timeline/thumbnails.hpp"
+#include "vantor_app/editor/state/timeline/thumbnails.hpp"
 
 namespace {
 

@@ -21,11 +21,11 @@
 
 #include "editor_window_fixture.hpp"
 #include "media/waveform.hpp"
-#include "vantor_app/editor/timeline/frame.hpp"
 #include "platform/ui/renderer.hpp"
 #include "platform/ui/test_window.hpp"
 #include "platform/ui/ui.hpp"
 #include "project_builder.hpp"
+#include "vantor_app/editor/views/timeline/frame.hpp"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include "shell/program_entry.hpp"
 #include "vantor_app/ai/tool_table.hpp"
-#include "vantor_app/editor/editor_application.hpp"
-#include "vantor_app/editor/startup.hpp"
+#include "vantor_app/editor/documents/startup.hpp"
+#include "vantor_app/editor/window/editor_application.hpp"
 
 // The allocator's heaps that the program's threads share. By default a machine gets eight a core,
 // each keeping the free top of its heap (often a freed frame of several megabytes) long after its

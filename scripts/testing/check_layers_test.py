@@ -1,5 +1,6 @@
-"""The layer check on small trees: it passes includes that run down or stay in a folder, and names
-the file, the line and both folders of one that runs sideways or up."""
+"""The layer check on small trees: it passes includes that run down (also between the role folders
+inside a library) or stay in a folder, and names the file, the line and both folders of one that
+runs sideways or up."""
 import os
 import subprocess
 import sys
@@ -8,7 +9,7 @@ import unittest
 
 CHECK = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "check_layers.py")
 
-LAYERS = "# bottom first\nlow\nmid side\nhigh\n"
+LAYERS = "# bottom first\nlow\nmid side\nhigh\nhigh/roles/base\nhigh/roles/top\n"
 TREE = {
     "low/include/low/clock.hpp": "#pragma once\n",
     "low/src/clock.cpp": '#include "low/clock.hpp"\n',
@@ -19,6 +20,11 @@ TREE = {
     "mid/src/uses_inner.cpp": '#include "mid/inner/part.hpp"\n',
     "side/include/side/pan.hpp": "#pragma once\n",
     "high/src/view.cpp": '#include "mid/cut.hpp"\n#include "side/pan.hpp"\n#include "generated.hpp"\n',
+    # Role folders inside a library, each on its floor.
+    "high/include/high/roles/base/state.hpp": '#pragma once\n#include "low/clock.hpp"\n',
+    "high/src/roles/base/state.cpp": '#include "high/roles/base/state.hpp"\n',
+    "high/include/high/roles/top/menu.hpp": '#pragma once\n#include "high/roles/base/state.hpp"\n',
+    "high/src/uses_roles.cpp": '#include "high/roles/top/menu.hpp"\n',
 }
 
 
@@ -47,6 +53,10 @@ class CheckLayers(unittest.TestCase):
              "low/src/clock.cpp:2: includes high/view.hpp: low (floor 0) may not use high (floor 2)"),
             ("mid/include/mid/cut.hpp", '#pragma once\n#include "side/pan.hpp"\n', {},
              "mid/include/mid/cut.hpp:2: includes side/pan.hpp: mid (floor 1) may not use side (floor 1)"),
+            ("high/src/roles/base/state.cpp",
+             '#include "high/roles/base/state.hpp"\n#include "high/roles/top/menu.hpp"\n', {},
+             "high/src/roles/base/state.cpp:2: includes high/roles/top/menu.hpp: high/roles/base "
+             "(floor 3) may not use high/roles/top (floor 4)"),
         ]
         for path, text, more, fault in cases:
             with self.subTest(path=path):

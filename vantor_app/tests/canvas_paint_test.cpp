@@ -1,4 +1,4 @@
-#include "vantor_app/editor/canvas_paint.hpp"
+#include "vantor_app/editor/views/canvas_paint.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "vantor_app/editor/demo_folder.hpp"
+#include "vantor_app/editor/documents/demo_folder.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "vantor_app/editor/document_app.hpp"
+#include "vantor_app/editor/window/document_app.hpp"
 
 #include <gtest/gtest.h>
 
@@ -14,9 +14,9 @@
 #include "shell/home/start_screen.hpp"
 #include "shell/learn/learn_panel.hpp"
 #include "shell/preference_updates.hpp"
-#include "vantor_app/editor/document_commands.hpp"
-#include "vantor_app/editor/new_project.hpp"
-#include "vantor_app/editor/open_tabs.hpp"
+#include "vantor_app/editor/documents/document_commands.hpp"
+#include "vantor_app/editor/state/new_project.hpp"
+#include "vantor_app/editor/state/open_tabs.hpp"
 #include "vantor_app/learn/guide_catalogue.hpp"
 
 namespace vantor_app::editor {

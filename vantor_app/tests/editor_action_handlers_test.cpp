@@ -15,11 +15,11 @@
 #include "shell/settings/editing_options.hpp"
 #include "ui/theme/advanced_mode.hpp"
 #include "ui/theme/toast.hpp"
-#include "vantor_app/editor/actions.hpp"
-#include "vantor_app/editor/commands/action_handlers.hpp"
 #include "vantor_app/editor/commands/edit_handlers.hpp"
-#include "vantor_app/editor/commands/frame.hpp"
-#include "vantor_app/editor/monitor/playback.hpp"
+#include "vantor_app/editor/state/actions.hpp"
+#include "vantor_app/editor/state/command_frame.hpp"
+#include "vantor_app/editor/state/monitor/playback.hpp"
+#include "vantor_app/editor/window/action_handlers.hpp"
 
 namespace vantor_app::editor {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "shell/actions.hpp"
 #include "shell/menus/app_menus.hpp"
-#include "vantor_app/editor/actions.hpp"
+#include "vantor_app/editor/state/actions.hpp"
 
 namespace vantor_app::editor {
 namespace {

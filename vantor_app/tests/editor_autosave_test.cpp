@@ -16,10 +16,10 @@
 #include "editor_window_fixture.hpp"
 #include "project_builder.hpp"
 #include "recovery_fixture.hpp"
-#include "vantor_app/editor/commands/autosave.hpp"
-#include "vantor_app/editor/commands/frame.hpp"
-#include "vantor_app/editor/save_state.hpp"
-#include "vantor_app/editor/tabs.hpp"
+#include "vantor_app/editor/documents/save_state.hpp"
+#include "vantor_app/editor/state/autosave.hpp"
+#include "vantor_app/editor/state/command_frame.hpp"
+#include "vantor_app/editor/state/tabs.hpp"
 
 namespace vantor_app::editor {
 namespace {

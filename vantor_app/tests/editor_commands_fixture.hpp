@@ -21,8 +21,8 @@
 #include "editor_window_fixture.hpp"
 #include "project_builder.hpp"
 #include "ui/theme/toast.hpp"
-#include "vantor_app/editor/commands/frame.hpp"
 #include "vantor_app/editor/commands/history_commands.hpp"
+#include "vantor_app/editor/state/command_frame.hpp"
 
 namespace vantor_app::editor::testing {
 

@@ -16,10 +16,10 @@
 #include "editor_window_fixture.hpp"
 #include "project_builder.hpp"
 #include "ui/theme/advanced_mode.hpp"
-#include "vantor_app/editor/commands/action_handlers.hpp"
-#include "vantor_app/editor/commands/frame.hpp"
 #include "vantor_app/editor/commands/history_commands.hpp"
 #include "vantor_app/editor/commands/navigation.hpp"
+#include "vantor_app/editor/state/command_frame.hpp"
+#include "vantor_app/editor/window/action_handlers.hpp"
 
 namespace vantor_app::editor {
 namespace {

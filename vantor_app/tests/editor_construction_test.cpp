@@ -3,9 +3,9 @@
 #include "base/testing/log_capture.hpp"
 #include "editor_window_fixture.hpp"
 #include "shell/preference_updates.hpp"
-#include "vantor_app/editor/document_commands.hpp"
-#include "vantor_app/editor/editor.hpp"
-#include "vantor_app/editor/monitor_canvas.hpp"
+#include "vantor_app/editor/documents/document_commands.hpp"
+#include "vantor_app/editor/state/editor.hpp"
+#include "vantor_app/editor/state/monitor_canvas.hpp"
 
 namespace vantor_app::editor {
 namespace {

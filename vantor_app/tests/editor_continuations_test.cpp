@@ -6,7 +6,7 @@
 #include "editor_window_fixture.hpp"
 #include "platform/ui/div.hpp"
 #include "vantor_app/ai/ai_editor.hpp"
-#include "vantor_app/editor/continuations.hpp"
+#include "vantor_app/editor/state/continuations.hpp"
 
 namespace vantor_app::editor {
 namespace {

@@ -39,9 +39,9 @@
 #include "platform/ui/renderer.hpp"
 #include "ui/theme/app_assets.hpp"
 #include "ui/theme/appearance.hpp"
-#include "vantor_app/editor/commands/frame.hpp"
-#include "vantor_app/editor/commit_edit.hpp"
 #include "vantor_app/editor/commands/timeline_hits.hpp"
+#include "vantor_app/editor/state/command_frame.hpp"
+#include "vantor_app/editor/state/commit_edit.hpp"
 
 namespace vantor_app::editor {
 namespace {

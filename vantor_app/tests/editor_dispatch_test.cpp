@@ -22,10 +22,10 @@
 #include "shell/menus/app_menus.hpp"
 #include "shell/windowed/shell_run.hpp"
 #include "ui/theme/advanced_mode.hpp"
-#include "vantor_app/editor/actions.hpp"
-#include "vantor_app/editor/commands/listeners.hpp"
-#include "vantor_app/editor/dispatch.hpp"
-#include "vantor_app/editor/keymap.hpp"
+#include "vantor_app/editor/state/actions.hpp"
+#include "vantor_app/editor/state/listeners.hpp"
+#include "vantor_app/editor/window/dispatch.hpp"
+#include "vantor_app/editor/window/keymap.hpp"
 
 namespace vantor_app::editor {
 namespace {

@@ -15,7 +15,7 @@
 #include "vantor_app/editor/commands/drops.hpp"
 #include "vantor_app/editor/commands/timeline_hits.hpp"
 #include "vantor_app/editor/commands/timeline_rows.hpp"
-#include "vantor_app/editor/panels/left_panel_model.hpp"
+#include "vantor_app/editor/views/panels/left_panel_model.hpp"
 
 namespace vantor_app::editor {
 namespace {

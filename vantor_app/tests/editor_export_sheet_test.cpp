@@ -21,9 +21,9 @@
 #include "ui/theme/appearance.hpp"
 #include "ui/theme/colours.hpp"
 #include "vantor_app/editor/commands/export_commands.hpp"
-#include "vantor_app/editor/commands/export_queue_commands.hpp"
 #include "vantor_app/editor/commands/sheets.hpp"
-#include "vantor_app/editor/sheets/export_sheet.hpp"
+#include "vantor_app/editor/state/export_queue_jobs.hpp"
+#include "vantor_app/editor/views/sheets/export_sheet.hpp"
 
 namespace vantor_app::editor::sheets {
 namespace {

@@ -11,10 +11,10 @@
 #include "project_builder.hpp"
 #include "ui/i18n/app_texts.hpp"
 #include "ui/theme/toast.hpp"
-#include "vantor_app/editor/commands/frame.hpp"
 #include "vantor_app/editor/commands/history_commands.hpp"
-#include "vantor_app/editor/open_tabs.hpp"
-#include "vantor_app/editor/save_state.hpp"
+#include "vantor_app/editor/documents/save_state.hpp"
+#include "vantor_app/editor/state/command_frame.hpp"
+#include "vantor_app/editor/state/open_tabs.hpp"
 
 namespace vantor_app::editor {
 namespace {

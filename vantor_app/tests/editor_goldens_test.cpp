@@ -12,7 +12,7 @@
 #include "shell/learn/learn_panel.hpp"
 #include "shell/preference_updates.hpp"
 #include "ui/theme/appearance.hpp"
-#include "vantor_app/editor/startup.hpp"
+#include "vantor_app/editor/documents/startup.hpp"
 
 namespace vantor_app::editor {
 namespace {

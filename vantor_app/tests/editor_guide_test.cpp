@@ -9,13 +9,13 @@
 #include "sound_environment.hpp"
 #include "shell/preference_updates.hpp"
 #include "ui/theme/tip.hpp"
-#include "vantor_app/editor/commands/action_handlers.hpp"
 #include "vantor_app/editor/commands/edit_handlers.hpp"
 #include "vantor_app/editor/commands/guide.hpp"
 #include "vantor_app/editor/commands/view_handlers.hpp"
-#include "vantor_app/editor/guide.hpp"
-#include "vantor_app/editor/guide_steps.hpp"
-#include "vantor_app/editor/open_tabs.hpp"
+#include "vantor_app/editor/state/guide.hpp"
+#include "vantor_app/editor/state/guide_steps.hpp"
+#include "vantor_app/editor/state/open_tabs.hpp"
+#include "vantor_app/editor/window/action_handlers.hpp"
 
 namespace vantor_app::editor {
 namespace {

@@ -10,10 +10,10 @@
 #include "editor_window_fixture.hpp"
 #include "platform/kit/components/root.hpp"
 #include "project_builder.hpp"
-#include "vantor_app/editor/commands/frame.hpp"
 #include "vantor_app/editor/commands/history_commands.hpp"
-#include "vantor_app/editor/save_state.hpp"
-#include "vantor_app/editor/unsaved.hpp"
+#include "vantor_app/editor/documents/save_state.hpp"
+#include "vantor_app/editor/documents/unsaved.hpp"
+#include "vantor_app/editor/state/command_frame.hpp"
 
 namespace vantor_app::editor {
 namespace {

@@ -1,4 +1,4 @@
-#include "vantor_app/editor/editor_hooks.hpp"
+#include "vantor_app/editor/window/editor_hooks.hpp"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include "editor_window_fixture.hpp"
 #include "shell/data_folder.hpp"
 #include "shell/quit_guard.hpp"
-#include "vantor_app/editor/document_commands.hpp"
+#include "vantor_app/editor/documents/document_commands.hpp"
 
 namespace vantor_app::editor {
 namespace {

@@ -10,10 +10,10 @@
 #include "interchange_samples.hpp"
 #include "results_fixture.hpp"
 #include "ui/i18n/language.hpp"
-#include "vantor_app/editor/commands/action_handlers.hpp"
 #include "vantor_app/editor/commands/interchange_commands.hpp"
-#include "vantor_app/editor/open_files.hpp"
-#include "vantor_app/editor/open_tabs.hpp"
+#include "vantor_app/editor/documents/open_files.hpp"
+#include "vantor_app/editor/state/open_tabs.hpp"
+#include "vantor_app/editor/window/action_handlers.hpp"
 
 namespace vantor_app::editor {
 namespace {

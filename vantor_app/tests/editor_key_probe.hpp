@@ -16,8 +16,8 @@
 #include "platform/ui/action.hpp"
 #include "platform/ui/div.hpp"
 #include "shell/windowed/shell_run.hpp"
-#include "vantor_app/editor/dispatch.hpp"
-#include "vantor_app/editor/keymap.hpp"
+#include "vantor_app/editor/window/dispatch.hpp"
+#include "vantor_app/editor/window/keymap.hpp"
 
 namespace vantor_app::editor::testing {
 

@@ -8,8 +8,8 @@
 #include "platform/kit/actions.hpp"
 #include "platform/kit/init.hpp"
 #include "shell/windowed/shell_run.hpp"
-#include "vantor_app/editor/actions.hpp"
-#include "vantor_app/editor/keymap.hpp"
+#include "vantor_app/editor/state/actions.hpp"
+#include "vantor_app/editor/window/keymap.hpp"
 
 namespace vantor_app::editor {
 namespace {

@@ -12,10 +12,10 @@
 #include "ui/theme/advanced_mode.hpp"
 #include "ui/theme/appearance.hpp"
 #include "ui/widgets/tour.hpp"
-#include "vantor_app/editor/coach_mark.hpp"
-#include "vantor_app/editor/guide.hpp"
-#include "vantor_app/editor/layout.hpp"
-#include "vantor_app/editor/timeline/track_headers.hpp"
+#include "vantor_app/editor/state/guide.hpp"
+#include "vantor_app/editor/views/coach_mark.hpp"
+#include "vantor_app/editor/views/layout.hpp"
+#include "vantor_app/editor/views/timeline/track_headers.hpp"
 
 namespace vantor_app::editor {
 namespace {

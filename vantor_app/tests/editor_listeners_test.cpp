@@ -7,7 +7,7 @@
 #include "editor_window_fixture.hpp"
 #include "platform/ui/action.hpp"
 #include "platform/ui/keymap.hpp"
-#include "vantor_app/editor/commands/listeners.hpp"
+#include "vantor_app/editor/state/listeners.hpp"
 
 namespace listener_glue_test {
 LUMORA_ACTIONS(listener_glue_test, Ping, Pong)

@@ -10,8 +10,8 @@
 #include "base/testing/scratch_dir.hpp"
 #include "document/history/commit.hpp"
 #include "editor_files_fixture.hpp"
-#include "vantor_app/editor/commands/media_links.hpp"
-#include "vantor_app/editor/open_tabs.hpp"
+#include "vantor_app/editor/state/media_links.hpp"
+#include "vantor_app/editor/state/open_tabs.hpp"
 
 namespace vantor_app::editor {
 namespace {

@@ -11,8 +11,8 @@
 #include "editor_window_fixture.hpp"
 #include "timeline_fixture.hpp"
 #include "ui/i18n/app_texts.hpp"
-#include "vantor_app/editor/commands/action_handlers.hpp"
 #include "vantor_app/editor/commands/navigation.hpp"
+#include "vantor_app/editor/window/action_handlers.hpp"
 
 namespace vantor_app::editor {
 namespace {

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "editor_files_fixture.hpp"
-#include "vantor_app/editor/commands/action_handlers.hpp"
 #include "vantor_app/editor/commands/project_tabs.hpp"
-#include "vantor_app/editor/guide.hpp"
-#include "vantor_app/editor/guide_steps.hpp"
-#include "vantor_app/editor/open_tabs.hpp"
+#include "vantor_app/editor/state/guide.hpp"
+#include "vantor_app/editor/state/guide_steps.hpp"
+#include "vantor_app/editor/state/open_tabs.hpp"
+#include "vantor_app/editor/window/action_handlers.hpp"
 
 namespace vantor_app::editor {
 namespace {

@@ -25,8 +25,8 @@
 #include "shell/app_hooks.hpp"
 #include "shell/lumora_identity.hpp"
 #include "shell/main_window.hpp"
-#include "vantor_app/editor/editor_application.hpp"
-#include "vantor_app/editor/tabs.hpp"
+#include "vantor_app/editor/state/tabs.hpp"
+#include "vantor_app/editor/window/editor_application.hpp"
 
 namespace vantor_app::editor {
 namespace {

@@ -16,10 +16,10 @@
 #include "ui/theme/appearance.hpp"
 #include "ui/theme/colours.hpp"
 #include "vantor_app/editor/commands/export_commands.hpp"
-#include "vantor_app/editor/commands/export_queue_commands.hpp"
 #include "vantor_app/editor/commands/sheets.hpp"
-#include "vantor_app/editor/editor_tasks.hpp"
-#include "vantor_app/editor/sheets/queue_sheet.hpp"
+#include "vantor_app/editor/state/editor_tasks.hpp"
+#include "vantor_app/editor/state/export_queue_jobs.hpp"
+#include "vantor_app/editor/views/sheets/queue_sheet.hpp"
 
 namespace vantor_app::editor::sheets {
 namespace {

@@ -10,8 +10,8 @@
 #include "shell/actions.hpp"
 #include "shell/menus/app_menus.hpp"
 #include "shell/windowed/shell_run.hpp"
-#include "vantor_app/editor/keymap.hpp"
-#include "vantor_app/editor/quit.hpp"
+#include "vantor_app/editor/documents/quit.hpp"
+#include "vantor_app/editor/window/keymap.hpp"
 
 namespace vantor_app::editor {
 namespace {

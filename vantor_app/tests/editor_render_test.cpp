@@ -8,9 +8,9 @@
 #include "editor_window_fixture.hpp"
 #include "results_fixture.hpp"
 #include "shell/actions.hpp"
-#include "vantor_app/editor/coach_mark.hpp"
-#include "vantor_app/editor/document_commands.hpp"
-#include "vantor_app/editor/save_flow.hpp"
+#include "vantor_app/editor/documents/document_commands.hpp"
+#include "vantor_app/editor/documents/save_flow.hpp"
+#include "vantor_app/editor/views/coach_mark.hpp"
 
 namespace vantor_app::editor {
 namespace {

@@ -10,13 +10,13 @@
 #include "shell/preference_updates.hpp"
 #include "ui/i18n/language.hpp"
 #include "ui/theme/tip.hpp"
-#include "vantor_app/editor/demo_project.hpp"
-#include "vantor_app/editor/guide.hpp"
-#include "vantor_app/editor/new_project_steps.hpp"
-#include "vantor_app/editor/open_tabs.hpp"
-#include "vantor_app/editor/recent_files.hpp"
-#include "vantor_app/editor/save_flow.hpp"
-#include "vantor_app/editor/sheet_results.hpp"
+#include "vantor_app/editor/commands/sheet_results.hpp"
+#include "vantor_app/editor/documents/demo_project.hpp"
+#include "vantor_app/editor/documents/new_project_steps.hpp"
+#include "vantor_app/editor/documents/recent_files.hpp"
+#include "vantor_app/editor/documents/save_flow.hpp"
+#include "vantor_app/editor/state/guide.hpp"
+#include "vantor_app/editor/state/open_tabs.hpp"
 
 namespace vantor_app::editor {
 namespace {

@@ -17,10 +17,10 @@
 #include "ui/theme/appearance.hpp"
 #include "ui/theme/colours.hpp"
 #include "vantor_app/editor/commands/sheets.hpp"
-#include "vantor_app/editor/panels/drag_label.hpp"
-#include "vantor_app/editor/sheets/openers.hpp"
-#include "vantor_app/editor/sheets/sequence_sheet.hpp"
-#include "vantor_app/editor/sheets/speed_sheet.hpp"
+#include "vantor_app/editor/views/panels/drag_label.hpp"
+#include "vantor_app/editor/views/sheets/openers.hpp"
+#include "vantor_app/editor/views/sheets/sequence_sheet.hpp"
+#include "vantor_app/editor/views/sheets/speed_sheet.hpp"
 
 namespace vantor_app::editor::sheets {
 namespace {

@@ -6,8 +6,8 @@
 
 #include "base/testing/scratch_dir.hpp"
 #include "editor_window_fixture.hpp"
-#include "vantor_app/editor/document_commands.hpp"
-#include "vantor_app/editor/startup.hpp"
+#include "vantor_app/editor/documents/document_commands.hpp"
+#include "vantor_app/editor/documents/startup.hpp"
 
 namespace vantor_app::editor {
 namespace {

@@ -1,4 +1,4 @@
-#include "vantor_app/editor/editor_tasks.hpp"
+#include "vantor_app/editor/state/editor_tasks.hpp"
 
 #include <gtest/gtest.h>
 

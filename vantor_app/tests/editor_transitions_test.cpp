@@ -14,8 +14,8 @@
 #include "shell/preferences.hpp"
 #include "ui/i18n/app_texts.hpp"
 #include "ui/testing/catalog_check.hpp"
-#include "vantor_app/editor/commands/action_handlers.hpp"
 #include "vantor_app/editor/commands/transitions.hpp"
+#include "vantor_app/editor/window/action_handlers.hpp"
 
 namespace vantor_app::editor {
 namespace {

@@ -25,10 +25,10 @@
 #include "shell/window_close_request.hpp"
 #include "ui/theme/app_assets.hpp"
 #include "ui/theme/toast.hpp"
-#include "vantor_app/editor/continuations.hpp"
-#include "vantor_app/editor/editor_application.hpp"
-#include "vantor_app/editor/editor_cx.hpp"
-#include "vantor_app/editor/tabs.hpp"
+#include "vantor_app/editor/state/continuations.hpp"
+#include "vantor_app/editor/state/editor_cx.hpp"
+#include "vantor_app/editor/state/tabs.hpp"
+#include "vantor_app/editor/window/editor_application.hpp"
 
 namespace vantor_app::editor::testing {
 

@@ -10,7 +10,7 @@
 #include "base/testing/scratch_dir.hpp"
 #include "editor_files_fixture.hpp"
 #include "shell/preferences.hpp"
-#include "vantor_app/editor/tabs.hpp"
+#include "vantor_app/editor/state/tabs.hpp"
 
 namespace vantor_app::editor {
 namespace {

@@ -15,7 +15,7 @@
 #include "document/project.hpp"
 #include "editor_files_fixture.hpp"
 #include "results_fixture.hpp"
-#include "vantor_app/editor/export_queue.hpp"
+#include "vantor_app/editor/state/export_queue.hpp"
 
 namespace vantor_app::editor::testing {
 

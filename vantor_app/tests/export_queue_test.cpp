@@ -11,8 +11,8 @@
 #include "document/edit/lookups.hpp"
 #include "export_queue_fixture.hpp"
 #include "shell/ai/tools.hpp"
-#include "vantor_app/editor/commands/export_queue_commands.hpp"
-#include "vantor_app/editor/results/export_end.hpp"
+#include "vantor_app/editor/state/export_end.hpp"
+#include "vantor_app/editor/state/export_queue_jobs.hpp"
 
 namespace vantor_app::editor {
 namespace {

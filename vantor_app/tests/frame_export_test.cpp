@@ -8,7 +8,7 @@
 #include "base/testing/command_run.hpp"
 #include "base/testing/scratch_dir.hpp"
 #include "editor_files_fixture.hpp"
-#include "vantor_app/editor/actions.hpp"
+#include "vantor_app/editor/state/actions.hpp"
 
 namespace vantor_app::editor {
 namespace {

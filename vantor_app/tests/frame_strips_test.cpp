@@ -7,7 +7,7 @@
 #include "base/testing/scratch_dir.hpp"
 #include "editor_window_fixture.hpp"
 #include "results_fixture.hpp"
-#include "vantor_app/editor/open_tabs.hpp"
+#include "vantor_app/editor/state/open_tabs.hpp"
 
 namespace vantor_app::editor {
 namespace {

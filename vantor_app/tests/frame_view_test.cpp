@@ -1,4 +1,4 @@
-#include "vantor_app/editor/gpu_view/frame_view.hpp"
+#include "vantor_app/editor/state/gpu_view/frame_view.hpp"
 
 #include <gtest/gtest.h>
 

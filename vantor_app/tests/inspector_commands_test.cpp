@@ -19,8 +19,8 @@
 #include "vantor_app/editor/commands/effect_commands.hpp"
 #include "vantor_app/editor/commands/mixer_commands.hpp"
 #include "vantor_app/editor/commands/title_commands.hpp"
-#include "vantor_app/editor/monitor/frame_task.hpp"
-#include "vantor_app/editor/panels/menus.hpp"
+#include "vantor_app/editor/state/monitor/frame_task.hpp"
+#include "vantor_app/editor/views/panels/menus.hpp"
 
 namespace vantor_app::editor {
 namespace {

@@ -1,4 +1,4 @@
-#include "vantor_app/editor/inspector_controls.hpp"
+#include "vantor_app/editor/views/inspector_controls.hpp"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,7 @@
 #include "project_builder.hpp"
 #include "shell/preference_updates.hpp"
 #include "ui/theme/toast.hpp"
-#include "vantor_app/editor/commands/frame.hpp"
+#include "vantor_app/editor/state/command_frame.hpp"
 
 namespace vantor_app::editor {
 namespace {

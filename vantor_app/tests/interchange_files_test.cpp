@@ -13,7 +13,7 @@
 #include "interchange_samples.hpp"
 #include "platform/ui/desktop.hpp"
 #include "results_fixture.hpp"
-#include "vantor_app/editor/open_tabs.hpp"
+#include "vantor_app/editor/state/open_tabs.hpp"
 
 namespace vantor_app::editor {
 namespace {

@@ -8,7 +8,7 @@
 #include "platform/ui/test_app.hpp"
 #include "platform/ui/test_window.hpp"
 #include "ui/widgets/tour.hpp"
-#include "vantor_app/editor/editor.hpp"
+#include "vantor_app/editor/state/editor.hpp"
 #include "vantor_app/learn/guide_demo.hpp"
 
 namespace vantor_app::learn {

@@ -10,8 +10,8 @@
 #include "document/edit/lookups.hpp"
 #include "editor_files_fixture.hpp"
 #include "results_fixture.hpp"
-#include "vantor_app/editor/guide.hpp"
-#include "vantor_app/editor/new_project.hpp"
+#include "vantor_app/editor/state/guide.hpp"
+#include "vantor_app/editor/state/new_project.hpp"
 
 namespace vantor_app::editor {
 namespace {

@@ -1,4 +1,4 @@
-#include "vantor_app/editor/results/media_import.hpp"
+#include "vantor_app/editor/commands/media_import.hpp"
 
 #include <gtest/gtest.h>
 
@@ -12,11 +12,11 @@
 #include "ui/i18n/language.hpp"
 #include "vantor_app/editor/commands/drops.hpp"
 #include "vantor_app/editor/commands/import_relink.hpp"
-#include "vantor_app/editor/guide.hpp"
-#include "vantor_app/editor/new_project.hpp"
-#include "vantor_app/editor/open_files.hpp"
-#include "vantor_app/editor/open_tabs.hpp"
-#include "vantor_app/editor/save_flow.hpp"
+#include "vantor_app/editor/documents/open_files.hpp"
+#include "vantor_app/editor/documents/save_flow.hpp"
+#include "vantor_app/editor/state/guide.hpp"
+#include "vantor_app/editor/state/new_project.hpp"
+#include "vantor_app/editor/state/open_tabs.hpp"
 
 namespace vantor_app::editor {
 namespace {

@@ -8,8 +8,8 @@
 #include "base/testing/scratch_dir.hpp"
 #include "editor_window_fixture.hpp"
 #include "results_fixture.hpp"
-#include "vantor_app/editor/open_tabs.hpp"
-#include "vantor_app/editor/results/thumbnails.hpp"
+#include "vantor_app/editor/state/media/thumbnails.hpp"
+#include "vantor_app/editor/state/open_tabs.hpp"
 
 namespace vantor_app::editor {
 namespace {

@@ -11,9 +11,9 @@
 #include "media/cache/memory_ceiling.hpp"
 #include "media/cache/picture_budget.hpp"
 #include "results_fixture.hpp"
-#include "vantor_app/editor/memory_at_rest.hpp"
-#include "vantor_app/editor/open_tabs.hpp"
-#include "vantor_app/editor/results/thumbnails.hpp"
+#include "vantor_app/editor/state/media/thumbnails.hpp"
+#include "vantor_app/editor/state/memory_at_rest.hpp"
+#include "vantor_app/editor/state/open_tabs.hpp"
 
 namespace vantor_app::editor {
 namespace {

@@ -20,10 +20,10 @@
 #include "project_builder.hpp"
 #include "sound_environment.hpp"
 #include "ui/theme/toast.hpp"
-#include "vantor_app/editor/open_tabs.hpp"
-#include "vantor_app/editor/editor_tasks.hpp"
-#include "vantor_app/editor/monitor/frame_task.hpp"
-#include "vantor_app/editor/monitor/playback.hpp"
+#include "vantor_app/editor/state/editor_tasks.hpp"
+#include "vantor_app/editor/state/monitor/frame_task.hpp"
+#include "vantor_app/editor/state/monitor/playback.hpp"
+#include "vantor_app/editor/state/open_tabs.hpp"
 
 namespace vantor_app::editor::monitor {
 namespace {

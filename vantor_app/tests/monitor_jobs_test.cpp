@@ -13,8 +13,8 @@
 #include "base/testing/scratch_dir.hpp"
 #include "document/project.hpp"
 #include "results_fixture.hpp"
-#include "vantor_app/editor/monitor/frame_job.hpp"
-#include "vantor_app/editor/monitor/sound_build.hpp"
+#include "vantor_app/editor/state/monitor/frame_job.hpp"
+#include "vantor_app/editor/state/monitor/sound_build.hpp"
 
 namespace vantor_app::editor::monitor {
 namespace {

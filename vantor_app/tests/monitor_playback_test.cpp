@@ -19,11 +19,11 @@
 #include "sound_environment.hpp"
 #include "vantor_app/editor/commands/captions.hpp"
 #include "vantor_app/editor/commands/listener_bodies.hpp"
-#include "vantor_app/editor/editor_tasks.hpp"
-#include "vantor_app/editor/monitor/playback.hpp"
-#include "vantor_app/editor/open_tabs.hpp"
-#include "vantor_app/editor/results/transcript_edits.hpp"
-#include "vantor_app/editor/timeline/track_flags.hpp"
+#include "vantor_app/editor/commands/transcript_edits.hpp"
+#include "vantor_app/editor/state/editor_tasks.hpp"
+#include "vantor_app/editor/state/monitor/playback.hpp"
+#include "vantor_app/editor/state/open_tabs.hpp"
+#include "vantor_app/editor/views/timeline/track_flags.hpp"
 
 namespace vantor_app::editor::monitor {
 namespace {

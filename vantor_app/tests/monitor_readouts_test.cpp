@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "canvas/surface/monitor.hpp"
-#include "vantor_app/editor/monitor/readouts.hpp"
+#include "vantor_app/editor/state/monitor/readouts.hpp"
 
 namespace vantor_app::editor::monitor {
 namespace {

@@ -16,14 +16,14 @@
 #include "ui/theme/advanced_mode.hpp"
 #include "ui/theme/appearance.hpp"
 #include "vantor_app/editor/commands/clip_commands.hpp"
-#include "vantor_app/editor/commands/frame.hpp"
 #include "vantor_app/editor/commands/history_commands.hpp"
 #include "vantor_app/editor/commands/navigation.hpp"
-#include "vantor_app/editor/monitor/controls.hpp"
-#include "vantor_app/editor/monitor/playback.hpp"
-#include "vantor_app/editor/monitor/viewer.hpp"
-#include "vantor_app/editor/monitor_canvas.hpp"
-#include "vantor_app/editor/view_controls.hpp"
+#include "vantor_app/editor/state/command_frame.hpp"
+#include "vantor_app/editor/state/monitor/playback.hpp"
+#include "vantor_app/editor/state/monitor_canvas.hpp"
+#include "vantor_app/editor/views/monitor/controls.hpp"
+#include "vantor_app/editor/views/monitor/viewer.hpp"
+#include "vantor_app/editor/views/view_controls.hpp"
 
 namespace vantor_app::editor::monitor {
 namespace {

@@ -1,9 +1,9 @@
-#include "vantor_app/editor/new_project.hpp"
+#include "vantor_app/editor/state/new_project.hpp"
 
 #include <gtest/gtest.h>
 
 #include "ui/i18n/language.hpp"
-#include "vantor_app/editor/guide.hpp"
+#include "vantor_app/editor/state/guide.hpp"
 
 namespace vantor_app::editor {
 namespace {

@@ -9,8 +9,8 @@
 #include "ui/i18n/language.hpp"
 #include "ui/theme/advanced_mode.hpp"
 #include "vantor_app/editor/commands/clip_inspector_commands.hpp"
-#include "vantor_app/editor/panels/clip_inspector.hpp"
-#include "vantor_app/editor/panels/menus.hpp"
+#include "vantor_app/editor/views/panels/clip_inspector.hpp"
+#include "vantor_app/editor/views/panels/menus.hpp"
 
 namespace vantor_app::editor::panels {
 namespace {

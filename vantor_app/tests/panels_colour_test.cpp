@@ -20,11 +20,11 @@
 #include "ui/theme/advanced_mode.hpp"
 #include "ui/widgets/slider.hpp"
 #include "vantor_app/editor/commands/colour_commands.hpp"
-#include "vantor_app/editor/look_previews.hpp"
-#include "vantor_app/editor/panels/clip_inspector.hpp"
-#include "vantor_app/editor/panels/colour_column.hpp"
-#include "vantor_app/editor/panels/colour_look.hpp"
-#include "vantor_app/editor/panels/inspector.hpp"
+#include "vantor_app/editor/state/media/look_previews.hpp"
+#include "vantor_app/editor/views/panels/clip_inspector.hpp"
+#include "vantor_app/editor/views/panels/colour_column.hpp"
+#include "vantor_app/editor/views/panels/colour_look.hpp"
+#include "vantor_app/editor/views/panels/inspector.hpp"
 
 namespace vantor_app::editor::panels {
 namespace {

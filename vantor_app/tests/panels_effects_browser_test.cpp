@@ -13,7 +13,7 @@
 #include "panel_dump.hpp"
 #include "shell/ml/models.hpp"
 #include "vantor_app/editor/commands/effect_commands.hpp"
-#include "vantor_app/editor/panels/left_panel_model.hpp"
+#include "vantor_app/editor/views/panels/left_panel_model.hpp"
 
 namespace vantor_app::editor::panels {
 namespace {

@@ -16,7 +16,7 @@
 #include "ui/theme/advanced_mode.hpp"
 #include "ui/theme/appearance.hpp"
 #include "vantor_app/editor/commands/effect_commands.hpp"
-#include "vantor_app/editor/panels/effects_inspector.hpp"
+#include "vantor_app/editor/views/panels/effects_inspector.hpp"
 
 namespace vantor_app::editor::panels {
 namespace {

@@ -14,9 +14,9 @@
 #include "shell/ml/models.hpp"
 #include "ui/theme/advanced_mode.hpp"
 #include "ui/theme/appearance.hpp"
-#include "vantor_app/editor/look_previews.hpp"
-#include "vantor_app/editor/panels/colour_look.hpp"
-#include "vantor_app/editor/panels/inspector.hpp"
+#include "vantor_app/editor/state/media/look_previews.hpp"
+#include "vantor_app/editor/views/panels/colour_look.hpp"
+#include "vantor_app/editor/views/panels/inspector.hpp"
 
 namespace vantor_app::editor::panels {
 namespace {

@@ -6,8 +6,8 @@
 #include "project_builder.hpp"
 #include "ui/theme/advanced_mode.hpp"
 #include "vantor_app/editor/commands/markers.hpp"
-#include "vantor_app/editor/panels/inspector.hpp"
-#include "vantor_app/editor/panels/marker_list.hpp"
+#include "vantor_app/editor/views/panels/inspector.hpp"
+#include "vantor_app/editor/views/panels/marker_list.hpp"
 
 namespace vantor_app::editor::panels {
 namespace {

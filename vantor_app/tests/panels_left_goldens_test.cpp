@@ -13,9 +13,9 @@
 #include "ui/theme/advanced_mode.hpp"
 #include "ui/theme/appearance.hpp"
 #include "ui/theme/colours.hpp"
-#include "vantor_app/editor/panels/left_panel.hpp"
-#include "vantor_app/editor/panels/left_panel_model.hpp"
 #include "vantor_app/editor/results/effect_previews.hpp"
+#include "vantor_app/editor/views/panels/left_panel.hpp"
+#include "vantor_app/editor/views/panels/left_panel_model.hpp"
 
 namespace vantor_app::editor::panels {
 namespace {

@@ -17,8 +17,8 @@
 #include "vantor_app/editor/commands/structure.hpp"
 #include "vantor_app/editor/commands/timeline_rows.hpp"
 #include "vantor_app/editor/commands/view_handlers.hpp"
-#include "vantor_app/editor/panels/left_panel_model.hpp"
-#include "vantor_app/editor/panels/panel_search.hpp"
+#include "vantor_app/editor/views/panels/left_panel_model.hpp"
+#include "vantor_app/editor/views/panels/panel_search.hpp"
 
 namespace vantor_app::editor::panels {
 namespace {

@@ -17,7 +17,7 @@
 #include "ui/theme/advanced_mode.hpp"
 #include "vantor_app/editor/commands/history_commands.hpp"
 #include "vantor_app/editor/commands/mixer_commands.hpp"
-#include "vantor_app/editor/panels/mixer.hpp"
+#include "vantor_app/editor/views/panels/mixer.hpp"
 
 namespace vantor_app::editor::panels {
 namespace {

@@ -15,12 +15,12 @@
 #include "project_builder.hpp"
 #include "ui/i18n/app_texts.hpp"
 #include "vantor_app/ai/tool_time.hpp"
-#include "vantor_app/editor/editor.hpp"
-#include "vantor_app/editor/panels/effects_browser_model.hpp"
-#include "vantor_app/editor/panels/left_panel_model.hpp"
-#include "vantor_app/editor/panels/media_panel_model.hpp"
-#include "vantor_app/editor/panels/speech_panel_model.hpp"
-#include "vantor_app/editor/panels/title_elements_model.hpp"
+#include "vantor_app/editor/state/editor.hpp"
+#include "vantor_app/editor/views/panels/effects_browser_model.hpp"
+#include "vantor_app/editor/views/panels/left_panel_model.hpp"
+#include "vantor_app/editor/views/panels/media_panel_model.hpp"
+#include "vantor_app/editor/views/panels/speech_panel_model.hpp"
+#include "vantor_app/editor/views/panels/title_elements_model.hpp"
 
 namespace vantor_app::editor::panels {
 namespace {

@@ -5,9 +5,9 @@
 #include "panel_probe.hpp"
 #include "project_builder.hpp"
 #include "vantor_app/editor/commands/clip_inspector_commands.hpp"
-#include "vantor_app/editor/panels/panel_search.hpp"
-#include "vantor_app/editor/panels/placeholder.hpp"
-#include "vantor_app/editor/panels/selected_clip.hpp"
+#include "vantor_app/editor/state/selected_clip.hpp"
+#include "vantor_app/editor/views/panels/panel_search.hpp"
+#include "vantor_app/editor/views/panels/placeholder.hpp"
 
 namespace vantor_app::editor::panels {
 namespace {

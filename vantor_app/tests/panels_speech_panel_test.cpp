@@ -17,8 +17,8 @@
 #include "shell/preference_updates.hpp"
 #include "shell/preferences.hpp"
 #include "vantor_app/editor/commands/captions.hpp"
-#include "vantor_app/editor/panels/caption_elements.hpp"
-#include "vantor_app/editor/panels/speech_panel.hpp"
+#include "vantor_app/editor/views/panels/caption_elements.hpp"
+#include "vantor_app/editor/views/panels/speech_panel.hpp"
 
 namespace vantor_app::editor::panels {
 namespace {

@@ -16,8 +16,8 @@
 #include "shell/preference_updates.hpp"
 #include "shell/preferences.hpp"
 #include "vantor_app/editor/commands/history_commands.hpp"
-#include "vantor_app/editor/panels/panel_colour.hpp"
-#include "vantor_app/editor/panels/title_inspector.hpp"
+#include "vantor_app/editor/state/panel_colour.hpp"
+#include "vantor_app/editor/views/panels/title_inspector.hpp"
 
 namespace vantor_app::editor::panels {
 namespace {

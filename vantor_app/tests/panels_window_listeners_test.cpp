@@ -17,7 +17,7 @@
 #include "shell/preferences.hpp"
 #include "shell/settings/settings_pages.hpp"
 #include "ui/theme/appearance.hpp"
-#include "vantor_app/editor/window_listeners.hpp"
+#include "vantor_app/editor/views/window_listeners.hpp"
 
 namespace vantor_app::editor {
 namespace {

@@ -1,4 +1,4 @@
-#include "vantor_app/editor/people_cutout.hpp"
+#include "vantor_app/editor/commands/people_cutout.hpp"
 
 #include <gtest/gtest.h>
 

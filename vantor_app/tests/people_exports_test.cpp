@@ -15,8 +15,8 @@
 #include "people_fixtures.hpp"
 #include "raster/srgb.hpp"
 #include "vantor_app/ai/export_choices.hpp"
-#include "vantor_app/editor/commands/export_queue_commands.hpp"
 #include "vantor_app/editor/results/frame_export.hpp"
+#include "vantor_app/editor/state/export_queue_jobs.hpp"
 
 namespace vantor_app::editor {
 namespace {

@@ -1,4 +1,4 @@
-#include "vantor_app/editor/pointer_drags.hpp"
+#include "vantor_app/editor/window/pointer_drags.hpp"
 
 #include <gtest/gtest.h>
 
@@ -24,11 +24,11 @@
 #include "project_builder.hpp"
 #include "timeline_fixture.hpp"
 #include "ui/theme/advanced_mode.hpp"
-#include "vantor_app/editor/commands/frame.hpp"
 #include "vantor_app/editor/commands/history_commands.hpp"
 #include "vantor_app/editor/commands/pointer_tools.hpp"
 #include "vantor_app/editor/commands/trims.hpp"
-#include "vantor_app/editor/guide.hpp"
+#include "vantor_app/editor/state/command_frame.hpp"
+#include "vantor_app/editor/state/guide.hpp"
 
 namespace vantor_app::editor {
 namespace {

@@ -1,4 +1,4 @@
-#include "vantor_app/editor/recent_files.hpp"
+#include "vantor_app/editor/documents/recent_files.hpp"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "document/history/history.hpp"
-#include "vantor_app/editor/editor.hpp"
+#include "vantor_app/editor/state/editor.hpp"
 
 namespace vantor_app::editor::testing {
 

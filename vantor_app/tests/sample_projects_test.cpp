@@ -19,7 +19,7 @@
 #include "shell/home/thumbnails.hpp"
 #include "ui/i18n/app_texts.hpp"
 #include "ui/theme/colours.hpp"
-#include "vantor_app/editor/document_app.hpp"
+#include "vantor_app/editor/window/document_app.hpp"
 #include "vantor_app/learn/guide_catalogue.hpp"
 #include "vantor_app/learn/guide_demo.hpp"
 #include "vantor_app/learn/sample_table.hpp"

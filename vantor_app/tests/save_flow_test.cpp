@@ -1,12 +1,12 @@
-#include "vantor_app/editor/save_flow.hpp"
+#include "vantor_app/editor/documents/save_flow.hpp"
 
 #include <gtest/gtest.h>
 
 #include "base/testing/command_run.hpp"
 #include "document/container/project_read.hpp"
 #include "editor_files_fixture.hpp"
-#include "vantor_app/editor/open_files.hpp"
-#include "vantor_app/editor/unsaved.hpp"
+#include "vantor_app/editor/documents/open_files.hpp"
+#include "vantor_app/editor/documents/unsaved.hpp"
 
 namespace vantor_app::editor {
 namespace {

@@ -1,4 +1,4 @@
-#include "vantor_app/editor/save_paths.hpp"
+#include "vantor_app/editor/state/save_paths.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "vantor_app/editor/save_state.hpp"
+#include "vantor_app/editor/documents/save_state.hpp"
 
 #include <gtest/gtest.h>
 
-#include "vantor_app/editor/new_project.hpp"
+#include "vantor_app/editor/state/new_project.hpp"
 
 namespace vantor_app::editor {
 namespace {

@@ -2,7 +2,7 @@
 // sheet, a confirm closes it and hands its settings to the editor after the click, and a gone
 // sheet or window drops everything.
 
-#include "vantor_app/editor/sheet_handover.hpp"
+#include "vantor_app/editor/views/sheets/sheet_handover.hpp"
 
 #include <gtest/gtest.h>
 

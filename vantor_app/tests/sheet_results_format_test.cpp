@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ui/i18n/language.hpp"
-#include "vantor_app/editor/sheet_results.hpp"
+#include "vantor_app/editor/commands/sheet_results.hpp"
 
 namespace vantor_app::editor {
 namespace {

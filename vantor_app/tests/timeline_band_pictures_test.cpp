@@ -10,8 +10,8 @@
 #include "platform/ui/renderer.hpp"
 #include "platform/ui/scene.hpp"
 #include "timeline_scene.hpp"
-#include "vantor_app/editor/timeline/band_pictures.hpp"
-#include "vantor_app/editor/timeline/paint.hpp"
+#include "vantor_app/editor/views/timeline/band_pictures.hpp"
+#include "vantor_app/editor/views/timeline/paint.hpp"
 
 namespace vantor_app::editor::timeline {
 namespace {

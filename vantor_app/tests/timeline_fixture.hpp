@@ -11,8 +11,8 @@
 #include "project_builder.hpp"
 #include "shell/preference_updates.hpp"
 #include "shell/preferences.hpp"
-#include "vantor_app/editor/commands/frame.hpp"
-#include "vantor_app/editor/monitor/playback.hpp"
+#include "vantor_app/editor/state/command_frame.hpp"
+#include "vantor_app/editor/state/monitor/playback.hpp"
 
 namespace vantor_app::editor::testing {
 

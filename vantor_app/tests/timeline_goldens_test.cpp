@@ -19,7 +19,7 @@
 #include "platform/ui/ui.hpp"
 #include "timeline_scene.hpp"
 #include "ui/theme/app_assets.hpp"
-#include "vantor_app/editor/timeline/paint.hpp"
+#include "vantor_app/editor/views/timeline/paint.hpp"
 
 namespace vantor_app::editor::timeline {
 namespace {

@@ -12,7 +12,7 @@
 #include "editor_window_fixture.hpp"
 #include "platform/kit/components/text_input.hpp"
 #include "project_builder.hpp"
-#include "vantor_app/editor/clip_menu.hpp"
+#include "vantor_app/editor/views/clip_menu.hpp"
 
 namespace vantor_app::editor {
 namespace {

@@ -9,7 +9,7 @@
 #include <tuple>
 
 #include "document/sequence.hpp"
-#include "vantor_app/editor/timeline/frame.hpp"
+#include "vantor_app/editor/views/timeline/frame.hpp"
 
 namespace vantor_app::editor::timeline::testing {
 

@@ -13,7 +13,7 @@
 #include "base/testing/command_run.hpp"
 #include "base/testing/log_capture.hpp"
 #include "base/testing/scratch_dir.hpp"
-#include "vantor_app/editor/timeline/thumbnails.hpp"
+#include "vantor_app/editor/state/timeline/thumbnails.hpp"
 
 namespace vantor_app::editor::timeline {
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "timeline_scene.hpp"
-#include "vantor_app/editor/timeline/tile_images.hpp"
+#include "vantor_app/editor/state/timeline/tile_images.hpp"
 
 namespace vantor_app::editor::timeline {
 namespace {

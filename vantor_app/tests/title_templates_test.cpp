@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ui/i18n/language.hpp"
-#include "vantor_app/editor/title_templates.hpp"
+#include "vantor_app/editor/state/title_templates.hpp"
 
 namespace vantor_app::editor {
 namespace {

@@ -1,6 +1,6 @@
 // The tool palette's tools by interface mode and its controls.
 
-#include "vantor_app/editor/tool_palette.hpp"
+#include "vantor_app/editor/views/tool_palette.hpp"
 
 #include <gtest/gtest.h>
 

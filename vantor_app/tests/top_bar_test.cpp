@@ -1,7 +1,7 @@
 // The top bar: the save state's order, undo and redo with their steps, the export progress
 // text and item, the workspace step and which items a bar without a document holds.
 
-#include "vantor_app/editor/top_bar.hpp"
+#include "vantor_app/editor/views/top_bar.hpp"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include "editor_window_fixture.hpp"
 #include "panel_dump.hpp"
 #include "ui/i18n/language.hpp"
-#include "vantor_app/editor/view_controls.hpp"
+#include "vantor_app/editor/views/view_controls.hpp"
 
 namespace vantor_app::editor {
 namespace {

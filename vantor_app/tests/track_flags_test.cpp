@@ -1,6 +1,6 @@
 // Hiding, muting, soloing and locking tracks: one undo step each, and refusals as toasts.
 
-#include "vantor_app/editor/timeline/track_flags.hpp"
+#include "vantor_app/editor/views/timeline/track_flags.hpp"
 
 #include <gtest/gtest.h>
 

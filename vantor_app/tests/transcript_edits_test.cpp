@@ -1,4 +1,4 @@
-#include "vantor_app/editor/results/transcript_edits.hpp"
+#include "vantor_app/editor/commands/transcript_edits.hpp"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include "editor_files_fixture.hpp"
 #include "results_fixture.hpp"
 #include "ui/theme/toast.hpp"
-#include "vantor_app/editor/open_tabs.hpp"
+#include "vantor_app/editor/state/open_tabs.hpp"
 
 namespace vantor_app::editor {
 namespace {

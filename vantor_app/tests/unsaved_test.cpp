@@ -1,11 +1,11 @@
-#include "vantor_app/editor/unsaved.hpp"
+#include "vantor_app/editor/documents/unsaved.hpp"
 
 #include <gtest/gtest.h>
 
 #include "document/recovery/recovery_session.hpp"
 #include "editor_files_fixture.hpp"
 #include "recovery_fixture.hpp"
-#include "vantor_app/editor/open_tabs.hpp"
+#include "vantor_app/editor/state/open_tabs.hpp"
 
 namespace vantor_app::editor {
 namespace {

@@ -1,4 +1,4 @@
-#include "vantor_app/editor/view_controls.hpp"
+#include "vantor_app/editor/views/view_controls.hpp"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 #include "editor_window_fixture.hpp"
 #include "project_builder.hpp"
 #include "ui/theme/advanced_mode.hpp"
-#include "vantor_app/editor/guide.hpp"
-#include "vantor_app/editor/open_tabs.hpp"
+#include "vantor_app/editor/state/guide.hpp"
+#include "vantor_app/editor/state/open_tabs.hpp"
 
 namespace vantor_app::editor {
 namespace {

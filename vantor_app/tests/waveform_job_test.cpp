@@ -1,4 +1,4 @@
-#include "vantor_app/editor/results/waveform_job.hpp"
+#include "vantor_app/editor/state/media/waveform_job.hpp"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include "base/testing/scratch_dir.hpp"
 #include "editor_window_fixture.hpp"
 #include "results_fixture.hpp"
-#include "vantor_app/editor/open_tabs.hpp"
+#include "vantor_app/editor/state/open_tabs.hpp"
 
 namespace vantor_app::editor {
 namespace {

@@ -18,7 +18,7 @@
 #include "document/edit/trimming.hpp"
 #include "shell/preferences.hpp"
 #include "ui/i18n/app_texts.hpp"
-#include "vantor_app/editor/title_templates.hpp"
+#include "vantor_app/editor/state/title_templates.hpp"
 
 namespace vantor_app::ai {
 namespace {

@@ -8,10 +8,10 @@
 #include "base/log.hpp"
 #include "shell/app_hooks.hpp"
 #include "shell/home/sample_copy.hpp"
-#include "vantor_app/editor/coach_mark.hpp"
 #include "vantor_app/editor/commands/guide.hpp"
-#include "vantor_app/editor/continuations.hpp"
-#include "vantor_app/editor/editor.hpp"
+#include "vantor_app/editor/state/continuations.hpp"
+#include "vantor_app/editor/state/editor.hpp"
+#include "vantor_app/editor/views/coach_mark.hpp"
 
 namespace vantor_app::learn {
 

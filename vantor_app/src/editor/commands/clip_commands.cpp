@@ -13,9 +13,9 @@
 #include "document/edit/transitions.hpp"
 #include "ui/i18n/app_texts.hpp"
 #include "ui/theme/advanced_mode.hpp"
-#include "vantor_app/editor/commands/frame.hpp"
 #include "vantor_app/editor/commands/history_commands.hpp"
-#include "vantor_app/editor/guide_steps.hpp"
+#include "vantor_app/editor/state/command_frame.hpp"
+#include "vantor_app/editor/state/guide_steps.hpp"
 
 namespace vantor_app::editor {
 

@@ -8,8 +8,8 @@
 #include "document/edit/effects.hpp"
 #include "document/edit/locate.hpp"
 #include "document/edit/speed.hpp"
-#include "vantor_app/editor/commands/frame.hpp"
 #include "vantor_app/editor/commands/inspector_edit.hpp"
+#include "vantor_app/editor/state/command_frame.hpp"
 
 namespace vantor_app::editor {
 

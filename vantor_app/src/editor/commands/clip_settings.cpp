@@ -7,7 +7,7 @@
 #include "document/edit/lookups.hpp"
 #include "document/edit/project_access.hpp"
 #include "ui/i18n/app_texts.hpp"
-#include "vantor_app/editor/commands/frame.hpp"
+#include "vantor_app/editor/state/command_frame.hpp"
 
 namespace vantor_app::editor {
 

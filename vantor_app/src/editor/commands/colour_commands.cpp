@@ -10,9 +10,9 @@
 #include "document/edit/project_access.hpp"
 #include "document/effect_catalog.hpp"
 #include "vantor_app/editor/commands/clip_inspector_commands.hpp"
-#include "vantor_app/editor/commands/frame.hpp"
 #include "vantor_app/editor/commands/inspector_edit.hpp"
-#include "vantor_app/editor/guide_steps.hpp"
+#include "vantor_app/editor/state/command_frame.hpp"
+#include "vantor_app/editor/state/guide_steps.hpp"
 
 namespace vantor_app::editor {
 

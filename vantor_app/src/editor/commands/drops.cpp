@@ -6,11 +6,11 @@
 #include "document/edit/placing.hpp"
 #include "document/edit/project_access.hpp"
 #include "vantor_app/editor/commands/effect_commands.hpp"
-#include "vantor_app/editor/commands/frame.hpp"
 #include "vantor_app/editor/commands/media_commands.hpp"
 #include "vantor_app/editor/commands/snapping.hpp"
 #include "vantor_app/editor/commands/timeline_hits.hpp"
 #include "vantor_app/editor/commands/title_add.hpp"
+#include "vantor_app/editor/state/command_frame.hpp"
 
 namespace vantor_app::editor {
 

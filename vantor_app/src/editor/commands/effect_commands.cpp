@@ -10,11 +10,11 @@
 #include "ml/people/people_masks.hpp"
 #include "shell/ml/models.hpp"
 #include "vantor_app/editor/commands/clip_inspector_commands.hpp"
-#include "vantor_app/editor/commands/frame.hpp"
 #include "vantor_app/editor/commands/inspector_edit.hpp"
-#include "vantor_app/editor/guide_steps.hpp"
-#include "vantor_app/editor/monitor/frame_task.hpp"
-#include "vantor_app/editor/people_cutout.hpp"
+#include "vantor_app/editor/commands/people_cutout.hpp"
+#include "vantor_app/editor/state/command_frame.hpp"
+#include "vantor_app/editor/state/guide_steps.hpp"
+#include "vantor_app/editor/state/monitor/frame_task.hpp"
 
 namespace vantor_app::editor {
 

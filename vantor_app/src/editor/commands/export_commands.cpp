@@ -9,9 +9,9 @@
 #include "shell/preferences.hpp"
 #include "ui/i18n/app_texts.hpp"
 #include "vantor_app/ai/export_tool.hpp"
-#include "vantor_app/editor/commands/export_queue_commands.hpp"
-#include "vantor_app/editor/commands/frame.hpp"
-#include "vantor_app/editor/replace_question.hpp"
+#include "vantor_app/editor/state/command_frame.hpp"
+#include "vantor_app/editor/state/export_queue_jobs.hpp"
+#include "vantor_app/editor/state/replace_question.hpp"
 
 namespace vantor_app::editor {
 namespace {

@@ -1,8 +1,8 @@
 #include "vantor_app/editor/commands/guide.hpp"
 
 #include "document/edit/project_access.hpp"
-#include "vantor_app/editor/commands/frame.hpp"
 #include "vantor_app/editor/commands/view_handlers.hpp"
+#include "vantor_app/editor/state/command_frame.hpp"
 
 namespace vantor_app::editor {
 

@@ -5,8 +5,8 @@
 #include "document/history/commit.hpp"
 #include "ui/i18n/app_texts.hpp"
 #include "ui/theme/toast.hpp"
-#include "vantor_app/editor/commands/frame.hpp"
-#include "vantor_app/editor/commands/listeners.hpp"
+#include "vantor_app/editor/state/command_frame.hpp"
+#include "vantor_app/editor/state/listeners.hpp"
 
 namespace vantor_app::editor {
 

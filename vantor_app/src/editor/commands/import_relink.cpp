@@ -7,12 +7,12 @@
 
 #include "platform/ui/desktop.hpp"
 #include "ui/i18n/app_texts.hpp"
-#include "vantor_app/editor/chosen_paths.hpp"
-#include "vantor_app/editor/commands/frame.hpp"
-#include "vantor_app/editor/panels/selected_clip.hpp"
+#include "vantor_app/editor/commands/media_import.hpp"
 #include "vantor_app/editor/results/colour_file.hpp"
-#include "vantor_app/editor/results/media_import.hpp"
 #include "vantor_app/editor/results/relink.hpp"
+#include "vantor_app/editor/state/chosen_paths.hpp"
+#include "vantor_app/editor/state/command_frame.hpp"
+#include "vantor_app/editor/state/selected_clip.hpp"
 
 namespace vantor_app::editor {
 namespace {

@@ -7,7 +7,7 @@
 #include "document/edit/project_access.hpp"
 #include "document/edit/transitions.hpp"
 #include "document/history/commit.hpp"
-#include "vantor_app/editor/commands/frame.hpp"
+#include "vantor_app/editor/state/command_frame.hpp"
 
 namespace vantor_app::editor {
 

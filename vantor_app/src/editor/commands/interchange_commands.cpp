@@ -13,11 +13,11 @@
 #include "ui/i18n/app_texts.hpp"
 #include "ui/i18n/plural.hpp"
 #include "vantor_app/ai/export_tool.hpp"
-#include "vantor_app/editor/commands/frame.hpp"
-#include "vantor_app/editor/commit_edit.hpp"
-#include "vantor_app/editor/open_tabs.hpp"
-#include "vantor_app/editor/results/background_result.hpp"
 #include "vantor_app/editor/results/interchange_files.hpp"
+#include "vantor_app/editor/state/background_result.hpp"
+#include "vantor_app/editor/state/command_frame.hpp"
+#include "vantor_app/editor/state/commit_edit.hpp"
+#include "vantor_app/editor/state/open_tabs.hpp"
 
 namespace vantor_app::editor {
 namespace {

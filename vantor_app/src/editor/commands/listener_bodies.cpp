@@ -1,8 +1,8 @@
 #include "vantor_app/editor/commands/listener_bodies.hpp"
 
-#include "vantor_app/editor/commands/frame.hpp"
 #include "vantor_app/editor/commands/media_commands.hpp"
 #include "vantor_app/editor/commands/navigation.hpp"
+#include "vantor_app/editor/state/command_frame.hpp"
 
 namespace vantor_app::editor {
 

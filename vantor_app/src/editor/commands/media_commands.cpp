@@ -5,10 +5,10 @@
 
 #include "document/edit/placing.hpp"
 #include "ui/i18n/app_texts.hpp"
-#include "vantor_app/editor/commands/frame.hpp"
-#include "vantor_app/editor/commit_edit.hpp"
-#include "vantor_app/editor/guide_steps.hpp"
-#include "vantor_app/editor/monitor/playback.hpp"
+#include "vantor_app/editor/state/command_frame.hpp"
+#include "vantor_app/editor/state/commit_edit.hpp"
+#include "vantor_app/editor/state/guide_steps.hpp"
+#include "vantor_app/editor/state/monitor/playback.hpp"
 
 namespace vantor_app::editor {
 

@@ -5,7 +5,7 @@
 #include "document/audio_effect.hpp"
 #include "document/audio_effect_chain.hpp"
 #include "vantor_app/editor/commands/inspector_edit.hpp"
-#include "vantor_app/editor/guide_steps.hpp"
+#include "vantor_app/editor/state/guide_steps.hpp"
 
 namespace vantor_app::editor {
 

@@ -8,8 +8,8 @@
 #include "document/edit/lookups.hpp"
 #include "document/transcript.hpp"
 #include "ui/i18n/app_texts.hpp"
-#include "vantor_app/editor/commands/frame.hpp"
-#include "vantor_app/editor/monitor/playback.hpp"
+#include "vantor_app/editor/state/command_frame.hpp"
+#include "vantor_app/editor/state/monitor/playback.hpp"
 
 namespace vantor_app::editor {
 

@@ -8,13 +8,13 @@
 #include "document/edit/lookups.hpp"
 #include "shell/preferences.hpp"
 #include "ui/theme/advanced_mode.hpp"
-#include "vantor_app/editor/commands/frame.hpp"
 #include "vantor_app/editor/commands/navigation.hpp"
 #include "vantor_app/editor/commands/sequence_switch.hpp"
 #include "vantor_app/editor/commands/snapping.hpp"
 #include "vantor_app/editor/commands/timeline_hits.hpp"
-#include "vantor_app/editor/guide_steps.hpp"
-#include "vantor_app/editor/monitor/playback.hpp"
+#include "vantor_app/editor/state/command_frame.hpp"
+#include "vantor_app/editor/state/guide_steps.hpp"
+#include "vantor_app/editor/state/monitor/playback.hpp"
 
 namespace vantor_app::editor {
 

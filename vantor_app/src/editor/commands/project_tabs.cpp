@@ -1,8 +1,8 @@
 #include "vantor_app/editor/commands/project_tabs.hpp"
 
 #include "shell/home/start_screen.hpp"
-#include "vantor_app/editor/guide_steps.hpp"
-#include "vantor_app/editor/monitor/playback.hpp"
+#include "vantor_app/editor/state/guide_steps.hpp"
+#include "vantor_app/editor/state/monitor/playback.hpp"
 
 namespace vantor_app::editor {
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "vantor_app/editor/commands/frame.hpp"
-#include "vantor_app/editor/monitor/frame_task.hpp"
-#include "vantor_app/editor/monitor/playback.hpp"
+#include "vantor_app/editor/state/command_frame.hpp"
+#include "vantor_app/editor/state/monitor/frame_task.hpp"
+#include "vantor_app/editor/state/monitor/playback.hpp"
 
 namespace vantor_app::editor {
 

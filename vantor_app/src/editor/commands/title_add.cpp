@@ -1,9 +1,9 @@
 #include "vantor_app/editor/commands/title_add.hpp"
 
 #include "document/edit/generated_clips.hpp"
-#include "vantor_app/editor/commands/frame.hpp"
-#include "vantor_app/editor/guide_steps.hpp"
-#include "vantor_app/editor/title_templates.hpp"
+#include "vantor_app/editor/state/command_frame.hpp"
+#include "vantor_app/editor/state/guide_steps.hpp"
+#include "vantor_app/editor/state/title_templates.hpp"
 
 namespace vantor_app::editor {
 

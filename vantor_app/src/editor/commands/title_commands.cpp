@@ -10,9 +10,9 @@
 #include "document/edit/locate.hpp"
 #include "document/edit/lookups.hpp"
 #include "ui/theme/recent_colours.hpp"
-#include "vantor_app/editor/commands/frame.hpp"
 #include "vantor_app/editor/commands/inspector_edit.hpp"
-#include "vantor_app/editor/panels/panel_colour.hpp"
+#include "vantor_app/editor/state/command_frame.hpp"
+#include "vantor_app/editor/state/panel_colour.hpp"
 
 namespace vantor_app::editor {
 

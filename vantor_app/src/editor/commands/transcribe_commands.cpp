@@ -9,8 +9,8 @@
 #include "shell/ml/models.hpp"
 #include "shell/preferences.hpp"
 #include "ui/i18n/app_texts.hpp"
-#include "vantor_app/editor/commands/frame.hpp"
 #include "vantor_app/editor/results/transcription_results.hpp"
+#include "vantor_app/editor/state/command_frame.hpp"
 #include "vantor_app/transcribe/speech_choices.hpp"
 
 namespace vantor_app::editor {

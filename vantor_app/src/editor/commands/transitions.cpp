@@ -9,9 +9,9 @@
 #include "shell/preferences.hpp"
 #include "ui/i18n/app_texts.hpp"
 #include "vantor_app/editor/commands/edit_handlers.hpp"
-#include "vantor_app/editor/commands/frame.hpp"
 #include "vantor_app/editor/commands/inspector_edit.hpp"
-#include "vantor_app/editor/guide_steps.hpp"
+#include "vantor_app/editor/state/command_frame.hpp"
+#include "vantor_app/editor/state/guide_steps.hpp"
 
 namespace vantor_app::editor {
 

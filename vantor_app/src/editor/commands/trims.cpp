@@ -8,7 +8,7 @@
 #include "document/edit/trimming.hpp"
 #include "shell/preferences.hpp"
 #include "ui/i18n/app_texts.hpp"
-#include "vantor_app/editor/commands/frame.hpp"
+#include "vantor_app/editor/state/command_frame.hpp"
 
 namespace vantor_app::editor {
 

@@ -2,8 +2,8 @@
 
 #include "ui/theme/advanced_mode.hpp"
 #include "vantor_app/editor/commands/clip_commands.hpp"
-#include "vantor_app/editor/guide_steps.hpp"
-#include "vantor_app/editor/monitor/playback.hpp"
+#include "vantor_app/editor/state/guide_steps.hpp"
+#include "vantor_app/editor/state/monitor/playback.hpp"
 
 namespace vantor_app::editor {
 

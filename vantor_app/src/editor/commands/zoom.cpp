@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "vantor_app/editor/commands/frame.hpp"
+#include "vantor_app/editor/state/command_frame.hpp"
 
 namespace vantor_app::editor {
 

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "document/effect_catalog.hpp"
-#include "vantor_app/editor/results/background_result.hpp"
+#include "vantor_app/editor/state/background_result.hpp"
 
 namespace vantor_app::editor {
 

@@ -12,7 +12,7 @@
 #include "ui/i18n/app_texts.hpp"
 #include "ui/i18n/plural.hpp"
 #include "vantor_app/ai/export_tool.hpp"
-#include "vantor_app/editor/replace_question.hpp"
+#include "vantor_app/editor/state/replace_question.hpp"
 
 namespace vantor_app::editor {
 namespace {

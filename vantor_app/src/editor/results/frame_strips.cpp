@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "vantor_app/editor/results/background_result.hpp"
-#include "vantor_app/editor/timeline/tile_images.hpp"
+#include "vantor_app/editor/state/background_result.hpp"
+#include "vantor_app/editor/state/timeline/tile_images.hpp"
 
 namespace vantor_app::editor {
 

@@ -14,9 +14,9 @@
 #include "platform/ui/task.hpp"
 #include "ui/i18n/app_texts.hpp"
 #include "ui/i18n/plural.hpp"
-#include "vantor_app/editor/commit_edit.hpp"
-#include "vantor_app/editor/guide_steps.hpp"
-#include "vantor_app/editor/results/background_result.hpp"
+#include "vantor_app/editor/state/background_result.hpp"
+#include "vantor_app/editor/state/commit_edit.hpp"
+#include "vantor_app/editor/state/guide_steps.hpp"
 
 namespace vantor_app::editor {
 namespace {

@@ -7,9 +7,9 @@
 
 #include "document/edit/lookups.hpp"
 #include "ui/i18n/app_texts.hpp"
-#include "vantor_app/editor/commit_edit.hpp"
-#include "vantor_app/editor/guide_steps.hpp"
-#include "vantor_app/editor/results/background_result.hpp"
+#include "vantor_app/editor/state/background_result.hpp"
+#include "vantor_app/editor/state/commit_edit.hpp"
+#include "vantor_app/editor/state/guide_steps.hpp"
 
 namespace vantor_app::editor {
 namespace {

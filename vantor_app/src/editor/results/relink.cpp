@@ -4,9 +4,9 @@
 #include <utility>
 
 #include "ui/i18n/app_texts.hpp"
-#include "vantor_app/editor/commit_edit.hpp"
-#include "vantor_app/editor/results/background_result.hpp"
 #include "vantor_app/editor/results/missing_media_scan.hpp"
+#include "vantor_app/editor/state/background_result.hpp"
+#include "vantor_app/editor/state/commit_edit.hpp"
 
 namespace vantor_app::editor {
 

@@ -11,8 +11,8 @@
 #include "document/edit/project_access.hpp"
 #include "media/cache/scene_changes.hpp"
 #include "ui/i18n/app_texts.hpp"
-#include "vantor_app/editor/commit_edit.hpp"
-#include "vantor_app/editor/results/background_result.hpp"
+#include "vantor_app/editor/state/background_result.hpp"
+#include "vantor_app/editor/state/commit_edit.hpp"
 
 namespace vantor_app::editor {
 namespace {

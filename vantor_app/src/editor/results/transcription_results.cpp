@@ -11,8 +11,8 @@
 #include "ui/i18n/app_texts.hpp"
 #include "ui/i18n/plural.hpp"
 #include "ui/theme/toast.hpp"
-#include "vantor_app/editor/actions.hpp"
-#include "vantor_app/editor/open_tabs.hpp"
+#include "vantor_app/editor/state/actions.hpp"
+#include "vantor_app/editor/state/open_tabs.hpp"
 
 namespace vantor_app::editor {
 namespace {

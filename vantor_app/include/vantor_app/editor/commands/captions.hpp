@@ -12,7 +12,7 @@
 #include "platform/kit/components/text_input.hpp"
 #include "platform/ui/events.hpp"
 #include "platform/ui/subscription.hpp"
-#include "vantor_app/editor/editor_cx.hpp"
+#include "vantor_app/editor/state/editor_cx.hpp"
 
 namespace vantor_app::editor {
 

@@ -7,7 +7,7 @@
 
 #include "base/time.hpp"
 #include "document/clip.hpp"
-#include "vantor_app/editor/editor_cx.hpp"
+#include "vantor_app/editor/state/editor_cx.hpp"
 
 namespace vantor_app::editor {
 

@@ -3,7 +3,7 @@
 // settings pasted from the clipboard's first clip. Each keeps the selection and is one undo
 // step; a refusal changes no clip. Main thread, inside an update of the editor.
 
-#include "vantor_app/editor/editor_cx.hpp"
+#include "vantor_app/editor/state/editor_cx.hpp"
 
 namespace vantor_app::editor {
 

@@ -13,7 +13,7 @@
 #include "document/edit/placing.hpp"
 #include "platform/ui/geometry.hpp"
 #include "vantor_app/editor/commands/timeline_rows.hpp"
-#include "vantor_app/editor/editor_cx.hpp"
+#include "vantor_app/editor/state/editor_cx.hpp"
 
 namespace vantor_app::editor {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Export: the export sheet opened on the tab in view with the last choice, and the sheet's two
 // buttons, which remember the choice, ask where to write in a save panel and queue the export
-// (export_queue_commands.hpp). Main thread, inside an update of the editor.
+// (state/export_queue_jobs.hpp). Main thread, inside an update of the editor.
 
 #include <cstddef>
 #include <cstdint>
@@ -12,7 +12,7 @@
 
 #include "vantor_app/ai/export_choices.hpp"
 #include "vantor_app/editor/commands/sheets.hpp"
-#include "vantor_app/editor/editor_cx.hpp"
+#include "vantor_app/editor/state/editor_cx.hpp"
 
 namespace vantor_app::editor {
 

@@ -3,7 +3,7 @@
 // folder, and a colour file for the selected clip. Main thread, inside an update of the
 // editor.
 
-#include "vantor_app/editor/editor_cx.hpp"
+#include "vantor_app/editor/state/editor_cx.hpp"
 
 namespace vantor_app::editor {
 

@@ -17,7 +17,7 @@
 #include "document/transition.hpp"
 #include "platform/ui/fn.hpp"
 #include "ui/i18n/app_texts.hpp"
-#include "vantor_app/editor/editor_cx.hpp"
+#include "vantor_app/editor/state/editor_cx.hpp"
 
 namespace vantor_app::editor {
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "document/project.hpp"
-#include "vantor_app/editor/editor_cx.hpp"
+#include "vantor_app/editor/state/editor_cx.hpp"
 
 namespace vantor_app::editor {
 

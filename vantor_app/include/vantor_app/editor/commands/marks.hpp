@@ -3,7 +3,7 @@
 // else the sequence in view's range (one undo step). Main thread, inside an update of the
 // editor.
 
-#include "vantor_app/editor/editor_cx.hpp"
+#include "vantor_app/editor/state/editor_cx.hpp"
 
 namespace vantor_app::editor {
 

@@ -10,7 +10,7 @@
 #include "document/edit/edit_error.hpp"
 #include "document/edit/placing.hpp"
 #include "document/project.hpp"
-#include "vantor_app/editor/editor_cx.hpp"
+#include "vantor_app/editor/state/editor_cx.hpp"
 
 namespace vantor_app::editor {
 

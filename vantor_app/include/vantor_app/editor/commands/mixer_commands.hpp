@@ -10,7 +10,7 @@
 
 #include "base/json_value.hpp"
 #include "document/track.hpp"
-#include "vantor_app/editor/editor_cx.hpp"
+#include "vantor_app/editor/state/editor_cx.hpp"
 
 namespace vantor_app::editor {
 

@@ -3,7 +3,7 @@
 // in their place by one clip (or a linked picture and sound pair). One undo step; a refusal is
 // a toast. Main thread, inside an update of the editor.
 
-#include "vantor_app/editor/editor_cx.hpp"
+#include "vantor_app/editor/state/editor_cx.hpp"
 
 namespace vantor_app::editor {
 

@@ -12,7 +12,7 @@
 
 #include "document/sequence.hpp"
 #include "platform/ui/events.hpp"
-#include "vantor_app/editor/editor_cx.hpp"
+#include "vantor_app/editor/state/editor_cx.hpp"
 
 namespace vantor_app::editor {
 

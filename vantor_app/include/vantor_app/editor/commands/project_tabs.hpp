@@ -1,7 +1,7 @@
 #pragma once
 // The editor's way back to the start screen. Main thread, inside an update of the editor.
 
-#include "vantor_app/editor/editor_cx.hpp"
+#include "vantor_app/editor/state/editor_cx.hpp"
 
 namespace vantor_app::editor {
 

@@ -12,8 +12,8 @@
 #include <variant>
 
 #include "base/time.hpp"
-#include "vantor_app/editor/editor_cx.hpp"
-#include "vantor_app/editor/sheet_results.hpp"
+#include "vantor_app/editor/commands/sheet_results.hpp"
+#include "vantor_app/editor/state/editor_cx.hpp"
 
 namespace vantor_app::editor {
 

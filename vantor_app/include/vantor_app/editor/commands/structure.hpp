@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "vantor_app/editor/editor_cx.hpp"
+#include "vantor_app/editor/state/editor_cx.hpp"
 
 namespace vantor_app::editor {
 

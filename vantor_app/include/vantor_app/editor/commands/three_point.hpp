@@ -3,7 +3,7 @@
 // source monitor's media item, Lift and Extract remove the sequence's In to Out range. Each
 // change is one undo step; a refusal is a toast. Main thread, inside an update of the editor.
 
-#include "vantor_app/editor/editor_cx.hpp"
+#include "vantor_app/editor/state/editor_cx.hpp"
 
 namespace vantor_app::editor {
 

@@ -10,7 +10,7 @@
 #include "base/time.hpp"
 #include "document/sequence.hpp"
 #include "vantor_app/editor/commands/timeline_rows.hpp"
-#include "vantor_app/editor/editor.hpp"
+#include "vantor_app/editor/state/editor.hpp"
 
 namespace vantor_app::editor {
 

@@ -12,7 +12,7 @@
 #include "document/rgba.hpp"
 #include "document/title_spec.hpp"
 #include "platform/ui/fn.hpp"
-#include "vantor_app/editor/editor_cx.hpp"
+#include "vantor_app/editor/state/editor_cx.hpp"
 
 namespace vantor_app::editor {
 

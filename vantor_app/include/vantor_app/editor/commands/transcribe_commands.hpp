@@ -11,7 +11,7 @@
 
 #include "platform/ui/app.hpp"
 #include "platform/ui/window.hpp"
-#include "vantor_app/editor/editor_cx.hpp"
+#include "vantor_app/editor/state/editor_cx.hpp"
 #include "vantor_app/transcribe/transcription_job.hpp"
 
 namespace vantor_app::editor {

@@ -3,7 +3,7 @@
 // toggles, play and pause, full screen and the open menu. Each draws the editor again when it
 // changed something. Main thread, inside an update of the editor.
 
-#include "vantor_app/editor/editor_cx.hpp"
+#include "vantor_app/editor/state/editor_cx.hpp"
 
 namespace vantor_app::editor {
 

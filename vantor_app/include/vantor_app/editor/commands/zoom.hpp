@@ -5,7 +5,7 @@
 
 #include "platform/ui/events.hpp"
 #include "vantor_app/editor/commands/timeline_hits.hpp"
-#include "vantor_app/editor/editor_cx.hpp"
+#include "vantor_app/editor/state/editor_cx.hpp"
 
 namespace vantor_app::editor {
 

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "vantor_app/editor/editor_cx.hpp"
+#include "vantor_app/editor/state/editor_cx.hpp"
 
 namespace vantor_app::editor {
 

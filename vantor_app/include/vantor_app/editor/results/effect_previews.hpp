@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "compositor/effect_thumbnails.hpp"
-#include "vantor_app/editor/editor_cx.hpp"
+#include "vantor_app/editor/state/editor_cx.hpp"
 
 namespace vantor_app::editor {
 

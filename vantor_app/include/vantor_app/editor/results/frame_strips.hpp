@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "media/frame_cache.hpp"
-#include "vantor_app/editor/editor_cx.hpp"
-#include "vantor_app/editor/timeline/thumbnails.hpp"
+#include "vantor_app/editor/state/editor_cx.hpp"
+#include "vantor_app/editor/state/timeline/thumbnails.hpp"
 
 namespace vantor_app::editor {
 

@@ -14,7 +14,7 @@
 #include "document/project.hpp"
 #include "platform/ui/pending.hpp"
 #include "platform/ui/platform.hpp"
-#include "vantor_app/editor/editor_cx.hpp"
+#include "vantor_app/editor/state/editor_cx.hpp"
 
 namespace vantor_app::editor {
 

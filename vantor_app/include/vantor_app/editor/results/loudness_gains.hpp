@@ -9,8 +9,8 @@
 
 #include "audio/decode/clip_loudness.hpp"
 #include "document/edit/clip_gains.hpp"
-#include "vantor_app/editor/editor_cx.hpp"
 #include "vantor_app/editor/results/clip_timing.hpp"
+#include "vantor_app/editor/state/editor_cx.hpp"
 
 namespace vantor_app::editor {
 

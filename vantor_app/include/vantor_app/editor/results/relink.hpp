@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "document/media_item.hpp"
-#include "vantor_app/editor/editor_cx.hpp"
+#include "vantor_app/editor/state/editor_cx.hpp"
 
 namespace vantor_app::editor {
 

@@ -6,8 +6,8 @@
 #include <span>
 
 #include "base/time.hpp"
-#include "vantor_app/editor/editor_cx.hpp"
 #include "vantor_app/editor/results/clip_timing.hpp"
+#include "vantor_app/editor/state/editor_cx.hpp"
 
 namespace vantor_app::editor {
 

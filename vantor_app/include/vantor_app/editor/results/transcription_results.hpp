@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "platform/ui/channel.hpp"
-#include "vantor_app/editor/editor_cx.hpp"
+#include "vantor_app/editor/state/editor_cx.hpp"
 #include "vantor_app/transcribe/transcription_job.hpp"
 
 namespace vantor_app::editor {

@@ -1,0 +1,68 @@
+#include "vantor_app/editor/window/dispatch.hpp"
+
+#include "vantor_app/editor/state/actions.hpp"
+#include "vantor_app/editor/state/listeners.hpp"
+
+namespace vantor_app::editor {
+
+namespace pui = platform::ui;
+
+namespace {
+
+template <class... A>
+struct ActionKinds {};
+
+// File and project, history, editing, marks, transport, toggles, clip, tracks and generated
+// items, sound and colour, captions and panels, zoom, tools, workspaces, then the window.
+using BindingOrder = ActionKinds<
+    vantor::NewProject, vantor::NewSequence, vantor::SequenceSettings, vantor::ShowStart,
+    vantor::OpenDemo, vantor::Open, vantor::Save, vantor::SaveAs, vantor::Import,
+    vantor::ImportTimeline, vantor::ExportTimeline, vantor::ExportPremiereXml, vantor::Export,
+    vantor::ExportFrame, vantor::ShowQueue, vantor::Relink, vantor::NewBin, vantor::Undo,
+    vantor::Redo, vantor::Cut, vantor::Copy, vantor::Paste, vantor::PasteAttributes,
+    vantor::Duplicate, vantor::Delete, vantor::RippleDelete, vantor::SelectAll, vantor::Deselect,
+    vantor::SplitAtPlayhead, vantor::SplitAllTracks, vantor::InsertEdit, vantor::OverwriteEdit,
+    vantor::Lift, vantor::Extract, vantor::RippleStart, vantor::RippleEnd, vantor::ExtendEdit,
+    vantor::MarkIn, vantor::MarkOut, vantor::MarkClip, vantor::ClearInOut, vantor::GoIn,
+    vantor::GoOut, vantor::AddMarker, vantor::PlayPause, vantor::ShuttleBack, vantor::ShuttleStop,
+    vantor::ShuttleForward, vantor::StepBack, vantor::StepForward, vantor::PrevEdit,
+    vantor::NextEdit, vantor::GoStart, vantor::GoEnd, vantor::ToggleLoop, vantor::ToggleSnap,
+    vantor::ToggleLinked, vantor::ToggleLink, vantor::ToggleEnabled, vantor::ToggleSafeAreas,
+    vantor::SpeedDialog, vantor::FreezeFrame, vantor::Nest, vantor::DetectScenes,
+    vantor::DefaultTransition, vantor::DefaultAudioTransition, vantor::AddVideoTrack,
+    vantor::AddAudioTrack, vantor::NewTitle, vantor::NewMatte, vantor::NewAdjustment,
+    vantor::Normalize, vantor::MatchLoudness, vantor::CopyColour, vantor::ResetColour,
+    vantor::LoadLut, vantor::AddCaption, vantor::Transcribe, vantor::ImportCaptions,
+    vantor::ExportCaptions, vantor::ClearCaptions, vantor::ShowCaptions, vantor::ShowEffects,
+    vantor::ZoomIn, vantor::ZoomOut, vantor::ZoomFit, vantor::ToolSelect, vantor::ToolForward,
+    vantor::ToolRipple, vantor::ToolRoll, vantor::ToolStretch, vantor::ToolRazor, vantor::ToolSlip,
+    vantor::ToolSlide, vantor::ToolHand, vantor::ToolText, vantor::WorkspaceEdit,
+    vantor::WorkspaceColour, vantor::WorkspaceAudio, vantor::WorkspaceCaptions, vantor::FullScreen,
+    vantor::CloseMenu, vantor::Cancel>;
+
+void no_handler_yet(EditorCx&) {}
+
+template <class... A>
+pui::Div bind_kinds(ActionKinds<A...>, pui::Div root, const pui::WeakEntity<Editor>& editor,
+                    const EditorActionHandlers& handlers) {
+    auto handler_of = [&](std::string_view name) {
+        const EditorActionHandler handler = handlers.find(name);
+        return handler ? handler : no_handler_yet;
+    };
+    ((root = std::move(root).on_action<A>(editor_action<A>(editor, handler_of(A::action_name)))),
+     ...);
+    return root;
+}
+
+}  // namespace
+
+pui::Div bind_action_listeners(pui::Div root, const pui::WeakEntity<Editor>& editor,
+                               const EditorActionHandlers& handlers) {
+    return bind_kinds(BindingOrder{}, std::move(root), editor, handlers);
+}
+
+pui::Div bind_action_listeners(pui::Div root, EditorCx& cx) {
+    return bind_action_listeners(std::move(root), cx.cx.weak_entity(), editor_action_handlers());
+}
+
+}  // namespace vantor_app::editor
