@@ -1,0 +1,5 @@
+#pragma once
+// The document's life: new projects from goals and presets, opening the files the user names
+// (importing media and timeline files through the import commands), Save and Save As, the
+// unsaved question, quit, start-up and the files the desktop hands over, recent files, the demo
+// project. Uses state/, results/ and commands/; never draws beyond the questions it asks.

@@ -1,0 +1,9 @@
+#pragma once
+// The editor's state, the lowest of its role folders: the editor entity with its tabs, the one
+// editor context (EditorCx), continuations, the tick and its tasks, job threads, the command
+// frame every edit runs in (commit, selection, document_changed), the listeners that carry input
+// to the editor, background work and its hand-back, playback and the monitor's frame requests
+// (monitor/), the timeline's tiles (timeline/), media links, thumbnails, waveforms and look
+// previews (media/), the running guide, the export queue and its jobs, chosen and saved paths.
+// It uses the libraries below vantor_app and vantor_app's ai/ and transcribe/ headers, never a
+// higher role folder, which it reaches only through a continuation, a hook or an app global.
