@@ -84,6 +84,25 @@ TEST(EditorKeys, TabReachesAMediaCardToShowAndThenTheTimelineToInsertIt) {
     EXPECT_EQ(k.v1().clips.size(), 4u) << "clip 10 split around the inserted part, and 11";
 }
 
+// A double click on a card shows it in the source monitor and hands the keys back to the
+// editing area, so I, O and , mark and insert it without a Tab first.
+TEST(EditorKeys, ADoubleClickedCardIsMarkedAndInsertedByTheKeysAtOnce) {
+    KeyWindow k(false);
+    k.w.window->window().focus(k.w.editor().root_focus);
+    k.w.window->settle();
+    const auto card = testing::dump_bounds(k.w.window->dump(), "media-100");
+    ASSERT_TRUE(card);
+    const platform::ui::Point centre{float((*card)[0] + (*card)[2] / 2),
+                                     float((*card)[1] + (*card)[3] / 2)};
+    k.w.window->simulate_click(centre);
+    k.w.window->simulate_click(centre);
+    ASSERT_TRUE(k.tab().source_shown);
+    const std::size_t steps = k.tab().edits.history.steps().size();
+    ASSERT_TRUE(k.w.window->simulate_keystrokes("right i right right o ,"));
+    EXPECT_EQ(k.tab().edits.history.steps().size(), steps + 1);
+    EXPECT_EQ(k.v1().clips.size(), 4u) << "clip 10 split around the inserted part, and 11";
+}
+
 TEST(EditorKeys, EachKeyRunsItsHandlerFromTheTimeline) {
     struct Case {
         const char* what;

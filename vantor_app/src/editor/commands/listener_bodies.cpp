@@ -34,6 +34,8 @@ void on_media_item_double_click(EditorCx& cx, std::uint64_t media,
                                 const platform::ui::ClickEvent& click) {
     if (click.is_keyboard() || click.click_count() < 2) return;
     open_media_in_source(cx, media);
+    // The click focused the card; the marking and insert keys belong to the editing area.
+    cx.window.focus(cx.editor.editing_focus);
 }
 
 void on_media_item_key(EditorCx& cx, std::uint64_t media, const platform::ui::KeyDownEvent& key) {

@@ -17,7 +17,8 @@ void on_media_bin_all(EditorCx& cx);
 void on_media_bin_pick(EditorCx& cx, std::uint64_t bin);
 
 // A mouse click of a double (or longer) click on a media tile: playback stops and the source
-// monitor shows the item from its start, without In and Out. Any other click does nothing.
+// monitor shows the item from its start, without In and Out, and the editing area takes the
+// focus back from the card for the marking keys. Any other click does nothing.
 void on_media_item_double_click(EditorCx& cx, std::uint64_t media,
                                 const platform::ui::ClickEvent& click);
 // Enter on the focused media tile, the keyboard's double click: the same as above, and the key
