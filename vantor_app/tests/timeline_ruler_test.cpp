@@ -79,12 +79,32 @@ TEST(TimelineRuler, TicksLabelsAndPlayhead) {
              EXPECT_EQ(ticks(f).size(), 401u);
              EXPECT_EQ(labels_of(f, LabelKind::Ruler).size(), 401u);
          }},
-        {"a playhead at 216 is drawn", 100, 2, 2, 1200,
+        // The chip, 77 + 2 x 6 px wide, centred in a box 120 px wide, stays whole inside the
+        // track area, 216 ... W: centred on the line where it can, else against an end.
+        {"a playhead at 216 is drawn, its chip right of the headers", 100, 2, 2, 1200,
          [](const TimelineFrame& f) {
              const auto chip = labels_of(f, LabelKind::Timecode);
              ASSERT_EQ(chip.size(), 1u);
              EXPECT_EQ(chip[0].text, "00:00:02:00");
-             EXPECT_EQ(chip[0].left, 156);
+             EXPECT_FLOAT_EQ(chip[0].left + 60 - 44.5f, 216);
+         }},
+        {"a chip at time 0 as well", 100, 0, 0, 1200,
+         [](const TimelineFrame& f) {
+             const auto chip = labels_of(f, LabelKind::Timecode);
+             ASSERT_EQ(chip.size(), 1u);
+             EXPECT_FLOAT_EQ(chip[0].left + 60 - 44.5f, 216);
+         }},
+        {"a chip centred on a playhead at 700", 100, 0, 4.84, 1200,
+         [](const TimelineFrame& f) {
+             const auto chip = labels_of(f, LabelKind::Timecode);
+             ASSERT_EQ(chip.size(), 1u);
+             EXPECT_FLOAT_EQ(chip[0].left + 60, 700);
+         }},
+        {"a chip at the right end stops at W", 100, 0, 9.8, 1200,
+         [](const TimelineFrame& f) {
+             const auto chip = labels_of(f, LabelKind::Timecode);
+             ASSERT_EQ(chip.size(), 1u);
+             EXPECT_FLOAT_EQ(chip[0].left + 60 + 44.5f, 1200);
          }},
         {"a playhead at W is not", 100, 0, 9.84, 1200,
          [](const TimelineFrame& f) { EXPECT_TRUE(labels_of(f, LabelKind::Timecode).empty()); }},

@@ -25,9 +25,12 @@ struct Playhead {
     bool visible = false;
     float x = 0;
     float half_text = 0;  // half the timecode's width
+    // The chip's centre: over the line, but never so near an end of the track area that part of
+    // the chip would leave it.
+    float chip_x = 0;
     // The zone that labels keep clear of.
-    float zone_start() const { return x - half_text - 10; }
-    float zone_end() const { return x + half_text + 10; }
+    float zone_start() const { return chip_x - half_text - 10; }
+    float zone_end() const { return chip_x + half_text + 10; }
 };
 
 void add_in_out(FrameBuilder& b) {
@@ -92,7 +95,7 @@ void add_playhead(FrameBuilder& b, const Playhead& playhead, std::string timecod
     const Colour accent = b.in.colours.accent;
     b.fill(0, {px - 1, 24, 2, std::max(b.height - 24, 0.0f)}, accent);
     b.polygon(accent, {{px - 6, 24}, {px + 6, 24}, {px, 32}});
-    b.label(LabelKind::Timecode, std::move(timecode), px - 60, 5, std::nullopt,
+    b.label(LabelKind::Timecode, std::move(timecode), playhead.chip_x - timecode_box_width / 2, 5, std::nullopt,
             b.in.colours.on_accent);
 }
 
@@ -159,6 +162,9 @@ void add_overlays(FrameBuilder& b, TimelineFrame& frame) {
         base::format_timecode(base::time_to_frames(rate.num, rate.den, b.in.playhead, false),
                               rate.num, rate.den, sequence.video.drop_frame);
     playhead.half_text = b.in.widths.mono(timecode) / 2;
+    const float chip_half = playhead.half_text + timecode_chip_padding;
+    playhead.chip_x =
+        std::max(header_width + chip_half, std::min(playhead.x, b.width - chip_half));
 
     std::vector<Span> spans;
     spans.reserve(sequence.markers->size());

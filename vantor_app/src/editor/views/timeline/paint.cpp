@@ -24,7 +24,6 @@ pui::Quad quad(const Rect& r, pui::Point origin, float radius) {
     return q;
 }
 
-constexpr float chip_width = 120;
 constexpr float thin_fill = 4;
 
 }  // namespace
@@ -100,14 +99,14 @@ pui::AnyElement timeline_label_element(const TimelineLabel& label, const ViewCol
             return std::move(placed).child(text(ui::CAPTION));
         case LabelKind::Timecode:
             return std::move(placed)
-                .w(pui::px(chip_width))
+                .w(pui::px(timecode_box_width))
                 .flex_row()
                 .justify_center()
                 .child(ui::apply_type_style(pui::div(), ui::CAPTION)
                            .font_family(ui::mono_family)
                            .whitespace_nowrap()
                            .flex_shrink_0()
-                           .px(6)
+                           .px(timecode_chip_padding)
                            .rounded(4)
                            .bg(colours.accent)
                            .text_color(label.colour)

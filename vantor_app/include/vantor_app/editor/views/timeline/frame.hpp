@@ -31,6 +31,9 @@ namespace vantor_app::editor::timeline {
 // The track area starts right of the header column, the rows below the ruler band.
 inline constexpr float header_width = track_header_width;
 inline constexpr float ruler_height = timeline_ruler_height;
+// The timecode chip's box and its padding either side of the text.
+inline constexpr float timecode_box_width = 120;
+inline constexpr float timecode_chip_padding = 6;
 inline constexpr float min_zoom = timeline_min_zoom;
 inline constexpr float max_zoom = timeline_max_zoom;
 // Tiles drawn per clip and render, thumbnails and stills alike.
@@ -96,7 +99,8 @@ enum class LabelKind : std::uint8_t {
     Caption,
     Ruler,
     Marker,
-    // The playhead's timecode in a chip 120 wide centred on the playhead.
+    // The playhead's timecode on a chip with 6 px either side of its text, centred in a box 120
+    // wide: over the playhead, or as near it as keeps the whole chip inside the track area.
     Timecode,
     // The upload icon and the hint text in a row.
     EmptyHint,
