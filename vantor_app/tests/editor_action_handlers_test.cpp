@@ -8,6 +8,8 @@
 #include "base/testing/command_run.hpp"
 #include "document/history/commit.hpp"
 #include "editor_files_fixture.hpp"
+#include "handler_named.hpp"
+#include "platform/kit/actions.hpp"
 #include "project_builder.hpp"
 #include "shell/data_folder.hpp"
 #include "shell/preference_updates.hpp"
@@ -16,10 +18,12 @@
 #include "ui/theme/advanced_mode.hpp"
 #include "ui/theme/toast.hpp"
 #include "vantor_app/editor/commands/edit_handlers.hpp"
+#include "vantor_app/editor/commands/history_commands.hpp"
 #include "vantor_app/editor/state/actions.hpp"
 #include "vantor_app/editor/state/command_frame.hpp"
 #include "vantor_app/editor/state/monitor/playback.hpp"
 #include "vantor_app/editor/window/action_handlers.hpp"
+#include "vantor_app/editor/window/dispatch.hpp"
 
 namespace vantor_app::editor {
 namespace {
@@ -32,7 +36,7 @@ struct Fixture {
     Fixture() { w.open(ProjectBuilder().build()); }
 
     void press(std::string_view action) {
-        const EditorActionHandler handler = editor_action_handlers().find(action);
+        const EditorActionHandler handler = testing::handler_named(action);
         ASSERT_TRUE(handler) << action;
         w.window->settle();
         w.run([&](EditorCx& cx) { handler(cx); });
@@ -40,20 +44,16 @@ struct Fixture {
     const Editor& editor() { return w.editor(); }
 };
 
-TEST(EditorActionHandlers, RowsAreFoundByTheirActionsName) {
+TEST(EditorActionHandlers, RowsAreFoundByTheirKinds) {
     const EditorActionHandlers& table = editor_action_handlers();
-    EXPECT_TRUE(table.find("vantor::Undo"));
-    EXPECT_EQ(table.find("vantor::WorkspaceCaptions"), table.find("vantor::ShowCaptions"));
-    EXPECT_FALSE(table.find("vantor::Nothing"));
-    EXPECT_FALSE(table.find("vantor::"));
-    EXPECT_FALSE(table.find(""));
-    for (const EditorActionRow& row : table.rows()) {
-        EXPECT_TRUE(row.action.starts_with("vantor::")) << row.action;
-        EXPECT_EQ(table.find(row.action), row.handler) << row.action;
-    }
+    EXPECT_TRUE(table.find<vantor::Undo>());
+    EXPECT_EQ(table.find<vantor::WorkspaceCaptions>(), table.find<vantor::ShowCaptions>());
+    EXPECT_FALSE(table.find(platform::ui::TypeId{}));
+    EXPECT_FALSE(table.find<platform::kit::root::Tab>()) << "not an editor kind";
+    for (const EditorActionRow& row : table.rows()) EXPECT_EQ(table.find(row.action), row.handler);
 }
 
-// Every editor kind has its row, and every row names a registered kind.
+// Every editor kind has its row, and every row is a registered editor kind.
 TEST(EditorActionHandlers, EveryRegisteredKindHasARow) {
     const EditorActionHandlers& table = editor_action_handlers();
     std::size_t editor_kinds = 0;
@@ -61,11 +61,26 @@ TEST(EditorActionHandlers, EveryRegisteredKindHasARow) {
          platform::ui::action_registry().descriptors()) {
         if (!kind.name.starts_with("vantor::")) continue;
         ++editor_kinds;
-        EXPECT_TRUE(table.find(kind.name)) << kind.name << " has no handler";
+        EXPECT_TRUE(table.find(kind.type)) << kind.name << " has no handler";
     }
     EXPECT_EQ(editor_kinds, 103u);
-    for (const EditorActionRow& row : table.rows())
-        EXPECT_TRUE(platform::ui::action_registry().find(row.action)) << row.action;
+    for (const EditorActionRow& row : table.rows()) {
+        const platform::ui::ActionDescriptor* kind =
+            platform::ui::action_registry().find(row.action);
+        ASSERT_TRUE(kind);
+        EXPECT_TRUE(kind->name.starts_with("vantor::")) << kind->name;
+    }
+}
+
+// A table that leaves a kind out, or names one twice, stops the program where the root binds it
+// or where the table is made.
+TEST(EditorActionHandlersDeathTest, AKindWithoutARowOrWithTwoStopsTheProgram) {
+    const EditorActionHandlers partial({handles<vantor::Undo>(on_undo)});
+    EXPECT_DEATH((void)bind_action_listeners(platform::ui::div(), {}, partial),
+                 "action without a handler");
+    EXPECT_DEATH((void)EditorActionHandlers(
+                     {handles<vantor::Undo>(on_undo), handles<vantor::Undo>(on_redo)}),
+                 "action handled twice.*vantor::Undo");
 }
 
 TEST(EditorActionHandlers, ToolKeysOtherThanSelectActOnlyInTheAdvancedMode) {
@@ -110,7 +125,7 @@ TEST(EditorActionHandlers, TheRazorKeySplitsAtThePlayheadInTheSimpleMode) {
     const auto razor = [&] {
         w.run([](EditorCx& cx) {
             cx.editor.active_document()->playhead = Time{2, 1};
-            editor_action_handlers().find("vantor::ToolRazor")(cx);
+            editor_action_handlers().find<vantor::ToolRazor>()(cx);
         });
     };
     razor();
@@ -140,7 +155,7 @@ TEST(EditorActionHandlers, PlayPauseStopsAnyPlaybackAndStartsAtNormalSpeed) {
     w.run([](EditorCx& cx) { monitor::start_playback(cx, -2.0); });
     ASSERT_TRUE(w.editor().playing());
     for (const bool playing : {false, true, false}) {
-        w.run([](EditorCx& cx) { editor_action_handlers().find("vantor::PlayPause")(cx); });
+        w.run([](EditorCx& cx) { editor_action_handlers().find<vantor::PlayPause>()(cx); });
         EXPECT_EQ(w.editor().playing(), playing);
         if (playing) {
             EXPECT_EQ(w.editor().playback.rate, 1.0) << "not the shuttle's speed";
@@ -187,10 +202,10 @@ TEST(EditorActionHandlers, SelectAllListsVideoClipsFirstAndDeselectEmptiesTheSel
     b.add(2, 10, Time{0, 1}, Time{1, 1});
     testing::EditorWindow w;
     w.open(b.build());
-    w.run([](EditorCx& cx) { editor_action_handlers().find("vantor::SelectAll")(cx); });
+    w.run([](EditorCx& cx) { editor_action_handlers().find<vantor::SelectAll>()(cx); });
     EXPECT_EQ(w.editor().active_document()->edits.selection.clips,
               (std::vector<std::uint64_t>{10, 11, 20, 30}));
-    w.run([](EditorCx& cx) { editor_action_handlers().find("vantor::Deselect")(cx); });
+    w.run([](EditorCx& cx) { editor_action_handlers().find<vantor::Deselect>()(cx); });
     EXPECT_TRUE(w.editor().active_document()->edits.selection.clips.empty());
 
     // No clips: the empty selection; no sequence in view: nothing at all.
@@ -202,7 +217,7 @@ TEST(EditorActionHandlers, SelectAllListsVideoClipsFirstAndDeselectEmptiesTheSel
     lost.active = 99;
     none.open(std::move(lost));
     const std::uint64_t views = none.editor().active_document()->view_revision();
-    none.run([](EditorCx& cx) { editor_action_handlers().find("vantor::SelectAll")(cx); });
+    none.run([](EditorCx& cx) { editor_action_handlers().find<vantor::SelectAll>()(cx); });
     EXPECT_EQ(none.editor().active_document()->view_revision(), views);
 }
 
@@ -257,14 +272,14 @@ TEST(EditorActionHandlers, EscapeClosesTheMenuThenEndsTheDragThenClearsTheSelect
     testing::EditorWindow w;
     w.open(b.build());
     w.run([](EditorCx& cx) {
-        editor_action_handlers().find("vantor::SelectAll")(cx);
+        editor_action_handlers().find<vantor::SelectAll>()(cx);
         cx.editor.open_menu = 1;
         cx.editor.pending_drag.emplace();
         cx.editor.snap_indicator = Time{2, 1};
         drag_edit(cx, "dragged");
     });
     const auto cancel = [&] {
-        w.run([](EditorCx& cx) { editor_action_handlers().find("vantor::Cancel")(cx); });
+        w.run([](EditorCx& cx) { editor_action_handlers().find<vantor::Cancel>()(cx); });
     };
     cancel();
     EXPECT_EQ(w.editor().open_menu, 0u);
@@ -289,12 +304,12 @@ TEST(EditorActionHandlers, UndoAndRedoWaitForTheDragToEnd) {
     w.run([](EditorCx& cx) {
         drag_edit(cx, "dragged");
         cx.editor.pending_drag.emplace();
-        editor_action_handlers().find("vantor::Undo")(cx);
+        editor_action_handlers().find<vantor::Undo>()(cx);
     });
     EXPECT_EQ(w.editor().active_document()->edits.history.current(), 1u);
     w.run([](EditorCx& cx) {
         cx.editor.pending_drag.reset();
-        editor_action_handlers().find("vantor::Undo")(cx);
+        editor_action_handlers().find<vantor::Undo>()(cx);
     });
     EXPECT_EQ(w.editor().active_document()->edits.history.current(), 0u);
 }

@@ -14,6 +14,7 @@
 #include "document/project_check.hpp"
 #include "document/project_json.hpp"
 #include "editor_window_fixture.hpp"
+#include "handler_named.hpp"
 #include "project_builder.hpp"
 #include "ui/theme/advanced_mode.hpp"
 #include "vantor_app/editor/commands/history_commands.hpp"
@@ -120,7 +121,7 @@ TEST(CommandReadback, EachCommandWritesTracksAnIndependentReaderAcceptsAndUndoGi
         for (const Step& s : c.steps)
             w.run([&](EditorCx& cx) {
                 seek(cx, s.playhead);
-                editor_action_handlers().find(s.action)(cx);
+                testing::handler_named(s.action)(cx);
             });
         const OpenDocument& tab = *w.editor().active_document();
         ASSERT_GT(tab.edits.history.current(), 0u) << "no step";

@@ -7,6 +7,7 @@
 #include "document/history/commit.hpp"
 #include "editor_files_fixture.hpp"
 #include "export_queue_fixture.hpp"
+#include "handler_named.hpp"
 #include "interchange_samples.hpp"
 #include "results_fixture.hpp"
 #include "ui/i18n/language.hpp"
@@ -34,7 +35,7 @@ struct FileCommands {
         f.w.test.platform().set_standard_folder(pui::StandardFolder::Documents, documents);
     }
     void press(std::string_view action) {
-        const EditorActionHandler handler = editor_action_handlers().find(action);
+        const EditorActionHandler handler = testing::handler_named(action);
         ASSERT_TRUE(handler) << action;
         f.w.run([&](EditorCx& cx) { handler(cx); });
     }

@@ -32,7 +32,7 @@ inline void bind_as_the_bootstrap_does(platform::ui::App& app) {
 
 // One counter per registered editor kind, as handlers of a table of their own.
 inline std::array<int, kind_count> counts{};
-inline std::vector<std::string_view> kind_names;
+inline std::vector<const platform::ui::ActionDescriptor*> kinds;
 
 template <std::size_t I>
 void count_kind(EditorCx&) {
@@ -41,15 +41,15 @@ void count_kind(EditorCx&) {
 
 template <std::size_t... I>
 EditorActionHandlers counting_table(std::index_sequence<I...>) {
-    return EditorActionHandlers({EditorActionRow{kind_names[I], count_kind<I>}...});
+    return EditorActionHandlers({EditorActionRow{kinds[I]->type, count_kind<I>}...});
 }
 
 inline const EditorActionHandlers& counting_handlers() {
     static const EditorActionHandlers table = [] {
         for (const platform::ui::ActionDescriptor& d : platform::ui::action_registry().descriptors())
-            if (d.name.starts_with("vantor::")) kind_names.push_back(d.name);
-        EXPECT_EQ(kind_names.size(), kind_count);
-        kind_names.resize(kind_count);
+            if (d.name.starts_with("vantor::")) kinds.push_back(&d);
+        EXPECT_EQ(kinds.size(), kind_count);
+        kinds.resize(kind_count);
         return counting_table(std::make_index_sequence<kind_count>());
     }();
     return table;
@@ -59,7 +59,7 @@ inline const EditorActionHandlers& counting_handlers() {
 inline std::vector<std::pair<std::string_view, int>> take_counts() {
     std::vector<std::pair<std::string_view, int>> moved;
     for (std::size_t i = 0; i < kind_count; ++i)
-        if (counts[i] != 0) moved.emplace_back(kind_names[i], std::exchange(counts[i], 0));
+        if (counts[i] != 0) moved.emplace_back(kinds[i]->name, std::exchange(counts[i], 0));
     return moved;
 }
 

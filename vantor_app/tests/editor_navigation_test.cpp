@@ -9,6 +9,7 @@
 #include "document/transcript.hpp"
 #include "editor_key_probe.hpp"
 #include "editor_window_fixture.hpp"
+#include "handler_named.hpp"
 #include "timeline_fixture.hpp"
 #include "ui/i18n/app_texts.hpp"
 #include "vantor_app/editor/commands/navigation.hpp"
@@ -378,7 +379,7 @@ TEST(Navigation, TheKeysRows) {
         SCOPED_TRACE(c.action);
         TimelineWindow f(two_abutting_clips());
         set_playhead(f, c.from);
-        const EditorActionHandler handler = editor_action_handlers().find(c.action);
+        const EditorActionHandler handler = testing::handler_named(c.action);
         ASSERT_TRUE(handler);
         f.run([&](EditorCx& cx) {
             cx.editor.playback = {.start_instant = cx.cx.now(), .start_position = c.from};
@@ -389,7 +390,7 @@ TEST(Navigation, TheKeysRows) {
     }
     TimelineWindow f(two_abutting_clips());
     for (const char* action : {"vantor::ShuttleForward", "vantor::ShuttleStop"})
-        f.run([&](EditorCx& cx) { editor_action_handlers().find(action)(cx); });
+        f.run([&](EditorCx& cx) { testing::handler_named(action)(cx); });
     EXPECT_FALSE(f.editor().playing());
 }
 

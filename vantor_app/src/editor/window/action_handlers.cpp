@@ -1,6 +1,8 @@
 #include "vantor_app/editor/window/action_handlers.hpp"
 
 #include <algorithm>
+#include <functional>
+#include <string>
 
 #include "platform/ui/element.hpp"
 #include "vantor_app/editor/commands/captions.hpp"
@@ -31,6 +33,7 @@
 #include "vantor_app/editor/results/frame_export.hpp"
 #include "vantor_app/editor/results/loudness_gains.hpp"
 #include "vantor_app/editor/results/scene_cuts.hpp"
+#include "vantor_app/editor/state/actions.hpp"
 #include "vantor_app/editor/state/monitor/playback.hpp"
 #include "vantor_app/editor/views/sheets/openers.hpp"
 
@@ -45,133 +48,142 @@ void save_active(EditorCx& cx, bool save_as) {
 
 }  // namespace
 
+namespace {
+
+std::string kind_name(platform::ui::TypeId action) {
+    const platform::ui::ActionDescriptor* kind = platform::ui::action_registry().find(action);
+    return kind ? std::string(kind->name) : "an unregistered kind";
+}
+
+}  // namespace
+
 EditorActionHandlers::EditorActionHandlers(std::vector<EditorActionRow> rows)
     : rows_(std::move(rows)) {
-    std::ranges::sort(rows_, {}, &EditorActionRow::action);
+    std::ranges::sort(rows_, std::less<>{}, &EditorActionRow::action);
     for (std::size_t i = 0; i < rows_.size(); ++i) {
         if (!rows_[i].handler)
-            platform::ui::detail::fatal("action without a handler", rows_[i].action);
+            platform::ui::detail::fatal("action without a handler", kind_name(rows_[i].action));
         if (i > 0 && rows_[i - 1].action == rows_[i].action)
-            platform::ui::detail::fatal("action handled twice", rows_[i].action);
+            platform::ui::detail::fatal("action handled twice", kind_name(rows_[i].action));
     }
 }
 
-EditorActionHandler EditorActionHandlers::find(std::string_view action) const {
-    const auto row = std::ranges::lower_bound(rows_, action, {}, &EditorActionRow::action);
+EditorActionHandler EditorActionHandlers::find(platform::ui::TypeId action) const {
+    const auto row =
+        std::ranges::lower_bound(rows_, action, std::less<>{}, &EditorActionRow::action);
     return row != rows_.end() && row->action == action ? row->handler : nullptr;
 }
 
 const EditorActionHandlers& editor_action_handlers() {
     static const EditorActionHandlers table({
-        {"vantor::Undo", on_undo},
-        {"vantor::Redo", on_redo},
-        {"vantor::SelectAll", on_select_all},
-        {"vantor::Deselect", on_deselect},
-        {"vantor::ToggleSnap", on_toggle_snap},
-        {"vantor::ToggleLinked", on_toggle_linked},
-        {"vantor::Cancel", on_cancel},
-        {"vantor::ToolSelect", on_tool_select},
-        {"vantor::ToolForward", on_tool_forward},
-        {"vantor::ToolRipple", on_tool_ripple},
-        {"vantor::ToolRoll", on_tool_roll},
-        {"vantor::ToolSlip", on_tool_slip},
-        {"vantor::ToolSlide", on_tool_slide},
-        {"vantor::ToolRazor", on_tool_razor},
-        {"vantor::ToolStretch", on_tool_stretch},
-        {"vantor::ToolHand", on_tool_hand},
-        {"vantor::ToolText", on_tool_text},
-        {"vantor::WorkspaceEdit", on_workspace_edit},
-        {"vantor::WorkspaceColour", on_workspace_colour},
-        {"vantor::WorkspaceAudio", on_workspace_audio},
-        {"vantor::WorkspaceCaptions", on_show_captions},
-        {"vantor::ShowCaptions", on_show_captions},
-        {"vantor::ShowEffects", on_show_effects},
-        {"vantor::ToggleLoop", on_toggle_loop},
-        {"vantor::ToggleSafeAreas", on_toggle_safe_areas},
-        {"vantor::FullScreen", on_full_screen},
-        {"vantor::CloseMenu", on_close_menu},
-        {"vantor::PlayPause", on_play_pause},
-        {"vantor::SplitAtPlayhead", on_split_at_playhead},
-        {"vantor::SplitAllTracks", on_split_all_tracks},
-        {"vantor::Delete", on_delete},
-        {"vantor::RippleDelete", on_ripple_delete},
-        {"vantor::Copy", on_copy},
-        {"vantor::Cut", on_cut},
-        {"vantor::Paste", on_paste},
-        {"vantor::Duplicate", on_duplicate},
-        {"vantor::ExportFrame", start_frame_export},
-        {"vantor::InsertEdit", on_insert_edit},
-        {"vantor::OverwriteEdit", on_overwrite_edit},
-        {"vantor::Lift", on_lift},
-        {"vantor::Extract", on_extract},
-        {"vantor::ExtendEdit", on_extend_edit},
-        {"vantor::RippleStart", on_ripple_start},
-        {"vantor::RippleEnd", on_ripple_end},
-        {"vantor::FreezeFrame", on_freeze_frame},
-        {"vantor::ToggleLink", on_toggle_link},
-        {"vantor::ToggleEnabled", on_toggle_enabled},
-        {"vantor::PasteAttributes", on_paste_attributes},
-        {"vantor::MarkIn", on_mark_in},
-        {"vantor::MarkOut", on_mark_out},
-        {"vantor::ClearInOut", on_clear_in_out},
-        {"vantor::MarkClip", on_mark_clip},
-        {"vantor::Nest", on_nest},
-        {"vantor::AddMarker", on_add_marker},
-        {"vantor::AddCaption", on_add_caption},
-        {"vantor::ClearCaptions", on_clear_captions},
-        {"vantor::DefaultTransition", on_default_transition},
-        {"vantor::DefaultAudioTransition", on_default_audio_transition},
-        {"vantor::NewMatte", on_new_matte},
-        {"vantor::NewTitle", on_new_title},
-        {"vantor::NewAdjustment", on_new_adjustment},
-        {"vantor::AddVideoTrack", on_add_video_track},
-        {"vantor::AddAudioTrack", on_add_audio_track},
-        {"vantor::NewBin", on_new_bin},
-        {"vantor::StepForward", [](EditorCx& cx) { step_frames(cx, 1); }},
-        {"vantor::StepBack", [](EditorCx& cx) { step_frames(cx, -1); }},
-        {"vantor::NextEdit", [](EditorCx& cx) { go_to_edit(cx, true); }},
-        {"vantor::PrevEdit", [](EditorCx& cx) { go_to_edit(cx, false); }},
-        {"vantor::GoStart",
-         [](EditorCx& cx) {
-             monitor::stop_playback(cx);
-             seek(cx, base::Time{});
-         }},
-        {"vantor::GoEnd", go_to_end},
-        {"vantor::GoIn", [](EditorCx& cx) { go_to_mark(cx, false); }},
-        {"vantor::GoOut", [](EditorCx& cx) { go_to_mark(cx, true); }},
-        {"vantor::ShuttleBack", on_shuttle_back},
-        {"vantor::ShuttleForward", on_shuttle_forward},
-        {"vantor::ShuttleStop", [](EditorCx& cx) { monitor::stop_playback(cx); }},
-        {"vantor::ZoomIn", [](EditorCx& cx) { zoom_by(cx, zoom_in_factor); }},
-        {"vantor::ZoomOut", [](EditorCx& cx) { zoom_by(cx, zoom_out_factor); }},
-        {"vantor::ZoomFit", on_zoom_fit},
-        {"vantor::Save", [](EditorCx& cx) { save_active(cx, false); }},
-        {"vantor::SaveAs", [](EditorCx& cx) { save_active(cx, true); }},
-        {"vantor::Open", on_open},
-        {"vantor::OpenDemo", open_demo},
-        {"vantor::ShowStart", show_start_screen},
-        {"vantor::NewProject", sheets::on_new_project},
-        {"vantor::NewSequence", sheets::on_new_sequence},
-        {"vantor::SequenceSettings", sheets::on_sequence_settings},
-        {"vantor::SpeedDialog", sheets::on_speed_dialog},
-        {"vantor::Import", import_media},
-        {"vantor::Relink", on_relink},
-        {"vantor::LoadLut", on_load_lut},
-        {"vantor::ExportTimeline", [](EditorCx& cx) { export_timeline_file(cx, "fcpxml"); }},
-        {"vantor::ExportPremiereXml", [](EditorCx& cx) { export_timeline_file(cx, "xml"); }},
-        {"vantor::ImportTimeline", on_import_timeline},
-        {"vantor::ExportCaptions", on_export_captions},
-        {"vantor::ImportCaptions", on_import_captions},
-        {"vantor::Export", on_export},
-        {"vantor::ShowQueue", on_show_queue},
-        {"vantor::Transcribe", on_transcribe},
-        {"vantor::DetectScenes", start_scene_detection},
-        {"vantor::Normalize",
-         [](EditorCx& cx) { start_loudness_job(cx, LoudnessMode::normalise); }},
-        {"vantor::MatchLoudness",
-         [](EditorCx& cx) { start_loudness_job(cx, LoudnessMode::match); }},
-        {"vantor::CopyColour", on_copy_colour},
-        {"vantor::ResetColour", on_reset_colour},
+        handles<vantor::Undo>(on_undo),
+        handles<vantor::Redo>(on_redo),
+        handles<vantor::SelectAll>(on_select_all),
+        handles<vantor::Deselect>(on_deselect),
+        handles<vantor::ToggleSnap>(on_toggle_snap),
+        handles<vantor::ToggleLinked>(on_toggle_linked),
+        handles<vantor::Cancel>(on_cancel),
+        handles<vantor::ToolSelect>(on_tool_select),
+        handles<vantor::ToolForward>(on_tool_forward),
+        handles<vantor::ToolRipple>(on_tool_ripple),
+        handles<vantor::ToolRoll>(on_tool_roll),
+        handles<vantor::ToolSlip>(on_tool_slip),
+        handles<vantor::ToolSlide>(on_tool_slide),
+        handles<vantor::ToolRazor>(on_tool_razor),
+        handles<vantor::ToolStretch>(on_tool_stretch),
+        handles<vantor::ToolHand>(on_tool_hand),
+        handles<vantor::ToolText>(on_tool_text),
+        handles<vantor::WorkspaceEdit>(on_workspace_edit),
+        handles<vantor::WorkspaceColour>(on_workspace_colour),
+        handles<vantor::WorkspaceAudio>(on_workspace_audio),
+        handles<vantor::WorkspaceCaptions>(on_show_captions),
+        handles<vantor::ShowCaptions>(on_show_captions),
+        handles<vantor::ShowEffects>(on_show_effects),
+        handles<vantor::ToggleLoop>(on_toggle_loop),
+        handles<vantor::ToggleSafeAreas>(on_toggle_safe_areas),
+        handles<vantor::FullScreen>(on_full_screen),
+        handles<vantor::CloseMenu>(on_close_menu),
+        handles<vantor::PlayPause>(on_play_pause),
+        handles<vantor::SplitAtPlayhead>(on_split_at_playhead),
+        handles<vantor::SplitAllTracks>(on_split_all_tracks),
+        handles<vantor::Delete>(on_delete),
+        handles<vantor::RippleDelete>(on_ripple_delete),
+        handles<vantor::Copy>(on_copy),
+        handles<vantor::Cut>(on_cut),
+        handles<vantor::Paste>(on_paste),
+        handles<vantor::Duplicate>(on_duplicate),
+        handles<vantor::ExportFrame>(start_frame_export),
+        handles<vantor::InsertEdit>(on_insert_edit),
+        handles<vantor::OverwriteEdit>(on_overwrite_edit),
+        handles<vantor::Lift>(on_lift),
+        handles<vantor::Extract>(on_extract),
+        handles<vantor::ExtendEdit>(on_extend_edit),
+        handles<vantor::RippleStart>(on_ripple_start),
+        handles<vantor::RippleEnd>(on_ripple_end),
+        handles<vantor::FreezeFrame>(on_freeze_frame),
+        handles<vantor::ToggleLink>(on_toggle_link),
+        handles<vantor::ToggleEnabled>(on_toggle_enabled),
+        handles<vantor::PasteAttributes>(on_paste_attributes),
+        handles<vantor::MarkIn>(on_mark_in),
+        handles<vantor::MarkOut>(on_mark_out),
+        handles<vantor::ClearInOut>(on_clear_in_out),
+        handles<vantor::MarkClip>(on_mark_clip),
+        handles<vantor::Nest>(on_nest),
+        handles<vantor::AddMarker>(on_add_marker),
+        handles<vantor::AddCaption>(on_add_caption),
+        handles<vantor::ClearCaptions>(on_clear_captions),
+        handles<vantor::DefaultTransition>(on_default_transition),
+        handles<vantor::DefaultAudioTransition>(on_default_audio_transition),
+        handles<vantor::NewMatte>(on_new_matte),
+        handles<vantor::NewTitle>(on_new_title),
+        handles<vantor::NewAdjustment>(on_new_adjustment),
+        handles<vantor::AddVideoTrack>(on_add_video_track),
+        handles<vantor::AddAudioTrack>(on_add_audio_track),
+        handles<vantor::NewBin>(on_new_bin),
+        handles<vantor::StepForward>([](EditorCx& cx) { step_frames(cx, 1); }),
+        handles<vantor::StepBack>([](EditorCx& cx) { step_frames(cx, -1); }),
+        handles<vantor::NextEdit>([](EditorCx& cx) { go_to_edit(cx, true); }),
+        handles<vantor::PrevEdit>([](EditorCx& cx) { go_to_edit(cx, false); }),
+        handles<vantor::GoStart>([](EditorCx& cx) {
+            monitor::stop_playback(cx);
+            seek(cx, base::Time{});
+        }),
+        handles<vantor::GoEnd>(go_to_end),
+        handles<vantor::GoIn>([](EditorCx& cx) { go_to_mark(cx, false); }),
+        handles<vantor::GoOut>([](EditorCx& cx) { go_to_mark(cx, true); }),
+        handles<vantor::ShuttleBack>(on_shuttle_back),
+        handles<vantor::ShuttleForward>(on_shuttle_forward),
+        handles<vantor::ShuttleStop>([](EditorCx& cx) { monitor::stop_playback(cx); }),
+        handles<vantor::ZoomIn>([](EditorCx& cx) { zoom_by(cx, zoom_in_factor); }),
+        handles<vantor::ZoomOut>([](EditorCx& cx) { zoom_by(cx, zoom_out_factor); }),
+        handles<vantor::ZoomFit>(on_zoom_fit),
+        handles<vantor::Save>([](EditorCx& cx) { save_active(cx, false); }),
+        handles<vantor::SaveAs>([](EditorCx& cx) { save_active(cx, true); }),
+        handles<vantor::Open>(on_open),
+        handles<vantor::OpenDemo>(open_demo),
+        handles<vantor::ShowStart>(show_start_screen),
+        handles<vantor::NewProject>(sheets::on_new_project),
+        handles<vantor::NewSequence>(sheets::on_new_sequence),
+        handles<vantor::SequenceSettings>(sheets::on_sequence_settings),
+        handles<vantor::SpeedDialog>(sheets::on_speed_dialog),
+        handles<vantor::Import>(import_media),
+        handles<vantor::Relink>(on_relink),
+        handles<vantor::LoadLut>(on_load_lut),
+        handles<vantor::ExportTimeline>([](EditorCx& cx) { export_timeline_file(cx, "fcpxml"); }),
+        handles<vantor::ExportPremiereXml>([](EditorCx& cx) { export_timeline_file(cx, "xml"); }),
+        handles<vantor::ImportTimeline>(on_import_timeline),
+        handles<vantor::ExportCaptions>(on_export_captions),
+        handles<vantor::ImportCaptions>(on_import_captions),
+        handles<vantor::Export>(on_export),
+        handles<vantor::ShowQueue>(on_show_queue),
+        handles<vantor::Transcribe>(on_transcribe),
+        handles<vantor::DetectScenes>(start_scene_detection),
+        handles<vantor::Normalize>(
+            [](EditorCx& cx) { start_loudness_job(cx, LoudnessMode::normalise); }),
+        handles<vantor::MatchLoudness>(
+            [](EditorCx& cx) { start_loudness_job(cx, LoudnessMode::match); }),
+        handles<vantor::CopyColour>(on_copy_colour),
+        handles<vantor::ResetColour>(on_reset_colour),
     });
     return table;
 }

@@ -40,16 +40,16 @@ using BindingOrder = ActionKinds<
     vantor::WorkspaceColour, vantor::WorkspaceAudio, vantor::WorkspaceCaptions, vantor::FullScreen,
     vantor::CloseMenu, vantor::Cancel>;
 
-void no_handler_yet(EditorCx&) {}
-
 template <class... A>
 pui::Div bind_kinds(ActionKinds<A...>, pui::Div root, const pui::WeakEntity<Editor>& editor,
                     const EditorActionHandlers& handlers) {
-    auto handler_of = [&](std::string_view name) {
-        const EditorActionHandler handler = handlers.find(name);
-        return handler ? handler : no_handler_yet;
+    auto handler_of = [&](platform::ui::TypeId kind, std::string_view name) {
+        const EditorActionHandler handler = handlers.find(kind);
+        if (!handler) pui::detail::fatal("action without a handler", name);
+        return handler;
     };
-    ((root = std::move(root).on_action<A>(editor_action<A>(editor, handler_of(A::action_name)))),
+    ((root = std::move(root).on_action<A>(
+          editor_action<A>(editor, handler_of(pui::type_id<A>(), A::action_name)))),
      ...);
     return root;
 }

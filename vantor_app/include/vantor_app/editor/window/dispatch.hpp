@@ -1,9 +1,9 @@
 #pragma once
 // The editor root's action listeners: one for each of the editor's 103 action kinds, in the
-// root's binding order, each running its kind's handler on the editor inside an update (a
-// kind without a handler yet gets one that does nothing). A listener holds only a weak handle:
-// once the editor is gone it does nothing. The root render calls it as its last step, so a
-// key, a menu item or a button raising an editor action anywhere in the window ends here.
+// root's binding order, each running its kind's handler on the editor inside an update. A kind
+// without a handler is a fault of the program: binding it aborts. A listener holds only a weak
+// handle: once the editor is gone it does nothing. The root render calls it as its last step,
+// so a key, a menu item or a button raising an editor action anywhere in the window ends here.
 // Main thread.
 
 #include "platform/ui/div.hpp"
@@ -13,7 +13,7 @@
 
 namespace vantor_app::editor {
 
-// Appends the listeners to `root`; each runs the handler `handlers` has for its kind's name.
+// Appends the listeners to `root`; each runs the handler `handlers` has for its kind.
 platform::ui::Div bind_action_listeners(platform::ui::Div root,
                                         const platform::ui::WeakEntity<Editor>& editor,
                                         const EditorActionHandlers& handlers);
