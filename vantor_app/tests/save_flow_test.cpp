@@ -2,11 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "base/testing/command_run.hpp"
 #include "document/container/project_read.hpp"
 #include "editor_files_fixture.hpp"
 #include "vantor_app/editor/documents/open_files.hpp"
 #include "vantor_app/editor/documents/unsaved.hpp"
+#include "vantor_app/editor/state/command_frame.hpp"
+#include "vantor_app/editor/state/open_tabs.hpp"
 
 namespace vantor_app::editor {
 namespace {
@@ -41,6 +47,50 @@ TEST(Save, ATabWithAFileIsWrittenAtOnceAndReopensEqual) {
     f.w.test.advance_clock(ui::toast_duration + std::chrono::seconds(1));
     f.w.test.run_until_parked();
     EXPECT_EQ(f.toast(), "");
+}
+
+// A toast about one tab's document ("Saved as", a refused edit) goes once another tab is in
+// view and stays through the tab's own changes; a toast about the program stays.
+TEST(Save, ATabsToastGoesWhenAnotherTabIsShownAndTheProgramsStays) {
+    struct Case {
+        const char* name;
+        std::function<void(FilesWindow&, DocumentId)> show;
+        std::string toast;
+        bool stays;
+    };
+    const std::vector<Case> cases{
+        {"saved",
+         [](FilesWindow& f, DocumentId id) {
+             f.w.run([&](EditorCx& cx) {
+                 cx.editor.find_tab(id)->path = f.data.scratch() / "Film.vproj";
+                 save(cx, id, false);
+             });
+             f.w.test.run_until_parked();
+         },
+         "Saved as Film.vproj", false},
+        {"a refused edit",
+         [](FilesWindow& f, DocumentId) {
+             f.w.run([](EditorCx& cx) { report_refusal(cx, "There is nothing to change."); });
+         },
+         "There is nothing to change.", false},
+        {"the program's",
+         [](FilesWindow& f, DocumentId) {
+             f.w.run([](EditorCx& cx) { cx.show_toast("Snapping off"); });
+         },
+         "Snapping off", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FilesWindow f;
+        (void)f.w.open(small_project(), "Other");
+        const DocumentId id = f.w.open(small_project());
+        c.show(f, id);
+        EXPECT_EQ(f.toast(), c.toast);
+        f.w.run([&](EditorCx& cx) { document_changed(cx, id); });
+        EXPECT_EQ(f.toast(), c.toast) << "its own tab's change";
+        f.w.run([](EditorCx& cx) { activate_tab(cx, 0); });
+        EXPECT_EQ(f.toast(), c.stays ? c.toast : "");
+    }
 }
 
 TEST(Save, ThePanelProposesTheFilesFolderOrTheVideosFolderAndTheStem) {

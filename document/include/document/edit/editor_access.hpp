@@ -26,13 +26,16 @@ class EditorAccess {
     virtual void document_changed(DocumentId id) = 0;
     // A toast in the editor's window.
     virtual void show_toast(std::string_view message) = 0;
+    // A toast about one document, which goes once another document is in view; by default a
+    // toast like any other.
+    virtual void show_toast_about(DocumentId, std::string_view message) { show_toast(message); }
     // The monotonic clock.
     virtual history::Instant now() const = 0;
 };
 
 // How a command reports an edit that failed or was refused: logs "an edit was refused: " and
-// the message under vantor_app::editor at info level, shows the message and tells the editor
-// that the document changed.
+// the message under vantor_app::editor at info level, shows the message as a toast about the
+// document and tells the editor that the document changed.
 void report_refused_edit(EditorAccess& editor, DocumentId document, std::string_view message);
 
 }  // namespace document::edit

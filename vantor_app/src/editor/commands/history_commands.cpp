@@ -7,6 +7,7 @@
 #include "ui/theme/toast.hpp"
 #include "vantor_app/editor/state/command_frame.hpp"
 #include "vantor_app/editor/state/listeners.hpp"
+#include "vantor_app/editor/state/tabs.hpp"
 
 namespace vantor_app::editor {
 
@@ -41,10 +42,8 @@ void show_undo_toast(EditorCx& cx, std::string message) {
                          editor_listener<>(cx.cx.weak_entity(), nullptr, on_undo)};
     ui::show_toast(ui::Toast{message, std::move(undo), false}, cx.app());
     const OpenDocument* tab = cx.editor.active_document();
-    const auto* host = cx.app().try_global<ui::ToastHost>();
-    cx.editor.toast_owner =
-        ToastOwner{tab ? tab->view_revision() : 0, tab ? tab->document_id : 0,
-                   host ? std::optional(host->next_id) : std::nullopt, std::move(message)};
+    own_shown_toast(cx, tab ? tab->document_id : 0, tab ? tab->view_revision() : 0,
+                    std::move(message));
 }
 
 }  // namespace vantor_app::editor

@@ -130,11 +130,11 @@ void finish_media_import(EditorCx& cx, std::vector<ImportProbeResult> results, D
     if (!items.empty() && add_items(cx, *tab, std::move(items), place, std::move(aimed))) {
         complete_guide_step(cx, "import");
         if (place) complete_guide_step(cx, "place");
-        cx.show_toast(ui::app_texts.plural(ui::AppPlurals::files_imported, count));
+        cx.show_toast_about(document, ui::app_texts.plural(ui::AppPlurals::files_imported, count));
     }
     if (!failed.empty())
-        cx.show_toast(
-            ui::fill_placeholders(ui::app_texts(AppText::import_unreadable), {{"names", failed}}));
+        cx.show_toast_about(document, ui::fill_placeholders(ui::app_texts(AppText::import_unreadable),
+                                                            {{"names", failed}}));
     cx.notify();
 }
 

@@ -139,8 +139,8 @@ void finish_save(EditorCx& cx, std::expected<void, std::string> result, Document
                  const fs::path& path, SaveMark mark, EditorThen then) {
     start_waiting_save(cx, id);
     if (!result) {
-        cx.show_toast(ui::fill_placeholders(ui::app_texts(AppText::project_save_failed),
-                                            {{"reason", result.error()}}));
+        cx.show_toast_about(id, ui::fill_placeholders(ui::app_texts(AppText::project_save_failed),
+                                                      {{"reason", result.error()}}));
         cx.notify();
         return;
     }
@@ -150,9 +150,9 @@ void finish_save(EditorCx& cx, std::expected<void, std::string> result, Document
         record_finished_save(id, tab->edits, tab->autosave, mark, cx.now());
     }
     remember_recent(cx, path);
-    cx.show_toast(
-        ui::fill_placeholders(ui::app_texts(AppText::saved_as),
-                              {{"name", base::replace_invalid_utf8(path.filename().native())}}));
+    cx.show_toast_about(
+        id, ui::fill_placeholders(ui::app_texts(AppText::saved_as),
+                                  {{"name", base::replace_invalid_utf8(path.filename().native())}}));
     if (then) then(cx);
     refresh_unsaved_flag(cx.editor);
     cx.notify();

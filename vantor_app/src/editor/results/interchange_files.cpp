@@ -140,8 +140,8 @@ void add_imported_captions(EditorCx& cx, std::optional<CaptionTarget> target,
         return;
     cx.editor.workspace = EditorWorkspace::Captions;
     complete_guide_step(cx, "captions");
-    cx.show_toast(
-        ui::app_texts.plural(ui::AppPlurals::captions_added, std::uint32_t(read->size())));
+    cx.show_toast_about(tab->document_id, ui::app_texts.plural(ui::AppPlurals::captions_added,
+                                                               std::uint32_t(read->size())));
 }
 
 void export_timeline(EditorCx& cx, pui::Pending<pui::NewPathAnswer> panel,

@@ -88,7 +88,7 @@ void apply_loudness_gains(EditorCx& cx, const LoudnessRequest& request,
                           std::span<const audio::LoudnessResult> measured) {
     std::optional<std::vector<GainChange>> changes = loudness_gain_changes(measured, request.mode);
     if (!changes) {
-        cx.show_toast(ui::app_texts(AppText::loudness_failed));
+        cx.show_toast_about(request.document, ui::app_texts(AppText::loudness_failed));
         return;
     }
     OpenDocument* tab = cx.editor.find_tab(request.document);

@@ -27,7 +27,7 @@ void relink_in_folders(EditorCx& cx, DocumentId document, std::vector<document::
 
 void finish_relink(EditorCx& cx, DocumentId document, std::vector<document::MediaItem> found) {
     if (found.empty()) {
-        cx.show_toast(ui::app_texts(ui::AppText::find_missing_none_found));
+        cx.show_toast_about(document, ui::app_texts(ui::AppText::find_missing_none_found));
         return;
     }
     OpenDocument* tab = cx.editor.find_tab(document);
@@ -49,8 +49,8 @@ void finish_relink(EditorCx& cx, DocumentId document, std::vector<document::Medi
         return std::any_of(found.begin(), found.end(),
                            [&](const document::MediaItem& item) { return item.id == id; });
     });
-    cx.show_toast(
-        ui::app_texts.plural(ui::AppPlurals::files_found_again, std::uint32_t(found.size())));
+    cx.show_toast_about(document, ui::app_texts.plural(ui::AppPlurals::files_found_again,
+                                                       std::uint32_t(found.size())));
 }
 
 }  // namespace vantor_app::editor

@@ -71,7 +71,7 @@ void start_scene_detection(EditorCx& cx) {
 void split_at_scene_changes(EditorCx& cx, const SceneRequest& request,
                             std::span<const Time> times) {
     if (times.empty()) {
-        cx.show_toast(ui::app_texts(AppText::scene_cuts_none));
+        cx.show_toast_about(request.document, ui::app_texts(AppText::scene_cuts_none));
         return;
     }
     OpenDocument* tab = cx.editor.find_tab(request.document);
@@ -100,8 +100,8 @@ void split_at_scene_changes(EditorCx& cx, const SceneRequest& request,
         current = pieces->front();
     }
     if (commit_edit(cx, *tab, AppText::step_scene_cuts, std::move(project), tab->edits.selection))
-        cx.show_toast(
-            ui::app_texts.plural(ui::AppPlurals::scene_cuts_made, std::uint32_t(sorted.size())));
+        cx.show_toast_about(tab->document_id, ui::app_texts.plural(ui::AppPlurals::scene_cuts_made,
+                                                                   std::uint32_t(sorted.size())));
 }
 
 }  // namespace vantor_app::editor

@@ -99,7 +99,8 @@ void finish_transcription(EditorCx& cx, TranscriptionOutcome outcome) {
         editor.transcript_word_selection.reset();
         editor.captions_shown = true;
         editor.workspace = EditorWorkspace::Captions;
-        cx.show_toast(ui::app_texts.plural(ui::AppPlurals::captions_written, count));
+        cx.show_toast_about(job.document,
+                            ui::app_texts.plural(ui::AppPlurals::captions_written, count));
     }
     cx.notify();
 }

@@ -28,12 +28,20 @@ DocumentId add_tab(EditorCx& cx, std::string name, std::optional<std::filesystem
     return id;
 }
 
+void own_shown_toast(EditorCx& cx, DocumentId document,
+                     std::optional<std::uint64_t> view_revision, std::string message) {
+    const auto* host = cx.app().try_global<ui::ToastHost>();
+    cx.editor.toast_owner =
+        ToastOwner{view_revision, document, host ? std::optional(host->next_id) : std::nullopt,
+                   std::move(message)};
+}
+
 void dismiss_stale_toast(EditorCx& cx) {
     const std::optional<ToastOwner> owner = cx.editor.toast_owner;
     if (!owner) return;
     const OpenDocument* active = cx.editor.active_document();
     if (active && active->document_id == owner->document_id &&
-        active->view_revision() == owner->view_revision)
+        (!owner->view_revision || active->view_revision() == *owner->view_revision))
         return;
     cx.editor.toast_owner.reset();
     const auto* host = cx.app().try_global<ui::ToastHost>();

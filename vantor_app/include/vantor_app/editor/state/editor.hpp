@@ -354,10 +354,10 @@ struct TranscriptionJob {
     float progress = 0;
 };
 
-// The toast with an Undo action, the document and the change of it that it belongs to, and
-// which toast it was (ui::ToastHost's number, and its message).
+// A toast about one document: the document, for the toast with an Undo action also the change
+// of it that it belongs to, and which toast it was (ui::ToastHost's number, and its message).
 struct ToastOwner {
-    std::uint64_t view_revision = 0;
+    std::optional<std::uint64_t> view_revision;
     DocumentId document_id = 0;
     std::optional<std::uint64_t> toast_id;
     std::string message;

@@ -59,6 +59,8 @@ class EditorCx final : public ai::AiEditor,
     // A plain toast.
     void show_toast(std::string_view message) override;
     void show_toast(const char* message) { show_toast(std::string_view(message)); }
+    // A plain toast about the document: it goes once another tab is in view.
+    void show_toast_about(DocumentId id, std::string_view message) override;
     // App::now().
     document::history::Instant now() const override;
 

@@ -1,5 +1,5 @@
 #pragma once
-// Adding a tab to the editor, the toast that belongs to a change, and the
+// Adding a tab to the editor, the toast that belongs to a document or a change of it, and the
 // quit guard's unsaved-work flag. Main thread only.
 
 #include <filesystem>
@@ -19,9 +19,14 @@ namespace vantor_app::editor {
 DocumentId add_tab(EditorCx& cx, std::string name, std::optional<std::filesystem::path> path,
                    document::history::History history, document::container::ProjectFileData kept);
 
-// Forgets the undo toast once it belongs to another document than the one in view, or to an
-// earlier view revision of it, and removes it when it is still the toast shown (the same
-// number, or without one the same message); a later toast stays.
+// Records that the toast just shown is about the document, and with a view revision about that
+// change of it only.
+void own_shown_toast(EditorCx& cx, DocumentId document,
+                     std::optional<std::uint64_t> view_revision, std::string message);
+
+// Forgets the toast about a document once another document is in view, or the undo toast once
+// its document is at another view revision, and removes it when it is still the toast shown
+// (the same number, or without one the same message); a later toast stays.
 void dismiss_stale_toast(EditorCx& cx);
 
 // Tells the quit guard whether any tab is unsettled (neither saved nor declined at its
