@@ -35,7 +35,7 @@ constexpr ui::Message effect_rows[]{
       "Premení obdĺžnik na veľké pixely, pre tváre a evidenčné čísla.",
       "Transformă un dreptunghi în pixeli mari, pentru fețe și numere de înmatriculare."}},
     {sharpen_name,
-     {"Sharpen", "Schärfen", "Netteté", "Enfocar", "Élesítés", "Zaostrenie", "Claritate"}},
+     {"Sharpen", "Schärfen", "Accentuer", "Enfocar", "Élesítés", "Zaostrenie", "Accentuare"}},
     {sharpen_description,
      {"Makes edges crisper.", "Macht Kanten schärfer.", "Rend les contours plus nets.",
       "Hace los bordes más nítidos.", "Élesebbé teszi a széleket.", "Spraví hrany ostrejšie.",

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "document/effect_texts.hpp"
 #include "platform/kit/assets.hpp"
 #include "platform/ui/svg_raster.hpp"
 #include "ui/testing/catalog_check.hpp"
@@ -218,6 +219,21 @@ TEST(EffectCatalog, TextsFollowTheInterfaceLanguage) {
 
 TEST(EffectCatalog, EveryTextHasItsSevenLanguages) {
     EXPECT_TRUE(ui::testing::catalog_is_complete(effect_texts.data()));
+}
+
+// The browser shows the listed rows with their group titles; a clip's controls show the names of
+// its effects and colour rows as section titles over the parameters' labels.
+TEST(EffectCatalog, NoTwoTextsOfOneScreenReadAlike) {
+    using enum EffectText;
+    using ui::testing::keys;
+    const ui::testing::CatalogScreen screens[] = {
+        {"effects browser",
+         {keys(blur_gaussian_name, wipe_blocks_description),
+          keys(group_blur_and_sharpen, group_reveal_and_hide)}},
+        {"a clip's controls", {keys(blur_gaussian_name, color_lut_description),
+                               keys(label_strength, label_look)}},
+    };
+    EXPECT_TRUE(ui::testing::screens_read_apart(effect_texts.data(), screens));
 }
 
 TEST(EffectCatalog, EveryIconIsCarriedByTheKitAndDraws) {

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "shell/ai/ai_texts.hpp"
 #include "shell/home/start_texts.hpp"
+#include "shell/menus/menu_texts.hpp"
 #include "shell/settings/shell_texts.hpp"
+#include "shell/update/update_texts.hpp"
 #include "ui/i18n/app_texts.hpp"
 #include "ui/testing/catalog_check.hpp"
 
@@ -11,6 +14,33 @@ namespace {
 TEST(StartCatalogs, AreComplete) {
     EXPECT_TRUE(ui::testing::catalog_is_complete(start_texts.data()));
     EXPECT_TRUE(ui::testing::catalog_is_complete(shell_texts.data()));
+}
+
+// The shell's catalogues, screen by screen: the Settings window shows its sidebar beside one
+// page; the start screen, the menus, AI Connect's dialogs and the update notice each show all
+// of their own texts together.
+TEST(ShellCatalogs, NoTwoMessagesOfOneScreenReadAlike) {
+    using enum ShellText;
+    using ui::testing::CatalogScreen;
+    using ui::testing::every_message;
+    using ui::testing::keys;
+    const auto sidebar = keys(settings, on_device_models);
+    const CatalogScreen settings_pages[] = {
+        {"General", {sidebar, keys(language, show_tour)}},
+        {"Appearance", {sidebar, keys(colour_scheme, reduce_motion_hint)}},
+        {"About", {sidebar, keys(version, acknowledgement)}},
+        {"Models", {sidebar, keys(translation_models, model_delete)}},
+        {"start screen", {keys(tools, day_month_year)}},
+    };
+    EXPECT_TRUE(ui::testing::screens_read_apart(shell_texts.data(), settings_pages));
+    const CatalogScreen start[] = {every_message("start screen", start_texts.data())};
+    EXPECT_TRUE(ui::testing::screens_read_apart(start_texts.data(), start));
+    const CatalogScreen menus[] = {every_message("menu bar", menu_texts.data())};
+    EXPECT_TRUE(ui::testing::screens_read_apart(menu_texts.data(), menus));
+    const CatalogScreen connect[] = {every_message("AI Connect", ai::ai_texts.data())};
+    EXPECT_TRUE(ui::testing::screens_read_apart(ai::ai_texts.data(), connect));
+    const CatalogScreen update[] = {every_message("update", update::update_texts.data())};
+    EXPECT_TRUE(ui::testing::screens_read_apart(update::update_texts.data(), update));
 }
 
 // The start tasks and the size names as the application's catalogue must read them.

@@ -1,6 +1,5 @@
 #include "ui/i18n/app_texts.hpp"
 
-#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -107,35 +106,29 @@ TEST(AppTexts, RowsGivenInEveryLanguage) {
     }
 }
 
-testing::ScreenRun run(AppText first, AppText last) {
-    return {static_cast<std::size_t>(first), static_cast<std::size_t>(last)};
-}
-
-testing::ScreenRun one(AppText key) { return run(key, key); }
-
 // Each screen's labels and tips, as the catalogue groups them in runs of keys.
 TEST(AppTexts, NoTwoMessagesOfOneScreenReadAlike) {
     using enum AppText;
+    using testing::key;
+    using testing::keys;
     const testing::CatalogScreen screens[] = {
         {"editor window",
-         {run(workspace_edit, panel_markers), run(panel_search, workspace_group),
-          run(panel_sequences, panel_sequences_tip), run(captions_track, sound_tracks),
-          run(tool_select, tool_text_tip), run(menu_edit, menu_playback)}},
-        {"history", {run(step_import, step_by_ai), one(step_transcribe), one(step_caption_look),
-                     one(step_cut_words), one(step_delete_track)}},
-        {"effects", {run(category_blur, category_reveal), run(fx_blur, fx_wipe_blocks_about),
-                     run(fx_color_basic, fx_color_lut_about)}},
-        {"transitions", {run(transition_default_badge, transition_remove),
-                         one(transition_length_setting)}},
-        {"animations", {run(animation_cut, animation_typing), one(animation_length)}},
-        {"blend modes", {run(blend_tip, blend_darken), run(blend_difference, blend_luminosity)}},
-        {"adjustments", {run(param_strength, param_rate)}},
-        {"start goals", {run(goal_short, goal_slideshow_about)}},
-        {"goal checklist", {run(checklist_import, checklist_export)}},
+         {keys(workspace_edit, panel_markers), keys(panel_search, workspace_group),
+          keys(panel_sequences, panel_sequences_tip), keys(captions_track, sound_tracks),
+          keys(tool_select, tool_text_tip), keys(menu_edit, menu_playback)}},
+        {"history", {keys(step_import, step_by_ai), key(step_transcribe), key(step_caption_look),
+                     key(step_cut_words), key(step_delete_track)}},
+        {"effects", {keys(category_blur, category_reveal), keys(fx_blur, fx_wipe_blocks_about),
+                     keys(fx_color_basic, fx_color_lut_about)}},
+        {"transitions", {keys(transition_default_badge, transition_remove),
+                         key(transition_length_setting)}},
+        {"animations", {keys(animation_cut, animation_typing), key(animation_length)}},
+        {"blend modes", {keys(blend_tip, blend_darken), keys(blend_difference, blend_luminosity)}},
+        {"adjustments", {keys(param_strength, param_rate)}},
+        {"start goals", {keys(goal_short, goal_slideshow_about)}},
+        {"goal checklist", {keys(checklist_import, checklist_export)}},
     };
-    for (const auto& screen : screens) {
-        EXPECT_THAT(testing::same_reading_faults(app_texts.data(), screen), ::testing::IsEmpty());
-    }
+    EXPECT_TRUE(testing::screens_read_apart(app_texts.data(), screens));
 }
 
 TEST(AppTexts, GettersReadTheCurrentLanguage) {

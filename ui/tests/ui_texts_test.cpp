@@ -12,6 +12,16 @@ TEST(UiTexts, CatalogsAreComplete) {
     EXPECT_TRUE(testing::catalog_is_complete(ui_texts.data()));
 }
 
+// The common words and the components' texts (tours, tooltips, window controls) can all show in
+// one window.
+TEST(UiTexts, NoTwoMessagesReadAlike) {
+    const testing::CatalogScreen common[] = {testing::every_message("any window", common_texts.data())};
+    EXPECT_TRUE(testing::screens_read_apart(common_texts.data(), common));
+    const testing::CatalogScreen components[] = {
+        testing::every_message("any window", ui_texts.data())};
+    EXPECT_TRUE(testing::screens_read_apart(ui_texts.data(), components));
+}
+
 TEST(UiTexts, LookupFollowsTheCurrentLanguage) {
     set_ui_language(UiLanguage::ro);
     EXPECT_EQ(common_texts(CommonText::cancel), "Anulare");

@@ -56,7 +56,7 @@ constexpr Message ui_rows[]{
      {"Maximize", "Maximieren", "Agrandir", "Maximizar", "Teljes méret", "Maximalizovať",
       "Maximizează"}},
     {UiText::restore_window,
-     {"Restore", "Wiederherstellen", "Restaurer", "Restaurar", "Előző méret", "Obnoviť",
+     {"Restore", "Wiederherstellen", "Restaurer", "Restaurar", "Előző méret", "Pôvodná veľkosť",
       "Restabilește"}},
 };
 static_assert(rows_in_key_order(ui_rows, UiText::restore_window));

@@ -133,6 +133,25 @@ std::vector<std::string> same_reading_faults(const CatalogData& catalog,
     return faults;
 }
 
+CatalogScreen every_message(std::string_view name, const CatalogData& catalog) {
+    if (catalog.messages.empty()) return {name, {}};
+    return {name, {{0, catalog.messages.size() - 1}}};
+}
+
+::testing::AssertionResult screens_read_apart(const CatalogData& catalog,
+                                              std::span<const CatalogScreen> screens) {
+    std::vector<std::string> faults;
+    for (const CatalogScreen& screen : screens) {
+        std::vector<std::string> found = same_reading_faults(catalog, screen);
+        faults.insert(faults.end(), found.begin(), found.end());
+    }
+    if (faults.empty()) return ::testing::AssertionSuccess();
+    auto result = ::testing::AssertionFailure();
+    result << faults.size() << " pairs read alike in catalog \"" << catalog.name << "\":";
+    for (const std::string& fault : faults) result << "\n  " << fault;
+    return result;
+}
+
 ::testing::AssertionResult catalog_is_complete(const CatalogData& catalog) {
     const std::vector<std::string> faults = catalog_faults(catalog);
     if (faults.empty()) return ::testing::AssertionSuccess();

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,10 +35,28 @@ struct CatalogScreen {
     std::vector<ScreenRun> runs;
 };
 
+// The run of a catalog's keys first .. last, or of one key.
+template <class Key>
+ScreenRun keys(Key first, Key last) {
+    return {static_cast<std::size_t>(first), static_cast<std::size_t>(last)};
+}
+template <class Key>
+ScreenRun key(Key one) {
+    return keys(one, one);
+}
+
+// A catalog whose messages can all show together, as one screen.
+CatalogScreen every_message(std::string_view name, const CatalogData& catalog);
+
 // Two messages of one screen that differ in English (ignoring ASCII case) but read the same in
 // another language, one line each: a user of that language could not tell them apart.
 std::vector<std::string> same_reading_faults(const CatalogData& catalog,
                                              const CatalogScreen& screen);
+
+// Succeeds when `same_reading_faults` finds nothing on any of the screens; else lists the
+// faults.
+::testing::AssertionResult screens_read_apart(const CatalogData& catalog,
+                                              std::span<const CatalogScreen> screens);
 
 // Succeeds when `catalog_faults` finds nothing; else lists the faults.
 ::testing::AssertionResult catalog_is_complete(const CatalogData& catalog);
