@@ -5,6 +5,7 @@
 #include <limits>
 #include <mutex>
 
+#include "base/free_memory.hpp"
 #include "raster/picture_pool.hpp"
 
 namespace canvas::exporting {
@@ -19,7 +20,7 @@ void keep_frame_pictures_in_heap() {
 
 void hand_back_frame_memory() {
     raster::PicturePool::process().release(std::numeric_limits<std::uint64_t>::max());
-    malloc_trim(0);
+    base::give_back_free_memory();
 }
 
 }  // namespace canvas::exporting
