@@ -124,15 +124,10 @@ std::optional<TitleDropPlace> title_drop_place(EditorCx& cx, const TitleDrag& dr
 }  // namespace
 
 std::optional<Time> card_drag_snap_guide(EditorCx& cx) {
-    const DraggedCard* dragged = cx.app().try_global<DraggedCard>();
-    const std::optional<platform::ui::TypeId> type = cx.window.dragged_type();
-    if (!dragged || !type) return std::nullopt;
     bool over = false;
-    if (const auto* media = std::get_if<MediaDrag>(&dragged->card);
-        media && *type == platform::ui::type_id<MediaDrag>())
+    if (const auto* media = cx.window.dragged_value<MediaDrag>())
         over = media_drop_placement(cx, *media).has_value();
-    else if (const auto* title = std::get_if<TitleDrag>(&dragged->card);
-             title && *type == platform::ui::type_id<TitleDrag>())
+    else if (const auto* title = cx.window.dragged_value<TitleDrag>())
         over = title_drop_place(cx, *title).has_value();
     const std::optional<Time> guide = over ? cx.editor.snap_indicator : std::nullopt;
     cx.editor.snap_indicator.reset();

@@ -251,6 +251,12 @@ public:
     void cancel_drag();
     // The payload type of the drag over the window, if any (ExternalPaths for files).
     std::optional<TypeId> dragged_type() const { return drag_type_; }
+    // The value of the in-app drag under way when it is of type T, else null.
+    template <class T>
+    const T* dragged_value() const {
+        return is_dragging() && drag_->type == type_id<T>() ? static_cast<const T*>(drag_->value.get())
+                                                            : nullptr;
+    }
     // Named groups of the elements being painted, for group hover.
     void push_group(std::string name, HitboxId hitbox) { groups_.emplace_back(std::move(name), hitbox); }
     void pop_group() { groups_.pop_back(); }

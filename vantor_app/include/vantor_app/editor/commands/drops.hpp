@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <variant>
 
 #include "base/time.hpp"
 #include "document/edit/placing.hpp"
@@ -35,13 +34,6 @@ struct TitleDrag {
 struct EffectDrag {
     std::string label;
     std::string effect;
-};
-
-// The card that started the last in-app drag out of the left panel, recorded as an app global
-// by the drag's preview when the drag starts; the window's dragged_type() tells whether that
-// drag still goes on.
-struct DraggedCard {
-    std::variant<MediaDrag, TitleDrag> card;
 };
 
 // The point (window coordinates) lies in the timeline area's last laid-out bounds, the left and

@@ -108,7 +108,7 @@ pui::AnyElement title_card(EditorCx& cx, std::size_t row, const PanelItem& style
             id))
         .on_drag(TitleDrag{text(style.name), id},
                  pui::Fn<pui::AnyView(const TitleDrag&, pui::Window&, pui::App&)>(
-                     new_card_drag_view<TitleDrag>))
+                     new_drag_label_view<TitleDrag>))
         .child(std::move(preview).child(std::move(label)))
         .child(ui::apply_type_style(pui::div(), ui::BODY).child(text(style.name)))
         .into_element();

@@ -246,7 +246,7 @@ pui::AnyElement media_card(EditorCx& cx, const CardFacts& card, const ui::ThemeC
             .on_key_down(editor_listener<pui::KeyDownEvent>(weak, nullptr, on_media_item_key, id))
             .on_drag(MediaDrag{item.name, id},
                      pui::Fn<pui::AnyView(const MediaDrag&, pui::Window&, pui::App&)>(
-                         new_card_drag_view<MediaDrag>))
+                         new_drag_label_view<MediaDrag>))
             .child(std::move(preview))
             .child(ui::apply_type_style(pui::div(), ui::CAPTION)
                        .whitespace_nowrap()

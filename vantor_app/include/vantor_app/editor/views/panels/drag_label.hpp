@@ -26,13 +26,4 @@ platform::ui::AnyView new_drag_label_view(const Drag& drag, platform::ui::Window
         [label = drag.label](platform::ui::Context<DragLabel>&) { return DragLabel{label}; }));
 }
 
-// The same for a media or title card, which it also records as the dragged card
-// (DraggedCard), so the timeline can show where the card would snap.
-template <class Card>
-platform::ui::AnyView new_card_drag_view(const Card& card, platform::ui::Window& window,
-                                         platform::ui::App& app) {
-    app.set_global(DraggedCard{card});
-    return new_drag_label_view(card, window, app);
-}
-
 }  // namespace vantor_app::editor::panels
