@@ -1,5 +1,7 @@
 // The scaler's slice threads against one slice: random decoded frames of several formats, sizes,
-// ranges and matrices convert to the same bytes either way, and so do the export's pictures.
+// ranges and matrices convert to the same bytes either way, and so do the export's pictures. A
+// frame converted into the planes of the converter's last frame equals one converted into new
+// planes, and a frame still held is never written over.
 
 #include <gtest/gtest.h>
 
@@ -71,6 +73,50 @@ TEST(FrameConverter, SlicedConversionsGiveTheBytesOfOneSlice) {
                                 << "plane " << k << " row " << r;
                     }
                 }
+}
+
+TEST(FrameConverter, FramesConvertedIntoTheLastFramesPlanesEqualNewOnes) {
+    std::mt19937 random(27);
+    const std::tuple<int, int> sizes[] = {{1920, 1080}, {1279, 719}, {64, 2}};
+    for (const auto& [width, height] : sizes)
+        for (const AVPixelFormat format : {AV_PIX_FMT_YUV420P, AV_PIX_FMT_YUVA420P})
+            for (const PlaneLayout layout : {PlaneLayout::Packed, PlaneLayout::BiPlanar420}) {
+                SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height) + " format " +
+                             std::to_string(format) + " layout " + std::to_string(int(layout)));
+                const auto first = random_frame(width, height, format, AVCOL_RANGE_MPEG,
+                                                AVCOL_SPC_BT709, random);
+                const auto second = random_frame(width, height, format, AVCOL_RANGE_MPEG,
+                                                 AVCOL_SPC_BT709, random);
+                FrameConverter walk(8), fresh(8);
+                const auto expected = fresh.convert(*second, layout, YCbCrMatrix::Bt709);
+                ASSERT_TRUE(expected);
+
+                // the first frame still held: the second gets planes of its own
+                const auto held = walk.convert(*first, layout, YCbCrMatrix::Bt709);
+                ASSERT_TRUE(held);
+                const auto held_copy = *held->planes[0].bytes;
+                const auto beside = walk.convert(*second, layout, YCbCrMatrix::Bt709);
+                ASSERT_TRUE(beside);
+                EXPECT_NE(beside->planes[0].bytes, held->planes[0].bytes);
+                EXPECT_TRUE(*held->planes[0].bytes == held_copy);
+
+                // both dropped: the next frame is written over the last one's bytes
+                const std::uint8_t* last = nullptr;
+                {
+                    const auto dropped = walk.convert(*first, layout, YCbCrMatrix::Bt709);
+                    ASSERT_TRUE(dropped);
+                    last = dropped->planes[0].bytes->data();
+                }
+                const auto reused = walk.convert(*second, layout, YCbCrMatrix::Bt709);
+                ASSERT_TRUE(reused);
+                EXPECT_EQ(reused->planes[0].bytes->data(), last);
+                ASSERT_EQ(reused->planes.size(), expected->planes.size());
+                for (std::size_t k = 0; k < reused->planes.size(); ++k) {
+                    EXPECT_EQ(reused->planes[k].stride, expected->planes[k].stride);
+                    EXPECT_TRUE(*reused->planes[k].bytes == *expected->planes[k].bytes)
+                        << "plane " << k;
+                }
+            }
 }
 
 TEST(PictureScaler, SlicedConversionsGiveTheBytesOfOneSlice) {

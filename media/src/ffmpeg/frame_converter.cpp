@@ -127,8 +127,8 @@ std::expected<VideoFrame, base::MediaError> FrameConverter::convert(const AVFram
     out.layout = layout;
     if (layout == PlaneLayout::BiPlanar420) {
         const std::size_t stride = (static_cast<std::size_t>(w) + 31) & ~std::size_t{31};
-        auto luma = std::make_shared<std::vector<std::uint8_t>>(stride * h);
-        auto chroma = std::make_shared<std::vector<std::uint8_t>>(stride * ((h + 1) / 2));
+        auto luma = luma_.take(stride * h);
+        auto chroma = chroma_.take(stride * ((h + 1) / 2));
         const FramePtr target = borrowed_frame(w, h, AV_PIX_FMT_NV12,
                                                {{luma->data(), int(stride), luma->size()},
                                                 {chroma->data(), int(stride), chroma->size()}});
@@ -143,7 +143,7 @@ std::expected<VideoFrame, base::MediaError> FrameConverter::convert(const AVFram
         const std::size_t row = std::size_t(w) * 4;
         const std::size_t padded = (row + scaler_overrun - 1) & ~(scaler_overrun - 1);
         const std::size_t stride = padded == row ? row : padded + scaler_overrun;
-        auto bytes = std::make_shared<std::vector<std::uint8_t>>(stride * h);
+        auto bytes = packed_.take(stride * h);
         const FramePtr target =
             borrowed_frame(w, h, AV_PIX_FMT_BGRA, {{bytes->data(), int(stride), bytes->size()}});
         if (!target || sws_scale_frame(context_, target.get(), &frame) < 0)

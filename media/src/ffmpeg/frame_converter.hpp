@@ -1,12 +1,14 @@
 #pragma once
 // Decoded FFmpeg frames into our video frames: packed BGRA with premultiplied alpha, or
 // two-plane 4:2:0 at full range. The scaler cuts each frame into slices that threads of its own
-// convert side by side, which gives the same bytes as one slice.
+// convert side by side, which gives the same bytes as one slice. A frame's planes are written
+// into those of the converter's last frame when no one holds it any more.
 
 #include <expected>
 #include <memory>
 
 #include "base/media_error.hpp"
+#include "ffmpeg/reused_plane.hpp"
 #include "media/colour_info.hpp"
 #include "media/video_frame.hpp"
 
@@ -38,6 +40,7 @@ class FrameConverter {
     int threads_;
     SwsContext* context_ = nullptr;
     Key key_;
+    ReusedPlane packed_, luma_, chroma_;
 };
 
 }  // namespace media::ffmpeg
