@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -312,19 +313,25 @@ TEST(DecodeHostile, EachFileGivesItsOwnOutcome) {
     }
 }
 
+// Samples that are not numbers, infinite or (as doubles) past the largest float become zero.
 TEST(DecodeHostile, SamplesThatAreNotNumbersBecomeZero) {
-    Bytes floats = testing::read_bytes(
-        ffmpeg_fixture("floats.wav", "-f lavfi -i sine=r=8000:d=0.1 -c:a pcm_f32le"));
-    const std::size_t data = find(floats, "data") + 8;
-    const float odd[] = {std::numeric_limits<float>::quiet_NaN(),
-                         std::numeric_limits<float>::infinity(),
-                         -std::numeric_limits<float>::infinity(), 1e38f};
-    std::memcpy(floats.data() + data, odd, sizeof odd);
-    const auto decoded = decode_audio_file(write_fixture("odd-floats.wav", floats), AudioLimits{});
-    ASSERT_TRUE(decoded);
-    const auto& samples = decoded->sound.channels.at(0);
-    EXPECT_EQ(std::vector<float>(samples.begin(), samples.begin() + 4),
+    const auto first_samples = [](const std::string& name, const std::string& codec,
+                                  const auto& odd) {
+        Bytes file = testing::read_bytes(
+            ffmpeg_fixture(name, "-f lavfi -i sine=r=8000:d=0.1 -c:a " + codec));
+        std::memcpy(file.data() + find(file, "data") + 8, odd.data(), sizeof odd);
+        const auto decoded = decode_audio_file(write_fixture("odd-" + name, file), AudioLimits{});
+        if (!decoded) return std::vector<float>{};
+        const auto& samples = decoded->sound.channels.at(0);
+        return std::vector<float>(samples.begin(), samples.begin() + std::ssize(odd));
+    };
+    constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    EXPECT_EQ(first_samples("floats.wav", "pcm_f32le", std::array{nan, inf, -inf, 1e38f}),
               (std::vector<float>{0, 0, 0, 1e38f}));
+    EXPECT_EQ(first_samples("doubles.wav", "pcm_f64le",
+                            std::array<double, 5>{nan, inf, -inf, 1e38, 1e300}),
+              (std::vector<float>{0, 0, 0, 1e38f, 0}));
 }
 
 TEST(DecodeHostile, EveryLimitHolds) {

@@ -83,10 +83,10 @@ TEST(FrameConverter, FramesConvertedIntoTheLastFramesPlanesEqualNewOnes) {
             for (const PlaneLayout layout : {PlaneLayout::Packed, PlaneLayout::BiPlanar420}) {
                 SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height) + " format " +
                              std::to_string(format) + " layout " + std::to_string(int(layout)));
-                const auto first = random_frame(width, height, format, AVCOL_RANGE_MPEG,
-                                                AVCOL_SPC_BT709, random);
-                const auto second = random_frame(width, height, format, AVCOL_RANGE_MPEG,
-                                                 AVCOL_SPC_BT709, random);
+                const auto first =
+                    random_frame(width, height, format, AVCOL_RANGE_MPEG, AVCOL_SPC_BT709, random);
+                const auto second =
+                    random_frame(width, height, format, AVCOL_RANGE_MPEG, AVCOL_SPC_BT709, random);
                 FrameConverter walk(8), fresh(8);
                 const auto expected = fresh.convert(*second, layout, YCbCrMatrix::Bt709);
                 ASSERT_TRUE(expected);

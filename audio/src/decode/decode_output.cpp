@@ -1,7 +1,10 @@
 #include "decode/decode_output.hpp"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <cmath>
+#include <cstdint>
 #include <limits>
 
 namespace audio {
@@ -11,8 +14,6 @@ using base::AudioErrorKind;
 
 namespace {
 
-float finite_or_zero(float sample) { return std::isfinite(sample) ? sample : 0.0f; }
-
 // Zero for each non-finite sample, in runs of a fixed length that become vector instructions.
 void zero_non_finite(std::vector<float>& samples) {
     constexpr std::size_t run = 16;
@@ -21,6 +22,17 @@ void zero_non_finite(std::vector<float>& samples) {
     for (; i + run <= samples.size(); i += run)
         for (std::size_t k = 0; k < run; ++k) at[i + k] = finite_or_zero(at[i + k]);
     for (; i < samples.size(); ++i) at[i] = finite_or_zero(at[i]);
+}
+
+// Asks for the pages of a channel's room to be huge: an hour of sound faults in some hundreds
+// of them instead of a few hundred thousand small ones.
+void prefer_huge_pages(const std::vector<float>& samples) {
+    const auto page = std::uintptr_t(sysconf(_SC_PAGESIZE));
+    const auto start = reinterpret_cast<std::uintptr_t>(samples.data());
+    const std::uintptr_t first = (start + page - 1) & ~(page - 1);
+    const std::uintptr_t end = (start + samples.capacity() * sizeof(float)) & ~(page - 1);
+    // only a hint: without huge pages the room stays in small ones
+    if (first < end) madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
 }
 
 }  // namespace
@@ -34,7 +46,10 @@ std::expected<void, AudioError> DecodeOutput::accept_block(std::uint32_t sample_
         sample_rate_ = sample_rate;
         channels_.resize(channels);
         const std::uint64_t room = std::min(expected_frames_, limits_.max_samples / channels);
-        for (std::vector<float>& samples : channels_) samples.reserve(room);
+        for (std::vector<float>& samples : channels_) {
+            samples.reserve(room);
+            prefer_huge_pages(samples);
+        }
     } else if (channels != channels_.size() || sample_rate != *sample_rate_) {
         return std::unexpected(AudioError::with_detail(
             AudioErrorKind::Damaged, "channel count or sample rate changes inside the file"));
@@ -48,7 +63,8 @@ std::expected<void, AudioError> DecodeOutput::accept_block(std::uint32_t sample_
     return {};
 }
 
-std::span<float> DecodeOutput::extend(std::size_t channel, std::size_t frames) {
+std::span<float> DecodeOutput::extend(std::size_t channel, std::size_t frames, bool finite) {
+    if (!finite) unchecked_samples_ = true;
     std::vector<float>& samples = channels_[channel];
     const std::size_t from = samples.size();
     samples.resize(from + frames);
@@ -70,7 +86,7 @@ std::expected<media::AudioBuffer, AudioError> DecodeOutput::finish() && {
         return std::unexpected(
             AudioError::with_detail(AudioErrorKind::Damaged, "no audio could be decoded"));
     for (std::vector<float>& samples : channels_) {
-        zero_non_finite(samples);
+        if (unchecked_samples_) zero_non_finite(samples);
         // A cache charges for all a channel holds: room past a length that was not known exactly
         // in advance is given back.
         if (samples.capacity() != samples.size()) samples.shrink_to_fit();

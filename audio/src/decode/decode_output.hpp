@@ -1,8 +1,9 @@
 #pragma once
 // The working state of one decode: the channels, filled in place as decoded blocks arrive (with
-// room made up front for an expected length), the rate fixed by the first block, the running
-// total of samples and the damaged-packet counts.
+// room made up front for an expected length, in huge pages where the system gives them), the rate
+// fixed by the first block, the running total of samples and the damaged-packet counts.
 
+#include <cmath>
 #include <cstdint>
 #include <expected>
 #include <optional>
@@ -31,8 +32,9 @@ class DecodeOutput {
                                                        std::uint64_t channels,
                                                        std::uint64_t frames);
     // Room for `frames` more samples at the end of `channel` of an admitted block, to be
-    // written before the next call.
-    std::span<float> extend(std::size_t channel, std::size_t frames);
+    // written before the next call. `finite`: the caller writes only finite samples, which
+    // finish need not look at again.
+    std::span<float> extend(std::size_t channel, std::size_t frames, bool finite = false);
 
     // A packet that could not be decoded: Damaged "too many damaged packets" past either limit.
     std::expected<void, base::AudioError> count_damaged_packet();
@@ -47,9 +49,15 @@ class DecodeOutput {
     std::vector<std::vector<float>> channels_;
     std::optional<std::uint32_t> sample_rate_;  // set by the first block
     std::uint64_t expected_frames_ = 0;
-    std::uint64_t total_samples_ = 0;                      // saturating
+    std::uint64_t total_samples_ = 0;  // saturating
     std::uint64_t damaged_in_row_ = 0;
     std::uint64_t damaged_total_ = 0;
+    bool unchecked_samples_ = false;  // some may not be finite
 };
+
+// The sample, or 0 for one that is not finite.
+inline float finite_or_zero(float sample) {
+    return std::isfinite(sample) ? sample : 0.0f;
+}
 
 }  // namespace audio

@@ -19,7 +19,8 @@ namespace {
 
 using base::AudioError;
 
-// Sample type T at `at`, as a float by its container width.
+// Sample type T at `at`, as a float by its container width; 0 for one that is not finite as a
+// float.
 template <class T>
 float convert(const std::uint8_t* at) {
     T v;
@@ -28,8 +29,8 @@ float convert(const std::uint8_t* at) {
     if constexpr (std::is_same_v<T, std::int16_t>) return float(v) * 0x1p-15f;
     if constexpr (std::is_same_v<T, std::int32_t>) return float(double(v) * 0x1p-31);
     if constexpr (std::is_same_v<T, std::int64_t>) return float(double(v) * 0x1p-63);
-    if constexpr (std::is_same_v<T, float>) return v;
-    if constexpr (std::is_same_v<T, double>) return float(v);
+    if constexpr (std::is_same_v<T, float>) return finite_or_zero(v);
+    if constexpr (std::is_same_v<T, double>) return finite_or_zero(float(v));
 }
 
 // Writes `frames` samples of type T, `step` bytes apart from `at`, to `out`. Side by side
@@ -39,10 +40,6 @@ void append_samples(const std::uint8_t* __restrict at, std::size_t step, std::si
                     float* __restrict out) {
     std::size_t f = 0;
     if (step == sizeof(T)) {
-        if constexpr (std::is_same_v<T, float>) {
-            std::memcpy(out, at, frames * sizeof(float));
-            return;
-        }
         constexpr std::size_t run = 16;
         for (; f + run <= frames; f += run)
             for (std::size_t k = 0; k < run; ++k) out[f + k] = convert<T>(at + (f + k) * step);
@@ -71,7 +68,8 @@ Appender appender_for(AVSampleFormat packed) {
     }
 }
 
-// Appends the frame's samples to the output, which the frame's format was admitted to.
+// Appends the frame's samples, all finite, to the output, which the frame's format was admitted
+// to.
 void append_frame(const AVFrame& frame, Appender append, DecodeOutput& out) {
     const auto format = AVSampleFormat(frame.format);
     const bool planar = av_sample_fmt_is_planar(format) != 0;
@@ -79,7 +77,7 @@ void append_frame(const AVFrame& frame, Appender append, DecodeOutput& out) {
     const auto frames = std::size_t(frame.nb_samples);
     const auto count = std::size_t(frame.ch_layout.nb_channels);
     for (std::size_t c = 0; c < count; ++c) {
-        float* to = out.extend(c, frames).data();
+        float* to = out.extend(c, frames, true).data();
         if (planar)
             append(frame.extended_data[c], width, frames, to);
         else
