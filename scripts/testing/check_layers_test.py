@@ -1,6 +1,6 @@
 """The layer check on small trees: it passes includes that run down (also between the role folders
-inside a library) or stay in a folder, and names the file, the line and both folders of one that
-runs sideways or up."""
+inside a library, two of which may share a floor) or stay in a folder, and names the file, the
+line and both folders of one that runs sideways or up."""
 import os
 import subprocess
 import sys
@@ -9,7 +9,9 @@ import unittest
 
 CHECK = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "check_layers.py")
 
-LAYERS = "# bottom first\nlow\nmid side\nhigh\nhigh/roles/base\nhigh/roles/top\n"
+LAYERS = (
+    "# bottom first\nlow\nmid side\nhigh\nhigh/roles/base\nhigh/roles/edits high/roles/ends\n"
+    "high/roles/top\n")
 TREE = {
     "low/include/low/clock.hpp": "#pragma once\n",
     "low/src/clock.cpp": '#include "low/clock.hpp"\n',
@@ -20,9 +22,13 @@ TREE = {
     "mid/src/uses_inner.cpp": '#include "mid/inner/part.hpp"\n',
     "side/include/side/pan.hpp": "#pragma once\n",
     "high/src/view.cpp": '#include "mid/cut.hpp"\n#include "side/pan.hpp"\n#include "generated.hpp"\n',
-    # Role folders inside a library, each on its floor.
+    # Role folders inside a library, each on its floor, two of them on one.
     "high/include/high/roles/base/state.hpp": '#pragma once\n#include "low/clock.hpp"\n',
     "high/src/roles/base/state.cpp": '#include "high/roles/base/state.hpp"\n',
+    "high/include/high/roles/edits/trim.hpp": '#pragma once\n#include "high/roles/base/state.hpp"\n',
+    "high/include/high/roles/ends/done.hpp": '#pragma once\n#include "high/roles/base/state.hpp"\n',
+    "high/src/roles/top/both.cpp":
+        '#include "high/roles/edits/trim.hpp"\n#include "high/roles/ends/done.hpp"\n',
     "high/include/high/roles/top/menu.hpp": '#pragma once\n#include "high/roles/base/state.hpp"\n',
     "high/src/uses_roles.cpp": '#include "high/roles/top/menu.hpp"\n',
 }
@@ -56,7 +62,11 @@ class CheckLayers(unittest.TestCase):
             ("high/src/roles/base/state.cpp",
              '#include "high/roles/base/state.hpp"\n#include "high/roles/top/menu.hpp"\n', {},
              "high/src/roles/base/state.cpp:2: includes high/roles/top/menu.hpp: high/roles/base "
-             "(floor 3) may not use high/roles/top (floor 4)"),
+             "(floor 3) may not use high/roles/top (floor 5)"),
+            ("high/src/roles/edits/trim.cpp",
+             '#include "high/roles/edits/trim.hpp"\n#include "high/roles/ends/done.hpp"\n', {},
+             "high/src/roles/edits/trim.cpp:2: includes high/roles/ends/done.hpp: high/roles/edits "
+             "(floor 4) may not use high/roles/ends (floor 4)"),
         ]
         for path, text, more, fault in cases:
             with self.subTest(path=path):

@@ -8,10 +8,9 @@
 #include "platform/ui/desktop.hpp"
 #include "ui/i18n/app_texts.hpp"
 #include "vantor_app/editor/commands/media_import.hpp"
-#include "vantor_app/editor/results/colour_file.hpp"
-#include "vantor_app/editor/results/relink.hpp"
 #include "vantor_app/editor/state/chosen_paths.hpp"
 #include "vantor_app/editor/state/command_frame.hpp"
+#include "vantor_app/editor/state/result_ends.hpp"
 #include "vantor_app/editor/state/selected_clip.hpp"
 
 namespace vantor_app::editor {
@@ -55,8 +54,8 @@ void on_relink(EditorCx& cx) {
         cx, "relink_folder_chosen", ask_for_paths(cx, false, false, AppText::find_missing_here),
         [document = tab->document_id, missing = std::move(missing), folder = project_folder(*tab)](
             EditorCx& cx, std::vector<fs::path> folders) mutable {
-            relink_in_folders(cx, document, std::move(missing), {std::move(folders.front())},
-                              std::move(folder));
+            result_ends(cx.app()).relink_in_folders(
+                cx, document, std::move(missing), {std::move(folders.front())}, std::move(folder));
         });
 }
 
@@ -69,11 +68,11 @@ void on_load_lut(EditorCx& cx) {
     }
     const OpenDocument& tab = *cx.editor.active_document();
     const LutRequest request{tab.document_id, tab.project().active, selected->clip->id};
-    after_paths_chosen(cx, "lut_file_chosen",
-                       ask_for_paths(cx, true, false, AppText::use_colour_file),
-                       [request](EditorCx& cx, std::vector<fs::path> paths) {
-                           load_lut_file(cx, request, std::move(paths.front()));
-                       });
+    after_paths_chosen(
+        cx, "lut_file_chosen", ask_for_paths(cx, true, false, AppText::use_colour_file),
+        [request](EditorCx& cx, std::vector<fs::path> paths) {
+            result_ends(cx.app()).load_lut_file(cx, request, std::move(paths.front()));
+        });
 }
 
 }  // namespace vantor_app::editor

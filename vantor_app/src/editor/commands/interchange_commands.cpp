@@ -13,11 +13,11 @@
 #include "ui/i18n/app_texts.hpp"
 #include "ui/i18n/plural.hpp"
 #include "vantor_app/ai/export_tool.hpp"
-#include "vantor_app/editor/results/interchange_files.hpp"
 #include "vantor_app/editor/state/background_result.hpp"
 #include "vantor_app/editor/state/command_frame.hpp"
 #include "vantor_app/editor/state/commit_edit.hpp"
 #include "vantor_app/editor/state/open_tabs.hpp"
+#include "vantor_app/editor/state/result_ends.hpp"
 
 namespace vantor_app::editor {
 namespace {
@@ -64,13 +64,14 @@ void show_unreadable(EditorCx& cx) {
 void export_timeline_file(EditorCx& cx, std::string_view extension) {
     const OpenDocument* tab = cx.editor.active_document();
     if (!tab) return;
-    export_timeline(
+    result_ends(cx.app()).export_timeline(
         cx, ask_for_new_file(cx, *tab, ai::suggested_export_name(tab->name, extension, "timeline")),
         tab->project());
 }
 
 void on_import_timeline(EditorCx& cx) {
-    import_timeline_file(cx, ask_for_file(cx, AppText::import_timeline), import_timeline);
+    result_ends(cx.app()).import_timeline_file(cx, ask_for_file(cx, AppText::import_timeline),
+                                               import_timeline);
 }
 
 void import_timeline(EditorCx& cx, const fs::path& path) {
@@ -121,13 +122,13 @@ void on_export_captions(EditorCx& cx) {
         cx.notify();
         return;
     }
-    export_captions(
+    result_ends(cx.app()).export_captions(
         cx, ask_for_new_file(cx, *tab, document::container::captions_file_stem(tab->name) + ".srt"),
         document::collect_captions(*sequence->captions));
 }
 
 void on_import_captions(EditorCx& cx) {
-    import_captions(cx, ask_for_file(cx, AppText::import_captions));
+    result_ends(cx.app()).import_captions(cx, ask_for_file(cx, AppText::import_captions));
 }
 
 }  // namespace vantor_app::editor

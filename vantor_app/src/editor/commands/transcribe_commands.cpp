@@ -9,8 +9,8 @@
 #include "shell/ml/models.hpp"
 #include "shell/preferences.hpp"
 #include "ui/i18n/app_texts.hpp"
-#include "vantor_app/editor/results/transcription_results.hpp"
 #include "vantor_app/editor/state/command_frame.hpp"
+#include "vantor_app/editor/state/result_ends.hpp"
 #include "vantor_app/transcribe/speech_choices.hpp"
 
 namespace vantor_app::editor {
@@ -98,7 +98,7 @@ void start_transcription(EditorCx& cx, std::optional<std::string> model) {
         job, label, [run = services(cx.app()).run, input = std::move(input)]() mutable {
             run(std::move(input));
         });
-    await_transcription(cx, std::move(receiver));
+    result_ends(cx.app()).await_transcription(cx, std::move(receiver));
     cx.notify();
 }
 

@@ -7,6 +7,7 @@
 #include "vantor_app/editor/documents/document_commands.hpp"
 #include "vantor_app/editor/documents/open_files.hpp"
 #include "vantor_app/editor/documents/startup.hpp"
+#include "vantor_app/editor/results/result_ends.hpp"
 #include "vantor_app/editor/state/continuations.hpp"
 #include "vantor_app/editor/state/editor_cx.hpp"
 #include "vantor_app/editor/window/editor_hooks.hpp"
@@ -52,6 +53,7 @@ pui::AnyView EditorApplication::open_root(pui::Window& window, pui::App& app,
     app.set_global(EditorWindowGlobal{pui::AnyWindowHandle(window.id()), editor.downgrade()});
     app.set_global(ai::EditorLinkGlobal{std::make_shared<EditorWindowLink>()});
     install_document_commands(app);
+    install_result_ends(app);
     return pui::AnyView(editor);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The editor's commands: the edits of the document in view and the bodies of the editor's
 // actions, each run inside an update of the editor in the command frame
-// (state/command_frame.hpp). A command may start background work whose end is in results/; it
-// uses state/ and results/ only, never draws, and opens a sheet only through the plain start
-// records of sheets.hpp.
+// (state/command_frame.hpp). A command may start background work whose end is in results/,
+// through the ends of state/result_ends.hpp. Sits beside results/ on one floor: uses state/
+// only, never draws, and opens a sheet only through the plain start records of sheets.hpp.

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "vantor_app/editor/state/editor_cx.hpp"
+#include "vantor_app/editor/state/result_ends.hpp"
 
 namespace vantor_app::editor {
 
@@ -17,13 +18,6 @@ inline constexpr std::uint64_t lut_file_limit = 2097152;
 // The file's text once the lookup-table parser accepts it; else the reader's or parser's text.
 // Any thread.
 std::expected<std::string, std::string> read_lut_file(const std::filesystem::path& path);
-
-// The clip the table is for, and where it was selected.
-struct LutRequest {
-    DocumentId document = 0;
-    std::uint64_t sequence = 0;
-    std::uint64_t clip = 0;
-};
 
 // Reads the file off the main thread, then applies it.
 void load_lut_file(EditorCx& cx, const LutRequest& request, std::filesystem::path path);

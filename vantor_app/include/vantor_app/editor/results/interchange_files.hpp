@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <expected>
 #include <filesystem>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,6 +14,7 @@
 #include "platform/ui/pending.hpp"
 #include "platform/ui/platform.hpp"
 #include "vantor_app/editor/state/editor_cx.hpp"
+#include "vantor_app/editor/state/result_ends.hpp"
 
 namespace vantor_app::editor {
 
@@ -51,8 +51,6 @@ void timeline_export_finished(EditorCx& cx,
                               std::expected<std::vector<std::string>, std::string> written,
                               const std::filesystem::path& path);
 
-// What imports a chosen timeline file on the editor.
-using TimelineImport = std::function<void(EditorCx&, std::filesystem::path)>;
 // Hands the first chosen path to `import` on the editor in its window.
 void import_timeline_file(EditorCx& cx, platform::ui::Pending<platform::ui::PathsAnswer> panel,
                           TimelineImport import);

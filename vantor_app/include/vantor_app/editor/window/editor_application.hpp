@@ -19,7 +19,8 @@ class EditorApplication final : public shell::EditorApplication {
     // install_editor_keymap().
     std::vector<platform::ui::KeyBinding> key_bindings() const override;
     std::shared_ptr<shell::ai::ToolHost> tool_host() const override;
-    // Makes the editor entity, stores the editor window global and links the AI tools to it.
+    // Makes the editor entity, stores the editor window global, links the AI tools to it and
+    // installs the document commands and the result ends.
     platform::ui::AnyView open_root(platform::ui::Window& window, platform::ui::App& app,
                                     shell::RecentFiles recent) override;
     // finish_startup on the editor in the window.
