@@ -4,7 +4,10 @@
 check_layers.py [ROOT] [LAYERS]: reads the quoted #include lines of every C++ file under ROOT that
 git tracks (every one outside the build folders where ROOT is no checkout) (ROOT defaults to the checkout, LAYERS to ROOT/scripts/layers.txt), finds the file each
 names, and prints each include from a folder to one beside it or above it as
-"FILE:LINE: includes HEADER: FOLDER (floor N) may not use FOLDER (floor M)". Exits 1 when it
+"FILE:LINE: includes HEADER: FOLDER (floor N) may not use FOLDER (floor M)", and each include
+that a "keep FOLDER from LOWER" line forbids as "FILE:LINE: includes HEADER: FOLDER is kept from
+LOWER". A file named on a "but" line after it may still include LOWER; one that no longer does
+is printed as "FILE: kept from LOWER but named on a but line: strike it". Exits 1 when it
 printed any, 0 otherwise. Headers it cannot find in the tree (generated ones) are not checked.
 """
 import os
@@ -16,16 +19,34 @@ SOURCE_SUFFIXES = (".cpp", ".hpp", ".h", ".inl", ".cc")
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 
 
-def read_floors(path):
-    floors = {}
+class Keep:
+    """A "keep FOLDER from LOWER" line and the files of its "but" lines."""
+
+    def __init__(self, folder, lower):
+        self.folder, self.lower, self.but = folder, lower, set()
+
+
+def read_layers(path):
+    """The floor of each folder, and the keep lines in their order."""
+    floors, keeps = {}, []
     with open(path, encoding="utf-8") as lines:
         for line in lines:
-            line = line.split("#", 1)[0].split()
-            if line:
+            words = line.split("#", 1)[0].split()
+            if not words:
+                continue
+            if words[0] == "keep" and len(words) == 4 and words[2] == "from":
+                keeps.append(Keep(words[1], words[3]))
+            elif words[0] == "but" and keeps:
+                keeps[-1].but.update(words[1:])
+            else:
                 level = len(set(floors.values()))
-                for folder in line:
+                for folder in words:
                     floors[folder] = level
-    return floors
+    return floors, keeps
+
+
+def inside(folder, container):
+    return folder == container or folder.startswith(container + "/")
 
 
 def owner(path, floors):
@@ -85,13 +106,13 @@ def source_files(root):
 
 
 def allowed(source, target, floors):
-    return (target == source or target.startswith(source + "/")
-            or floors[target] < floors[source])
+    return inside(target, source) or floors[target] < floors[source]
 
 
 def check(root, layers_path):
-    floors = read_floors(layers_path)
+    floors, keeps = read_layers(layers_path)
     faults = []
+    still_used = set()
     for path in source_files(root):
         source = owner(canonical(path, floors), floors)
         if source is None:
@@ -105,10 +126,26 @@ def check(root, layers_path):
                 if found is None:
                     continue
                 target = owner(canonical(found, floors), floors)
-                if target is None or allowed(source, target, floors):
+                if target is None:
                     continue
-                faults.append(f"{path}:{number}: includes {match.group(1)}: {source} (floor "
-                              f"{floors[source]}) may not use {target} (floor {floors[target]})")
+                if not allowed(source, target, floors):
+                    faults.append(f"{path}:{number}: includes {match.group(1)}: {source} (floor "
+                                  f"{floors[source]}) may not use {target} (floor "
+                                  f"{floors[target]})")
+                    continue
+                for keep in keeps:
+                    if not (inside(source, keep.folder) and inside(target, keep.lower)):
+                        continue
+                    if path in keep.but:
+                        still_used.add((keep, path))
+                    else:
+                        faults.append(f"{path}:{number}: includes {match.group(1)}: "
+                                      f"{keep.folder} is kept from {keep.lower}")
+    for keep in keeps:
+        for path in sorted(keep.but):
+            if (keep, path) not in still_used:
+                faults.append(f"{path}: kept from {keep.lower} but named on a but line: "
+                              "strike it")
     return faults
 
 
@@ -119,7 +156,7 @@ def main(argv):
     for fault in faults:
         print(fault)
     if faults:
-        print(f"check_layers: {len(faults)} includes run upward")
+        print(f"check_layers: {len(faults)} faults")
         return 1
     print("check_layers: every include runs down the floors of " + layers_path)
     return 0

@@ -1,6 +1,6 @@
 """The layer check on small trees: it passes includes that run down (also between the role folders
 inside a library, two of which may share a floor) or stay in a folder, and names the file, the
-line and both folders of one that runs sideways or up."""
+line and both folders of one that runs sideways or up, or into a folder it is kept from."""
 import os
 import subprocess
 import sys
@@ -11,7 +11,8 @@ CHECK = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
 LAYERS = (
     "# bottom first\nlow\nmid side\nhigh\nhigh/roles/base\nhigh/roles/edits high/roles/ends\n"
-    "high/roles/top\n")
+    "high/roles/top\n"
+    "keep high/roles/ends from high/roles/base\nbut high/include/high/roles/ends/done.hpp\n")
 TREE = {
     "low/include/low/clock.hpp": "#pragma once\n",
     "low/src/clock.cpp": '#include "low/clock.hpp"\n',
@@ -67,6 +68,12 @@ class CheckLayers(unittest.TestCase):
              '#include "high/roles/edits/trim.hpp"\n#include "high/roles/ends/done.hpp"\n', {},
              "high/src/roles/edits/trim.cpp:2: includes high/roles/ends/done.hpp: high/roles/edits "
              "(floor 4) may not use high/roles/ends (floor 4)"),
+            ("high/src/roles/ends/finish.cpp", '#include "high/roles/base/state.hpp"\n', {},
+             "high/src/roles/ends/finish.cpp:1: includes high/roles/base/state.hpp: "
+             "high/roles/ends is kept from high/roles/base"),
+            ("high/include/high/roles/ends/done.hpp", "#pragma once\n", {},
+             "high/include/high/roles/ends/done.hpp: kept from high/roles/base but named on a "
+             "but line: strike it"),
         ]
         for path, text, more, fault in cases:
             with self.subTest(path=path):

@@ -14,7 +14,7 @@
 #include "shell/preference_updates.hpp"
 #include "vantor_app/editor/commands/drops.hpp"
 #include "vantor_app/editor/commands/timeline_hits.hpp"
-#include "vantor_app/editor/commands/timeline_rows.hpp"
+#include "vantor_app/editor/state/timeline/timeline_rows.hpp"
 #include "vantor_app/editor/views/panels/left_panel_model.hpp"
 
 namespace vantor_app::editor {
@@ -52,9 +52,9 @@ pui::Point on_track(CommandWindow& f, std::uint64_t track, Time t) {
     const auto row = std::ranges::find(rows.rows, track, &TimelineRow::track_id);
     EXPECT_NE(row, rows.rows.end()) << track;
     const TimelineSpan span = active_span(f.editor());
-    const pui::Point at{origin.x + track_header_width + x_of_time(span, t),
-                        origin.y + timeline_ruler_height + row->top + row->height / 2 -
-                            f.tab().vertical_scroll};
+    const pui::Point at{
+        origin.x + track_header_width + x_of_time(span, t),
+        origin.y + timeline_ruler_height + row->top + row->height / 2 - f.tab().vertical_scroll};
     EXPECT_TRUE(over_timeline(f.editor(), at)) << "the row is in view";
     return at;
 }
@@ -64,8 +64,8 @@ void move_held(CommandWindow& f, pui::Point from, pui::Point to) {
     for (int i = 1; i <= 10; ++i) {
         f.w.test.advance_clock(std::chrono::milliseconds(16));
         const float k = float(i) / 10;
-        f.w.window->simulate_mouse_move({from.x + (to.x - from.x) * k, from.y + (to.y - from.y) * k},
-                                        pui::MouseButton::left());
+        f.w.window->simulate_mouse_move(
+            {from.x + (to.x - from.x) * k, from.y + (to.y - from.y) * k}, pui::MouseButton::left());
         f.w.window->settle();
     }
 }
@@ -110,8 +110,9 @@ TEST(TitleCards, ADoubleClickAddsOneTitleOnV2AndNoTrack) {
     f.w.window->simulate_click(card);
     f.w.window->simulate_click(card);
     f.w.window->settle();
-    EXPECT_EQ(titles(f), (std::vector<std::pair<std::uint64_t, std::pair<Time, Time>>>{
-                             {3, {sec(0), sec(4)}}}));
+    EXPECT_EQ(
+        titles(f),
+        (std::vector<std::pair<std::uint64_t, std::pair<Time, Time>>>{{3, {sec(0), sec(4)}}}));
     EXPECT_EQ(f.sequence().video_tracks->size(), 3u);
     EXPECT_EQ(f.steps(), 1u);
 }
@@ -120,8 +121,9 @@ TEST(TitleCards, ADraggedCardLandsOnTheTrackAndTimeItIsDroppedAt) {
     CommandWindow f(one_clip());
     show_left_tab(f, panels::left_tab_titles);
     drag(f, centre_of(f, "template-0"), on_track(f, 2, sec(5)));
-    EXPECT_EQ(titles(f), (std::vector<std::pair<std::uint64_t, std::pair<Time, Time>>>{
-                             {2, {sec(5), sec(9)}}}));
+    EXPECT_EQ(
+        titles(f),
+        (std::vector<std::pair<std::uint64_t, std::pair<Time, Time>>>{{2, {sec(5), sec(9)}}}));
     EXPECT_EQ(f.spans(2), (std::vector<std::pair<Time, Time>>{
                               {sec(0), sec(5)}, {sec(5), sec(4)}, {sec(9), sec(1)}}))
         << "the title overwrites the clip under it";

@@ -10,8 +10,8 @@
 #include "ui/i18n/app_texts.hpp"
 #include "vantor_app/editor/commands/drops.hpp"
 #include "vantor_app/editor/commands/media_commands.hpp"
-#include "vantor_app/editor/commands/timeline_rows.hpp"
 #include "vantor_app/editor/commands/title_add.hpp"
+#include "vantor_app/editor/state/timeline/timeline_rows.hpp"
 
 namespace vantor_app::editor {
 namespace {
@@ -258,7 +258,8 @@ struct DropWindow : TimelineWindow {
     // Releases the drag at the time (with the view scrolled to `scroll`) over the row's middle.
     template <class Drop>
     void drop_at(Time at, double scroll, float y, Drop drop) {
-        const float x = float(timeline_origin.x + track_header_width + (at.seconds() - scroll) * 100);
+        const float x =
+            float(timeline_origin.x + track_header_width + (at.seconds() - scroll) * 100);
         w.window->simulate_mouse_move({x, y});
         run([&](EditorCx& cx) {
             cx.editor.active_document()->scroll = scroll;
@@ -291,7 +292,9 @@ TEST(TimelineDrop, OverATrackRowOfItsKindTheItemLandsOnThatTrack) {
         {"a sound item over A1", 102, 5, {1, 0, 0, 2, 0}},
         {"a sound item over a video row goes on the sound target", 102, 3, {1, 0, 0, 2, 0}},
         {"a video item over V2 has its sound on A2", 100, 3, {1, 1, 0, 1, 1}},
-        {"a video item over V3 has its sound on the sound target, there being no A3", 100, 4,
+        {"a video item over V3 has its sound on the sound target, there being no A3",
+         100,
+         4,
          {1, 0, 1, 2, 0}},
         {"a video item over an audio row goes on the targets", 100, 6, {2, 0, 0, 2, 0}},
         {"a still over V2", 101, 3, {1, 1, 0, 1, 0}},
@@ -356,14 +359,23 @@ TEST(TimelineDrop, ATitleCardLandsOnTheVideoRowUnderThePointerOrElseOnAFreeTitle
     };
     // The clip on V1 runs from 10 s to 20 s; a headline title lasts 4 s.
     const std::vector<Case> cases{
-        {"over V1, overwriting the clip's end, snapped to its end", row_middle(2), sec(599, 30),
-         2, {sec(20), sec(24)}},
+        {"over V1, overwriting the clip's end, snapped to its end",
+         row_middle(2),
+         sec(599, 30),
+         2,
+         {sec(20), sec(24)}},
         {"over V1 inside the clip", row_middle(2), sec(12), 2, {sec(12), sec(16)}},
         {"over V3", row_middle(4), sec(1), 4, {sec(1), sec(5)}},
-        {"over an audio row, on the free title track V2", row_middle(6), sec(1), 3,
+        {"over an audio row, on the free title track V2",
+         row_middle(6),
+         sec(1),
+         3,
          {sec(1), sec(5)}},
-        {"over the ruler, its end snapped to the clip's start", timeline_origin.y + 10,
-         sec(179, 30), 3, {sec(6), sec(10)}},
+        {"over the ruler, its end snapped to the clip's start",
+         timeline_origin.y + 10,
+         sec(179, 30),
+         3,
+         {sec(6), sec(10)}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -8,7 +8,7 @@
 #include "vantor_app/editor/commands/navigation.hpp"
 #include "vantor_app/editor/commands/pointer_tools.hpp"
 #include "vantor_app/editor/commands/sequence_switch.hpp"
-#include "vantor_app/editor/commands/timeline_rows.hpp"
+#include "vantor_app/editor/state/timeline/timeline_rows.hpp"
 
 namespace vantor_app::editor {
 namespace {
@@ -123,9 +123,8 @@ TEST(SequenceSwitch, ADoubleClickOnANestedSequencesClipShowsIt) {
     TimelineWindow f(nesting_project());
     const auto double_click = [&](float seconds) {
         f.run([&](EditorCx& cx) {
-            const platform::ui::Point at{
-                timeline_origin.x + track_header_width + seconds * 100.0f,
-                timeline_origin.y + timeline_ruler_height + 10};
+            const platform::ui::Point at{timeline_origin.x + track_header_width + seconds * 100.0f,
+                                         timeline_origin.y + timeline_ruler_height + 10};
             on_timeline_mouse_down(cx, MouseDownEvent{MouseButton::left(), at, {}, 2});
         });
     };

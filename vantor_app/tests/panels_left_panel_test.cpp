@@ -15,8 +15,8 @@
 #include "vantor_app/editor/commands/history_commands.hpp"
 #include "vantor_app/editor/commands/media_commands.hpp"
 #include "vantor_app/editor/commands/structure.hpp"
-#include "vantor_app/editor/commands/timeline_rows.hpp"
 #include "vantor_app/editor/commands/view_handlers.hpp"
+#include "vantor_app/editor/state/timeline/timeline_rows.hpp"
 #include "vantor_app/editor/views/panels/left_panel_model.hpp"
 #include "vantor_app/editor/views/panels/panel_search.hpp"
 
@@ -412,9 +412,9 @@ void drag_card(CommandWindow& f, std::string_view card, platform::ui::Point to) 
     const platform::ui::Point from = centre_of(f, card);
     f.w.window->simulate_mouse_down(from);
     for (int i = 1; i <= 8; ++i)
-        f.w.window->simulate_mouse_move({from.x + (to.x - from.x) * float(i) / 8,
-                                         from.y + (to.y - from.y) * float(i) / 8},
-                                        platform::ui::MouseButton::left());
+        f.w.window->simulate_mouse_move(
+            {from.x + (to.x - from.x) * float(i) / 8, from.y + (to.y - from.y) * float(i) / 8},
+            platform::ui::MouseButton::left());
     f.w.window->simulate_mouse_up(to);
     f.w.test.run_until_parked();
     f.w.window->settle();
@@ -432,8 +432,9 @@ TEST(MediaPanel, ACardDraggedOntoTheTimelinePlacesItsMediaThere) {
     EXPECT_EQ(f.json(), before);
     const std::optional<platform::ui::Bounds> timeline = *f.editor().timeline_bounds;
     ASSERT_TRUE(timeline);
-    drag_card(f, "media-200", {timeline->origin.x + track_header_width + 100,
-                               timeline->origin.y + timeline->size.height - 40});
+    drag_card(f, "media-200",
+              {timeline->origin.x + track_header_width + 100,
+               timeline->origin.y + timeline->size.height - 40});
     EXPECT_EQ(f.steps(), 1u);
     std::size_t placed = 0;
     for (const auto* list : {&f.sequence().video_tracks, &f.sequence().audio_tracks})

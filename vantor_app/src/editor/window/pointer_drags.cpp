@@ -19,10 +19,10 @@
 #include "vantor_app/editor/commands/navigation.hpp"
 #include "vantor_app/editor/commands/pointer_tools.hpp"
 #include "vantor_app/editor/commands/snapping.hpp"
-#include "vantor_app/editor/commands/timeline_rows.hpp"
 #include "vantor_app/editor/state/command_frame.hpp"
 #include "vantor_app/editor/state/guide_steps.hpp"
 #include "vantor_app/editor/state/monitor/readouts.hpp"
+#include "vantor_app/editor/state/timeline/timeline_rows.hpp"
 
 namespace vantor_app::editor {
 
@@ -121,10 +121,9 @@ void move_step(EditorCx& cx, drag::Move& move, const document::Project& origin, 
     const TimelineSpan span = active_span(cx.editor);
     const Time candidate = snap_to_frame(
         cx.editor, microseconds(std::max(at.x / span.zoom + span.scroll - move.grab_offset, 0.0)));
-    const Time start =
-        found->anchor
-            ? snap_span_start(cx, *sequence, candidate, (*found->anchor)->duration, move.clips)
-            : snap_time(cx, *sequence, candidate, move.clips);
+    const Time start = found->anchor ? snap_span_start(cx, *sequence, candidate,
+                                                       (*found->anchor)->duration, move.clips)
+                                     : snap_time(cx, *sequence, candidate, move.clips);
     const Time delta = std::max(start - anchor_start, -found->earliest);
 
     std::int64_t tracks = 0;

@@ -11,30 +11,11 @@
 #include "base/time.hpp"
 #include "document/edit/placing.hpp"
 #include "platform/ui/geometry.hpp"
-#include "vantor_app/editor/commands/timeline_rows.hpp"
+#include "vantor_app/editor/state/card_drags.hpp"
 #include "vantor_app/editor/state/editor_cx.hpp"
+#include "vantor_app/editor/state/timeline/timeline_rows.hpp"
 
 namespace vantor_app::editor {
-
-// What a media card carries while it is dragged: the item's name for the drag's label, and
-// the item.
-struct MediaDrag {
-    std::string label;
-    std::uint64_t media = 0;
-};
-
-// What a title card carries while it is dragged: the style's name for the label, and the style.
-struct TitleDrag {
-    std::string label;
-    std::string style;
-};
-
-// What an effect row carries while it is dragged: the effect's name for the label, and its
-// catalogue id.
-struct EffectDrag {
-    std::string label;
-    std::string effect;
-};
 
 // The point (window coordinates) lies in the timeline area's last laid-out bounds, the left and
 // top edges included.

@@ -9,8 +9,8 @@
 
 #include "base/time.hpp"
 #include "document/sequence.hpp"
-#include "vantor_app/editor/commands/timeline_rows.hpp"
 #include "vantor_app/editor/state/editor.hpp"
+#include "vantor_app/editor/state/timeline/timeline_rows.hpp"
 
 namespace vantor_app::editor {
 

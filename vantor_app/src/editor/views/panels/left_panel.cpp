@@ -14,12 +14,12 @@
 #include "ui/theme/tip.hpp"
 #include "ui/theme/type_style.hpp"
 #include "ui/widgets/panel_tabs.hpp"
-#include "vantor_app/editor/commands/drops.hpp"
 #include "vantor_app/editor/commands/history_commands.hpp"
 #include "vantor_app/editor/commands/media_commands.hpp"
 #include "vantor_app/editor/commands/structure.hpp"
 #include "vantor_app/editor/commands/title_add.hpp"
 #include "vantor_app/editor/commands/transitions.hpp"
+#include "vantor_app/editor/state/card_drags.hpp"
 #include "vantor_app/editor/state/listeners.hpp"
 #include "vantor_app/editor/state/panel_colour.hpp"
 #include "vantor_app/editor/state/title_templates.hpp"
@@ -126,8 +126,7 @@ pui::AnyElement render_title_list(EditorCx& cx) {
     for (std::size_t i = 0; i < generated.size(); ++i) {
         const std::string kind(generated[i].id);
         list = std::move(list).child(
-            clickable_row(cx, pui::ElementId("generated", std::int64_t(i)),
-                          text(generated[i].name),
+            clickable_row(cx, pui::ElementId("generated", std::int64_t(i)), text(generated[i].name),
                           [kind](EditorCx& ecx) { add_generated_clip(ecx, kind); })
                 .tooltip(ui::components::tooltip::tip(item_tip(generated[i])))
                 .child(platform::kit::icon(icons[i], 16))
@@ -144,17 +143,17 @@ pui::AnyElement render_transition_list(EditorCx& cx) {
     for (std::size_t i = 0; i < catalogue.size(); ++i) {
         const auto& entry = catalogue[i];
         const document::TransitionKind kind{entry.type, {}};
-        pui::Div row = clickable_row(cx, pui::ElementId("transition-item", std::int64_t(i)),
-                                     text(entry.name),
-                                     [kind](EditorCx& ecx) { add_default_transition(ecx, kind); })
-                           .tooltip(ui::components::tooltip::tip(
-                               {text(entry.name), text(entry.description), std::nullopt,
-                                std::string(entry.conventional_name)}))
-                           .child(platform::kit::icon("blend", 16))
-                           .child(ui::apply_type_style(pui::div(), ui::BODY)
-                                      .flex_1()
-                                      .min_w(pui::px(0))
-                                      .child(text(entry.name)));
+        pui::Div row =
+            clickable_row(cx, pui::ElementId("transition-item", std::int64_t(i)), text(entry.name),
+                          [kind](EditorCx& ecx) { add_default_transition(ecx, kind); })
+                .tooltip(ui::components::tooltip::tip({text(entry.name), text(entry.description),
+                                                       std::nullopt,
+                                                       std::string(entry.conventional_name)}))
+                .child(platform::kit::icon("blend", 16))
+                .child(ui::apply_type_style(pui::div(), ui::BODY)
+                           .flex_1()
+                           .min_w(pui::px(0))
+                           .child(text(entry.name)));
         if (is_default_transition(entry.type, preference))
             row = std::move(row).child(ui::apply_type_style(pui::div(), ui::CAPTION)
                                            .px(6)

@@ -7,7 +7,6 @@
 
 #include "platform/ui/app.hpp"
 #include "platform/ui/element.hpp"
-#include "vantor_app/editor/commands/drops.hpp"
 
 namespace vantor_app::editor::panels {
 

@@ -9,7 +9,7 @@
 
 #include "platform/ui/element.hpp"
 #include "ui/widgets/menu.hpp"
-#include "vantor_app/editor/commands/drops.hpp"
+#include "vantor_app/editor/state/card_drags.hpp"
 #include "vantor_app/editor/state/editor_cx.hpp"
 
 namespace vantor_app::editor::panels {

@@ -22,8 +22,8 @@
 #include "document/sequence.hpp"
 #include "media/waveform.hpp"
 #include "platform/ui/image.hpp"
-#include "vantor_app/editor/commands/timeline_rows.hpp"
 #include "vantor_app/editor/state/timeline/tile_images.hpp"
+#include "vantor_app/editor/state/timeline/timeline_rows.hpp"
 #include "vantor_app/editor/views/timeline/view_colours.hpp"
 
 namespace vantor_app::editor::timeline {

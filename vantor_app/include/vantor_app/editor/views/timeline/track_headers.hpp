@@ -9,8 +9,8 @@
 
 #include "document/sequence.hpp"
 #include "platform/ui/element.hpp"
-#include "vantor_app/editor/commands/timeline_rows.hpp"
 #include "vantor_app/editor/state/editor_cx.hpp"
+#include "vantor_app/editor/state/timeline/timeline_rows.hpp"
 
 namespace vantor_app::editor {
 

@@ -1,4 +1,4 @@
-#include "vantor_app/editor/commands/timeline_rows.hpp"
+#include "vantor_app/editor/state/timeline/timeline_rows.hpp"
 
 namespace vantor_app::editor {
 
