@@ -11,6 +11,8 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <memory>
+#include <optional>
 #include <random>
 #include <tuple>
 
@@ -75,7 +77,7 @@ TEST(FrameConverter, SlicedConversionsGiveTheBytesOfOneSlice) {
                 }
 }
 
-TEST(FrameConverter, FramesConvertedIntoTheLastFramesPlanesEqualNewOnes) {
+TEST(FrameConverter, FramesConvertedIntoEarlierFramesPlanesEqualNewOnes) {
     std::mt19937 random(27);
     const std::tuple<int, int> sizes[] = {{1920, 1080}, {1279, 719}, {64, 2}};
     for (const auto& [width, height] : sizes)
@@ -83,38 +85,45 @@ TEST(FrameConverter, FramesConvertedIntoTheLastFramesPlanesEqualNewOnes) {
             for (const PlaneLayout layout : {PlaneLayout::Packed, PlaneLayout::BiPlanar420}) {
                 SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height) + " format " +
                              std::to_string(format) + " layout " + std::to_string(int(layout)));
-                const auto first =
-                    random_frame(width, height, format, AVCOL_RANGE_MPEG, AVCOL_SPC_BT709, random);
-                const auto second =
-                    random_frame(width, height, format, AVCOL_RANGE_MPEG, AVCOL_SPC_BT709, random);
+                FramePtr frames[3];
+                for (FramePtr& f : frames)
+                    f = random_frame(width, height, format, AVCOL_RANGE_MPEG, AVCOL_SPC_BT709,
+                                     random);
                 FrameConverter walk(8), fresh(8);
-                const auto expected = fresh.convert(*second, layout, YCbCrMatrix::Bt709);
-                ASSERT_TRUE(expected);
+                const auto convert = [&](int k) {
+                    auto out = walk.convert(*frames[k], layout, YCbCrMatrix::Bt709);
+                    EXPECT_TRUE(out);
+                    return out ? *std::move(out) : VideoFrame{};
+                };
 
-                // the first frame still held: the second gets planes of its own
-                const auto held = walk.convert(*first, layout, YCbCrMatrix::Bt709);
-                ASSERT_TRUE(held);
-                const auto held_copy = *held->planes[0].bytes;
-                const auto beside = walk.convert(*second, layout, YCbCrMatrix::Bt709);
-                ASSERT_TRUE(beside);
-                EXPECT_NE(beside->planes[0].bytes, held->planes[0].bytes);
-                EXPECT_TRUE(*held->planes[0].bytes == held_copy);
+                // frames still held get planes of their own and are never written over
+                const VideoFrame first = convert(0);
+                const auto first_bytes = *first.planes[0].bytes;
+                const VideoFrame second = convert(1);
+                const VideoFrame third = convert(2);
+                EXPECT_NE(second.planes[0].bytes, first.planes[0].bytes);
+                EXPECT_NE(third.planes[0].bytes, first.planes[0].bytes);
+                EXPECT_NE(third.planes[0].bytes, second.planes[0].bytes);
+                EXPECT_TRUE(*first.planes[0].bytes == first_bytes);
 
-                // both dropped: the next frame is written over the last one's bytes
-                const std::uint8_t* last = nullptr;
-                {
-                    const auto dropped = walk.convert(*first, layout, YCbCrMatrix::Bt709);
-                    ASSERT_TRUE(dropped);
-                    last = dropped->planes[0].bytes->data();
-                }
-                const auto reused = walk.convert(*second, layout, YCbCrMatrix::Bt709);
-                ASSERT_TRUE(reused);
-                EXPECT_EQ(reused->planes[0].bytes->data(), last);
-                ASSERT_EQ(reused->planes.size(), expected->planes.size());
-                for (std::size_t k = 0; k < reused->planes.size(); ++k) {
-                    EXPECT_EQ(reused->planes[k].stride, expected->planes[k].stride);
-                    EXPECT_TRUE(*reused->planes[k].bytes == *expected->planes[k].bytes)
-                        << "plane " << k;
+                // a walk that holds the frame before: the next one goes into the one dropped
+                std::weak_ptr<const std::vector<std::uint8_t>> dropped;
+                std::optional<VideoFrame> held = convert(0);
+                for (int k = 1; k < 5; ++k) {
+                    VideoFrame next = convert(k % 3);
+                    if (k > 1) {
+                        EXPECT_EQ(next.planes[0].bytes, dropped.lock());
+                    }
+                    const auto expected = fresh.convert(*frames[k % 3], layout, YCbCrMatrix::Bt709);
+                    ASSERT_TRUE(expected);
+                    ASSERT_EQ(next.planes.size(), expected->planes.size());
+                    for (std::size_t p = 0; p < next.planes.size(); ++p) {
+                        EXPECT_EQ(next.planes[p].stride, expected->planes[p].stride);
+                        EXPECT_TRUE(*next.planes[p].bytes == *expected->planes[p].bytes)
+                            << "plane " << p << " frame " << k;
+                    }
+                    dropped = held->planes[0].bytes;
+                    held = std::move(next);
                 }
             }
 }

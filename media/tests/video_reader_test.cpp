@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <memory>
 #include <random>
 
 #include "base/testing/desktop_locale.hpp"
@@ -265,6 +266,40 @@ TEST(VideoReader, PackedFramesMatchFfmpeg) {
         for (std::size_t i = 0; i < ours.size(); ++i)
             worst = std::max(worst, std::abs(int(ours[i]) - int(std::uint8_t(theirs[i]))));
         EXPECT_LE(worst, 2) << "frame " << k;
+    }
+}
+
+// A walk that drops each frame once it has the next gets frames written over the planes of those
+// it dropped, equal to the frames of a walk that holds every frame.
+TEST(VideoReader, FramesWrittenOverDroppedOnesEqualNewOnes) {
+    const auto clip =
+        testing::ffmpeg_fixture("colours.mp4",
+                                "-f lavfi -i testsrc2=size=320x240:rate=30000/1001:duration=2 -c:v "
+                                "libx264 -preset ultrafast -g 12");
+    for (PlaneLayout layout : {PlaneLayout::Packed, PlaneLayout::BiPlanar420}) {
+        auto walk = open_video_reader(clip, {std::nullopt, layout}, {});
+        auto holding = open_video_reader(clip, {std::nullopt, layout}, {});
+        ASSERT_TRUE(walk && holding);
+        std::vector<DecodedFrame> held;
+        std::vector<std::weak_ptr<const std::vector<std::uint8_t>>> planes;
+        for (std::int64_t k = 0; k < 30; ++k) {
+            const Time t = base::frames_to_time(30000, 1001, k);
+            auto theirs = holding->frame_at(t);
+            ASSERT_TRUE(theirs && *theirs);
+            held.push_back(**theirs);
+            const auto ours = walk->frame_at(t);
+            ASSERT_TRUE(ours && *ours);
+            const VideoFrame& a = (*ours)->frame;
+            const VideoFrame& b = held.back().frame;
+            // from the third frame on, each goes into the planes of the one two before it
+            ASSERT_EQ(a.planes.size(), b.planes.size());
+            for (std::size_t p = 0; p < a.planes.size(); ++p)
+                EXPECT_TRUE(*a.planes[p].bytes == *b.planes[p].bytes) << "frame " << k;
+            if (k >= 2) {
+                EXPECT_EQ(a.planes[0].bytes, planes[k - 2].lock()) << "frame " << k;
+            }
+            planes.push_back(a.planes[0].bytes);
+        }
     }
 }
 

@@ -2,7 +2,7 @@
 // Decoded FFmpeg frames into our video frames: packed BGRA with premultiplied alpha, or
 // two-plane 4:2:0 at full range. The scaler cuts each frame into slices that threads of its own
 // convert side by side, which gives the same bytes as one slice. A frame's planes are written
-// into those of the converter's last frame when no one holds it any more.
+// into those of one of the converter's last two frames when no one holds it any more.
 
 #include <expected>
 #include <memory>
