@@ -43,12 +43,10 @@ __attribute__((target("avx2"), always_inline)) inline void gather_pairs(const fl
 }
 
 // gather_pairs with eight plain loads of the pairs in place of the gathers: faster where gathers
-// are dear (on AMD's processors before Zen 4), with the same values.
+// are dear (on AMD's processors before Zen 4), with the same values. The indices from memory.
 __attribute__((target("avx2"), always_inline)) inline void load_pairs(const float* table,
-                                                                      __m256i index, __m256& lo,
+                                                                      const int* at, __m256& lo,
                                                                       __m256& hi) {
-    alignas(32) int at[8];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(at), index);
     const auto two = [&](int j, int k) {
         return _mm_loadh_pd(_mm_load_sd(reinterpret_cast<const double*>(table + at[j])),
                             reinterpret_cast<const double*>(table + at[k]));
@@ -60,6 +58,15 @@ __attribute__((target("avx2"), always_inline)) inline void load_pairs(const floa
         _mm256_insertf128_pd(_mm256_castpd128_pd256(two(2, 3)), two(6, 7), 1));
     lo = _mm256_shuffle_ps(a, b, 0x88);
     hi = _mm256_shuffle_ps(a, b, 0xdd);
+}
+
+// The same with the indices in a register.
+__attribute__((target("avx2"), always_inline)) inline void load_pairs(const float* table,
+                                                                      __m256i index, __m256& lo,
+                                                                      __m256& hi) {
+    alignas(32) int at[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(at), index);
+    load_pairs(table, at, lo, hi);
 }
 
 // The four channels of eight four-channel pixels, each in one register: lane j holds pixel 0, 2,

@@ -149,29 +149,61 @@ __attribute__((target("avx2"))) void tone_wide(const float* table, float* v, std
     for (; i < n; ++i) v[i] = tone_one(table, v[i]);
 }
 
-// One colour of eight pixels as root_tables_rest makes it.
-__attribute__((target("avx2"), always_inline)) inline __m256 root_eight(const float* table,
-                                                                        __m256 colour, __m256 a,
-                                                                        __m256 opaque) {
-    const __m256 zero = _mm256_setzero_ps();
-    const __m256 q = _mm256_div_ps(colour, a);
-    // as straight_wide's tone mode
-    const __m256 s =
-        _mm256_and_ps(_mm256_blendv_ps(q, zero, _mm256_cmp_ps(q, zero, _CMP_LT_OQ)), opaque);
-    return _mm256_mul_ps(tone_eight(table, _mm256_sqrt_ps(s)), a);
+// The table places of a run of up to root_tile pixels between the passes of root_tables_run.
+constexpr std::size_t root_tile = 32;
+struct RootTile {
+    alignas(32) int index[3][root_tile];
+    alignas(32) float fraction[3][root_tile];
+    alignas(32) float a[root_tile];
+};
+
+// root_tables_rest on the 8 `groups` pixels from px on, with its bits, in two passes over the
+// run: the roots of the straight colours and their places in the tables, then the reading and
+// the rejoining. The divides and roots of one pass and the loads of the other overlap across
+// the run, where one pass of it all waits on each in turn.
+__attribute__((target("avx2"), always_inline)) inline void root_tables_run(
+    float* px, std::size_t groups, const float* const tables[3]) {
+    RootTile t;
+    const __m256 zero = _mm256_setzero_ps(), entries = _mm256_set1_ps(4096.0f);
+    for (std::size_t j = 0; j < groups; ++j) {
+        const lanes::Channels c = lanes::take_apart(px + 32 * j);
+        const __m256 opaque = _mm256_cmp_ps(c.a, zero, _CMP_GT_OQ);
+        const __m256 colour[3] = {c.r, c.g, c.b};
+        for (std::size_t k = 0; k < 3; ++k) {
+            const __m256 q = _mm256_div_ps(colour[k], c.a);
+            // as straight_wide's tone mode
+            const __m256 s = _mm256_and_ps(
+                _mm256_blendv_ps(q, zero, _mm256_cmp_ps(q, zero, _CMP_LT_OQ)), opaque);
+            // as tone_eight
+            const __m256 x = _mm256_mul_ps(lanes::clamp_unit(_mm256_sqrt_ps(s)), entries);
+            const __m256i index =
+                _mm256_min_epi32(_mm256_cvttps_epi32(x), _mm256_set1_epi32(4095));
+            _mm256_store_si256(reinterpret_cast<__m256i*>(t.index[k] + 8 * j), index);
+            _mm256_store_ps(t.fraction[k] + 8 * j, _mm256_sub_ps(x, _mm256_cvtepi32_ps(index)));
+        }
+        _mm256_store_ps(t.a + 8 * j, c.a);
+    }
+    for (std::size_t j = 0; j < groups; ++j) {
+        const __m256 a = _mm256_load_ps(t.a + 8 * j);
+        __m256 out[3];
+        for (std::size_t k = 0; k < 3; ++k) {
+            __m256 lo, hi;
+            lanes::load_pairs(tables[k], t.index[k] + 8 * j, lo, hi);
+            const __m256 f = _mm256_load_ps(t.fraction[k] + 8 * j);
+            out[k] = _mm256_mul_ps(_mm256_add_ps(lo, _mm256_mul_ps(_mm256_sub_ps(hi, lo), f)), a);
+        }
+        lanes::put_together(px + 32 * j, {out[0], out[1], out[2], a});
+    }
 }
 
-// The pixels stay in registers from loading to storing: no planes.
-__attribute__((target("avx2"))) void root_tables_wide(float* px, std::size_t n,
-                                                      const float* const tables[3]) {
+// Runs of root_tile pixels, no planes; the last few one at a time.
+__attribute__((target("avx2"), flatten)) void root_tables_wide(float* px, std::size_t n,
+                                                               const float* const tables[3]) {
     std::size_t x = 0;
-    for (; x + 8 <= n; x += 8) {
-        lanes::Channels c = lanes::take_apart(px + 4 * x);
-        const __m256 opaque = _mm256_cmp_ps(c.a, _mm256_setzero_ps(), _CMP_GT_OQ);
-        c.r = root_eight(tables[0], c.r, c.a, opaque);
-        c.g = root_eight(tables[1], c.g, c.a, opaque);
-        c.b = root_eight(tables[2], c.b, c.a, opaque);
-        lanes::put_together(px + 4 * x, c);
+    while (n - x >= 8) {
+        const std::size_t groups = std::min(root_tile, n - x) / 8;
+        root_tables_run(px + 4 * x, groups, tables);
+        x += 8 * groups;
     }
     root_tables_rest(px, x, n, tables);
 }
@@ -188,7 +220,7 @@ __attribute__((target("avx512f"), always_inline)) inline __m512 tone_sixteen(con
     return _mm512_add_ps(lo, _mm512_mul_ps(_mm512_sub_ps(hi, lo), f));
 }
 
-// The root of one straight colour of sixteen pixels, as root_eight takes it.
+// The root of one straight colour of sixteen pixels, as root_tables_run takes it.
 __attribute__((target("avx512f"), always_inline)) inline __m512 straight_root_sixteen(
     __m512 colour, __m512 a, __mmask16 opaque) {
     const __m512 q = _mm512_div_ps(colour, a);
@@ -197,7 +229,7 @@ __attribute__((target("avx512f"), always_inline)) inline __m512 straight_root_si
     return _mm512_maskz_sqrt_ps(0xffff, s);
 }
 
-// root_eight on sixteen pixels.
+// One colour of sixteen pixels as root_tables_rest makes it.
 __attribute__((target("avx512f"), always_inline)) inline __m512 root_sixteen(const float* table,
                                                                              __m512 colour,
                                                                              __m512 a,
