@@ -4,7 +4,7 @@
 // passes one after another: the window summed from -0 in order, then moved by
 // (entering - leaving), times the single-precision 1 / (2 radius + 1). A radius of zero or less
 // is no pass. Each pass keeps a ring of about twice its radius of inputs, so the lanes take at
-// most three radii up to `box_means_widest`, and only where the processor runs AVX-512:
+// most three radii up to `box_means_widest`, and only where the processor runs AVX2 or AVX-512:
 // elsewhere takes_box_means() is false and the calls below must not be made.
 
 #include <cstddef>

@@ -1,10 +1,10 @@
 #pragma once
 // Running means of up to three radii in turn over a sequence of positions, each position K
-// registers of sixteen lanes, every lane apart. Each pass holds its edge input past both ends
+// registers of the vector type V (GCC's vectors of eight or sixteen floats), every lane apart. Each pass holds its edge input past both ends
 // and gives the bits of plain running means: the window summed from -0 in order, then moved by
 // (entering - leaving) per position, times the single-precision 1 / (2 radius + 1). A pass keeps
 // only a ring of its last inputs, so a cascade over a long sequence stays in the first-level
-// cache. Included only by files whose callers run AVX-512.
+// cache. Included only by files whose callers run AVX2 (eight lanes) or AVX-512 (sixteen).
 
 #include <algorithm>
 #include <cassert>
@@ -19,21 +19,24 @@
 
 namespace raster::lanes {
 
-[[gnu::always_inline]] inline Floats16 load16(const float* p) {
-    Floats16 v;
+template <class V>
+[[gnu::always_inline]] inline V load_lanes(const float* p) {
+    V v;
     std::memcpy(&v, p, sizeof v);
     return v;
 }
 
-[[gnu::always_inline]] inline void store16(float* p, Floats16 v) {
+template <class V>
+[[gnu::always_inline]] inline void store_lanes(float* p, V v) {
     std::memcpy(p, &v, sizeof v);
 }
 
-template <std::size_t K>
+template <class V, std::size_t K>
 class MeanCascade {
   public:
     static constexpr std::size_t max_passes = 3;
-    static constexpr std::size_t floats = 16 * K;  // of one position
+    static constexpr std::size_t lanes = sizeof(V) / sizeof(float);
+    static constexpr std::size_t floats = lanes * K;  // of one position
 
     // The passes of the radii above zero, at most three, over `length` positions.
     MeanCascade(std::span<const std::int64_t> radii, std::int64_t length) : length_(length) {
@@ -95,30 +98,30 @@ class MeanCascade {
   private:
     template <std::size_t P, std::size_t B, class Load, class Store>
     [[gnu::always_inline]] inline void run_passes(std::int64_t stop, Load& load, Store& store) {
-        Floats16 sum[P][K];
-        Floats16 scale[P];
+        V sum[P][K];
+        V scale[P];
         float* ring[P];
         float* ring_end[P];
         float* entering[P];  // the slot of the position pass p takes next
         each<P>([&](auto p) {
             const Pass& pass = passes_[p];
-            each<K>([&](auto k) { sum[p][k] = load16(pass.sum + 16 * k); });
-            scale[p] = Floats16{} + pass.scale;
+            each<K>([&](auto k) { sum[p][k] = load_lanes<V>(pass.sum + lanes * k); });
+            scale[p] = V{} + pass.scale;
             ring[p] = pass.ring;
             ring_end[p] = pass.ring + pass.slots * floats;
             entering[p] = pass.ring + pass.entering * floats;
         });
         const std::int64_t start = passes_[0].taken;
         for (std::int64_t v = start; v < stop; v += B) {
-            Floats16 e[B][K];
+            V e[B][K];
             load(v, e);
             each<B>([&](auto b) {
                 each<P>([&](auto p) {
                     float* const next = entering[p] + floats;
                     float* const leaving = next == ring_end[p] ? ring[p] : next;
                     each<K>([&](auto k) {
-                        const Floats16 gone = load16(leaving + 16 * k);
-                        store16(entering[p] + 16 * k, e[b][k]);
+                        const V gone = load_lanes<V>(leaving + lanes * k);
+                        store_lanes(entering[p] + lanes * k, e[b][k]);
                         sum[p][k] += e[b][k] - gone;
                         e[b][k] = scale[p] * sum[p][k];
                     });
@@ -128,7 +131,7 @@ class MeanCascade {
             store(v - lag_, e);
         }
         each<P>([&](auto p) {
-            each<K>([&](auto k) { store16(passes_[p].sum + 16 * k, sum[p][k]); });
+            each<K>([&](auto k) { store_lanes(passes_[p].sum + lanes * k, sum[p][k]); });
             passes_[p].taken += stop - start;
             passes_[p].entering = static_cast<std::size_t>(entering[p] - ring[p]) / floats;
         });
@@ -164,20 +167,20 @@ class MeanCascade {
                 std::memcpy(slot(p, -k), in, floats * sizeof(float));
         if (v < r) return;
         const std::int64_t x = v - r;
-        Floats16 sum[K];
+        V sum[K];
         if (x == 0) {
-            each<K>([&](auto k) { sum[k] = Floats16{} - 0.0f; });
+            each<K>([&](auto k) { sum[k] = V{} - 0.0f; });
             for (std::int64_t t = -r; t <= r; ++t)
-                each<K>([&](auto k) { sum[k] += load16(slot(p, t) + 16 * k); });
+                each<K>([&](auto k) { sum[k] += load_lanes<V>(slot(p, t) + lanes * k); });
         } else {
             each<K>([&](auto k) {
-                sum[k] = load16(p.sum + 16 * k) + (load16(in + 16 * k) - load16(leaving + 16 * k));
+                sum[k] = load_lanes<V>(p.sum + lanes * k) + (load_lanes<V>(in + lanes * k) - load_lanes<V>(leaving + lanes * k));
             });
         }
         float out[floats];
         each<K>([&](auto k) {
-            store16(p.sum + 16 * k, sum[k]);
-            store16(out + 16 * k, p.scale * sum[k]);
+            store_lanes(p.sum + lanes * k, sum[k]);
+            store_lanes(out + lanes * k, p.scale * sum[k]);
         });
         if (index + 1 == count_) return emit(x, static_cast<const float*>(out));
         take_at(index + 1, out, emit);
