@@ -12,22 +12,10 @@
 #include "lanes/avx2.hpp"
 #include "lanes/avx512.hpp"
 #include "lanes/mean_cascade.hpp"
+#include "lanes/pixel_blocks.hpp"
 
 namespace raster::lanes {
 namespace {
-
-// Rows whose pixel x fills one register of V: four of sixteen lanes, two of eight.
-template <class V>
-constexpr std::size_t rows_per_register = sizeof(V) / sizeof(float) / 4;
-
-// R registers of R pixels each (pixels x .. x + R - 1 of R rows, register j of row j) become
-// pixel x of the R rows, pixel x + 1, and so on; twice is the identity.
-[[gnu::always_inline]] inline void swap_pixels(Floats16 (&v)[4]) { swap_quads(v); }
-[[gnu::always_inline]] inline void swap_pixels(Floats8 (&v)[2]) {
-    const Floats8 first = __builtin_shufflevector(v[0], v[1], 0, 1, 2, 3, 8, 9, 10, 11);
-    v[1] = __builtin_shufflevector(v[0], v[1], 4, 5, 6, 7, 12, 13, 14, 15);
-    v[0] = first;
-}
 
 // The rows as pixel blocks: for each set of R rows, pixel x of the R in one register.
 template <class V, std::size_t Sets>

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "lanes/avx512.hpp"
+#include "lanes/pixel_blocks.hpp"
 
 // The helpers below pass eight-lane vectors by value; they are inlined into their callers, so the
 // calling convention of such values on the baseline target never applies.
@@ -208,78 +209,101 @@ __attribute__((target("avx512f,fma"), flatten)) void window_sums_avx512(
     window_sums_of<Sixteen>(rows, weights, count, outs, outputs, len);
 }
 
-// Pixel x of the four rows as one quad at quad_at(x), for x in 0 .. width - 1.
-template <class QuadAt>
-[[gnu::always_inline]] inline void gather_quads(const float* const* rows, std::size_t width,
-                                                QuadAt quad_at) {
+// Pixel x of the R rows as one block at block_at(x), for x in 0 .. width - 1, R the rows of a
+// register of L.
+template <class L, class BlockAt>
+[[gnu::always_inline]] inline void gather_blocks(const float* const* rows, std::size_t width,
+                                                 BlockAt block_at) {
+    using V = typename L::V;
+    constexpr std::size_t R = rows_per_register<V>;
     std::size_t x = 0;
-    for (; x + 4 <= width; x += 4) {
-        WideLanes v[4];
+    for (; x + R <= width; x += R) {
+        V v[R];
 #pragma GCC unroll 4
-        for (std::size_t j = 0; j < 4; ++j) v[j] = load<WideLanes>(rows[j] + 4 * x);
-        swap_quads(v);
+        for (std::size_t j = 0; j < R; ++j) v[j] = load<V>(rows[j] + 4 * x);
+        swap_pixels(v);
 #pragma GCC unroll 4
-        for (std::size_t i = 0; i < 4; ++i) store(quad_at(x + i), v[i]);
+        for (std::size_t i = 0; i < R; ++i) store(block_at(x + i), v[i]);
     }
     for (; x < width; ++x)
-        for (std::size_t j = 0; j < 4; ++j)
-            std::memcpy(quad_at(x) + 4 * j, rows[j] + 4 * x, 4 * sizeof(float));
+        for (std::size_t j = 0; j < R; ++j)
+            std::memcpy(block_at(x) + 4 * j, rows[j] + 4 * x, 4 * sizeof(float));
 }
 
-// The four rows become one row of quads (pixel x of the four rows in one register), the
-// count / 2 pixels before and after each row from `before` and `after` or, where those are null,
-// its edge pixels held; the windows are taken as the rows' windows of window_vectors, eight
-// quads at a time.
+// The R rows become one row of blocks (pixel x of the R rows in one register), the count / 2
+// pixels before and after each row from `before` and `after` or, where those are null, its edge
+// pixels held; the windows are taken as the rows' windows of window_vectors, Outputs blocks at a
+// time (as many as keep their windows in the registers).
+template <class L, std::size_t Outputs>
+[[gnu::always_inline]] inline void pixel_rows_of(const float* const* rows,
+                                                 const float* const* before,
+                                                 const float* const* after,
+                                                 const float* const* ahead, std::size_t width,
+                                                 const float* weights, std::size_t count,
+                                                 float* const* outs, float* scratch) {
+    using V = typename L::V;
+    constexpr std::size_t R = rows_per_register<V>, block_floats = lanes_of<V>;
+    const std::size_t r = count / 2;
+    // block(i) is pixel i - r of the rows
+    float* const blocks = reinterpret_cast<float*>(
+        (reinterpret_cast<std::uintptr_t>(scratch) + 63) & ~std::uintptr_t{63});
+    const auto block = [blocks](std::size_t i) { return blocks + block_floats * i; };
+    gather_blocks<L>(rows, width, [&](std::size_t x) { return block(r + x); });
+    if (before)
+        gather_blocks<L>(before, r, [&](std::size_t x) { return block(x); });
+    else
+        for (std::size_t i = 0; i < r; ++i)
+            std::memcpy(block(i), block(r), block_floats * sizeof(float));
+    if (after)
+        gather_blocks<L>(after, r, [&](std::size_t x) { return block(r + width + x); });
+    else
+        for (std::size_t i = 0; i < r; ++i)
+            std::memcpy(block(r + width + i), block(r + width - 1), block_floats * sizeof(float));
+    const auto window = [&](std::size_t first) {
+        return [&, first](std::size_t i) { return block(first + i); };
+    };
+    std::size_t x = 0;
+    for (; x + Outputs <= width; x += Outputs) {
+        if (ahead)  // the cache lines of the rows ahead that hold these pixels
+            for (std::size_t j = 0; j < R; ++j)
+#pragma GCC unroll 2
+                for (std::size_t line = 0; line < Outputs; line += 4)
+                    __builtin_prefetch(ahead[j] + 4 * (x + line));
+        V a[Outputs][1];
+        window_vectors<L, Outputs, 1>(window(x), weights, count, a);
+#pragma GCC unroll 4
+        for (std::size_t h = 0; h < Outputs; h += R) {
+            V v[R];
+#pragma GCC unroll 4
+            for (std::size_t j = 0; j < R; ++j) v[j] = a[h + j][0];
+            swap_pixels(v);
+#pragma GCC unroll 4
+            for (std::size_t j = 0; j < R; ++j) store(outs[j] + 4 * (x + h), v[j]);
+        }
+    }
+    for (; x < width; ++x) {
+        V a[1][1];
+        window_vectors<L, 1, 1>(window(x), weights, count, a);
+        float pixel[block_floats];
+        std::memcpy(pixel, &a[0][0], sizeof a[0][0]);
+        for (std::size_t j = 0; j < R; ++j)
+            std::memcpy(outs[j] + 4 * x, pixel + 4 * j, 4 * sizeof(float));
+    }
+}
+
 __attribute__((target("avx512f,fma"), flatten)) void pixel_rows_avx512(
     const float* const* rows, const float* const* before, const float* const* after,
     const float* const* ahead, std::size_t width, const float* weights, std::size_t count,
     float* const* outs, float* scratch) {
-    const std::size_t r = count / 2;
-    constexpr std::size_t quad_floats = 16;
-    // quad(i) is pixel i - r of the rows
-    float* const quads = reinterpret_cast<float*>((reinterpret_cast<std::uintptr_t>(scratch) + 63) &
-                                                  ~std::uintptr_t{63});
-    const auto quad = [quads](std::size_t i) { return quads + quad_floats * i; };
-    gather_quads(rows, width, [&](std::size_t x) { return quad(r + x); });
-    if (before)
-        gather_quads(before, r, [&](std::size_t x) { return quad(x); });
-    else
-        for (std::size_t i = 0; i < r; ++i)
-            std::memcpy(quad(i), quad(r), quad_floats * sizeof(float));
-    if (after)
-        gather_quads(after, r, [&](std::size_t x) { return quad(r + width + x); });
-    else
-        for (std::size_t i = 0; i < r; ++i)
-            std::memcpy(quad(r + width + i), quad(r + width - 1), quad_floats * sizeof(float));
-    const auto window = [&](std::size_t first) {
-        return [&, first](std::size_t i) { return quad(first + i); };
-    };
-    std::size_t x = 0;
-    for (; x + 8 <= width; x += 8) {
-        if (ahead)  // the two cache lines of the rows ahead that hold these eight pixels
-            for (std::size_t j = 0; j < 4; ++j) {
-                __builtin_prefetch(ahead[j] + 4 * x);
-                __builtin_prefetch(ahead[j] + 4 * x + 16);
-            }
-        WideLanes a[8][1];
-        window_vectors<Sixteen, 8, 1>(window(x), weights, count, a);
-#pragma GCC unroll 2
-        for (std::size_t h = 0; h < 8; h += 4) {
-            WideLanes v[4] = {a[h][0], a[h + 1][0], a[h + 2][0], a[h + 3][0]};
-            swap_quads(v);
-#pragma GCC unroll 4
-            for (std::size_t j = 0; j < 4; ++j)
-                std::memcpy(outs[j] + 4 * (x + h), &v[j], sizeof v[j]);
-        }
-    }
-    for (; x < width; ++x) {
-        WideLanes a[1][1];
-        window_vectors<Sixteen, 1, 1>(window(x), weights, count, a);
-        float pixel[quad_floats];
-        std::memcpy(pixel, &a[0][0], sizeof a[0][0]);
-        for (std::size_t j = 0; j < 4; ++j)
-            std::memcpy(outs[j] + 4 * x, pixel + 4 * j, 4 * sizeof(float));
-    }
+    pixel_rows_of<Sixteen, 8>(rows, before, after, ahead, width, weights, count, outs, scratch);
+}
+
+// Two rows at a time, four windows: AVX2's sixteen registers hold the windows of no more.
+__attribute__((target("avx2,fma"), flatten)) void pixel_rows_avx2(
+    const float* const* rows, const float* const* before, const float* const* after,
+    const float* const* ahead, std::size_t width, const float* weights, std::size_t count,
+    float* const* outs, float* scratch) {
+    pixel_rows_of<Eight, 4>(rows, before, after, ahead, width, weights, count, outs, scratch);
 }
 
 __attribute__((target("avx512f,fma"), flatten)) void tap_sum_avx512(const float* const* taps,
@@ -364,8 +388,15 @@ bool symmetric_pixel_rows(const float* const* rows, const float* const* before,
                           const float* const* after, const float* const* ahead,
                           std::size_t width, const float* weights, std::size_t count,
                           float* const* outs, float* scratch) {
-    if (!has_avx512()) return false;
-    pixel_rows_avx512(rows, before, after, ahead, width, weights, count, outs, scratch);
+    if (has_avx512()) {
+        pixel_rows_avx512(rows, before, after, ahead, width, weights, count, outs, scratch);
+        return true;
+    }
+    if (!has_avx2_fma()) return false;
+    // the rows in two pairs
+    for (std::size_t j = 0; j < 4; j += 2)
+        pixel_rows_avx2(rows + j, before ? before + j : nullptr, after ? after + j : nullptr,
+                        ahead ? ahead + j : nullptr, width, weights, count, outs + j, scratch);
     return true;
 }
 

@@ -31,7 +31,7 @@ void symmetric_window_sums(const float* const* rows, const float* weights, std::
 // count / 2 - 1 of after[j]; a null `before` or `after` holds that edge pixel of each row. Each
 // sample with symmetric_tap_sum's bits. The `width` pixels of the four rows `ahead`, unless null,
 // are asked from memory meanwhile. `scratch` has room for (width + count) × 16 + 16 floats.
-// Where the processor lacks AVX-512, false and nothing done.
+// Where the processor lacks AVX2 and FMA, false and nothing done.
 bool symmetric_pixel_rows(const float* const* rows, const float* const* before,
                           const float* const* after, const float* const* ahead,
                           std::size_t width, const float* weights, std::size_t count,
