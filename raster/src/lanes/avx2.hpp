@@ -15,11 +15,10 @@ inline bool has_fma() {
     return fma;
 }
 
-// v > 0 ? min(v, 1) : 0 in each lane, NaN giving 0.
+// v > 0 ? min(v, 1) : 0 in each lane, NaN giving 0: max and min give their second operand
+// where the first is NaN or the two are equal, so NaN and -0 give +0.
 __attribute__((target("avx2"), always_inline)) inline __m256 clamp_unit(__m256 v) {
-    const __m256 one = _mm256_set1_ps(1.0f);
-    const __m256 below = _mm256_blendv_ps(one, v, _mm256_cmp_ps(v, one, _CMP_LT_OQ));
-    return _mm256_and_ps(below, _mm256_cmp_ps(v, _mm256_setzero_ps(), _CMP_GT_OQ));
+    return _mm256_min_ps(_mm256_max_ps(v, _mm256_setzero_ps()), _mm256_set1_ps(1.0f));
 }
 
 // Entries index[j] and index[j] + 1 of a float table for the eight lanes j, into lo and hi:

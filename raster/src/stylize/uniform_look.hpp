@@ -72,9 +72,12 @@ __attribute__((target("avx2,fma"), always_inline)) inline void uniform_look_run(
     float* px, std::size_t x, std::size_t groups, std::size_t y, Look& look) {
     LookTile t;
     const __m256 one = _mm256_set1_ps(1.0f), floor = _mm256_set1_ps(look_alpha_floor);
+    // the groups whose pixels all have alphas above the floor, bit j for group j
+    unsigned every_pixel = 0;
     for (std::size_t j = 0; j < groups; ++j) {
         const lanes::Channels c = lanes::take_apart(px + 32 * j);
         const __m256 opaque = _mm256_cmp_ps(c.a, floor, _CMP_GT_OQ);
+        if (_mm256_movemask_ps(opaque) == 0xff) every_pixel |= 1u << j;
         const __m256 colour[3] = {c.r, c.g, c.b};
         float* const planes[3] = {t.r, t.g, t.b};
         for (int k = 0; k < 3; ++k)
@@ -103,18 +106,23 @@ __attribute__((target("avx2,fma"), always_inline)) inline void uniform_look_run(
         _mm256_store_ps(t.alpha + 8 * j, p.alpha);
     }
     for (std::size_t j = 0; j < groups; ++j) {
-        lanes::Channels c = lanes::take_apart(px + 32 * j);
-        const __m256 opaque = _mm256_cmp_ps(c.a, floor, _CMP_GT_OQ);
         const __m256 alpha = _mm256_load_ps(t.alpha + 8 * j);
         const float* const planes[3] = {t.r, t.g, t.b};
-        __m256* out[3] = {&c.r, &c.g, &c.b};
-        for (int k = 0; k < 3; ++k) {
-            const __m256 v =
-                lanes::srgb_decode_unit(lanes::clamp_unit(_mm256_load_ps(planes[k] + 8 * j)));
-            *out[k] = _mm256_blendv_ps(*out[k], _mm256_mul_ps(v, alpha), opaque);
+        lanes::Channels made;
+        __m256* out[3] = {&made.r, &made.g, &made.b};
+        for (int k = 0; k < 3; ++k)
+            *out[k] = _mm256_mul_ps(
+                lanes::srgb_decode_unit(lanes::clamp_unit(_mm256_load_ps(planes[k] + 8 * j))),
+                alpha);
+        made.a = alpha;
+        if (!(every_pixel >> j & 1)) {
+            // the pixels at or below the floor as they came
+            const lanes::Channels c = lanes::take_apart(px + 32 * j);
+            const __m256 opaque = _mm256_cmp_ps(c.a, floor, _CMP_GT_OQ);
+            made = {_mm256_blendv_ps(c.r, made.r, opaque), _mm256_blendv_ps(c.g, made.g, opaque),
+                    _mm256_blendv_ps(c.b, made.b, opaque), _mm256_blendv_ps(c.a, made.a, opaque)};
         }
-        c.a = _mm256_blendv_ps(c.a, alpha, opaque);
-        lanes::put_together(px + 32 * j, c);
+        lanes::put_together(px + 32 * j, made);
     }
 }
 
