@@ -3,6 +3,9 @@
 
 #include <immintrin.h>
 
+#include <cstdint>
+#include <cstring>
+
 namespace raster::lanes {
 
 inline bool has_avx2() {
@@ -46,15 +49,19 @@ __attribute__((target("avx2"), always_inline)) inline void gather_pairs(const fl
 __attribute__((target("avx2"), always_inline)) inline void load_pairs(const float* table,
                                                                       const int* at, __m256& lo,
                                                                       __m256& hi) {
-    const auto two = [&](int j, int k) {
-        return _mm_loadh_pd(_mm_load_sd(reinterpret_cast<const double*>(table + at[j])),
-                            reinterpret_cast<const double*>(table + at[k]));
+    // the pairs of lanes j and j + 1, their two indices read as one (the indices are not negative)
+    const auto two = [&](int j) {
+        std::uint64_t both;
+        std::memcpy(&both, at + j, sizeof both);
+        return _mm_loadh_pd(
+            _mm_load_sd(reinterpret_cast<const double*>(table + static_cast<std::uint32_t>(both))),
+            reinterpret_cast<const double*>(table + (both >> 32)));
     };
     // pairs 0 1 | 4 5 and 2 3 | 6 7: their even and odd floats are the lanes in order
-    const __m256 a = _mm256_castpd_ps(
-        _mm256_insertf128_pd(_mm256_castpd128_pd256(two(0, 1)), two(4, 5), 1));
-    const __m256 b = _mm256_castpd_ps(
-        _mm256_insertf128_pd(_mm256_castpd128_pd256(two(2, 3)), two(6, 7), 1));
+    const __m256 a =
+        _mm256_castpd_ps(_mm256_insertf128_pd(_mm256_castpd128_pd256(two(0)), two(4), 1));
+    const __m256 b =
+        _mm256_castpd_ps(_mm256_insertf128_pd(_mm256_castpd128_pd256(two(2)), two(6), 1));
     lo = _mm256_shuffle_ps(a, b, 0x88);
     hi = _mm256_shuffle_ps(a, b, 0xdd);
 }

@@ -170,12 +170,13 @@ __attribute__((target("avx2"), always_inline)) inline void root_tables_run(
         const __m256 opaque = _mm256_cmp_ps(c.a, zero, _CMP_GT_OQ);
         const __m256 colour[3] = {c.r, c.g, c.b};
         for (std::size_t k = 0; k < 3; ++k) {
+            // As straight_wide's tone mode and tone_eight's clamp, but NaN taken to 0 before the
+            // root rather than after it (max gives its second operand where the first is NaN),
+            // so the root is never NaN nor below 0 and only needs holding to 1.
             const __m256 q = _mm256_div_ps(colour[k], c.a);
-            // as straight_wide's tone mode
-            const __m256 s = _mm256_and_ps(
-                _mm256_blendv_ps(q, zero, _mm256_cmp_ps(q, zero, _CMP_LT_OQ)), opaque);
-            // as tone_eight
-            const __m256 x = _mm256_mul_ps(lanes::clamp_unit(_mm256_sqrt_ps(s)), entries);
+            const __m256 s = _mm256_and_ps(_mm256_max_ps(q, zero), opaque);
+            const __m256 x =
+                _mm256_mul_ps(_mm256_min_ps(_mm256_sqrt_ps(s), _mm256_set1_ps(1.0f)), entries);
             const __m256i index =
                 _mm256_min_epi32(_mm256_cvttps_epi32(x), _mm256_set1_epi32(4095));
             _mm256_store_si256(reinterpret_cast<__m256i*>(t.index[k] + 8 * j), index);
