@@ -12,8 +12,8 @@
 #include "base/testing/desktop_locale.hpp"
 #include "export_queue_fixture.hpp"
 #include "golden_picture.hpp"
-#include "platform/kit/init.hpp"
 #include "panel_dump.hpp"
+#include "platform/kit/init.hpp"
 #include "sheet_fixture.hpp"
 #include "shell/preferences.hpp"
 #include "ui/i18n/language.hpp"
@@ -21,8 +21,8 @@
 #include "ui/theme/appearance.hpp"
 #include "ui/theme/colours.hpp"
 #include "vantor_app/editor/commands/export_commands.hpp"
-#include "vantor_app/editor/commands/sheets.hpp"
 #include "vantor_app/editor/state/export_queue_jobs.hpp"
+#include "vantor_app/editor/state/sheet_starts.hpp"
 #include "vantor_app/editor/views/sheets/export_sheet.hpp"
 
 namespace vantor_app::editor::sheets {
@@ -76,9 +76,8 @@ bool chosen(FilesWindow& f, const std::string& id) {
 }
 
 TEST(ExportSheet, TheSimpleModeListsRowsZeroToFiveAndElevenAndTheAdvancedModeAllTwelve) {
-    const std::vector<std::string> simple{"youtube_1080p", "youtube_4k", "instagram_feed",
-                                          "vertical",      "tiktok",     "same",
-                                          "audio"};
+    const std::vector<std::string> simple{
+        "youtube_1080p", "youtube_4k", "instagram_feed", "vertical", "tiktok", "same", "audio"};
     std::vector<std::string> all;
     for (const ai::ExportChoice& choice : ai::kExportChoices) all.emplace_back(choice.id);
     for (const bool advanced : {false, true}) {
@@ -89,13 +88,13 @@ TEST(ExportSheet, TheSimpleModeListsRowsZeroToFiveAndElevenAndTheAdvancedModeAll
         const base::JsonValue dump = f.w.window->dump();
         std::vector<std::string> shown;
         for (const ai::ExportChoice& choice : ai::kExportChoices)
-            if (dump_node(dump, "export-" + std::string(choice.id)))
-                shown.emplace_back(choice.id);
+            if (dump_node(dump, "export-" + std::string(choice.id))) shown.emplace_back(choice.id);
         EXPECT_EQ(shown, advanced ? all : simple);
         EXPECT_EQ(dump_text(dump, "export-youtube_1080p"),
                   "YouTube1080p, H.264, the safest choice for uploads");
-        EXPECT_EQ(dump_text(dump, "export-audio"), "Sound onlyAAC in M4A, for a podcast or a "
-                                                   "voice-over");
+        EXPECT_EQ(dump_text(dump, "export-audio"),
+                  "Sound onlyAAC in M4A, for a podcast or a "
+                  "voice-over");
     }
 }
 
@@ -103,9 +102,9 @@ TEST(ExportSheet, TheLengthLineShowsWholeSecondsAndHoursFromAnHourUnderEveryLoca
     const struct {
         double seconds;
         const char* text;
-    } cases[] = {{59.9, "0:59"}, {3599, "59:59"}, {3600, "1:00:00"}, {3723.5, "1:02:03"},
-                 {245, "4:05"},  {7, "0:07"},     {0, "0:00"},       {-3, "0:00"},
-                 {360000, "100:00:00"}};
+    } cases[] = {{59.9, "0:59"},      {3599, "59:59"}, {3600, "1:00:00"},
+                 {3723.5, "1:02:03"}, {245, "4:05"},   {7, "0:07"},
+                 {0, "0:00"},         {-3, "0:00"},    {360000, "100:00:00"}};
     for (const char* locale : base::test::kDesktopLocales) {
         const base::test::DesktopLocale desktop(locale);
         for (const auto& c : cases)
@@ -234,12 +233,9 @@ TEST(ExportSheet, TheKeyboardReachesTheChoicesAndItsKeysSkipTheGreyedRows) {
     const struct {
         const char* key;
         const char* row;
-    } presses[] = {{"down", "export-audio"},
-                   {"down", "export-audio"},
-                   {"up", "export-web_small"},
-                   {"home", "export-youtube_1080p"},
-                   {"right", "export-youtube_4k"},
-                   {"end", "export-audio"}};
+    } presses[] = {{"down", "export-audio"},       {"down", "export-audio"},
+                   {"up", "export-web_small"},     {"home", "export-youtube_1080p"},
+                   {"right", "export-youtube_4k"}, {"end", "export-audio"}};
     for (const auto& press : presses) {
         SCOPED_TRACE(press.key);
         ASSERT_TRUE(f.w.window->simulate_keystrokes(press.key));
@@ -253,7 +249,8 @@ TEST(ExportSheet, OpensWithTheRememberedChoiceEvenWhereItIsGreyed) {
     const struct {
         const char* choice;
         const char* row;
-    } cases[] = {{"prores", "export-prores"}, {"tiktok", "export-tiktok"},
+    } cases[] = {{"prores", "export-prores"},
+                 {"tiktok", "export-tiktok"},
                  {"nothing", "export-youtube_1080p"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.choice);
@@ -302,8 +299,8 @@ TEST(ExportSheet, ExportThroughTheSheetWritesTheFileAndRemembersTheChoice) {
     const ExportQueueEntry& entry = t.queue().entries[0];
     ASSERT_EQ(entry.state, ExportJobState::Done) << entry.text;
     EXPECT_EQ(entry.target, t.dir / "Trip.mp4");
-    EXPECT_EQ(probe(t.dir / "Trip.mp4", "v:0", "codec_name,width,height,r_frame_rate,nb_read_frames",
-                    true),
+    EXPECT_EQ(probe(t.dir / "Trip.mp4", "v:0",
+                    "codec_name,width,height,r_frame_rate,nb_read_frames", true),
               "h264,1280,720,30/1,60");
     EXPECT_EQ(probe(t.dir / "Trip.mp4", "a:0", "codec_name,sample_rate,channels"), "aac,48000,2");
     EXPECT_EQ(shell::Preferences::global_or_default(t.f.w.app()).export_preset, 5);

@@ -9,16 +9,16 @@
 #include "base/testing/desktop_locale.hpp"
 #include "export_queue_fixture.hpp"
 #include "golden_picture.hpp"
-#include "platform/kit/init.hpp"
 #include "panel_dump.hpp"
+#include "platform/kit/init.hpp"
 #include "sheet_fixture.hpp"
 #include "ui/i18n/language.hpp"
 #include "ui/theme/appearance.hpp"
 #include "ui/theme/colours.hpp"
 #include "vantor_app/editor/commands/export_commands.hpp"
-#include "vantor_app/editor/commands/sheets.hpp"
 #include "vantor_app/editor/state/editor_tasks.hpp"
 #include "vantor_app/editor/state/export_queue_jobs.hpp"
+#include "vantor_app/editor/state/sheet_starts.hpp"
 #include "vantor_app/editor/views/sheets/queue_sheet.hpp"
 
 namespace vantor_app::editor::sheets {
@@ -47,7 +47,8 @@ ExportQueueEntry entry(std::uint64_t id, std::string name, ExportJobState state,
 void fill_queue(testing::EditorWindow& w) {
     w.run([](EditorCx& cx) {
         auto& entries = cx.editor.export_queue.entries;
-        entries.push_back(entry(1, "Aurora trip.mp4", ExportJobState::Done, 1, "/v/Aurora trip.mp4"));
+        entries.push_back(
+            entry(1, "Aurora trip.mp4", ExportJobState::Done, 1, "/v/Aurora trip.mp4"));
         entries.push_back(entry(2,
                                 "Aurora trip for the family, the long cut with every single "
                                 "evening by the fjord and the drive home.mp4",
@@ -131,9 +132,8 @@ TEST(QueueSheet, ARunningJobsProgressIsAWholePercentUnderEveryLocale) {
     const struct {
         float progress;
         const char* text;
-    } cases[] = {{0.4249f, "42%"}, {1.0f, "100%"}, {0.996f, "100%"}, {0.004f, "0%"},
-                 {0.006f, "1%"},   {0.5f, "50%"},  {0.0f, "0%"},    {-0.2f, "0%"},
-                 {1.7f, "100%"}};
+    } cases[] = {{0.4249f, "42%"}, {1.0f, "100%"}, {0.996f, "100%"}, {0.004f, "0%"}, {0.006f, "1%"},
+                 {0.5f, "50%"},    {0.0f, "0%"},   {-0.2f, "0%"},    {1.7f, "100%"}};
     for (const char* locale : base::test::kDesktopLocales) {
         const base::test::DesktopLocale desktop(locale);
         for (const auto& c : cases)
@@ -241,9 +241,11 @@ TEST(QueueSheet, KeepsNoEditorAliveAndDrawsNothingOnceItIsGone) {
     f.w.test.run_until_parked();
     ASSERT_FALSE(editor.upgrade()) << "the sheet kept the editor alive";
     platform::ui::TestWindow left = platform::ui::open_test_window<QueueSheet>(
-        f.w.test, platform::ui::WindowOptions{}, [&](platform::ui::Window&, platform::ui::App& app) {
-            return app.new_entity<QueueSheet>(
-                [&](platform::ui::Context<QueueSheet>&) { return QueueSheet{editor, {}}; });
+        f.w.test, platform::ui::WindowOptions{},
+        [&](platform::ui::Window&, platform::ui::App& app) {
+            return app.new_entity<QueueSheet>([&](platform::ui::Context<QueueSheet>&) {
+                return QueueSheet{editor, {}};
+            });
         });
     left.settle();
     const base::JsonValue dump = left.dump();

@@ -16,7 +16,7 @@
 #include "shell/preference_updates.hpp"
 #include "ui/theme/appearance.hpp"
 #include "ui/theme/colours.hpp"
-#include "vantor_app/editor/commands/sheets.hpp"
+#include "vantor_app/editor/state/sheet_starts.hpp"
 #include "vantor_app/editor/views/panels/drag_label.hpp"
 #include "vantor_app/editor/views/sheets/openers.hpp"
 #include "vantor_app/editor/views/sheets/sequence_sheet.hpp"

@@ -2,7 +2,7 @@
 
 #include "ui/i18n/app_texts.hpp"
 #include "vantor_app/editor/commands/export_commands.hpp"
-#include "vantor_app/editor/commands/sheets.hpp"
+#include "vantor_app/editor/state/sheet_starts.hpp"
 
 namespace vantor_app::editor {
 

@@ -11,8 +11,8 @@
 #include <string_view>
 
 #include "vantor_app/ai/export_choices.hpp"
-#include "vantor_app/editor/commands/sheets.hpp"
 #include "vantor_app/editor/state/editor_cx.hpp"
+#include "vantor_app/editor/state/sheet_starts.hpp"
 
 namespace vantor_app::editor {
 

@@ -10,30 +10,11 @@
 #include "document/project.hpp"
 #include "document/sequence.hpp"
 #include "vantor_app/editor/state/new_project.hpp"
+#include "vantor_app/editor/state/sheet_starts.hpp"
 
 namespace vantor_app::editor {
 
 class EditorCx;
-
-enum class SequenceSheetMode : std::uint8_t { new_project = 0, new_sequence = 1, settings = 2 };
-
-struct SequenceSheetResult {
-    // Possibly empty.
-    std::string name;
-    // None when the user picked no size or no rate: the settings sheet of a sequence whose own
-    // matches none of its rows selects none.
-    std::optional<PictureSize> size;
-    std::optional<document::FrameRate> rate;
-    SequenceSheetMode mode = SequenceSheetMode::new_project;
-};
-
-struct SpeedSheetResult {
-    std::uint64_t clip = 0;
-    double percent = 100;
-    bool ripple = false;
-    bool reverse = false;
-    bool keep_pitch = false;
-};
 
 // The sheet's name, or "Sequence 1" in the interface language when it is empty.
 std::string sheet_sequence_name(const SequenceSheetResult& result);

@@ -13,7 +13,6 @@
 #include "ui/widgets/segmented.hpp"
 #include "vantor_app/ai/export_choices.hpp"
 #include "vantor_app/ai/tool_time.hpp"
-#include "vantor_app/editor/commands/export_commands.hpp"
 #include "vantor_app/editor/views/sheets/frame.hpp"
 #include "vantor_app/editor/views/sheets/sheet_handover.hpp"
 
@@ -36,7 +35,9 @@ void confirm(const pui::WeakEntity<ExportSheet>& sheet, bool queued, pui::Window
     confirm_sheet(
         window, app, now->editor,
         [preset = now->preset, range = now->range, burn = now->burn_captions,
-         queued](EditorCx& cx) { export_file(cx, preset, range == 1, burn, queued); },
+         queued](EditorCx& cx) {
+            sheet_hooks(cx.app()).export_file(cx, preset, range == 1, burn, queued);
+        },
         "export_file");
 }
 
@@ -51,12 +52,12 @@ pui::AnyElement choice_list(const ExportSheet& sheet, const pui::WeakEntity<Expo
         const ai::ExportChoice& choice = ai::kExportChoices[i];
         const bool can = ai::export_choice_is_usable(choice, encoders);
         if (choice.id == sheet.preset) chosen = rows.size();
-        pui::Div row = sheet_choice_row(
-            pui::ElementId("export-" + std::string(choice.id)),
-            std::string(ai::export_preset_label(choice)), choice_label_width,
-            can ? std::string(ai::export_preset_description(choice))
-                : sheet_text(AppText::not_available_here),
-            choice.id == sheet.preset, can, colours);
+        pui::Div row =
+            sheet_choice_row(pui::ElementId("export-" + std::string(choice.id)),
+                             std::string(ai::export_preset_label(choice)), choice_label_width,
+                             can ? std::string(ai::export_preset_description(choice))
+                                 : sheet_text(AppText::not_available_here),
+                             choice.id == sheet.preset, can, colours);
         if (can) {
             usable.push_back(rows.size());
             row = std::move(row).on_click(sheet_control_listener<pui::ClickEvent>(
@@ -68,10 +69,9 @@ pui::AnyElement choice_list(const ExportSheet& sheet, const pui::WeakEntity<Expo
         window, colours, pui::ElementId("export-choices"), sheet_text(AppText::sequence_made_for),
         std::move(rows), std::move(usable), chosen,
         pui::make_shared_fn<void(std::size_t, pui::Window&, pui::App&)>(
-            sheet_control_listener<std::size_t>(
-                weak, [shown](ExportSheet& s, std::size_t row) {
-                    s.preset = ai::kExportChoices[shown[row]].id;
-                })));
+            sheet_control_listener<std::size_t>(weak, [shown](ExportSheet& s, std::size_t row) {
+                s.preset = ai::kExportChoices[shown[row]].id;
+            })));
 }
 
 pui::AnyElement range_control(const ExportSheet& sheet, const pui::WeakEntity<ExportSheet>& weak,
@@ -138,15 +138,15 @@ pui::AnyElement ExportSheet::render(pui::Window& window, pui::Context<ExportShee
     pui::App& app = cx;
     const ui::ThemeColours& colours = ui::theme_colours(app);
     const pui::WeakEntity<ExportSheet> weak = cx.weak_entity();
-    pui::Div body =
-        sheet_body()
-            .id("export-sheet")
-            .child(sheet_heading(sheet_text(AppText::export_title)))
-            .child(sheet_description(ui::fill_placeholders(ui::app_texts(AppText::export_duration),
-                                                           {{"duration", export_length_text(duration)}}),
-                                     colours))
-            .child(sheet_group_heading(sheet_text(AppText::sequence_made_for), colours))
-            .child(choice_list(*this, weak, window, app, colours));
+    pui::Div body = sheet_body()
+                        .id("export-sheet")
+                        .child(sheet_heading(sheet_text(AppText::export_title)))
+                        .child(sheet_description(
+                            ui::fill_placeholders(ui::app_texts(AppText::export_duration),
+                                                  {{"duration", export_length_text(duration)}}),
+                            colours))
+                        .child(sheet_group_heading(sheet_text(AppText::sequence_made_for), colours))
+                        .child(choice_list(*this, weak, window, app, colours));
     if (has_range)
         body = std::move(body)
                    .child(sheet_group_heading(sheet_text(AppText::export_range), colours))
@@ -175,13 +175,11 @@ pui::AnyElement ExportSheet::render(pui::Window& window, pui::Context<ExportShee
 
 void open_export_sheet_view(pui::Window& window, pui::App& app, pui::WeakEntity<Editor> editor,
                             const ExportSheetStart& start) {
-    auto view = app.new_entity<ExportSheet>([&](pui::Context<ExportSheet>&) {
-        return ExportSheet::start(std::move(editor), start);
-    });
-    show_sheet(window, app, SheetKind::Export, sheet_text(AppText::export_title), pui::AnyView(view),
-               [sheet = view.downgrade()](pui::Window& w, pui::App& a) {
-                   confirm(sheet, false, w, a);
-               });
+    auto view = app.new_entity<ExportSheet>(
+        [&](pui::Context<ExportSheet>&) { return ExportSheet::start(std::move(editor), start); });
+    show_sheet(
+        window, app, SheetKind::Export, sheet_text(AppText::export_title), pui::AnyView(view),
+        [sheet = view.downgrade()](pui::Window& w, pui::App& a) { confirm(sheet, false, w, a); });
 }
 
 }  // namespace vantor_app::editor::sheets

@@ -1,10 +1,11 @@
-#include "vantor_app/editor/commands/sheets.hpp"
+#include "vantor_app/editor/views/sheets/open_sheet.hpp"
+
 #include "vantor_app/editor/views/sheets/export_sheet.hpp"
 #include "vantor_app/editor/views/sheets/queue_sheet.hpp"
 #include "vantor_app/editor/views/sheets/sequence_sheet.hpp"
 #include "vantor_app/editor/views/sheets/speed_sheet.hpp"
 
-namespace vantor_app::editor {
+namespace vantor_app::editor::sheets {
 
 namespace {
 
@@ -12,24 +13,23 @@ struct SheetOpener {
     EditorCx& cx;
 
     void operator()(const ExportSheetStart& start) const {
-        sheets::open_export_sheet_view(cx.window, cx.app(), cx.target().editor, start);
+        open_export_sheet_view(cx.window, cx.app(), cx.target().editor, start);
     }
     void operator()(const QueueSheetStart&) const {
-        sheets::open_queue_sheet_view(cx.window, cx.app(), cx.target().editor);
+        open_queue_sheet_view(cx.window, cx.app(), cx.target().editor);
     }
     void operator()(SequenceSheetStart& start) const {
-        sheets::open_sequence_sheet_view(cx.window, cx.app(), cx.target().editor,
-                                         std::move(start));
+        open_sequence_sheet_view(cx.window, cx.app(), cx.target().editor, std::move(start));
     }
     void operator()(const SpeedSheetStart& start) const {
-        sheets::open_speed_sheet_view(cx.window, cx.app(), cx.target().editor, start);
+        open_speed_sheet_view(cx.window, cx.app(), cx.target().editor, start);
     }
 };
 
 }  // namespace
 
-void open_sheet(EditorCx& cx, SheetStart start) {
+void open_sheet_view(EditorCx& cx, SheetStart start) {
     std::visit(SheetOpener{cx}, start);
 }
 
-}  // namespace vantor_app::editor
+}  // namespace vantor_app::editor::sheets

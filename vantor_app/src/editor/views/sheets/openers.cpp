@@ -4,8 +4,8 @@
 
 #include "shell/preferences.hpp"
 #include "ui/i18n/app_texts.hpp"
-#include "vantor_app/editor/commands/sheets.hpp"
 #include "vantor_app/editor/state/monitor/playback.hpp"
+#include "vantor_app/editor/state/sheet_starts.hpp"
 #include "vantor_app/editor/views/sheets/sequence_sheet.hpp"
 #include "vantor_app/editor/views/sheets/speed_sheet.hpp"
 

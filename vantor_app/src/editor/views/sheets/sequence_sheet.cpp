@@ -33,7 +33,7 @@ void confirm(const pui::WeakEntity<SequenceSheet>& sheet, pui::Window& window, p
     confirm_sheet(
         window, app, std::move(now->first),
         [result = std::move(now->second)](EditorCx& cx) {
-            run_editor_continuation_sequence_sheet_ok(cx, result);
+            sheet_hooks(cx.app()).sequence_ok(cx, result);
         },
         "run_editor_continuation_sequence_sheet_ok");
 }
@@ -59,11 +59,11 @@ pui::AnyElement preset_list(const SequenceSheet& sheet, const pui::WeakEntity<Se
                     weak, [i](SequenceSheet& s, const pui::ClickEvent&) { choose_preset(s, i); })));
         usable.push_back(i);
     }
-    return sheet_choice_list(
-        window, colours, pui::ElementId("seq-presets"), sheet_text(AppText::sequence_made_for),
-        std::move(rows), std::move(usable), sheet.preset,
-        pui::make_shared_fn<void(std::size_t, pui::Window&, pui::App&)>(
-            sheet_control_listener<std::size_t>(weak, choose_preset)));
+    return sheet_choice_list(window, colours, pui::ElementId("seq-presets"),
+                             sheet_text(AppText::sequence_made_for), std::move(rows),
+                             std::move(usable), sheet.preset,
+                             pui::make_shared_fn<void(std::size_t, pui::Window&, pui::App&)>(
+                                 sheet_control_listener<std::size_t>(weak, choose_preset)));
 }
 
 }  // namespace
@@ -133,7 +133,8 @@ pui::AnyElement SequenceSheet::render(pui::Window& window, pui::Context<Sequence
                           .render(window, app));
     return sheet_body()
         .id("sequence-sheet")
-        .child(sheet_heading(sheet_text(settings ? AppText::sequence_settings : AppText::new_sequence)))
+        .child(sheet_heading(
+            sheet_text(settings ? AppText::sequence_settings : AppText::new_sequence)))
         .child(sheet_description(sheet_text(AppText::new_sequence_hint), colours))
         .child(sheet_group_heading(sheet_text(AppText::sequence_name), colours))
         .child(pui::div()

@@ -45,9 +45,7 @@ void apply(const pui::WeakEntity<SpeedSheet>& sheet, pui::Window& window, pui::A
     if (!now) return;
     confirm_sheet(
         window, app, now->editor,
-        [values = now->values](EditorCx& cx) {
-            run_editor_continuation_speed_sheet_ok(cx, values);
-        },
+        [values = now->values](EditorCx& cx) { sheet_hooks(cx.app()).speed_ok(cx, values); },
         "run_editor_continuation_speed_sheet_ok");
 }
 
@@ -129,7 +127,8 @@ void open_speed_sheet_view(pui::Window& window, pui::App& app, pui::WeakEntity<E
     auto view = app.new_entity<SpeedSheet>([&](pui::Context<SpeedSheet>&) {
         return SpeedSheet{std::move(editor), start};
     });
-    show_sheet(window, app, SheetKind::Speed, sheet_text(AppText::speed_ellipsis), pui::AnyView(view),
+    show_sheet(window, app, SheetKind::Speed, sheet_text(AppText::speed_ellipsis),
+               pui::AnyView(view),
                [sheet = view.downgrade()](pui::Window& w, pui::App& a) { apply(sheet, w, a); });
 }
 

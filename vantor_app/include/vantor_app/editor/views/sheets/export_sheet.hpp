@@ -14,8 +14,8 @@
 #include "media/export_preset.hpp"
 #include "platform/ui/app.hpp"
 #include "platform/ui/element.hpp"
-#include "vantor_app/editor/commands/sheets.hpp"
 #include "vantor_app/editor/state/editor.hpp"
+#include "vantor_app/editor/state/sheet_starts.hpp"
 
 namespace vantor_app::editor::sheets {
 

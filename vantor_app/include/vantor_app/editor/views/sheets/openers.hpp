@@ -2,8 +2,8 @@
 // Opening the speed and sequence sheets from the editor, and the action handlers that do it.
 // Main thread, inside an update of the editor.
 
-#include "vantor_app/editor/commands/sheet_results.hpp"
 #include "vantor_app/editor/state/editor_cx.hpp"
+#include "vantor_app/editor/state/sheet_starts.hpp"
 
 namespace vantor_app::editor::sheets {
 

@@ -14,9 +14,8 @@
 #include "platform/ui/app.hpp"
 #include "platform/ui/element.hpp"
 #include "platform/ui/subscription.hpp"
-#include "vantor_app/editor/commands/sheet_results.hpp"
-#include "vantor_app/editor/commands/sheets.hpp"
 #include "vantor_app/editor/state/editor.hpp"
+#include "vantor_app/editor/state/sheet_starts.hpp"
 
 namespace vantor_app::editor::sheets {
 

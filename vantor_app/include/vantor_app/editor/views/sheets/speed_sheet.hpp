@@ -10,8 +10,8 @@
 #include "document/clip.hpp"
 #include "platform/ui/app.hpp"
 #include "platform/ui/element.hpp"
-#include "vantor_app/editor/commands/sheet_results.hpp"
 #include "vantor_app/editor/state/editor.hpp"
+#include "vantor_app/editor/state/sheet_starts.hpp"
 
 namespace vantor_app::editor::sheets {
 
