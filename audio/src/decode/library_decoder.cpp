@@ -27,7 +27,8 @@ float convert(const std::uint8_t* at) {
     std::memcpy(&v, at, sizeof v);
     if constexpr (std::is_same_v<T, std::uint8_t>) return float(v) * 0x1p-7f - 1.0f;
     if constexpr (std::is_same_v<T, std::int16_t>) return float(v) * 0x1p-15f;
-    if constexpr (std::is_same_v<T, std::int32_t>) return float(double(v) * 0x1p-31);
+    // rounded once either way, the scaling by a power of two being exact
+    if constexpr (std::is_same_v<T, std::int32_t>) return float(v) * 0x1p-31f;
     if constexpr (std::is_same_v<T, std::int64_t>) return float(double(v) * 0x1p-63);
     if constexpr (std::is_same_v<T, float>) return finite_or_zero(v);
     if constexpr (std::is_same_v<T, double>) return finite_or_zero(float(v));
@@ -165,8 +166,9 @@ std::expected<std::unique_ptr<PacketDecoder>, AudioError> open_library_decoder(
     // With checksums checked alone FFmpeg only logs a mismatch and hands the damaged frame on;
     // "explode" makes it a failure of the packet, which the loop counts and skips.
     context->err_recognition = AV_EF_CRCCHECK | AV_EF_EXPLODE;
-    // Decoders that can (FLAC) decode packets side by side on one thread per core.
-    context->thread_count = 0;
+    // Decoders that can (FLAC) decode packets side by side on a few threads: reading the packets
+    // on this thread is what holds them back, and more threads only contend with each other.
+    context->thread_count = 4;
     if (const int opened = avcodec_open2(context.get(), codec, nullptr); opened < 0)
         return std::unexpected(map_decoder_error(opened));
     return std::make_unique<LibraryDecoder>(std::move(context));
