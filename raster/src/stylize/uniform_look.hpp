@@ -63,6 +63,21 @@ struct LookTile {
     alignas(32) float r[look_tile], g[look_tile], b[look_tile], a[look_tile], alpha[look_tile];
 };
 
+// One colour of eight pixels as uniform_look_one takes it in (0 where not `opaque`), and as it
+// gives it back from the look, times `alpha`; written out for each colour, so that every value
+// stays in registers.
+__attribute__((target("avx2,fma"), always_inline)) inline __m256 encoded_straight(__m256 colour,
+                                                                                  __m256 a,
+                                                                                  __m256 opaque) {
+    return lanes::srgb_encode_unit(
+        _mm256_and_ps(lanes::clamp_unit(_mm256_div_ps(colour, a)), opaque));
+}
+__attribute__((target("avx2,fma"), always_inline)) inline __m256 decoded_rejoined(
+    const float* encoded, __m256 alpha) {
+    return _mm256_mul_ps(lanes::srgb_decode_unit(lanes::clamp_unit(_mm256_load_ps(encoded))),
+                         alpha);
+}
+
 // uniform_look_one on the 8 `groups` pixels from px on, at columns x on, with its bits, in three
 // passes over the run: straight colours and their encoding, the look, the decoding and the
 // rejoining. Each pass keeps its own constants in registers where one pass of it all would not
@@ -78,12 +93,9 @@ __attribute__((target("avx2,fma"), always_inline)) inline void uniform_look_run(
         const lanes::Channels c = lanes::take_apart(px + 32 * j);
         const __m256 opaque = _mm256_cmp_ps(c.a, floor, _CMP_GT_OQ);
         if (_mm256_movemask_ps(opaque) == 0xff) every_pixel |= 1u << j;
-        const __m256 colour[3] = {c.r, c.g, c.b};
-        float* const planes[3] = {t.r, t.g, t.b};
-        for (int k = 0; k < 3; ++k)
-            _mm256_store_ps(planes[k] + 8 * j,
-                            lanes::srgb_encode_unit(_mm256_and_ps(
-                                lanes::clamp_unit(_mm256_div_ps(colour[k], c.a)), opaque)));
+        _mm256_store_ps(t.r + 8 * j, encoded_straight(c.r, c.a, opaque));
+        _mm256_store_ps(t.g + 8 * j, encoded_straight(c.g, c.a, opaque));
+        _mm256_store_ps(t.b + 8 * j, encoded_straight(c.b, c.a, opaque));
         _mm256_store_ps(t.a + 8 * j, c.a);
     }
     // the lanes hold pixels 0, 2, 4, 6, 1, 3, 5, 7
@@ -107,14 +119,9 @@ __attribute__((target("avx2,fma"), always_inline)) inline void uniform_look_run(
     }
     for (std::size_t j = 0; j < groups; ++j) {
         const __m256 alpha = _mm256_load_ps(t.alpha + 8 * j);
-        const float* const planes[3] = {t.r, t.g, t.b};
-        lanes::Channels made;
-        __m256* out[3] = {&made.r, &made.g, &made.b};
-        for (int k = 0; k < 3; ++k)
-            *out[k] = _mm256_mul_ps(
-                lanes::srgb_decode_unit(lanes::clamp_unit(_mm256_load_ps(planes[k] + 8 * j))),
-                alpha);
-        made.a = alpha;
+        lanes::Channels made{decoded_rejoined(t.r + 8 * j, alpha),
+                             decoded_rejoined(t.g + 8 * j, alpha),
+                             decoded_rejoined(t.b + 8 * j, alpha), alpha};
         if (!(every_pixel >> j & 1)) {
             // the pixels at or below the floor as they came
             const lanes::Channels c = lanes::take_apart(px + 32 * j);
