@@ -157,43 +157,56 @@ struct RootTile {
     alignas(32) float a[root_tile];
 };
 
+// One colour of eight pixels through root_tables_rest, in two halves written out for each
+// colour, so that every value stays in registers: the place in the table of the root of the
+// straight colour, then the table read there times A. As straight_wide's tone mode and
+// tone_eight's clamp, but NaN taken to 0 before the root rather than after it (max gives its
+// second operand where the first is NaN), so the root is never NaN nor below 0 and only needs
+// holding to 1.
+__attribute__((target("avx2"), always_inline)) inline void root_place(__m256 colour, __m256 a,
+                                                                      __m256 opaque, int* index,
+                                                                      float* fraction) {
+    const __m256 q = _mm256_div_ps(colour, a);
+    const __m256 s = _mm256_and_ps(_mm256_max_ps(q, _mm256_setzero_ps()), opaque);
+    const __m256 x = _mm256_mul_ps(_mm256_min_ps(_mm256_sqrt_ps(s), _mm256_set1_ps(1.0f)),
+                                   _mm256_set1_ps(4096.0f));
+    const __m256i i = _mm256_min_epi32(_mm256_cvttps_epi32(x), _mm256_set1_epi32(4095));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(index), i);
+    _mm256_store_ps(fraction, _mm256_sub_ps(x, _mm256_cvtepi32_ps(i)));
+}
+__attribute__((target("avx2"), always_inline)) inline __m256 root_read(const float* table,
+                                                                       const int* index,
+                                                                       const float* fraction,
+                                                                       __m256 a) {
+    __m256 lo, hi;
+    lanes::load_pairs(table, index, lo, hi);
+    const __m256 f = _mm256_load_ps(fraction);
+    return _mm256_mul_ps(_mm256_add_ps(lo, _mm256_mul_ps(_mm256_sub_ps(hi, lo), f)), a);
+}
+
 // root_tables_rest on the 8 `groups` pixels from px on, with its bits, in two passes over the
-// run: the roots of the straight colours and their places in the tables, then the reading and
-// the rejoining. The divides and roots of one pass and the loads of the other overlap across
-// the run, where one pass of it all waits on each in turn.
+// run: the places of every colour in the tables, then the reading and the rejoining. The divides
+// and roots of one pass and the loads of the other overlap across the run, where one pass of it
+// all waits on each in turn.
 __attribute__((target("avx2"), always_inline)) inline void root_tables_run(
     float* px, std::size_t groups, const float* const tables[3]) {
     RootTile t;
-    const __m256 zero = _mm256_setzero_ps(), entries = _mm256_set1_ps(4096.0f);
     for (std::size_t j = 0; j < groups; ++j) {
         const lanes::Channels c = lanes::take_apart(px + 32 * j);
-        const __m256 opaque = _mm256_cmp_ps(c.a, zero, _CMP_GT_OQ);
-        const __m256 colour[3] = {c.r, c.g, c.b};
-        for (std::size_t k = 0; k < 3; ++k) {
-            // As straight_wide's tone mode and tone_eight's clamp, but NaN taken to 0 before the
-            // root rather than after it (max gives its second operand where the first is NaN),
-            // so the root is never NaN nor below 0 and only needs holding to 1.
-            const __m256 q = _mm256_div_ps(colour[k], c.a);
-            const __m256 s = _mm256_and_ps(_mm256_max_ps(q, zero), opaque);
-            const __m256 x =
-                _mm256_mul_ps(_mm256_min_ps(_mm256_sqrt_ps(s), _mm256_set1_ps(1.0f)), entries);
-            const __m256i index =
-                _mm256_min_epi32(_mm256_cvttps_epi32(x), _mm256_set1_epi32(4095));
-            _mm256_store_si256(reinterpret_cast<__m256i*>(t.index[k] + 8 * j), index);
-            _mm256_store_ps(t.fraction[k] + 8 * j, _mm256_sub_ps(x, _mm256_cvtepi32_ps(index)));
-        }
-        _mm256_store_ps(t.a + 8 * j, c.a);
+        const __m256 opaque = _mm256_cmp_ps(c.a, _mm256_setzero_ps(), _CMP_GT_OQ);
+        const std::size_t at = 8 * j;
+        root_place(c.r, c.a, opaque, t.index[0] + at, t.fraction[0] + at);
+        root_place(c.g, c.a, opaque, t.index[1] + at, t.fraction[1] + at);
+        root_place(c.b, c.a, opaque, t.index[2] + at, t.fraction[2] + at);
+        _mm256_store_ps(t.a + at, c.a);
     }
     for (std::size_t j = 0; j < groups; ++j) {
-        const __m256 a = _mm256_load_ps(t.a + 8 * j);
-        __m256 out[3];
-        for (std::size_t k = 0; k < 3; ++k) {
-            __m256 lo, hi;
-            lanes::load_pairs(tables[k], t.index[k] + 8 * j, lo, hi);
-            const __m256 f = _mm256_load_ps(t.fraction[k] + 8 * j);
-            out[k] = _mm256_mul_ps(_mm256_add_ps(lo, _mm256_mul_ps(_mm256_sub_ps(hi, lo), f)), a);
-        }
-        lanes::put_together(px + 32 * j, {out[0], out[1], out[2], a});
+        const std::size_t at = 8 * j;
+        const __m256 a = _mm256_load_ps(t.a + at);
+        lanes::put_together(px + 32 * j,
+                            {root_read(tables[0], t.index[0] + at, t.fraction[0] + at, a),
+                             root_read(tables[1], t.index[1] + at, t.fraction[1] + at, a),
+                             root_read(tables[2], t.index[2] + at, t.fraction[2] + at, a), a});
     }
 }
 
