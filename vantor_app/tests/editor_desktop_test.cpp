@@ -1,12 +1,14 @@
 // The editor as a real window on Qt's offscreen platform, driven by QTest's presses, moves,
 // releases, wheel turns and keys: a clip moved onto the cut before it (the snap line showing
 // while the button is held), its end trimmed, a title dragged on the monitor picture, each
-// workspace, the help column, a tool, the monitor and a tab switched. The window runs at one and two device
-// pixels a point, light and dark; each state's picture, its last frame drawn at that ratio, is
-// against its golden, and what the live window holds for the screen (Qt's grab of its pixels)
-// is that picture; after every switch the window's accessible tree, as QAccessible hands it to
-// screen readers, names the controls and marks the chosen one.
+// workspace, the help column, a tool, the monitor and a tab switched. The window runs at one and
+// two device pixels a point, light and dark; each state's picture, its last frame drawn at that
+// ratio, is against its golden, and what the live window holds for the screen (Qt's grab of its
+// pixels) is that picture; after every switch the window's accessible tree, as QAccessible hands it
+// to screen readers, names the controls and marks the chosen one.
 
+#include <QtTest/qtestkeyboard.h>
+#include <QtTest/qtestmouse.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -19,9 +21,6 @@
 #include <QTest>
 #include <QWheelEvent>
 #include <QWindow>
-#include <QtTest/qtestkeyboard.h>
-#include <QtTest/qtestmouse.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -39,9 +38,9 @@
 #include "platform/ui/renderer.hpp"
 #include "ui/theme/app_assets.hpp"
 #include "ui/theme/appearance.hpp"
-#include "vantor_app/editor/commands/timeline_hits.hpp"
 #include "vantor_app/editor/state/command_frame.hpp"
 #include "vantor_app/editor/state/commit_edit.hpp"
+#include "vantor_app/editor/state/timeline/timeline_hits.hpp"
 
 namespace vantor_app::editor {
 namespace {
@@ -119,10 +118,9 @@ struct DesktopEditor {
         pui::WindowOptions options;
         options.size = {1100, 700};
         options.title = "Lumora desktop test";
-        handle = *app->open_window<platform::kit::Root>(
-            options, [&](pui::Window& w, pui::App& a) {
-                return platform::kit::Root::create(application->open_root(w, a, {}), a);
-            });
+        handle = *app->open_window<platform::kit::Root>(options, [&](pui::Window& w, pui::App& a) {
+            return platform::kit::Root::create(application->open_root(w, a, {}), a);
+        });
         app->set_global(shell::MainWindow{*handle});
         window().set_dump_enabled(true);
         for (const char* tab : {"Second", "Aurora Trip"}) {
@@ -185,8 +183,7 @@ struct DesktopEditor {
         EXPECT_TRUE(rows);
         const auto row = std::ranges::find(rows->rows, track, &TimelineRow::track_id);
         EXPECT_NE(row, rows->rows.end());
-        const float x =
-            origin.x + track_header_width + x_of_time(active_span(editor()), t);
+        const float x = origin.x + track_header_width + x_of_time(active_span(editor()), t);
         const float y = origin.y + timeline_ruler_height + row->top + row->height / 2;
         return QPoint(int(std::lround(x)), int(std::lround(y)));
     }
@@ -338,8 +335,8 @@ void walk(DesktopEditor& d) {
     const QPoint ruler = d.on_track(Time{2}, v2);
     d.click(QPoint(ruler.x(), int((*d.editor().timeline_bounds)->origin.y + 10)));
     EXPECT_EQ(d.tab().playhead, Time{2});
-    const auto spec_before = document::read_title_spec(
-        std::get<document::TitleSource>(d.clip(kTitle)->source).fields);
+    const auto spec_before =
+        document::read_title_spec(std::get<document::TitleSource>(d.clip(kTitle)->source).fields);
     d.expect_picture("viewer-before");
     const QPoint picture = d.centre_of("viewer");
     d.press(picture);
@@ -350,8 +347,8 @@ void walk(DesktopEditor& d) {
     d.release(picture + QPoint(96, 54));
     QTest::mouseMove(d.qt, d.rest());
     d.settle();
-    const auto spec_after = document::read_title_spec(
-        std::get<document::TitleSource>(d.clip(kTitle)->source).fields);
+    const auto spec_after =
+        document::read_title_spec(std::get<document::TitleSource>(d.clip(kTitle)->source).fields);
     EXPECT_GT(spec_after.x, spec_before.x);
     EXPECT_GT(spec_after.y, spec_before.y);
     d.expect_picture("viewer-after");
@@ -412,8 +409,7 @@ void walk(DesktopEditor& d) {
         EXPECT_TRUE(commit_edit(cx, tab, ui::AppText::step_import, std::move(project), {}));
     })(*d.app);
     d.settle();
-    QTest::mouseDClick(d.qt, Qt::LeftButton, {},
-                       d.centre_of(QAccessible::Button, "Harbour.mov"));
+    QTest::mouseDClick(d.qt, Qt::LeftButton, {}, d.centre_of(QAccessible::Button, "Harbour.mov"));
     d.settle();
     EXPECT_TRUE(d.tab().source_shown);
     d.expect_checked("Source", {"Timeline"});

@@ -13,7 +13,7 @@
 #include "editor_commands_fixture.hpp"
 #include "shell/preference_updates.hpp"
 #include "vantor_app/editor/commands/drops.hpp"
-#include "vantor_app/editor/commands/timeline_hits.hpp"
+#include "vantor_app/editor/state/timeline/timeline_hits.hpp"
 #include "vantor_app/editor/state/timeline/timeline_rows.hpp"
 #include "vantor_app/editor/views/panels/left_panel_model.hpp"
 

@@ -8,7 +8,7 @@
 #include "timeline_fixture.hpp"
 #include "ui/theme/advanced_mode.hpp"
 #include "vantor_app/editor/commands/pointer_tools.hpp"
-#include "vantor_app/editor/commands/timeline_hits.hpp"
+#include "vantor_app/editor/state/timeline/timeline_hits.hpp"
 
 namespace vantor_app::editor {
 namespace {

@@ -8,9 +8,9 @@
 #include "vantor_app/editor/commands/effect_commands.hpp"
 #include "vantor_app/editor/commands/media_commands.hpp"
 #include "vantor_app/editor/commands/snapping.hpp"
-#include "vantor_app/editor/commands/timeline_hits.hpp"
 #include "vantor_app/editor/commands/title_add.hpp"
 #include "vantor_app/editor/state/command_frame.hpp"
+#include "vantor_app/editor/state/timeline/timeline_hits.hpp"
 
 namespace vantor_app::editor {
 
@@ -34,9 +34,9 @@ std::pair<std::optional<std::uint64_t>, std::optional<std::uint64_t>> media_drop
         return {tab.target_video_track, tab.target_audio_track};
     if (sound_item) return {std::nullopt, aimed->track_id};
     const document::TrackList& audio = sequence.audio_tracks;
-    return {aimed->track_id,
-            aimed->index < audio->size() ? std::optional((*audio)[aimed->index]->id)
-                                         : tab.target_audio_track};
+    return {aimed->track_id, aimed->index < audio->size()
+                                 ? std::optional((*audio)[aimed->index]->id)
+                                 : tab.target_audio_track};
 }
 
 // dropped_start, with the snap indicator left on the point taken.
@@ -49,24 +49,6 @@ Time snapped_drop_start(EditorCx& cx, Time at, Time length) {
 }
 
 }  // namespace
-
-bool over_timeline(const Editor& editor, platform::ui::Point point) {
-    const auto& bounds = editor.timeline_bounds;
-    if (!bounds || !*bounds) return false;
-    const platform::ui::Bounds& b = **bounds;
-    return point.x >= b.origin.x && point.x < b.origin.x + b.size.width && point.y >= b.origin.y &&
-           point.y < b.origin.y + b.size.height;
-}
-
-std::optional<TimelineDropPoint> timeline_drop_point(const Editor& editor,
-                                                     platform::ui::Point point) {
-    if (!over_timeline(editor, point) || !editor.active_document()) return std::nullopt;
-    const platform::ui::Point origin = (*editor.timeline_bounds)->origin;
-    const float x = std::max(point.x - origin.x - track_header_width, 0.0f);
-    return TimelineDropPoint{
-        snap_to_frame(editor, time_at_x(active_span(editor), x)),
-        track_row_at(editor, point.y - origin.y - timeline_ruler_height)};
-}
 
 Time dropped_start(EditorCx& cx, Time at, Time length) {
     const Time start = snapped_drop_start(cx, at, length);

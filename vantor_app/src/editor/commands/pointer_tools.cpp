@@ -11,10 +11,10 @@
 #include "vantor_app/editor/commands/navigation.hpp"
 #include "vantor_app/editor/commands/sequence_switch.hpp"
 #include "vantor_app/editor/commands/snapping.hpp"
-#include "vantor_app/editor/commands/timeline_hits.hpp"
 #include "vantor_app/editor/state/command_frame.hpp"
 #include "vantor_app/editor/state/guide_steps.hpp"
 #include "vantor_app/editor/state/monitor/playback.hpp"
+#include "vantor_app/editor/state/timeline/timeline_hits.hpp"
 
 namespace vantor_app::editor {
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "shell/preference_updates.hpp"
-#include "vantor_app/editor/commands/import_relink.hpp"
+#include "vantor_app/editor/state/document_imports.hpp"
 #include "vantor_app/editor/state/editor_cx.hpp"
 #include "vantor_app/editor/state/guide.hpp"
 #include "vantor_app/editor/state/guide_steps.hpp"
@@ -29,7 +29,7 @@ void run_editor_continuation_start_goal(EditorCx& cx, std::uint8_t byte) {
                 std::string(ui::app_texts(row.title)) + ".vproj", byte);
     if (shows_guides(cx.app())) cx.app().set_global(std::move(guide));
     offer_next_guide_step(cx);
-    import_media(cx);
+    document_imports(cx.app()).import_media(cx);
 }
 
 void run_editor_continuation_new_project_of_size(EditorCx& cx, std::size_t index) {

@@ -12,13 +12,12 @@
 #include "interchange/timeline_files.hpp"
 #include "platform/ui/desktop.hpp"
 #include "ui/i18n/app_texts.hpp"
-#include "vantor_app/editor/commands/interchange_commands.hpp"
-#include "vantor_app/editor/commands/media_import.hpp"
 #include "vantor_app/editor/documents/demo_project.hpp"
 #include "vantor_app/editor/documents/document_commands.hpp"
 #include "vantor_app/editor/documents/recent_files.hpp"
 #include "vantor_app/editor/documents/unsaved.hpp"
 #include "vantor_app/editor/state/chosen_paths.hpp"
+#include "vantor_app/editor/state/document_imports.hpp"
 #include "vantor_app/editor/state/open_tabs.hpp"
 #include "vantor_app/editor/state/save_paths.hpp"
 #include "vantor_app/editor/state/tabs.hpp"
@@ -97,7 +96,7 @@ void open_path(EditorCx& cx, const fs::path& path) {
         return;
     }
     if (interchange::timeline_format_from_path(path)) {
-        import_timeline(cx, path);
+        document_imports(cx.app()).import_timeline(cx, path);
         return;
     }
     if (!base::has_media_extension(path)) {
@@ -111,7 +110,7 @@ void import_into_project(EditorCx& cx, std::vector<fs::path> paths, bool place,
                          std::optional<TimelineDropPoint> aimed) {
     if (!cx.editor.active_document())
         open_preferred_project(cx, std::string(ui::app_texts(ui::AppText::untitled)));
-    import_paths(cx, std::move(paths), place, aimed);
+    document_imports(cx.app()).import_paths(cx, std::move(paths), place, aimed);
 }
 
 void open_chosen_paths(EditorCx& cx, const std::vector<fs::path>& paths) {

@@ -5,13 +5,18 @@
 #include "platform/ui/window.hpp"
 #include "vantor_app/ai/ai_tool_host.hpp"
 #include "vantor_app/editor/commands/export_commands.hpp"
+#include "vantor_app/editor/commands/import_relink.hpp"
+#include "vantor_app/editor/commands/interchange_commands.hpp"
+#include "vantor_app/editor/commands/media_import.hpp"
 #include "vantor_app/editor/commands/sheet_results.hpp"
 #include "vantor_app/editor/documents/document_commands.hpp"
 #include "vantor_app/editor/documents/open_files.hpp"
 #include "vantor_app/editor/documents/startup.hpp"
 #include "vantor_app/editor/results/result_ends.hpp"
 #include "vantor_app/editor/state/continuations.hpp"
+#include "vantor_app/editor/state/document_imports.hpp"
 #include "vantor_app/editor/state/editor_cx.hpp"
+#include "vantor_app/editor/state/sheet_starts.hpp"
 #include "vantor_app/editor/views/sheets/open_sheet.hpp"
 #include "vantor_app/editor/window/editor_hooks.hpp"
 #include "vantor_app/editor/window/keymap.hpp"
@@ -57,6 +62,7 @@ pui::AnyView EditorApplication::open_root(pui::Window& window, pui::App& app,
     app.set_global(ai::EditorLinkGlobal{std::make_shared<EditorWindowLink>()});
     install_document_commands(app);
     install_result_ends(app);
+    app.set_global(DocumentImports{import_paths, import_media, import_timeline});
     app.set_global(SheetHooks{sheets::open_sheet_view, run_editor_continuation_sequence_sheet_ok,
                               run_editor_continuation_speed_sheet_ok, export_file});
     return pui::AnyView(editor);

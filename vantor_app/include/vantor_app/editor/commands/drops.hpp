@@ -13,23 +13,9 @@
 #include "platform/ui/geometry.hpp"
 #include "vantor_app/editor/state/card_drags.hpp"
 #include "vantor_app/editor/state/editor_cx.hpp"
-#include "vantor_app/editor/state/timeline/timeline_rows.hpp"
+#include "vantor_app/editor/state/timeline/timeline_hits.hpp"
 
 namespace vantor_app::editor {
-
-// The point (window coordinates) lies in the timeline area's last laid-out bounds, the left and
-// top edges included.
-bool over_timeline(const Editor& editor, platform::ui::Point point);
-
-// Where a drop at a window point lands on the timeline: the time under it on the frame grid
-// (the track headers counting as the clip area's left edge) and the row under it, if any.
-struct TimelineDropPoint {
-    base::Time at;
-    std::optional<TimelineRow> row;
-};
-// None unless the point is over the timeline of a tab in view.
-std::optional<TimelineDropPoint> timeline_drop_point(const Editor& editor,
-                                                     platform::ui::Point point);
 
 // The start of a dropped span `length` long whose pointer time is `at`: with Snap on, `at`
 // pulled onto a snap point, else its end pulled onto one (as a move snaps); `at` itself when

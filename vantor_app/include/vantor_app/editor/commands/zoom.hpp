@@ -4,8 +4,8 @@
 // sequence, and the scroll wheel. Nothing here changes the project; each draws again.
 
 #include "platform/ui/events.hpp"
-#include "vantor_app/editor/commands/timeline_hits.hpp"
 #include "vantor_app/editor/state/editor_cx.hpp"
+#include "vantor_app/editor/state/timeline/timeline_hits.hpp"
 
 namespace vantor_app::editor {
 

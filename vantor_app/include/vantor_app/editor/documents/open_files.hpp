@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "platform/ui/app.hpp"
-#include "vantor_app/editor/commands/drops.hpp"
 #include "vantor_app/editor/state/editor_cx.hpp"
+#include "vantor_app/editor/state/timeline/timeline_hits.hpp"
 
 namespace vantor_app::editor {
 

@@ -20,7 +20,7 @@ class EditorApplication final : public shell::EditorApplication {
     std::vector<platform::ui::KeyBinding> key_bindings() const override;
     std::shared_ptr<shell::ai::ToolHost> tool_host() const override;
     // Makes the editor entity, stores the editor window global, links the AI tools to it and
-    // installs the document commands, the result ends and the sheet hooks.
+    // installs the document commands, the result ends, the sheet hooks and the document imports.
     platform::ui::AnyView open_root(platform::ui::Window& window, platform::ui::App& app,
                                     shell::RecentFiles recent) override;
     // finish_startup on the editor in the window.

@@ -17,9 +17,9 @@
 #include "platform/ui/entity.hpp"
 #include "platform/ui/events.hpp"
 #include "platform/ui/geometry.hpp"
-#include "vantor_app/editor/commands/timeline_hits.hpp"
 #include "vantor_app/editor/state/editor.hpp"
 #include "vantor_app/editor/state/editor_cx.hpp"
+#include "vantor_app/editor/state/timeline/timeline_hits.hpp"
 
 namespace vantor_app::editor {
 
@@ -63,10 +63,11 @@ void on_timeline_pointer_move(EditorCx& cx, const platform::ui::MouseMoveEvent& 
 void on_timeline_pointer_up(EditorCx& cx);
 
 // The pointer moved over a viewer drag: the clip's picture in the origin moves by the pointer's
-// way from the press in sequence pixels ("Position", keeping the selection). A title moves its x and y by delta / W
-// and delta / H within their range; another clip's position changes, at the playhead's offset
-// into the clip when it has keys. A missing clip toasts "There is nothing to change.", a
-// locked one "That track is locked. Unlock it first.". Nothing before the viewer's first layout.
+// way from the press in sequence pixels ("Position", keeping the selection). A title moves its x
+// and y by delta / W and delta / H within their range; another clip's position changes, at the
+// playhead's offset into the clip when it has keys. A missing clip toasts "There is nothing to
+// change.", a locked one "That track is locked. Unlock it first.". Nothing before the viewer's
+// first layout.
 void on_viewer_pointer_move(EditorCx& cx, const platform::ui::MouseMoveEvent& event);
 
 // The primary button went up over a viewer drag: it ends and the merge window closes; any other

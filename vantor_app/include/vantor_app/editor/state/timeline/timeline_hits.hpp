@@ -2,13 +2,15 @@
 // Where things are on the timeline: the time under an x and the x of a time, the row, clip and
 // transition under a point, for the view state of a tab. Points are in clip-area coordinates
 // (x from the right edge of the track headers, y from the bottom of the ruler). The pure forms
-// take the rows and view values; the editor forms lay out the sequence in view.
+// take the rows and view values; the editor forms lay out the sequence in view. And where a
+// window point lands on the timeline, for a drop.
 
 #include <cstdint>
 #include <optional>
 
 #include "base/time.hpp"
 #include "document/sequence.hpp"
+#include "platform/ui/geometry.hpp"
 #include "vantor_app/editor/state/editor.hpp"
 #include "vantor_app/editor/state/timeline/timeline_rows.hpp"
 
@@ -69,5 +71,19 @@ std::optional<TimelineRow> track_row_at(const Editor& editor, float y);
 std::optional<ClipHit> clip_hit_at(const Editor& editor, float x, float y);
 // The transition under the point on the track of the row under y.
 std::optional<std::uint64_t> transition_hit_at(const Editor& editor, float x, float y);
+
+// The point (window coordinates) lies in the timeline area's last laid-out bounds, the left and
+// top edges included.
+bool over_timeline(const Editor& editor, platform::ui::Point point);
+
+// Where a drop at a window point lands on the timeline: the time under it on the frame grid
+// (the track headers counting as the clip area's left edge) and the row under it, if any.
+struct TimelineDropPoint {
+    base::Time at;
+    std::optional<TimelineRow> row;
+};
+// None unless the point is over the timeline of a tab in view.
+std::optional<TimelineDropPoint> timeline_drop_point(const Editor& editor,
+                                                     platform::ui::Point point);
 
 }  // namespace vantor_app::editor

@@ -1,4 +1,4 @@
-#include "vantor_app/editor/commands/timeline_hits.hpp"
+#include "vantor_app/editor/state/timeline/timeline_hits.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -108,6 +108,23 @@ std::optional<std::uint64_t> transition_hit_at(const Editor& editor, float x, fl
     if (!under) return std::nullopt;
     return transition_hit(*under->second, under->first, active_span(editor),
                           editor.active_document()->vertical_scroll, x, y);
+}
+
+bool over_timeline(const Editor& editor, platform::ui::Point point) {
+    const auto& bounds = editor.timeline_bounds;
+    if (!bounds || !*bounds) return false;
+    const platform::ui::Bounds& b = **bounds;
+    return point.x >= b.origin.x && point.x < b.origin.x + b.size.width && point.y >= b.origin.y &&
+           point.y < b.origin.y + b.size.height;
+}
+
+std::optional<TimelineDropPoint> timeline_drop_point(const Editor& editor,
+                                                     platform::ui::Point point) {
+    if (!over_timeline(editor, point) || !editor.active_document()) return std::nullopt;
+    const platform::ui::Point origin = (*editor.timeline_bounds)->origin;
+    const float x = std::max(point.x - origin.x - track_header_width, 0.0f);
+    return TimelineDropPoint{snap_to_frame(editor, time_at_x(active_span(editor), x)),
+                             track_row_at(editor, point.y - origin.y - timeline_ruler_height)};
 }
 
 }  // namespace vantor_app::editor
