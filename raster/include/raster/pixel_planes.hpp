@@ -53,6 +53,10 @@ std::size_t root_cubic_segment(const RootCubics& cubics, float r);
 // out[i] = the cubics read at the root r[i] (NaN in a NaN segment).
 void read_root_cubic_span(const RootCubics& cubics, const float* r, float* out, std::size_t n);
 
+// Whether read_root_cubics reads cubics on this processor (where it has AVX-512): elsewhere
+// fitting them is of no use.
+bool reads_root_cubics();
+
 // read_root_tables, but where the processor has AVX-512 colour k of each pixel reads cubics[k]
 // at the root when it is not null (within the bound of their fit), and the table, with
 // read_root_tables' bits, where it is null or the segment is NaN.

@@ -289,12 +289,13 @@ void ToneLut::apply_premultiplied(PictureData& picture) const {
     std::array<std::optional<RootCubics>, 3> fitted;
     const float* tables[3];
     const RootCubics* cubics[3];
+    const bool cubics_read = reads_root_cubics();
     for (std::size_t c = 0; c < 3; ++c) {
         std::size_t j = 0;
         while (j < c && !(keys[j] == keys[c] || (keys[j] && keys[c] && *keys[j] == *keys[c]))) ++j;
         if (j == c) {
             made[c] = root_table(c);
-            fitted[c] = root_cubics(c, *made[c]);
+            if (cubics_read) fitted[c] = root_cubics(c, *made[c]);
         }
         tables[c] = made[j]->data();
         cubics[c] = fitted[j] ? &*fitted[j] : nullptr;

@@ -393,9 +393,13 @@ void read_root_cubic_span(const RootCubics& cubics, const float* r, float* out, 
     for (std::size_t i = 0; i < n; ++i) out[i] = cubic_one(cubics, r[i]);
 }
 
+bool reads_root_cubics() {
+    return lanes::has_avx512();
+}
+
 void read_root_cubics(float* px, std::size_t n, const RootCubics* const cubics[3],
                       const float* const tables[3]) {
-    if (lanes::has_avx512()) return root_cubics_widest(px, n, cubics, tables);
+    if (reads_root_cubics()) return root_cubics_widest(px, n, cubics, tables);
     read_root_tables(px, n, tables);
 }
 

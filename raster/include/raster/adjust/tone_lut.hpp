@@ -77,8 +77,9 @@ class ToneLut {
 
     // The tables on a four-channel picture of premultiplied linear colour: each pixel's colour
     // made straight (held at 0 from below; 0 where alpha is not above 0), read through its
-    // channel's root_cubics where it has them (read_root_cubics), else its root_table, and
-    // multiplied by alpha again. Alpha is kept; rows on the pool.
+    // channel's root_cubics where it has them and the processor reads them (read_root_cubics;
+    // they are fitted only then), else its root_table, and multiplied by alpha again. Alpha is
+    // kept; rows on the pool.
     void apply_premultiplied(PictureData& picture) const;
 
   private:
