@@ -243,11 +243,15 @@ TEST(VideoReader, FindsTheExactFrameAtRandomAndSequentialTimes) {
     }
 }
 
+// Two seconds of testsrc2 at 320x240, a key frame every 12 frames.
+std::filesystem::path colours_clip() {
+    return testing::ffmpeg_fixture("colours.mp4",
+                                   "-f lavfi -i testsrc2=size=320x240:rate=30000/1001:duration=2 "
+                                   "-c:v libx264 -preset ultrafast -g 12");
+}
+
 TEST(VideoReader, PackedFramesMatchFfmpeg) {
-    const auto clip =
-        testing::ffmpeg_fixture("colours.mp4",
-                                "-f lavfi -i testsrc2=size=320x240:rate=30000/1001:duration=2 -c:v "
-                                "libx264 -preset ultrafast -g 12");
+    const auto clip = colours_clip();
     auto reader = open_video_reader(clip, {}, {});
     ASSERT_TRUE(reader.has_value()) << reader.error().debug();
     for (std::int64_t k : {0, 17, 40, 13}) {
@@ -272,10 +276,7 @@ TEST(VideoReader, PackedFramesMatchFfmpeg) {
 // A walk that drops each frame once it has the next gets frames written over the planes of those
 // it dropped, equal to the frames of a walk that holds every frame.
 TEST(VideoReader, FramesWrittenOverDroppedOnesEqualNewOnes) {
-    const auto clip =
-        testing::ffmpeg_fixture("colours.mp4",
-                                "-f lavfi -i testsrc2=size=320x240:rate=30000/1001:duration=2 -c:v "
-                                "libx264 -preset ultrafast -g 12");
+    const auto clip = colours_clip();
     for (PlaneLayout layout : {PlaneLayout::Packed, PlaneLayout::BiPlanar420}) {
         auto walk = open_video_reader(clip, {std::nullopt, layout}, {});
         auto holding = open_video_reader(clip, {std::nullopt, layout}, {});
