@@ -35,6 +35,11 @@ void prefer_huge_pages(const std::vector<float>& samples) {
     if (first < end) madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
 }
 
+// Rooms of at least this many bytes in all get their pages faulted in ahead of the samples, this
+// far ahead.
+constexpr std::size_t room_faulted_ahead = std::size_t{64} << 20;
+constexpr std::size_t fault_distance = std::size_t{32} << 20;
+
 }  // namespace
 
 std::expected<void, AudioError> DecodeOutput::accept_block(std::uint32_t sample_rate,
@@ -46,10 +51,14 @@ std::expected<void, AudioError> DecodeOutput::accept_block(std::uint32_t sample_
         sample_rate_ = sample_rate;
         channels_.resize(channels);
         const std::uint64_t room = std::min(expected_frames_, limits_.max_samples / channels);
+        std::vector<std::span<std::byte>> rooms;
         for (std::vector<float>& samples : channels_) {
             samples.reserve(room);
             prefer_huge_pages(samples);
+            rooms.push_back(std::as_writable_bytes(std::span(samples.data(), samples.capacity())));
         }
+        if (room * sizeof(float) * channels >= room_faulted_ahead)
+            pages_ahead_.start(std::move(rooms), fault_distance);
     } else if (channels != channels_.size() || sample_rate != *sample_rate_) {
         return std::unexpected(AudioError::with_detail(
             AudioErrorKind::Damaged, "channel count or sample rate changes inside the file"));
@@ -67,7 +76,10 @@ std::span<float> DecodeOutput::extend(std::size_t channel, std::size_t frames, b
     if (!finite) unchecked_samples_ = true;
     std::vector<float>& samples = channels_[channel];
     const std::size_t from = samples.size();
+    // past its room the channel moves to new memory, which the faulting must not outlive
+    if (from + frames > samples.capacity()) pages_ahead_.stop();
     samples.resize(from + frames);
+    if (channel == 0) pages_ahead_.reached(samples.size() * sizeof(float));
     return std::span(samples).subspan(from);
 }
 
@@ -82,6 +94,7 @@ std::expected<void, AudioError> DecodeOutput::count_damaged_packet() {
 }
 
 std::expected<media::AudioBuffer, AudioError> DecodeOutput::finish() && {
+    pages_ahead_.stop();
     if (!sample_rate_)
         return std::unexpected(
             AudioError::with_detail(AudioErrorKind::Damaged, "no audio could be decoded"));

@@ -1,7 +1,8 @@
 #pragma once
 // The working state of one decode: the channels, filled in place as decoded blocks arrive (with
-// room made up front for an expected length, in huge pages where the system gives them), the rate
-// fixed by the first block, the running total of samples and the damaged-packet counts.
+// room made up front for an expected length, in huge pages where the system gives them, a large
+// room's pages faulted in ahead of the samples on another thread), the rate fixed by the first
+// block, the running total of samples and the damaged-packet counts.
 
 #include <cmath>
 #include <cstdint>
@@ -12,6 +13,7 @@
 
 #include "audio/audio_limits.hpp"
 #include "base/media_error.hpp"
+#include "decode/pages_ahead.hpp"
 #include "media/cache/audio_buffer.hpp"
 
 namespace audio {
@@ -53,6 +55,7 @@ class DecodeOutput {
     std::uint64_t damaged_in_row_ = 0;
     std::uint64_t damaged_total_ = 0;
     bool unchecked_samples_ = false;  // some may not be finite
+    PagesAhead pages_ahead_;          // of a large room
 };
 
 // The sample, or 0 for one that is not finite.

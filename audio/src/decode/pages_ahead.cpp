@@ -1,0 +1,63 @@
+#include "decode/pages_ahead.hpp"
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
+namespace audio {
+namespace {
+
+// Faults in the whole pages of bytes [from, to) of `room`, writable; only a hint, which a kernel
+// without the request ignores.
+void fault_in(std::span<std::byte> room, std::size_t from, std::size_t to) {
+    const auto page = std::uintptr_t(sysconf(_SC_PAGESIZE));
+    const auto start = reinterpret_cast<std::uintptr_t>(room.data());
+    const std::uintptr_t first = (start + std::min(from, room.size()) + page - 1) & ~(page - 1);
+    const std::uintptr_t end = (start + std::min(to, room.size())) & ~(page - 1);
+    if (first < end) madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
+}
+
+}  // namespace
+
+void PagesAhead::start(std::vector<std::span<std::byte>> rooms, std::size_t ahead) {
+    stop();
+    reached_.store(0, std::memory_order_relaxed);
+    notice_step_ = std::max<std::size_t>(ahead / 8, 1);
+    next_notice_ = notice_step_;
+    std::size_t longest = 0;
+    for (const auto& room : rooms) longest = std::max(longest, room.size());
+    thread_ = std::jthread([this, rooms = std::move(rooms), ahead, longest](std::stop_token stop) {
+        std::size_t done = 0;
+        while (!stop.stop_requested() && done < longest) {
+            const std::size_t at = reached_.load(std::memory_order_acquire);
+            if (at == std::numeric_limits<std::size_t>::max()) break;  // stopped
+            const std::size_t want = std::min(longest, at + ahead);
+            if (done >= want) {
+                reached_.wait(at, std::memory_order_acquire);
+                continue;
+            }
+            for (const auto& room : rooms) fault_in(room, done, want);
+            done = want;
+        }
+    });
+}
+
+void PagesAhead::reached(std::size_t offset) {
+    if (!thread_.joinable() || offset < next_notice_) return;
+    next_notice_ = offset + notice_step_;
+    reached_.store(offset, std::memory_order_release);
+    reached_.notify_one();
+}
+
+void PagesAhead::stop() {
+    if (!thread_.joinable()) return;
+    thread_.request_stop();
+    reached_.store(std::numeric_limits<std::size_t>::max(), std::memory_order_release);
+    reached_.notify_one();
+    thread_.join();
+}
+
+}  // namespace audio
