@@ -6,6 +6,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "covered_fill.hpp"
 #include "shaped_line.hpp"
 
 namespace platform::ui {
@@ -142,9 +143,14 @@ const Quad* plain_rectangle(const Primitive& p, bool clipped) {
     return square_and_borderless(*quad) ? quad : nullptr;
 }
 
+// A solid colour goes to the raster engine's colour fill, which makes no brush.
 void fill_rectangle(const Quad& quad, QPainter& painter) {
-    if (quad.background.is_visible())
-        painter.fillRect(qt_rect(quad.bounds), background_brush(quad.background, quad.bounds));
+    const Background& bg = quad.background;
+    if (!bg.is_visible()) return;
+    if (bg.gradient)
+        painter.fillRect(qt_rect(quad.bounds), background_brush(bg, quad.bounds));
+    else
+        painter.fillRect(qt_rect(quad.bounds), qt_color(*bg.solid));
 }
 
 // Draws runs of plain rectangles in the state draw_primitive sets up for each primitive (the
@@ -162,6 +168,7 @@ public:
             end();
             return false;
         }
+        if (fill_straight(*quad)) return true;
         if (!open_) {
             painter_.save();
             painter_.resetTransform();
@@ -178,6 +185,23 @@ public:
     }
 
 private:
+    // A small solid rectangle off the pixel grid, into an image the painter does not clip,
+    // filled without the raster engine's set-up; false when it takes the raster engine.
+    bool fill_straight(const Quad& quad) {
+        const Background& bg = quad.background;
+        if (bg.gradient || !bg.solid || painter_.hasClipping() || painter_.opacity() < 1 ||
+            painter_.compositionMode() != QPainter::CompositionMode_SourceOver ||
+            painter_.device()->devType() != QInternal::Image)
+            return false;
+        const QRectF device(double(quad.bounds.left()) * scale_, double(quad.bounds.top()) * scale_,
+                            double(quad.bounds.size.width) * scale_, double(quad.bounds.size.height) * scale_);
+        const auto whole = [](double v) { return v == std::floor(v); };
+        if (whole(device.left()) && whole(device.right()) && whole(device.top()) && whole(device.bottom()))
+            return false;  // the raster engine fills whole pixels as fast
+        return fill_covered(*static_cast<QImage*>(painter_.device()), device,
+                            qPremultiply(qt_color(*bg.solid).rgba()));
+    }
+
     QPainter& painter_;
     float scale_;
     bool open_ = false;
