@@ -157,7 +157,9 @@ void fill_rectangle(const Quad& quad, QPainter& painter) {
 // scale transform, full opacity), saving and restoring it once a run rather than once a quad.
 class RectangleRun {
 public:
-    RectangleRun(QPainter& painter, float scale) : painter_(painter), scale_(scale) {}
+    // `area`: the region the painter clips to, when it clips.
+    RectangleRun(QPainter& painter, float scale, const QRegion* area = nullptr)
+        : painter_(painter), scale_(scale), area_(area) {}
     ~RectangleRun() { end(); }
     RectangleRun(const RectangleRun&) = delete;
 
@@ -189,7 +191,7 @@ private:
     // filled without the raster engine's set-up; false when it takes the raster engine.
     bool fill_straight(const Quad& quad) {
         const Background& bg = quad.background;
-        if (bg.gradient || !bg.solid || painter_.hasClipping() || painter_.opacity() < 1 ||
+        if (bg.gradient || !bg.solid || (painter_.hasClipping() && !area_) || painter_.opacity() < 1 ||
             painter_.compositionMode() != QPainter::CompositionMode_SourceOver ||
             painter_.device()->devType() != QInternal::Image)
             return false;
@@ -198,12 +200,17 @@ private:
         const auto whole = [](double v) { return v == std::floor(v); };
         if (whole(device.left()) && whole(device.right()) && whole(device.top()) && whole(device.bottom()))
             return false;  // the raster engine fills whole pixels as fast
-        return fill_covered(*static_cast<QImage*>(painter_.device()), device,
-                            qPremultiply(qt_color(*bg.solid).rgba()));
+        auto& image = *static_cast<QImage*>(painter_.device());
+        const QRgb colour = qPremultiply(qt_color(*bg.solid).rgba());
+        if (!area_) return fill_covered(image, device, colour, image.rect());
+        if (!fill_covered(image, device, colour, QRect())) return false;  // too large
+        for (const QRect& r : *area_) fill_covered(image, device, colour, r);
+        return true;
     }
 
     QPainter& painter_;
     float scale_;
+    const QRegion* area_;
     bool open_ = false;
 };
 
@@ -233,7 +240,7 @@ void ScenePainter::draw(const Scene& scene, const std::vector<PrimitiveMark>& ma
     painter.setClipRegion(area, Qt::IntersectClip);
     const std::vector<Primitive>& primitives = scene.primitives();
     {
-        RectangleRun rectangles(painter, scale);
+        RectangleRun rectangles(painter, scale, &area);
         for (std::size_t i = last_covering(marks, area.boundingRect()).value_or(0); i < primitives.size(); ++i) {
             if (!marks[i].device.isEmpty() && area.intersects(marks[i].device) &&
                 !rectangles.fill(primitives[i], marks[i].clipped)) {

@@ -91,6 +91,49 @@ TEST(RenderFills, PrimitivesAroundARunKeepTheirOpacityAndClips) {
     }
 }
 
+// A rectangle off the pixel grid gives each pixel it touches its covered share of the colour,
+// over what lies there, as antialiasing does; a large one, and one in a kept canvas's damage
+// alone, alike.
+TEST(RenderFills, FractionalEdgesGivePixelsTheirCoveredShare) {
+    struct Case {
+        const char* name;
+        Bounds rect;
+        Hsla colour;
+        std::uint32_t x, y;
+        // The pixel's channels over the black ground: its covered share of the colour.
+        double share;
+    };
+    const Hsla white = rgb(0xffffff), translucent = hsla(0, 0, 1, 0.5f);
+    const Case cases[] = {
+        {"a waveform bar's left column", bounds(10.25f, 4, 1.5f, 30), white, 10, 10, 0.75},
+        {"its right column", bounds(10.25f, 4, 1.5f, 30), white, 11, 10, 0.75},
+        {"its top corner", bounds(10.25f, 4.5f, 1.5f, 30), white, 10, 4, 0.375},
+        {"within one pixel", bounds(20.2f, 20.4f, 0.5f, 0.5f), white, 20, 20, 0.25},
+        {"translucent", bounds(30.5f, 10, 3, 3), translucent, 30, 11, 0.25},
+        {"translucent, whole", bounds(30.5f, 10, 3, 3), translucent, 31, 11, 0.5},
+        {"larger than the straight fill takes", bounds(0.5f, 40.5f, 100, 60), white, 0, 50, 0.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene scene;
+        scene.push({plain(bounds(0, 0, 120, 120), rgb(0x000000)), std::nullopt, 1});
+        scene.push({plain(c.rect, c.colour), std::nullopt, 1});
+        const Pixmap p = render_scene(scene, {120, 120}, 1, transparent_black());
+        const Rgba8 got = at(p, c.x, c.y);
+        EXPECT_NEAR(got.r, 255 * c.share, 1.5);
+        EXPECT_EQ(got.r, got.g);
+        EXPECT_EQ(got.a, 255);
+        // The kept canvas draws the same pixels when only the rectangle's part of it changed.
+        SceneRenderer renderer;
+        Scene ground;
+        ground.push({plain(bounds(0, 0, 120, 120), rgb(0x000000)), std::nullopt, 1});
+        (void)renderer.render(ground, {120, 120}, 1, transparent_black());
+        const Pixmap& kept = renderer.render(scene, {120, 120}, 1, transparent_black());
+        EXPECT_LT(renderer.repainted_pixels(), 120u * 120u);
+        EXPECT_EQ(compare(kept, p, 0).differing, 0u);
+    }
+}
+
 TEST(RenderFills, RasterJobsAllRunAndHandBackTheirFirstFailure) {
     std::atomic<int> ran = 0;
     std::vector<std::function<void()>> jobs;
