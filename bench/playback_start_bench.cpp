@@ -4,9 +4,10 @@
 // callbacks until a sample is not silent. The clip's media is decoded into the media cache
 // before anything is timed. Each case's "ratio" is its time over the plain clip's: the keyed
 // clip ("keyed"), the keyed clip from a 44.1 kHz file ("keyed_44k"), the keyed clip at 1.5 times
-// its speed keeping its pitch ("keyed_pitch", timed apart), and the keyed clip rendered whole
-// before playing (as a mixdown does, "whole"), which is what every Play cost before long
-// pre-rendered clips were streamed. "load" is the machine's one-minute load average at the end.
+// its speed keeping its pitch ("keyed_pitch", stretched as it streams), and the keyed clip
+// rendered whole before playing (as a mixdown does, "whole"), which is what every Play cost
+// before long pre-rendered clips were streamed. "load" is the machine's one-minute load average
+// at the end.
 //
 // LUMORA_BENCH_LONG_SOUND and LUMORA_BENCH_LONG_SOUND_44K name other files; by default 30
 // minutes of 48 kHz and of 44.1 kHz stereo are made on the first run as
@@ -169,23 +170,11 @@ void BM_FirstSoundAfterPlay(benchmark::State& state) {
     timed.push_back({"plain", one_clip({})});
     timed.push_back({"keyed", one_clip({.keyed = true})});
     timed.push_back({"keyed_44k", one_clip({.keyed = true, .media = 2})});
+    timed.push_back({"keyed_pitch", one_clip({.keyed = true, .speed = 1.5})});
     timed.push_back({"whole", one_clip({.keyed = true}), true});
     time_cases(state, std::move(timed));
 }
 BENCHMARK(BM_FirstSoundAfterPlay)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// Apart, once: the pitch-keeping clip is stretched whole at every Play, which takes a minute
-// and some gigabytes.
-void BM_FirstSoundAfterPlayKeepingPitch(benchmark::State& state) {
-    std::vector<Timed> timed;
-    timed.push_back({"plain", one_clip({})});
-    timed.push_back({"keyed_pitch", one_clip({.keyed = true, .speed = 1.5})});
-    time_cases(state, std::move(timed));
-}
-BENCHMARK(BM_FirstSoundAfterPlayKeepingPitch)
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include <optional>
 #include <span>
 
+#include "audio/effects/stretch_stream.hpp"
 #include "audio/mixdown/mixdown_sequence.hpp"
 #include "audio/session/resample.hpp"
 #include "audio/session/resample_stream.hpp"
@@ -110,7 +111,7 @@ void read_varispeed(std::span<const float> from_left, std::span<const float> fro
 }
 
 // How one clip renders: its length, the window it reads (none: silence), where its reads go,
-// and whether it is stretched to keep its pitch, which only a whole render does.
+// and whether it is stretched to keep its pitch.
 struct ClipRender {
     document::Shared<document::ClipAudio> audio;
     std::uint64_t frames = 0;
@@ -161,9 +162,10 @@ std::expected<ClipRender, base::AudioError> plan_render(const PrerenderJob& job,
     return plan;
 }
 
-// Output frames [first, first + left.size()) of a varispeed render.
-void render_frames(const ClipRender& plan, std::uint64_t first, std::span<float> left,
-                   std::span<float> right) {
+// Output frames [first, first + left.size()) of the plan's reads from a window at the
+// session's rate, without volume and pan.
+void read_frames(const ClipRender& plan, std::uint64_t first, std::span<float> left,
+                 std::span<float> right) {
     if (!plan.window) {
         std::fill(left.begin(), left.end(), 0.0f);
         std::fill(right.begin(), right.end(), 0.0f);
@@ -171,7 +173,6 @@ void render_frames(const ClipRender& plan, std::uint64_t first, std::span<float>
     }
     read_varispeed(plan.window->left, plan.window->right, first, plan.reverse, plan.offset,
                    plan.span_frames, plan.step, left, right);
-    apply_volume_and_pan(*plan.audio, first, left, right, plan.rate);
 }
 
 // The window frames [lo, hi), held to `length`, that output frames [first, first + count) read
@@ -188,13 +189,12 @@ std::pair<std::uint64_t, std::uint64_t> forward_reach(const ClipRender& plan, st
     return {index(first), std::min(index(first + count - 1) + 1, length)};
 }
 
-// What a stream of the varispeed render calls: a window at the session's rate is read as it
-// stands, one at the source's rate is converted as the reads go forward.
-ClipStream::Render stream_render(ClipRender plan) {
-    auto shared = std::make_shared<const ClipRender>(std::move(plan));
+// The plan's window read from output frame `first` on, without volume and pan: a window at the
+// session's rate as it stands, one at the source's rate converted as the reads go forward.
+ClipStream::Render window_reads(std::shared_ptr<const ClipRender> shared) {
     if (!shared->window || shared->window->at_rate)
         return [shared](std::uint64_t first, std::span<float> left, std::span<float> right) {
-            render_frames(*shared, first, left, right);
+            read_frames(*shared, first, left, right);
         };
     const Window& window = *shared->window;
     std::vector<std::span<const float>> channels{window.left};
@@ -208,8 +208,37 @@ ClipStream::Render stream_render(ClipRender plan) {
         converter->make(lo, hi);
         read_varispeed(converter->held(0), converter->held(1), converter->held_first(), length,
                        first, false, plan.offset, plan.span_frames, plan.step, left, right);
-        apply_volume_and_pan(*plan.audio, first, left, right, plan.rate);
     };
+}
+
+// What a stream of the render calls: the varispeed reads, or for a pitch-kept plan its reads at
+// speed 1 stretched to the clip's length as they go, then volume and pan.
+ClipStream::Render stream_render(ClipRender plan) {
+    const auto audio = plan.audio;
+    const std::uint32_t rate = plan.rate;
+    ClipStream::Render sound;
+    if (plan.pitch_kept_reads == 0) {
+        sound = window_reads(std::make_shared<const ClipRender>(std::move(plan)));
+    } else {
+        const std::uint64_t reads = plan.pitch_kept_reads;
+        const std::uint64_t frames = plan.frames;
+        plan.step = 1.0;
+        ClipStream::Render read = window_reads(std::make_shared<const ClipRender>(std::move(plan)));
+        std::shared_ptr<StretchStream> stretch = StretchStream::create(
+            2, float(rate), reads, frames,
+            [read](std::uint64_t first, std::span<float* const> channels, std::size_t count) {
+                read(first, {channels[0], count}, {channels[1], count});
+            });
+        sound = [stretch](std::uint64_t first, std::span<float> left, std::span<float> right) {
+            float* const channels[] = {left.data(), right.data()};
+            stretch->render(first, channels, left.size());
+        };
+    }
+    return
+        [sound, audio, rate](std::uint64_t first, std::span<float> left, std::span<float> right) {
+            sound(first, left, right);
+            apply_volume_and_pan(*audio, first, left, right, rate);
+        };
 }
 
 // The whole render: stretched to keep its pitch when planned so and the stretch succeeds,
@@ -234,7 +263,8 @@ media::AudioBuffer render_whole(const ClipRender& plan) {
             return out;
         }
     }
-    render_frames(plan, 0, out.channels[0], out.channels[1]);
+    read_frames(plan, 0, out.channels[0], out.channels[1]);
+    apply_volume_and_pan(*plan.audio, 0, out.channels[0], out.channels[1], plan.rate);
     return out;
 }
 
@@ -279,8 +309,7 @@ std::expected<void, base::AudioError> load_sounds(const CollectedSound& collecte
         if (!plan) return std::unexpected(plan.error());
         // A stream converts a window at another rate as it reads it, which goes forward only.
         const bool at_rate = !plan->window || plan->window->at_rate;
-        if (stream_from && plan->pitch_kept_reads == 0 && (at_rate || !plan->reverse) &&
-            plan->frames > ClipStream::kRingFrames) {
+        if (stream_from && (at_rate || !plan->reverse) && plan->frames > ClipStream::kRingFrames) {
             const std::uint64_t frames = plan->frames;
             auto stream =
                 std::make_shared<ClipStream>(frames, rate, stream_render(std::move(*plan)));

@@ -51,10 +51,12 @@ std::expected<void, base::AudioError> mix_sequence_audio(const CollectedSound& c
                                                          SourceTable& table);
 
 // The same for playback from session frame `from`, except that a render longer than a stream's
-// ring that the store does not hold and that is not stretched to keep its pitch becomes a
-// stream in `table.streams` (a reversed one only when its source is at the session's rate: a
-// stream converts the rate as it reads forward): `playback_lead_frames` of it are rendered from
-// `from` on before this returns, and the rest just ahead of where it plays by `table.feeder`.
+// ring that the store does not hold becomes a stream in `table.streams` (a reversed one only
+// when its source is at the session's rate: a stream converts the rate as it reads forward):
+// `playback_lead_frames` of it are rendered from `from` on before this returns, and the rest
+// just ahead of where it plays by `table.feeder`. A stream of a clip stretched to keep its pitch
+// stretches as it goes, so it follows the whole render within the streaming stretch's small
+// differences (the one-shot's onset realignment among them) rather than to the bit.
 std::expected<void, base::AudioError> load_playback_sound(const CollectedSound& collected,
                                                           media::MediaCache& cache,
                                                           SourceTable& table, std::uint64_t from);

@@ -1,0 +1,250 @@
+// Streamed time-stretch at a kept pitch: a tone keeps its pitch, the stream lines up with the
+// one-shot stretch at a like level, a jump sounds as a fresh start there, the length and the end
+// are exact; and a long pitch-kept clip plays from a stream on the playback path.
+
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
+#include "audio/effects/stretch_stream.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "audio/effects/stretcher.hpp"
+#include "audio/engine/audio_engine.hpp"
+#include "audio/mixdown/collect_sequence_sound.hpp"
+#include "audio/mixdown/prerender.hpp"
+#include "audio/session/build_audio_session.hpp"
+#include "audio/session/clip_stream.hpp"
+#include "audio_fixtures.hpp"
+#include "sequence_fixtures.hpp"
+#include "spectrum.hpp"
+
+namespace audio {
+namespace {
+
+using base::Time;
+
+constexpr std::uint32_t rate = 48000;
+
+// A 440 Hz tone whose level swells three times a second, so that envelopes line up without
+// the tone's period making the lag ambiguous; the right side at half the level.
+float swelling_tone(std::uint64_t frame) {
+    const double t = double(frame) / rate;
+    return float(0.3 * std::sin(2 * std::numbers::pi * 440 * t) *
+                 (0.7 + 0.3 * std::sin(2 * std::numbers::pi * 3 * t)));
+}
+
+// The level in 10 ms windows every millisecond, less its mean.
+std::vector<double> envelope(std::span<const float> x) {
+    std::vector<double> out;
+    for (std::size_t at = 0; at + 480 <= x.size(); at += 48) {
+        double sum = 0;
+        for (std::size_t i = at; i < at + 480; ++i) sum += double(x[i]) * x[i];
+        out.push_back(std::sqrt(sum / 480));
+    }
+    double mean = 0;
+    for (const double v : out) mean += v / double(out.size());
+    for (double& v : out) v -= mean;
+    return out;
+}
+
+// The lag in milliseconds (within ±40) at which b's envelope best matches a's.
+int envelope_lag_ms(std::span<const float> a, std::span<const float> b) {
+    const std::vector<double> ea = envelope(a), eb = envelope(b);
+    const std::size_t n = std::min(ea.size(), eb.size());
+    int best = 0;
+    double best_score = -1e300;
+    for (int lag = -40; lag <= 40; ++lag) {
+        double score = 0;
+        for (std::size_t i = 40; i + 40 < n; ++i)
+            score += ea[i] * eb[std::size_t(std::ptrdiff_t(i) + lag)];
+        if (score > best_score) best_score = score, best = lag;
+    }
+    return best;
+}
+
+double rms(std::span<const float> x) {
+    double sum = 0;
+    for (const float v : x) sum += double(v) * v;
+    return x.empty() ? 0 : std::sqrt(sum / double(x.size()));
+}
+
+// A stretch of the swelling tone sounds as the one-shot stretch over the same frames (at least a
+// second, so that a swell or more lines up): at 440 Hz, within 3 ms and 1 dB of it.
+void expect_like(std::span<const float> streamed, std::span<const float> whole,
+                 const std::string& what) {
+    EXPECT_NEAR(testing::dominant_hz(streamed, rate, 200, 1000), 440, 3) << what;
+    EXPECT_LE(std::abs(envelope_lag_ms(whole, streamed)), 3) << what;
+    EXPECT_NEAR(20 * std::log10(rms(streamed) / rms(whole)), 0, 1) << what;
+}
+
+struct Stretched {
+    std::vector<float> left, right;
+};
+
+// Output frames [first, first + count) of a stream, rendered in pieces of `piece`.
+Stretched render(StretchStream& stream, std::uint64_t first, std::size_t count,
+                 std::size_t piece = 16384) {
+    Stretched out{std::vector<float>(count), std::vector<float>(count)};
+    for (std::size_t done = 0; done < count; done += piece) {
+        const std::size_t n = std::min(piece, count - done);
+        float* const channels[] = {out.left.data() + done, out.right.data() + done};
+        stream.render(first + done, channels, n);
+    }
+    return out;
+}
+
+std::unique_ptr<StretchStream> tone_stream(std::uint64_t input_frames,
+                                           std::uint64_t output_frames) {
+    return StretchStream::create(
+        2, rate, input_frames, output_frames,
+        [](std::uint64_t first, std::span<float* const> channels, std::size_t count) {
+            for (std::size_t i = 0; i < count; ++i) {
+                channels[0][i] = swelling_tone(first + i);
+                channels[1][i] = 0.5f * swelling_tone(first + i);
+            }
+        });
+}
+
+TEST(StretchStream, KeepsThePitchAndLinesUpWithTheOneShotStretch) {
+    struct Case {
+        const char* name;
+        double speed;
+    };
+    for (const Case c : {Case{"faster", 1.5}, Case{"slower", 0.5}}) {
+        const std::uint64_t output_frames = 12 * rate;
+        const auto input_frames = std::uint64_t(std::round(double(output_frames) * c.speed));
+        std::vector<float> input(2 * input_frames);
+        for (std::uint64_t j = 0; j < input_frames; ++j) {
+            input[2 * j] = swelling_tone(j);
+            input[2 * j + 1] = 0.5f * swelling_tone(j);
+        }
+        std::vector<float> interleaved(2 * output_frames);
+        ASSERT_TRUE(Stretcher::create(2, rate)->exact(input.data(), input_frames,
+                                                      interleaved.data(), output_frames));
+        std::vector<float> whole(output_frames);
+        for (std::uint64_t j = 0; j < output_frames; ++j) whole[j] = interleaved[2 * j];
+
+        const auto stream = tone_stream(input_frames, output_frames);
+        const Stretched from_start = render(*stream, 0, output_frames);
+        const std::span<const float> all(whole);
+        const std::string name = c.name;
+        expect_like(std::span(from_start.left).subspan(0, 2 * rate), all.subspan(0, 2 * rate),
+                    name + " from the start");
+        expect_like(std::span(from_start.left).subspan(5 * rate, 2 * rate),
+                    all.subspan(5 * rate, 2 * rate), name + " on");
+        EXPECT_NEAR(rms(from_start.right) / rms(from_start.left), 0.5, 0.01) << c.name;
+        // The stretch runs to the end, and then is silent.
+        const std::size_t tail = rate + 2400;
+        expect_like(std::span(from_start.left).subspan(output_frames - tail, rate),
+                    all.subspan(output_frames - tail, rate), name + " at the end");
+        const Stretched after = render(*stream, output_frames - 100, 1100);
+        EXPECT_EQ(rms(std::span(after.left).subspan(100)), 0.0) << c.name;
+        EXPECT_EQ(rms(std::span(after.right).subspan(100)), 0.0) << c.name;
+
+        // A jump far ahead sounds as the one-shot stretch there and as a fresh stream started
+        // there, to the bit.
+        const std::uint64_t jump = 9 * rate + 123;
+        const Stretched jumped = render(*stream, jump, rate);
+        expect_like(jumped.left, all.subspan(jump, rate), name + " after a jump");
+        const Stretched fresh = render(*tone_stream(input_frames, output_frames), jump, rate);
+        EXPECT_EQ(jumped.left, fresh.left) << c.name;
+        EXPECT_EQ(jumped.right, fresh.right) << c.name;
+        // Back to where the stream went on from the start: as it sounded then.
+        const Stretched again = render(*stream, 5 * rate, 2 * rate);
+        expect_like(again.left, std::span(from_start.left).subspan(5 * rate, 2 * rate),
+                    name + " back");
+    }
+}
+
+// Frames [from, from + count) of a stream's left side, read as the render thread reads them
+// with the ring filled between claims; empty when a claim found frames not rendered.
+std::vector<float> read_stream(ClipStream& stream, std::uint64_t from, std::uint64_t count) {
+    std::vector<float> out;
+    stream.fill_from(from, ClipStream::kPieceFrames);
+    for (std::uint64_t at = from; at < from + count; at += 1024) {
+        const std::uint64_t end = std::min(from + count, at + 1024);
+        const auto [lo, hi] = stream.claim(at, end);
+        if (lo != at || hi != end) return {};
+        for (std::uint64_t f = lo; f < hi; ++f) out.push_back(stream.sample(0, f));
+        while (stream.fill()) {
+        }
+    }
+    return out;
+}
+
+// A long clip at 1.5 times its speed keeping its pitch plays from a stream, not rendered whole:
+// its first callbacks come from what was rendered before Play, and it sounds as the export's
+// whole render from the start, after a jump and up to its end, then silent.
+TEST(StretchStream, ALongPitchKeptClipPlaysFromAStream) {
+    testing::ProjectBuilder b;
+    const std::string tone = "0.3*sin(2*PI*440*t)*(0.7+0.3*sin(2*PI*3*t))";
+    b.media(1, testing::ffmpeg_fixture("swelling_tone50.wav", "-f lavfi -i aevalsrc='" + tone +
+                                                                  "|0.5*" + tone +
+                                                                  "':s=48000:d=50 -c:a pcm_f32le"));
+    document::Track track = b.track(10);
+    document::Clip clip = b.media_clip(100, 1, Time{0}, Time{30});
+    clip.speed = {.ratio = 1.5, .reverse = false, .keep_pitch = true};
+    auto& audio = document::make_mut(clip.audio);
+    audio.volume_db.set_key({.time = Time{0}, .value = 0.0});
+    audio.volume_db.set_key({.time = Time{30}, .value = -6.0});
+    b.place(track, std::move(clip));
+    const auto cache = testing::sound_cache(b);
+    const CollectedSound collected = collect_sequence_sound(b.project, b.tracks({track}), rate);
+    ASSERT_EQ(collected.prerender.size(), 1u);
+    const auto whole = render_clip(collected.prerender[0], *cache, rate);
+    ASSERT_TRUE(whole);
+    const std::span<const float> exported(whole->channels[0]);
+
+    SourceTable table;
+    ASSERT_TRUE(load_playback_sound(collected, *cache, table, 0));
+    ASSERT_EQ(table.streams.size(), 1u);
+    EXPECT_FALSE(table.sounds.contains(collected.prerender[0].id));
+    ASSERT_TRUE(table.feeder);
+    const std::shared_ptr<ClipStream> stream = table.streams.begin()->second;
+    ASSERT_EQ(stream->frames(), whole->frames());
+    auto graph = build_audio_session(collected.session, table, rate, 1024);
+    ASSERT_TRUE(graph);
+    auto [engine, core] = AudioEngine::create(rate, 1024);
+    ASSERT_TRUE(engine.send(EngineCommand::set_graph(std::make_unique<MixGraph>(std::move(*graph))),
+                            false));
+    ASSERT_TRUE(engine.send(EngineCommand::play(), false));
+    std::vector<float> played;
+    std::vector<float> out(2 * 1024);
+    for (std::uint64_t done = 0; done < playback_lead_frames; done += 1024) {
+        audio_render_callback(core, out, 2);
+        for (std::size_t f = 0; f < 1024; ++f) played.push_back(out[2 * f]);
+    }
+    EXPECT_EQ(stream->underruns(), 0u);
+    EXPECT_NEAR(testing::dominant_hz(played, rate, 200, 1000), 440, 3);
+    EXPECT_NEAR(20 * std::log10(rms(played) / rms(exported.subspan(0, played.size()))), 0, 1);
+
+    // A load of its own, whose stream the test reads alone.
+    SourceTable alone;
+    ASSERT_TRUE(load_playback_sound(collected, *cache, alone, 0));
+    ASSERT_EQ(alone.streams.size(), 1u);
+    alone.feeder.reset();
+    ClipStream& read = *alone.streams.begin()->second;
+    const std::uint64_t frames = read.frames();
+    const std::vector<float> start = read_stream(read, 0, 2 * rate);
+    ASSERT_EQ(start.size(), 2u * rate);
+    expect_like(start, exported.subspan(0, 2 * rate), "from the start");
+    const std::vector<float> jumped = read_stream(read, 20 * rate, rate);
+    ASSERT_EQ(jumped.size(), rate);
+    expect_like(jumped, exported.subspan(20 * rate, rate), "after a jump");
+    const std::uint64_t tail = rate + 2400;
+    const std::vector<float> end = read_stream(read, frames - tail, tail);
+    ASSERT_EQ(end.size(), tail);
+    expect_like(std::span(end).subspan(0, rate), exported.subspan(frames - tail, rate),
+                "at the end");
+    // Past the clip's end the stream gives no frames and the session plays silence.
+    EXPECT_EQ(read.claim(frames, frames + 1024).second, frames);
+}
+
+}  // namespace
+}  // namespace audio
