@@ -32,6 +32,8 @@ std::string_view role_name(Role role) {
             return "dialog";
         case Role::List:
             return "list";
+        case Role::ListItem:
+            return "list item";
         case Role::Alert:
             return "alert";
     }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <limits>
 #include <utility>
 
 #include "platform/ui/window.hpp"
@@ -53,9 +54,11 @@ public:
         }
         if (list_.id_) window.push_element_id(*list_.id_);
         window.begin_dump("list", b, &list_.style_);
+        window.dump_accessibility(accessibility());
         if (st.pending_px) st.top = moved(ListOffset{}, *std::exchange(st.pending_px, std::nullopt));
         if (st.heights.empty()) st.top = {};
         st.top.item = std::min(st.top.item, st.heights.empty() ? 0 : st.heights.size() - 1);
+        follow_focus(window);
         if (auto reveal = std::exchange(st.reveal, std::nullopt); reveal && *reveal < st.heights.size()) {
             reveal_row(window, app, *reveal, b.size.height);
         }
@@ -65,9 +68,12 @@ public:
         hitbox_ = window.insert_hitbox(b, false, list_.style_.cursor);
         window.push_content_mask(b);
         for (Row& row : rows_) {
-            if (!row.top) continue;
-            window.push_offset(row_origin(row));
-            row.element.prepaint(window, app);
+            if (row.top) shown_.push_back(&row);
+        }
+        std::ranges::sort(shown_, {}, &Row::ix);
+        for (Row* row : shown_) {
+            window.push_offset(row_origin(*row));
+            row->element.prepaint(window, app);
             window.pop_offset();
         }
         window.pop_content_mask();
@@ -76,15 +82,34 @@ public:
     }
 
     void paint(Window& window, App& app) override {
+        auto& st = *list_.state_.state_;
         if (list_.id_) window.push_element_id(*list_.id_);
+        window.push_list_node(&st, st.heights.size(),
+                              [state = list_.state_.state_](std::size_t row, bool from_end, Window& w) {
+                                  focus_row(*state, row, from_end ? -1 : 0, w);
+                              });
+        register_arrow_keys(window);
+        window.push_accessibility_node(accessibility(), bounds_, std::nullopt);
         window.push_content_mask(bounds_);
-        for (Row& row : rows_) {
-            if (!row.top) continue;
-            window.push_offset(row_origin(row));
-            row.element.paint(window, app);
+        const std::optional<State::FocusRequest> request = std::exchange(st.focus_request, std::nullopt);
+        for (Row* row : shown_) {
+            const Point origin = row_origin(*row);
+            window.push_list_row(row->ix);
+            AccessibilityProps item;
+            item.role = Role::ListItem;
+            item.item_index = row->ix;
+            window.push_accessibility_node(
+                item, Bounds{origin, {bounds_.size.width, *st.heights[row->ix]}}, std::nullopt);
+            window.push_offset(origin);
+            row->element.paint(window, app);
             window.pop_offset();
+            if (request && request->row == row->ix) (void)window.focus_row_stop(request->stop);
+            window.pop_accessibility_node();
+            window.pop_dispatch_node();
         }
         window.pop_content_mask();
+        window.pop_accessibility_node();
+        window.pop_dispatch_node();
         if (list_.id_) window.pop_element_id();
         window.on_mouse_event<ScrollWheelEvent>(
             [hitbox = hitbox_, state = list_.state_.state_, viewport = bounds_.size.height, this](
@@ -102,11 +127,55 @@ public:
     }
 
 private:
+    using State = ListState::State;
     struct Row {
         std::size_t ix;
         AnyElement element;
         std::optional<float> top;  // for the rows shown: from the top of the position's row
     };
+
+    // A List node of every row, drawn or not.
+    AccessibilityProps accessibility() const {
+        AccessibilityProps props;
+        props.role = Role::List;
+        props.label = list_.label_;
+        props.item_count = list_.state_.state_->heights.size();
+        return props;
+    }
+
+    // Reveals the row, builds it if needed and focuses its tab stop `stop` at the next frame.
+    static void focus_row(State& st, std::size_t row, std::ptrdiff_t stop, Window& window) {
+        st.reveal = row;
+        st.focus_request = State::FocusRequest{row, stop};
+        window.refresh();
+    }
+
+    // The row holding focus: kept, and revealed when focus has just come to it.
+    void follow_focus(Window& window) {
+        auto& st = *list_.state_.state_;
+        const std::optional<Window::FocusedRow> focus = window.focused_list_row(&st);
+        std::optional<std::size_t> row;
+        if (focus && focus->row < st.heights.size()) row = focus->row;
+        if (row && row != st.focused_row && !st.reveal) st.reveal = row;
+        st.focused_row = row;
+    }
+
+    // Up and Down move to the row above or below, to its tab stop in the focused one's place.
+    void register_arrow_keys(Window& window) {
+        window.on_key_event<KeyDownEvent>(
+            [state = list_.state_.state_](const KeyDownEvent& e, Phase phase, Window& w, App&) {
+                const Keystroke& k = e.keystroke;
+                if (phase != Phase::Bubble || k.modifiers != Modifiers{} || w.text_input_focused()) return;
+                if (k.key != "up" && k.key != "down") return;
+                const std::optional<Window::FocusedRow> focus = w.focused_list_row(state.get());
+                if (!focus) return;
+                const bool down = k.key == "down";
+                if (down ? focus->row + 1 >= state->heights.size() : focus->row == 0) return;
+                focus_row(*state, down ? focus->row + 1 : focus->row - 1,
+                          static_cast<std::ptrdiff_t>(focus->stop), w);
+                w.stop_propagation();
+            });
+    }
 
     Point row_origin(const Row& row) const {
         return {bounds_.left(), bounds_.top() + *row.top - list_.state_.state_->top.offset_in_item};
@@ -195,6 +264,18 @@ private:
             if (row.top) *row.top += shift;
         }
         st.rendered = {first, last};
+        // The row holding focus, out of view: built just outside the box, above or below.
+        if (st.focused_row && (*st.focused_row < first || *st.focused_row >= last)) {
+            float above = std::numeric_limits<float>::max();
+            float below = std::numeric_limits<float>::lowest();
+            for (const Row& row : rows_) {
+                if (!row.top) continue;
+                above = std::min(above, *row.top);
+                below = std::max(below, *row.top + *st.heights[row.ix]);
+            }
+            Row& kept = measure(window, app, *st.focused_row);
+            kept.top = *st.focused_row < first ? above - *st.heights[kept.ix] : below;
+        }
     }
 
     // The position moved by dy px, through the heights known now.
@@ -237,6 +318,7 @@ private:
     Bounds bounds_;
     HitboxId hitbox_ = 0;
     std::deque<Row> rows_;
+    std::vector<Row*> shown_;     // the rows placed, in row order
     std::deque<Style> wrappers_;  // the layout engine keeps pointers to them
     mutable std::optional<float> estimate_;  // the average measured height
 };

@@ -43,6 +43,8 @@ QAccessible::Role qt_role(Role role) {
             return QAccessible::Dialog;
         case Role::List:
             return QAccessible::List;
+        case Role::ListItem:
+            return QAccessible::ListItem;
         case Role::Alert:
             return QAccessible::AlertMessage;
     }

@@ -116,7 +116,10 @@ void Window::draw() {
         drawing_ = false;
     });
     if (closed_) return;  // by a step of the frame
-    if (handed_on) set_focus(*handed_on, focus_visible_);
+    if (const std::optional<FocusHandle> row = std::exchange(row_focus_, std::nullopt))
+        set_focus(*row, true);
+    else if (handed_on)
+        set_focus(*handed_on, focus_visible_);
     platform_->present(scene_);
     InputHandler* input = focused_input(*rendered_, focused_);
     platform_->set_text_input(input ? std::optional(input->caret) : std::nullopt);

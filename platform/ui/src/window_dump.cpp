@@ -85,6 +85,8 @@ void Window::dump_accessibility(const AccessibilityProps& props) {
     if (props.checked) a.insert("checked", *props.checked);
     if (!props.value_text.empty()) a.insert("value_text", props.value_text);
     if (props.value) a.insert("value", base::JsonValue::number(*props.value));
+    if (props.item_count) a.insert("item_count", base::JsonValue::number(double(*props.item_count)));
+    if (props.item_index) a.insert("item_index", base::JsonValue::number(double(*props.item_index)));
     dump_stack_.back().as_object()->insert("accessibility", std::move(a));
 }
 

@@ -149,7 +149,8 @@ std::vector<const KeyBinding*> Window::bindings_for(const Action& action) const 
 }
 
 void Window::push_dispatch_node(KeyContext context, std::optional<FocusHandle> focus, bool focus_scope) {
-    next_.nodes.push_back(DispatchNode{node_stack_.back(), std::move(context), focus, {}, {}, focus_scope});
+    next_.nodes.push_back(
+        DispatchNode{node_stack_.back(), std::move(context), focus, {}, {}, focus_scope, {}, {}});
     node_stack_.push_back(next_.nodes.size() - 1);
 }
 
@@ -202,19 +203,107 @@ std::vector<FocusHandle> Window::focus_chain(std::optional<FocusHandle> handle) 
 
 void Window::blur() { set_focus(std::nullopt, false); }
 
-void Window::focus_step(int step) {
-    std::vector<FocusHandle> stops;
-    const Frame& frame = *rendered_;
-    for (std::size_t i = 0; i < frame.nodes.size(); ++i) {
-        const DispatchNode& node = frame.nodes[i];
-        if (node.focus && node.focus->is_tab_stop() && inside_scope(frame, i)) stops.push_back(*node.focus);
+bool Window::descends(const Frame& frame, std::size_t node, std::size_t ancestor) {
+    for (std::optional<std::size_t> at = node; at; at = frame.nodes[*at].parent) {
+        if (*at == ancestor) return true;
     }
-    if (stops.empty()) return;
-    const auto n = static_cast<std::ptrdiff_t>(stops.size());
-    auto at = std::find(stops.begin(), stops.end(), focused_.value_or(FocusHandle()));
-    std::ptrdiff_t next = at == stops.end() ? (step > 0 ? 0 : n - 1) : ((at - stops.begin()) + step + n) % n;
-    set_focus(stops[static_cast<std::size_t>(next)], true);
+    return false;
 }
+
+void Window::focus_step(int step) {
+    // The tab order: the tab stops in paint order, and where a list's rows are not built, the
+    // run of them in their place. A list whose built rows hold no tab stop takes no place.
+    struct Place {
+        std::optional<FocusHandle> stop;
+        std::size_t list = 0;  // for a run of rows: the list's node and the rows
+        std::size_t first = 0, end = 0;
+    };
+    struct OpenList {
+        std::size_t node;
+        std::size_t next_row = 0;
+        std::size_t from = 0;  // its first place
+        bool stops = false;
+    };
+    const Frame& frame = *rendered_;
+    std::vector<Place> order;
+    std::vector<OpenList> open;
+    auto rows_before = [&](OpenList& list, std::size_t row) {
+        if (row > list.next_row) order.push_back({std::nullopt, list.node, list.next_row, row});
+        list.next_row = std::max(list.next_row, row + 1);
+    };
+    auto close = [&] {
+        OpenList& list = open.back();
+        rows_before(list, frame.nodes[list.node].list->count);
+        if (!list.stops) order.resize(list.from);
+        const bool stops = list.stops;
+        open.pop_back();
+        if (stops && !open.empty()) open.back().stops = true;
+    };
+    for (std::size_t i = 0; i < frame.nodes.size(); ++i) {
+        while (!open.empty() && !descends(frame, i, open.back().node)) close();
+        const DispatchNode& node = frame.nodes[i];
+        if (node.row && !open.empty() && node.parent == open.back().node) rows_before(open.back(), *node.row);
+        if (node.list && inside_scope(frame, i)) open.push_back({i, 0, order.size(), false});
+        if (node.focus && node.focus->is_tab_stop() && inside_scope(frame, i)) {
+            order.push_back({*node.focus});
+            if (!open.empty()) open.back().stops = true;
+        }
+    }
+    while (!open.empty()) close();
+    if (order.empty()) return;
+    const auto n = static_cast<std::ptrdiff_t>(order.size());
+    const FocusHandle current = focused_.value_or(FocusHandle());
+    const auto at = std::find_if(order.begin(), order.end(), [&](const Place& p) { return p.stop == current; });
+    const std::ptrdiff_t next = at == order.end() ? (step > 0 ? 0 : n - 1) : ((at - order.begin()) + step + n) % n;
+    const Place& place = order[static_cast<std::size_t>(next)];
+    if (place.stop) return set_focus(*place.stop, true);
+    // A row not built: its list builds it and focuses it.
+    const bool from_end = step < 0;
+    const std::shared_ptr<Frame> keep = rendered_;
+    keep->nodes[place.list].list->reach(from_end ? place.end - 1 : place.first, from_end, *this);
+}
+
+void Window::push_list_node(const void* key, std::size_t count, Fn<void(std::size_t row, bool from_end, Window&)> reach) {
+    push_dispatch_node({}, std::nullopt);
+    next_.nodes.back().list = ListRows{key, count, std::move(reach)};
+}
+
+void Window::push_list_row(std::size_t row) {
+    push_dispatch_node({}, std::nullopt);
+    next_.nodes.back().row = row;
+}
+
+bool Window::focus_row_stop(std::ptrdiff_t index) {
+    std::vector<FocusHandle> stops;
+    for (std::size_t i = node_stack_.back() + 1; i < next_.nodes.size(); ++i) {
+        const std::optional<FocusHandle>& focus = next_.nodes[i].focus;
+        if (focus && focus->is_tab_stop()) stops.push_back(*focus);
+    }
+    if (stops.empty()) return false;
+    const auto n = static_cast<std::ptrdiff_t>(stops.size());
+    row_focus_ = stops[static_cast<std::size_t>(std::clamp(index < 0 ? n + index : index, std::ptrdiff_t{0}, n - 1))];
+    return true;
+}
+
+std::optional<Window::FocusedRow> Window::focused_list_row(const void* key) const {
+    const Frame& frame = *rendered_;
+    const std::optional<std::size_t> focused = node_of(frame, focused_);
+    std::optional<std::size_t> child;  // the node below `at` on the way up
+    for (std::optional<std::size_t> at = focused; at; child = at, at = frame.nodes[*at].parent) {
+        const DispatchNode& node = frame.nodes[*at];
+        if (!node.list || node.list->key != key) continue;
+        if (!child || !frame.nodes[*child].row) return std::nullopt;
+        FocusedRow found{*frame.nodes[*child].row, 0};
+        for (std::size_t i = *child + 1; i < *focused; ++i) {
+            const std::optional<FocusHandle>& focus = frame.nodes[i].focus;
+            if (focus && focus->is_tab_stop()) ++found.stop;
+        }
+        return found;
+    }
+    return std::nullopt;
+}
+
+bool Window::text_input_focused() const { return focused_input(*rendered_, focused_) != nullptr; }
 
 Subscription Window::on_focus_in(const FocusHandle& handle, Fn<void(Window&, App&)> cb) {
     return focus_in_.insert(handle.id(), [cb = std::move(cb)](Window& w, App& app) {

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "window_fixture.hpp"
@@ -132,6 +134,108 @@ TEST(List, ShortEmptyAndShrunkListsKeepThePositionInsideTheRows) {
     window.settle();
     EXPECT_EQ(t.state.rendered_range(), (std::pair<std::size_t, std::size_t>{0, 0}));
     EXPECT_EQ(t.state.scroll_offset(), 0);
+}
+
+// A list of 2000 rows between two buttons, each row one focusable button: the keyboard reaches
+// every row though only those near the box are built.
+struct Controls {
+    ListState state{2000, 60};
+    std::shared_ptr<FocusHandle> after = std::make_shared<FocusHandle>();
+
+    TestWindow open(TestApp& app) {
+        return open_tree(app, {200, 400}, [this](Window& w, App&) -> AnyElement {
+            const auto button = [&](ElementId id) {
+                return div()
+                    .id(id)
+                    .role(Role::Button)
+                    .accessible_label(id.to_string())
+                    .h(px(20))
+                    .track_focus(w.keyed_focus_handle(id).tab_stop(true))
+                    .on_click([](const ClickEvent&, Window&, App&) {});
+            };
+            return div()
+                .flex_col()
+                .child(button("before"))
+                .child(list(state, [button](std::size_t ix, Window&, App&) -> AnyElement {
+                           return button(ElementId("row", std::int64_t(ix))).into_element();
+                       })
+                           .id("rows")
+                           .accessible_label("Steps")
+                           .h(px(200)))
+                .child(button("after").track_focus(*after = w.keyed_focus_handle("after").tab_stop(true)));
+        });
+    }
+};
+
+// The focused row's ListItem index and whether its element lies inside the list's box.
+struct Focused {
+    std::optional<std::size_t> row;
+    bool in_view = false;
+};
+
+Focused focused_row(const TestWindow& window) {
+    const AccessibilityTree& tree = *window.window().accessibility_tree();
+    Focused out;
+    for (std::size_t i = 0; i < tree.nodes().size(); ++i) {
+        if (!tree.nodes()[i].focused) continue;
+        for (std::optional<std::size_t> at = i; at; at = tree.nodes()[*at].parent) {
+            if (tree.nodes()[*at].props.role == Role::ListItem) out.row = tree.nodes()[*at].props.item_index;
+        }
+    }
+    for (const AccessibilityNode& node : tree.nodes()) {
+        if (node.props.role != Role::ListItem || node.props.item_index != out.row) continue;
+        out.in_view = node.bounds.top() >= 20 && node.bounds.top() + node.bounds.size.height <= 220;
+    }
+    return out;
+}
+
+TEST(List, TabAndTheArrowKeysReachEveryRowAndScrollItIntoView) {
+    TestApp app;
+    Controls c;
+    TestWindow window = c.open(app);
+    const AccessibilityTree& tree = *window.window().accessibility_tree();
+    const auto list = std::find_if(tree.nodes().begin(), tree.nodes().end(),
+                                   [](const AccessibilityNode& n) { return n.props.role == Role::List; });
+    ASSERT_NE(list, tree.nodes().end());
+    EXPECT_EQ(list->props.label, "Steps");
+    EXPECT_EQ(list->props.item_count, 2000u);
+    ASSERT_LT(c.state.rendered_range().second, 40u) << "only the rows near the box are built";
+
+    // Tab from the button before walks row after row, past the rows built at first.
+    window.window().focus_next();
+    window.settle();
+    for (std::size_t row = 0; row < 60; ++row) {
+        window.window().focus_next();
+        window.settle();
+        const Focused f = focused_row(window);
+        ASSERT_EQ(f.row, row);
+        EXPECT_TRUE(f.in_view) << row;
+    }
+    // Down and Up move a row; Shift+Tab from the button after reaches the last row.
+    for (const char* key : {"down", "down", "up"}) {
+        ASSERT_TRUE(window.simulate_keystrokes(key));
+        window.settle();
+    }
+    EXPECT_EQ(focused_row(window).row, 60u);
+    window.window().focus(*c.after);
+    window.window().focus_prev();
+    window.settle();
+    EXPECT_EQ(focused_row(window).row, 1999u);
+    EXPECT_TRUE(focused_row(window).in_view);
+    window.window().focus_prev();
+    window.settle();
+    EXPECT_EQ(focused_row(window).row, 1998u);
+
+    // Scrolled away by the wheel, the focused row stays built out of sight and keeps focus; a
+    // Tab from it goes on to the next row and brings it into view.
+    window.simulate_scroll({80, 100}, ScrollDelta::pixels({0, 20000}));
+    window.settle();
+    EXPECT_EQ(focused_row(window).row, 1998u);
+    EXPECT_FALSE(focused_row(window).in_view);
+    window.window().focus_next();
+    window.settle();
+    EXPECT_EQ(focused_row(window).row, 1999u);
+    EXPECT_TRUE(focused_row(window).in_view);
 }
 
 }  // namespace

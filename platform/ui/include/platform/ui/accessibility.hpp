@@ -31,7 +31,10 @@ enum class Role {
     Switch,
     TextInput,
     Dialog,
+    // A list's `item_count` rows, of which those drawn are ListItem nodes with their
+    // `item_index`.
     List,
+    ListItem,
     // A message shown for a while that assistive technology announces when it appears.
     Alert,
 };
@@ -48,6 +51,8 @@ struct AccessibilityProps {
     std::optional<bool> checked;
     std::string value_text;
     std::optional<double> value;
+    std::optional<std::size_t> item_count;  // a list's rows, drawn or not
+    std::optional<std::size_t> item_index;  // a list row's place, from 0
 
     friend bool operator==(const AccessibilityProps&, const AccessibilityProps&) = default;
 };

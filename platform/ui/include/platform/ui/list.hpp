@@ -7,10 +7,16 @@
 // row at the top stays in place while rows above it are measured, and it lives in the
 // ListState, kept as long as the caller keeps the state; the wheel scrolls it while the list
 // is hovered.
+// The keyboard reaches every row as if all were built: Tab and Shift+Tab step from row to row
+// (Window::push_list_node), Up and Down move to the row above or below (to its tab stop in the
+// same place, unless a text input has focus), and a row that takes focus is scrolled into view.
+// The row holding focus stays built while it is scrolled out of view. For assistive technology
+// the list is a List node of all its rows, and each built row a ListItem node with its index.
 
 #include <cstddef>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/ui/element.hpp"
@@ -53,6 +59,8 @@ public:
     std::pair<std::size_t, std::size_t> rendered_range() const { return state_->rendered; }
     // The measured height of a row, if it has one.
     std::optional<float> item_height(std::size_t ix) const;
+    // The row that held the keyboard focus at the last frame.
+    std::optional<std::size_t> focused_row() const { return state_->focused_row; }
 
 private:
     friend class ListElement;
@@ -66,6 +74,13 @@ private:
         float estimate = 20;   // for rows not measured yet
         std::optional<std::size_t> reveal;
         std::pair<std::size_t, std::size_t> rendered{0, 0};
+        std::optional<std::size_t> focused_row;
+        // A row to focus once built, at its tab stop `stop` (from the end when negative).
+        struct FocusRequest {
+            std::size_t row;
+            std::ptrdiff_t stop;
+        };
+        std::optional<FocusRequest> focus_request;
     };
     std::shared_ptr<State> state_;
 };
@@ -80,6 +95,11 @@ public:
         id_ = std::move(id);
         return std::move(*this);
     }
+    // The name of the list's accessibility node.
+    List&& accessible_label(std::string label) && {
+        label_ = std::move(label);
+        return std::move(*this);
+    }
     AnyElement into_element() &&;
 
 private:
@@ -87,6 +107,7 @@ private:
     friend class ListElement;
     Style style_;
     std::optional<ElementId> id_;
+    std::string label_;
     ListState state_;
     RenderRow render_;
 };

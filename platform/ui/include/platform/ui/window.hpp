@@ -289,6 +289,8 @@ public:
     // first, and a move between two elements inside the handle's changes nothing for it.
     Subscription on_focus_in(const FocusHandle& handle, Fn<void(Window&, App&)> cb);
     Subscription on_focus_out(const FocusHandle& handle, Fn<void(Window&, App&)> cb);
+    // Whether the focused element takes typed text (it handles input, InputHandler).
+    bool text_input_focused() const;
     // Dispatches from the focused element, or from the element tracking `from`.
     void dispatch_action(const Action& action, std::optional<FocusHandle> from = std::nullopt);
     // The key contexts of the focus path, root first.
@@ -309,6 +311,25 @@ public:
     // Bindings of its ancestors' contexts and the application's listeners still apply.
     void push_dispatch_node(KeyContext context, std::optional<FocusHandle> focus, bool focus_scope = false);
     void pop_dispatch_node() { node_stack_.pop_back(); }
+    // For lists that build only some of their rows (list.hpp), during paint: the node of a list
+    // of `count` rows, known from frame to frame by `key`, and inside it the nodes of the rows it
+    // built, in row order; each ends with pop_dispatch_node. Tab and Shift+Tab step through the
+    // rows as if every row were built: a step onto a row that is not reaches it with
+    // reach(row, from_end, window), and the list builds it and calls focus_row_stop.
+    void push_list_node(const void* key, std::size_t count,
+                        Fn<void(std::size_t row, bool from_end, Window&)> reach);
+    void push_list_row(std::size_t row);
+    // Inside a row's node, after its children: focuses, keyboard-visible, the row's tab stop
+    // `index` (from the end when negative; the nearest when past them) once the frame is drawn.
+    // False when the row has no tab stop.
+    bool focus_row_stop(std::ptrdiff_t index);
+    // The row of the list `key` that holds the focused element in the last painted frame, and
+    // how many of the row's tab stops come before that element.
+    struct FocusedRow {
+        std::size_t row = 0;
+        std::size_t stop = 0;
+    };
+    std::optional<FocusedRow> focused_list_row(const void* key) const;
     // Listeners on the current dispatch node: cb(event, phase, window, app).
     template <class E>
     void on_key_event(Fn<void(const E&, Phase, Window&, App&)> cb);
@@ -444,6 +465,12 @@ private:
         TypeId action;
         Fn<void(const Action&, Phase, Window&, App&)> cb;
     };
+    // A list's node (push_list_node).
+    struct ListRows {
+        const void* key = nullptr;
+        std::size_t count = 0;
+        Fn<void(std::size_t, bool, Window&)> reach;
+    };
     struct DispatchNode {
         std::optional<std::size_t> parent;
         KeyContext context;
@@ -451,6 +478,8 @@ private:
         std::vector<Listener> key_listeners;
         std::vector<ActionListener> action_listeners;
         bool focus_scope = false;
+        std::optional<ListRows> list;
+        std::optional<std::size_t> row;  // a list row's node
     };
     // What one painted frame holds. The listeners refer to the tree's elements, so they go
     // first; dispatch keeps the frame alive while a listener draws the next one.
@@ -482,6 +511,9 @@ private:
     // The handles around the handle's element in the last painted frame, its own first.
     std::vector<FocusHandle> focus_chain(std::optional<FocusHandle> handle) const;
     void focus_step(int step);
+    // Whether the node lies inside the other one (or is it).
+    static bool descends(const Frame& frame, std::size_t node, std::size_t ancestor);
+    std::optional<FocusHandle> row_focus_;  // focus_row_stop's, for the end of the frame
     std::shared_ptr<Frame> rendered_ = std::make_shared<Frame>();  // the last painted frame
     Frame next_;                                                   // the frame being built
     std::vector<std::size_t> node_stack_;
