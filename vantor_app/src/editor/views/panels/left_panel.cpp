@@ -13,6 +13,7 @@
 #include "ui/theme/colours.hpp"
 #include "ui/theme/tip.hpp"
 #include "ui/theme/type_style.hpp"
+#include "ui/widgets/focus_ring.hpp"
 #include "ui/widgets/panel_tabs.hpp"
 #include "vantor_app/editor/commands/history_commands.hpp"
 #include "vantor_app/editor/commands/media_commands.hpp"
@@ -168,15 +169,20 @@ pui::AnyElement render_transition_list(EditorCx& cx) {
 
 namespace {
 
-// Step i of the tab's history as its row, 2 px below it.
+// Step i of the tab's history as its row, 2 px from the next: a tab stop that Enter or Space
+// picks.
 pui::AnyElement history_step_row(EditorCx& cx, const OpenDocument& tab, std::size_t i) {
     if (i >= tab.edits.history.steps().size()) return pui::div();
     const ui::ThemeColours& c = ui::theme_colours(cx.app());
     const HistoryRow step = history_row(tab.edits.history, i);
+    const pui::ElementId id("history", std::int64_t(i));
+    const pui::ElementId focus("history-focus", std::int64_t(i));
     // The step in effect is the selected one.
     pui::Div row =
-        clickable_row(cx, pui::ElementId("history", std::int64_t(i)), std::string(step.label),
+        clickable_row(cx, id, std::string(step.label),
                       [i](EditorCx& ecx) { on_history_step_pick(ecx, i); })
+            .track_focus(cx.window.keyed_focus_handle(focus).tab_stop(true))
+            .focus_visible(ui::widgets::focus_ring(c))
             .selected(step.highlighted)
             .h(pui::px(30))
             .text_color(step.muted ? c.text_muted : c.text)
@@ -186,7 +192,8 @@ pui::AnyElement history_step_row(EditorCx& cx, const OpenDocument& tab, std::siz
                        .text_ellipsis()
                        .child(std::string(step.label)));
     if (step.highlighted) row = std::move(row).bg(c.accent_subtle);
-    return pui::div().pb(2).child(std::move(row)).into_element();
+    // Room around the row for its focus ring inside the list's box.
+    return pui::div().px(4).py(1).child(std::move(row)).into_element();
 }
 
 }  // namespace
@@ -199,9 +206,6 @@ pui::AnyElement render_history_list(EditorCx& cx) {
     if (tab->history_list->count() != steps) tab->history_list->reset(steps);
     const pui::WeakEntity<Editor> weak = cx.cx.weak_entity();
     return pui::div()
-        .id("history-list")
-        .role(pui::Role::List)
-        .accessible_label(text(AppText::panel_history))
         .size_full()
         .flex_col()
         .child(pui::list(*tab->history_list,
@@ -214,6 +218,8 @@ pui::AnyElement render_history_list(EditorCx& cx) {
                              });
                              return row;
                          })
+                   .id("history-list")
+                   .accessible_label(text(AppText::panel_history))
                    .flex_1()
                    .min_h(pui::px(0))
                    .into_element())

@@ -18,6 +18,7 @@
 #include "ui/theme/type_style.hpp"
 #include "ui/widgets/button.hpp"
 #include "ui/widgets/empty_state.hpp"
+#include "ui/widgets/focus_ring.hpp"
 #include "ui/widgets/icon_button.hpp"
 #include "ui/widgets/section.hpp"
 #include "ui/widgets/segmented.hpp"
@@ -309,6 +310,8 @@ pui::AnyElement caption_buttons(EditorCx& cx) {
         .into_element();
 }
 
+// Cue i's row: its times, its delete button and its text, a tab stop that a click, Enter or
+// Space seeks to and a double click opens in its entry.
 pui::AnyElement caption_row(EditorCx& cx, const doc::Sequence& sequence, std::size_t i) {
     const doc::Caption& caption = *(*sequence.captions)[i];
     const ui::ThemeColours& colours = ui::theme_colours(cx.app());
@@ -358,6 +361,13 @@ pui::AnyElement caption_row(EditorCx& cx, const doc::Sequence& sequence, std::si
     return std::move(row)
         .child(body_text(caption.text)
                    .id(pui::ElementId("caption-text", std::int64_t(i)))
+                   .role(pui::Role::Button)
+                   .accessible_label(caption.text)
+                   .track_focus(
+                       cx.window.keyed_focus_handle(pui::ElementId("caption-focus", std::int64_t(i)))
+                           .tab_stop(true))
+                   .focus_visible(ui::widgets::focus_ring(colours))
+                   .rounded(4)
                    .cursor(pui::Cursor::PointingHand)
                    .on_click(editor_listener<pui::ClickEvent>(
                        weak, nullptr,
@@ -417,6 +427,7 @@ pui::Div with_caption_rows(EditorCx& cx, pui::Div column, OpenDocument& tab,
                                      });
                                  return row;
                              })
+                       .accessible_label(text(AppText::workspace_captions))
                        .flex_1()
                        .into_element()));
 }
