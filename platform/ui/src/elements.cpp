@@ -2,6 +2,7 @@
 // layout, images, SVGs, deferred and anchored elements.
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "platform/ui/anchored.hpp"
@@ -41,9 +42,7 @@ public:
             [this, w = &window](KnownSize known, AvailableSpace aw, AvailableSpace) -> Size {
                 return measure(*w, known, aw);
             },
-            [this, w = &window](Size size) {
-                return w->text_system().layout(text_, style_, size.width)->first_baseline();
-            });
+            [this, w = &window](Size size) { return laid_out(w->text_system(), size.width).first_baseline(); });
         return id_;
     }
 
@@ -55,7 +54,7 @@ public:
 
     void paint(Window& window, App&) override {
         const Bounds b = window.layout_bounds(id_);
-        auto wrapped = window.text_system().layout(text_, style_, b.size.width);
+        const WrappedText* wrapped = &laid_out(window.text_system(), b.size.width);
         TextStyle painted = style_;
         painted.color = window.text_style().color;  // hover styles may change it
         AccessibleText shown{text_, {}};
@@ -81,17 +80,31 @@ private:
         } else if (aw.kind == AvailableSpace::Kind::MinContent) {
             width = text.min_content_width(text_, style_);
         } else {
-            width = text.layout(text_, style_, std::nullopt)->width;
+            width = laid_out(text, std::nullopt).width;
             if (aw.is_definite()) width = std::min(width, aw.value);
         }
-        float height = known.height.value_or(text.layout(text_, style_, width)->height());
+        float height = known.height ? *known.height : laid_out(text, width).height();
         return {width, height};
+    }
+
+    // The text laid out within the width, asked of the text system once for each width that
+    // lays it out otherwise: layout measures a text several ways a frame, and paints it.
+    const WrappedText& laid_out(TextSystem& text, std::optional<float> max_width) {
+        if (style_.nowrap && !style_.ellipsis) max_width.reset();  // one line whatever the width
+        for (std::size_t k = 0; k < laid_out_count_; ++k)
+            if (laid_out_[k].first == max_width) return *laid_out_[k].second;
+        std::shared_ptr<const WrappedText> wrapped = text.layout(text_, style_, max_width);
+        const std::size_t slot = laid_out_count_ < laid_out_.size() ? laid_out_count_++ : laid_out_.size() - 1;
+        laid_out_[slot] = {max_width, std::move(wrapped)};
+        return *laid_out_[slot].second;
     }
 
     std::string text_;
     TextStyle style_;
     Style box_;
     LayoutId id_ = 0;
+    std::array<std::pair<std::optional<float>, std::shared_ptr<const WrappedText>>, 3> laid_out_;
+    std::size_t laid_out_count_ = 0;
 };
 
 }  // namespace

@@ -117,6 +117,44 @@ TEST_F(TextSystemTest, StaticFramesHitTheShapingCache) {
     EXPECT_GT(new_hits / (new_hits + new_misses), 0.95);
 }
 
+// Shortened clip labels follow a rename and a narrower box from one frame to the next, and each
+// label asks the text system once a frame: its layout's measurements and its painting share
+// one answer.
+TEST_F(TextSystemTest, ShortenedLabelsFollowTheirTextAndAskOnceAFrame) {
+    struct Label {
+        std::string name;
+        float width;
+    };
+    std::vector<Label> labels{{"Interview take one.mov", 60}, {"B-roll.mov", 200}, {"Drone shot at dusk.mov", 90}};
+    TestWindow window = open_tree(app, {400, 300}, [&labels](Window&, App&) {
+        std::vector<AnyElement> boxes;
+        for (const Label& l : labels)
+            boxes.push_back(div().absolute().left(px(0)).top(px(0)).w(px(l.width)).px(4).truncate().child(l.name));
+        return div().relative_position().size_full().text_size(12).line_height(16).children(std::move(boxes));
+    });
+    TextSystem& system = window.window().text_system();
+    const auto shown = [&] {
+        std::vector<std::string> texts;
+        for (const GlyphRun* run : window.scene().all<GlyphRun>()) texts.push_back(run->line.text);
+        return texts;
+    };
+    const std::vector<std::string> before = shown();
+    ASSERT_EQ(before.size(), 3u);
+    EXPECT_EQ(before[1], "B-roll.mov");
+    EXPECT_TRUE(before[0].ends_with("\u2026")) << before[0];
+
+    labels[1] = {"B-roll, renamed at length.mov", 80};
+    labels[2].width = 200;
+    const auto asked = system.cache_hits() + system.cache_misses();
+    window.draw();
+    EXPECT_EQ(system.cache_hits() + system.cache_misses() - asked, labels.size());
+    const std::vector<std::string> after = shown();
+    ASSERT_EQ(after.size(), 3u);
+    EXPECT_EQ(after[0], before[0]);
+    EXPECT_TRUE(after[1].starts_with("B-roll") && after[1].ends_with("\u2026")) << after[1];
+    EXPECT_EQ(after[2], "Drone shot at dusk.mov");
+}
+
 // Each part of a request keys its own entry: asked in any order and again, a cached system
 // answers as a fresh one does for that request alone.
 TEST_F(TextSystemTest, TheCacheKeepsEveryPartOfARequestApart) {
