@@ -178,18 +178,11 @@ std::vector<float> read_stream(ClipStream& stream, std::uint64_t from, std::uint
     return out;
 }
 
-// A long clip at 1.5 times its speed keeping its pitch plays from a stream, not rendered whole:
-// its first callbacks come from what was rendered before Play, and it sounds as the export's
-// whole render from the start, after a jump and up to its end, then silent.
-TEST(StretchStream, ALongPitchKeptClipPlaysFromAStream) {
-    testing::ProjectBuilder b;
-    const std::string tone = "0.3*sin(2*PI*440*t)*(0.7+0.3*sin(2*PI*3*t))";
-    b.media(1, testing::ffmpeg_fixture("swelling_tone50.wav", "-f lavfi -i aevalsrc='" + tone +
-                                                                  "|0.5*" + tone +
-                                                                  "':s=48000:d=50 -c:a pcm_f32le"));
+// A 30-second clip of `media` at `ratio` keeping its pitch, with a volume keyframe, played.
+void expect_streams_as_exported(testing::ProjectBuilder& b, std::uint64_t media, double ratio) {
     document::Track track = b.track(10);
-    document::Clip clip = b.media_clip(100, 1, Time{0}, Time{30});
-    clip.speed = {.ratio = 1.5, .reverse = false, .keep_pitch = true};
+    document::Clip clip = b.media_clip(100, media, Time{0}, Time{30});
+    clip.speed = {.ratio = ratio, .reverse = false, .keep_pitch = true};
     auto& audio = document::make_mut(clip.audio);
     audio.volume_db.set_key({.time = Time{0}, .value = 0.0});
     audio.volume_db.set_key({.time = Time{30}, .value = -6.0});
@@ -244,6 +237,31 @@ TEST(StretchStream, ALongPitchKeptClipPlaysFromAStream) {
                 "at the end");
     // Past the clip's end the stream gives no frames and the session plays silence.
     EXPECT_EQ(read.claim(frames, frames + 1024).second, frames);
+}
+
+// A long clip faster or slower keeping its pitch plays from a stream, not rendered whole, its
+// source at the session's rate or converted as it goes: its first callbacks come from what was
+// rendered before Play, and it sounds as the export's whole render from the start, after a jump
+// and up to its end, then silent.
+TEST(StretchStream, ALongPitchKeptClipPlaysFromAStream) {
+    testing::ProjectBuilder b;
+    const std::string tone = "0.3*sin(2*PI*440*t)*(0.7+0.3*sin(2*PI*3*t))";
+    const auto swelling = [&](const std::string& name, int sample_rate) {
+        return testing::ffmpeg_fixture(name, "-f lavfi -i aevalsrc='" + tone + "|0.5*" + tone +
+                                                 "':s=" + std::to_string(sample_rate) +
+                                                 ":d=50 -c:a pcm_f32le");
+    };
+    b.media(1, swelling("swelling_tone50.wav", 48000));
+    b.media(2, swelling("swelling_tone50_44k.wav", 44100));
+    struct Case {
+        const char* name;
+        std::uint64_t media;
+        double ratio;
+    };
+    for (const Case c : {Case{"faster", 1, 1.5}, Case{"slower, from 44.1 kHz", 2, 0.5}}) {
+        SCOPED_TRACE(c.name);
+        expect_streams_as_exported(b, c.media, c.ratio);
+    }
 }
 
 }  // namespace
