@@ -209,7 +209,7 @@ void expect_streams_as_exported(testing::ProjectBuilder& b, std::uint64_t media,
     ASSERT_TRUE(engine.send(EngineCommand::play(), false));
     std::vector<float> played;
     std::vector<float> out(2 * 1024);
-    for (std::uint64_t done = 0; done < playback_lead_frames; done += 1024) {
+    for (std::uint64_t done = 0; done < stretched_lead_frames; done += 1024) {
         audio_render_callback(core, out, 2);
         for (std::size_t f = 0; f < 1024; ++f) played.push_back(out[2 * f]);
     }

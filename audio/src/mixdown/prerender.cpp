@@ -311,10 +311,13 @@ std::expected<void, base::AudioError> load_sounds(const CollectedSound& collecte
         const bool at_rate = !plan->window || plan->window->at_rate;
         if (stream_from && (at_rate || !plan->reverse) && plan->frames > ClipStream::kRingFrames) {
             const std::uint64_t frames = plan->frames;
-            auto stream =
-                std::make_shared<ClipStream>(frames, rate, stream_render(std::move(*plan)));
+            const bool stretched = plan->pitch_kept_reads > 0;
+            auto stream = std::make_shared<ClipStream>(
+                frames, rate, stream_render(std::move(*plan)), ClipStream::kRingFrames,
+                stretched ? stretched_piece_frames : ClipStream::kPieceFrames);
             const std::uint64_t start = starts.at(job.id);
-            stream->fill_from(std::max(*stream_from, start) - start, playback_lead_frames);
+            stream->fill_from(std::max(*stream_from, start) - start,
+                              stretched ? stretched_lead_frames : playback_lead_frames);
             table.sounds.erase(job.id);
             table.streams[job.id] = stream;
             streams.push_back(std::move(stream));
