@@ -245,7 +245,7 @@ TEST(TimelineExport, TheToastSaysWhatWasLeftOut) {
     };
     for (const Case& c : cases) {
         testing::FilesWindow f;
-        f.w.run([&](EditorCx& cx) { timeline_export_finished(cx, c.written, "/x/cut.fcpxml"); });
+        f.w.run([&](EditorCx& cx) { timeline_export_finished(cx, 0, c.written, "/x/cut.fcpxml"); });
         EXPECT_EQ(f.toast(), c.toast);
     }
 }

@@ -9,8 +9,11 @@
 #include "base/testing/command_run.hpp"
 #include "document/container/project_read.hpp"
 #include "editor_files_fixture.hpp"
+#include "platform/ui/desktop.hpp"
 #include "vantor_app/editor/documents/open_files.hpp"
 #include "vantor_app/editor/documents/unsaved.hpp"
+#include "vantor_app/editor/results/interchange_files.hpp"
+#include "vantor_app/editor/results/transcription_results.hpp"
 #include "vantor_app/editor/state/command_frame.hpp"
 #include "vantor_app/editor/state/open_tabs.hpp"
 
@@ -49,8 +52,9 @@ TEST(Save, ATabWithAFileIsWrittenAtOnceAndReopensEqual) {
     EXPECT_EQ(f.toast(), "");
 }
 
-// A toast about one tab's document ("Saved as", a refused edit) goes once another tab is in
-// view and stays through the tab's own changes; a toast about the program stays.
+// A toast about one tab's document (its save, a refused edit, the caption and timeline files
+// written from it, its failed transcription) goes once another tab is in view and stays through
+// the tab's own changes; a toast about the program stays.
 TEST(Save, ATabsToastGoesWhenAnotherTabIsShownAndTheProgramsStays) {
     struct Case {
         const char* name;
@@ -73,6 +77,61 @@ TEST(Save, ATabsToastGoesWhenAnotherTabIsShownAndTheProgramsStays) {
              f.w.run([](EditorCx& cx) { report_refusal(cx, "There is nothing to change."); });
          },
          "There is nothing to change.", false},
+        {"a caption file saved",
+         [](FilesWindow& f, DocumentId) {
+             f.w.run([&](EditorCx& cx) {
+                 export_captions(
+                     cx, platform::ui::prompt_for_new_path(cx.app(), f.data.scratch(), "Film.srt"),
+                     {{base::Time{0}, base::Time{1}, "Hello", std::nullopt}});
+             });
+             f.choose_new_path(f.data.scratch() / "Film.srt");
+         },
+         "Saved as Film.srt", false},
+        {"a caption file not saved",
+         [](FilesWindow& f, DocumentId id) {
+             f.w.run([&](EditorCx& cx) {
+                 captions_export_finished(cx, id, std::unexpected(std::string("disk full")),
+                                          "/x/Film.srt");
+             });
+         },
+         "The project could not be saved: disk full", false},
+        {"a timeline file saved",
+         [](FilesWindow& f, DocumentId id) {
+             f.w.run([&](EditorCx& cx) {
+                 export_timeline(
+                     cx, platform::ui::prompt_for_new_path(cx.app(), f.data.scratch(), "Film.otio"),
+                     cx.editor.find_tab(id)->project());
+             });
+             f.choose_new_path(f.data.scratch() / "Film.otio");
+         },
+         "Saved as Film.otio", false},
+        {"a timeline file without what its format cannot hold",
+         [](FilesWindow& f, DocumentId id) {
+             f.w.run([&](EditorCx& cx) {
+                 timeline_export_finished(cx, id, std::vector<std::string>{"titles"},
+                                          "/x/Film.edl");
+             });
+         },
+         "Timeline saved; 1 thing the format cannot hold was left out.", false},
+        {"a timeline file not saved",
+         [](FilesWindow& f, DocumentId id) {
+             f.w.run([&](EditorCx& cx) {
+                 timeline_export_finished(cx, id, std::unexpected(std::string("disk full")),
+                                          "/x/Film.otio");
+             });
+         },
+         "The project could not be saved: disk full", false},
+        {"a failed transcription",
+         [](FilesWindow& f, DocumentId id) {
+             f.w.run([&](EditorCx& cx) {
+                 const OpenDocument& tab = *cx.editor.find_tab(id);
+                 cx.editor.transcription = TranscriptionJob{
+                     7, "speech-base", tab.revision(), tab.project().active, id, 0};
+                 finish_transcription(cx, std::unexpected(transcribe::TranscriptionError::of(
+                                              transcribe::TranscriptionError::Kind::NoSpeech)));
+             });
+         },
+         "No speech was heard.", false},
         {"the program's",
          [](FilesWindow& f, DocumentId) {
              f.w.run([](EditorCx& cx) { cx.show_toast("Snapping off"); });

@@ -70,15 +70,22 @@ void after_panel(EditorCx& cx, std::string_view name, pui::Pending<Answer> panel
         .detach();
 }
 
-void show_saved_as(EditorCx& cx, const fs::path& path) {
-    cx.show_toast(
+// The tab in view, which an export started from tells about.
+DocumentId tab_in_view(const Editor& editor) {
+    const OpenDocument* tab = editor.active_document();
+    return tab ? tab->document_id : 0;
+}
+
+void show_saved_as(EditorCx& cx, DocumentId document, const fs::path& path) {
+    cx.show_toast_about(
+        document,
         ui::fill_placeholders(ui::app_texts(AppText::saved_as),
                               {{"name", base::replace_invalid_utf8(path.filename().native())}}));
 }
 
-void show_save_failed(EditorCx& cx, const std::string& reason) {
-    cx.show_toast(
-        ui::fill_placeholders(ui::app_texts(AppText::project_save_failed), {{"reason", reason}}));
+void show_save_failed(EditorCx& cx, DocumentId document, const std::string& reason) {
+    cx.show_toast_about(document, ui::fill_placeholders(ui::app_texts(AppText::project_save_failed),
+                                                        {{"reason", reason}}));
 }
 
 }  // namespace
@@ -90,17 +97,18 @@ void export_captions(EditorCx& cx, pui::Pending<pui::NewPathAnswer> panel,
         [captions = std::move(captions)](const fs::path& path) {
             return interchange::write_captions_file(captions, path);
         },
-        [](EditorCx& cx, std::expected<void, std::string> written, const fs::path& path) {
-            captions_export_finished(cx, std::move(written), path);
+        [document = tab_in_view(cx.editor)](EditorCx& cx, std::expected<void, std::string> written,
+                                            const fs::path& path) {
+            captions_export_finished(cx, document, std::move(written), path);
         });
 }
 
-void captions_export_finished(EditorCx& cx, std::expected<void, std::string> written,
-                              const fs::path& path) {
+void captions_export_finished(EditorCx& cx, DocumentId document,
+                              std::expected<void, std::string> written, const fs::path& path) {
     if (written)
-        show_saved_as(cx, path);
+        show_saved_as(cx, document, path);
     else
-        show_save_failed(cx, written.error());
+        show_save_failed(cx, document, written.error());
 }
 
 void import_captions(EditorCx& cx, pui::Pending<pui::PathsAnswer> panel) {
@@ -155,20 +163,23 @@ void export_timeline(EditorCx& cx, pui::Pending<pui::NewPathAnswer> panel,
                     interchange::TimelineFormat::Fcpxml),
                 path);
         },
-        [](EditorCx& cx, std::expected<std::vector<std::string>, std::string> written,
-           const fs::path& path) { timeline_export_finished(cx, std::move(written), path); });
+        [document = tab_in_view(cx.editor)](
+            EditorCx& cx, std::expected<std::vector<std::string>, std::string> written,
+            const fs::path& path) {
+            timeline_export_finished(cx, document, std::move(written), path);
+        });
 }
 
-void timeline_export_finished(EditorCx& cx,
+void timeline_export_finished(EditorCx& cx, DocumentId document,
                               std::expected<std::vector<std::string>, std::string> written,
                               const fs::path& path) {
     if (!written)
-        show_save_failed(cx, written.error());
+        show_save_failed(cx, document, written.error());
     else if (!written->empty())
-        cx.show_toast(ui::app_texts.plural(ui::AppPlurals::timeline_save_losses,
-                                           std::uint32_t(written->size())));
+        cx.show_toast_about(document, ui::app_texts.plural(ui::AppPlurals::timeline_save_losses,
+                                                           std::uint32_t(written->size())));
     else
-        show_saved_as(cx, path);
+        show_saved_as(cx, document, path);
 }
 
 void import_timeline_file(EditorCx& cx, pui::Pending<pui::PathsAnswer> panel,

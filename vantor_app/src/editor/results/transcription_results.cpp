@@ -72,7 +72,7 @@ void finish_transcription(EditorCx& cx, TranscriptionOutcome outcome) {
     editor.transcription.reset();
     editor.job_threads.join(job.job);
     if (!outcome) {
-        report_transcription_error(cx, job.model, outcome.error());
+        report_transcription_error(cx, job.document, job.model, outcome.error());
         return;
     }
     const OpenDocument* tab = editor.find_tab(job.document);
@@ -105,22 +105,24 @@ void finish_transcription(EditorCx& cx, TranscriptionOutcome outcome) {
     cx.notify();
 }
 
-void report_transcription_error(EditorCx& cx, std::string_view model,
+void report_transcription_error(EditorCx& cx, DocumentId document, std::string_view model,
                                 const TranscriptionError& error) {
     if (shell::ml::notify_model_failure(model, cx.app())) return;
     using enum TranscriptionError::Kind;
     switch (error.kind) {
         case NoSoundClips:
-            return cx.show_toast(ui::app_texts(AppText::transcribe_no_sound));
+            return cx.show_toast_about(document, ui::app_texts(AppText::transcribe_no_sound));
         case SoundUnreadable:
-            return cx.show_toast(ui::app_texts(AppText::transcribe_sound_unreadable));
+            return cx.show_toast_about(document,
+                                       ui::app_texts(AppText::transcribe_sound_unreadable));
         case NoSpeech:
-            return cx.show_toast(ui::app_texts(AppText::transcribe_no_speech));
+            return cx.show_toast_about(document, ui::app_texts(AppText::transcribe_no_speech));
         case Stopped:
-            return cx.show_toast(ui::app_texts(AppText::transcribe_stopped));
+            return cx.show_toast_about(document, ui::app_texts(AppText::transcribe_stopped));
         case Failed:
-            return cx.show_toast(ui::fill_placeholders(ui::app_texts(AppText::transcribe_failed),
-                                                       {{"reason", error.reason}}));
+            return cx.show_toast_about(
+                document, ui::fill_placeholders(ui::app_texts(AppText::transcribe_failed),
+                                                {{"reason", error.reason}}));
     }
 }
 

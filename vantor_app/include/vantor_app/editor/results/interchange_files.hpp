@@ -18,11 +18,13 @@
 
 namespace vantor_app::editor {
 
-// Writes the captions to the chosen path as it is (WebVTT for "vtt", else SubRip).
+// Writes the captions to the chosen path as it is (WebVTT for "vtt", else SubRip); the toast
+// that ends it is about the tab in view at the start.
 void export_captions(EditorCx& cx, platform::ui::Pending<platform::ui::NewPathAnswer> panel,
                      std::vector<document::Caption> captions);
-// "Saved as {name}", or "The project could not be saved: {reason}".
-void captions_export_finished(EditorCx& cx, std::expected<void, std::string> written,
+// "Saved as {name}", or "The project could not be saved: {reason}", about the document.
+void captions_export_finished(EditorCx& cx, DocumentId document,
+                              std::expected<void, std::string> written,
                               const std::filesystem::path& path);
 
 // The tab and sequence in view when the import was asked for.
@@ -42,12 +44,13 @@ void add_imported_captions(EditorCx& cx, std::optional<CaptionTarget> target,
                            std::expected<std::vector<document::Caption>, std::string> read);
 
 // Writes the project's active sequence to the chosen path as it is, in the kind its extension
-// names, FCPXML for any other.
+// names, FCPXML for any other; the toast that ends it is about the tab in view at the start.
 void export_timeline(EditorCx& cx, platform::ui::Pending<platform::ui::NewPathAnswer> panel,
                      document::Project snapshot);
 // A failure as "The project could not be saved: {reason}"; with things the format cannot hold,
-// "Timeline saved; {n} things the format cannot hold were left out."; else "Saved as {name}".
-void timeline_export_finished(EditorCx& cx,
+// "Timeline saved; {n} things the format cannot hold were left out."; else "Saved as {name}";
+// each about the document.
+void timeline_export_finished(EditorCx& cx, DocumentId document,
                               std::expected<std::vector<std::string>, std::string> written,
                               const std::filesystem::path& path);
 

@@ -25,8 +25,9 @@ void await_transcription(EditorCx& cx,
 // and tells "{n} captions written".
 void finish_transcription(EditorCx& cx, transcribe::TranscriptionOutcome outcome);
 
-// A stored failure of the speech model, when there is one; otherwise the error's message.
-void report_transcription_error(EditorCx& cx, std::string_view model,
+// A stored failure of the speech model, when there is one; otherwise the error's message, a
+// toast about the document listened to.
+void report_transcription_error(EditorCx& cx, DocumentId document, std::string_view model,
                                 const transcribe::TranscriptionError& error);
 
 // Asks the running job to stop; the record stays until its outcome comes. Draws again.
