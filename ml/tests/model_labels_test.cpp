@@ -21,6 +21,13 @@ TEST(ModelsTexts, CatalogIsComplete) {
     EXPECT_TRUE(ui::testing::catalog_is_complete(models_texts.data()));
 }
 
+// The models page lists every model with its size beside the download questions and notices.
+TEST(ModelsTexts, NoTwoMessagesReadAlike) {
+    const ui::testing::CatalogScreen models[] = {
+        ui::testing::every_message("models", models_texts.data())};
+    EXPECT_TRUE(ui::testing::screens_read_apart(models_texts.data(), models));
+}
+
 TEST(ModelLabels, DownloadQuestionTitles) {
     const struct {
         const char* id;
