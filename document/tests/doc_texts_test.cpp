@@ -13,9 +13,7 @@ TEST(DocTexts, EveryMessageHasItsSevenTexts) {
 
 // Any of them can be the toast of the moment.
 TEST(DocTexts, NoTwoMessagesReadAlike) {
-    const ui::testing::CatalogScreen toasts[] = {
-        ui::testing::every_message("toasts", doc_texts.data())};
-    EXPECT_TRUE(ui::testing::screens_read_apart(doc_texts.data(), toasts));
+    EXPECT_TRUE(ui::testing::messages_read_apart("toasts", doc_texts.data()));
 }
 
 }  // namespace

@@ -13,9 +13,7 @@ TEST(ProjectTexts, EveryMessageHasItsSevenTexts) {
 
 // Any of them can show while a project opens.
 TEST(ProjectTexts, NoTwoMessagesReadAlike) {
-    const ui::testing::CatalogScreen opening[] = {
-        ui::testing::every_message("opening a project", project_texts.data())};
-    EXPECT_TRUE(ui::testing::screens_read_apart(project_texts.data(), opening));
+    EXPECT_TRUE(ui::testing::messages_read_apart("opening a project", project_texts.data()));
 }
 
 }  // namespace

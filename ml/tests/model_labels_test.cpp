@@ -23,9 +23,7 @@ TEST(ModelsTexts, CatalogIsComplete) {
 
 // The models page lists every model with its size beside the download questions and notices.
 TEST(ModelsTexts, NoTwoMessagesReadAlike) {
-    const ui::testing::CatalogScreen models[] = {
-        ui::testing::every_message("models", models_texts.data())};
-    EXPECT_TRUE(ui::testing::screens_read_apart(models_texts.data(), models));
+    EXPECT_TRUE(ui::testing::messages_read_apart("models", models_texts.data()));
 }
 
 TEST(ModelLabels, DownloadQuestionTitles) {

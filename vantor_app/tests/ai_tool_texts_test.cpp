@@ -13,9 +13,7 @@ TEST(AiToolTexts, EveryMessageHasItsSevenTexts) {
 
 // The question before a file is replaced shows both.
 TEST(AiToolTexts, NoTwoMessagesReadAlike) {
-    const ui::testing::CatalogScreen question[] = {
-        ui::testing::every_message("replace a file", ai_tool_texts.data())};
-    EXPECT_TRUE(ui::testing::screens_read_apart(ai_tool_texts.data(), question));
+    EXPECT_TRUE(ui::testing::messages_read_apart("replace a file", ai_tool_texts.data()));
 }
 
 }  // namespace

@@ -152,6 +152,12 @@ CatalogScreen every_message(std::string_view name, const CatalogData& catalog) {
     return result;
 }
 
+::testing::AssertionResult messages_read_apart(std::string_view screen,
+                                               const CatalogData& catalog) {
+    const CatalogScreen screens[] = {every_message(screen, catalog)};
+    return screens_read_apart(catalog, screens);
+}
+
 ::testing::AssertionResult catalog_is_complete(const CatalogData& catalog) {
     const std::vector<std::string> faults = catalog_faults(catalog);
     if (faults.empty()) return ::testing::AssertionSuccess();

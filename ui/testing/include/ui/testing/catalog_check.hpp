@@ -58,6 +58,9 @@ std::vector<std::string> same_reading_faults(const CatalogData& catalog,
 ::testing::AssertionResult screens_read_apart(const CatalogData& catalog,
                                               std::span<const CatalogScreen> screens);
 
+// screens_read_apart for a catalog whose messages can all show together.
+::testing::AssertionResult messages_read_apart(std::string_view screen, const CatalogData& catalog);
+
 // Succeeds when `catalog_faults` finds nothing; else lists the faults.
 ::testing::AssertionResult catalog_is_complete(const CatalogData& catalog);
 
