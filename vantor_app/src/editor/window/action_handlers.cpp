@@ -10,6 +10,7 @@
 #include "vantor_app/editor/commands/clip_settings.hpp"
 #include "vantor_app/editor/commands/colour_commands.hpp"
 #include "vantor_app/editor/commands/edit_handlers.hpp"
+#include "vantor_app/editor/commands/effect_commands.hpp"
 #include "vantor_app/editor/commands/export_commands.hpp"
 #include "vantor_app/editor/commands/history_commands.hpp"
 #include "vantor_app/editor/commands/import_relink.hpp"
@@ -34,6 +35,7 @@
 #include "vantor_app/editor/results/loudness_gains.hpp"
 #include "vantor_app/editor/results/scene_cuts.hpp"
 #include "vantor_app/editor/state/actions.hpp"
+#include "vantor_app/editor/state/control_actions.hpp"
 #include "vantor_app/editor/state/monitor/playback.hpp"
 #include "vantor_app/editor/views/sheets/openers.hpp"
 
@@ -55,23 +57,41 @@ std::string kind_name(platform::ui::TypeId action) {
     return kind ? std::string(kind->name) : "an unregistered kind";
 }
 
-}  // namespace
-
-EditorActionHandlers::EditorActionHandlers(std::vector<EditorActionRow> rows)
-    : rows_(std::move(rows)) {
-    std::ranges::sort(rows_, std::less<>{}, &EditorActionRow::action);
-    for (std::size_t i = 0; i < rows_.size(); ++i) {
-        if (!rows_[i].handler)
-            platform::ui::detail::fatal("action without a handler", kind_name(rows_[i].action));
-        if (i > 0 && rows_[i - 1].action == rows_[i].action)
-            platform::ui::detail::fatal("action handled twice", kind_name(rows_[i].action));
+// Orders the rows by kind; a row without a handler or a kind given twice aborts.
+template <class Row>
+void sort_and_check(std::vector<Row>& rows) {
+    std::ranges::sort(rows, std::less<>{}, &Row::action);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (!rows[i].handler)
+            platform::ui::detail::fatal("action without a handler", kind_name(rows[i].action));
+        if (i > 0 && rows[i - 1].action == rows[i].action)
+            platform::ui::detail::fatal("action handled twice", kind_name(rows[i].action));
     }
 }
 
+template <class Row>
+const Row* find_row(std::span<const Row> rows, platform::ui::TypeId action) {
+    const auto row = std::ranges::lower_bound(rows, action, std::less<>{}, &Row::action);
+    return row != rows.end() && row->action == action ? &*row : nullptr;
+}
+
+}  // namespace
+
+EditorActionHandlers::EditorActionHandlers(std::vector<EditorActionRow> rows,
+                                           std::vector<EditorPayloadRow> payload_rows)
+    : rows_(std::move(rows)), payload_rows_(std::move(payload_rows)) {
+    sort_and_check(rows_);
+    sort_and_check(payload_rows_);
+}
+
 EditorActionHandler EditorActionHandlers::find(platform::ui::TypeId action) const {
-    const auto row =
-        std::ranges::lower_bound(rows_, action, std::less<>{}, &EditorActionRow::action);
-    return row != rows_.end() && row->action == action ? row->handler : nullptr;
+    const EditorActionRow* row = find_row(rows(), action);
+    return row ? row->handler : nullptr;
+}
+
+const EditorPayloadHandler* EditorActionHandlers::find_payload(platform::ui::TypeId action) const {
+    const EditorPayloadRow* row = find_row(payload_rows(), action);
+    return row ? &row->handler : nullptr;
 }
 
 const EditorActionHandlers& editor_action_handlers() {
@@ -184,6 +204,16 @@ const EditorActionHandlers& editor_action_handlers() {
             [](EditorCx& cx) { start_loudness_job(cx, LoudnessMode::match); }),
         handles<vantor::CopyColour>(on_copy_colour),
         handles<vantor::ResetColour>(on_reset_colour),
+    }, {
+        handles_payload<vantor_edits::PickEffect>(
+            [](EditorCx& cx, const vantor_edits::PickEffect& a) { on_effect_pick(cx, a.effect); }),
+        handles_payload<vantor_edits::PickLook>([](EditorCx& cx, const vantor_edits::PickLook& a) {
+            on_colour_look_pick(cx, a.clip, a.look);
+        }),
+        handles_payload<vantor_edits::SetLookAmount>(
+            [](EditorCx& cx, const vantor_edits::SetLookAmount& a) {
+                update_editor_look_amount(cx, a.clip, a.value);
+            }),
     });
     return table;
 }

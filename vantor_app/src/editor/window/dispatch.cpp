@@ -1,6 +1,7 @@
 #include "vantor_app/editor/window/dispatch.hpp"
 
 #include "vantor_app/editor/state/actions.hpp"
+#include "vantor_app/editor/state/control_actions.hpp"
 #include "vantor_app/editor/state/listeners.hpp"
 
 namespace vantor_app::editor {
@@ -40,6 +41,36 @@ using BindingOrder = ActionKinds<
     vantor::WorkspaceColour, vantor::WorkspaceAudio, vantor::WorkspaceCaptions, vantor::FullScreen,
     vantor::CloseMenu, vantor::Cancel>;
 
+// The kinds that carry a control's edit.
+using PayloadKinds = ActionKinds<vantor_edits::PickEffect, vantor_edits::PickLook,
+                                 vantor_edits::SetLookAmount>;
+
+// Runs the row's handler with the action on the editor; nothing once the editor is gone. A kind
+// the table has no row for is left unbound.
+template <class A>
+pui::Listener<A> payload_listener(pui::WeakEntity<Editor> editor, EditorPayloadHandler handler) {
+    return [editor = std::move(editor), handler = std::move(handler)](
+               const A& action, pui::Window& window, pui::App& app) {
+        (void)editor.update(app, [&](Editor& record, pui::Context<Editor>& cx) {
+            EditorCx ecx(record, window, cx);
+            handler(ecx, action);
+        });
+    };
+}
+
+template <class... A>
+pui::Div bind_payload_kinds(ActionKinds<A...>, pui::Div root,
+                            const pui::WeakEntity<Editor>& editor,
+                            const EditorActionHandlers& handlers) {
+    auto bind = [&]<class Kind>(pui::Div div) {
+        const EditorPayloadHandler* handler = handlers.find_payload(pui::type_id<Kind>());
+        if (!handler) return div;
+        return std::move(div).on_action<Kind>(payload_listener<Kind>(editor, *handler));
+    };
+    ((root = bind.template operator()<A>(std::move(root))), ...);
+    return root;
+}
+
 template <class... A>
 pui::Div bind_kinds(ActionKinds<A...>, pui::Div root, const pui::WeakEntity<Editor>& editor,
                     const EditorActionHandlers& handlers) {
@@ -58,7 +89,9 @@ pui::Div bind_kinds(ActionKinds<A...>, pui::Div root, const pui::WeakEntity<Edit
 
 pui::Div bind_action_listeners(pui::Div root, const pui::WeakEntity<Editor>& editor,
                                const EditorActionHandlers& handlers) {
-    return bind_kinds(BindingOrder{}, std::move(root), editor, handlers);
+    return bind_kinds(BindingOrder{},
+                      bind_payload_kinds(PayloadKinds{}, std::move(root), editor, handlers), editor,
+                      handlers);
 }
 
 pui::Div bind_action_listeners(pui::Div root, EditorCx& cx) {

@@ -7,8 +7,7 @@
 #include "platform/ui/media_elements.hpp"
 #include "ui/theme/advanced_mode.hpp"
 #include "ui/widgets/section.hpp"
-#include "vantor_app/editor/commands/colour_commands.hpp"
-#include "vantor_app/editor/state/listeners.hpp"
+#include "vantor_app/editor/state/control_actions.hpp"
 #include "vantor_app/editor/state/media/look_previews.hpp"
 #include "vantor_app/editor/views/panels/row_builders.hpp"
 #include "vantor_app/editor/views/timeline/view_colours.hpp"
@@ -99,12 +98,9 @@ pui::AnyElement look_tile(EditorCx& cx, const doc::ClipBody& clip, std::uint8_t 
                    .font_weight(current ? 600 : 400)
                    .text_center()
                    .child(std::string(ui::app_texts(look_names[number]))))
-        .on_click(editor_listener<pui::ClickEvent>(
-            cx.cx.weak_entity(), nullptr,
-            [](EditorCx& ecx, std::uint64_t c, std::uint8_t n, const pui::ClickEvent&) {
-                on_colour_look_pick(ecx, c, n);
-            },
-            clip.id, number));
+        .on_click(dispatching<pui::ClickEvent>([clip = clip.id, number](const pui::ClickEvent&) {
+            return vantor_edits::PickLook(clip, number);
+        }));
 }
 
 }  // namespace
@@ -125,12 +121,9 @@ pui::AnyElement render_colour_look(EditorCx& cx, const doc::ClipBody& clip, base
             ranged_slider(control_id("look-amount", clip.id),
                           std::string(ui::app_texts(AppText::param_strength)), state.strength,
                           {0, 100, 100, 0}, "%")
-                .on_change(editor_listener<double>(
-                    cx.cx.weak_entity(), nullptr,
-                    [](EditorCx& ecx, std::uint64_t c, double v) {
-                        update_editor_look_amount(ecx, c, v);
-                    },
-                    clip.id))
+                .on_change(dispatching<double>([clip = clip.id](double value) {
+                    return vantor_edits::SetLookAmount(clip, value);
+                }))
                 .render(cx.window, cx.app()));
     return std::move(section).render(cx.window, cx.app());
 }

@@ -10,10 +10,9 @@
 #include "ui/theme/colours.hpp"
 #include "ui/theme/tip.hpp"
 #include "ui/theme/type_style.hpp"
-#include "vantor_app/editor/commands/effect_commands.hpp"
 #include "vantor_app/editor/results/effect_previews.hpp"
 #include "vantor_app/editor/state/card_drags.hpp"
-#include "vantor_app/editor/state/listeners.hpp"
+#include "vantor_app/editor/state/control_actions.hpp"
 #include "vantor_app/editor/views/panels/drag_label.hpp"
 #include "vantor_app/editor/views/panels/effects_browser_model.hpp"
 #include "vantor_app/editor/views/panels/pointer_row.hpp"
@@ -62,12 +61,8 @@ pui::AnyElement effect_row(EditorCx& cx, const document::EffectDef& row,
         .tooltip(
             ui::components::tooltip::tip({std::string(row.name()), std::string(row.description()),
                                           std::nullopt, std::string(row.also_known_as)}))
-        .on_click(editor_listener<pui::ClickEvent>(
-            cx.cx.weak_entity(), nullptr,
-            [](EditorCx& ecx, const std::string& effect, const pui::ClickEvent&) {
-                on_effect_pick(ecx, effect);
-            },
-            id))
+        .on_click(dispatching<pui::ClickEvent>(
+            [id](const pui::ClickEvent&) { return vantor_edits::PickEffect(id); }))
         .on_drag(EffectDrag{std::string(row.name()), id},
                  pui::Fn<pui::AnyView(const EffectDrag&, pui::Window&, pui::App&)>(
                      new_drag_label_view<EffectDrag>))

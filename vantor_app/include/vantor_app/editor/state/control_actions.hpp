@@ -1,0 +1,74 @@
+#pragma once
+// The actions that carry a control's edit to the commands: a view's control dispatches one with
+// the edit's data (a clip, a choice, a value), and the editor root's row for its kind runs the
+// command. They come from controls only, never from a key map: building one from JSON fails with
+// its name. Kinds "vantor_edits::Name", apart from the editor's field-less catalogue.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "platform/ui/action.hpp"
+#include "platform/ui/app.hpp"
+#include "platform/ui/window.hpp"
+
+namespace vantor_edits {
+
+// The base of a control's action: no JSON form.
+template <class Self>
+struct ControlAction : platform::ui::ActionOf<Self> {
+    static platform::ui::ActionBuild build(platform::ui::JsonText) {
+        return std::unexpected(std::string(Self::action_name) +
+                               " carries a control's edit and cannot be built from JSON");
+    }
+};
+
+// The effects browser's pick of a catalogue effect for the selected clips.
+struct PickEffect final : ControlAction<PickEffect> {
+    static constexpr std::string_view action_name = "vantor_edits::PickEffect";
+    std::string effect;
+    explicit PickEffect(std::string effect_id = {}) : effect(std::move(effect_id)) {}
+    friend bool operator==(const PickEffect& a, const PickEffect& b) { return a.effect == b.effect; }
+};
+LUMORA_REGISTER_ACTION(PickEffect)
+
+// A look tile's pick: the look's number for the clip.
+struct PickLook final : ControlAction<PickLook> {
+    static constexpr std::string_view action_name = "vantor_edits::PickLook";
+    std::uint64_t clip = 0;
+    int look = 0;
+    PickLook() = default;
+    PickLook(std::uint64_t clip_id, int look_number) : clip(clip_id), look(look_number) {}
+    friend bool operator==(const PickLook& a, const PickLook& b) {
+        return a.clip == b.clip && a.look == b.look;
+    }
+};
+LUMORA_REGISTER_ACTION(PickLook)
+
+// The look's strength slider: its value for the clip.
+struct SetLookAmount final : ControlAction<SetLookAmount> {
+    static constexpr std::string_view action_name = "vantor_edits::SetLookAmount";
+    std::uint64_t clip = 0;
+    double value = 0;
+    SetLookAmount() = default;
+    SetLookAmount(std::uint64_t clip_id, double amount) : clip(clip_id), value(amount) {}
+    friend bool operator==(const SetLookAmount& a, const SetLookAmount& b) {
+        return a.clip == b.clip && a.value == b.value;
+    }
+};
+LUMORA_REGISTER_ACTION(SetLookAmount)
+
+}  // namespace vantor_edits
+
+namespace vantor_app::editor {
+
+// A control's listener, for events of the types `Event...` (ClickEvent for a click, double for a
+// slider), that dispatches the action make(event...) builds to the window's focused path.
+template <class... Event, class Make>
+auto dispatching(Make make) {
+    return [make = std::move(make)](const Event&... event, platform::ui::Window& window,
+                                    platform::ui::App&) { window.dispatch_action(make(event...)); };
+}
+
+}  // namespace vantor_app::editor
