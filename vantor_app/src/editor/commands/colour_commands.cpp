@@ -75,10 +75,6 @@ void update_editor_colour_basic(EditorCx& cx, std::uint64_t clip, std::string_vi
                        });
 }
 
-double curve_slider_x(int index) {
-    return 0.25 * (std::clamp(index, 0, 2) + 1);
-}
-
 std::vector<std::array<double, 2>> curve_with_point(std::span<const std::array<double, 2>> curve,
                                                     double x, double y) {
     std::vector<std::array<double, 2>> out(curve.begin(), curve.end());

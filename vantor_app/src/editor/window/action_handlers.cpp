@@ -214,6 +214,17 @@ const EditorActionHandlers& editor_action_handlers() {
             [](EditorCx& cx, const vantor_edits::SetLookAmount& a) {
                 update_editor_look_amount(cx, a.clip, a.value);
             }),
+        handles_payload<vantor_edits::SetColourBasic>(
+            [](EditorCx& cx, const vantor_edits::SetColourBasic& a) {
+                update_editor_colour_basic(cx, a.clip, a.name, a.at, a.value);
+            }),
+        handles_payload<vantor_edits::SetColourCurve>(
+            [](EditorCx& cx, const vantor_edits::SetColourCurve& a) {
+                update_editor_colour_curves(cx, a.clip, a.index, a.value);
+            }),
+        handles_payload<vantor_edits::ClearLut>([](EditorCx& cx, const vantor_edits::ClearLut& a) {
+            update_editor_clear_lut(cx, a.clip);
+        }),
     });
     return table;
 }

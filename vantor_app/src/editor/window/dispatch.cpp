@@ -42,8 +42,9 @@ using BindingOrder = ActionKinds<
     vantor::CloseMenu, vantor::Cancel>;
 
 // The kinds that carry a control's edit.
-using PayloadKinds = ActionKinds<vantor_edits::PickEffect, vantor_edits::PickLook,
-                                 vantor_edits::SetLookAmount>;
+using PayloadKinds =
+    ActionKinds<vantor_edits::PickEffect, vantor_edits::PickLook, vantor_edits::SetLookAmount,
+                vantor_edits::SetColourBasic, vantor_edits::SetColourCurve, vantor_edits::ClearLut>;
 
 // Runs the row's handler with the action on the editor; nothing once the editor is gone. A kind
 // the table has no row for is left unbound.

@@ -13,6 +13,7 @@
 
 #include "base/time.hpp"
 #include "document/clip.hpp"
+#include "vantor_app/editor/state/curve_sliders.hpp"
 #include "vantor_app/editor/state/editor_cx.hpp"
 
 namespace vantor_app::editor {
@@ -23,8 +24,6 @@ namespace vantor_app::editor {
 void update_editor_colour_basic(EditorCx& cx, std::uint64_t clip, std::string_view name,
                                 base::Time t, double value);
 
-// The x of curve slider 0, 1 or 2: 0.25, 0.5 and 0.75.
-double curve_slider_x(int index);
 // The curve with the point at x set to y (inserted in x order when no point lies within 1e-6
 // of x); the other points stay.
 std::vector<std::array<double, 2>> curve_with_point(std::span<const std::array<double, 2>> curve,

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <utility>
 
+#include "base/time.hpp"
 #include "platform/ui/action.hpp"
 #include "platform/ui/app.hpp"
 #include "platform/ui/window.hpp"
@@ -58,6 +59,46 @@ struct SetLookAmount final : ControlAction<SetLookAmount> {
     }
 };
 LUMORA_REGISTER_ACTION(SetLookAmount)
+
+// A basic colour slider: the setting's value for the clip at a time.
+struct SetColourBasic final : ControlAction<SetColourBasic> {
+    static constexpr std::string_view action_name = "vantor_edits::SetColourBasic";
+    std::uint64_t clip = 0;
+    std::string name;
+    base::Time at;
+    double value = 0;
+    SetColourBasic() = default;
+    SetColourBasic(std::uint64_t clip_id, std::string setting, base::Time time, double v)
+        : clip(clip_id), name(std::move(setting)), at(time), value(v) {}
+    friend bool operator==(const SetColourBasic& a, const SetColourBasic& b) {
+        return a.clip == b.clip && a.name == b.name && a.at == b.at && a.value == b.value;
+    }
+};
+LUMORA_REGISTER_ACTION(SetColourBasic)
+
+// A curve slider: its point's value for the clip.
+struct SetColourCurve final : ControlAction<SetColourCurve> {
+    static constexpr std::string_view action_name = "vantor_edits::SetColourCurve";
+    std::uint64_t clip = 0;
+    int index = 0;
+    double value = 0;
+    SetColourCurve() = default;
+    SetColourCurve(std::uint64_t clip_id, int point, double v)
+        : clip(clip_id), index(point), value(v) {}
+    friend bool operator==(const SetColourCurve& a, const SetColourCurve& b) {
+        return a.clip == b.clip && a.index == b.index && a.value == b.value;
+    }
+};
+LUMORA_REGISTER_ACTION(SetColourCurve)
+
+// The colour file's removal from the clip.
+struct ClearLut final : ControlAction<ClearLut> {
+    static constexpr std::string_view action_name = "vantor_edits::ClearLut";
+    std::uint64_t clip = 0;
+    explicit ClearLut(std::uint64_t clip_id = 0) : clip(clip_id) {}
+    friend bool operator==(const ClearLut& a, const ClearLut& b) { return a.clip == b.clip; }
+};
+LUMORA_REGISTER_ACTION(ClearLut)
 
 }  // namespace vantor_edits
 

@@ -11,9 +11,10 @@
 #include "ui/widgets/button.hpp"
 #include "ui/widgets/section.hpp"
 #include "ui/widgets/slider.hpp"
-#include "vantor_app/editor/commands/colour_commands.hpp"
 #include "vantor_app/editor/state/actions.hpp"
 #include "vantor_app/editor/state/command_frame.hpp"
+#include "vantor_app/editor/state/control_actions.hpp"
+#include "vantor_app/editor/state/curve_sliders.hpp"
 #include "vantor_app/editor/state/listeners.hpp"
 #include "vantor_app/editor/state/selected_clip.hpp"
 #include "vantor_app/editor/views/panels/clip_inspector.hpp"
@@ -114,12 +115,9 @@ pui::AnyElement basic_slider(EditorCx& cx, const ColourSliderRow& row, std::uint
                              base::Time t) {
     return ranged_slider(row.id, row.label, row.value, {row.min, row.max, row.reset, row.decimals},
                          row.unit)
-        .on_change(editor_listener<double>(
-            cx.cx.weak_entity(), nullptr,
-            [](EditorCx& ecx, std::uint64_t c, std::string name, base::Time at, double v) {
-                update_editor_colour_basic(ecx, c, name, at, v);
-            },
-            clip, row.name, t))
+        .on_change(dispatching<double>([clip, name = std::string(row.name), t](double value) {
+            return vantor_edits::SetColourBasic(clip, name, t, value);
+        }))
         .render(cx.window, cx.app());
 }
 
@@ -144,12 +142,9 @@ pui::AnyElement curves_section(EditorCx& cx, const ColourColumn& column, std::ui
     for (const CurveSliderRow& row : column.curves)
         section = std::move(section).child(
             ranged_slider(row.id, std::string(ui::app_texts(row.label)), row.value, {-25, 25, 0, 0})
-                .on_change(editor_listener<double>(
-                    cx.cx.weak_entity(), nullptr,
-                    [](EditorCx& ecx, std::uint64_t c, int i, double v) {
-                        update_editor_colour_curves(ecx, c, i, v);
-                    },
-                    clip, row.index))
+                .on_change(dispatching<double>([clip, index = row.index](double value) {
+                    return vantor_edits::SetColourCurve(clip, index, value);
+                }))
                 .render(cx.window, cx.app()));
     return std::move(section).render(cx.window, cx.app());
 }
@@ -178,9 +173,7 @@ pui::AnyElement colour_file_section(EditorCx& cx, const ColourColumn& column, st
             Button(pui::ElementId("clear-lut"),
                    std::string(ui::app_texts(AppText::remove_colour_file)))
                 .variant(ButtonVariant::Ghost)
-                .on_click(editor_listener<>(
-                    cx.cx.weak_entity(), nullptr,
-                    [](EditorCx& ecx, std::uint64_t c) { update_editor_clear_lut(ecx, c); }, clip))
+                .on_click(dispatching<>([clip] { return vantor_edits::ClearLut(clip); }))
                 .render(cx.window, cx.app()));
     return std::move(section).render(cx.window, cx.app());
 }
