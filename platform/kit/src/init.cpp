@@ -22,8 +22,8 @@ std::unique_ptr<ui::Action> make() {
     return std::make_unique<A>();
 }
 
-// "cmd" and "ctrl" are both the Ctrl key; word moves and deletions take Ctrl as on Linux
-// desktops.
+// "cmd" and "ctrl" are both the Ctrl key; word moves and deletions take Ctrl, and F10 shows
+// the main menu, as on Linux desktops.
 const Row rows[] = {
     {"backspace", make<input::Backspace>, input_context},
     {"shift-backspace", make<input::Backspace>, input_context},
@@ -62,6 +62,7 @@ const Row rows[] = {
     {"enter", make<dialog::Confirm>, dialog_context},
     {"tab", make<root::Tab>, root_context},
     {"shift-tab", make<root::TabPrev>, root_context},
+    {"f10", make<root::ShowMenu>, root_context},
 };
 
 }  // namespace

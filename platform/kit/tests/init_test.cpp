@@ -55,6 +55,8 @@ TEST(KitInit, KitContextsBeatTheProgramsBindingsForTheSameKeys) {
         {"tab", {root, input}, "root::Tab"},
         {"shift-tab", {root, input}, "root::TabPrev"},
         {"tab", {plain}, nullptr},
+        {"f10", {root}, "root::ShowMenu"},
+        {"f10", {root, input}, "root::ShowMenu"},
         {"backspace", {root, input}, "input::Backspace"},
         {"shift-backspace", {root, input}, "input::Backspace"},
         {"ctrl-backspace", {root, input}, "input::DeleteToPreviousWordStart"},

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/kit/actions.hpp"
 #include "platform/kit/components/dropdown_menu.hpp"
 #include "platform/kit/menus.hpp"
 #include "platform/kit/theme.hpp"
@@ -26,8 +27,10 @@ kit::PopupMenu popup_of(const std::vector<kit::MenuItem>& items, kit::PopupMenu 
 pui::AnyElement MenuStrip::render(pui::Window&, pui::App& app) && {
     std::vector<kit::Menu> menus = kit::menus(app);
     if (compact) {
-        pui::AnyElement button = widgets::IconButton("app-menu", "menu").tooltip(std::string(common_texts(CommonText::menu)));
-        return pui::div().flex_row().items_center().child(kit::dropdown_menu(
+        pui::AnyElement button = widgets::IconButton("app-menu", "menu")
+                                     .tooltip(std::string(common_texts(CommonText::menu)))
+                                     .key_of(std::make_unique<kit::root::ShowMenu>());
+        return pui::div().flex_row().items_center().child(kit::main_menu(
             "app-menu", std::move(button),
             [menus = std::move(menus)](kit::PopupMenu&& root, pui::Window& window, pui::App&) {
                 kit::PopupMenu built = std::move(root).min_width(200).action_context(window.focused());
@@ -49,7 +52,8 @@ pui::AnyElement MenuStrip::render(pui::Window&, pui::App& app) && {
                                      .items_center()
                                      .cursor(pui::Cursor::PointingHand)
                                      .child(menus[i].title);
-        row = std::move(row).child(kit::dropdown_menu(
+        const auto menu = i == 0 ? kit::main_menu : kit::dropdown_menu;
+        row = std::move(row).child(menu(
             id, std::move(button),
             [items = std::move(menus[i].items)](kit::PopupMenu&& menu, pui::Window& window, pui::App&) {
                 return popup_of(items, std::move(menu), window, 220);

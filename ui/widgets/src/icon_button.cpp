@@ -17,6 +17,7 @@ pui::AnyElement IconButton::render(pui::Window& window, pui::App& app) && {
         id_, app,
         [](pui::Window&, pui::Context<IconButtonTooltip>&) { return IconButtonTooltip{}; });
     window.record_view(state.entity_id());  // a change of the flag draws the window again
+    const pui::FocusHandle focus = window.keyed_focus_handle(id_).tab_stop(true);
     const bool suppressed = app.read(state).suppressed;
     const Theme& theme = Theme::global(app);
     const pui::Hsla fg = theme.colour(ThemeKey::Foreground);
@@ -34,6 +35,8 @@ pui::AnyElement IconButton::render(pui::Window& window, pui::App& app) && {
                         .justify_center()
                         .rounded(6)
                         .text_color(icon_colour)
+                        .track_focus(focus)
+                        .focus_visible(detail::focus_ring(theme_colours(app)))
                         .role(pui::Role::Button);
     if (tooltip_) {
         root = std::move(root).accessible_label(*tooltip_);
@@ -67,8 +70,9 @@ pui::AnyElement IconButton::render(pui::Window& window, pui::App& app) && {
                .child(pui::svg().path("icons/" + icon_ + ".svg").size(pui::px(16)));
     if (!suppressed) {
         if (tooltip_) {
+            const pui::Action* keyed = action_ ? action_.get() : key_of_.get();
             root = std::move(root).tooltip(
-                platform::kit::tooltip(*tooltip_, action_ ? action_->boxed_clone() : nullptr));
+                platform::kit::tooltip(*tooltip_, keyed ? keyed->boxed_clone() : nullptr));
         } else if (tip_) {
             root = std::move(root).tooltip(components::tooltip::tip(std::move(*tip_)));
         }

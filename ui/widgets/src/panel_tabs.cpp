@@ -56,7 +56,9 @@ pui::AnyElement width_probe(AvailableWidth available) {
         .size_full();
 }
 
-pui::AnyElement tab_element(const PanelTabs& tabs, std::size_t i, float width, const ThemeColours& c) {
+// ring: the row's keyboard focus ring, worn by the selected tab's label inside the row, where the
+// panel's edges do not clip it.
+pui::AnyElement tab_element(const PanelTabs& tabs, std::size_t i, float width, bool ring, const ThemeColours& c) {
     const std::string& label = tabs.labels[i];
     const bool selected = i == tabs.selected;
     const std::optional<std::string>* long_name =
@@ -85,7 +87,8 @@ pui::AnyElement tab_element(const PanelTabs& tabs, std::size_t i, float width, c
                                           w.prevent_default();
                                           if (on_select) (*on_select)(i, w, a);
                                       });
-    pui::Div content = pui::div().flex().items_center().min_w(pui::px(0));
+    pui::Div content = pui::div().flex().items_center().min_w(pui::px(0)).px(3).rounded(4);
+    if (ring && selected) content = std::move(content).shadow(widgets::detail::focus_ring_shadows(c));
     if (long_name) {
         tab = std::move(tab).tooltip(tooltip::tip({label, **long_name, {}, {}}));
         content = std::move(content).child(
@@ -160,7 +163,9 @@ pui::AnyElement render_tab_overflow_view(PanelTabs tabs, pui::Window& window, pu
     pui::Div row = pui::div()
                        .id(tabs.id)
                        .role(pui::Role::TabList)
-                       .track_focus(focus)
+                       .when(tabs.selected < tabs.labels.size(),
+                             [&](pui::Div d) { return std::move(d).accessible_label(tabs.labels[tabs.selected]); })
+                       .track_focus(focus.tab_stop(true))
                        .w_full()
                        .min_w(pui::px(0))
                        .overflow_hidden()
@@ -172,8 +177,6 @@ pui::AnyElement render_tab_overflow_view(PanelTabs tabs, pui::Window& window, pu
                        .bg(c.panel)
                        .border_b(1)
                        .border_color(c.border)
-                       .when(window.is_focused(focus),
-                             [&c](pui::Div d) { return std::move(d).shadow(widgets::detail::focus_ring_shadows(c)); })
                        .on_key_down([count = tabs.labels.size(), selected = tabs.selected, on_select = tabs.on_select](
                                         const pui::KeyDownEvent& e, pui::Window& w, pui::App& a) {
                            const auto next = tab_after_key(e.keystroke.key, selected, count);
@@ -182,10 +185,11 @@ pui::AnyElement render_tab_overflow_view(PanelTabs tabs, pui::Window& window, pu
                            (*on_select)(*next, w, a);
                        })
                        .child(width_probe(available));
+    const bool ring = window.focus_visible() && window.is_focused(focus);
     std::vector<std::size_t> hidden;
     for (std::size_t i = 0; i < tabs.labels.size(); ++i) {
         if (shown[i]) {
-            row = std::move(row).child(tab_element(tabs, i, widths[i], c));
+            row = std::move(row).child(tab_element(tabs, i, widths[i], ring, c));
         } else {
             hidden.push_back(i);
         }

@@ -332,54 +332,98 @@ ui::AnyElement render_level(const MenuRef& menu, const PopoverRef& popover, cons
     return column;
 }
 
+// Builds the menu with what has the focus now as its action context; opened from the keys, its
+// first entry is lit.
+void build_menu(const MenuRef& menu, const MenuBuilder& build, bool from_keys, ui::Window& w,
+                ui::App& a) {
+    PopupMenu built = build(PopupMenu().action_context(w.focused()), w, a);
+    a.update(menu, [&](MenuState& s, ui::Context<MenuState>&) {
+        s.highlight = {from_keys ? step(built, std::nullopt, 1) : std::nullopt};
+        s.menu = std::move(built);
+        s.scrolls.assign(1, ui::ScrollHandle());
+    });
+}
+
+bool is_press_key(const ui::Keystroke& k) {
+    return k.modifiers == ui::Modifiers{} && (k.key == "enter" || k.key == "space");
+}
+
+// Opens a closed menu from the keys, wherever the focus is, and closes an open one.
+Root::MenuOpener keyboard_opener(ui::WeakEntity<MenuState> menu, PopoverRef popover,
+                                 std::shared_ptr<const MenuBuilder> builder) {
+    return ui::make_shared_fn<void(ui::Window&, ui::App&)>([menu, popover, builder](ui::Window& w,
+                                                                                 ui::App& a) {
+        const auto m = menu.upgrade();
+        const auto p = popover.upgrade();
+        if (!m || !p) return;
+        if (a.read(*p).is_open()) return dismiss_popover(popover, w, a);
+        build_menu(*m, *builder, true, w, a);
+        a.update(*p, [&](PopoverState& s, ui::Context<PopoverState>& cx) { s.open(w, cx); });
+    });
+}
+
+struct DropdownMenu {
+    ui::ElementId id;
+    ui::AnyElement trigger;
+    MenuBuilder build;
+    bool main = false;
+
+    ui::AnyElement render(ui::Window& window, ui::App& app) && {
+        const ui::ElementId popover_id("dropdown-menu:" + id.to_string());
+        const ui::Entity<PopoverState> popover = popover_state(popover_id, window, app);
+        const MenuRef menu = window.use_keyed_state<MenuState>(
+            ui::ElementId("dropdown-menu:" + id.to_string() + "-menu"), app,
+            [](ui::Window&, ui::Context<MenuState>&) { return MenuState{}; });
+        // Built on the press or the key that opens it, before the focus moves: what has the
+        // focus then is the menu's action context.
+        auto builder = std::make_shared<const MenuBuilder>(std::move(build));
+        auto open_press = [menu, popover, builder](const ui::MouseDownEvent&, ui::Window& w,
+                                                   ui::App& a) {
+            if (!a.read(popover).is_open()) build_menu(menu, *builder, false, w, a);
+        };
+        auto open_key = [menu, popover, builder](const ui::KeyDownEvent& e, ui::Window& w,
+                                                 ui::App& a) {
+            if (is_press_key(e.keystroke) && !a.read(popover).is_open())
+                build_menu(menu, *builder, true, w, a);
+        };
+        const PopoverRef weak = popover.downgrade();
+        if (main && window.has_root_view()) {
+            if (auto root = window.root_view().entity().downcast<Root>()) {
+                app.update(*root, [&](Root& r, ui::Context<Root>&) {
+                    r.set_main_menu(keyboard_opener(menu.downgrade(), weak, builder));
+                });
+            }
+        }
+        return ui::div()
+            .capture_mouse_down(ui::MouseButton::left(), std::move(open_press))
+            .capture_key_down(std::move(open_key))
+            .child(Popover(popover_id)
+                       .trigger([t = std::move(trigger)](bool) mutable { return std::move(t); })
+                       .on_key_down(
+                           [menu, weak](const ui::KeyDownEvent& e, ui::Window& w, ui::App& a) {
+                               return menu_key(menu, weak, e, w, a);
+                           })
+                       .inside([menu](ui::Point p, ui::App& a) {
+                           return on_open_submenu(menu, p, a);
+                       })
+                       .content([menu, weak](ui::Window& w,
+                                             ui::Context<PopoverState>& cx) -> ui::AnyElement {
+                           w.record_view(menu.entity_id());  // a highlight moved draws again
+                           const MenuState& s = cx.read(menu);
+                           if (!s.menu) return ui::div();
+                           return render_level(menu, weak, s, 0, w, cx);
+                       }));
+    }
+};
+
 }  // namespace
 
 ui::AnyElement dropdown_menu(ui::ElementId id, ui::AnyElement trigger, MenuBuilder build) {
-    struct Component {
-        ui::ElementId id;
-        ui::AnyElement trigger;
-        MenuBuilder build;
-        ui::AnyElement render(ui::Window& window, ui::App& app) && {
-            const ui::ElementId popover_id("dropdown-menu:" + id.to_string());
-            const ui::Entity<PopoverState> popover = popover_state(popover_id, window, app);
-            const MenuRef menu = window.use_keyed_state<MenuState>(
-                ui::ElementId("dropdown-menu:" + id.to_string() + "-menu"), app,
-                [](ui::Window&, ui::Context<MenuState>&) { return MenuState{}; });
-            // Built on the press that opens it, before the focus moves: what has the focus
-            // then is the menu's action context.
-            auto builder = std::make_shared<MenuBuilder>(std::move(build));
-            auto open_press = [menu, popover, builder](const ui::MouseDownEvent&, ui::Window& w,
-                                                       ui::App& a) {
-                if (a.read(popover).is_open()) return;
-                PopupMenu built = (*builder)(PopupMenu().action_context(w.focused()), w, a);
-                a.update(menu, [&](MenuState& s, ui::Context<MenuState>&) {
-                    s.menu = std::move(built);
-                    s.highlight = {std::nullopt};
-                    s.scrolls.assign(1, ui::ScrollHandle());
-                });
-            };
-            const PopoverRef weak = popover.downgrade();
-            return ui::div()
-                .capture_mouse_down(ui::MouseButton::left(), std::move(open_press))
-                .child(Popover(popover_id)
-                           .trigger([t = std::move(trigger)](bool) mutable { return std::move(t); })
-                           .on_key_down(
-                               [menu, weak](const ui::KeyDownEvent& e, ui::Window& w, ui::App& a) {
-                                   return menu_key(menu, weak, e, w, a);
-                               })
-                           .inside([menu](ui::Point p, ui::App& a) {
-                               return on_open_submenu(menu, p, a);
-                           })
-                           .content([menu, weak](ui::Window& w,
-                                                 ui::Context<PopoverState>& cx) -> ui::AnyElement {
-                               w.record_view(menu.entity_id());  // a highlight moved draws again
-                               const MenuState& s = cx.read(menu);
-                               if (!s.menu) return ui::div();
-                               return render_level(menu, weak, s, 0, w, cx);
-                           }));
-        }
-    };
-    return Component{std::move(id), std::move(trigger), std::move(build)};
+    return DropdownMenu{std::move(id), std::move(trigger), std::move(build)};
+}
+
+ui::AnyElement main_menu(ui::ElementId id, ui::AnyElement trigger, MenuBuilder build) {
+    return DropdownMenu{std::move(id), std::move(trigger), std::move(build), true};
 }
 
 }  // namespace platform::kit

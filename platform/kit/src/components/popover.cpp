@@ -169,6 +169,17 @@ ui::AnyElement Popover::render(ui::Window& window, ui::App& app) && {
                 });
                 w.prevent_default();  // the focus goes to the popover, not where the press was
             });
+    // Enter or Space on what has the focus in the trigger opens it, as a press of the left
+    // button does.
+    if (button_ == ui::MouseButton::left() && !open) {
+        wrapper = std::move(wrapper).on_key_down(
+            [state](const ui::KeyDownEvent& e, ui::Window& w, ui::App& a) {
+                const ui::Keystroke& k = e.keystroke;
+                if (k.modifiers != ui::Modifiers{} || (k.key != "enter" && k.key != "space")) return;
+                w.stop_propagation();
+                a.update(state, [&](PopoverState& p, ui::Context<PopoverState>& cx) { p.open(w, cx); });
+            });
+    }
     if (open) {
         wrapper = std::move(wrapper).child(
             ui::deferred(ui::AnyElement(state)).priority(popover_layer_priority));

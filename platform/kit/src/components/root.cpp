@@ -287,6 +287,18 @@ void Root::hide_prompt(ui::Window& window, ui::Context<Root>& cx) {
     cx.notify();
 }
 
+// ---- main menu
+
+void Root::show_main_menu(const ui::WeakEntity<Root>& self, ui::Window& window, ui::App& app) {
+    const auto root = self.upgrade();
+    if (!root) return;
+    const Root& r = app.read(*root);
+    if (r.has_open_dialog() || r.prompt_ || !r.main_menu_) return;
+    // A copy: opening the menu may draw the window, which hands in a new opener.
+    const MenuOpener open = r.main_menu_;
+    (*open)(window, app);
+}
+
 // ---- render
 
 ui::AnyElement Root::render(ui::Window& window, ui::Context<Root>& cx) {
@@ -303,6 +315,10 @@ ui::AnyElement Root::render(ui::Window& window, ui::Context<Root>& cx) {
             .on_action<root::Tab>([](const root::Tab&, ui::Window& w, ui::App&) { w.focus_next(); })
             .on_action<root::TabPrev>(
                 [](const root::TabPrev&, ui::Window& w, ui::App&) { w.focus_prev(); })
+            .on_action<root::ShowMenu>([self = cx.weak_entity()](const root::ShowMenu&,
+                                                                  ui::Window& w, ui::App& a) {
+                show_main_menu(self, w, a);
+            })
             .child(ui::div().size_full().child(ui::AnyView(content_).into_element()));
     for (std::size_t i = 0; i < dialogs_.size(); ++i)
         root = std::move(root).child(dialog_layer(i, window, cx));

@@ -1,7 +1,7 @@
 #pragma once
 // The kit's actions and key contexts: the editing commands of text inputs, bound in the
-// "Input" context, confirming a dialog ("Dialog") and focus traversal, bound at the window
-// root ("Root").
+// "Input" context, confirming a dialog ("Dialog"), and focus traversal and showing the main
+// menu, bound at the window root ("Root").
 
 #include <string_view>
 
@@ -26,7 +26,7 @@ LUMORA_ACTIONS(dialog, Confirm)
 }  // namespace dialog
 
 namespace root {
-LUMORA_ACTIONS(root, Tab, TabPrev)
+LUMORA_ACTIONS(root, Tab, TabPrev, ShowMenu)
 }  // namespace root
 
 }  // namespace platform::kit

@@ -1,8 +1,10 @@
 #pragma once
 // The icon-only button: a 28 px square around a 16 px icon, with the kit's tooltip (and the
-// key of its action) or the program's tooltip card, a click handler or an action, and the
-// selected and disabled looks. A press hides the tooltip until the pointer leaves. It is an
-// accessible button named by its tooltip.
+// key of its action, or of the one named by key_of) or the program's tooltip card, a click handler or an action, and the
+// selected and disabled looks. A press hides the tooltip until the pointer leaves and leaves
+// the keyboard focus where it was. It is a tab stop (a disabled one too) that wears the focus
+// ring while its focus is keyboard-visible, and Enter or Space presses it. It is an accessible
+// button named by its tooltip.
 
 #include <memory>
 #include <optional>
@@ -37,6 +39,10 @@ class IconButton {
     IconButton action(std::unique_ptr<platform::ui::Action> action) && {
         return set(action_, std::move(action));
     }
+    // The action whose key the kit tooltip shows, for a button whose press does something else.
+    IconButton key_of(std::unique_ptr<platform::ui::Action> action) && {
+        return set(key_of_, std::move(action));
+    }
     IconButton on_click(IconClick handler) && { return set(on_click_, std::move(handler)); }
     template <class F>
     IconButton on_click(F&& f) && {
@@ -61,6 +67,7 @@ class IconButton {
     std::optional<std::string> tooltip_;
     std::optional<components::tooltip::Tip> tip_;
     std::unique_ptr<platform::ui::Action> action_;
+    std::unique_ptr<platform::ui::Action> key_of_;
     IconClick on_click_;
     bool selected_ = false;
     bool disabled_ = false;

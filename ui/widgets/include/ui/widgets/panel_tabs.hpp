@@ -3,8 +3,9 @@
 // choice reported to the owner (who keeps the selection). When the panel is too narrow the row
 // keeps as many leading tabs as fit, always the selected one, and offers the rest in a "More"
 // menu at its end. It decides with its width from the previous frame, stored during layout, so
-// a resize settles one frame later. Left/Up, Right/Down, Home and End move the selection while
-// the row has the keyboard focus.
+// a resize settles one frame later. The row is one tab stop, named by its selected tab; while
+// its focus is keyboard-visible the selected tab's label wears the focus ring. Left/Up,
+// Right/Down, Home and End move the selection while it has the keyboard focus.
 
 #include <cstddef>
 #include <optional>

@@ -9,7 +9,11 @@
 // The menu is at least its minimum width wide and at most the window's height less 64 tall,
 // scrolling beyond that. Keys while it is open: Up and Down move the highlight, Enter chooses,
 // Right opens a submenu and Left or Escape closes it; Escape closes the menu. Hovering or
-// clicking a submenu opens it.
+// clicking a submenu opens it. Enter or Space on the trigger opens the menu with its first
+// entry lit.
+//
+// main_menu is a dropdown_menu that is its window's main menu: the kit Root's root::ShowMenu
+// (F10) opens it from wherever the focus is, its first entry lit, and closes it when open.
 
 #include <memory>
 #include <optional>
@@ -80,5 +84,6 @@ class PopupMenu {
 using MenuBuilder = ui::Fn<PopupMenu(PopupMenu&&, ui::Window&, ui::App&)>;
 
 ui::AnyElement dropdown_menu(ui::ElementId id, ui::AnyElement trigger, MenuBuilder build);
+ui::AnyElement main_menu(ui::ElementId id, ui::AnyElement trigger, MenuBuilder build);
 
 }  // namespace platform::kit

@@ -2,7 +2,7 @@
 // Popover(id): a trigger element and, while open, a content box drawn above the window (the
 // popover layer), which blocks the mouse for what lies under it. A press of the trigger's
 // mouse button (left by default, or right for context menus) on the trigger opens or closes
-// it; a press outside it, the trigger and what its content draws beyond the box (inside), or
+// it; Enter or Space while the focus lies in a left-button popover's trigger opens it; a press outside it, the trigger and what its content draws beyond the box (inside), or
 // Escape, closes it, and so may code (dismiss_popover). The box opens below the trigger, above it when there is more room there,
 // and is kept inside the window. While open it has the keyboard focus, which goes back to
 // what had it when it closes.

@@ -4,7 +4,8 @@
 // layer; a frameless window's controls and resize edges draw above those, so that they work
 // under a dialog (its backdrop keeps the title bar's strip for moving the window), and
 // popovers, menus and tooltips above everything. It is the "Root" key context, where
-// Tab and Shift-Tab move focus through the window's tab stops.
+// Tab and Shift-Tab move focus through the window's tab stops and root::ShowMenu (F10) opens or
+// closes the window's main menu (kit::main_menu), unless a modal layer is up.
 //
 // A dialog takes the keyboard focus when it opens and gives it back to what had it before
 // when it closes. A dialog with its overlay and the prompt are focus scopes: while one is up,
@@ -106,6 +107,10 @@ class Root {
     // Popovers: one that opens is listed here, for the next dialog that opens to close it.
     void popover_opened(ui::WeakEntity<PopoverState> popover);
 
+    // The main menu: how root::ShowMenu opens or closes it, handed in by the menu as it draws.
+    using MenuOpener = ui::Shared<void(ui::Window&, ui::App&)>;
+    void set_main_menu(MenuOpener opener) { main_menu_ = std::move(opener); }
+
     // Notifications: a short text at the top right, gone after notification_duration.
 
     void push_notification(std::string text, ui::Context<Root>& cx);
@@ -151,10 +156,12 @@ class Root {
     // use the root, and closes that dialog when the answer is yes or there is no handler.
     static void ask_top_dialog(DialogHandler handler, ui::Window& window, ui::App& app);
     static void finish_close(Dialog dialog, ui::Window& window, ui::App& app);
+    static void show_main_menu(const ui::WeakEntity<Root>& self, ui::Window& window, ui::App& app);
 
     ui::AnyView content_;
     std::vector<Dialog> dialogs_;
     std::vector<ui::WeakEntity<PopoverState>> open_popovers_;
+    MenuOpener main_menu_;
     std::vector<Notification> notifications_;
     std::optional<Prompt> prompt_;
     std::uint64_t next_id_ = 0;
