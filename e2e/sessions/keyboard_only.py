@@ -3,10 +3,12 @@ sheet goes with Escape; Tab reaches Custom on the start screen, and the New Sequ
 size and rate lists take the arrows, as does the editor's choice of the Advanced interface (where
 Delete leaves a gap); Ctrl+I's Open panel imports the film by typed names; Tab
 reaches the film's card, whose Enter shows it in the source monitor, and Tab goes on to the
-timeline; there L plays, K stops and J plays back, I and O mark the source from 1 s to 4 s, and
+timeline; F10 opens the main menu and Escape hands the focus back to the timeline, F1 shows the
+help and hides it again; there L plays, K stops and J plays back, I and O mark the source from 1 s to 4 s, and
 the comma inserts it, twice; Ctrl+K splits the second clip, Delete takes its first part out and
 leaves the gap, an insert at the start is taken out again with Shift+Delete, which closes its
-gap; Ctrl+Z three times and Ctrl+Shift+Z twice go back and forth; Ctrl+S saves through the Save
+gap; Tab reaches the Undo button, whose Enter undoes, then Ctrl+Z twice and Ctrl+Shift+Z twice
+go back and forth; Ctrl+S saves through the Save
 As panel. The saved project, read with jq, holds the clips those keys leave.
 
 The session sends no pointer event at all: its driver refuses every xdotool command but keys and
@@ -27,6 +29,7 @@ MARK_IN, MARK_OUT = 1, 4  # seconds of the film the source marks keep
 PART = MARK_OUT - MARK_IN
 SPLIT_AT = 2 * PART - 1.5  # seconds: inside the second clip
 PROJECT = "keys.vproj"
+HELP_GUIDE = "Start a video"  # the first guide of the help column
 
 # Each track of the saved sequence as [name, [[start, end, source start]...]] in seconds.
 SPANS = r"""
@@ -147,6 +150,20 @@ def steps(session):
         session.key("Return")
         session.wait("the source monitor", lambda: checked(session, "Source"), 10)
         tab_to(session, "panel", "Timeline")
+    with session.step("F10 opens the main menu, and Escape hands the focus back to the timeline"):
+        session.key("F10")
+        session.node("menu item", "File", 10)
+        session.key("Escape")
+        session.gone("menu item", "File", 10)
+        session.wait("the timeline to have the focus again",
+                     lambda: describe(focused(session)) == "the panel 'Timeline'", 10)
+    with session.step("F1 shows the help, and F1 hides it again"):
+        session.key("F1")
+        session.node("push button", HELP_GUIDE, 10)
+        session.key("F1")
+        session.gone("push button", HELP_GUIDE, 10)
+        session.wait("the timeline to keep the focus",
+                     lambda: describe(focused(session)) == "the panel 'Timeline'", 10)
 
     with session.step("L plays the source, K stops it, J plays it back"):
         session.key("l")
@@ -188,8 +205,11 @@ def steps(session):
         film_clips(session, 6, "Insert")
         session.key("shift+Delete")
         film_clips(session, 4, "Delete and close gap")
-    with session.step("Ctrl+Z three times, Ctrl+Shift+Z twice"):
-        for label, count in (("Insert", 6), ("Delete", 4), ("Split", 6)):
+    with session.step("Tab reaches Undo, whose Enter undoes; Ctrl+Z twice, Ctrl+Shift+Z twice"):
+        tab_to(session, "push button", "Undo Delete and close gap", presses=80)
+        session.key("Return")
+        film_clips(session, 6, "Insert")
+        for label, count in (("Delete", 4), ("Split", 6)):
             session.key("ctrl+z")
             film_clips(session, count, label)
         for label, count in (("Delete", 4), ("Insert", 6)):

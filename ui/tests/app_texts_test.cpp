@@ -14,7 +14,7 @@ using enum UiLanguage;
 
 TEST(AppTexts, CatalogIsComplete) {
     EXPECT_TRUE(testing::catalog_is_complete(app_texts.data()));
-    EXPECT_EQ(app_texts.data().messages.size(), 978u);
+    EXPECT_EQ(app_texts.data().messages.size(), 979u);
     EXPECT_EQ(app_texts.data().plurals.size(), 12u);
 }
 

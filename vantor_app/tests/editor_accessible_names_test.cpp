@@ -11,6 +11,7 @@
 
 #include "editor_commands_fixture.hpp"
 #include "panel_dump.hpp"
+#include "vantor_app/editor/commands/media_commands.hpp"
 #include "vantor_app/editor/commands/title_add.hpp"
 
 namespace vantor_app::editor {
@@ -88,19 +89,20 @@ TEST(EditorAccessibleNames, TheTitlesTextFieldIsNamed) {
 }
 
 // The shared search field of the left panel, and the editor's choices of segments by what they
-// choose.
+// choose (the media panel's kind of media shown while one kind is picked).
 TEST(EditorAccessibleNames, TheSearchFieldAndTheEditorsChoicesAreNamed) {
     ProjectBuilder b;
     b.add(2, 10, Time{0}, Time{5}, "Opening");
     CommandWindow f(b);
     f.w.window->resize({1440, 900});
+    f.run([](EditorCx& cx) { on_media_filter_click(cx, 1); });
     f.w.window->settle();
     const auto tree = f.w.window->window().accessibility_tree();
     ASSERT_TRUE(tree);
     EXPECT_NE(named(*tree, pui::Role::TextInput, "Search"), nullptr);
     const auto& dump = f.w.window->dump();
     for (const auto& [id, name] : {std::pair{"workspace", "Workspace"}, {"tools", "Tools"},
-                                   {"mode-switch", "Interface"}}) {
+                                   {"mode-switch", "Interface"}, {"media-kind", "Kind of media"}}) {
         SCOPED_TRACE(id);
         const base::JsonObject* group = testing::dump_node(dump, id);
         EXPECT_EQ(pui::dump_accessible_text(group, "role"), "radio group");

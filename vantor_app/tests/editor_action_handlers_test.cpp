@@ -63,7 +63,7 @@ TEST(EditorActionHandlers, EveryRegisteredKindHasARow) {
         ++editor_kinds;
         EXPECT_TRUE(table.find(kind.type)) << kind.name << " has no handler";
     }
-    EXPECT_EQ(editor_kinds, 103u);
+    EXPECT_EQ(editor_kinds, 104u);
     for (const EditorActionRow& row : table.rows()) {
         const platform::ui::ActionDescriptor* kind =
             platform::ui::action_registry().find(row.action);

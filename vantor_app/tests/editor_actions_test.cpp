@@ -43,7 +43,8 @@ namespace pui = platform::ui;
                                                                     X(CloseMenu) X(Cancel)         \
                                                                         X(SequenceSettings)        \
                                                                             X(ShowStart)           \
-                                                                                X(OpenDemo)
+                                                                                X(OpenDemo)        \
+                                                                                    X(ToggleHelp)
 
 struct Kind {
     std::string_view name;
@@ -61,7 +62,7 @@ const std::vector<Kind> catalogue{EDITOR_CATALOGUE(EDITOR_KIND)};
 #undef EDITOR_KIND
 
 TEST(EditorActions, EachKindIsNamedFoundAndBuiltFromAnyInput) {
-    ASSERT_EQ(catalogue.size(), 103u);
+    ASSERT_EQ(catalogue.size(), 104u);
     for (const Kind& kind : catalogue) {
         SCOPED_TRACE(kind.name);
         const auto instance = kind.make();
@@ -125,13 +126,13 @@ TEST(EditorActions, TheRegistryHoldsTheKindsContiguouslyInCatalogueOrder) {
         names.insert(descriptors[start + i].name);
         types.insert(descriptors[start + i].type);
     }
-    EXPECT_EQ(descriptors[start + 102].name, "vantor::OpenDemo");
-    EXPECT_EQ(names.size(), 103u);
-    EXPECT_EQ(types.size(), 103u);
+    EXPECT_EQ(descriptors[start + 103].name, "vantor::ToggleHelp");
+    EXPECT_EQ(names.size(), 104u);
+    EXPECT_EQ(types.size(), 104u);
     std::size_t editor_kinds = 0;
     for (const pui::ActionDescriptor& d : descriptors)
         editor_kinds += d.name.starts_with("vantor::");
-    EXPECT_EQ(editor_kinds, 103u) << "no other editor kind is registered";
+    EXPECT_EQ(editor_kinds, 104u) << "no other editor kind is registered";
 }
 
 TEST(EditorActions, EveryMenuItemOfTheEditorBuildsByName) {

@@ -141,6 +141,7 @@ constexpr std::string_view binding_order[] = {
     "WorkspaceColour",
     "WorkspaceAudio",
     "WorkspaceCaptions",
+    "ToggleHelp",
     "FullScreen",
     "CloseMenu",
     "Cancel",
@@ -219,7 +220,7 @@ TEST(EditorDispatch,
     take_counts();
 
     const std::vector<pui::KeyBinding> keys = install_editor_keymap();
-    ASSERT_EQ(keys.size(), 77u);
+    ASSERT_EQ(keys.size(), 79u);
     int editor_rows = 0;
     for (const pui::KeyBinding& key : keys) {
         const std::string text = key.keystroke().text();
@@ -244,7 +245,7 @@ TEST(EditorDispatch,
         else
             EXPECT_TRUE(moved.empty()) << "an area key does nothing in a panel";
     }
-    EXPECT_EQ(editor_rows, 17);
+    EXPECT_EQ(editor_rows, 19);
 
     const pui::WeakEntity<Editor> editor = w.global().editor;
     w.window->window().remove();

@@ -21,7 +21,7 @@
 
 namespace vantor_app::editor::testing {
 
-inline constexpr std::size_t kind_count = 103;
+inline constexpr std::size_t kind_count = 104;
 
 // The shell's bootstrap binds the kit's keys, then the shell's, then the editor's.
 inline void bind_as_the_bootstrap_does(platform::ui::App& app) {

@@ -19,7 +19,7 @@ namespace pui = platform::ui;
 TEST(EditorKeymap, EqualsTheTableInOrder) {
     const std::vector<pui::KeyBinding> bindings = install_editor_keymap();
     ASSERT_EQ(bindings.size(), std::size(fixture::kEditorBindings));
-    ASSERT_EQ(bindings.size(), 77u);
+    ASSERT_EQ(bindings.size(), 79u);
     std::set<std::string> texts;
     std::size_t in_editor = 0;
     for (std::size_t i = 0; i < bindings.size(); ++i) {
@@ -34,7 +34,7 @@ TEST(EditorKeymap, EqualsTheTableInOrder) {
         EXPECT_TRUE(texts.insert(bindings[i].keystroke().text()).second) << "repeated";
         in_editor += bindings[i].predicate()->text() == editor_key_context;
     }
-    EXPECT_EQ(in_editor, 17u);
+    EXPECT_EQ(in_editor, 19u);
     EXPECT_EQ(bindings.size() - in_editor, 60u);
 }
 

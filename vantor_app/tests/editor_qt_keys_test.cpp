@@ -67,6 +67,7 @@ std::optional<UsKey> us_key(std::string_view keystroke) {
         {"left", Qt::Key_Left, ""},             {"right", Qt::Key_Right, ""},
         {"up", Qt::Key_Up, ""},                 {"down", Qt::Key_Down, ""},
         {"home", Qt::Key_Home, ""},             {"end", Qt::Key_End, ""},
+        {"f1", Qt::Key_F1, ""},
     };
     for (const auto& n : named)
         if (keystroke == n.name) return UsKey{n.key, out.modifiers, QString::fromLatin1(n.text)};
@@ -93,6 +94,7 @@ std::optional<UsKey> us_key(std::string_view keystroke) {
         {';', Qt::Key_Semicolon, false},  {'\'', Qt::Key_Apostrophe, false},
         {'=', Qt::Key_Equal, false},      {'-', Qt::Key_Minus, false},
         {'\\', Qt::Key_Backslash, false}, {'+', Qt::Key_Plus, true},
+        {'/', Qt::Key_Slash, false},
     };
     for (const auto& p : punctuation) {
         if (p.character != c) continue;
@@ -189,7 +191,7 @@ TEST(EditorQtKeys, EachUsKeyEventRunsItsKindsHandlerOnceFromTheAreaAndOnlyEditor
     testing::take_counts();
 
     const std::vector<pui::KeyBinding> keys = install_editor_keymap();
-    ASSERT_EQ(keys.size(), 77u);
+    ASSERT_EQ(keys.size(), 79u);
     int editor_rows = 0;
     for (const pui::KeyBinding& binding : keys) {
         const std::string text = binding.keystroke().text();
@@ -212,7 +214,7 @@ TEST(EditorQtKeys, EachUsKeyEventRunsItsKindsHandlerOnceFromTheAreaAndOnlyEditor
         else
             EXPECT_TRUE(testing::take_counts().empty()) << "an area key does nothing in a panel";
     }
-    EXPECT_EQ(editor_rows, 17);
+    EXPECT_EQ(editor_rows, 19);
 
     const pui::WeakEntity<Editor> editor = editor_window_global(q.app)->editor;
     q.app.close_window(q.editor_window->id());

@@ -20,7 +20,7 @@ std::size_t count_with_prefix(std::string_view prefix) {
 }
 
 TEST(ActionRegistry, HoldsEveryDeclaredKindOnceBeforeMain) {
-    EXPECT_EQ(count_with_prefix("vantor::"), 103u);
+    EXPECT_EQ(count_with_prefix("vantor::"), 104u);
     EXPECT_EQ(count_with_prefix("shell::"), 14u);
     std::set<std::string_view> names;
     std::set<TypeId> types;
@@ -30,10 +30,10 @@ TEST(ActionRegistry, HoldsEveryDeclaredKindOnceBeforeMain) {
     }
     // Registration keeps declaration order.
     const ActionDescriptor* first = action_registry().find("vantor::ImportTimeline");
-    const ActionDescriptor* last = action_registry().find("vantor::OpenDemo");
+    const ActionDescriptor* last = action_registry().find("vantor::ToggleHelp");
     ASSERT_TRUE(first && last);
     EXPECT_LT(first, last);
-    EXPECT_EQ(action_registry().find(type_id<vantor::OpenDemo>()), last);
+    EXPECT_EQ(action_registry().find(type_id<vantor::ToggleHelp>()), last);
 }
 
 TEST(ActionRegistry, DescriptorsOfFieldLessKinds) {
@@ -196,7 +196,7 @@ std::vector<KeyBinding> build_rows(std::span<const fixture::BindingRow> rows) {
     return bindings;
 }
 
-// The keymap as the program installs it: the kit's own, the shell's six, the editor's 77.
+// The keymap as the program installs it: the kit's own, the shell's six, the editor's 79.
 Keymap installed_keymap() {
     Keymap keymap;
     std::vector<KeyBinding> kit;
@@ -211,8 +211,8 @@ Keymap installed_keymap() {
 TEST(Keymap, InstallsTheTablesInOrder) {
     Keymap keymap = installed_keymap();
     EXPECT_EQ(keymap.version(), 3u);
-    ASSERT_EQ(keymap.bindings().size(), 1u + 6u + 77u);
-    for (std::size_t i = 0; i < 77; ++i) {
+    ASSERT_EQ(keymap.bindings().size(), 1u + 6u + 79u);
+    for (std::size_t i = 0; i < 79; ++i) {
         const KeyBinding& binding = keymap.bindings()[7 + i];
         const fixture::BindingRow& row = fixture::kEditorBindings[i];
         EXPECT_EQ(binding.keystroke().text(), row.keystroke);
@@ -222,8 +222,9 @@ TEST(Keymap, InstallsTheTablesInOrder) {
     EXPECT_EQ(keymap.bindings()[6].keystroke().text(), "cmd-alt-h");
     EXPECT_FALSE(keymap.bindings()[6].predicate().has_value());
 
-    // Three actions have two keys each.
-    for (std::string_view name : {"vantor::Delete", "vantor::RippleDelete", "vantor::ZoomIn"}) {
+    // Four actions have two keys each.
+    for (std::string_view name :
+         {"vantor::Delete", "vantor::RippleDelete", "vantor::ZoomIn", "vantor::ToggleHelp"}) {
         auto action = action_registry().build(name, "null");
         EXPECT_EQ(keymap.bindings_for(**action).size(), 2u) << name;
     }

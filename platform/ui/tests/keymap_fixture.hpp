@@ -1,5 +1,5 @@
 #pragma once
-// The editor's 77 key bindings and the shell's six, as the keymap tests install them.
+// The editor's 79 key bindings and the shell's six, as the keymap tests install them.
 
 #include <optional>
 #include <string_view>
@@ -44,6 +44,8 @@ inline constexpr BindingRow kEditorBindings[] = {
     {"cmd-l", "vantor::ToggleLoop", "VantorArea"},
     {"cmd-alt-l", "vantor::ToggleLink", "VantorArea"},
     {"cmd-f", "vantor::FullScreen", "VantorEditor"},
+    {"f1", "vantor::ToggleHelp", "VantorEditor"},
+    {"cmd-/", "vantor::ToggleHelp", "VantorEditor"},
     {"backspace", "vantor::Delete", "VantorArea"},
     {"delete", "vantor::Delete", "VantorArea"},
     {"shift-backspace", "vantor::RippleDelete", "VantorArea"},

@@ -140,9 +140,9 @@ TEST(Keys, ActionsOnTheRootRunOnceInTheBubblePhaseAndTheAppFallbackOnlyWhenUnhan
         window.window().dispatch_action(**action);
     }
     window.window().dispatch_action(shell::Quit());
-    EXPECT_EQ(ran->size(), 103u);
+    EXPECT_EQ(ran->size(), 104u);
     for (const auto& [name, count] : *ran) EXPECT_EQ(count, 1) << name;
-    EXPECT_EQ(*captured, 103);
+    EXPECT_EQ(*captured, 104);
     EXPECT_EQ(fallback_undo, 0);
     EXPECT_EQ(fallback_quit, 1);
 }

@@ -1,5 +1,5 @@
 #pragma once
-// Dummy actions with the names of the editor's 103 and the shell's 14 kinds, and a text
+// Dummy actions with the names of the editor's 104 and the shell's 14 kinds, and a text
 // input's own undo, for the keymap and registry tests.
 
 #include <cstdint>
@@ -23,7 +23,7 @@ LUMORA_ACTIONS(vantor, ImportTimeline, ShowQueue, Relink, NewBin, Undo, ExportTi
                ShowEffects, ZoomIn, ZoomOut, Open, Save, SaveAs, Import, ToolRoll, ToolHand,
                ToolText, WorkspaceEdit, NewSequence, ToolStretch, ToolRazor, ToolSlip, ToolSlide,
                WorkspaceColour, WorkspaceAudio, WorkspaceCaptions, FullScreen, CloseMenu, Cancel,
-               SequenceSettings, ShowStart, OpenDemo)
+               SequenceSettings, ShowStart, OpenDemo, ToggleHelp)
 }  // namespace vantor
 
 namespace shell {

@@ -1023,8 +1023,9 @@ constexpr Message app_rows[]{
     {interface_mode, {"Interface", "Oberfläche", "Interface", "Interfaz", "Felület", "Rozhranie", "Interfață"}},
     {viewer_group, {"Viewer", "Viewer", "Visualiseur", "Visor", "Nézőke", "Prehliadač", "Vizualizator"}},
     {title_alignment, {"Alignment", "Ausrichtung", "Alignement", "Alineación", "Igazítás", "Zarovnanie", "Aliniere"}},
+    {media_kind_group, {"Kind of media", "Medienart", "Type de média", "Tipo de medio", "Médiatípus", "Druh médií", "Tip de media"}},
 };
-static_assert(rows_in_key_order(app_rows, title_alignment));
+static_assert(rows_in_key_order(app_rows, media_kind_group));
 
 constexpr std::array<PluralForms, language_count> forms(PluralForms en, PluralForms de,
                                                         PluralForms fr, PluralForms es,

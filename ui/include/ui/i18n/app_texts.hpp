@@ -1035,6 +1035,7 @@ enum class AppText : std::uint16_t {
     interface_mode,
     viewer_group,
     title_alignment,
+    media_kind_group,
 };
 
 // The messages with a count.

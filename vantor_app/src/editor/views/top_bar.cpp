@@ -171,7 +171,7 @@ ui::chrome::TrailingItem mode_switch(EditorCx& cx) {
 ui::chrome::TrailingItem help_item(EditorCx& cx) {
     const auto toggle = [](EditorCx& ecx) { toggle_help_panel(ecx); };
     auto button = ui::widgets::IconButton("help", "circle-question-mark")
-                      .tip(tip(text(AppText::help), AppText::help_tip, "secondary-/"))
+                      .tip(tip(text(AppText::help), AppText::help_tip, "f1"))
                       .selected(cx.editor.help_shown)
                       .on_click([step = on_editor(cx.cx.weak_entity(), toggle)](
                                     const pui::ClickEvent&, pui::Window& window, pui::App& app) {

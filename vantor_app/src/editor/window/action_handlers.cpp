@@ -38,6 +38,7 @@
 #include "vantor_app/editor/state/control_actions.hpp"
 #include "vantor_app/editor/state/monitor/playback.hpp"
 #include "vantor_app/editor/views/sheets/openers.hpp"
+#include "vantor_app/editor/views/view_controls.hpp"
 
 namespace vantor_app::editor {
 
@@ -121,6 +122,7 @@ const EditorActionHandlers& editor_action_handlers() {
         handles<vantor::ShowEffects>(on_show_effects),
         handles<vantor::ToggleLoop>(on_toggle_loop),
         handles<vantor::ToggleSafeAreas>(on_toggle_safe_areas),
+        handles<vantor::ToggleHelp>(toggle_help_panel),
         handles<vantor::FullScreen>(on_full_screen),
         handles<vantor::CloseMenu>(on_close_menu),
         handles<vantor::PlayPause>(on_play_pause),

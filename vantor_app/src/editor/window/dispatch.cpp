@@ -14,7 +14,8 @@ template <class... A>
 struct ActionKinds {};
 
 // File and project, history, editing, marks, transport, toggles, clip, tracks and generated
-// items, sound and colour, captions and panels, zoom, tools, workspaces, then the window.
+// items, sound and colour, captions and panels, zoom, tools, workspaces and the help, then the
+// window.
 using BindingOrder = ActionKinds<
     vantor::NewProject, vantor::NewSequence, vantor::SequenceSettings, vantor::ShowStart,
     vantor::OpenDemo, vantor::Open, vantor::Save, vantor::SaveAs, vantor::Import,
@@ -38,8 +39,8 @@ using BindingOrder = ActionKinds<
     vantor::ZoomIn, vantor::ZoomOut, vantor::ZoomFit, vantor::ToolSelect, vantor::ToolForward,
     vantor::ToolRipple, vantor::ToolRoll, vantor::ToolStretch, vantor::ToolRazor, vantor::ToolSlip,
     vantor::ToolSlide, vantor::ToolHand, vantor::ToolText, vantor::WorkspaceEdit,
-    vantor::WorkspaceColour, vantor::WorkspaceAudio, vantor::WorkspaceCaptions, vantor::FullScreen,
-    vantor::CloseMenu, vantor::Cancel>;
+    vantor::WorkspaceColour, vantor::WorkspaceAudio, vantor::WorkspaceCaptions, vantor::ToggleHelp,
+    vantor::FullScreen, vantor::CloseMenu, vantor::Cancel>;
 
 // The kinds that carry a control's edit.
 using PayloadKinds =

@@ -57,6 +57,8 @@ constexpr Row rows[] = {
     {"cmd-l", make<vantor::ToggleLoop>, area},
     {"cmd-alt-l", make<vantor::ToggleLink>, area},
     {"cmd-f", make<vantor::FullScreen>, editor},
+    {"f1", make<vantor::ToggleHelp>, editor},
+    {"cmd-/", make<vantor::ToggleHelp>, editor},
     {"backspace", make<vantor::Delete>, area},
     {"delete", make<vantor::Delete>, area},
     {"shift-backspace", make<vantor::RippleDelete>, area},

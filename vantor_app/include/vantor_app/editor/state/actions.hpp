@@ -1,5 +1,5 @@
 #pragma once
-// The editor's 103 action kinds, in catalogue order. Each is field-less: built from any input,
+// The editor's 104 action kinds, in catalogue order. Each is field-less: built from any input,
 // equal to every other instance of its kind. They register before main in the order written,
 // so the registry holds them contiguously in this order.
 
@@ -23,7 +23,7 @@ LUMORA_ACTIONS(vantor, ImportTimeline, ShowQueue, Relink, NewBin, Undo, ExportTi
                SaveAs, Import, ToolRoll, ToolHand, ToolText, WorkspaceEdit, NewSequence,
                ToolStretch, ToolRazor, ToolSlip, ToolSlide, WorkspaceColour, WorkspaceAudio,
                WorkspaceCaptions, FullScreen, CloseMenu, Cancel, SequenceSettings, ShowStart,
-               OpenDemo)
+               OpenDemo, ToggleHelp)
 }  // namespace vantor
 
 namespace vantor_app::editor {

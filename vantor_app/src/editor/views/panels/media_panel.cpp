@@ -71,6 +71,7 @@ pui::AnyElement kind_filter(EditorCx& cx) {
     for (const auto& [label, icon] : segments)
         control = std::move(control).segment({text(label), tip, icon});
     return std::move(control)
+        .name(text(AppText::media_kind_group))
         .selected(kind_filter_segment(cx.editor.media_kind_filter))
         .full_width()
         .compact()
