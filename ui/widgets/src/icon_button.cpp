@@ -17,7 +17,7 @@ pui::AnyElement IconButton::render(pui::Window& window, pui::App& app) && {
         id_, app,
         [](pui::Window&, pui::Context<IconButtonTooltip>&) { return IconButtonTooltip{}; });
     window.record_view(state.entity_id());  // a change of the flag draws the window again
-    const pui::FocusHandle focus = window.keyed_focus_handle(id_).tab_stop(true);
+    const pui::FocusHandle focus = window.keyed_focus_handle(id_).tab_stop(tab_stop_);
     const bool suppressed = app.read(state).suppressed;
     const Theme& theme = Theme::global(app);
     const pui::Hsla fg = theme.colour(ThemeKey::Foreground);

@@ -53,6 +53,8 @@ class IconButton {
     }
     IconButton selected(bool on = true) && { return set(selected_, on); }
     IconButton disabled(bool on = true) && { return set(disabled_, on); }
+    // Off: left out of the tab order (a row of a list that Tab steps a row at a time).
+    IconButton tab_stop(bool on) && { return set(tab_stop_, on); }
 
     platform::ui::AnyElement render(platform::ui::Window& window, platform::ui::App& app) &&;
 
@@ -71,6 +73,7 @@ class IconButton {
     IconClick on_click_;
     bool selected_ = false;
     bool disabled_ = false;
+    bool tab_stop_ = true;
 };
 
 }  // namespace ui::widgets

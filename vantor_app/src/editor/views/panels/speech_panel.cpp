@@ -337,6 +337,7 @@ pui::AnyElement caption_row(EditorCx& cx, const doc::Sequence& sequence, std::si
                        .child(caption_time_text(caption, sequence.video.rate)))
             .child(ui::widgets::IconButton(pui::ElementId("caption-del", std::int64_t(i)), "trash")
                        .tooltip(text(AppText::delete_caption))
+                       .tab_stop(false)  // Tab steps from a cue's text to the next cue's
                        .on_click(editor_listener<pui::ClickEvent>(
                            weak, nullptr,
                            [](EditorCx& ecx, std::size_t r, const pui::ClickEvent&) {
