@@ -123,7 +123,8 @@ void print_memory(const char* name, const ExportMemory& m, std::uint64_t peer) {
     const std::uint64_t window = canvas::exporting::frames_in_flight_limit(
         canvas::exporting::plan_draw_workers(canvas::exporting::DrawPath::Automatic, false,
                                              canvas::exporting::online_processor_count())
-            .workers);
+            .workers,
+        1920, 1080);
     const std::uint64_t window_bytes = window * 1920 * 1080 * 4;
     double load = 0;
     ::getloadavg(&load, 1);

@@ -61,10 +61,10 @@ Bgra8Frame processor_frame(const Composition& composition, double t) {
 }
 
 int largest_difference(const Bgra8Frame& a, const Bgra8Frame& b) {
-    EXPECT_EQ(a.bytes.size(), b.bytes.size());
+    EXPECT_EQ(a.bytes->size(), b.bytes->size());
     int most = 0;
-    for (std::size_t i = 0; i < std::min(a.bytes.size(), b.bytes.size()); ++i)
-        most = std::max(most, std::abs(int(a.bytes[i]) - int(b.bytes[i])));
+    for (std::size_t i = 0; i < std::min(a.bytes->size(), b.bytes->size()); ++i)
+        most = std::max(most, std::abs(int((*a.bytes)[i]) - int((*b.bytes)[i])));
     return most;
 }
 
@@ -147,7 +147,7 @@ TEST(DrawExportFrame, GpuFailuresGoToTheProcessorForGood) {
             if (n == 0)
                 EXPECT_LE(largest_difference(*drawn, reference), 2);
             else
-                EXPECT_EQ(drawn->bytes, reference.bytes) << n;  // drawn again on the processor
+                EXPECT_EQ(*drawn->bytes, *reference.bytes) << n;  // drawn again on the processor
         }
         EXPECT_FALSE(renderer.gpu);
         EXPECT_TRUE(renderer.cpu);
@@ -198,7 +198,7 @@ TEST(DrawExportFrame, FramesAtAndBeyondTheTextureLimit) {
         if (!drawn) continue;
         const Bgra8Frame reference = processor_frame(*c.frame, 2.0 / 30);
         EXPECT_LE(largest_difference(*drawn, reference), 2);
-        EXPECT_TRUE(std::any_of(drawn->bytes.begin(), drawn->bytes.end(),
+        EXPECT_TRUE(std::any_of(drawn->bytes->begin(), drawn->bytes->end(),
                                 [](std::uint8_t b) { return b != 0; }));
         // the next frame still goes to the GPU
         const auto next = moving_frame(3);
@@ -215,7 +215,7 @@ TEST(DrawExportFrame, AProcessorRendererDrawsLikeTheRenderEntry) {
     const auto frame = moving_frame(3);
     auto drawn = draw_export_frame(renderer, *frame, 0.1);
     ASSERT_TRUE(drawn);
-    EXPECT_EQ(drawn->bytes, processor_frame(*frame, 0.1).bytes);
+    EXPECT_EQ(*drawn->bytes, *processor_frame(*frame, 0.1).bytes);
     // a frame neither renderer can draw gives nothing
     compositor::CompositionSettings huge = frame->settings();
     huge.width = 20000;

@@ -185,7 +185,7 @@ TEST_F(ExportedCut, DecodedFramesAreTheProcessorsRenders) {
             render::build_frame_with_captions(project, sequence, t, *cache_, 1, false);
         auto drawn = compositor::render_composition_checked(renderer, frame, t.seconds());
         ASSERT_TRUE(drawn) << n;
-        rendered.push_back(std::move(drawn->bytes));
+        rendered.push_back(*drawn->bytes);
     }
     const auto exported = decode_bgra("-i '" + movie(DrawPath::Processor).string() + "'");
     ASSERT_EQ(exported.size(), frames * frame_bytes);
@@ -219,10 +219,10 @@ TEST_F(ExportedCut, TheGpuExportMatchesTheProcessors) {
         const auto on_gpu = draw_export_frame(gpu_renderer, frame, t.seconds());
         const auto on_cpu = draw_export_frame(cpu_renderer, frame, t.seconds());
         ASSERT_TRUE(on_gpu && on_cpu) << n;
-        ASSERT_EQ(on_gpu->bytes.size(), on_cpu->bytes.size());
+        ASSERT_EQ(on_gpu->bytes->size(), on_cpu->bytes->size());
         int most = 0;
-        for (std::size_t i = 0; i < on_gpu->bytes.size(); ++i)
-            most = std::max(most, std::abs(int(on_gpu->bytes[i]) - int(on_cpu->bytes[i])));
+        for (std::size_t i = 0; i < on_gpu->bytes->size(); ++i)
+            most = std::max(most, std::abs(int((*on_gpu->bytes)[i]) - int((*on_cpu->bytes)[i])));
         EXPECT_LE(most, 2) << n;
     }
     EXPECT_TRUE(gpu_renderer.gpu);  // the GPU drew them all
@@ -421,7 +421,7 @@ void expect_near_box(const Box& got, const Box& expected, const char* what) {
 
 TEST_F(ExportedText, TitleCaptionAndShapesAreInBothMovies) {
     const compositor::Bgra8Frame plain = plain_frame(Time{1, 2});
-    ASSERT_EQ(plain.bytes.size(), frame_bytes);
+    ASSERT_EQ(plain.bytes->size(), frame_bytes);
     const Box title = expected_title_box(*dir_);
     const auto cpu = decode_bgra("-i '" + movie(DrawPath::Processor).string() + "'");
     const auto gpu = decode_bgra("-i '" + movie(DrawPath::Gpu).string() + "'");
@@ -429,11 +429,11 @@ TEST_F(ExportedText, TitleCaptionAndShapesAreInBothMovies) {
     ASSERT_EQ(gpu.size(), cpu.size());
     for (const auto& [name, film] : {std::pair{"processor", &cpu}, {"gpu", &gpu}}) {
         const std::uint8_t* middle = film->data() + 15 * frame_bytes;
-        EXPECT_GT(changed_share(middle, plain.bytes.data(), title), 0.25) << name << " title";
-        EXPECT_GT(changed_share(middle, plain.bytes.data(), caption_band), 0.02)
+        EXPECT_GT(changed_share(middle, plain.bytes->data(), title), 0.25) << name << " title";
+        EXPECT_GT(changed_share(middle, plain.bytes->data(), caption_band), 0.02)
             << name << " caption";
-        EXPECT_GT(changed_share(middle, plain.bytes.data(), square), 0.9) << name << " shapes";
-        EXPECT_LT(changed_share(middle, plain.bytes.data(), {0, 0, 640, 40}), 0.001) << name;
+        EXPECT_GT(changed_share(middle, plain.bytes->data(), square), 0.9) << name << " shapes";
+        EXPECT_LT(changed_share(middle, plain.bytes->data(), {0, 0, 640, 40}), 0.001) << name;
         expect_near_box(ink_box(middle, width, 4, {0, 0, width, caption_band.y0}), title, name);
     }
     for (int n = 0; n < 30; ++n)
@@ -454,12 +454,12 @@ TEST_F(ExportedText, TheGpuDrawsTheTextLikeTheProcessor) {
     const auto on_cpu = draw_export_frame(cpu_renderer, *frame, 0.5);
     ASSERT_TRUE(on_gpu && on_cpu);
     EXPECT_TRUE(gpu_renderer.gpu) << "the processor drew the GPU's frame";
-    ASSERT_EQ(on_gpu->bytes.size(), on_cpu->bytes.size());
+    ASSERT_EQ(on_gpu->bytes->size(), on_cpu->bytes->size());
     int most = 0;
-    for (std::size_t i = 0; i < on_gpu->bytes.size(); ++i)
-        most = std::max(most, std::abs(int(on_gpu->bytes[i]) - int(on_cpu->bytes[i])));
+    for (std::size_t i = 0; i < on_gpu->bytes->size(); ++i)
+        most = std::max(most, std::abs(int((*on_gpu->bytes)[i]) - int((*on_cpu->bytes)[i])));
     EXPECT_LE(most, 2);
-    EXPECT_GT(changed_share(on_cpu->bytes.data(), plain_frame(Time{1, 2}).bytes.data(), square),
+    EXPECT_GT(changed_share(on_cpu->bytes->data(), plain_frame(Time{1, 2}).bytes->data(), square),
               0.9);
     gpu::wait_device(gpu::gpu_device()->device);
 }
@@ -472,7 +472,7 @@ TEST_F(ExportedText, TheFramePngShowsTheTitleAtItsPosition) {
     ASSERT_EQ(drawn.size(), frame_bytes);
     const compositor::Bgra8Frame plain = plain_frame(Time{1, 2});
     const Box title = expected_title_box(*dir_);
-    EXPECT_GT(changed_share(drawn.data(), plain.bytes.data(), title), 0.25);
+    EXPECT_GT(changed_share(drawn.data(), plain.bytes->data(), title), 0.25);
     expect_near_box(ink_box(drawn.data(), width, 4, {0, 0, width, height}), title, "png");
 }
 

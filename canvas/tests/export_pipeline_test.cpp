@@ -27,13 +27,13 @@ using compositor::ExportRenderer;
 
 // A frame whose every pixel carries its number: B = n mod 256, G = n / 256.
 Bgra8Frame numbered_frame(std::uint64_t n, std::uint32_t w, std::uint32_t h) {
-    Bgra8Frame f{std::vector<std::uint8_t>(std::size_t(w) * h * 4), w, h};
-    for (std::size_t i = 0; i < f.bytes.size(); i += 4) {
-        f.bytes[i] = std::uint8_t(n % 256);
-        f.bytes[i + 1] = std::uint8_t(n / 256);
-        f.bytes[i + 3] = 255;
+    std::vector<std::uint8_t> bytes(std::size_t(w) * h * 4);
+    for (std::size_t i = 0; i < bytes.size(); i += 4) {
+        bytes[i] = std::uint8_t(n % 256);
+        bytes[i + 1] = std::uint8_t(n / 256);
+        bytes[i + 3] = 255;
     }
-    return f;
+    return {std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes)), w, h};
 }
 
 // Draws a request as its numbered frame after a short random pause, so that replies come back
@@ -164,27 +164,47 @@ TEST(ExportPipeline, DroppingJoinsEveryThread) {
         EXPECT_EQ(built.load(), built_at_drop);
         // Untaken, no more than the window.
         if (taken == 0) {
-            EXPECT_LE(std::uint64_t(built.load()), frames_in_flight_limit(3));
+            EXPECT_LE(std::uint64_t(built.load()), frames_in_flight_limit(3, 64, 36));
         }
     }
 }
 
+// The window holds as many frames as their bytes allow, within its least and most.
+TEST(ExportPipeline, FramesInFlightAreBoundedByTheirBytes) {
+    struct Case {
+        std::uint32_t workers, width, height;
+        std::uint64_t frames;
+    };
+    const Case cases[] = {
+        {6, 1920, 1080, 8},  // 64 MiB of 8.3 MB frames, under 2 x 6 + 2
+        {6, 3840, 2160, 4},  // the least
+        {6, 1280, 720, 14},  // the most, by count
+        {1, 64, 36, 4},      {0, 64, 36, 4}, {3, 64, 36, 8},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(frames_in_flight_limit(c.workers, c.width, c.height), c.frames)
+            << c.workers << " workers, " << c.width << " x " << c.height;
+}
+
 // The frames drawn and not yet asked for by the writer stay within the window, whether the
-// writer is slow or one frame holds the others back; and every worker's renderer keeps its
-// cache within the export's budget.
+// writer is slow or one frame holds the others back, and at a frame size whose bytes bound the
+// window below its count; and every worker's renderer keeps its cache within the export's
+// budget.
 TEST(ExportPipeline, FramesInFlightStayWithinTheWindow) {
-    constexpr std::uint32_t workers = 3;
-    const std::uint64_t window = frames_in_flight_limit(workers);
     struct Case {
         const char* name;
         std::chrono::milliseconds writer_pause;
         std::optional<std::uint64_t> slow_frame;
+        std::uint32_t workers;
+        std::uint32_t width, height;
     };
     const Case cases[] = {
-        {"a slow writer", std::chrono::milliseconds(2), std::nullopt},
-        {"one slow frame", std::chrono::milliseconds(0), 5},
+        {"a slow writer", std::chrono::milliseconds(2), std::nullopt, 3, 64, 36},
+        {"one slow frame", std::chrono::milliseconds(0), 5, 3, 64, 36},
+        {"1080p frames", std::chrono::milliseconds(2), std::nullopt, 6, 1920, 1080},
     };
     for (const Case& c : cases) {
+        const std::uint64_t window = frames_in_flight_limit(c.workers, c.width, c.height);
         std::atomic<std::uint64_t> drawn{0};
         std::atomic<std::uint64_t> asked{0};
         std::atomic<std::uint64_t> most{0};
@@ -209,8 +229,11 @@ TEST(ExportPipeline, FramesInFlightStayWithinTheWindow) {
             }
             return numbered_frame(q.frame, 64, 36);
         };
+        PipelineSettings settings = settings_for(100, c.workers);
+        settings.width = c.width;
+        settings.height = c.height;
         ExportFrameSource source(
-            std::make_unique<ExportPipeline>(settings_for(100, workers), plain_frames(), draw));
+            std::make_unique<ExportPipeline>(std::move(settings), plain_frames(), draw));
         for (std::int64_t n = 0; n < 80; ++n) {
             asked = std::uint64_t(n) + 1;
             auto frame = source.frame(n);
@@ -219,7 +242,7 @@ TEST(ExportPipeline, FramesInFlightStayWithinTheWindow) {
             std::this_thread::sleep_for(c.writer_pause);
         }
         EXPECT_LE(most.load(), window) << c.name;
-        EXPECT_EQ(budgets, std::set{compositor::export_cache_budget(64, 36)}) << c.name;
+        EXPECT_EQ(budgets, std::set{compositor::export_cache_budget(c.width, c.height)}) << c.name;
     }
 }
 
@@ -256,7 +279,7 @@ TEST(ExportPipeline, FramesOfAnotherSizeAreCentredOnBlack) {
     ASSERT_EQ(frame->width, 1920u);
     for (std::uint32_t y : {0u, 539u, 1079u}) {
         for (std::uint32_t x = 0; x < 1920; ++x) {
-            const std::uint8_t* p = &frame->bytes[(std::size_t(y) * 1920 + x) * 4];
+            const std::uint8_t* p = &(*frame->bytes)[(std::size_t(y) * 1920 + x) * 4];
             const std::uint8_t want = x >= 240 && x < 1680 ? 255 : 0;
             ASSERT_EQ(p[0], want) << x << "," << y;
             ASSERT_EQ(p[1], want) << x << "," << y;
@@ -277,8 +300,8 @@ TEST(ExportPipeline, FramesWalkedAtOnceFitTheWalkBudget) {
         std::uint32_t width, height, workers, walks;
     };
     const Case cases[] = {
-        {1920, 1080, 6, 3}, {3840, 2160, 6, 1}, {1280, 720, 6, 6},
-        {1280, 720, 2, 2},  {7680, 4320, 6, 1}, {1920, 1080, 0, 1},
+        {1920, 1080, 6, 1}, {3840, 2160, 6, 1}, {1280, 720, 6, 3}, {1280, 720, 2, 2},
+        {640, 360, 6, 6},   {7680, 4320, 6, 1}, {1920, 1080, 0, 1},
     };
     for (const Case& c : cases)
         EXPECT_EQ(frames_walked_at_once(c.width, c.height, c.workers), c.walks)
@@ -286,11 +309,14 @@ TEST(ExportPipeline, FramesWalkedAtOnceFitTheWalkBudget) {
 
     std::mutex mutex;
     std::set<const compositor::WalkSlots*> slots;
+    std::set<const compositor::ExportShares*> shares;
     compositor::DrawExportFrame draw = [&](ExportRenderer& r, const ExportDrawRequest& request,
                                            double) -> std::optional<Bgra8Frame> {
         {
             const std::lock_guard lock(mutex);
             slots.insert(r.processor().walk_slots.get());
+            shares.insert(r.shares.get());
+            EXPECT_EQ(r.processor().cache.budget(), compositor::export_cache_budget(64, 36));
         }
         const auto& s = request.composition->settings();
         return numbered_frame(request.frame, s.width, s.height);
@@ -302,6 +328,8 @@ TEST(ExportPipeline, FramesWalkedAtOnceFitTheWalkBudget) {
     }
     ASSERT_EQ(slots.size(), 1u);
     EXPECT_NE(*slots.begin(), nullptr);
+    ASSERT_EQ(shares.size(), 1u) << "one picture cache for every draw worker";
+    EXPECT_NE(*shares.begin(), nullptr);
 }
 
 TEST(ExportPipeline, DrawWorkers) {

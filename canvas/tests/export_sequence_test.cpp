@@ -5,9 +5,11 @@
 #include "canvas/exporting/export_sequence.hpp"
 
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <atomic>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <mutex>
 
@@ -178,11 +180,11 @@ TEST(ExportSequence, MovieReadByFfprobeAndFramesMatchTheProcessor) {
             *compositor::render_composition_checked(renderer, *test_frame(320, 180, n / 30.0), n / 30.0));
     for (int n = 0; n < 60; ++n) {
         const std::uint8_t* got = decoded.data() + std::size_t(n) * pixels * 4;
-        const double own = psnr(got, reference[n].bytes.data(), pixels);
+        const double own = psnr(got, reference[n].bytes->data(), pixels);
         EXPECT_GE(own, 38) << n;
         for (int k : {n - 1, n + 1}) {
             if (k >= 0 && k < 60) {
-                EXPECT_GT(own, psnr(got, reference[k].bytes.data(), pixels)) << n;
+                EXPECT_GT(own, psnr(got, reference[k].bytes->data(), pixels)) << n;
             }
         }
     }
@@ -204,10 +206,8 @@ std::uint64_t resident_bytes() {
     return 0;
 }
 
-// The heaps keep a 1080p export's freed pictures (33 MB each) for its later frames; once the
-// export ends the free memory goes back (about 680 MB of this export stayed before), but for the
-// tops of the draw threads' heaps, which later exports' draw threads reuse (at most six, some
-// 42 MB each).
+// Once a 1080p export ends its freed pictures' memory goes back (about 680 MB of this export
+// stayed when the heaps kept freed pictures for later frames).
 TEST(ExportSequence, AnEndedExportGivesItsPicturesMemoryBack) {
     // A small export first, so that libraries, codecs and the GPU device are loaded before the
     // count starts.
@@ -227,6 +227,20 @@ TEST(ExportSequence, AnEndedExportGivesItsPicturesMemoryBack) {
     const std::uint64_t after = resident_bytes();
     EXPECT_LT(after, before + (400ULL << 20)) << "before " << (before >> 20) << " MiB, after "
                                             << (after >> 20) << " MiB";
+}
+
+// An export leaves the allocator as it found it: after it, a large block freed goes back to the
+// system at once instead of staying in the heap for frames to come.
+TEST(ExportSequence, AfterAnExportALargeFreedBlockGoesBackToTheSystem) {
+    Fixture f(640, 360);
+    RecordingSink sink;
+    ASSERT_TRUE(export_sequence(f.project, f.cache, std::nullopt, f.dir / "out.mp4",
+                                preset("same_as_sequence"), false, sink, f.options()));
+    constexpr std::size_t block = std::size_t{200} << 20;
+    void* const large = std::malloc(block);
+    ASSERT_NE(large, nullptr);
+    std::free(large);
+    EXPECT_LT(mallinfo2().keepcost, block) << "the freed block stayed at the heap's top";
 }
 
 TEST(ExportSequence, GpuDrawnMovieMatchesTheProcessorsOne) {

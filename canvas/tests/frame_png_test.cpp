@@ -71,7 +71,7 @@ TEST(FramePng, PixelsAsFfmpegReadsThem) {
     compositor::FrameRenderer renderer;
     const auto drawn = compositor::render_composition_checked(renderer, over_black, 0.5);
     ASSERT_TRUE(drawn);
-    const auto rgba = bgra_to_rgba(drawn->bytes);
+    const auto rgba = bgra_to_rgba(*drawn->bytes);
     EXPECT_EQ(pixels, std::string(rgba.begin(), rgba.end()));
 
     // an empty time is opaque black

@@ -55,8 +55,8 @@ compositor::Bgra8Frame draw(const document::Project& project, base::Time t, doub
 // size by area averaging when it is larger.
 double psnr(const base::test::ScratchDir& dir, const compositor::Bgra8Frame& a,
             const compositor::Bgra8Frame& b) {
-    write_bytes(dir / "a.raw", a.bytes);
-    write_bytes(dir / "b.raw", b.bytes);
+    write_bytes(dir / "a.raw", *a.bytes);
+    write_bytes(dir / "b.raw", *b.bytes);
     const auto size = [](const compositor::Bgra8Frame& f) {
         return std::to_string(f.width) + "x" + std::to_string(f.height);
     };
@@ -75,7 +75,7 @@ double psnr(const base::test::ScratchDir& dir, const compositor::Bgra8Frame& a,
 }
 
 std::array<int, 3> rgb_at(const compositor::Bgra8Frame& f, std::uint32_t x, std::uint32_t y) {
-    const std::uint8_t* p = f.bytes.data() + 4 * (std::size_t{y} * f.width + x);
+    const std::uint8_t* p = f.bytes->data() + 4 * (std::size_t{y} * f.width + x);
     return {p[2], p[1], p[0]};
 }
 
@@ -160,8 +160,9 @@ TEST(FrameRender, StillScaledIntoTheFrameAgreesWithFfmpeg) {
             std::to_string(c.height) + ":" + std::to_string(c.left) +
             ":0:black' -pix_fmt bgra -f rawvideo '" + theirs_path.string() + "'");
         const std::string theirs_bytes = read_bytes(theirs_path);
-        compositor::Bgra8Frame theirs{
-            {theirs_bytes.begin(), theirs_bytes.end()}, c.width, c.height};
+        compositor::Bgra8Frame theirs{std::make_shared<const std::vector<std::uint8_t>>(
+                                          theirs_bytes.begin(), theirs_bytes.end()),
+                                      c.width, c.height};
         EXPECT_GE(psnr(dir, ours, theirs), 35) << c.scale;
         for (std::uint32_t y = 0; y < c.height; ++y)
             for (const std::uint32_t x : {0u, c.left - 2, c.left + c.side + 1, c.width - 1})
@@ -240,7 +241,7 @@ TEST(FrameRender, TitlesAtHalfScaleMatchTheFullFrameShrunk) {
     ASSERT_EQ(half.width, 320u);
     // the title is there at all
     const auto lit =
-        std::count_if(half.bytes.begin(), half.bytes.end(), [](std::uint8_t v) { return v > 128; });
+        std::count_if(half.bytes->begin(), half.bytes->end(), [](std::uint8_t v) { return v > 128; });
     EXPECT_GT(lit, 500);
     base::test::ScratchDir dir;
     EXPECT_GE(psnr(dir, full, half), 30);

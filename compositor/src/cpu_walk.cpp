@@ -419,7 +419,9 @@ std::optional<Bgra8Frame> render_composition_checked(FrameRenderer& renderer,
         const std::optional<RenderBudget::Charge> bytes =
             walk.budget.reserve_bytes(w, h, frame_bytes);
         if (!bytes) return std::unexpected(walk.budget.refusal());
-        return Bgra8Frame{Picture::to_bgra8_frame(*picture->picture), w, h};
+        return Bgra8Frame{std::make_shared<const std::vector<std::uint8_t>>(
+                              Picture::to_bgra8_frame(*picture->picture)),
+                          w, h};
     };
     std::expected<Bgra8Frame, raster::RasterError> frame = draw();
     if (frame) return std::move(*frame);

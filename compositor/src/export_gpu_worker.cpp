@@ -8,8 +8,9 @@ namespace compositor {
 
 FrameRenderer& ExportRenderer::processor() {
     if (!cpu)
-        cpu.reset(new FrameRenderer{.cache = PictureCache<PlacedPicture>(cache_budget),
-                                    .walk_slots = walk_slots});
+        cpu.reset(new FrameRenderer{
+            .cache = shares ? shares->cache.shared() : PictureCache<PlacedPicture>(cache_budget),
+            .walk_slots = shares ? shares->walk_slots : nullptr});
     return *cpu;
 }
 
@@ -19,11 +20,11 @@ std::uint64_t export_cache_budget(std::uint32_t width, std::uint32_t height) {
 
 void export_gpu_worker(base::BoundedChannel<ExportDrawReply>& replies,
                        base::BoundedChannel<ExportDrawRequest>& requests, bool gpu_allowed,
-                       std::uint64_t cache_budget, std::shared_ptr<WalkSlots> walk_slots,
+                       std::uint64_t cache_budget, std::shared_ptr<const ExportShares> shares,
                        const DrawExportFrame& draw) {
     ExportRenderer renderer;
     renderer.cache_budget = cache_budget;
-    renderer.walk_slots = std::move(walk_slots);
+    renderer.shares = std::move(shares);
     if (gpu_allowed) {
         const auto& device = gpu::gpu_device();
         if (device)

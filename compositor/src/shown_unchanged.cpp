@@ -62,9 +62,10 @@ const raster::Picture* shown_unchanged(const FrameDescription& description) {
     return &picture;
 }
 
-std::vector<std::uint8_t> shown_bytes(const raster::Picture& picture) {
-    if (const raster::OpaqueBytes& bytes = picture.opaque_bytes()) return *bytes;
-    return raster::Picture::to_bgra8_frame(*picture.data());
+raster::OpaqueBytes shown_bytes(const raster::Picture& picture) {
+    if (const raster::OpaqueBytes& bytes = picture.opaque_bytes()) return bytes;
+    return std::make_shared<const std::vector<std::uint8_t>>(
+        raster::Picture::to_bgra8_frame(*picture.data()));
 }
 
 }  // namespace compositor

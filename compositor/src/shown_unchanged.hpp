@@ -15,8 +15,8 @@ namespace compositor {
 // picture's bytes are the frame's bytes. Null for every other description.
 const raster::Picture* shown_unchanged(const FrameDescription& description);
 
-// The bytes of a picture shown unchanged: its OpaqueBytes when it has them, else its samples
-// encoded.
-std::vector<std::uint8_t> shown_bytes(const raster::Picture& picture);
+// The bytes of a picture shown unchanged: its OpaqueBytes themselves, shared, when it has them,
+// else its samples encoded.
+raster::OpaqueBytes shown_bytes(const raster::Picture& picture);
 
 }  // namespace compositor

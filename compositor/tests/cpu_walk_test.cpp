@@ -523,8 +523,8 @@ TEST(CraftedProject, TheFrameIsLoggedAsNotDrawn) {
     const auto ok = render_composition_checked(fine, *test::shared(test::settings(4, 2), {test::solid_layer(1)}), 0);
     ASSERT_TRUE(ok);
     EXPECT_EQ(ok->width, 4u);
-    EXPECT_EQ(ok->bytes.size(), 32u);
-    EXPECT_EQ(ok->bytes[0], 255);
+    EXPECT_EQ(ok->bytes->size(), 32u);
+    EXPECT_EQ((*ok->bytes)[0], 255);
 }
 
 }  // namespace

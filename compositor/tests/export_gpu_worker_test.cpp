@@ -109,8 +109,9 @@ struct MinimalDraw {
             if (frame && !r.gpu->core.first_error) {
                 std::lock_guard lock(mutex);
                 ++gpu_frames;
-                return Bgra8Frame{raster::Picture::to_bgra8_frame(**frame), description->width,
-                                  description->height};
+                return Bgra8Frame{std::make_shared<const std::vector<std::uint8_t>>(
+                                      raster::Picture::to_bgra8_frame(**frame)),
+                                  description->width, description->height};
             }
             {
                 std::lock_guard lock(mutex);
@@ -135,14 +136,14 @@ void expect_close(const Bgra8Frame& got, const Composition& composition, double 
     FrameRenderer renderer;
     const std::optional<Bgra8Frame> cpu = render_composition_checked(renderer, composition, t);
     ASSERT_TRUE(cpu);
-    ASSERT_EQ(got.bytes.size(), cpu->bytes.size());
+    ASSERT_EQ(got.bytes->size(), cpu->bytes->size());
     std::size_t over2 = 0, over4 = 0;
-    for (std::size_t i = 0; i < got.bytes.size(); ++i) {
-        const int d = std::abs(int(got.bytes[i]) - int(cpu->bytes[i]));
+    for (std::size_t i = 0; i < got.bytes->size(); ++i) {
+        const int d = std::abs(int((*got.bytes)[i]) - int((*cpu->bytes)[i]));
         over2 += d > 2;
         over4 += d > 4;
     }
-    EXPECT_LE(double(over2) / got.bytes.size(), 0.001) << frame;
+    EXPECT_LE(double(over2) / got.bytes->size(), 0.001) << frame;
     EXPECT_EQ(over4, 0u) << frame;
 }
 
@@ -153,7 +154,8 @@ struct WorkerRun {
 
 constexpr std::uint64_t worker_cache_budget = 2 * 640 * 360 * 16;
 
-WorkerRun run_two_workers(bool gpu_allowed, std::uint64_t frames, MinimalDraw& draw) {
+WorkerRun run_two_workers(bool gpu_allowed, std::uint64_t frames, MinimalDraw& draw,
+                          const std::shared_ptr<const ExportShares>& shares = {}) {
     (void)testing::validated_device();
     base::BoundedChannel<ExportDrawRequest> requests(4);
     base::BoundedChannel<ExportDrawReply> replies(8);
@@ -161,9 +163,9 @@ WorkerRun run_two_workers(bool gpu_allowed, std::uint64_t frames, MinimalDraw& d
         return draw(r, q, t);
     };
     std::thread a(export_gpu_worker, std::ref(replies), std::ref(requests), gpu_allowed,
-                  worker_cache_budget, std::shared_ptr<WalkSlots>{}, std::cref(body));
+                  worker_cache_budget, shares, std::cref(body));
     std::thread b(export_gpu_worker, std::ref(replies), std::ref(requests), gpu_allowed,
-                  worker_cache_budget, std::shared_ptr<WalkSlots>{}, std::cref(body));
+                  worker_cache_budget, shares, std::cref(body));
     std::thread feeder([&] {
         for (std::uint64_t f = 0; f < frames; ++f)
             requests.send({moving_frame(f), f, double(f) / 30});
@@ -210,6 +212,18 @@ TEST(ExportGpuWorker, WithoutTheGpuBothUseTheProcessor) {
     EXPECT_EQ(draw.cache_budgets, std::set{worker_cache_budget});
 }
 
+// An export's processor renderers keep their pictures in the one store of its shares.
+TEST(ExportGpuWorker, TheProcessorRenderersShareTheExportsCache) {
+    MinimalDraw draw;
+    const auto shares = std::make_shared<const ExportShares>(3 * 640 * 360 * 16, 1);
+    const WorkerRun run = run_two_workers(false, 12, draw, shares);
+    EXPECT_EQ(run.frames.size(), 12u);
+    EXPECT_EQ(draw.processor_frames, 12u);
+    EXPECT_EQ(draw.cache_budgets, std::set{shares->cache.budget()});
+    EXPECT_GE(shares->cache.uses(), 12u) << "every frame looked up in the shared store";
+    EXPECT_GT(shares->cache.size(), 0u);
+}
+
 TEST(ExportGpuWorker, AClosedReplyChannelEndsTheWorkerAfterItsFrame) {
     base::BoundedChannel<ExportDrawRequest> requests(8);
     base::BoundedChannel<ExportDrawReply> replies(1);
@@ -222,7 +236,7 @@ TEST(ExportGpuWorker, AClosedReplyChannelEndsTheWorkerAfterItsFrame) {
         return std::nullopt;
     };
     std::thread worker(export_gpu_worker, std::ref(replies), std::ref(requests), false, 0,
-                       std::shared_ptr<WalkSlots>{}, std::cref(body));
+                       std::shared_ptr<const ExportShares>{}, std::cref(body));
     worker.join();
     EXPECT_EQ(drawn, 1);
     EXPECT_TRUE(requests.receive().has_value());  // the other requests stay queued
@@ -236,7 +250,7 @@ TEST(ExportGpuWorker, AFrameThatCannotBeDrawnIsAnsweredWithTheText) {
     DrawExportFrame body = [](ExportRenderer&, const ExportDrawRequest&,
                               double) -> std::optional<Bgra8Frame> { return std::nullopt; };
     std::thread worker(export_gpu_worker, std::ref(replies), std::ref(requests), false, 0,
-                       std::shared_ptr<WalkSlots>{}, std::cref(body));
+                       std::shared_ptr<const ExportShares>{}, std::cref(body));
     worker.join();
     std::optional<ExportDrawReply> reply = replies.receive();
     ASSERT_TRUE(reply);

@@ -110,7 +110,7 @@ TEST(ShownUnchanged, OnlyAnOpaquePictureShownAsItIsGivesTheBytesOfTheWalk) {
         const raster::Picture* picture = shown_unchanged(c.description);
         ASSERT_EQ(picture != nullptr, c.direct);
         if (picture) {
-            EXPECT_EQ(shown_bytes(*picture), walked(c.description));
+            EXPECT_EQ(*shown_bytes(*picture), walked(c.description));
         }
     }
 }
@@ -141,7 +141,7 @@ TEST(ShownUnchanged, DecodedOpaqueBytesComeBackAsTheyWere) {
             const raster::Picture* found = shown_unchanged(d);
             ASSERT_TRUE(found);
             EXPECT_EQ(found->opaque_bytes() != nullptr, carried);
-            EXPECT_EQ(shown_bytes(*found), bytes);
+            EXPECT_EQ(*shown_bytes(*found), bytes);
             EXPECT_EQ(picture.has_samples(), !carried) << "the bytes given back undecoded";
             EXPECT_EQ(walked(d), bytes);
         }
@@ -162,19 +162,21 @@ TEST(ShownUnchanged, TheCheckedRenderDrawsItAndKeepsTheWalksBudget) {
     FrameRenderer renderer;
     const auto frame = render_composition_checked(renderer, *composition, 0);
     ASSERT_TRUE(frame);
-    EXPECT_EQ(frame->bytes, walked(*description));
+    EXPECT_EQ(*frame->bytes, walked(*description));
     EXPECT_EQ(renderer.cache.size(), 0u) << "nothing drawn, nothing kept";
 
-    // a picture made from decoded bytes gives them back without decoding its samples
+    // a picture made from decoded bytes hands those very bytes on, without decoding its samples
     const std::vector<std::uint8_t> bytes = random_opaque_bytes(4);
-    const raster::Picture undecoded = *raster::Picture::from_opaque_bgra8(
-        std::make_shared<const std::vector<std::uint8_t>>(bytes), w, h, raster::PictureKey{2});
+    const raster::OpaqueBytes decoded_bytes = std::make_shared<const std::vector<std::uint8_t>>(bytes);
+    const raster::Picture undecoded =
+        *raster::Picture::from_opaque_bgra8(decoded_bytes, w, h, raster::PictureKey{2});
     CompositionLayer of_bytes = layer;
     of_bytes.source = CompositionPicture{undecoded};
     const auto bytes_frame =
         render_composition_checked(renderer, *test::shared(test::settings(w, h), {of_bytes}), 0);
     ASSERT_TRUE(bytes_frame);
-    EXPECT_EQ(bytes_frame->bytes, bytes);
+    EXPECT_EQ(bytes_frame->bytes, decoded_bytes) << "the same buffer, not a copy";
+    EXPECT_EQ(*bytes_frame->bytes, bytes);
     EXPECT_FALSE(undecoded.has_samples());
 
     const std::uint64_t picture_bytes = std::uint64_t{w} * h * 16;
@@ -206,7 +208,7 @@ TEST(ShownUnchanged, NestedItIsItsPictureWithNoCanvas) {
     renderer.picture_budget = std::uint64_t{w} * h * (16 + 16 + 4);
     const auto nested = render_composition_checked(renderer, *outer, 0);
     ASSERT_TRUE(nested);
-    EXPECT_EQ(nested->bytes, alone->bytes);
+    EXPECT_EQ(*nested->bytes, *alone->bytes);
 }
 
 }  // namespace

@@ -83,11 +83,17 @@ std::uint32_t fitted_side(std::uint32_t side, double k) {
 std::expected<VideoFrame, MediaError> VideoFrame::from_bgra8(std::uint32_t width,
                                                              std::uint32_t height,
                                                              std::vector<std::uint8_t> bytes) {
-    if (bytes.size() < std::uint64_t{width} * height * 4)
+    return from_bgra8(width, height,
+                      std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes)));
+}
+
+std::expected<VideoFrame, MediaError> VideoFrame::from_bgra8(
+    std::uint32_t width, std::uint32_t height,
+    std::shared_ptr<const std::vector<std::uint8_t>> bytes) {
+    if (!bytes || bytes->size() < std::uint64_t{width} * height * 4)
         return std::unexpected(MediaError::invalid("the picture data is shorter than its size"));
     VideoFrame f;
-    f.planes.push_back(Plane{std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes)),
-                             std::uint64_t{width} * 4});
+    f.planes.push_back(Plane{std::move(bytes), std::uint64_t{width} * 4});
     f.width = width;
     f.height = height;
     f.layout = PlaneLayout::Packed;

@@ -8,10 +8,13 @@
 #include <thread>
 #include <vector>
 #else
+#include <pthread.h>
 #include <tbb/blocked_range.h>
 #include <tbb/global_control.h>
 #include <tbb/parallel_for.h>
 #include <tbb/task_arena.h>
+
+#include <thread>
 #endif
 
 namespace raster::detail {
@@ -59,10 +62,22 @@ std::size_t workers() {
     return std::clamp<std::size_t>(allowed, 1, arena);
 }
 
+// A pool thread is started by whichever thread hands the pool work when it wants one more, and
+// starts with that thread's name (an export's draw thread, say, which the export counts as its
+// own). Each pool thread takes the pool's name before its first rows.
+void name_pool_thread(std::thread::id caller) {
+    thread_local bool named = false;
+    if (named || std::this_thread::get_id() == caller) return;
+    named = true;
+    pthread_setname_np(pthread_self(), "raster: rows");
+}
+
 void run_rows(std::size_t rows, RowRangeBody body, void* context) {
     if (rows == 0) return;
+    const std::thread::id caller = std::this_thread::get_id();
     tbb::parallel_for(tbb::blocked_range<std::size_t>(0, rows, 1),
                       [&](const tbb::blocked_range<std::size_t>& range) {
+                          name_pool_thread(caller);
                           body(context, range.begin(), range.end());
                       });
 }

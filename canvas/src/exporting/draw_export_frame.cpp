@@ -57,7 +57,10 @@ GpuAttempt draw_on_gpu(compositor::GpuCompositor& compositor, const Composition&
     // reason, and the partial picture is never used.
     if (std::optional<RasterError> failure = gpu_failure(compositor)) return {std::nullopt, failure};
     if (!pixels) return {std::nullopt, draw_failed(pixels.error().message)};
-    return {Bgra8Frame{raster::Picture::to_bgra8_frame(**pixels), w, h}, std::nullopt};
+    return {Bgra8Frame{std::make_shared<const std::vector<std::uint8_t>>(
+                           raster::Picture::to_bgra8_frame(**pixels)),
+                       w, h},
+            std::nullopt};
 }
 
 }  // namespace

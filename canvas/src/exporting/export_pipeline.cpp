@@ -2,10 +2,10 @@
 
 #include <pthread.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
-#include "frame_memory.hpp"
 
 namespace canvas::exporting {
 
@@ -20,9 +20,12 @@ std::thread start_named_thread(const std::string& name, std::function<void()> bo
     });
 }
 
-std::uint64_t frames_in_flight_limit(std::uint32_t draw_workers) {
-    const std::uint64_t workers = std::max<std::uint32_t>(draw_workers, 1);
-    return 2 * workers + 2;
+std::uint64_t frames_in_flight_limit(std::uint32_t draw_workers, std::uint32_t width,
+                                     std::uint32_t height) {
+    const std::uint64_t most = 2 * std::uint64_t{std::max<std::uint32_t>(draw_workers, 1)} + 2;
+    const std::uint64_t frame = std::max<std::uint64_t>(std::uint64_t{width} * height * 4, 1);
+    return std::clamp<std::uint64_t>(export_in_flight_budget / frame, std::min<std::uint64_t>(4, most),
+                                     most);
 }
 
 std::uint32_t frames_walked_at_once(std::uint32_t width, std::uint32_t height,
@@ -81,11 +84,11 @@ ExportPipeline::ExportPipeline(PipelineSettings settings, BuildFrame build,
     : settings_(std::move(settings)),
       build_(std::move(build)),
       draw_(std::move(draw)),
-      walk_slots_(std::make_shared<compositor::WalkSlots>(frames_walked_at_once(
-          settings_.width, settings_.height, settings_.draw_workers))),
+      shares_(std::make_shared<const compositor::ExportShares>(
+          compositor::export_cache_budget(settings_.width, settings_.height),
+          frames_walked_at_once(settings_.width, settings_.height, settings_.draw_workers))),
       requests_(std::max<std::uint32_t>(settings_.draw_workers, 1)),
       replies_(2 * std::size_t(std::max<std::uint32_t>(settings_.draw_workers, 1))) {
-    keep_frame_pictures_in_heap();
     // Counted before any starts, so that an early end cannot close the channels for the rest.
     live_draw_workers_ = settings_.draw_workers;
     for (std::uint32_t j = 0; j < settings_.draw_workers; ++j) {
@@ -94,7 +97,7 @@ ExportPipeline::ExportPipeline(PipelineSettings settings, BuildFrame build,
                 compositor::export_gpu_worker(
                     replies_, requests_, settings_.gpu,
                     compositor::export_cache_budget(settings_.width, settings_.height),
-                    walk_slots_, draw_);
+                    shares_, draw_);
                 draw_worker_ended();
             }));
             ++draw_threads_;
@@ -136,7 +139,8 @@ void ExportPipeline::frame_worker() {
 }
 
 bool ExportPipeline::wait_for_window(std::uint64_t n) {
-    const std::uint64_t window = frames_in_flight_limit(settings_.draw_workers);
+    const std::uint64_t window =
+        frames_in_flight_limit(settings_.draw_workers, settings_.width, settings_.height);
     std::unique_lock lock(window_mutex_);
     window_moved_.wait(lock, [&] { return stop_.load() || n < handed_on_ + window; });
     return !stop_.load();

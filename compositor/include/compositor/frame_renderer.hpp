@@ -72,9 +72,10 @@ struct FrameRenderer {
     std::unique_ptr<VectorRasteriser> vectors = process_layer_vectors();
 };
 
-// 8-bit straight sRGB bytes B, G, R, A, rows from the top.
+// 8-bit straight sRGB bytes B, G, R, A, rows from the top. Shared and immutable, so that a frame
+// showing one opaque picture unchanged hands on that picture's own bytes rather than a copy.
 struct Bgra8Frame {
-    std::vector<std::uint8_t> bytes;
+    std::shared_ptr<const std::vector<std::uint8_t>> bytes;
     std::uint32_t width = 0;
     std::uint32_t height = 0;
 };

@@ -1,11 +1,15 @@
 #pragma once
 // The renderers' store of intermediate pictures between frames: values under the 32-byte keys of
 // frame descriptions and sources, within a byte budget, the least recently used leaving first.
-// The keys are digests of content, so an entry never goes stale; old ones age out. A cache is
-// used by one thread at a time, under whatever lock guards its renderer.
+// The keys are digests of content, so an entry never goes stale; old ones age out. A cache made
+// by shared() is another handle on the same store, so that renderers drawing side by side (an
+// export's draw workers) keep one set of pictures under one budget; each call takes the store's
+// lock.
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -40,31 +44,59 @@ class PictureCache {
     // The budget of every processor renderer's cache: 1 GiB.
     static constexpr std::uint64_t renderer_budget = 1073741824;
 
-    explicit PictureCache(std::uint64_t budget) : store_(budget) {}
+    explicit PictureCache(std::uint64_t budget) : store_(std::make_shared<Store>(budget)) {}
+    PictureCache(PictureCache&&) noexcept = default;
+    PictureCache& operator=(PictureCache&&) noexcept = default;
+
+    // Another handle on this cache's store, its entries and its budget.
+    PictureCache shared() const { return PictureCache(store_); }
 
     // A copy of the stored value (for pictures another reference), now the most recently used.
     // Every look-up advances the use counter, a miss too.
-    std::optional<Value> get(const CacheKey& key) { return store_.get(key); }
+    std::optional<Value> get(const CacheKey& key) {
+        const std::lock_guard lock(store_->mutex);
+        return store_->lru.get(key);
+    }
 
     // Stores the value at `size` bytes, replacing the entry under the same key and evicting the
     // least recently used entries until the total fits the budget. A value larger than the whole
     // budget is released and changes nothing, the use counter included.
     void put(const CacheKey& key, Value value, std::uint64_t size) {
-        if (size > store_.budget()) return;
-        store_.insert(key, std::move(value), size);
+        const std::lock_guard lock(store_->mutex);
+        if (size > store_->lru.budget()) return;
+        store_->lru.insert(key, std::move(value), size);
     }
 
-    std::uint64_t budget() const { return store_.budget(); }
+    std::uint64_t budget() const { return store_->lru.budget(); }
     // The sum of the stored sizes.
-    std::uint64_t total() const { return store_.total(); }
-    std::size_t size() const { return store_.size(); }
+    std::uint64_t total() const {
+        const std::lock_guard lock(store_->mutex);
+        return store_->lru.total();
+    }
+    std::size_t size() const {
+        const std::lock_guard lock(store_->mutex);
+        return store_->lru.size();
+    }
     // Look-ups and accepted insertions so far.
-    std::uint64_t uses() const { return store_.uses(); }
+    std::uint64_t uses() const {
+        const std::lock_guard lock(store_->mutex);
+        return store_->lru.uses();
+    }
     // The stored keys with their sizes, least recently used first.
-    std::vector<std::pair<CacheKey, std::uint64_t>> entries() const { return store_.entries(); }
+    std::vector<std::pair<CacheKey, std::uint64_t>> entries() const {
+        const std::lock_guard lock(store_->mutex);
+        return store_->lru.entries();
+    }
 
   private:
-    media::ByteLru<CacheKey, Value, CacheKeyHash> store_;
+    struct Store {
+        explicit Store(std::uint64_t budget) : lru(budget) {}
+        std::mutex mutex;
+        media::ByteLru<CacheKey, Value, CacheKeyHash> lru;  // under mutex
+    };
+    explicit PictureCache(std::shared_ptr<Store> store) : store_(std::move(store)) {}
+
+    std::shared_ptr<Store> store_;
 };
 
 // 4 bytes for every sample of the picture: the size the processor walk stores pictures at.

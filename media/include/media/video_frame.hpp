@@ -34,6 +34,10 @@ struct VideoFrame {
     static std::expected<VideoFrame, base::MediaError> from_bgra8(std::uint32_t width,
                                                                   std::uint32_t height,
                                                                   std::vector<std::uint8_t> bytes);
+    // The same over bytes shared with their other holders; null bytes count as none.
+    static std::expected<VideoFrame, base::MediaError> from_bgra8(
+        std::uint32_t width, std::uint32_t height,
+        std::shared_ptr<const std::vector<std::uint8_t>> bytes);
 
     // A packed frame of the same size. Packed frames come back sharing their planes; two-plane
     // frames convert with the matrix and range of `colour` (BT.709 for unknown matrices) in

@@ -33,7 +33,7 @@ std::expected<TestFrame, std::string> draw_frame(const document::Project& projec
     std::optional<compositor::Bgra8Frame> drawn =
         compositor::render_composition_checked(renderer, frame, t.seconds());
     if (!drawn) return std::unexpected("the frame could not be drawn");
-    return TestFrame{drawn->width, drawn->height, std::move(drawn->bytes)};
+    return TestFrame{drawn->width, drawn->height, *drawn->bytes};
 }
 
 std::expected<TestFrame, std::string> render_frame(const document::Project& project,

@@ -5,7 +5,7 @@
 // movie writer takes them back in order by number through ExportFrameSource. They meet only
 // through a request channel of capacity V, a reply channel of capacity 2V, a stop flag and the
 // window of frames in flight: the frame worker builds frame n only once every frame before
-// n - frames_in_flight_limit(V) + 1 was handed to the writer, so however far the encoder falls
+// n - frames_in_flight_limit + 1 was handed to the writer, so however far the encoder falls
 // behind, or one slow frame holds the others back, at most that many frames are built, drawn or
 // waiting to be written at once.
 //
@@ -58,13 +58,21 @@ struct PipelineSettings {
     std::uint32_t draw_workers = 2;
 };
 
-// The frames an export with `draw_workers` draw workers keeps in flight at most: one drawn by
-// each worker, as many again queued or drawn out of order, and 2 for the frame the writer is
-// waiting for and the next being built.
-std::uint64_t frames_in_flight_limit(std::uint32_t draw_workers);
+// The bytes of 8-bit frames an export keeps in flight at most, beyond its least window.
+inline constexpr std::uint64_t export_in_flight_budget = std::uint64_t{64} << 20;
 
-// The bytes of float pictures the walks of an export's processor draw workers hold together.
-inline constexpr std::uint64_t export_walk_budget = std::uint64_t{768} << 20;
+// The frames an export with `draw_workers` draw workers keeps in flight at most: as many of
+// width x height x 4 bytes as fit in export_in_flight_budget (a frame in flight holds its
+// picture, and its sources' pictures until it is drawn), at least 4 (the frame the writer waits
+// for, one drawn, one queued and the next being built) and at most 2 per worker and 2 (one
+// drawn by each worker, as many again queued or drawn out of order).
+std::uint64_t frames_in_flight_limit(std::uint32_t draw_workers, std::uint32_t width,
+                                     std::uint32_t height);
+
+// The bytes of float pictures the walks of an export's processor draw workers hold together: one
+// walk at a time from 1080p up. A walk draws on the data-parallel pool, so one uses the whole
+// processor; more at once only hold more pictures.
+inline constexpr std::uint64_t export_walk_budget = std::uint64_t{384} << 20;
 
 // The frames an export's processor draw workers walk at once, while the others pass pictures
 // shown unchanged through: as many as fit in export_walk_budget at eight float pictures of
@@ -113,7 +121,7 @@ class ExportPipeline {
     PipelineSettings settings_;
     BuildFrame build_;
     compositor::DrawExportFrame draw_;
-    std::shared_ptr<compositor::WalkSlots> walk_slots_;
+    std::shared_ptr<const compositor::ExportShares> shares_;
     base::BoundedChannel<compositor::ExportDrawRequest> requests_;
     base::BoundedChannel<compositor::ExportDrawReply> replies_;
     std::atomic<bool> stop_{false};

@@ -26,8 +26,7 @@ std::optional<MonitorFrame> program_frame(const MonitorFrameRequest& request) {
                                                        request.time.seconds());
     }
     if (!drawn) return std::nullopt;
-    return MonitorFrame{std::make_shared<const std::vector<std::uint8_t>>(std::move(drawn->bytes)),
-                        drawn->width, drawn->height};
+    return MonitorFrame{std::move(drawn->bytes), drawn->width, drawn->height};
 }
 
 std::optional<MonitorFrame> source_frame(const MonitorFrameRequest& request) {
