@@ -107,12 +107,12 @@ TEST(FrameConverter, FramesConvertedIntoEarlierFramesPlanesEqualNewOnes) {
                 EXPECT_TRUE(*first.planes[0].bytes == first_bytes);
 
                 // a walk that holds the frame before: the next one goes into the one dropped
-                std::weak_ptr<const std::vector<std::uint8_t>> dropped;
+                const std::vector<std::uint8_t>* dropped = nullptr;
                 std::optional<VideoFrame> held = convert(0);
                 for (int k = 1; k < 5; ++k) {
                     VideoFrame next = convert(k % 3);
                     if (k > 1) {
-                        EXPECT_EQ(next.planes[0].bytes, dropped.lock());
+                        EXPECT_EQ(next.planes[0].bytes.get(), dropped);
                     }
                     const auto expected = fresh.convert(*frames[k % 3], layout, YCbCrMatrix::Bt709);
                     ASSERT_TRUE(expected);
@@ -122,7 +122,7 @@ TEST(FrameConverter, FramesConvertedIntoEarlierFramesPlanesEqualNewOnes) {
                         EXPECT_TRUE(*next.planes[p].bytes == *expected->planes[p].bytes)
                             << "plane " << p << " frame " << k;
                     }
-                    dropped = held->planes[0].bytes;
+                    dropped = held->planes[0].bytes.get();
                     held = std::move(next);
                 }
             }

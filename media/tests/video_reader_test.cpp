@@ -282,7 +282,7 @@ TEST(VideoReader, FramesWrittenOverDroppedOnesEqualNewOnes) {
         auto holding = open_video_reader(clip, {std::nullopt, layout}, {});
         ASSERT_TRUE(walk && holding);
         std::vector<DecodedFrame> held;
-        std::vector<std::weak_ptr<const std::vector<std::uint8_t>>> planes;
+        std::vector<const std::vector<std::uint8_t>*> planes;
         for (std::int64_t k = 0; k < 30; ++k) {
             const Time t = base::frames_to_time(30000, 1001, k);
             auto theirs = holding->frame_at(t);
@@ -297,9 +297,9 @@ TEST(VideoReader, FramesWrittenOverDroppedOnesEqualNewOnes) {
             for (std::size_t p = 0; p < a.planes.size(); ++p)
                 EXPECT_TRUE(*a.planes[p].bytes == *b.planes[p].bytes) << "frame " << k;
             if (k >= 2) {
-                EXPECT_EQ(a.planes[0].bytes, planes[k - 2].lock()) << "frame " << k;
+                EXPECT_EQ(a.planes[0].bytes.get(), planes[k - 2]) << "frame " << k;
             }
-            planes.push_back(a.planes[0].bytes);
+            planes.push_back(a.planes[0].bytes.get());
         }
     }
 }

@@ -6,6 +6,7 @@
 // alive while no one holds them, until later takes.
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -20,7 +21,12 @@ class ReusedPlane {
     std::shared_ptr<std::vector<std::uint8_t>> take(std::size_t size);
 
   private:
-    std::array<std::shared_ptr<std::vector<std::uint8_t>>, 2> kept_;  // the newest last
+    struct Slot {
+        std::vector<std::uint8_t> bytes;
+        // Set while a frame holds the bytes; its last holder clears it with release order.
+        std::atomic<bool> held{false};
+    };
+    std::array<std::shared_ptr<Slot>, 2> kept_;  // the newest last
 };
 
 }  // namespace media::ffmpeg
