@@ -3,7 +3,10 @@ start screen's Learn page, the others from the editor's help column. Each opens 
 in the editor (the interview guides' film joins the project in view) and ends with its coach mark
 ringing the guide's own control: the ring (which a screen reader finds by the mark's title and
 text) lies inside the editor window around a control that the accessibility tree names and that
-fills it. Escape takes each mark away; quitting lets the practice files' changes go."""
+fills it. Escape takes each mark away. A guide whose practice file is open already uses its tab,
+so the run ends with one tab each for the outdoor film, the vertical short and the fresh copy of
+the outdoor film the later guides took once the interview film had joined the first; quitting
+lets the practice files' changes go."""
 import os
 import sys
 import time
@@ -47,6 +50,12 @@ DONT_SAVE = "Don’t Save"  # the quit question's answer, with its typographic a
 QUIT_SECONDS = 60
 # The share of the ring that the marked control's box covers at least.
 FILLS = 0.6
+# The names of the practice projects' tabs, and how many the run ends with.
+PRACTICE_PROJECTS = ("A day outdoors", "Vertical short")
+PRACTICE_TABS = 3
+# The program's resident memory at the end, at the most: about a third of a GiB with those three
+# tabs, where a copy opened for every guide came to eleven tabs and about 4.6 GiB.
+MOST_MEMORY = 2 ** 30
 
 
 def box(session, node):
@@ -122,6 +131,14 @@ def show_help(session):
                            n.name in ("All guides", "Show me"))
 
 
+def resident_bytes(pid):
+    with open(f"/proc/{pid}/status", encoding="ascii") as status:
+        for line in status:
+            if line.startswith("VmRSS:"):
+                return int(line.split()[1]) * 1024
+    raise StepFailed(f"no resident size for process {pid}")
+
+
 def steps(session):
     with session.step("the first run: the welcome sheet skipped, the Learn page"):
         session.start(ready="Start")
@@ -153,6 +170,16 @@ def steps(session):
             session.wait(f"the coach mark {title!r} to go",
                          lambda: ring_of(session, title, text) is None)
             time.sleep(0.5)  # the help column takes its place again
+    with session.step(f"the guides left {PRACTICE_TABS} practice tabs open, in less than "
+                      f"{MOST_MEMORY / 2 ** 30:g} GiB"):
+        tabs = [tab.name for tab in session.find_all(
+            lambda n: n.getRoleName() == "page tab" and n.name.startswith(PRACTICE_PROJECTS))]
+        memory = resident_bytes(session.program.pid)
+        print(f"  tabs {tabs}, {memory / 2 ** 30:.2f} GiB resident", flush=True)
+        if len(tabs) != PRACTICE_TABS:
+            raise StepFailed(f"{len(tabs)} practice tabs {tabs}, not {PRACTICE_TABS}")
+        if memory > MOST_MEMORY:
+            raise StepFailed(f"{memory / 2 ** 30:.2f} GiB resident")
     with session.step("Ctrl+Q quits, letting the practice files' changes go"):
         session.key("ctrl+q")
         # The interview guides add their practice film to the project in view, when its import

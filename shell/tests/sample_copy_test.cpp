@@ -97,6 +97,46 @@ TEST(SampleCopy, NamesThatAreNotPlain) {
     EXPECT_TRUE(names_in(dir.path()).empty());
 }
 
+// The names write_sample_copy gives are the ones is_sample_copy knows again, and only those.
+TEST(SampleCopy, ACopyIsKnownByItsNameInTheSamplesFolder) {
+    const fs::path samples = "/data/samples";
+    const struct {
+        bool project;
+        fs::path path;
+        bool copy;
+    } cases[]{
+        {false, samples / "Coast.mp4", true},
+        {false, samples / "Coast 2.mp4", true},
+        {false, samples / "Coast 999.mp4", true},
+        {false, "/data/samples/./Coast 3.mp4", true},
+        {false, samples / "Coast 1000.mp4", false},
+        {false, samples / "Coast 1.mp4", false},
+        {false, samples / "Coast 02.mp4", false},
+        {false, samples / "Coast x.mp4", false},
+        {false, samples / "Coast2.mp4", false},
+        {false, samples / "Coast.mov", false},
+        {false, "/data/other/Coast.mp4", false},
+        {false, samples / "Coast" / "Coast.mp4", false},
+        {true, samples / "A day outdoors" / "A day outdoors.vproj", true},
+        {true, samples / "A day outdoors 12" / "A day outdoors.vproj", true},
+        {true, samples / "A day outdoors 12" / "A day outdoors 12.vproj", false},
+        {true, samples / "A day outdoors" / "Other.vproj", false},
+        {true, samples / "A day outdoors.vproj", false},
+        {true, "/data/A day outdoors/A day outdoors.vproj", false},
+        {true, samples / "Holiday" / "A day outdoors.vproj", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(is_sample_copy(c.project ? trip() : coast(), samples, c.path), c.copy) << c.path;
+    base::test::ScratchDir dir;
+    for (const SampleProject& sample : {coast(), trip()}) {
+        for (int n = 0; n < 3; ++n) {
+            const auto copy = write_sample_copy(sample, dir.path());
+            ASSERT_TRUE(copy) << copy.error();
+            EXPECT_TRUE(is_sample_copy(sample, dir.path(), *copy)) << *copy;
+        }
+    }
+}
+
 // Root ignores permission bits, so an unusable folder is made by a file in the way.
 TEST(SampleCopy, AnUnusableSamplesFolderFailsAtOnceWithTheSystemsText) {
     base::test::ScratchDir dir;

@@ -1,19 +1,25 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 
 #include "base/testing/log_capture.hpp"
+#include "base/testing/scratch_dir.hpp"
+#include "editor_files_fixture.hpp"
 #include "editor_window_fixture.hpp"
 #include "platform/ui/div.hpp"
 #include "platform/ui/test_app.hpp"
 #include "platform/ui/test_window.hpp"
+#include "shell/home/sample_copy.hpp"
 #include "ui/widgets/tour.hpp"
+#include "vantor_app/editor/commands/history_commands.hpp"
 #include "vantor_app/editor/state/editor.hpp"
 #include "vantor_app/learn/guide_demo.hpp"
 
 namespace vantor_app::learn {
 namespace {
 
+namespace fs = std::filesystem;
 namespace pui = platform::ui;
 using namespace std::chrono_literals;
 
@@ -171,6 +177,114 @@ TEST(LearnDemo, EveryGuidesMarkRingsItsOwnNamedControl) {
             ASSERT_NE(control, named.end());
             EXPECT_EQ(control->first, "Split at Playhead");
         }
+    }
+}
+
+// The learner's side of "Show me": the guide's button, then waiting until its mark rings the
+// guide's control, then Escape.
+struct Learner {
+    editor::testing::FilesWindow f;
+
+    void show_me(std::string_view guide) {
+        SCOPED_TRACE(std::string(guide));
+        const GuideRow& row = *std::ranges::find(kGuideRows, guide, &GuideRow::id);
+        open_sample_project(row.demo, f.w.window->window(), f.w.app());
+        const auto& tour = f.w.app().read(f.w.editor().tour);
+        for (int i = 0; i < 200 && !tour.running(); ++i) {
+            f.w.test.advance_clock(50ms);
+            f.w.test.run_until_parked();
+            f.w.window->settle();
+        }
+        ASSERT_TRUE(tour.running());
+        EXPECT_EQ(tour.steps[0].anchor, row.demo.target);
+        ASSERT_TRUE(f.w.window->simulate_keystrokes("escape"));
+        f.w.test.run_until_parked();
+        f.w.window->settle();
+        EXPECT_FALSE(tour.running()) << "Escape left the mark";
+    }
+
+    std::vector<fs::path> tab_files() {
+        std::vector<fs::path> files;
+        for (const editor::OpenDocument& tab : f.w.editor().tabs)
+            files.push_back(tab.path.value_or("(none)").lexically_relative(samples()));
+        return files;
+    }
+    std::size_t active() { return f.w.editor().active_tab.value_or(99); }
+    std::size_t media(std::size_t tab) {
+        return f.w.editor().tabs[tab].project().timeline.media->size();
+    }
+    fs::path samples() { return *shell::home::samples_folder(); }
+};
+
+const fs::path kTrip = "A day outdoors/A day outdoors.vproj";
+const fs::path kTrip2 = "A day outdoors 2/A day outdoors.vproj";
+const fs::path kShort = "Vertical short/Vertical short.vproj";
+
+// "Show me" again, or for another guide of the same practice file, puts the tab of that file
+// back in view instead of opening one more copy of it; the interview guides import their film
+// into the project in view once. A practice project the film joined is no longer as it came.
+TEST(LearnDemo, ShowMeBringsBackTheTabOfItsPracticeFile) {
+    Learner l;
+    l.show_me("cut");
+    l.show_me("cut");
+    l.show_me("colour");
+    EXPECT_EQ(l.tab_files(), std::vector<fs::path>{kTrip});
+    l.show_me("vertical");
+    EXPECT_EQ(l.tab_files(), (std::vector<fs::path>{kTrip, kShort}));
+    EXPECT_EQ(l.active(), 1u);
+    l.show_me("speed");
+    EXPECT_EQ(l.tab_files(), (std::vector<fs::path>{kTrip, kShort}));
+    EXPECT_EQ(l.active(), 0u);
+    const std::size_t media = l.media(0);
+    l.show_me("captions");
+    EXPECT_EQ(l.media(0), media + 1);
+    l.show_me("vertical");
+    EXPECT_EQ(l.active(), 1u);
+    l.show_me("words");  // the tab holding the film comes back; the film is not imported again
+    EXPECT_EQ(l.active(), 0u);
+    EXPECT_EQ(l.media(0), media + 1);
+    EXPECT_EQ(l.media(1), 3u);
+    EXPECT_FALSE(fs::exists(l.samples() / "Short interview 2.mp4"));
+    l.show_me("volume");
+    EXPECT_EQ(l.tab_files(), (std::vector<fs::path>{kTrip, kShort, kTrip2}));
+    EXPECT_EQ(l.active(), 2u);
+}
+
+// A practice tab whose project was changed keeps its changes, and the guide gets a fresh copy in
+// a tab of its own, which the next "Show me" then uses; a change undone leaves it as it came.
+TEST(LearnDemo, AChangedPracticeTabStaysAsItIsAndTheGuideGetsAFreshCopy) {
+    const struct {
+        const char* name;
+        std::function<void(Learner&)> change;
+        std::vector<fs::path> tabs;
+    } cases[]{
+        {"no change", [](Learner&) {}, {kTrip}},
+        {"an edit",
+         [](Learner& l) { l.f.edit(l.f.w.editor().tabs[0].document_id); },
+         {kTrip, kTrip2}},
+        {"an edit undone",
+         [](Learner& l) {
+             l.f.edit(l.f.w.editor().tabs[0].document_id);
+             l.f.w.run([](editor::EditorCx& cx) { editor::on_undo(cx); });
+         },
+         {kTrip}},
+        {"the file changed on disk",
+         [](Learner& l) { base::test::write_file(l.samples() / kTrip, "other"); },
+         {kTrip, kTrip2}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Learner l;
+        l.show_me("cut");
+        c.change(l);
+        const bool clean = l.f.w.editor().tabs[0].clean();
+        l.show_me("export");
+        EXPECT_EQ(l.tab_files(), c.tabs);
+        EXPECT_EQ(l.active(), c.tabs.size() - 1);
+        EXPECT_EQ(l.f.w.editor().tabs[0].clean(), clean);
+        l.show_me("titles");
+        EXPECT_EQ(l.tab_files(), c.tabs);
+        EXPECT_EQ(l.active(), c.tabs.size() - 1);
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <optional>
+#include <string_view>
 #include <system_error>
 
 #include "base/io_error.hpp"
@@ -57,6 +58,24 @@ NameParts split_name(const std::string& name) {
 
 std::string numbered(const std::string& stem, int n) {
     return n == 1 ? stem : stem + " " + std::to_string(n);
+}
+
+// Whether the name is numbered(stem, n) for some n up to kMostNames.
+bool is_numbered(std::string_view name, std::string_view stem) {
+    if (!name.starts_with(stem)) return false;
+    const std::string_view rest = name.substr(stem.size());
+    if (rest.empty()) return true;
+    if (rest.size() < 2 || rest.size() > 4 || rest[0] != ' ' || rest[1] == '0') return false;
+    int n = 0;
+    for (const char c : rest.substr(1)) {
+        if (c < '0' || c > '9') return false;
+        n = n * 10 + (c - '0');
+    }
+    return n >= 2 && n <= kMostNames;
+}
+
+bool same_folder(const fs::path& a, const fs::path& b) {
+    return (a / "").lexically_normal() == (b / "").lexically_normal();
 }
 
 // Creates the file with `flags` and writes all of `bytes`; a file it created and could not fill
@@ -131,11 +150,36 @@ std::expected<fs::path, std::string> write_sample_copy(const SampleProject& samp
     return write_project(sample, *file_name, samples);
 }
 
+std::optional<fs::path> samples_folder() {
+    const auto data = data_folder();
+    if (!data) return std::nullopt;
+    return *data / "samples";
+}
+
+bool is_sample_copy(const SampleProject& sample, const fs::path& samples, const fs::path& path) {
+    const auto file_name = plain_name(sample.file_name);
+    if (!file_name) return false;
+    const NameParts parts = split_name(*file_name);
+    if (!sample.companions.empty()) {
+        const fs::path folder = path.parent_path();
+        return path.filename() == *file_name && same_folder(folder.parent_path(), samples) &&
+               is_numbered(folder.filename().string(), parts.stem);
+    }
+    if (!same_folder(path.parent_path(), samples)) return false;
+    std::string name = path.filename().string();
+    if (parts.extension) {
+        const std::string extension = "." + *parts.extension;
+        if (!name.ends_with(extension)) return false;
+        name.resize(name.size() - extension.size());
+    }
+    return is_numbered(name, parts.stem);
+}
+
 void copy_sample_project(const SampleProject& sample, platform::ui::Window& window,
                          platform::ui::App& app) {
-    const auto data = data_folder();
-    if (!data) return;
-    const fs::path samples = *data / "samples";
+    const auto found = samples_folder();
+    if (!found) return;
+    const fs::path& samples = *found;
     const auto folder = platform::sys::create_private_folders(samples);
     const std::expected<fs::path, std::string> copy =
         folder ? write_sample_copy(sample, samples)

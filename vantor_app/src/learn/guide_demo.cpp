@@ -11,7 +11,9 @@
 #include "vantor_app/editor/commands/guide.hpp"
 #include "vantor_app/editor/state/continuations.hpp"
 #include "vantor_app/editor/state/editor.hpp"
+#include "vantor_app/editor/state/open_tabs.hpp"
 #include "vantor_app/editor/views/coach_mark.hpp"
+#include "vantor_app/learn/practice_tab.hpp"
 
 namespace vantor_app::learn {
 
@@ -21,6 +23,28 @@ namespace {
 
 constexpr auto kCheckEvery = std::chrono::milliseconds(50);
 constexpr int kChecks = 100;
+
+// The document application's sample with the id, or none.
+std::optional<shell::home::SampleProject> find_sample(std::string_view id, pui::App& app) {
+    const auto opener = shell::app_hooks(app)->document_opener();
+    if (!opener) return std::nullopt;
+    for (shell::home::SampleProject& sample : opener->samples())
+        if (sample.id == id) return std::move(sample);
+    return std::nullopt;
+}
+
+// Readies the editor for the demo's guide and points the coach mark at its control.
+void start_demo_tour(editor::EditorCx& cx, const GuideDemo& demo) {
+    editor::start_tour(cx, {[preparation = demo.prepare](editor::EditorCx& editor_cx) {
+                                editor::prepare_for_guide(editor_cx, preparation);
+                            },
+                            [demo](ui::UiLanguage language) {
+                                return std::pair{
+                                    std::string(ui::app_texts.text(demo.hint_title, language)),
+                                    std::string(ui::app_texts.text(demo.hint_text, language))};
+                            },
+                            std::string(demo.target)});
+}
 
 }  // namespace
 
@@ -41,22 +65,24 @@ void open_sample_project(const GuideDemo& demo, pui::Window& window, pui::App& a
     if (!editor) return;
     const std::size_t before = app.read(*editor).tabs.size();
 
-    const auto opener = shell::app_hooks(app)->document_opener();
-    std::optional<shell::home::SampleProject> sample;
-    if (opener) {
-        for (shell::home::SampleProject& s : opener->samples()) {
-            if (s.id == demo.sample) {
-                sample = std::move(s);
-                break;
-            }
-        }
-    }
-    if (sample) {
-        shell::home::copy_sample_project(*sample, window, app);
-    } else {
+    const std::optional<shell::home::SampleProject> sample = find_sample(demo.sample, app);
+    if (!sample) {
         base::log_record(spdlog::level::warn, "shell::learn",
                          fmt::format("no sample {}", demo.sample));
+    } else if (const auto samples = shell::home::samples_folder()) {
+        if (const auto tab = practice_tab(app.read(*editor), *sample, *samples)) {
+            editor::defer_to_editor_window(
+                app, target,
+                [demo, tab = *tab](editor::EditorCx& cx) {
+                    if (const auto index = cx.editor.tab_index(tab))
+                        editor::activate_tab(cx, *index);
+                    start_demo_tour(cx, demo);
+                },
+                "guide demo");
+            return;
+        }
     }
+    if (sample) shell::home::copy_sample_project(*sample, window, app);
 
     DemoWait wait;
     wait.before = before;
@@ -70,20 +96,7 @@ void open_sample_project(const GuideDemo& demo, pui::Window& window, pui::App& a
     };
     wait.start_mark = [demo, target](pui::App& a) {
         editor::defer_to_editor_window(
-            a, target,
-            [demo](editor::EditorCx& cx) {
-                editor::start_tour(
-                    cx, {[preparation = demo.prepare](editor::EditorCx& editor_cx) {
-                             editor::prepare_for_guide(editor_cx, preparation);
-                         },
-                         [demo](ui::UiLanguage language) {
-                             return std::pair{
-                                 std::string(ui::app_texts.text(demo.hint_title, language)),
-                                 std::string(ui::app_texts.text(demo.hint_text, language))};
-                         },
-                         std::string(demo.target)});
-            },
-            "guide demo");
+            a, target, [demo](editor::EditorCx& cx) { start_demo_tour(cx, demo); }, "guide demo");
     };
     app.spawn([wait = std::move(wait)](pui::AsyncApp async) mutable {
            return guide_demo_task(std::move(wait), std::move(async));

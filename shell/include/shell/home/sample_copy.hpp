@@ -5,6 +5,7 @@
 
 #include <expected>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "platform/ui/window.hpp"
@@ -18,6 +19,15 @@ namespace shell::home {
 // project), or the error's text. A failed copy leaves nothing it made behind.
 std::expected<std::filesystem::path, std::string> write_sample_copy(
     const SampleProject& sample, const std::filesystem::path& samples);
+
+// The data folder's "samples", where the copies go; none without a home folder.
+std::optional<std::filesystem::path> samples_folder();
+
+// Whether `path` names a copy of the sample as write_sample_copy names them in `samples`: the
+// project file inside "<stem>" … "<stem> 999" for a project, "<stem>.<ext>" … "<stem>
+// 999.<ext>" for a single file. Only the names are looked at.
+bool is_sample_copy(const SampleProject& sample, const std::filesystem::path& samples,
+                    const std::filesystem::path& path);
 
 // Makes "samples" in the data folder, copies the sample there and hands the copy to the
 // document application to open. Without a home folder nothing happens; a failure is logged

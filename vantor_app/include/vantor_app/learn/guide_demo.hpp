@@ -1,7 +1,8 @@
 #pragma once
-// What "Show me" does for a guide: copies the guide's sample into the data folder's
-// "samples", opens it, waits for the editor to hold it, then prepares the editor and points a
-// coach mark at the guide's control. Main thread.
+// What "Show me" does for a guide: puts the tab holding the guide's practice copy in view, or
+// copies the guide's sample into the data folder's "samples", opens it and waits for the editor
+// to hold it; then prepares the editor and points a coach mark at the guide's control. Main
+// thread.
 
 #include <cstddef>
 #include <optional>
@@ -26,8 +27,10 @@ struct DemoWait {
 // after the last check, starts the mark once. A count of none ends it without the mark.
 platform::ui::Task<> guide_demo_task(DemoWait wait, platform::ui::AsyncApp app);
 
-// Without an editor window nothing at all; otherwise copies and opens the demo's sample ("no
-// sample {id}" is logged when the document application has none) and leaves the wait running.
+// Without an editor window nothing at all. With a tab that practice_tab gives for the demo's
+// sample, that tab comes into view and the mark starts after the current update. Otherwise
+// copies and opens the demo's sample ("no sample {id}" is logged when the document
+// application has none) and leaves the wait running.
 void open_sample_project(const GuideDemo& demo, platform::ui::Window& window,
                          platform::ui::App& app);
 

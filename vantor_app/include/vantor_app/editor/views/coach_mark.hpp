@@ -20,8 +20,9 @@ struct CoachMark {
     std::string anchor;
 };
 
-// Prepares, draws the editor again and starts its tour with the one step; the texts are taken
-// once, so a later change of language leaves the open mark as it is.
+// Prepares, draws the editor again and starts its tour with the one step, which keeps the focus
+// (a pending focus request of the editing area is dropped); the texts are taken once, so a
+// later change of language leaves the open mark as it is.
 void start_tour(EditorCx& cx, CoachMark mark);
 
 }  // namespace vantor_app::editor
