@@ -36,6 +36,7 @@
 #include "platform/kit/assets.hpp"
 #include "platform/ui/qt_platform.hpp"
 #include "platform/ui/renderer.hpp"
+#include "platform/ui/test_app.hpp"
 #include "ui/theme/app_assets.hpp"
 #include "ui/theme/appearance.hpp"
 #include "vantor_app/editor/state/command_frame.hpp"
@@ -106,7 +107,9 @@ struct DesktopEditor {
 
     DesktopEditor(float scale_, ui::Appearance appearance)
         : scale(scale_), look(appearance == ui::Appearance::Dark ? "dark" : "light") {
-        // Qt reads the scale when its application starts; no animation changes a picture.
+        // Qt reads the scale when its application starts, so the earlier tests' one goes; no
+        // animation changes a picture.
+        pui::end_shared_qt_application();
         ::setenv("QT_SCALE_FACTOR", scale == 2 ? "2" : "1", 1);
         ::setenv("LUMORA_REDUCE_MOTION", "1", 1);
         app.emplace(std::make_unique<pui::QtPlatform>(argc, argv),

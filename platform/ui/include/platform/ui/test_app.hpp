@@ -1,8 +1,8 @@
 #pragma once
 // TestApp: an application on a TestPlatform, for the tests of the framework and of the code
-// built on it. Nothing runs until the test drives the queues or the clock. The first TestApp
-// creates the process's Qt application (offscreen in the tests), which text shaping needs, and
-// keeps the C locale's numbers in the C form as the program does.
+// built on it. Nothing runs until the test drives the queues or the clock. A TestApp that finds
+// no Qt application creates one (offscreen in the tests), which text shaping needs, keeps the C
+// locale's numbers in the C form as the program does, and leaves it for the next TestApps.
 
 #include <cstdint>
 #include <memory>
@@ -16,6 +16,9 @@ class TestApp {
 public:
     explicit TestApp(std::uint64_t seed = 0,
                      std::unique_ptr<AssetSource> assets = std::make_unique<MemoryAssets>());
+    ~TestApp();
+    TestApp(const TestApp&) = delete;
+    TestApp& operator=(const TestApp&) = delete;
 
     Application& app() { return *app_; }
     TestPlatform& platform() { return *platform_; }
@@ -27,5 +30,11 @@ private:
     TestPlatform* platform_;
     std::unique_ptr<Application> app_;
 };
+
+// Ends the Qt application the TestApps made, so that a test can start Qt its own way (another
+// QT_SCALE_FACTOR, which Qt reads only as its application starts); the next TestApp makes a
+// new one. False, doing nothing, while a TestApp lives or when the application is none of
+// theirs.
+bool end_shared_qt_application();
 
 }  // namespace platform::ui
