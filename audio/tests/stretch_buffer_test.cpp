@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fstream>
 #include <numbers>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "audio_fixtures.hpp"
@@ -46,6 +48,27 @@ TEST(StretchBuffer, ExactLengthsKeepPitchAndLevel) {
                                          std::min<std::uint64_t>(frames / 2, 24000));
         EXPECT_NEAR(testing::dominant_hz(mid, 48000, 420, 460), 440, 1.0) << factor;
         EXPECT_NEAR(rms_db(mid), in_db, 0.5) << factor;
+    }
+}
+
+// Shrinks whose time ratio times pitch scale is below 1/8, where the fine engine would read
+// past its buffers: exact lengths, the shifted pitch and the level, on every run.
+TEST(StretchBuffer, TheDeepestShrinksKeepPitchAndLevel) {
+    const media::AudioBuffer in = sine(440, 96000);
+    const double in_db = rms_db(in.channels[0]);
+    for (const auto& [factor, semitones, hz] :
+         {std::tuple{0.05, 0.0f, 440.0}, std::tuple{0.2, -12.0f, 220.0},
+          std::tuple{0.3, -24.0f, 110.0}, std::tuple{0.124, 0.0f, 440.0}}) {
+        SCOPED_TRACE(std::to_string(factor) + " " + std::to_string(semitones));
+        const auto frames = static_cast<std::uint64_t>(std::llround(factor * 96000));
+        const auto out = stretch_buffer(in, frames, semitones);
+        ASSERT_TRUE(out);
+        ASSERT_EQ(out->frames(), frames);
+        const std::span<const float> mid(out->channels[0].data() + frames / 4, frames / 2);
+        EXPECT_TRUE(
+            std::ranges::all_of(out->channels[0], [](float v) { return std::isfinite(v); }));
+        EXPECT_NEAR(testing::dominant_hz(mid, 48000, hz - 20, hz + 20), hz, 1.0);
+        EXPECT_NEAR(rms_db(mid), in_db, 0.5);
     }
 }
 

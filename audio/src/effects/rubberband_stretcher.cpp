@@ -25,6 +25,10 @@ constexpr RB::Options kStreaming = RB::OptionProcessRealTime | RB::OptionThreadi
                                    RB::OptionEngineFiner | RB::OptionPitchHighConsistency;
 constexpr RB::Options kOneShot =
     RB::OptionProcessOffline | RB::OptionThreadingNever | RB::OptionEngineFiner;
+// R3 reads past the end of its analysis buffers (whatever memory follows: a NaN now and then)
+// when the time ratio times the pitch scale is below 1/8. R2 has no such limit but shrinking
+// 10x it loses 5 dB and puts 440 Hz at 450.
+constexpr double kFinestShrink = 1.0 / 8;
 
 double pitch_scale(float semitones) {
     return std::pow(2.0, semitones / 12.0);
@@ -218,34 +222,24 @@ class RubberBandStretcher final : public Stretcher, LanePrimer::Client {
     bool exact(const float* input, std::size_t input_frames, float* output,
                std::size_t output_frames) override {
         if (input_frames < kMinExactFrames) return false;
-        RB rb(rate_, channels_, kOneShot,
-              static_cast<double>(output_frames) / static_cast<double>(input_frames),
-              pitch_scale(semitones_));
-        rb.setExpectedInputDuration(input_frames);
-        std::vector<std::vector<float>> planes(channels_, std::vector<float>(input_frames));
-        for (std::size_t c = 0; c < channels_; ++c)
-            for (std::size_t j = 0; j < input_frames; ++j) planes[c][j] = input[j * channels_ + c];
-        std::vector<const float*> ptrs(channels_);
-        const std::size_t step = 4096;
-        rb.setMaxProcessSize(step);
-        const auto feed = [&](bool studying) {
-            for (std::size_t at = 0; at < input_frames; at += step) {
-                const std::size_t n = std::min(step, input_frames - at);
-                for (std::size_t c = 0; c < channels_; ++c) ptrs[c] = planes[c].data() + at;
-                if (studying)
-                    rb.study(ptrs.data(), n, at + n == input_frames);
-                else {
-                    rb.process(ptrs.data(), n, at + n == input_frames);
-                    collect(rb, output, output_frames);
-                }
-            }
-        };
-        got_ = 0;
-        feed(true);
-        feed(false);
-        while (rb.available() > 0) collect(rb, output, output_frames);
-        for (std::size_t j = got_; j < output_frames; ++j)
-            for (std::size_t c = 0; c < channels_; ++c) output[j * channels_ + c] = 0;
+        // A shrink deeper than the fine engine takes in one pass runs in several: the first
+        // shifts the pitch and shrinks as far as it may, the others shrink at the pitch kept.
+        const float* from = input;
+        std::size_t frames = input_frames;
+        double pitch = pitch_scale(semitones_);
+        std::vector<float> stage;
+        while (static_cast<double>(output_frames) / static_cast<double>(frames) * pitch <
+               kFinestShrink) {
+            const auto next = static_cast<std::size_t>(
+                std::ceil(static_cast<double>(frames) * kFinestShrink / pitch));
+            std::vector<float> shrunk(next * channels_);
+            one_pass(from, frames, shrunk.data(), next, pitch);
+            stage = std::move(shrunk);
+            from = stage.data();
+            frames = next;
+            pitch = 1;
+        }
+        one_pass(from, frames, output, output_frames, pitch);
         if (output_frames != input_frames)
             realign_onsets({input, input_frames * channels_}, {output, output_frames * channels_},
                            static_cast<double>(output_frames) / static_cast<double>(input_frames));
@@ -296,6 +290,39 @@ class RubberBandStretcher final : public Stretcher, LanePrimer::Client {
             if (!standby_.compare_exchange_strong(ready, kWanted, std::memory_order_acq_rel))
                 return;
         }
+    }
+
+    // One run of the fine engine over the whole input, which becomes exactly `output_frames`;
+    // the time ratio times the pitch scale is kFinestShrink at least.
+    void one_pass(const float* input, std::size_t input_frames, float* output,
+                  std::size_t output_frames, double pitch) {
+        RB rb(rate_, channels_, kOneShot,
+              static_cast<double>(output_frames) / static_cast<double>(input_frames), pitch);
+        rb.setExpectedInputDuration(input_frames);
+        std::vector<std::vector<float>> planes(channels_, std::vector<float>(input_frames));
+        for (std::size_t c = 0; c < channels_; ++c)
+            for (std::size_t j = 0; j < input_frames; ++j) planes[c][j] = input[j * channels_ + c];
+        std::vector<const float*> ptrs(channels_);
+        const std::size_t step = 4096;
+        rb.setMaxProcessSize(step);
+        const auto feed = [&](bool studying) {
+            for (std::size_t at = 0; at < input_frames; at += step) {
+                const std::size_t n = std::min(step, input_frames - at);
+                for (std::size_t c = 0; c < channels_; ++c) ptrs[c] = planes[c].data() + at;
+                if (studying)
+                    rb.study(ptrs.data(), n, at + n == input_frames);
+                else {
+                    rb.process(ptrs.data(), n, at + n == input_frames);
+                    collect(rb, output, output_frames);
+                }
+            }
+        };
+        got_ = 0;
+        feed(true);
+        feed(false);
+        while (rb.available() > 0) collect(rb, output, output_frames);
+        for (std::size_t j = got_; j < output_frames; ++j)
+            for (std::size_t c = 0; c < channels_; ++c) output[j * channels_ + c] = 0;
     }
 
     // The fine engine sets a stretched onset where the analysis frame that first sees it
