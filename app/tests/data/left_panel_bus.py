@@ -164,7 +164,11 @@ def effects_and_history_walk(tabs, column):
     history = [n for n in column.nodes("list") if n.name == "History"]
     if len(history) != 1:
         return "the History tab holds no list named History"
-    steps = [(n.name, checked(n)) for n in children(history[0])]
+    # Each drawn step is a list item holding the step's row.
+    items = children(history[0])
+    if [n.getRoleName() for n in items] != ["list item"]:
+        return f"the History list holds {[n.getRoleName() for n in items]}"
+    steps = [(n.name, checked(n)) for item in items for n in children(item)]
     if steps != [("Opened", True)]:
         return f"the History list reads {steps}"
     shoot("left-history")
