@@ -147,9 +147,11 @@ def choose_menu(session, *path):
 
 
 def history_nodes(session):
-    """The rows of the list "History", oldest first."""
+    """The rows of the list "History", oldest first: each inside the list item that holds it."""
     history = session.node("list", "History", 5)
-    rows = [history.getChildAtIndex(i) for i in range(history.childCount)]
+    items = [history.getChildAtIndex(i) for i in range(history.childCount)]
+    rows = [item.getChildAtIndex(j) for item in items if item is not None
+            for j in range(item.childCount)]
     return [row for row in rows if row is not None and row.getRoleName() == "push button"]
 
 
