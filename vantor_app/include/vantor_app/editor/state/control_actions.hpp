@@ -23,6 +23,8 @@ struct ControlAction : platform::ui::ActionOf<Self> {
         return std::unexpected(std::string(Self::action_name) +
                                " carries a control's edit and cannot be built from JSON");
     }
+    // The kind adds nothing to compare: a kind's own == defaults to its fields.
+    friend constexpr bool operator==(const ControlAction&, const ControlAction&) { return true; }
 };
 
 // The effects browser's pick of a catalogue effect for the selected clips.
@@ -30,7 +32,7 @@ struct PickEffect final : ControlAction<PickEffect> {
     static constexpr std::string_view action_name = "vantor_edits::PickEffect";
     std::string effect;
     explicit PickEffect(std::string effect_id = {}) : effect(std::move(effect_id)) {}
-    friend bool operator==(const PickEffect& a, const PickEffect& b) { return a.effect == b.effect; }
+    friend bool operator==(const PickEffect&, const PickEffect&) = default;
 };
 LUMORA_REGISTER_ACTION(PickEffect)
 
@@ -41,9 +43,7 @@ struct PickLook final : ControlAction<PickLook> {
     int look = 0;
     PickLook() = default;
     PickLook(std::uint64_t clip_id, int look_number) : clip(clip_id), look(look_number) {}
-    friend bool operator==(const PickLook& a, const PickLook& b) {
-        return a.clip == b.clip && a.look == b.look;
-    }
+    friend bool operator==(const PickLook&, const PickLook&) = default;
 };
 LUMORA_REGISTER_ACTION(PickLook)
 
@@ -54,9 +54,7 @@ struct SetLookAmount final : ControlAction<SetLookAmount> {
     double value = 0;
     SetLookAmount() = default;
     SetLookAmount(std::uint64_t clip_id, double amount) : clip(clip_id), value(amount) {}
-    friend bool operator==(const SetLookAmount& a, const SetLookAmount& b) {
-        return a.clip == b.clip && a.value == b.value;
-    }
+    friend bool operator==(const SetLookAmount&, const SetLookAmount&) = default;
 };
 LUMORA_REGISTER_ACTION(SetLookAmount)
 
@@ -70,9 +68,7 @@ struct SetColourBasic final : ControlAction<SetColourBasic> {
     SetColourBasic() = default;
     SetColourBasic(std::uint64_t clip_id, std::string setting, base::Time time, double v)
         : clip(clip_id), name(std::move(setting)), at(time), value(v) {}
-    friend bool operator==(const SetColourBasic& a, const SetColourBasic& b) {
-        return a.clip == b.clip && a.name == b.name && a.at == b.at && a.value == b.value;
-    }
+    friend bool operator==(const SetColourBasic&, const SetColourBasic&) = default;
 };
 LUMORA_REGISTER_ACTION(SetColourBasic)
 
@@ -85,9 +81,7 @@ struct SetColourCurve final : ControlAction<SetColourCurve> {
     SetColourCurve() = default;
     SetColourCurve(std::uint64_t clip_id, int point, double v)
         : clip(clip_id), index(point), value(v) {}
-    friend bool operator==(const SetColourCurve& a, const SetColourCurve& b) {
-        return a.clip == b.clip && a.index == b.index && a.value == b.value;
-    }
+    friend bool operator==(const SetColourCurve&, const SetColourCurve&) = default;
 };
 LUMORA_REGISTER_ACTION(SetColourCurve)
 
@@ -96,7 +90,7 @@ struct ClearLut final : ControlAction<ClearLut> {
     static constexpr std::string_view action_name = "vantor_edits::ClearLut";
     std::uint64_t clip = 0;
     explicit ClearLut(std::uint64_t clip_id = 0) : clip(clip_id) {}
-    friend bool operator==(const ClearLut& a, const ClearLut& b) { return a.clip == b.clip; }
+    friend bool operator==(const ClearLut&, const ClearLut&) = default;
 };
 LUMORA_REGISTER_ACTION(ClearLut)
 
