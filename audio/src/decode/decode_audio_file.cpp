@@ -3,6 +3,7 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/opt.h>
 }
 
 #include <algorithm>
@@ -26,6 +27,8 @@ namespace {
 
 using base::AudioError;
 using base::AudioErrorKind;
+
+constexpr std::int64_t raw_read_bytes = std::int64_t{1} << 20;
 
 AudioError unsupported(const char* text) {
     return AudioError::with_detail(AudioErrorKind::Unsupported, text);
@@ -98,6 +101,9 @@ std::expected<DecodedAudio, AudioError> decode_with_library(const std::filesyste
     auto input = media::ffmpeg::Input::open(std::move(*file), path);
     if (!input) return std::unexpected(map_decoder_error(input.error()));
     AVFormatContext& context = *(*input)->context();
+    // Raw streams (FLAC) are read in large pieces, which FFmpeg's parser splits into frames,
+    // instead of a packet made and freed for every kilobyte; other demuxers have no such option.
+    av_opt_set_int(&context, "raw_packet_size", raw_read_bytes, AV_OPT_SEARCH_CHILDREN);
 
     const int index = av_find_best_stream(&context, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
     if (index < 0) return std::unexpected(unsupported("no audio track"));

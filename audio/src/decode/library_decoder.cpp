@@ -163,6 +163,10 @@ std::expected<std::unique_ptr<PacketDecoder>, AudioError> open_library_decoder(
         copied < 0)
         return std::unexpected(map_decoder_error(copied));
     context->pkt_timebase = stream.time_base;
+    // FLAC at its own width (16 bits stay 16) but a channel to a plane: FFmpeg writes no
+    // interleaved copy, and each channel converts side by side in vector instructions.
+    if (stream.codecpar->codec_id == AV_CODEC_ID_FLAC)
+        context->request_sample_fmt = AV_SAMPLE_FMT_S16P;
     // With checksums checked alone FFmpeg only logs a mismatch and hands the damaged frame on;
     // "explode" makes it a failure of the packet, which the loop counts and skips.
     context->err_recognition = AV_EF_CRCCHECK | AV_EF_EXPLODE;
