@@ -3,12 +3,15 @@
 //   - Lumora's empty start screen, and Lumora started with a project of three 10 s 1080p30 films
 //     (with sound) end to end on one track, read once the program is idle (its processor time
 //     below 2 % over eight seconds in a row, or after a minute, said beside the figure);
+//   - Lumora started on the same project, which then exports it from the window (Ctrl+Shift+E, the
+//     export sheet's default choice, the suggested file beside the project), read once the movie
+//     is written and the program is idle again, the project still open and nothing playing;
 //   - Shotcut started on an MLT project of the same three films on one timeline track, read the
 //     same way (when Shotcut is not installed, the figure the peer was last measured at is shown);
-//   - for each: VmRSS and the thread count from /proc/<pid>/status, the anonymous, file and shared
-//     parts from smaps_rollup, and the resident bytes of the mappings by kind from smaps (the
-//     main heap, the malloc arenas of the threads, thread stacks, other anonymous mappings,
-//     libraries and other files, shared memory).
+//   - for each: VmRSS, its peak (VmHWM) and the thread count from /proc/<pid>/status, the
+//     anonymous, file and shared parts from smaps_rollup, and the resident bytes of the mappings
+//     by kind from smaps (the main heap, the malloc arenas of the threads, thread stacks, other
+//     anonymous mappings, libraries and other files, shared memory).
 //   memory_at_rest_bench
 // The films are made by ffmpeg in a scratch folder; each program gets a fresh home folder.
 
@@ -20,6 +23,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -258,10 +262,56 @@ void end_program(pid_t pid) {
     bench::wait_exit(pid);
 }
 
+// Runs `xdotool args` on the display of `env`; whether it succeeded.
+bool xdotool(std::vector<std::string> args, const std::vector<std::string>& env) {
+    args.insert(args.begin(), "xdotool");
+    return bench::wait_exit(bench::spawn(std::move(args), env)) == 0;
+}
+
+// Waits up to `limit` for `done`, looking every 100 ms; false when it did not come or `pid`
+// exited first.
+bool wait_for(pid_t pid, std::chrono::seconds limit, const std::function<bool()>& done) {
+    const auto until = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (waitpid(pid, nullptr, WNOHANG) == pid || std::chrono::steady_clock::now() > until)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return true;
+}
+
+// What is done to a program at rest before it is read again; the failure's text, or empty.
+using Step = std::function<std::string(pid_t pid, const std::vector<std::string>& env)>;
+
+// Exports the open project from the window as a person does with the keys: Ctrl+Shift+E opens
+// the export sheet, Return takes its choice, Return in the save dialog its suggested name
+// beside the project; done once `movie` is written (the writer puts it there complete).
+Step export_from_window(fs::path movie) {
+    return [movie = std::move(movie)](pid_t pid, const std::vector<std::string>& env) {
+        if (!xdotool({"key", "ctrl+shift+e"}, env)) return std::string("took no keys");
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        (void)xdotool({"key", "Return"}, env);
+        const auto dialog = [&] {
+            return xdotool({"search", "--onlyvisible", "--pid", std::to_string(pid), "--name",
+                            "Save As"},
+                           env);
+        };
+        if (!wait_for(pid, std::chrono::seconds(30), dialog))
+            return std::string("showed no save dialog for the export");
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        (void)xdotool({"key", "Return"}, env);
+        if (!wait_for(pid, std::chrono::minutes(5), [&] { return fs::exists(movie); }))
+            return std::string("wrote no movie within five minutes");
+        return std::string();
+    };
+}
+
 // Starts `args` in a fresh home on the display, waits for its window and for it to be idle (a
-// minute at most), and reads its memory; the program is then ended.
+// minute at most), runs `before_reading` when there is one and waits for it to be idle again,
+// and reads its memory; the program is then ended.
 Reading measure(const bench::VirtualDisplay& display, const bench::ScratchFolder& folder,
-                const std::string& who, std::vector<std::string> args) {
+                const std::string& who, std::vector<std::string> args,
+                const Step& before_reading = {}) {
     const fs::path home = folder / ("home-" + who);
     fs::create_directories(home);
     const std::vector<std::string> env{"DISPLAY=" + display.name, "HOME=" + home.string(),
@@ -273,9 +323,14 @@ Reading measure(const bench::VirtualDisplay& display, const bench::ScratchFolder
     Reading r;
     if (!bench::wait_for_window(pid, env)) r.failure = "showed no window";
     else {
-        const bool idle = wait_until_idle(pid, std::chrono::seconds(60));
-        r = read_memory(pid);
-        r.busy = !idle;
+        bool idle = wait_until_idle(pid, std::chrono::seconds(60));
+        const std::string failure = before_reading ? before_reading(pid, env) : std::string();
+        if (!failure.empty()) r.failure = failure;
+        else {
+            if (before_reading) idle = wait_until_idle(pid, std::chrono::seconds(60));
+            r = read_memory(pid);
+            r.busy = !idle;
+        }
     }
     end_program(pid);
     return r;
@@ -286,9 +341,10 @@ void print(const std::string& what, const Reading& r) {
         std::printf("%-34s %s\n", what.c_str(), r.failure.c_str());
         return;
     }
-    std::printf("%-34s VmRSS %6.0f MB  %3.0f threads  anon %5.0f  file %5.0f  shmem %5.0f\n",
+    std::printf("%-34s VmRSS %6.0f MB  %3.0f threads  anon %5.0f  file %5.0f  shmem %5.0f  "
+                "peak %5.0f\n",
                 what.c_str(), r.rss_mb, field(r.status, "Threads"), field(r.rollup, "Pss_Anon"),
-                field(r.rollup, "Pss_File"), field(r.rollup, "Pss_Shmem"));
+                field(r.rollup, "Pss_File"), field(r.rollup, "Pss_Shmem"), field(r.status, "VmHWM"));
     if (r.busy) std::printf("%-34s (still busy after a minute: read then)\n", "");
     std::printf("%-34s", "");
     for (const auto& [kind, mb] : r.kinds) std::printf("  %s %.0f", kind.c_str(), mb);
@@ -328,6 +384,12 @@ int main() {
     print("Lumora, three films open", open);
     if (start.ok && open.ok)
         std::printf("%-34s %+.0f MB\n", "the project adds", open.rss_mb - start.rss_mb);
+    const fs::path movie = folder / "three films.mp4";
+    const Reading exported = measure(display, folder, "export", {LUMORA_PROGRAM, project},
+                                     export_from_window(movie));
+    print("Lumora, films open after an export", exported);
+    if (open.ok && exported.ok)
+        std::printf("%-34s %+.0f MB\n", "the export leaves", exported.rss_mb - open.rss_mb);
 
     double peer_mb = shotcut_measured_mb;
     if (installed("shotcut")) {
@@ -345,8 +407,11 @@ int main() {
     if (open.ok)
         std::printf("three films open, Lumora over Shotcut: %.2f (%.0f MB against %.0f MB)\n",
                     open.rss_mb / peer_mb, open.rss_mb, peer_mb);
+    if (exported.ok)
+        std::printf("after an export, Lumora over Shotcut: %.2f (%.0f MB against %.0f MB)\n",
+                    exported.rss_mb / peer_mb, exported.rss_mb, peer_mb);
     std::printf("load average after: ");
     std::fflush(stdout);
     (void)std::system("cut -d' ' -f1-3 /proc/loadavg");
-    return open.ok ? 0 : 1;
+    return open.ok && exported.ok ? 0 : 1;
 }
