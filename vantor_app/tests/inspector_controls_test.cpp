@@ -1,4 +1,4 @@
-#include "vantor_app/editor/views/inspector_controls.hpp"
+#include "vantor_app/editor/commands/inspector_controls.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,9 @@
 #pragma once
 // A second test window whose content is one panel element, built on every frame inside an
-// update of the editor of an EditorWindow, so that its listeners reach that editor; and what
-// Debian's Python and jq answer, for the panel tests' oracles.
+// update of the editor of an EditorWindow, under a root that binds that editor's action
+// listeners as the editor's own root does, so that its listeners and the actions its controls
+// dispatch reach that editor; and what Debian's Python and jq answer, for the panel tests'
+// oracles.
 
 #include <fstream>
 #include <functional>
@@ -15,6 +17,7 @@
 #include "editor_window_fixture.hpp"
 #include "platform/ui/div.hpp"
 #include "ui/theme/colours.hpp"
+#include "vantor_app/editor/window/dispatch.hpp"
 
 namespace vantor_app::editor::testing {
 
@@ -65,12 +68,13 @@ struct PanelProbeView {
             content = (*body)(ecx_);
         });
         const ui::ThemeColours& colours = ui::theme_colours(cx);
-        return platform::ui::div()
-            .size_full()
-            .flex_col()
-            .bg(colours.panel)
-            .text_color(colours.text)
-            .child(std::move(content));
+        return bind_action_listeners(platform::ui::div()
+                                         .size_full()
+                                         .flex_col()
+                                         .bg(colours.panel)
+                                         .text_color(colours.text)
+                                         .child(std::move(content)),
+                                     editor, editor_action_handlers());
     }
 };
 

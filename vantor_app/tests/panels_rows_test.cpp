@@ -9,6 +9,7 @@
 #include "project_builder.hpp"
 #include "ui/theme/advanced_mode.hpp"
 #include "ui/widgets/slider.hpp"
+#include "vantor_app/editor/commands/clip_inspector_commands.hpp"
 #include "vantor_app/editor/views/panels/row_builders.hpp"
 
 namespace vantor_app::editor::panels {

@@ -16,22 +16,6 @@ namespace vantor_app::editor {
 namespace doc = document;
 using ui::AppText;
 
-const doc::Param& clip_param(const doc::ClipBody& clip, ClipParam which) {
-    switch (which) {
-        case ClipParam::Zoom:
-            return clip.transform->scale;
-        case ClipParam::Rotation:
-            return clip.transform->rotation;
-        case ClipParam::Opacity:
-            return clip.transform->opacity;
-        case ClipParam::Volume:
-            return clip.audio->volume_db;
-        case ClipParam::Pan:
-            break;
-    }
-    return clip.audio->pan;
-}
-
 doc::Param& clip_param_mut(doc::ClipBody& clip, ClipParam which) {
     switch (which) {
         case ClipParam::Zoom:

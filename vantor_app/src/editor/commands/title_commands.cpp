@@ -62,6 +62,12 @@ void apply_title_text(EditorCx& cx, std::uint64_t clip, std::string text) {
     write_title(cx, clip, AppText::step_title_text, std::move(spec));
 }
 
+void commit_title_input(EditorCx& cx, std::uint64_t clip, std::string text) {
+    if (!cx.editor.title_input || cx.editor.title_input->clip != clip) return;
+    cx.editor.title_input->loaded = text;
+    apply_title_text(cx, clip, std::move(text));
+}
+
 void on_title_style_toggle(EditorCx& cx, std::uint64_t clip, TitleStyle style) {
     edit_title_look(cx, clip, [style](doc::TitleSpec& spec) {
         bool& flag = style == TitleStyle::Bold ? spec.bold : spec.italic;

@@ -39,6 +39,7 @@
 #include "vantor_app/editor/state/monitor/playback.hpp"
 #include "vantor_app/editor/views/sheets/openers.hpp"
 #include "vantor_app/editor/views/view_controls.hpp"
+#include "vantor_app/editor/window/inspector_action_rows.hpp"
 
 namespace vantor_app::editor {
 
@@ -68,6 +69,14 @@ void sort_and_check(std::vector<Row>& rows) {
         if (i > 0 && rows[i - 1].action == rows[i].action)
             platform::ui::detail::fatal("action handled twice", kind_name(rows[i].action));
     }
+}
+
+// The rows, then the others.
+std::vector<EditorPayloadRow> joined(std::vector<EditorPayloadRow> rows,
+                                     std::vector<EditorPayloadRow> others) {
+    rows.insert(rows.end(), std::make_move_iterator(others.begin()),
+                std::make_move_iterator(others.end()));
+    return rows;
 }
 
 template <class Row>
@@ -206,7 +215,7 @@ const EditorActionHandlers& editor_action_handlers() {
             [](EditorCx& cx) { start_loudness_job(cx, LoudnessMode::match); }),
         handles<vantor::CopyColour>(on_copy_colour),
         handles<vantor::ResetColour>(on_reset_colour),
-    }, {
+    }, joined({
         handles_payload<vantor_edits::PickEffect>(
             [](EditorCx& cx, const vantor_edits::PickEffect& a) { on_effect_pick(cx, a.effect); }),
         handles_payload<vantor_edits::PickLook>([](EditorCx& cx, const vantor_edits::PickLook& a) {
@@ -227,7 +236,7 @@ const EditorActionHandlers& editor_action_handlers() {
         handles_payload<vantor_edits::ClearLut>([](EditorCx& cx, const vantor_edits::ClearLut& a) {
             update_editor_clear_lut(cx, a.clip);
         }),
-    });
+    }, inspector_action_rows()));
     return table;
 }
 

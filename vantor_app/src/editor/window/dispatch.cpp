@@ -1,8 +1,13 @@
 #include "vantor_app/editor/window/dispatch.hpp"
 
 #include "vantor_app/editor/state/actions.hpp"
+#include "vantor_app/editor/state/clip_actions.hpp"
 #include "vantor_app/editor/state/control_actions.hpp"
+#include "vantor_app/editor/state/effect_actions.hpp"
 #include "vantor_app/editor/state/listeners.hpp"
+#include "vantor_app/editor/state/mixer_actions.hpp"
+#include "vantor_app/editor/state/title_actions.hpp"
+#include "vantor_app/editor/state/transcript_actions.hpp"
 
 namespace vantor_app::editor {
 
@@ -42,10 +47,23 @@ using BindingOrder = ActionKinds<
     vantor::WorkspaceColour, vantor::WorkspaceAudio, vantor::WorkspaceCaptions, vantor::ToggleHelp,
     vantor::FullScreen, vantor::CloseMenu, vantor::Cancel>;
 
-// The kinds that carry a control's edit.
-using PayloadKinds =
-    ActionKinds<vantor_edits::PickEffect, vantor_edits::PickLook, vantor_edits::SetLookAmount,
-                vantor_edits::SetColourBasic, vantor_edits::SetColourCurve, vantor_edits::ClearLut>;
+// The kinds that carry a control's edit: the effects browser and the colour column's, then the
+// clip, title and effects inspectors', the transition panel's, the mixer's and the transcript's.
+using PayloadKinds = ActionKinds<
+    vantor_edits::PickEffect, vantor_edits::PickLook, vantor_edits::SetLookAmount,
+    vantor_edits::SetColourBasic, vantor_edits::SetColourCurve, vantor_edits::ClearLut,
+    vantor_edits::SetClipParam, vantor_edits::ToggleClipParamKeyframe, vantor_edits::SetClipFade,
+    vantor_edits::SetClipPosition, vantor_edits::TogglePositionKeyframe, vantor_edits::PickFitMode,
+    vantor_edits::ToggleClipFlip, vantor_edits::SetClipCrop, vantor_edits::AddSlowZoom,
+    vantor_edits::PickSpeedPreset, vantor_edits::SetClipReverse, vantor_edits::SetClipMute,
+    vantor_edits::SetTitleText, vantor_edits::SetTitleNumber, vantor_edits::PickTitleAlign,
+    vantor_edits::ToggleTitleStyle, vantor_edits::SetTitleSwitch, vantor_edits::PickTitleColour,
+    vantor_edits::PickTitleMotion, vantor_edits::SetEffectEnabled, vantor_edits::MoveEffectUp,
+    vantor_edits::RemoveEffect, vantor_edits::SetEffectParam, vantor_edits::ToggleEffectKeyframe,
+    vantor_edits::PickTransitionDirection, vantor_edits::PickTransitionKind,
+    vantor_edits::SetTransitionDuration, vantor_edits::RemoveTransition, vantor_edits::PickTrackRole,
+    vantor_edits::SetTrackVolume, vantor_edits::SetTrackPan, vantor_edits::SetTrackDuck,
+    vantor_edits::SetDuckAmount, vantor_edits::ToggleSoundPreset, vantor_edits::ClickTranscriptWord>;
 
 // Runs the row's handler with the action on the editor; nothing once the editor is gone. A kind
 // the table has no row for is left unbound.

@@ -7,14 +7,11 @@
 
 #include "base/time.hpp"
 #include "document/clip.hpp"
+#include "vantor_app/editor/state/clip_params.hpp"
 #include "vantor_app/editor/state/editor_cx.hpp"
 
 namespace vantor_app::editor {
 
-// The five animatable settings the inspector's slider rows show.
-enum class ClipParam : std::uint8_t { Zoom, Rotation, Opacity, Volume, Pan };
-
-const document::Param& clip_param(const document::ClipBody& clip, ClipParam which);
 // The parameter taken for changing (its transform or sound copied when shared).
 document::Param& clip_param_mut(document::ClipBody& clip, ClipParam which);
 

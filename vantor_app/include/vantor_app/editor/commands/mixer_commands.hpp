@@ -3,32 +3,15 @@
 // first): role, volume, pan, music under speech and its amount, and the five sound presets.
 // Each commits one step; a track that is gone gives "There is nothing to change.".
 
-#include <array>
+#include <cstddef>
 #include <cstdint>
-#include <optional>
-#include <string_view>
 
 #include "base/json_value.hpp"
 #include "document/track.hpp"
 #include "vantor_app/editor/state/editor_cx.hpp"
+#include "vantor_app/editor/state/track_sound.hpp"
 
 namespace vantor_app::editor {
-
-// "duck_db" when it is an integer or floating JSON number with a finite value, held within
-// 0 .. 40; otherwise (absent too) 0.
-double duck_amount(const base::JsonObject& extras);
-
-// The effect tag of a stored chain entry: its "effect" text, or the first element of its array
-// form; none for anything else.
-std::optional<std::string_view> stored_effect_tag(const base::JsonValue& entry);
-
-// The five presets in order: Clear voice, Even volume, Softer S sounds, Remove hum, Room
-// sound, with the tags of the effects they add.
-inline constexpr std::array<std::string_view, 5> preset_tags{"equalizer", "compressor", "de_esser",
-                                                             "hum_removal", "reverb"};
-// Whether the stored "effects" array holds an entry of each preset's tag; entries that do not
-// read as effects take nothing away.
-std::array<bool, 5> presets_present(const base::JsonObject& extras);
 
 // The preset toggled in the stored array: its first entry of the preset's tag removed (the key
 // removed with the last entry), or, below 8 entries, the preset's effect appended; every other

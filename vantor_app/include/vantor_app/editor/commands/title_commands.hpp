@@ -13,6 +13,7 @@
 #include "document/title_spec.hpp"
 #include "platform/ui/fn.hpp"
 #include "vantor_app/editor/state/editor_cx.hpp"
+#include "vantor_app/editor/state/title_actions.hpp"
 
 namespace vantor_app::editor {
 
@@ -24,12 +25,13 @@ void edit_title_look(EditorCx& cx, std::uint64_t clip,
 // The text box's whole text as the title's text, "Title text". "There is nothing to change." as
 // a toast when the clip is gone; a clip that is not a title changes nothing.
 void apply_title_text(EditorCx& cx, std::uint64_t clip, std::string text);
+// The inspector's text area's text for the clip, remembered as what the area last committed,
+// then applied as above; nothing unless the area in the editor is the clip's.
+void commit_title_input(EditorCx& cx, std::uint64_t clip, std::string text);
 
-enum class TitleStyle : std::uint8_t { Bold, Italic };
 // Flips the stored weight or slant.
 void on_title_style_toggle(EditorCx& cx, std::uint64_t clip, TitleStyle style);
 
-enum class TitleColourTarget : std::uint8_t { Text, Outline, Box };
 // The text or outline colour becomes the swatch's; the box takes its red, green and blue and
 // keeps its opacity.
 void on_title_colour_pick(EditorCx& cx, std::uint64_t clip, TitleColourTarget target,

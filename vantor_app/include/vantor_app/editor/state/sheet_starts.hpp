@@ -14,6 +14,7 @@
 #include <variant>
 
 #include "base/time.hpp"
+#include "document/clip.hpp"
 #include "document/frame_rate.hpp"
 #include "platform/ui/app.hpp"
 #include "vantor_app/editor/state/new_project.hpp"
@@ -95,5 +96,11 @@ inline const SheetHooks& sheet_hooks(platform::ui::App& app) {
 
 // Makes the sheet from its start and shows it in cx's window; Enter runs its primary button.
 void open_sheet(EditorCx& cx, SheetStart start);
+
+// The values a clip's speed sheet opens with: its speed and direction, the ripple preference.
+SpeedSheetStart speed_sheet_start(const document::ClipBody& clip, bool ripple_preference);
+// The speed sheet of the first selected clip of the sequence in view, video tracks first; the
+// toast "Select a clip first." without one.
+void open_speed_sheet(EditorCx& cx);
 
 }  // namespace vantor_app::editor

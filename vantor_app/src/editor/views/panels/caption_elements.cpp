@@ -5,9 +5,8 @@
 #include "ml/models/model_labels.hpp"
 #include "ml/models/model_store.hpp"
 #include "ui/theme/type_style.hpp"
-#include "vantor_app/editor/commands/navigation.hpp"
-#include "vantor_app/editor/state/listeners.hpp"
 #include "vantor_app/editor/state/panel_colour.hpp"
+#include "vantor_app/editor/state/transcript_actions.hpp"
 #include "vantor_app/editor/views/panels/speech_panel_model.hpp"
 
 namespace vantor_app::editor::panels {
@@ -27,12 +26,9 @@ pui::AnyElement render_transcript_word(const WordListContext& context, std::size
                         .px(3)
                         .rounded(4)
                         .cursor(pui::Cursor::PointingHand)
-                        .on_click(editor_listener<pui::ClickEvent>(
-                            context.editor, nullptr,
-                            [](EditorCx& ecx, std::size_t word, const pui::ClickEvent& click) {
-                                on_transcript_word_click(ecx, word, click.modifiers().shift);
-                            },
-                            i))
+                        .on_click(dispatching<pui::ClickEvent>([i](const pui::ClickEvent& click) {
+                            return vantor_edits::ClickTranscriptWord(i, click.modifiers().shift);
+                        }))
                         .child((*context.words)[i].text);
     // The selection's colour holds under the pointer; the others take the hover colour there.
     if (selected)
@@ -93,11 +89,9 @@ pui::AnyElement render_title_colour_swatches(EditorCx& cx, std::string_view pref
             .border_color(marked ? colours.accent : colours.border)
             .bg(panel_colour(colour))
             .cursor(pui::Cursor::PointingHand)
-            .on_click(editor_listener<pui::ClickEvent>(
-                cx.cx.weak_entity(), nullptr,
-                [](EditorCx& ecx, std::uint64_t c, TitleColourTarget t, document::Rgba picked,
-                   const pui::ClickEvent&) { on_title_colour_pick(ecx, c, t, picked); },
-                clip, target, colour));
+            .on_click(dispatching<pui::ClickEvent>([clip, target, colour](const pui::ClickEvent&) {
+                return vantor_edits::PickTitleColour(clip, target, colour);
+            }));
     };
     const std::optional<std::size_t> marked = marked_swatch(current);
     const std::span<const document::Rgba> swatches = title_swatches();
@@ -140,13 +134,12 @@ pui::AnyElement render_title_choice_row(EditorCx& cx, std::span<const MotionChoi
                    .selected(motion_segment(choices, current))
                    .full_width()
                    .wrap()
-                   .on_change(editor_listener<std::size_t>(
-                       cx.cx.weak_entity(), nullptr,
-                       [](EditorCx& ecx, std::uint64_t c, bool in,
-                          const std::vector<document::TitleMotion>& offered, std::size_t pick) {
-                           if (pick < offered.size()) on_title_motion_pick(ecx, c, in, offered[pick]);
-                       },
-                       clip, enter, std::move(motions)))
+                   .on_change([clip, enter, motions = std::move(motions)](
+                                  std::size_t pick, pui::Window& window, pui::App&) {
+                       if (pick < motions.size())
+                           window.dispatch_action(
+                               vantor_edits::PickTitleMotion(clip, enter, motions[pick]));
+                   })
                    .render(cx.window, cx.app()))
         .into_element();
 }

@@ -12,11 +12,9 @@
 #include "ui/widgets/section.hpp"
 #include "ui/widgets/segmented.hpp"
 #include "vantor_app/ai/tool_time.hpp"
-#include "vantor_app/editor/commands/clip_inspector_commands.hpp"
+#include "vantor_app/editor/state/clip_actions.hpp"
 #include "vantor_app/editor/state/command_frame.hpp"
-#include "vantor_app/editor/state/listeners.hpp"
 #include "vantor_app/editor/state/selected_clip.hpp"
-#include "vantor_app/editor/views/inspector_controls.hpp"
 #include "vantor_app/editor/views/panels/colour_look.hpp"
 #include "vantor_app/editor/views/panels/menus.hpp"
 #include "vantor_app/editor/views/panels/placeholder.hpp"
@@ -155,12 +153,9 @@ pui::AnyElement fit_control(EditorCx& cx, const Inspected& in, std::optional<dou
         .segments(std::move(segments))
         .selected(fit_mode_index(clip_param(in.clip, ClipParam::Zoom).number_at(in.t), fill))
         .full_width()
-        .on_change(editor_listener<std::size_t>(
-            cx.cx.weak_entity(), nullptr,
-            [](EditorCx& ecx, std::uint64_t c, std::optional<double> f, std::size_t pick) {
-                on_fit_mode_pick(ecx, c, pick, f);
-            },
-            in.id(), fill))
+        .on_change(dispatching<std::size_t>([clip = in.id(), fill](std::size_t pick) {
+            return vantor_edits::PickFitMode(clip, pick, fill);
+        }))
         .render(cx.window, cx.app());
 }
 
@@ -185,12 +180,9 @@ pui::AnyElement flip_button(EditorCx& cx, const Inspected& in, bool vertical) {
         .tip(vertical ? tip(AppText::flip_vertical, AppText::flip_vertical_tip)
                       : tip(AppText::flip_horizontal, AppText::flip_horizontal_tip))
         .selected(on)
-        .on_click(editor_listener<pui::ClickEvent>(
-            cx.cx.weak_entity(), nullptr,
-            [](EditorCx& ecx, std::uint64_t c, bool v, const pui::ClickEvent&) {
-                on_clip_flip_toggle(ecx, c, v);
-            },
-            in.id(), vertical))
+        .on_click(dispatching<pui::ClickEvent>([clip = in.id(), vertical](const pui::ClickEvent&) {
+            return vantor_edits::ToggleClipFlip(clip, vertical);
+        }))
         .render(cx.window, cx.app());
 }
 
@@ -212,12 +204,9 @@ pui::AnyElement crop_slider(EditorCx& cx, const Inspected& in, int edge) {
     return ranged_slider(control_id("crop-" + std::to_string(edge), in.id()), label,
                          in.clip.transform->crop[std::size_t(edge)], {0, 90, 0, 0}, "%")
         .tooltip({label, text(AppText::crop_tip), std::nullopt, "Crop"})
-        .on_change(editor_listener<double>(
-            cx.cx.weak_entity(), nullptr,
-            [](EditorCx& ecx, std::uint64_t c, int e, double v) {
-                on_crop_change(ecx, c, std::size_t(e), v);
-            },
-            in.id(), edge))
+        .on_change(dispatching<double>([clip = in.id(), edge](double value) {
+            return vantor_edits::SetClipCrop(clip, std::size_t(edge), value);
+        }))
         .render(cx.window, cx.app());
 }
 
@@ -236,10 +225,8 @@ pui::AnyElement size_section(EditorCx& cx, const Inspected& in, std::optional<do
                        .variant(ui::components::button::ButtonVariant::Secondary)
                        .size(ui::components::button::ButtonSize::Small)
                        .tooltip(tip(AppText::slow_zoom, AppText::slow_zoom_tip, "Pan and zoom"))
-                       .on_click(editor_listener<>(
-                           cx.cx.weak_entity(), nullptr,
-                           [](EditorCx& ecx, std::uint64_t c) { on_slow_zoom_toggle(ecx, c); },
-                           in.id()))
+                       .on_click(dispatching<>(
+                           [clip = in.id()] { return vantor_edits::AddSlowZoom(clip); }))
                        .render(cx.window, cx.app()))
             .render(cx.window, cx.app());
     section =
@@ -279,17 +266,13 @@ pui::AnyElement speed_control(EditorCx& cx, const Inspected& in) {
             .selected(speed_preset_index(in.clip.speed.ratio))
             .compact()
             .wrap()
-            .on_change(editor_listener<std::size_t>(
-                cx.cx.weak_entity(), nullptr,
-                [](EditorCx& ecx, std::uint64_t c, std::size_t pick) {
-                    on_speed_preset_pick(ecx, c, pick);
-                },
-                in.id()))
+            .on_change(dispatching<std::size_t>([clip = in.id()](std::size_t pick) {
+                return vantor_edits::PickSpeedPreset(clip, pick);
+            }))
             .render(cx.window, cx.app()));
 }
 
 pui::AnyElement speed_section(EditorCx& cx, const Inspected& in, bool audio) {
-    const auto weak = cx.cx.weak_entity();
     ui::components::section::Section section(
         pui::ElementId("speed-sound"),
         text(audio ? AppText::speed_and_volume : AppText::speed_and_sound));
@@ -308,17 +291,13 @@ pui::AnyElement speed_section(EditorCx& cx, const Inspected& in, bool audio) {
     if (in.advanced)
         section = std::move(section).child(render_switch_row(
             cx, control_id("reverse", in.id()), text(AppText::speed_reverse), in.clip.speed.reverse,
-            editor_listener<bool>(
-                weak, nullptr,
-                [](EditorCx& ecx, std::uint64_t c, bool on) { on_clip_reverse_toggle(ecx, c, on); },
-                in.id())));
+            dispatching<bool>(
+                [clip = in.id()](bool on) { return vantor_edits::SetClipReverse(clip, on); })));
     if (audio)
         section = std::move(section).child(render_switch_row(
             cx, control_id("clip-mute", in.id()), text(AppText::mute_clip), in.clip.audio->mute,
-            editor_listener<bool>(
-                weak, nullptr,
-                [](EditorCx& ecx, std::uint64_t c, bool on) { on_clip_mute_toggle(ecx, c, on); },
-                in.id())));
+            dispatching<bool>(
+                [clip = in.id()](bool on) { return vantor_edits::SetClipMute(clip, on); })));
     return std::move(section).render(cx.window, cx.app());
 }
 

@@ -17,13 +17,11 @@
 #include "ui/widgets/section.hpp"
 #include "ui/widgets/segmented.hpp"
 #include "ui/widgets/slider.hpp"
-#include "vantor_app/editor/commands/effect_commands.hpp"
-#include "vantor_app/editor/commands/transitions.hpp"
 #include "vantor_app/editor/state/actions.hpp"
 #include "vantor_app/editor/state/command_frame.hpp"
+#include "vantor_app/editor/state/effect_actions.hpp"
 #include "vantor_app/editor/state/listeners.hpp"
 #include "vantor_app/editor/state/selected_clip.hpp"
-#include "vantor_app/editor/views/inspector_controls.hpp"
 #include "vantor_app/editor/views/panels/colour_column.hpp"
 #include "vantor_app/editor/views/panels/placeholder.hpp"
 #include "vantor_app/editor/views/panels/pointer_row.hpp"
@@ -124,7 +122,7 @@ const doc::Transition* find_transition(const doc::Sequence& sequence, std::uint6
 namespace {
 
 pui::AnyElement header_row(EditorCx& cx, const EffectSection& section, std::uint64_t clip) {
-    const auto weak = cx.cx.weak_entity();
+    const std::uint64_t effect = section.id;
     const std::string id = std::to_string(section.id);
     return pui::div()
         .flex_row()
@@ -133,37 +131,27 @@ pui::AnyElement header_row(EditorCx& cx, const EffectSection& section, std::uint
         .child(platform::kit::Switch(pui::ElementId("fx-on-" + id))
                    .accessible_name(section.title)
                    .checked(section.enabled)
-                   .on_click(editor_listener<bool>(
-                       weak, nullptr,
-                       [](EditorCx& ecx, std::uint64_t c, std::uint64_t e, bool on) {
-                           on_effect_enabled_toggle(ecx, c, e, on);
-                       },
-                       clip, section.id))
+                   .on_click(dispatching<bool>([clip, effect](bool on) {
+                       return vantor_edits::SetEffectEnabled(clip, effect, on);
+                   }))
                    .render(cx.window, cx.app()))
         .child(pui::div().flex_1())
         .child(ui::widgets::IconButton(pui::ElementId("fx-up-" + id), "arrow-up")
                    .tooltip(text(AppText::move_up))
-                   .on_click(editor_listener<pui::ClickEvent>(
-                       weak, nullptr,
-                       [](EditorCx& ecx, std::uint64_t c, std::uint64_t e, const pui::ClickEvent&) {
-                           on_effect_move_up(ecx, c, e);
-                       },
-                       clip, section.id))
+                   .on_click(dispatching<pui::ClickEvent>([clip, effect](const pui::ClickEvent&) {
+                       return vantor_edits::MoveEffectUp(clip, effect);
+                   }))
                    .render(cx.window, cx.app()))
         .child(ui::widgets::IconButton(pui::ElementId("fx-remove-" + id), "trash")
                    .tooltip(text(AppText::remove_effect))
-                   .on_click(editor_listener<pui::ClickEvent>(
-                       weak, nullptr,
-                       [](EditorCx& ecx, std::uint64_t c, std::uint64_t e, const pui::ClickEvent&) {
-                           on_effect_remove(ecx, c, e);
-                       },
-                       clip, section.id))
+                   .on_click(dispatching<pui::ClickEvent>([clip, effect](const pui::ClickEvent&) {
+                       return vantor_edits::RemoveEffect(clip, effect);
+                   }))
                    .render(cx.window, cx.app()));
 }
 
 pui::AnyElement param_row(EditorCx& cx, const EffectParamRow& row, std::uint64_t clip,
                           std::uint64_t effect, base::Time t, bool advanced) {
-    const auto weak = cx.cx.weak_entity();
     ui::components::slider::Slider slider = ranged_slider(
         row.slider_id, row.label, row.value, {row.min, row.max, row.reset, row.decimals}, row.unit);
     pui::Div out = pui::div().flex_row().items_end().gap(4).child(
@@ -171,22 +159,17 @@ pui::AnyElement param_row(EditorCx& cx, const EffectParamRow& row, std::uint64_t
             .flex_1()
             .min_w(pui::px(0))
             .child(std::move(slider)
-                       .on_change(editor_listener<double>(
-                           weak, nullptr,
-                           [](EditorCx& ecx, std::uint64_t c, std::uint64_t e, std::string name,
-                              base::Time at,
-                              double v) { update_editor_effect_param(ecx, c, e, name, at, v); },
-                           clip, effect, row.name, t))
+                       .on_change(dispatching<double>([clip, effect, name = row.name, t](double v) {
+                           return vantor_edits::SetEffectParam(clip, effect, name, t, v);
+                       }))
                        .render(cx.window, cx.app())));
     if (!advanced) return out;
     return std::move(out).child(render_keyframe_button(
         cx, row.keyframe_id, row.animated,
         pui::make_shared_fn<void(const pui::ClickEvent&, pui::Window&, pui::App&)>(
-            editor_listener<pui::ClickEvent>(
-                weak, nullptr,
-                [](EditorCx& ecx, std::uint64_t c, std::uint64_t e, std::string name, base::Time at,
-                   const pui::ClickEvent&) { on_effect_keyframe_toggle(ecx, c, e, name, at); },
-                clip, effect, row.name, t))));
+            dispatching<pui::ClickEvent>([clip, effect, name = row.name, t](const pui::ClickEvent&) {
+                return vantor_edits::ToggleEffectKeyframe(clip, effect, name, t);
+            }))));
 }
 
 pui::AnyElement no_effects(EditorCx& cx) {
@@ -211,13 +194,11 @@ pui::AnyElement direction_row(EditorCx& cx, std::uint64_t transition, std::size_
                                     .selected(direction)
                                     .compact()
                                     .wrap()
-                                    .on_change(editor_listener<std::size_t>(
-                                        cx.cx.weak_entity(), nullptr,
-                                        [](EditorCx& ecx, std::uint64_t r, std::size_t pick) {
-                                            on_transition_direction_pick(ecx, r,
-                                                                         std::uint32_t(pick));
-                                        },
-                                        transition))
+                                    .on_change(dispatching<std::size_t>(
+                                        [transition](std::size_t pick) {
+                                            return vantor_edits::PickTransitionDirection(
+                                                transition, std::uint32_t(pick));
+                                        }))
                                     .render(cx.window, cx.app()));
 }
 
@@ -245,20 +226,17 @@ pui::AnyElement kind_rows(EditorCx& cx, const TransitionPanel& panel) {
                 .tooltip(ui::components::tooltip::tip({text(entry.name), text(entry.description),
                                                        std::nullopt,
                                                        std::string(entry.conventional_name)}))
-                .on_click(editor_listener<pui::ClickEvent>(
-                    cx.cx.weak_entity(), nullptr,
-                    [](EditorCx& ecx, std::uint64_t r, doc::TransitionType type,
-                       const pui::ClickEvent&) {
-                        on_transition_kind_pick(ecx, r, {type, {}});
-                    },
-                    panel.id, entry.type))
+                .on_click(dispatching<pui::ClickEvent>(
+                    [transition = panel.id, type = entry.type](const pui::ClickEvent&) {
+                        return vantor_edits::PickTransitionKind(transition, type);
+                    }))
                 .child(ui::apply_type_style(pui::div(), ui::BODY).child(text(entry.name))));
     }
     return std::move(list).into_element();
 }
 
 pui::AnyElement render_transition_panel(EditorCx& cx, const TransitionPanel& panel) {
-    const auto weak = cx.cx.weak_entity();
+    const std::uint64_t transition = panel.id;
     pui::Div column =
         pui::div()
             .flex_col()
@@ -269,12 +247,9 @@ pui::AnyElement render_transition_panel(EditorCx& cx, const TransitionPanel& pan
             .child(ranged_slider(control_id("tr-duration", panel.id),
                                  text(AppText::transition_length), panel.seconds, {0.1, 5, 1, 1},
                                  "s")
-                       .on_change(editor_listener<double>(
-                           weak, nullptr,
-                           [](EditorCx& ecx, std::uint64_t r, double seconds) {
-                               on_transition_duration_change(ecx, r, seconds);
-                           },
-                           panel.id))
+                       .on_change(dispatching<double>([transition](double seconds) {
+                           return vantor_edits::SetTransitionDuration(transition, seconds);
+                       }))
                        .render(cx.window, cx.app()));
     if (panel.direction)
         column = std::move(column).child(direction_row(cx, panel.id, *panel.direction));
@@ -284,10 +259,8 @@ pui::AnyElement render_transition_panel(EditorCx& cx, const TransitionPanel& pan
                                               text(AppText::transition_remove))
                    .variant(ui::components::button::ButtonVariant::Danger)
                    .icon("trash")
-                   .on_click(editor_listener<>(
-                       weak, nullptr,
-                       [](EditorCx& ecx, std::uint64_t r) { on_transition_remove_click(ecx, r); },
-                       panel.id))
+                   .on_click(dispatching<>(
+                       [transition] { return vantor_edits::RemoveTransition(transition); }))
                    .render(cx.window, cx.app()))
         .into_element();
 }

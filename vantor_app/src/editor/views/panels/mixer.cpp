@@ -15,10 +15,11 @@
 #include "ui/widgets/section.hpp"
 #include "ui/widgets/segmented.hpp"
 #include "ui/widgets/slider.hpp"
-#include "vantor_app/editor/commands/mixer_commands.hpp"
 #include "vantor_app/editor/state/actions.hpp"
 #include "vantor_app/editor/state/command_frame.hpp"
 #include "vantor_app/editor/state/listeners.hpp"
+#include "vantor_app/editor/state/mixer_actions.hpp"
+#include "vantor_app/editor/state/track_sound.hpp"
 #include "vantor_app/editor/views/panels/row_builders.hpp"
 #include "vantor_app/editor/views/timeline/track_flags.hpp"
 #include "vantor_app/editor/views/timeline/track_headers.hpp"
@@ -134,22 +135,19 @@ pui::AnyElement role_control(EditorCx& cx, const MixerTrack& track) {
         .selected(std::size_t(track.role))
         .wrap()
         .compact()
-        .on_change(editor_listener<std::size_t>(
-            cx.cx.weak_entity(), nullptr,
-            [](EditorCx& ecx, std::uint64_t t, std::size_t role) {
-                if (role < role_labels.size())
-                    on_track_role_pick(ecx, t, doc::TrackRole(role));
-            },
-            track.id))
+        .on_change([track = track.id](std::size_t role, pui::Window& window, pui::App&) {
+            if (role < role_labels.size())
+                window.dispatch_action(vantor_edits::PickTrackRole(track, doc::TrackRole(role)));
+        })
         .render(cx.window, cx.app());
 }
 
-template <class Body>
+// A slider of the track dispatching Edit(track, value).
+template <class Edit>
 pui::AnyElement track_slider(EditorCx& cx, std::string id, AppText label, double value,
-                             ParamRange range, std::string_view unit, std::uint64_t track,
-                             Body body) {
+                             ParamRange range, std::string_view unit, std::uint64_t track) {
     return ranged_slider(std::move(id), text(label), value, range, unit)
-        .on_change(editor_listener<double>(cx.cx.weak_entity(), nullptr, body, track))
+        .on_change(dispatching<double>([track](double v) { return Edit(track, v); }))
         .render(cx.window, cx.app());
 }
 
@@ -164,12 +162,9 @@ pui::AnyElement music_rows(EditorCx& cx, const MixerTrack& track) {
             .child(platform::kit::Switch(pui::ElementId(id_of("duck", track.id)))
                        .accessible_name(text(AppText::ducking))
                        .checked(on)
-                       .on_click(editor_listener<bool>(
-                           cx.cx.weak_entity(), nullptr,
-                           [](EditorCx& ecx, std::uint64_t t, bool v) {
-                               on_track_duck_toggle(ecx, t, v);
-                           },
-                           track.id))
+                       .on_click(dispatching<bool>([track = track.id](bool on) {
+                           return vantor_edits::SetTrackDuck(track, on);
+                       }))
                        .render(cx.window, cx.app()))
             .child(
                 pui::div().flex_1().text_size(13).line_height(18).child(text(AppText::ducking))));
@@ -179,12 +174,9 @@ pui::AnyElement music_rows(EditorCx& cx, const MixerTrack& track) {
                         .tooltip({text(AppText::ducking_amount), text(AppText::ducking_amount_tip),
                                   std::nullopt, "Ducking"});
     return std::move(rows).child(std::move(amount)
-                                     .on_change(editor_listener<double>(
-                                         cx.cx.weak_entity(), nullptr,
-                                         [](EditorCx& ecx, std::uint64_t t, double v) {
-                                             update_editor_duck_amount(ecx, t, v);
-                                         },
-                                         track.id))
+                                     .on_change(dispatching<double>([track = track.id](double db) {
+                                         return vantor_edits::SetDuckAmount(track, db);
+                                     }))
                                      .render(cx.window, cx.app()));
 }
 
@@ -252,12 +244,9 @@ pui::AnyElement preset_tiles(EditorCx& cx, const MixerTrack& track,
         tiles = std::move(tiles).child(
             std::move(tile)
                 .child(text(preset_texts[p].first))
-                .on_click(editor_listener<pui::ClickEvent>(
-                    cx.cx.weak_entity(), nullptr,
-                    [](EditorCx& ecx, std::uint64_t t, std::size_t preset, const pui::ClickEvent&) {
-                        on_track_sound_preset_toggle(ecx, t, preset);
-                    },
-                    track.id, p)));
+                .on_click(dispatching<pui::ClickEvent>([track = track.id, p](const pui::ClickEvent&) {
+                    return vantor_edits::ToggleSoundPreset(track, p);
+                })));
     }
     return tiles;
 }
@@ -269,15 +258,13 @@ pui::AnyElement track_section(EditorCx& cx, const MixerTrack& track,
                   .child(meter(track.meter, colours))
                   .child(caption(AppText::track_role, colours.text_muted))
                   .child(role_control(cx, track))
-                  .child(track_slider(cx, id_of("track-vol", track.id), AppText::track_volume,
-                                      track.volume_db, {-60, 12, 0, 1}, "dB", track.id,
-                                      [](EditorCx& ecx, std::uint64_t t, double v) {
-                                          update_editor_track_volume(ecx, t, v);
-                                      }));
+                  .child(track_slider<vantor_edits::SetTrackVolume>(
+                      cx, id_of("track-vol", track.id), AppText::track_volume, track.volume_db,
+                      {-60, 12, 0, 1}, "dB", track.id));
     if (track.pan)
-        section = std::move(section).child(track_slider(
-            cx, id_of("track-pan", track.id), AppText::pan, *track.pan, {-1, 1, 0, 2}, {}, track.id,
-            [](EditorCx& ecx, std::uint64_t t, double v) { update_editor_track_pan(ecx, t, v); }));
+        section = std::move(section).child(track_slider<vantor_edits::SetTrackPan>(
+            cx, id_of("track-pan", track.id), AppText::pan, *track.pan, {-1, 1, 0, 2}, {},
+            track.id));
     if (track.music) section = std::move(section).child(music_rows(cx, track));
     return std::move(section)
         .child(mute_solo(cx, track, colours.text_muted))

@@ -8,7 +8,7 @@
 #include "platform/ui/div.hpp"
 #include "ui/theme/advanced_mode.hpp"
 #include "ui/widgets/slider.hpp"
-#include "vantor_app/editor/state/listeners.hpp"
+#include "vantor_app/editor/state/clip_actions.hpp"
 
 namespace vantor_app::editor::panels {
 
@@ -89,14 +89,11 @@ pui::AnyElement render_clip_param_row(EditorCx& cx, std::string_view prefix, std
                                       ParamRange range, std::string unit) {
     const ClipParamRow row =
         clip_param_row(prefix, clip, t, which, ui::advanced_mode_enabled(cx.app()));
-    const auto weak = cx.cx.weak_entity();
     const std::uint64_t id = clip.id;
     pui::AnyElement slider = ranged_slider(row.slider_id, std::move(label), row.value, range, unit)
-                                 .on_change(editor_listener<double>(
-                                     weak, nullptr,
-                                     [](EditorCx& ecx, std::uint64_t c, ClipParam p, base::Time at,
-                                        double v) { apply_clip_param(ecx, c, p, at, v); },
-                                     id, which, t))
+                                 .on_change(dispatching<double>([id, which, t](double value) {
+                                     return vantor_edits::SetClipParam(id, which, t, value);
+                                 }))
                                  .render(cx.window, cx.app());
     if (!row.keyframe_id) return pui::div().flex_row().child(grow(std::move(slider)));
     return with_button(
@@ -104,24 +101,18 @@ pui::AnyElement render_clip_param_row(EditorCx& cx, std::string_view prefix, std
         render_keyframe_button(
             cx, *row.keyframe_id, row.animated,
             pui::make_shared_fn<void(const pui::ClickEvent&, pui::Window&, pui::App&)>(
-                editor_listener<pui::ClickEvent>(
-                    weak, nullptr,
-                    [](EditorCx& ecx, std::uint64_t c, ClipParam p, const pui::ClickEvent&) {
-                        toggle_clip_param_keyframe(ecx, c, p);
-                    },
-                    id, which))));
+                dispatching<pui::ClickEvent>([id, which](const pui::ClickEvent&) {
+                    return vantor_edits::ToggleClipParamKeyframe(id, which);
+                }))));
 }
 
 pui::AnyElement render_clip_fade_row(EditorCx& cx, std::string_view prefix, std::string label,
                                      const doc::ClipBody& clip, bool fade_in) {
     const FadeRow row = clip_fade_row(prefix, clip, fade_in);
     return ranged_slider(row.slider_id, std::move(label), row.value, {0, row.max, 0, 1}, "s")
-        .on_change(editor_listener<double>(
-            cx.cx.weak_entity(), nullptr,
-            [](EditorCx& ecx, std::uint64_t c, bool in, double v) {
-                apply_clip_fade(ecx, c, in, v);
-            },
-            clip.id, fade_in))
+        .on_change(dispatching<double>([clip = clip.id, fade_in](double seconds) {
+            return vantor_edits::SetClipFade(clip, fade_in, seconds);
+        }))
         .render(cx.window, cx.app());
 }
 
@@ -129,12 +120,9 @@ pui::AnyElement render_inspector_value_row(EditorCx& cx, std::uint64_t clip, bas
                                            std::string_view name, std::string label, double value,
                                            int axis) {
     return ranged_slider(control_id(name, clip), std::move(label), value, {-2000, 2000, 0, 0}, "px")
-        .on_change(editor_listener<double>(
-            cx.cx.weak_entity(), nullptr,
-            [](EditorCx& ecx, std::uint64_t c, base::Time at, int a, double v) {
-                apply_clip_position(ecx, c, at, a, v);
-            },
-            clip, t, axis))
+        .on_change(dispatching<double>([clip, t, axis](double value) {
+            return vantor_edits::SetClipPosition(clip, t, axis, value);
+        }))
         .render(cx.window, cx.app());
 }
 
@@ -146,12 +134,9 @@ pui::AnyElement render_keyframe_toggle(EditorCx& cx, std::uint64_t clip, bool an
         render_keyframe_button(
             cx, control_id(prefix, clip), animated,
             pui::make_shared_fn<void(const pui::ClickEvent&, pui::Window&, pui::App&)>(
-                editor_listener<pui::ClickEvent>(
-                    cx.cx.weak_entity(), nullptr,
-                    [](EditorCx& ecx, std::uint64_t c, base::Time at, const pui::ClickEvent&) {
-                        toggle_position_keyframe(ecx, c, at);
-                    },
-                    clip, t))));
+                dispatching<pui::ClickEvent>([clip, t](const pui::ClickEvent&) {
+                    return vantor_edits::TogglePositionKeyframe(clip, t);
+                }))));
 }
 
 pui::AnyElement panel_column_element(std::string label, pui::AnyElement control) {

@@ -29,7 +29,7 @@
 #include "vantor_app/editor/state/actions.hpp"
 #include "vantor_app/editor/state/command_frame.hpp"
 #include "vantor_app/editor/state/listeners.hpp"
-#include "vantor_app/editor/views/inspector_controls.hpp"
+#include "vantor_app/editor/commands/inspector_controls.hpp"
 #include "vantor_app/editor/views/panels/caption_elements.hpp"
 #include "vantor_app/editor/views/panels/menus.hpp"
 #include "vantor_app/editor/views/panels/row_builders.hpp"
@@ -234,8 +234,7 @@ pui::AnyElement words_section(EditorCx& cx, const OpenDocument& tab,
         view.words,
         counting_selection(cx.editor.transcript_word_selection, view.words->size()),
         current_word(*view.words, tab.playhead.seconds()),
-        ui::theme_colours(cx.app()),
-        cx.cx.weak_entity()};
+        ui::theme_colours(cx.app())};
     const std::size_t selected =
         context.selection ? context.selection->second - context.selection->first + 1 : 0;
     pui::AnyElement list = word_list(cx, context);

@@ -14,11 +14,10 @@
 #include "ui/widgets/button.hpp"
 #include "ui/widgets/icon_button.hpp"
 #include "ui/widgets/segmented.hpp"
-#include "vantor_app/editor/commands/title_commands.hpp"
 #include "vantor_app/editor/state/actions.hpp"
 #include "vantor_app/editor/state/listeners.hpp"
 #include "vantor_app/editor/state/selected_clip.hpp"
-#include "vantor_app/editor/views/inspector_controls.hpp"
+#include "vantor_app/editor/state/title_actions.hpp"
 #include "vantor_app/editor/views/panels/caption_elements.hpp"
 #include "vantor_app/editor/views/panels/menus.hpp"
 #include "vantor_app/editor/views/panels/placeholder.hpp"
@@ -39,16 +38,8 @@ std::string text(AppText key) {
     return std::string(ui::app_texts(key));
 }
 
-// The input's text as the clip's text, remembered as what the input last committed.
-void commit_title_input(EditorCx& cx, std::uint64_t clip) {
-    if (!cx.editor.title_input || cx.editor.title_input->clip != clip) return;
-    std::string typed = cx.app().read(cx.editor.title_input->input).text();
-    cx.editor.title_input->loaded = typed;
-    apply_title_text(cx, clip, std::move(typed));
-}
-
 // The clip's text area: made for a newly inspected title clip, else loaded with the stored
-// text when that moved on without it.
+// text when that moved on without it. Each change of its text dispatches the whole text.
 pui::Entity<TextInputState> title_input(EditorCx& cx, std::uint64_t clip,
                                         const std::string& stored) {
     std::optional<TitleInput>& kept = cx.editor.title_input;
@@ -68,12 +59,10 @@ pui::Entity<TextInputState> title_input(EditorCx& cx, std::uint64_t clip,
         state.set_placeholder(text(AppText::step_title_text), icx);
         state.set_text(stored, icx);
     });
-    pui::Subscription changes = cx.cx.subscribe_in<TextInputState::Change>(
-        input, cx.window,
-        [clip](Editor& editor, auto, const TextInputState::Change&, pui::Window& window,
-               pui::Context<Editor>& context) {
-            EditorCx ecx(editor, window, context);
-            commit_title_input(ecx, clip);
+    pui::Subscription changes = cx.window.subscribe<TextInputState::Change>(
+        input, [clip](pui::Entity<TextInputState> source, const TextInputState::Change&,
+                      pui::Window& window, pui::App& app) {
+            window.dispatch_action(vantor_edits::SetTitleText(clip, app.read(source).text()));
         });
     kept = TitleInput{clip, input, std::move(changes), stored};
     return input;
@@ -98,19 +87,18 @@ pui::AnyElement colour_group(EditorCx& cx, AppText label, std::string_view prefi
 }
 
 // A title slider "name-clip": the value held within the range (a stored title may lie outside
-// it), the unit and the tip, running `change`.
-template <class Change>
+// it), the unit and the tip, setting the field.
 pui::AnyElement title_slider(EditorCx& cx, std::string_view name, std::uint64_t clip,
                              AppText label, double value, ParamRange range, std::string_view unit,
-                             Change change, std::optional<Tip> tip = std::nullopt) {
+                             TitleNumber field, std::optional<Tip> tip = std::nullopt) {
     ui::components::slider::Slider slider = ranged_slider(
         control_id(name, clip), text(label),
         std::isnan(value) ? range.reset : std::clamp(value, range.min, range.max), range, unit);
     if (tip) slider = std::move(slider).tooltip(std::move(*tip));
     return std::move(slider)
-        .on_change(editor_listener<double>(
-            cx.cx.weak_entity(), nullptr,
-            [change](EditorCx& ecx, std::uint64_t c, double v) { change(ecx, c, v); }, clip))
+        .on_change(dispatching<double>([clip, field](double v) {
+            return vantor_edits::SetTitleNumber(clip, field, v);
+        }))
         .render(cx.window, cx.app());
 }
 
@@ -119,12 +107,9 @@ pui::AnyElement style_button(EditorCx& cx, std::string id, std::string icon, App
     return ui::widgets::IconButton(pui::ElementId(std::move(id)), std::move(icon))
         .tooltip(text(label))
         .selected(on)
-        .on_click(editor_listener<pui::ClickEvent>(
-            cx.cx.weak_entity(), nullptr,
-            [](EditorCx& ecx, std::uint64_t c, TitleStyle s, const pui::ClickEvent&) {
-                on_title_style_toggle(ecx, c, s);
-            },
-            clip, style))
+        .on_click(dispatching<pui::ClickEvent>([clip, style](const pui::ClickEvent&) {
+            return vantor_edits::ToggleTitleStyle(clip, style);
+        }))
         .render(cx.window, cx.app());
 }
 
@@ -163,22 +148,17 @@ pui::AnyElement align_control(EditorCx& cx, const doc::TitleSpec& spec, std::uin
         .segments(std::move(segments))
         .selected(std::size_t(spec.align))
         .full_width()
-        .on_change(editor_listener<std::size_t>(
-            cx.cx.weak_entity(), nullptr,
-            [](EditorCx& ecx, std::uint64_t c, std::size_t pick) {
-                on_title_align_pick(ecx, c, pick);
-            },
-            clip))
+        .on_change(dispatching<std::size_t>(
+            [clip](std::size_t pick) { return vantor_edits::PickTitleAlign(clip, pick); }))
         .render(cx.window, cx.app());
 }
 
 pui::AnyElement switch_of(EditorCx& cx, std::string id, AppText label, bool on,
-                          std::uint64_t clip, void (*toggle)(EditorCx&, std::uint64_t, bool)) {
-    return render_switch_row(
-        cx, std::move(id), text(label), on,
-        editor_listener<bool>(
-            cx.cx.weak_entity(), nullptr,
-            [toggle](EditorCx& ecx, std::uint64_t c, bool v) { toggle(ecx, c, v); }, clip));
+                          std::uint64_t clip, TitleSwitch which) {
+    return render_switch_row(cx, std::move(id), text(label), on,
+                             dispatching<bool>([clip, which](bool state) {
+                                 return vantor_edits::SetTitleSwitch(clip, which, state);
+                             }));
 }
 
 pui::AnyElement title_page(EditorCx& cx, const doc::Clip& clip, const doc::TitleSpec& spec) {
@@ -202,14 +182,14 @@ pui::AnyElement title_page(EditorCx& cx, const doc::Clip& clip, const doc::Title
                        .child(platform::kit::text_area(title_input(cx, id, spec.text), 84)))
             .child(font_row(cx, spec, id))
             .child(title_slider(cx, "title-size", id, AppText::text_size, spec.size,
-                                {12, 300, 96, 0}, "px", on_title_size_change))
+                                {12, 300, 96, 0}, "px", TitleNumber::Size))
             .child(align_control(cx, spec, id))
             .child(colour_group(cx, AppText::text_colour, "text", TitleColourTarget::Text, id,
                                 spec.color))
             .child(switch_of(cx, "title-shadow", AppText::text_shadow, spec.shadow, id,
-                             on_title_shadow_toggle))
+                             TitleSwitch::Shadow))
             .child(switch_of(cx, "title-box", AppText::text_box, spec.boxed, id,
-                             on_title_box_toggle));
+                             TitleSwitch::Box));
     if (spec.boxed)
         column = std::move(column).child(
             pui::div()
@@ -220,25 +200,25 @@ pui::AnyElement title_page(EditorCx& cx, const doc::Clip& clip, const doc::Title
                                                     spec.box_color))
                 .child(title_slider(cx, "title-box-opacity", id, AppText::caption_box_opacity,
                                     double(spec.box_color.a) * 100, {0, 100, 100, 0}, "%",
-                                    on_title_box_opacity_change)));
+                                    TitleNumber::BoxOpacity)));
     column =
         std::move(column)
             .child(title_slider(cx, "title-x", id, AppText::transform_x, spec.x * 100,
-                                {0, 100, 50, 0}, "%", on_title_x_change))
+                                {0, 100, 50, 0}, "%", TitleNumber::X))
             .child(title_slider(cx, "title-y", id, AppText::transform_y, spec.y * 100,
-                                {0, 100, 50, 0}, "%", on_title_y_change))
+                                {0, 100, 50, 0}, "%", TitleNumber::Y))
             .child(render_title_choice_row(cx, title_motions(), "title-in", spec.enter, id, true))
             .child(render_title_choice_row(cx, title_motions(), "title-out", spec.exit, id, false))
             .child(title_slider(cx, "title-motion", id, AppText::animation_length,
                                 spec.motion_seconds, {0, 3, 0.5, 1}, "s",
-                                on_title_motion_length_change))
+                                TitleNumber::MotionLength))
             .child(title_slider(
                 cx, "title-tracking", id, AppText::letter_spacing, spec.tracking,
-                {-200, 800, 0, 0}, "", on_title_tracking_change,
+                {-200, 800, 0, 0}, "", TitleNumber::Tracking,
                 Tip{text(AppText::letter_spacing), text(AppText::letter_spacing_tip), std::nullopt,
                     "Tracking"}))
             .child(title_slider(cx, "title-outline", id, AppText::outline, spec.outline,
-                                {0, 20, 0, 0}, "px", on_title_outline_change,
+                                {0, 20, 0, 0}, "px", TitleNumber::Outline,
                                 Tip{text(AppText::outline), text(AppText::outline_tip),
                                     std::nullopt, "Stroke"}));
     if (spec.outline > 0)
@@ -248,7 +228,7 @@ pui::AnyElement title_page(EditorCx& cx, const doc::Clip& clip, const doc::Title
     return std::move(column)
         .child(title_slider(cx, "title-duration", id, AppText::title_duration,
                             clip.duration.seconds(), {0.5, 60, 4, 1}, "s",
-                            on_title_duration_change))
+                            TitleNumber::Duration))
         .into_element();
 }
 

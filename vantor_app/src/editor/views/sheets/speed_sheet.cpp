@@ -57,14 +57,6 @@ std::optional<std::size_t> speed_preset_index(double percent) {
     return std::nullopt;
 }
 
-SpeedSheetResult SpeedSheet::start(const document::ClipBody& clip, bool ripple_preference) {
-    return {.clip = clip.id,
-            .percent = clip.speed.ratio * 100,
-            .ripple = ripple_preference,
-            .reverse = clip.speed.reverse,
-            .keep_pitch = clip.speed.keep_pitch};
-}
-
 pui::AnyElement SpeedSheet::render(pui::Window& window, pui::Context<SpeedSheet>& cx) {
     pui::App& app = cx;
     const ui::ThemeColours& colours = ui::theme_colours(app);

@@ -1,8 +1,9 @@
 #pragma once
 // The elements the speech panel and the title inspector share: the transcript's word chips in
 // wrapping rows, a speech accuracy segment with its model's tooltip, a title's row of colour
-// swatches and a title's motion row. They keep nothing between frames; their listeners reach
-// the editor through its weak handle.
+// swatches and a title's motion row. They keep nothing between frames; their listeners
+// dispatch the actions that carry their pick (state/transcript_actions.hpp,
+// state/title_actions.hpp).
 
 #include <cstddef>
 #include <cstdint>
@@ -22,8 +23,8 @@
 #include "platform/ui/element.hpp"
 #include "ui/theme/colours.hpp"
 #include "ui/widgets/segmented.hpp"
-#include "vantor_app/editor/commands/title_commands.hpp"
 #include "vantor_app/editor/state/editor_cx.hpp"
+#include "vantor_app/editor/state/title_actions.hpp"
 #include "vantor_app/editor/views/panels/title_elements_model.hpp"
 
 namespace vantor_app::editor::panels {
@@ -35,14 +36,13 @@ struct WordListContext {
     std::optional<std::pair<std::size_t, std::size_t>> selection;
     std::optional<std::size_t> current;
     ui::ThemeColours colours;
-    platform::ui::WeakEntity<Editor> editor;
 
     std::size_t count() const { return words ? words->size() : 0; }
 };
 
 // Word i: "word" numbered i, 3 px at the sides, 4 px corners, 13/18 text, the pointing hand;
 // the accent tint while selected, else the hover colour while spoken, and under the pointer.
-// A click runs on_transcript_word_click with the shift key.
+// A click dispatches ClickTranscriptWord with the shift key.
 platform::ui::AnyElement render_transcript_word(const WordListContext& context, std::size_t i);
 // Words first .. min(end, count) - 1 in a row that wraps, 2 px apart.
 platform::ui::Div render_transcript_word_range(const WordListContext& context, std::size_t first,
@@ -64,14 +64,14 @@ ui::components::segmented::Segment speech_accuracy_option_label(
 
 // Seven 22 px swatches "prefix-0" .. "prefix-6", 6 px apart, the one marked_swatch names
 // bordered in the selection colour, then after a divider the recent colours "prefix-recent-0"
-// .., each bordered so while the current colour has its bytes; the row wraps. A click runs
-// on_title_colour_pick for the target.
+// .., each bordered so while the current colour has its bytes; the row wraps. A click dispatches
+// PickTitleColour for the target.
 platform::ui::AnyElement render_title_colour_swatches(EditorCx& cx, std::string_view prefix,
                                                       TitleColourTarget target, std::uint64_t clip,
                                                       const document::Rgba& current);
 
 // "How it comes in" (enter) or "How it goes out" over a segmented control "id" of the choices,
-// the motion's segment selected; a pick runs on_title_motion_pick.
+// the motion's segment selected; a pick dispatches PickTitleMotion.
 platform::ui::AnyElement render_title_choice_row(EditorCx& cx, std::span<const MotionChoice> choices,
                                                  std::string id, document::TitleMotion current,
                                                  std::uint64_t clip, bool enter);

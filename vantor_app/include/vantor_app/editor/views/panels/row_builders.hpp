@@ -2,8 +2,8 @@
 // The inspector's row builders: a slider row of an animatable clip setting with its keyframe
 // button, a fade length slider, a position value slider, a keyframe button beside a row, and a
 // labelled control. Each row's model is a plain function; the builders turn it into elements
-// whose listeners run the clip inspector commands through the editor's weak handle. Every
-// slider steps by 10^-decimals, so a value can take every number it shows.
+// whose listeners dispatch the clip inspector's actions (state/clip_actions.hpp). Every slider
+// steps by 10^-decimals, so a value can take every number it shows.
 
 #include <cstdint>
 #include <optional>
@@ -17,7 +17,7 @@
 #include "ui/theme/tip.hpp"
 #include "ui/widgets/icon_button.hpp"
 #include "ui/widgets/slider.hpp"
-#include "vantor_app/editor/commands/clip_inspector_commands.hpp"
+#include "vantor_app/editor/state/clip_params.hpp"
 #include "vantor_app/editor/state/editor_cx.hpp"
 
 namespace vantor_app::editor::panels {
@@ -64,24 +64,23 @@ FadeRow clip_fade_row(std::string_view prefix, const document::ClipBody& clip, b
 ui::components::tooltip::Tip keyframe_tip();
 
 // The slider (taking the free width) and, in the advanced mode, the keyframe button, shown
-// selected while the parameter has keys. Slider: apply_clip_param at t; button:
-// toggle_clip_param_keyframe.
+// selected while the parameter has keys. Slider: SetClipParam at t; button:
+// ToggleClipParamKeyframe.
 platform::ui::AnyElement render_clip_param_row(EditorCx& cx, std::string_view prefix,
                                                std::string label, const document::ClipBody& clip,
                                                base::Time t, ClipParam which, ParamRange range,
                                                std::string unit);
-// 0 .. the model's maximum, reset 0, one decimal, unit "s"; apply_clip_fade. No keyframe
-// button.
+// 0 .. the model's maximum, reset 0, one decimal, unit "s"; SetClipFade. No keyframe button.
 platform::ui::AnyElement render_clip_fade_row(EditorCx& cx, std::string_view prefix,
                                               std::string label, const document::ClipBody& clip,
                                               bool fade_in);
-// name-ID, -2000 .. 2000, reset 0, no decimals, unit "px"; apply_clip_position with the axis
+// name-ID, -2000 .. 2000, reset 0, no decimals, unit "px"; SetClipPosition with the axis
 // (0 x, 1 y) at t.
 platform::ui::AnyElement render_inspector_value_row(EditorCx& cx, std::uint64_t clip, base::Time t,
                                                     std::string_view name, std::string label,
                                                     double value, int axis);
 // The content in a box taking the free width, then the keyframe button prefix-ID (selected
-// while animated), 4 px apart; toggle_position_keyframe at t.
+// while animated), 4 px apart; TogglePositionKeyframe at t.
 platform::ui::AnyElement render_keyframe_toggle(EditorCx& cx, std::uint64_t clip, bool animated,
                                                 base::Time t, platform::ui::AnyElement content,
                                                 std::string_view prefix);

@@ -24,9 +24,6 @@ struct SpeedSheet {
     platform::ui::WeakEntity<Editor> editor;
     SpeedSheetResult values;
 
-    // The values a clip's sheet opens with: its speed and direction, the ripple preference.
-    static SpeedSheetResult start(const document::ClipBody& clip, bool ripple_preference);
-
     platform::ui::AnyElement render(platform::ui::Window& window,
                                     platform::ui::Context<SpeedSheet>& cx);
 };

@@ -1,4 +1,4 @@
-#include "vantor_app/editor/views/inspector_controls.hpp"
+#include "vantor_app/editor/commands/inspector_controls.hpp"
 
 #include <algorithm>
 #include <array>
@@ -19,7 +19,7 @@
 #include "vantor_app/editor/commands/inspector_edit.hpp"
 #include "vantor_app/editor/commands/title_commands.hpp"
 #include "vantor_app/editor/state/command_frame.hpp"
-#include "vantor_app/editor/views/sheets/openers.hpp"
+#include "vantor_app/editor/state/sheet_starts.hpp"
 
 namespace vantor_app::editor {
 
@@ -68,7 +68,7 @@ void on_slow_zoom_toggle(EditorCx& cx, ClipId clip) {
 
 void on_speed_preset_pick(EditorCx& cx, ClipId clip, std::size_t segment) {
     constexpr std::array<double, 3> ratios{0.5, 1.0, 2.0};
-    if (segment >= ratios.size()) return sheets::open_speed_sheet(cx);
+    if (segment >= ratios.size()) return open_speed_sheet(cx);
     const bool ripple = shell::Preferences::global_or_default(cx.app()).ripple_speed;
     edit_clip_in_copy(cx, clip, AppText::step_speed, CommitForm::WithSelection,
                       [&](doc::Project& copy, const ClipInView& found) {
@@ -125,6 +125,28 @@ void on_title_duration_change(EditorCx& cx, ClipId clip, double seconds) {
             if (!trimmed) return std::unexpected(trimmed.error());
             return {};
         });
+}
+
+void on_title_number_change(EditorCx& cx, ClipId clip, TitleNumber field, double value) {
+    switch (field) {
+        case TitleNumber::Size:
+            return on_title_size_change(cx, clip, value);
+        case TitleNumber::X:
+            return on_title_x_change(cx, clip, value);
+        case TitleNumber::Y:
+            return on_title_y_change(cx, clip, value);
+        case TitleNumber::MotionLength:
+            return on_title_motion_length_change(cx, clip, value);
+        case TitleNumber::Tracking:
+            return on_title_tracking_change(cx, clip, value);
+        case TitleNumber::Outline:
+            return on_title_outline_change(cx, clip, value);
+        case TitleNumber::BoxOpacity:
+            return on_title_box_opacity_change(cx, clip, value);
+        case TitleNumber::Duration:
+            break;
+    }
+    on_title_duration_change(cx, clip, value);
 }
 
 void on_caption_size_pick(EditorCx& cx, double size) {

@@ -1,8 +1,8 @@
 #pragma once
 // What the inspector's clip, title, caption-look and transition controls do: each changes one
 // clip, the caption look or one transition of the sequence in view in a copy of the project and
-// commits the copy under the control's label (commands/inspector_edit.hpp). Main thread, inside
-// an update of the editor.
+// commits the copy under the control's label (inspector_edit.hpp). Main thread, inside an
+// update of the editor.
 
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +11,7 @@
 #include "document/edit/edit_error.hpp"
 #include "document/transition.hpp"
 #include "vantor_app/editor/state/editor_cx.hpp"
+#include "vantor_app/editor/state/title_actions.hpp"
 
 namespace vantor_app::editor {
 
@@ -44,6 +45,9 @@ void on_title_tracking_change(EditorCx& cx, ClipId clip, double tracking);
 void on_title_outline_change(EditorCx& cx, ClipId clip, double outline);
 // The clip ends `seconds` (whole milliseconds) after its start; later clips stay.
 void on_title_duration_change(EditorCx& cx, ClipId clip, double seconds);
+// The slider's field through the change above that sets it (the box's opacity through
+// on_title_box_opacity_change).
+void on_title_number_change(EditorCx& cx, ClipId clip, TitleNumber field, double value);
 
 // "caption-size": the sequence's caption look takes the size.
 void on_caption_size_pick(EditorCx& cx, double size);
