@@ -7,10 +7,12 @@ extern "C" {
 #include <libavutil/samplefmt.h>
 }
 
+#include <algorithm>
 #include <cstring>
 #include <type_traits>
 
 #include "decode/decoder_error.hpp"
+#include "decode/frame_checksum.hpp"
 #include "decode/packet_decoder.hpp"
 #include "media/ffmpeg/handles.hpp"
 
@@ -115,15 +117,27 @@ class LibraryDecoder final : public PacketDecoder {
         return receive(out, damaged);
     }
 
+    // Takes all the frames of the packets sent so far, past damaged ones, which set `damaged`;
+    // then the decoder takes packets afresh.
+    std::expected<void, AudioError> settle(DecodeOutput& out, bool& damaged) {
+        if (avcodec_send_packet(codec_.get(), nullptr) >= 0)
+            if (auto taken = receive(out, damaged, true); !taken) return taken;
+        avcodec_flush_buffers(codec_.get());
+        return {};
+    }
+
   private:
-    // Takes the decoded frames until the decoder wants input; a damaged frame ends the run.
-    std::expected<void, AudioError> receive(DecodeOutput& out, bool& damaged) {
+    // Takes the decoded frames until the decoder wants input; a damaged frame ends the run
+    // unless `through_damage`.
+    std::expected<void, AudioError> receive(DecodeOutput& out, bool& damaged,
+                                            bool through_damage = false) {
         for (;;) {
             const int got = avcodec_receive_frame(codec_.get(), frame_.get());
             if (got == AVERROR(EAGAIN) || got == AVERROR_EOF) return {};
             if (got < 0) {
                 if (!is_damaged_decode(got)) return std::unexpected(map_decoder_error(got));
                 damaged = true;
+                if (through_damage) continue;
                 return {};
             }
             auto taken = take(out);
@@ -151,10 +165,41 @@ class LibraryDecoder final : public PacketDecoder {
     media::ffmpeg::FramePtr frame_;
 };
 
-}  // namespace
+// FLAC, each packet's checksum taken here first, folded in a fraction of the time FFmpeg takes
+// for it: a packet that holds goes to the threads, which check nothing again; one that fails
+// goes, once the frames before it are out, to a decoder that checks the frame it decodes, so a
+// damaged packet counts as damaged as before.
+class ChecksumFirstDecoder final : public PacketDecoder {
+  public:
+    ChecksumFirstDecoder(std::unique_ptr<LibraryDecoder> unchecked,
+                         std::unique_ptr<LibraryDecoder> checking)
+        : unchecked_(std::move(unchecked)), checking_(std::move(checking)) {}
 
-std::expected<std::unique_ptr<PacketDecoder>, AudioError> open_library_decoder(
-    const AVStream& stream) {
+    std::expected<void, AudioError> decode(const AVPacket& packet, DecodeOutput& out) override {
+        if (frame_checksum_holds(std::span(packet.data, std::size_t(std::max(packet.size, 0)))))
+            return unchecked_->decode(packet, out);
+        bool damaged = false;
+        if (auto settled = unchecked_->settle(out, damaged); !settled) return settled;
+        if (damaged)
+            if (auto counted = out.count_damaged_packet(); !counted) return counted;
+        return checking_->decode(packet, out);
+    }
+
+    std::expected<void, AudioError> drain(DecodeOutput& out) override {
+        if (auto drained = unchecked_->drain(out); !drained) return drained;
+        return checking_->drain(out);
+    }
+
+  private:
+    std::unique_ptr<LibraryDecoder> unchecked_;
+    std::unique_ptr<LibraryDecoder> checking_;
+};
+
+// FFmpeg's decoder of the stream's codec on up to `threads` threads; `check_sums`: a frame
+// whose checksum fails is a failure of its packet.
+std::expected<std::unique_ptr<LibraryDecoder>, AudioError> open_codec(const AVStream& stream,
+                                                                      bool check_sums,
+                                                                      int threads) {
     const AVCodec* codec = avcodec_find_decoder(stream.codecpar->codec_id);
     if (codec == nullptr) return std::unexpected(map_decoder_error(AVERROR_DECODER_NOT_FOUND));
     media::ffmpeg::CodecContextPtr context(avcodec_alloc_context3(codec));
@@ -169,13 +214,28 @@ std::expected<std::unique_ptr<PacketDecoder>, AudioError> open_library_decoder(
         context->request_sample_fmt = AV_SAMPLE_FMT_S16P;
     // With checksums checked alone FFmpeg only logs a mismatch and hands the damaged frame on;
     // "explode" makes it a failure of the packet, which the loop counts and skips.
-    context->err_recognition = AV_EF_CRCCHECK | AV_EF_EXPLODE;
-    // Decoders that can (FLAC) decode packets side by side on a few threads: reading the packets
-    // on this thread is what holds them back, and more threads only contend with each other.
-    context->thread_count = 4;
+    context->err_recognition = (check_sums ? AV_EF_CRCCHECK : 0) | AV_EF_EXPLODE;
+    context->thread_count = threads;
     if (const int opened = avcodec_open2(context.get(), codec, nullptr); opened < 0)
         return std::unexpected(map_decoder_error(opened));
     return std::make_unique<LibraryDecoder>(std::move(context));
+}
+
+// Decoders that can (FLAC) decode packets side by side on a few threads: reading the packets on
+// this thread is what holds them back, and more threads only contend with each other.
+constexpr int decoding_threads = 4;
+
+}  // namespace
+
+std::expected<std::unique_ptr<PacketDecoder>, AudioError> open_library_decoder(
+    const AVStream& stream) {
+    if (stream.codecpar->codec_id != AV_CODEC_ID_FLAC)
+        return open_codec(stream, true, decoding_threads);
+    auto unchecked = open_codec(stream, false, decoding_threads);
+    if (!unchecked) return std::unexpected(unchecked.error());
+    auto checking = open_codec(stream, true, 1);
+    if (!checking) return std::unexpected(checking.error());
+    return std::make_unique<ChecksumFirstDecoder>(std::move(*unchecked), std::move(*checking));
 }
 
 }  // namespace audio
