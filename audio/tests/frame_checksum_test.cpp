@@ -1,5 +1,5 @@
 // The frame checksum against a bit-by-bit CRC-16 and FFmpeg's table, on frames of every length
-// across the first 16-byte blocks it folds and of long ones, whole and with one bit turned.
+// across the first 16-byte blocks it folds, one lane and four, and of long ones, whole and with one bit turned.
 
 #include "decode/frame_checksum.hpp"
 
@@ -43,7 +43,7 @@ bool ffmpeg_holds(const std::vector<std::uint8_t>& bytes) {
 TEST(FrameChecksum, HoldsOverWholeFramesAndFailsForATurnedBit) {
     std::mt19937 random(7);
     std::vector<std::size_t> sizes;
-    for (std::size_t size = 0; size <= 70; ++size) sizes.push_back(size);
+    for (std::size_t size = 0; size <= 200; ++size) sizes.push_back(size);
     sizes.insert(sizes.end(), {4095, 20000, 20013});
     for (const std::size_t size : sizes) {
         SCOPED_TRACE(size);

@@ -29,26 +29,54 @@ bool table_holds(const std::uint8_t* at, std::size_t size) {
     return av_crc(av_crc_get_table(AV_CRC_16_ANSI), 0, at, size) == 0;
 }
 
-// The 16 bytes at `at` with the first bit as the highest power, as the CRC reads them.
+// The 16 bytes in reverse order: loaded so, the first bit is the highest power, as the CRC
+// reads it.
+__attribute__((target("pclmul,ssse3"))) __m128i reversed(__m128i bytes) {
+    return _mm_shuffle_epi8(bytes,
+                            _mm_set_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15));
+}
+
 __attribute__((target("pclmul,ssse3"))) __m128i load_reversed(const std::uint8_t* at) {
-    const __m128i reverse = _mm_set_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-    return _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)), reverse);
+    return reversed(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)));
+}
+
+// The powers that multiply a folded block by x^shift: x^(shift + 64) mod P for its upper half,
+// x^shift mod P for its lower.
+template <unsigned shift>
+__attribute__((target("pclmul,ssse3"))) __m128i powers_for() {
+    constexpr std::uint64_t upper = x_power_mod(shift + 64), lower = x_power_mod(shift);
+    return _mm_set_epi64x(std::int64_t(upper), std::int64_t(lower));
+}
+
+// `folded` times x^shift plus `next`, modulo P, with `powers` from powers_for<shift>.
+__attribute__((target("pclmul,ssse3"))) __m128i fold_in(__m128i folded, __m128i powers,
+                                                        __m128i next) {
+    return _mm_xor_si128(_mm_xor_si128(_mm_clmulepi64_si128(folded, powers, 0x11),
+                                       _mm_clmulepi64_si128(folded, powers, 0x00)),
+                         next);
 }
 
 // The first `blocks` 16-byte blocks at `at` (at least one) folded into 16 bytes in `out` that
-// are congruent to them modulo the polynomial: each step multiplies what is folded by x^128
-// (its upper half by x^192 mod P, its lower by x^128 mod P) and adds the next block.
+// are congruent to them modulo P. Four lanes, each taking every fourth block, fold side by side
+// and then into one, which folds in the blocks left.
 __attribute__((target("pclmul,ssse3"))) void fold(const std::uint8_t* at, std::size_t blocks,
                                                   std::uint8_t* out) {
-    const __m128i powers = _mm_set_epi64x(std::int64_t(x_power_mod(192)),
-                                          std::int64_t(x_power_mod(128)));
+    constexpr std::size_t lanes = 4;
+    const __m128i by_one = powers_for<8 * block>();
+    std::size_t b = 1;
     __m128i folded = load_reversed(at);
-    for (std::size_t b = 1; b < blocks; ++b)
-        folded = _mm_xor_si128(_mm_xor_si128(_mm_clmulepi64_si128(folded, powers, 0x11),
-                                             _mm_clmulepi64_si128(folded, powers, 0x00)),
-                               load_reversed(at + b * block));
-    const __m128i reverse = _mm_set_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_shuffle_epi8(folded, reverse));
+    if (blocks >= 2 * lanes) {
+        const __m128i by_lanes = powers_for<8 * block * lanes>();
+        __m128i lane[lanes];
+        for (std::size_t i = 0; i < lanes; ++i) lane[i] = load_reversed(at + i * block);
+        for (b = lanes; b + lanes <= blocks; b += lanes)
+            for (std::size_t i = 0; i < lanes; ++i)
+                lane[i] = fold_in(lane[i], by_lanes, load_reversed(at + (b + i) * block));
+        folded = lane[0];
+        for (std::size_t i = 1; i < lanes; ++i) folded = fold_in(folded, by_one, lane[i]);
+    }
+    for (; b < blocks; ++b) folded = fold_in(folded, by_one, load_reversed(at + b * block));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), reversed(folded));
 }
 
 bool folds() {
