@@ -1,7 +1,7 @@
 #pragma once
 // The editor's four modal sheets as the editor sees them: the plain start record a command or
-// an opener builds, what the sequence and speed sheets hand back, and the hooks between the
-// sheets' views and the commands. The window layer installs the hooks when the editor's root is
+// an opener builds, what the sequence and speed sheets hand back, the speed sheet's opening for
+// the selected clip, and the hooks between the sheets' views and the commands. The window layer installs the hooks when the editor's root is
 // made: open_sheet makes the sheet's view with a weak handle to the editor and shows it as the
 // top dialog of the editor's window, 640, 560, 460 or 520 px wide for export, sequence, speed
 // and queue; a sheet's confirm runs its command. Main thread, inside an update of the editor.

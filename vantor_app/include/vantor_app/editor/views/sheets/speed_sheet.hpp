@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <optional>
 
-#include "document/clip.hpp"
 #include "platform/ui/app.hpp"
 #include "platform/ui/element.hpp"
 #include "vantor_app/editor/state/editor.hpp"
