@@ -2,7 +2,6 @@
 
 #include "ui/theme/advanced_mode.hpp"
 #include "vantor_app/editor/commands/clip_commands.hpp"
-#include "vantor_app/editor/state/guide_steps.hpp"
 #include "vantor_app/editor/state/monitor/playback.hpp"
 
 namespace vantor_app::editor {
@@ -54,28 +53,6 @@ void on_tool_razor(EditorCx& cx) {
         split_at_playhead(cx, false);
 }
 
-void on_workspace_edit(EditorCx& cx) {
-    cx.editor.workspace = EditorWorkspace::Edit;
-    cx.notify();
-}
-
-void on_workspace_colour(EditorCx& cx) {
-    cx.editor.workspace = EditorWorkspace::Colour;
-    complete_guide_step(cx, "colour");
-    cx.notify();
-}
-
-void on_workspace_audio(EditorCx& cx) {
-    cx.editor.workspace = EditorWorkspace::Audio;
-    cx.notify();
-}
-
-void on_show_captions(EditorCx& cx) {
-    cx.editor.workspace = EditorWorkspace::Captions;
-    complete_guide_step(cx, "captions");
-    cx.notify();
-}
-
 void on_show_effects(EditorCx& cx) {
     cx.editor.left_panel_tab = 2;
     cx.notify();
@@ -100,11 +77,6 @@ void on_play_pause(EditorCx& cx) {
 
 void on_full_screen(EditorCx& cx) {
     cx.window.toggle_fullscreen();
-}
-
-void on_close_menu(EditorCx& cx) {
-    cx.editor.open_menu = 0;
-    cx.notify();
 }
 
 }  // namespace vantor_app::editor

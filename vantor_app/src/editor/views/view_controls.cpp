@@ -1,8 +1,8 @@
 #include "vantor_app/editor/views/view_controls.hpp"
 
-#include "vantor_app/editor/commands/view_handlers.hpp"
 #include "vantor_app/editor/state/monitor/frame_task.hpp"
 #include "vantor_app/editor/state/monitor/playback.hpp"
+#include "vantor_app/editor/state/view_switches.hpp"
 
 namespace vantor_app::editor {
 

@@ -4,8 +4,8 @@
 #include "platform/ui/canvas.hpp"
 #include "platform/ui/div.hpp"
 #include "platform/ui/window.hpp"
-#include "vantor_app/editor/commands/view_handlers.hpp"
 #include "vantor_app/editor/state/editor_cx.hpp"
+#include "vantor_app/editor/state/view_switches.hpp"
 
 namespace vantor_app::editor {
 

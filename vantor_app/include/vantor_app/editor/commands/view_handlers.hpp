@@ -1,9 +1,10 @@
 #pragma once
-// The action handlers that change only the editor's view: tools, workspaces, panels, view
-// toggles, play and pause, full screen and the open menu. Each draws the editor again when it
-// changed something. Main thread, inside an update of the editor.
+// The action handlers that change only the editor's view: tools, panels, view toggles, play and
+// pause and full screen, with the workspace and menu switches of state/view_switches.hpp. Each
+// draws the editor again when it changed something. Main thread, inside an update of the editor.
 
 #include "vantor_app/editor/state/editor_cx.hpp"
+#include "vantor_app/editor/state/view_switches.hpp"
 
 namespace vantor_app::editor {
 
@@ -21,12 +22,6 @@ void on_tool_text(EditorCx& cx);
 // The razor in the advanced mode; in the simple mode it splits at the playhead instead.
 void on_tool_razor(EditorCx& cx);
 
-void on_workspace_edit(EditorCx& cx);
-// The Colour workspace; ticks the guide's "colour" step.
-void on_workspace_colour(EditorCx& cx);
-void on_workspace_audio(EditorCx& cx);
-// The Captions workspace (ShowCaptions and WorkspaceCaptions); ticks the guide's "captions" step.
-void on_show_captions(EditorCx& cx);
 // The left panel's Effects tab.
 void on_show_effects(EditorCx& cx);
 
@@ -36,7 +31,5 @@ void on_play_pause(EditorCx& cx);
 void on_toggle_safe_areas(EditorCx& cx);
 // Asks the window to enter or leave full screen; no other state.
 void on_full_screen(EditorCx& cx);
-// Closes the clip context menu (also when none is open) and draws again.
-void on_close_menu(EditorCx& cx);
 
 }  // namespace vantor_app::editor
