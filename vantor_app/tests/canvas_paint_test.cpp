@@ -118,7 +118,7 @@ TEST(ViewerPaint, PictureAndDashedGuidesOnlyWithSafeAreasInTheAdvancedMode) {
         pui::TestApp test;
         ui::set_advanced_mode(c.advanced, test.app());
         ViewerPaint paint{std::make_shared<std::optional<pui::Bounds>>(), std::nullopt,
-                          grey_frame(), c.safe_areas, {}};
+                          grey_frame(), c.safe_areas};
         if (c.frame) paint.frame_size = std::pair<std::uint32_t, std::uint32_t>{1920, 1080};
         auto window = pui::open_test_window<Viewer>(test, {}, [&](pui::Window&, pui::App& a) {
             return a.new_entity<Viewer>([&](pui::Context<Viewer>&) { return Viewer{paint}; });

@@ -24,6 +24,7 @@
 #include "vantor_app/editor/views/monitor/controls.hpp"
 #include "vantor_app/editor/views/monitor/viewer.hpp"
 #include "vantor_app/editor/views/view_controls.hpp"
+#include "vantor_app/editor/window/dispatch.hpp"
 
 namespace vantor_app::editor::monitor {
 namespace {
@@ -32,7 +33,8 @@ namespace pui = platform::ui;
 using base::Time;
 using testing::EditorWindow;
 
-// A window whose root is the viewer of the editor.
+// A window whose root is the viewer of the editor, binding the editor's action listeners as the
+// editor's own root does, so that the actions its controls dispatch reach the editor.
 struct ViewerHost {
     pui::WeakEntity<Editor> editor;
     pui::AnyElement render(pui::Window& window, pui::Context<ViewerHost>& cx) {
@@ -40,7 +42,10 @@ struct ViewerHost {
             EditorCx ex(e, window, ecx);
             return render_viewer(ex);
         });
-        return element ? std::move(*element) : pui::div().into_element();
+        return bind_action_listeners(pui::div().size_full().flex_col().child(
+                                         element ? std::move(*element) : pui::div().into_element()),
+                                     editor, editor_action_handlers())
+            .into_element();
     }
 };
 

@@ -3,8 +3,8 @@
 #include <bit>
 
 #include "ui/theme/advanced_mode.hpp"
-#include "vantor_app/editor/commands/drops.hpp"
 #include "vantor_app/editor/state/monitor/readouts.hpp"
+#include "vantor_app/editor/state/monitor_actions.hpp"
 #include "vantor_app/editor/views/timeline/paint.hpp"
 #include "vantor_app/editor/views/window_listeners.hpp"
 
@@ -26,17 +26,14 @@ bool same_bits(const pui::Bounds& a, const pui::Bounds& b) {
 
 constexpr std::array<float, 2> guide_scales{0.9f, 0.8f};
 
-// An effect dropped inside the bounds goes to the editor, and no further.
-void listen_for_effect_drops(pui::Window& window, pui::Bounds bounds,
-                             const pui::WeakEntity<Editor>& editor) {
+// An effect dropped inside the bounds goes to the editor as an action, and no further.
+void listen_for_effect_drops(pui::Window& window, pui::Bounds bounds) {
     window.next_drop_listener(
         pui::type_id<EffectDrag>(),
-        [bounds, editor](const void* payload, pui::Phase phase, pui::Window& w, pui::App& app) {
+        [bounds](const void* payload, pui::Phase phase, pui::Window& w, pui::App&) {
             if (phase != pui::Phase::Bubble || !inside_bounds(bounds, w.mouse_position())) return;
-            (void)editor.update(app, [&](Editor& record, pui::Context<Editor>& cx) {
-                EditorCx ecx(record, w, cx);
-                on_drop_effect_payload(ecx, *static_cast<const EffectDrag*>(payload));
-            });
+            w.dispatch_action(
+                vantor_edits::DropEffectOnViewer(*static_cast<const EffectDrag*>(payload)));
             w.stop_propagation();
         });
 }
@@ -87,7 +84,7 @@ void paint_viewer_picture(pui::Bounds bounds, const ViewerPaint& viewer, pui::Wi
                                .border_color = pui::hsla(0, 0, 1, 0.6f),
                                .border_style = pui::BorderStyle::Dashed});
         }
-    listen_for_effect_drops(window, bounds, viewer.editor);
+    listen_for_effect_drops(window, bounds);
 }
 
 void paint_canvas_output(pui::Bounds bounds, const canvas::surface::CanvasOutput& output,

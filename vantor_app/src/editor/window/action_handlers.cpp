@@ -9,6 +9,7 @@
 #include "vantor_app/editor/commands/clip_commands.hpp"
 #include "vantor_app/editor/commands/clip_settings.hpp"
 #include "vantor_app/editor/commands/colour_commands.hpp"
+#include "vantor_app/editor/commands/drops.hpp"
 #include "vantor_app/editor/commands/edit_handlers.hpp"
 #include "vantor_app/editor/commands/effect_commands.hpp"
 #include "vantor_app/editor/commands/export_commands.hpp"
@@ -37,6 +38,7 @@
 #include "vantor_app/editor/state/actions.hpp"
 #include "vantor_app/editor/state/control_actions.hpp"
 #include "vantor_app/editor/state/monitor/playback.hpp"
+#include "vantor_app/editor/state/monitor_actions.hpp"
 #include "vantor_app/editor/views/sheets/openers.hpp"
 #include "vantor_app/editor/views/view_controls.hpp"
 #include "vantor_app/editor/window/inspector_action_rows.hpp"
@@ -236,6 +238,16 @@ const EditorActionHandlers& editor_action_handlers() {
         handles_payload<vantor_edits::ClearLut>([](EditorCx& cx, const vantor_edits::ClearLut& a) {
             update_editor_clear_lut(cx, a.clip);
         }),
+        handles_payload<vantor_edits::ScrubSource>(
+            [](EditorCx& cx, const vantor_edits::ScrubSource& a) {
+                on_source_scrub(cx, a.seconds);
+            }),
+        handles_payload<vantor_edits::EditTimecode>(
+            [](EditorCx& cx, const vantor_edits::EditTimecode&) { on_timecode_edit_start(cx); }),
+        handles_payload<vantor_edits::DropEffectOnViewer>(
+            [](EditorCx& cx, const vantor_edits::DropEffectOnViewer& a) {
+                on_drop_effect_payload(cx, a.drag);
+            }),
     }, inspector_action_rows()));
     return table;
 }

@@ -6,6 +6,7 @@
 #include "vantor_app/editor/state/effect_actions.hpp"
 #include "vantor_app/editor/state/listeners.hpp"
 #include "vantor_app/editor/state/mixer_actions.hpp"
+#include "vantor_app/editor/state/monitor_actions.hpp"
 #include "vantor_app/editor/state/title_actions.hpp"
 #include "vantor_app/editor/state/transcript_actions.hpp"
 
@@ -48,7 +49,8 @@ using BindingOrder = ActionKinds<
     vantor::FullScreen, vantor::CloseMenu, vantor::Cancel>;
 
 // The kinds that carry a control's edit: the effects browser and the colour column's, then the
-// clip, title and effects inspectors', the transition panel's, the mixer's and the transcript's.
+// clip, title and effects inspectors', the transition panel's, the mixer's, the transcript's and
+// the monitor's.
 using PayloadKinds = ActionKinds<
     vantor_edits::PickEffect, vantor_edits::PickLook, vantor_edits::SetLookAmount,
     vantor_edits::SetColourBasic, vantor_edits::SetColourCurve, vantor_edits::ClearLut,
@@ -63,7 +65,8 @@ using PayloadKinds = ActionKinds<
     vantor_edits::PickTransitionDirection, vantor_edits::PickTransitionKind,
     vantor_edits::SetTransitionDuration, vantor_edits::RemoveTransition, vantor_edits::PickTrackRole,
     vantor_edits::SetTrackVolume, vantor_edits::SetTrackPan, vantor_edits::SetTrackDuck,
-    vantor_edits::SetDuckAmount, vantor_edits::ToggleSoundPreset, vantor_edits::ClickTranscriptWord>;
+    vantor_edits::SetDuckAmount, vantor_edits::ToggleSoundPreset, vantor_edits::ClickTranscriptWord,
+    vantor_edits::ScrubSource, vantor_edits::EditTimecode, vantor_edits::DropEffectOnViewer>;
 
 // Runs the row's handler with the action on the editor; nothing once the editor is gone. A kind
 // the table has no row for is left unbound.

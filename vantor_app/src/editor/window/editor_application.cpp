@@ -4,11 +4,14 @@
 #include "document/recovery/tab_autosave.hpp"
 #include "platform/ui/window.hpp"
 #include "vantor_app/ai/ai_tool_host.hpp"
+#include "vantor_app/editor/commands/drops.hpp"
 #include "vantor_app/editor/commands/export_commands.hpp"
 #include "vantor_app/editor/commands/import_relink.hpp"
 #include "vantor_app/editor/commands/interchange_commands.hpp"
 #include "vantor_app/editor/commands/media_import.hpp"
+#include "vantor_app/editor/commands/pointer_tools.hpp"
 #include "vantor_app/editor/commands/sheet_results.hpp"
+#include "vantor_app/editor/commands/zoom.hpp"
 #include "vantor_app/editor/documents/document_commands.hpp"
 #include "vantor_app/editor/documents/open_files.hpp"
 #include "vantor_app/editor/documents/startup.hpp"
@@ -16,6 +19,7 @@
 #include "vantor_app/editor/state/continuations.hpp"
 #include "vantor_app/editor/state/document_imports.hpp"
 #include "vantor_app/editor/state/editor_cx.hpp"
+#include "vantor_app/editor/state/pointer_hooks.hpp"
 #include "vantor_app/editor/state/sheet_starts.hpp"
 #include "vantor_app/editor/views/sheets/open_sheet.hpp"
 #include "vantor_app/editor/window/editor_hooks.hpp"
@@ -65,6 +69,9 @@ pui::AnyView EditorApplication::open_root(pui::Window& window, pui::App& app,
     app.set_global(DocumentImports{import_paths, import_media, import_timeline});
     app.set_global(SheetHooks{sheets::open_sheet_view, run_editor_continuation_sequence_sheet_ok,
                               run_editor_continuation_speed_sheet_ok, export_file});
+    app.set_global(PointerHooks{on_timeline_mouse_down, on_timeline_context_click,
+                                on_timeline_scroll_wheel, on_viewer_drag_start,
+                                card_drag_snap_guide});
     return pui::AnyView(editor);
 }
 

@@ -26,6 +26,7 @@ struct TitleDrag {
 struct EffectDrag {
     std::string label;
     std::string effect;
+    friend bool operator==(const EffectDrag&, const EffectDrag&) = default;
 };
 
 }  // namespace vantor_app::editor

@@ -41,13 +41,12 @@ struct ViewerPaint {
     std::shared_ptr<const platform::ui::Image> picture;
     // The editor's safe-area flag; the guides also need the advanced mode.
     bool safe_areas = false;
-    // The editor that takes effects dropped on the viewer.
-    platform::ui::WeakEntity<Editor> editor;
 };
 
 // Records the bounds; with a frame size, paints the picture where monitor::fit_picture puts it
 // and, with safe areas in the advanced mode, the two guides as dashed white outlines at 60 %,
-// and listens for the frame for an effect dropped inside the bounds (on_drop_effect_payload).
+// and listens for the frame for an effect dropped inside the bounds, which it dispatches as
+// vantor_edits::DropEffectOnViewer.
 void paint_viewer_picture(platform::ui::Bounds bounds, const ViewerPaint& viewer,
                           platform::ui::Window& window, platform::ui::App& app);
 

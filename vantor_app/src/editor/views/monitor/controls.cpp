@@ -14,11 +14,11 @@
 #include "ui/widgets/icon_button.hpp"
 #include "ui/widgets/segmented.hpp"
 #include "ui/widgets/slider.hpp"
-#include "vantor_app/editor/commands/navigation.hpp"
 #include "vantor_app/editor/state/actions.hpp"
 #include "vantor_app/editor/state/listeners.hpp"
 #include "vantor_app/editor/state/monitor/playback.hpp"
 #include "vantor_app/editor/state/monitor/readouts.hpp"
+#include "vantor_app/editor/state/monitor_actions.hpp"
 #include "vantor_app/editor/views/view_controls.hpp"
 
 namespace vantor_app::editor::monitor {
@@ -169,8 +169,8 @@ pui::AnyElement source_slider(EditorCx& cx, double length, double position,
                    .range(0, length)
                    .step(frame)
                    .value(position)
-                   .on_change(editor_listener<double>(cx.cx.weak_entity(), nullptr,
-                                                      on_source_scrub))
+                   .on_change(dispatching<double>(
+                       [](double seconds) { return vantor_edits::ScrubSource(seconds); }))
                    .render(cx.window, cx.app()))
         .into_element();
 }

@@ -19,12 +19,12 @@
 #include "ui/widgets/icon_button.hpp"
 #include "ui/widgets/overflow.hpp"
 #include "ui/widgets/tour.hpp"
-#include "vantor_app/editor/commands/navigation.hpp"
-#include "vantor_app/editor/commands/pointer_tools.hpp"
 #include "vantor_app/editor/state/actions.hpp"
 #include "vantor_app/editor/state/listeners.hpp"
 #include "vantor_app/editor/state/monitor/playback.hpp"
 #include "vantor_app/editor/state/monitor/readouts.hpp"
+#include "vantor_app/editor/state/monitor_actions.hpp"
+#include "vantor_app/editor/state/pointer_hooks.hpp"
 #include "vantor_app/editor/views/canvas_paint.hpp"
 #include "vantor_app/editor/views/monitor/controls.hpp"
 
@@ -83,8 +83,7 @@ pui::AnyElement picture_area(EditorCx& cx, const ui::ThemeColours& colours) {
     ViewerPaint paint{.bounds = editor.viewer_bounds,
                       .frame_size = std::nullopt,
                       .picture = refreshed.gpu ? nullptr : fallback_image(editor, frame),
-                      .safe_areas = editor.safe_areas,
-                      .editor = cx.cx.weak_entity()};
+                      .safe_areas = editor.safe_areas};
     if (frame) paint.frame_size = std::pair{frame->width, frame->height};
     auto picture =
         pui::canvas(
@@ -109,7 +108,8 @@ pui::AnyElement picture_area(EditorCx& cx, const ui::ThemeColours& colours) {
                         .min_h(pui::px(0))
                         .on_mouse_down(pui::MouseButton::left(),
                                        editor_listener<pui::MouseDownEvent>(
-                                           cx.cx.weak_entity(), nullptr, on_viewer_drag_start))
+                                           cx.cx.weak_entity(), nullptr,
+                                           pointer_hooks(cx.app()).viewer_press))
                         .child(ui::components::tour::tour_anchor("viewer"))
                         .child(std::move(picture));
     if (empty) {
@@ -170,9 +170,8 @@ pui::AnyElement timecode_box(EditorCx& cx, const ui::ThemeColours& colours,
             s.background = pui::Background{fill, {}};
             return s;
         })
-        .on_click(editor_listener<pui::ClickEvent>(
-            cx.cx.weak_entity(), nullptr,
-            [](EditorCx& ecx, const pui::ClickEvent&) { on_timecode_edit_start(ecx); }))
+        .on_click(dispatching<pui::ClickEvent>(
+            [](const pui::ClickEvent&) { return vantor_edits::EditTimecode{}; }))
         .tooltip(ui::components::tooltip::tip(Tip{.title = text(AppText::go_to_time),
                                                   .description = text(AppText::go_to_time_tip),
                                                   .shortcut = std::nullopt,

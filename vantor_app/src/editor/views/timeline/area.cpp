@@ -11,11 +11,9 @@
 #include "ui/theme/advanced_mode.hpp"
 #include "ui/theme/colours.hpp"
 #include "ui/theme/text_width.hpp"
-#include "vantor_app/editor/commands/drops.hpp"
-#include "vantor_app/editor/commands/pointer_tools.hpp"
-#include "vantor_app/editor/commands/zoom.hpp"
 #include "vantor_app/editor/results/frame_strips.hpp"
 #include "vantor_app/editor/state/listeners.hpp"
+#include "vantor_app/editor/state/pointer_hooks.hpp"
 #include "vantor_app/editor/views/canvas_paint.hpp"
 #include "vantor_app/editor/views/panels/clip_inspector.hpp"
 #include "vantor_app/editor/views/timeline/band_pictures.hpp"
@@ -233,6 +231,7 @@ pui::AnyElement render_timeline_area(EditorCx& cx) {
     if (!sequence) return pui::div().into_element();
 
     const auto bounds = cx.editor.timeline_bounds;
+    const PointerHooks& pointer = pointer_hooks(cx.app());
     DocumentTiles tiles(*doc);
     TimelineInput in;
     in.sequence = sequence;
@@ -246,7 +245,7 @@ pui::AnyElement render_timeline_area(EditorCx& cx) {
     in.missing_media = doc->missing_media;
     in.playhead = doc->playhead;
     in.snap_line = cx.editor.snap_indicator;
-    if (!in.snap_line) in.snap_line = card_drag_snap_guide(cx);
+    if (!in.snap_line) in.snap_line = pointer.card_drag_guide(cx);
     if (cx.editor.pending_drag)
         if (const auto* marquee = std::get_if<drag::Marquee>(&*cx.editor.pending_drag))
             in.marquee = std::pair{Point{marquee->anchor.x, marquee->anchor.y},
@@ -287,12 +286,13 @@ pui::AnyElement render_timeline_area(EditorCx& cx) {
                         .cursor(tool_cursor(cx.editor.tool))
                         .on_mouse_down(pui::MouseButton::left(),
                                        editor_listener<pui::MouseDownEvent>(
-                                           cx.cx.weak_entity(), nullptr, on_timeline_mouse_down))
+                                           cx.cx.weak_entity(), nullptr, pointer.timeline_press))
                         .on_mouse_down(pui::MouseButton::right(),
                                        editor_listener<pui::MouseDownEvent>(
-                                           cx.cx.weak_entity(), nullptr, on_timeline_context_click))
+                                           cx.cx.weak_entity(), nullptr,
+                                           pointer.timeline_context_press))
                         .on_scroll_wheel(editor_listener<pui::ScrollWheelEvent>(
-                            cx.cx.weak_entity(), nullptr, on_timeline_scroll_wheel));
+                            cx.cx.weak_entity(), nullptr, pointer.timeline_wheel));
     root = std::move(root).child(pui::canvas(
                                      [bounds](pui::Bounds b, pui::Window& w, pui::App&) {
                                          if (bounds) record_canvas_bounds(bounds, b, w);
