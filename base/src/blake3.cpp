@@ -70,32 +70,66 @@ Words parent_cv(const Words& key, uint32_t flags, const Words& left, const Words
     return cv;
 }
 
-// The chaining value of `chunks` (a power of two, at most leaf_chunks) whole chunks at p, the
-// first of them counted `counter`: their chaining values in one batch, then each level of
-// parents in one batch.
-Words leaf_cv(const Words& key, uint32_t flags, const uint8_t* p, uint64_t chunks, uint64_t counter,
-              HashFn hash) {
-    alignas(64) uint8_t level[leaf_chunks * cv_size];
-    alignas(64) uint8_t next[leaf_chunks / 2 * cv_size];
-    hash({p, chunk_size, chunks, blocks_per_chunk, key.data(), counter, true, flags, chunk_start,
-          chunk_end, level});
-    uint8_t* from = level;
-    uint8_t* to = next;
-    for (uint64_t n = chunks; n > 1; n /= 2) {
-        hash({from, 2 * cv_size, n / 2, 1, key.data(), 0, false, flags | parent, 0, 0, to});
-        std::swap(from, to);
-    }
-    return load_words(from);
+uint64_t lowest_bit(uint64_t x) {
+    return x & -x;
 }
 
+// Merges the top two of the `length` chaining values of complete subtrees at `stack` into
+// their parent until `keep` are left; returns the new length.
+std::size_t merge_stack(const Words& key, uint32_t flags, Words* stack, std::size_t length,
+                        std::size_t keep) {
+    for (; length > keep; --length)
+        stack[length - 2] = parent_cv(key, flags, stack[length - 2], stack[length - 1]);
+    return length;
+}
+
+// The chaining values of `chunks` whole chunks at p, the first of them counted `counter`, to
+// out in one batch.
+void chunk_cvs(const Words& key, uint32_t flags, const uint8_t* p, uint64_t chunks,
+               uint64_t counter, HashFn hash, uint8_t* out) {
+    hash({p, chunk_size, chunks, blocks_per_chunk, key.data(), counter, true, flags, chunk_start,
+          chunk_end, out});
+}
+
+// The `nodes` chaining values at cvs (a power of two) merged level by level, each level in one
+// batch, until `keep` of them are left (a power of two, at least 1); returns where they are,
+// either cvs or `scratch` (room for nodes / 2 values).
+const uint8_t* merge_levels(const Words& key, uint32_t flags, uint8_t* cvs, uint64_t nodes,
+                            uint64_t keep, HashFn hash, uint8_t* scratch) {
+    uint8_t* from = cvs;
+    uint8_t* to = scratch;
+    for (; nodes > keep; nodes /= 2) {
+        hash({from, 2 * cv_size, nodes / 2, 1, key.data(), 0, false, flags | parent, 0, 0, to});
+        std::swap(from, to);
+    }
+    return from;
+}
+
+// The chaining value of `chunks` (a power of two) whole chunks at p, the first of them counted
+// `counter`: leaves of at most leaf_chunks chunks in one batch each, then their parents.
 Words subtree_cv(const Words& key, uint32_t flags, const uint8_t* p, uint64_t chunks,
-                 uint64_t counter, HashFn hash, bool parallel) {
-    if (chunks <= leaf_chunks) return leaf_cv(key, flags, p, chunks, counter, hash);
+                 uint64_t counter, HashFn hash, bool parallel);
+
+// The chaining values of the two halves of such a subtree of at least two chunks: the subtree's
+// own is their parent, unless the subtree is the whole input, whose root they make.
+std::array<Words, 2> subtree_halves(const Words& key, uint32_t flags, const uint8_t* p,
+                                    uint64_t chunks, uint64_t counter, HashFn hash,
+                                    bool parallel) {
+    if (chunks <= leaf_chunks) {
+        alignas(64) uint8_t level[leaf_chunks * cv_size];
+        alignas(64) uint8_t next[leaf_chunks / 2 * cv_size];
+        chunk_cvs(key, flags, p, chunks, counter, hash, level);
+        const uint8_t* two = merge_levels(key, flags, level, chunks, 2, hash, next);
+        return {load_words(two), load_words(two + cv_size)};
+    }
     const uint64_t half = chunks / 2;
-    Words left, right;
-    const auto hash_left = [&] { left = subtree_cv(key, flags, p, half, counter, hash, parallel); };
+    std::array<Words, 2> halves;
+    const auto hash_left = [&] {
+        halves[0] = subtree_cv(key, flags, p, half, counter, hash, parallel);
+    };
     const auto hash_right = [&] {
-        right = subtree_cv(key, flags, p + half * chunk_size, half, counter + half, hash, parallel);
+        halves[1] =
+            subtree_cv(key, flags, p + half * chunk_size, half, counter + half, hash, parallel);
     };
     if (parallel && chunks > task_chunks) {
         tbb::parallel_invoke(hash_left, hash_right);
@@ -103,6 +137,17 @@ Words subtree_cv(const Words& key, uint32_t flags, const uint8_t* p, uint64_t ch
         hash_left();
         hash_right();
     }
+    return halves;
+}
+
+Words subtree_cv(const Words& key, uint32_t flags, const uint8_t* p, uint64_t chunks,
+                 uint64_t counter, HashFn hash, bool parallel) {
+    if (chunks == 1) {
+        alignas(64) uint8_t cv[cv_size];
+        chunk_cvs(key, flags, p, 1, counter, hash, cv);
+        return load_words(cv);
+    }
+    const auto [left, right] = subtree_halves(key, flags, p, chunks, counter, hash, parallel);
     return parent_cv(key, flags, left, right);
 }
 
@@ -177,36 +222,67 @@ std::size_t Blake3::chunk_length() const {
 // Closes the full chunk in the chunk state and starts the next one.
 void Blake3::finish_chunk() {
     compress(chunk_cv_, load_block(block_.data()), chunk_counter_, block_size, flags_ | chunk_end);
-    push_subtree_cv(chunk_cv_, 1);
+    push_cv(chunk_cv_, 1);
     chunk_cv_ = key_;
     block_length_ = 0;
     blocks_compressed_ = 0;
 }
 
-void Blake3::push_subtree_cv(Words cv, uint64_t chunks) {
-    chunk_counter_ += chunks;
-    for (uint64_t total = chunk_counter_ / chunks; (total & 1) == 0; total >>= 1)
-        cv = parent_cv(key_, flags_, cv_stack_[--cv_stack_length_], cv);
+void Blake3::push_cv(const Words& cv, uint64_t chunks) {
+    cv_stack_length_ = uint8_t(merge_stack(key_, flags_, cv_stack_.data(), cv_stack_length_,
+                                           std::popcount(chunk_counter_)));
     cv_stack_[cv_stack_length_++] = cv;
+    chunk_counter_ += chunks;
+}
+
+void Blake3::push_subtree(const uint8_t* p, uint64_t chunks, bool parallel) {
+    const auto halves = subtree_halves(key_, flags_, p, chunks, chunk_counter_,
+                                       function_of(blake3_path()), parallel);
+    push_cv(halves[0], chunks / 2);
+    push_cv(halves[1], chunks / 2);
+}
+
+void Blake3::push_run(const uint8_t* p, uint64_t chunks) {
+    const HashFn hash = function_of(blake3_path());
+    alignas(64) uint8_t level[leaf_chunks * cv_size];
+    alignas(64) uint8_t next[leaf_chunks / 2 * cv_size];
+    chunk_cvs(key_, flags_, p, chunks, chunk_counter_, hash, level);
+    for (uint64_t done = 0; done < chunks;) {
+        uint64_t size = std::bit_floor(chunks - done);
+        if (chunk_counter_ != 0) size = std::min(size, lowest_bit(chunk_counter_));
+        uint8_t* piece = level + done * cv_size;
+        if (size == 1) {
+            push_cv(load_words(piece), 1);
+        } else {
+            const uint8_t* two = merge_levels(key_, flags_, piece, size, 2, hash, next);
+            push_cv(load_words(two), size / 2);
+            push_cv(load_words(two + cv_size), size / 2);
+        }
+        done += size;
+    }
 }
 
 void Blake3::absorb(const uint8_t* p, std::size_t n, bool parallel) {
-    const HashFn hash = function_of(blake3_path());
     while (n > 0) {
         if (chunk_length() == chunk_size) finish_chunk();
-        if (chunk_length() == 0) {
-            // Subtrees of whole chunks straight from the input, keeping at least one byte back
-            // so that the last chunk stays open; the rest goes through the chunk state.
-            while (n > chunk_size) {
-                uint64_t chunks = std::bit_floor(uint64_t((n - 1) / chunk_size));
-                if (chunk_counter_ != 0)
-                    chunks = std::min(chunks, uint64_t{1} << std::countr_zero(chunk_counter_));
-                push_subtree_cv(subtree_cv(key_, flags_, p, chunks, chunk_counter_, hash, parallel),
-                                chunks);
-                p += chunks * chunk_size;
-                n -= chunks * chunk_size;
+        // Whole chunks straight from the input: aligned subtrees of at least leaf_chunks on
+        // their own, the others in runs up to the next such alignment. A first chunk that may be
+        // the whole input goes through the chunk state, which gives the root its flag.
+        while (chunk_length() == 0 && n >= chunk_size &&
+               (chunk_counter_ != 0 || n >= 2 * chunk_size)) {
+            const uint64_t whole = n / chunk_size;
+            uint64_t chunks = std::bit_floor(whole);
+            if (chunk_counter_ != 0) chunks = std::min(chunks, lowest_bit(chunk_counter_));
+            if (chunks >= leaf_chunks) {
+                push_subtree(p, chunks, parallel);
+            } else {
+                chunks = std::min(whole, leaf_chunks - chunk_counter_ % leaf_chunks);
+                push_run(p, chunks);
             }
+            p += chunks * chunk_size;
+            n -= chunks * chunk_size;
         }
+        if (n == 0) break;
         if (block_length_ == block_size) {
             const uint32_t f = blocks_compressed_ == 0 ? flags_ | chunk_start : flags_;
             compress(chunk_cv_, load_block(block_.data()), chunk_counter_, block_size, f);
@@ -240,14 +316,26 @@ void Blake3::update_parallel(std::span<const std::byte> input) {
 }
 
 Blake3::Output Blake3::root_output() const {
-    std::array<uint8_t, block_size> padded{};
-    std::copy_n(block_.begin(), block_length_, padded.begin());
-    uint32_t chunk_flags = flags_ | chunk_end;
-    if (blocks_compressed_ == 0) chunk_flags |= chunk_start;
-    Output out{chunk_cv_, load_block(padded.data()), chunk_counter_, block_length_, chunk_flags};
-    for (std::size_t i = cv_stack_length_; i-- > 0;) {
-        out = Output{key_, concat(cv_stack_[i], out.chaining_value()), 0, block_size,
+    auto stack = cv_stack_;
+    std::size_t length = cv_stack_length_;
+    Output out;
+    if (chunk_length() == 0 && length >= 2) {
+        // The input ends with a whole chunk, already on the stack: its top two entries are the
+        // last subtree's halves, and the pushes after the last merge fold from there.
+        out = Output{key_, concat(stack[length - 2], stack[length - 1]), 0, block_size,
                      flags_ | parent};
+        length -= 2;
+    } else {
+        length = merge_stack(key_, flags_, stack.data(), length, std::popcount(chunk_counter_));
+        std::array<uint8_t, block_size> padded{};
+        std::copy_n(block_.begin(), block_length_, padded.begin());
+        uint32_t chunk_flags = flags_ | chunk_end;
+        if (blocks_compressed_ == 0) chunk_flags |= chunk_start;
+        out = Output{chunk_cv_, load_block(padded.data()), chunk_counter_, block_length_,
+                     chunk_flags};
+    }
+    for (std::size_t i = length; i-- > 0;) {
+        out = Output{key_, concat(stack[i], out.chaining_value()), 0, block_size, flags_ | parent};
     }
     return out;
 }

@@ -115,15 +115,22 @@ TEST(Blake3, TestVectorsOfEveryModeMatchB3sum) {
     }
 }
 
-// Random inputs of the lengths around every chunk and subtree boundary up to 2^20, and longer
-// ones that the pool splits into tasks, on every path, with and without the pool, in one piece
-// and in pieces that start off the subtree boundaries.
+// Random inputs of the lengths around every chunk and subtree boundary up to 2^20, around
+// random chunk and page counts, and longer ones that the pool splits into tasks, on every path,
+// with and without the pool, in one piece and in pieces that end on a chunk boundary or start
+// off the subtree boundaries.
 TEST(Blake3, EveryPathMatchesB3sumAroundTheTreeBoundaries) {
     std::mt19937_64 random(25);
     std::vector<std::size_t> lengths = {0, 1, 64, 65};
     for (std::size_t k = 10; k <= 20; ++k)
         for (const std::size_t length : {(1u << k) - 1, 1u << k, (1u << k) + 1})
             lengths.push_back(length);
+    for (const std::size_t unit : {1024u, 4096u})
+        for (int i = 0; i < 4; ++i) {
+            const std::size_t count = 2 + random() % 1500;
+            for (const std::size_t length : {count * unit - 1, count * unit, count * unit + 1})
+                lengths.push_back(length);
+        }
     for (int i = 0; i < 4; ++i) lengths.push_back((1u << 20) + random() % (3u << 20));
     std::string input(*std::max_element(lengths.begin(), lengths.end()), '\0');
     for (char& c : input) c = char(random());
@@ -140,16 +147,22 @@ TEST(Blake3, EveryPathMatchesB3sumAroundTheTreeBoundaries) {
         for (std::size_t i = 0; i < lengths.size(); ++i) {
             const auto bytes = std::as_bytes(std::span(input.data(), lengths[i]));
             SCOPED_TRACE("length " + std::to_string(lengths[i]));
-            Blake3 whole, pooled, pieces;
+            Blake3 whole, pooled, pieces, chunk_pieces;
             whole.update(bytes);
             pooled.update_parallel(bytes);
             // a first piece of 3 chunks and a byte leaves every later subtree unaligned
             const std::size_t first = std::min(bytes.size(), std::size_t(3 * 1024 + 1));
             pieces.update_parallel(bytes.first(first));
             pieces.update_parallel(bytes.subspan(first));
+            // pieces of 3 chunks, each finalized on its way
+            for (std::size_t at = 0; at < bytes.size(); at += 3 * 1024) {
+                chunk_pieces.update(bytes.subspan(at, std::min(bytes.size() - at, 3 * 1024ul)));
+                (void)chunk_pieces.finalize();
+            }
             EXPECT_EQ(hash_hex(whole), expected[i]);
             EXPECT_EQ(hash_hex(pooled), expected[i]);
             EXPECT_EQ(hash_hex(pieces), expected[i]);
+            EXPECT_EQ(hash_hex(chunk_pieces), expected[i]);
         }
     });
 }

@@ -62,8 +62,15 @@ class Blake3 {
     void absorb(const uint8_t* p, std::size_t n, bool parallel);
     void finish_chunk();
     // Adds the chaining value of the next `chunks` chunks (a power of two that divides the
-    // chunks before them), merging every pair of subtrees it completes.
-    void push_subtree_cv(Words cv, uint64_t chunks);
+    // chunks before them). The subtrees that the chunks before them complete are merged first;
+    // the last ones stay apart, as they may be the root's children.
+    void push_cv(const Words& cv, uint64_t chunks);
+    // Adds the next `chunks` whole chunks at p as the halves of one subtree (a power of two of
+    // at least two chunks that divides the chunks before them).
+    void push_subtree(const uint8_t* p, uint64_t chunks, bool parallel);
+    // Adds the next `chunks` whole chunks at p (at most a leaf's) hashed in one batch, as the
+    // subtrees that the chunks before them leave room for.
+    void push_run(const uint8_t* p, uint64_t chunks);
     Output root_output() const;
 
     Words key_;
@@ -77,8 +84,9 @@ class Blake3 {
     uint8_t block_length_ = 0;
     uint8_t blocks_compressed_ = 0;
 
-    // Chaining values of complete subtrees, largest first; 2^54 chunks fill a 2^64-byte input.
-    std::array<Words, 54> cv_stack_;
+    // Chaining values of complete subtrees, largest first: at most one per bit of the chunk count
+    // (2^54 chunks fill a 2^64-byte input) and the last one pushed.
+    std::array<Words, 55> cv_stack_;
     uint8_t cv_stack_length_ = 0;
 };
 
