@@ -179,6 +179,31 @@ TEST(ToneLut, RootTableRowsHaveTheBitsOfTheTablesPixelByPixel) {
         }
 }
 
+// The tables kept for an op read as tables made afresh, as ops come and go from the ones kept;
+// an op that differs in one number gets its own.
+TEST(ToneLut, KeptTablesReadAsTablesMadeAfresh) {
+    const CurvesTone curves{{{0, 0}, {0.3f, 0.2f}, {0.7f, 0.9f}, {1, 1}},
+                            {{0, 0.1f}, {0.4f, 0.3f}, {1, 0.9f}}};
+    CurvesTone moved = curves;
+    moved[1][1][1] = 0.31f;
+    const auto levels = [](float gamma) { return LevelsTone{{0.1f, 0.9f, gamma, 0.05f, 0.95f}}; };
+    const std::vector<ToneOp> ops = {curves,       levels(2.2f), curves,       moved,
+                                     levels(0.5f), levels(1.5f), levels(3.0f), curves,
+                                     moved,        levels(2.2f)};
+    const PictureData source = test::awkward_picture(37, 5, 7);
+    const auto fresh = [&](const ToneOp& op) {
+        PictureData p = source;
+        ToneLut::build(op).apply_premultiplied(p);
+        return p;
+    };
+    ASSERT_FALSE(test::same_bits(fresh(curves), fresh(moved)));
+    for (std::size_t i = 0; i < ops.size(); ++i) {
+        PictureData kept = source;
+        apply_tone_premultiplied(ops[i], kept);
+        EXPECT_TRUE(test::same_bits(kept, fresh(ops[i]))) << "op " << i;
+    }
+}
+
 // Every 1024th float from 0 to 1.25 (which hits every cell of the root tables many times) and
 // where the straight colour leaves the unit range.
 std::vector<float> straight_samples() {

@@ -7,9 +7,9 @@ void CpuKernel<CurvesEffect>::apply(const CurvesEffect& e, PictureData& picture,
                                     const EffectPlacement&) {
     // an absent channel curve is the diagonal, which changes nothing: no table for it (the
     // diagonal's table reads each value back exactly); the master goes as given
-    ToneLut::build(CurvesTone{e.master, e.red.value_or(Curve{}), e.green.value_or(Curve{}),
-                              e.blue.value_or(Curve{})})
-        .apply_premultiplied(picture);
+    apply_tone_premultiplied(CurvesTone{e.master, e.red.value_or(Curve{}),
+                                        e.green.value_or(Curve{}), e.blue.value_or(Curve{})},
+                             picture);
 }
 
 }  // namespace raster

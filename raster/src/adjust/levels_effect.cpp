@@ -5,9 +5,9 @@ namespace raster {
 
 void CpuKernel<LevelsEffect>::apply(const LevelsEffect& e, PictureData& picture,
                                     const EffectPlacement&) {
-    ToneLut::build(
-        LevelsTone{{e.input_black, e.input_white, e.gamma, e.output_black, e.output_white}})
-        .apply_premultiplied(picture);
+    apply_tone_premultiplied(
+        LevelsTone{{e.input_black, e.input_white, e.gamma, e.output_black, e.output_white}},
+        picture);
 }
 
 }  // namespace raster

@@ -273,8 +273,7 @@ std::optional<float> ToneLut::decoding_toe_root(std::size_t c, const ToneTable& 
     return hi;
 }
 
-void ToneLut::apply_premultiplied(PictureData& picture) const {
-    if (picture.channels != 4) return;
+PremultipliedTables ToneLut::premultiplied_tables() const {
     // Channels whose own tables are equal, or the identity, or absent, make the same change and
     // share one root table: fewer tables to keep in the cache.
     const auto own = [&](std::size_t c) -> const ToneTable* {
@@ -285,25 +284,37 @@ void ToneLut::apply_premultiplied(PictureData& picture) const {
         return nullptr;
     };
     const ToneTable* keys[3] = {own(0), own(1), own(2)};
-    std::array<std::optional<ToneTable>, 3> made;
-    std::array<std::optional<RootCubics>, 3> fitted;
-    const float* tables[3];
-    const RootCubics* cubics[3];
+    PremultipliedTables out;
     const bool cubics_read = reads_root_cubics();
     for (std::size_t c = 0; c < 3; ++c) {
         std::size_t j = 0;
         while (j < c && !(keys[j] == keys[c] || (keys[j] && keys[c] && *keys[j] == *keys[c]))) ++j;
         if (j == c) {
-            made[c] = root_table(c);
-            if (cubics_read) fitted[c] = root_cubics(c, *made[c]);
+            out.made[c] = root_table(c);
+            if (cubics_read) out.fitted[c] = root_cubics(c, *out.made[c]);
         }
-        tables[c] = made[j]->data();
-        cubics[c] = fitted[j] ? &*fitted[j] : nullptr;
+        out.of[c] = j;
+    }
+    return out;
+}
+
+void PremultipliedTables::apply(PictureData& picture) const {
+    if (picture.channels != 4) return;
+    const float* tables[3];
+    const RootCubics* cubics[3];
+    for (std::size_t c = 0; c < 3; ++c) {
+        tables[c] = made[of[c]]->data();
+        cubics[c] = fitted[of[c]] ? &*fitted[of[c]] : nullptr;
     }
     const std::size_t width = picture.width;
     for_each_picture_row(picture, [&](std::size_t, std::span<float> row) {
         read_root_cubics(row.data(), width, cubics, tables);
     });
+}
+
+void ToneLut::apply_premultiplied(PictureData& picture) const {
+    if (picture.channels != 4) return;
+    premultiplied_tables().apply(picture);
 }
 
 }  // namespace raster

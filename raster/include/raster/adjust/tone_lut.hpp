@@ -43,6 +43,18 @@ ToneTable levels_table(const LevelsSpec& spec);
 // outside them and clamped to 0 .. 1; no points give the identity, one point a constant.
 ToneTable curve_table(std::span<const Point2f> points);
 
+// The tables that ToneLut::apply_premultiplied reads: each distinct change of the three channels
+// as its root table, and its cubics where they were fitted.
+struct PremultipliedTables {
+    std::array<std::optional<ToneTable>, 3> made;
+    std::array<std::optional<RootCubics>, 3> fitted;
+    // The entry of `made` and `fitted` that channel c reads.
+    std::array<std::size_t, 3> of{};
+
+    // The reading of apply_premultiplied on a four-channel picture; rows on the pool.
+    void apply(PictureData& picture) const;
+};
+
 class ToneLut {
   public:
     // The master table (identity levels or the diagonal when the op lists nothing) and a table
@@ -81,6 +93,8 @@ class ToneLut {
     // they are fitted only then), else its root_table, and multiplied by alpha again. Alpha is
     // kept; rows on the pool.
     void apply_premultiplied(PictureData& picture) const;
+    // The tables apply_premultiplied reads.
+    PremultipliedTables premultiplied_tables() const;
 
   private:
     // Channel c's change of the straight linear colours s in place, through `master` for the
@@ -97,5 +111,10 @@ class ToneLut {
     std::optional<ToneTable> unclamped_master_;
     std::array<std::optional<ToneTable>, 3> channels_;
 };
+
+// ToneLut::build(op).apply_premultiplied(picture), with the tables of the last few ops kept for
+// the frames that follow: an effect's tables are the same frame after frame, and making them is
+// work on one thread that the frame's rows would wait for.
+void apply_tone_premultiplied(const ToneOp& op, PictureData& picture);
 
 }  // namespace raster
