@@ -155,28 +155,41 @@ float exact_change(const ToneLut& lut, std::size_t c, float s) {
     return rgb[c];
 }
 
+// The awkward picture with every alpha 1, and colours of 0, -0, infinity and below 0 among them.
+PictureData opaque_awkward_picture(std::uint64_t width, std::uint64_t height) {
+    PictureData p = test::awkward_picture(width, height, 31);
+    const float odd[] = {-0.0f, std::numeric_limits<float>::infinity(), -2.0f, 0.0f, 1e-30f};
+    for (std::size_t k = 0; 4 * k < p.samples.size(); ++k) {
+        if (k % 2 == 0) p.samples[4 * k + k % 3] = odd[k / 2 % std::size(odd)];
+        p.samples[4 * k + 3] = 1.0f;
+    }
+    return p;
+}
+
 // Rows read through the root tables sixteen, eight and one pixel at a time give the bits of the
 // tables read pixel by pixel: c / A held at 0 from below (0 where A is not above 0), its square
-// root through the channel's table, times A.
+// root through the channel's table, times A; opaque pixels too, which need no divide.
 TEST(ToneLut, RootTableRowsHaveTheBitsOfTheTablesPixelByPixel) {
     for (const ToneLut& lut : sample_tone_luts())
-        for (const std::uint64_t width : {37u, 64u, 3u, 29u}) {
-            const PictureData source = test::awkward_picture(width, 6, 31);
-            PictureData rows = source, expected = source;
-            const ToneTable tables[3] = {lut.root_table(0), lut.root_table(1), lut.root_table(2)};
-            const float* reads[3] = {tables[0].data(), tables[1].data(), tables[2].data()};
-            for (std::size_t y = 0; y < rows.height; ++y)
-                read_root_tables(rows.samples.data() + 4 * width * y, width, reads);
-            for (std::size_t i = 0; i < expected.samples.size(); i += 4) {
-                float* px = expected.samples.data() + i;
-                const float a = px[3];
-                for (int k = 0; k < 3; ++k) {
-                    const float s = a > 0.0f ? std::max(px[k] / a, 0.0f) : 0.0f;
-                    px[k] = ToneLut::get(tables[k], std::sqrt(s)) * a;
+        for (const std::uint64_t width : {37u, 64u, 3u, 29u})
+            for (const PictureData& source :
+                 {test::awkward_picture(width, 6, 31), opaque_awkward_picture(width, 6)}) {
+                PictureData rows = source, expected = source;
+                const ToneTable tables[3] = {lut.root_table(0), lut.root_table(1),
+                                             lut.root_table(2)};
+                const float* reads[3] = {tables[0].data(), tables[1].data(), tables[2].data()};
+                for (std::size_t y = 0; y < rows.height; ++y)
+                    read_root_tables(rows.samples.data() + 4 * width * y, width, reads);
+                for (std::size_t i = 0; i < expected.samples.size(); i += 4) {
+                    float* px = expected.samples.data() + i;
+                    const float a = px[3];
+                    for (int k = 0; k < 3; ++k) {
+                        const float s = a > 0.0f ? std::max(px[k] / a, 0.0f) : 0.0f;
+                        px[k] = ToneLut::get(tables[k], std::sqrt(s)) * a;
+                    }
                 }
+                EXPECT_TRUE(test::same_bits(rows, expected)) << width;
             }
-            EXPECT_TRUE(test::same_bits(rows, expected)) << width;
-        }
 }
 
 // The tables kept for an op read as tables made afresh, as ops come and go from the ones kept;
