@@ -2,13 +2,16 @@
 // 1 GiB): on one thread (`update`, against `b3sum --num-threads 1`) and on all threads
 // (`update_parallel`, against b3sum's default of one thread per core). Our side maps the file,
 // as b3sum does, and each iteration times both; "ratio_to_b3sum" is our time over b3sum's.
-// BLAKE3/Path/... measures every compression path of the processor on a buffer in memory (1 MiB
+// Each side's processor time is split into user and system time per iteration (the system time
+// is mostly the faulting-in of the mapping, which both sides pay alike), to tell where a ratio
+// comes from when it moves. BLAKE3/Path/... measures every compression path of the processor on a buffer in memory (1 MiB
 // stays in the cache, 64 MiB streams from memory).
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -88,24 +91,53 @@ const std::string& file_of(std::size_t size) {
     return made.emplace(size, path).first->second;
 }
 
+// User and system seconds of this process or of its waited-for children.
+struct ProcessorTime {
+    double user = 0, system = 0;
+};
+
+ProcessorTime processor_time(int who) {
+    rusage usage{};
+    ::getrusage(who, &usage);
+    const auto seconds = [](const timeval& t) { return double(t.tv_sec) + 1e-6 * double(t.tv_usec); };
+    return {seconds(usage.ru_utime), seconds(usage.ru_stime)};
+}
+
+// Adds the processor time since `before` to `sum`.
+void add_since(ProcessorTime& sum, const ProcessorTime& before, int who) {
+    const ProcessorTime now = processor_time(who);
+    sum.user += now.user - before.user;
+    sum.system += now.system - before.system;
+}
+
 void BM_BesideB3sum(benchmark::State& state) {
     const auto size = std::size_t(state.range(0)) * mib;
     const bool parallel = state.range(1) != 0;
     const std::string& path = file_of(size);
     double ours = 0, theirs = 0;
+    ProcessorTime our_time, their_time;
     for (auto _ : state) {
+        ProcessorTime before = processor_time(RUSAGE_SELF);
         auto start = std::chrono::steady_clock::now();
         if (!hash_file(path, parallel)) return state.SkipWithError("the file cannot be read");
         const double took = seconds_since(start);
+        add_since(our_time, before, RUSAGE_SELF);
         state.SetIterationTime(took);
         ours += took;
+        before = processor_time(RUSAGE_CHILDREN);
         start = std::chrono::steady_clock::now();
         if (!b3sum(path, parallel)) return state.SkipWithError("b3sum failed");
         theirs += seconds_since(start);
+        add_since(their_time, before, RUSAGE_CHILDREN);
     }
+    const auto n = double(state.iterations());
     state.SetBytesProcessed(int64_t(state.iterations() * size));
     state.counters["b3sum_GB_per_s"] = double(state.iterations() * size) / theirs / 1e9;
     state.counters["ratio_to_b3sum"] = ours / theirs;
+    state.counters["our_user_s"] = our_time.user / n;
+    state.counters["our_system_s"] = our_time.system / n;
+    state.counters["b3sum_user_s"] = their_time.user / n;
+    state.counters["b3sum_system_s"] = their_time.system / n;
 }
 BENCHMARK(BM_BesideB3sum)
     ->ArgNames({"MiB", "all_threads"})
