@@ -13,7 +13,7 @@ namespace base::blake3_batch {
 namespace {
 
 // How many blocks ahead load_message asks for the input.
-inline constexpr std::size_t prefetch_blocks = 4;
+inline constexpr std::size_t prefetch_blocks = 8;
 
 template <class O>
 inline void mix(typename O::V& a, typename O::V& b, typename O::V& c, typename O::V& d,
