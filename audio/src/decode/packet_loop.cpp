@@ -21,7 +21,8 @@ using base::AudioErrorKind;
 
 namespace {
 
-// Packets read ahead of the decoder at most.
+// Packets read ahead of the decoder at most; a reader that got that far ahead waits until half
+// of them are taken.
 constexpr std::size_t packets_ahead = 64;
 
 // What the reading hands on, in reading order; the queue closes after the last.
@@ -99,7 +100,7 @@ PacketTrim packet_trim(const AVPacket& packet) {
 std::expected<void, AudioError> run_packet_loop(AVFormatContext& input, int stream,
                                                 PacketDecoder& decoder, DecodeOutput& out,
                                                 const AudioLimits& limits) {
-    ReadQueue queue(packets_ahead);
+    ReadQueue queue(packets_ahead, packets_ahead / 2);
     std::jthread reader([&] { read_packets(input, stream, limits.max_packets, queue); });
     // Ending early, the decoding closes the queue, which stops the reader before it is joined.
     struct CloseAtEnd {

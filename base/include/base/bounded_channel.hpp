@@ -2,6 +2,7 @@
 // A bounded channel between threads: any number of senders and receivers, closed once by
 // either side.
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -13,8 +14,11 @@ namespace base {
 template <class T>
 class BoundedChannel {
   public:
-    // Holds at most `capacity` values (at least one).
-    explicit BoundedChannel(std::size_t capacity) : capacity_(capacity ? capacity : 1) {}
+    // Holds at most `capacity` values (at least one). A sender waiting on a full channel is woken
+    // once it holds no more than `refill_at` values (below the capacity), so that a sender ahead
+    // of its receivers wakes to send several values rather than one each time.
+    explicit BoundedChannel(std::size_t capacity, std::size_t refill_at = ~std::size_t{0})
+        : capacity_(capacity ? capacity : 1), refill_at_(std::min(refill_at, capacity_ - 1)) {}
 
     // Waits while the channel is full; false, with the value dropped, once it is closed.
     bool send(T value) {
@@ -34,7 +38,7 @@ class BoundedChannel {
         if (queue_.empty()) return std::nullopt;
         T value = std::move(queue_.front());
         queue_.pop_front();
-        space_.notify_one();
+        if (queue_.size() <= refill_at_) space_.notify_one();
         return value;
     }
 
@@ -52,6 +56,7 @@ class BoundedChannel {
     std::condition_variable space_;
     std::deque<T> queue_;
     std::size_t capacity_;
+    std::size_t refill_at_;
     bool closed_ = false;
 };
 
