@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <span>
 
 namespace platform::ui {
 
@@ -44,6 +46,52 @@ bool in_flow(const Style& s) {
     return s.display != Display::None && s.position != Position::Absolute;
 }
 
+// The working storage of a flex box being laid out: its items and its lines of them.
+template <class Item>
+struct FlexScratch {
+    std::vector<Item> items;
+    std::vector<std::vector<Item*>> lines;  // the first line_count are the box's
+    std::size_t line_count = 0;
+    std::vector<float> line_cross;
+
+    std::vector<Item*>& new_line() {
+        if (line_count == lines.size()) lines.emplace_back();
+        std::vector<Item*>& line = lines[line_count++];
+        line.clear();
+        return line;
+    }
+};
+
+// The storage of one nesting level of flex boxes, held while the box is laid out. The levels
+// stay from box to box and frame to frame, so laying out a box allocates nothing once they
+// have grown to the tree's depth and width.
+template <class Item>
+class FlexLevel {
+public:
+    FlexLevel() {
+        auto& all = levels();
+        if (depth() == all.size()) all.push_back(std::make_unique<FlexScratch<Item>>());
+        scratch_ = all[depth()++].get();
+        scratch_->items.clear();
+        scratch_->line_count = 0;
+    }
+    ~FlexLevel() { --depth(); }
+    FlexLevel(const FlexLevel&) = delete;
+    FlexLevel& operator=(const FlexLevel&) = delete;
+    FlexScratch<Item>* operator->() const { return scratch_; }
+
+private:
+    static std::vector<std::unique_ptr<FlexScratch<Item>>>& levels() {
+        thread_local std::vector<std::unique_ptr<FlexScratch<Item>>> all;
+        return all;
+    }
+    static std::size_t& depth() {
+        thread_local std::size_t d = 0;
+        return d;
+    }
+    FlexScratch<Item>* scratch_;
+};
+
 }  // namespace
 
 std::optional<float> LayoutEngine::resolve(Length length, float reference) const {
@@ -80,26 +128,34 @@ struct LayoutEngine::Item {
 };
 
 void LayoutEngine::clear() {
-    nodes_.clear();
+    used_ = 0;
     absolute_.clear();
     measure_calls_ = 0;
 }
 
-LayoutId LayoutEngine::add_node(const Style& style, std::vector<LayoutId> children) {
-    Node node;
+LayoutEngine::Node& LayoutEngine::next_node(const Style& style) {
+    if (used_ == nodes_.size()) nodes_.emplace_back();
+    Node& node = nodes_[used_++];
     node.style = &style;
-    node.children = std::move(children);
-    nodes_.push_back(std::move(node));
-    return static_cast<LayoutId>(nodes_.size() - 1);
+    node.children.clear();
+    node.measure = nullptr;
+    node.baseline = nullptr;
+    node.offset = {};
+    node.size = {};
+    node.cache.clear();
+    return node;
+}
+
+LayoutId LayoutEngine::add_node(const Style& style, std::span<const LayoutId> children) {
+    next_node(style).children.assign(children.begin(), children.end());
+    return static_cast<LayoutId>(used_ - 1);
 }
 
 LayoutId LayoutEngine::add_leaf(const Style& style, MeasureFn measure, BaselineFn baseline) {
-    Node node;
-    node.style = &style;
+    Node& node = next_node(style);
     node.measure = std::move(measure);
     node.baseline = std::move(baseline);
-    nodes_.push_back(std::move(node));
-    return static_cast<LayoutId>(nodes_.size() - 1);
+    return static_cast<LayoutId>(used_ - 1);
 }
 
 void LayoutEngine::compute(LayoutId root, Size window) {
@@ -113,7 +169,7 @@ void LayoutEngine::compute(LayoutId root, Size window) {
     nodes_[root].offset = {0, 0};
     compute_node(root, {w, h}, AvailableSpace::definite(w), AvailableSpace::definite(h),
                  true);
-    absolute_.resize(nodes_.size());  // nodes outside this tree keep their bounds
+    absolute_.resize(used_);  // nodes outside this tree keep their bounds
     absolute_bounds(root, {0, 0}, window);
 }
 
@@ -182,6 +238,7 @@ Size LayoutEngine::compute_node(LayoutId id, KnownSize known, AvailableSpace aw,
 
 Size LayoutEngine::measure_leaf(Node& node, KnownSize known, AvailableSpace aw,
                                 AvailableSpace ah) {
+    if (known.width && known.height) return {*known.width, *known.height};  // the content cannot change it
     Edges<float> f = frame_of(*node.style);
     float fx = f.left + f.right, fy = f.top + f.bottom;
     KnownSize inner;
@@ -216,7 +273,8 @@ void LayoutEngine::resolve_flexible(std::vector<Item*>& line, float inner_main, 
             remaining = std::min(remaining, initial_free * factors);
         }
         float total_violation = 0;
-        std::vector<float> violation(line.size(), 0);
+        thread_local std::vector<float> violation;
+        violation.assign(line.size(), 0);
         for (std::size_t i = 0; i < line.size(); ++i) {
             Item* it = line[i];
             if (it->frozen) continue;
@@ -286,7 +344,8 @@ Size LayoutEngine::flex_layout(LayoutId id, KnownSize known, AvailableSpace aw,
         return row ? std::pair{main, cross} : std::pair{cross, main};
     };
 
-    std::vector<Item> items;
+    const FlexLevel<Item> level;
+    std::vector<Item>& items = level->items;
     items.reserve(nodes_[id].children.size());
     for (LayoutId child : nodes_[id].children) {
         const Style& cs = *nodes_[child].style;
@@ -352,25 +411,23 @@ Size LayoutEngine::flex_layout(LayoutId id, KnownSize known, AvailableSpace aw,
     }
 
     // Lines.
-    std::vector<std::vector<Item*>> lines;
     std::optional<float> line_limit = inner_main;
     if (!line_limit && child_avail_main.is_definite()) line_limit = child_avail_main.value;
     {
-        std::vector<Item*> current;
+        std::vector<Item*>* current = &level->new_line();
         float used = 0;
         for (Item& it : items) {
             float outer = it.hyp + it.margins_main();
-            float next = current.empty() ? outer : used + gap_main + outer;
-            if (s.wrap && line_limit && !current.empty() && next > *line_limit) {
-                lines.push_back(std::move(current));
-                current.clear();
+            float next = current->empty() ? outer : used + gap_main + outer;
+            if (s.wrap && line_limit && !current->empty() && next > *line_limit) {
+                current = &level->new_line();
                 next = outer;
             }
-            current.push_back(&it);
+            current->push_back(&it);
             used = next;
         }
-        if (!current.empty() || lines.empty()) lines.push_back(std::move(current));
     }
+    const std::span<std::vector<Item*>> lines(level->lines.data(), level->line_count);
 
     // Main sizes.
     float final_inner_main = 0;
@@ -395,7 +452,8 @@ Size LayoutEngine::flex_layout(LayoutId id, KnownSize known, AvailableSpace aw,
 
     // Cross sizes.
     const bool single_line = lines.size() == 1 && !s.wrap;
-    std::vector<float> line_cross(lines.size(), 0);
+    std::vector<float>& line_cross = level->line_cross;
+    line_cross.assign(lines.size(), 0);
     for (std::size_t li = 0; li < lines.size(); ++li) {
         for (Item* it : lines[li]) {
             if (it->cross_spec) {

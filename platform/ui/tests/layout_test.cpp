@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <vector>
 
 #include "platform/ui/layout.hpp"
 #include "window_fixture.hpp"
@@ -368,6 +370,95 @@ TEST(Layout, NestedColumnsMeasureTheirLeafAsOftenAtAnyDepth) {
         calls.push_back(engine.measure_calls());
     }
     for (std::size_t c : calls) EXPECT_EQ(c, calls.front());
+}
+
+// An engine keeps its nodes' storage from one frame to the next. Trees of other shapes laid
+// out in it before, larger or smaller, with leaves where this tree has boxes and boxes where
+// it has leaves, or the same shape with other contents, leave nothing behind: each tree gets
+// the boxes it gets in a fresh engine.
+TEST(Layout, ReusedNodesLayOutAsFreshOnes) {
+    const auto styled = [](auto set) {
+        Style s;
+        set(s);
+        return s;
+    };
+    const Style plain;
+    const Style row = styled([](Style& s) { s.display = Display::Flex, s.column_gap = 4, s.padding = Edges<float>::all(2); });
+    const Style column = styled([](Style& s) { s.display = Display::Flex, s.direction = FlexDirection::Column; });
+    const Style wrapping = styled([](Style& s) { s.display = Display::Flex, s.wrap = true, s.width = px(100); });
+    const Style grow = styled([](Style& s) { s.grow = 1; });
+    const Style fixed = styled([](Style& s) { s.width = px(30), s.height = px(20), s.shrink = 0; });
+    const Style absolute = styled([](Style& s) {
+        s.position = Position::Absolute, s.inset.left = px(5), s.inset.top = px(6), s.inset.bottom = px(7);
+    });
+    const Style grid = styled([](Style& s) { s.display = Display::Grid, s.grid_columns = 3, s.column_gap = 2; });
+    // A text of `words` words of 20 px on lines of 10 px.
+    const auto text = [&](LayoutEngine& e, int words) {
+        return e.add_leaf(plain, [words](KnownSize known, AvailableSpace aw, AvailableSpace) {
+            float width = 20.f * float(words);
+            if (known.width) width = *known.width;
+            else if (aw.kind == AvailableSpace::Kind::MinContent) width = 20;
+            else if (aw.is_definite()) width = std::min(width, aw.value);
+            const float per_line = std::max(1.f, std::floor(width / 20));
+            return Size{width, known.height.value_or(10 * std::ceil(float(words) / per_line))};
+        });
+    };
+    struct Case {
+        const char* name;
+        std::function<LayoutId(LayoutEngine&)> build;
+    };
+    const std::vector<Case> cases = {
+        {"a row of texts and a growing box",
+         [&](LayoutEngine& e) {
+             return e.add_node(row, {text(e, 3), e.add_node(grow, {}), text(e, 9), e.add_node(fixed, {})});
+         }},
+        {"the first tree's shape with other texts, asked the same ways",
+         [&](LayoutEngine& e) {
+             return e.add_node(row, {text(e, 6), e.add_node(grow, {}), text(e, 2), e.add_node(fixed, {})});
+         }},
+        {"boxes where the first tree has texts",
+         [&](LayoutEngine& e) {
+             const LayoutId inner = e.add_node(column, {e.add_node(fixed, {}), text(e, 2)});
+             return e.add_node(column, {inner, e.add_node(row, {text(e, 5)}), e.add_node(fixed, {})});
+         }},
+        {"a wrapping row with an absolute child",
+         [&](LayoutEngine& e) {
+             std::vector<LayoutId> items;
+             for (int k = 0; k < 7; ++k) items.push_back(e.add_node(fixed, {}));
+             items.push_back(e.add_node(absolute, {text(e, 4)}));
+             return e.add_node(column, {e.add_node(wrapping, items)});
+         }},
+        {"a grid of texts",
+         [&](LayoutEngine& e) {
+             std::vector<LayoutId> cells;
+             for (int k = 0; k < 8; ++k) cells.push_back(text(e, k + 1));
+             return e.add_node(grid, cells);
+         }},
+        {"one text", [&](LayoutEngine& e) { return text(e, 30); }},
+    };
+    const Size window{240, 160};
+    const auto laid_out = [&](LayoutEngine& engine, const Case& c) {
+        engine.clear();
+        const LayoutId root = c.build(engine);
+        engine.compute(root, window);
+        std::vector<Bounds> boxes;
+        for (LayoutId id = 0; id < engine.node_count(); ++id) boxes.push_back(engine.bounds(id));
+        return boxes;
+    };
+    for (const Case& c : cases) {
+        LayoutEngine fresh;
+        const std::vector<Bounds> expected = laid_out(fresh, c);
+        // Every other tree before it, once in the list's order and once the other way round.
+        for (const bool reversed : {false, true}) {
+            LayoutEngine reused;
+            for (std::size_t k = 0; k < cases.size(); ++k) {
+                const Case& other = cases[reversed ? cases.size() - 1 - k : k];
+                if (&other != &c) (void)laid_out(reused, other);
+            }
+            EXPECT_EQ(laid_out(reused, c), expected) << c.name << (reversed ? ", after the others reversed" : "");
+            EXPECT_EQ(laid_out(reused, c), expected) << c.name << ", laid out again";
+        }
+    }
 }
 
 }  // namespace

@@ -10,10 +10,14 @@
 // - Grids of n equal columns with rows as tall as their tallest cell.
 // - Absolute children against the parent's padding box, with insets in px or %.
 // - Leaves are measured by a callback; measurements are cached per node and constraint.
-// Sizes are border-box sizes; results are in window coordinates, in floats.
+// Sizes are border-box sizes; results are in window coordinates, in floats. The engine keeps
+// its nodes' storage from one clear to the next, so a frame shaped like the last one adds its
+// nodes without allocating.
 
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "platform/ui/fn.hpp"
@@ -55,8 +59,11 @@ public:
     void clear();
     // The pixels of one rem in lengths given in rems.
     void set_rem_size(float px) { rem_size_ = px; }
-    // The style must stay alive until the next clear.
-    LayoutId add_node(const Style& style, std::vector<LayoutId> children);
+    // The style must stay alive until the next clear; the children are copied.
+    LayoutId add_node(const Style& style, std::span<const LayoutId> children);
+    LayoutId add_node(const Style& style, std::initializer_list<LayoutId> children) {
+        return add_node(style, std::span<const LayoutId>(children.begin(), children.size()));
+    }
     LayoutId add_leaf(const Style& style, MeasureFn measure, BaselineFn baseline = nullptr);
 
     // Lays out the tree under root in a window of the given size; the root is placed at
@@ -65,7 +72,7 @@ public:
     void compute(LayoutId root, Size window);
     // A node's border box in window coordinates, after compute.
     Bounds bounds(LayoutId id) const;
-    std::size_t node_count() const { return nodes_.size(); }
+    std::size_t node_count() const { return used_; }
     // How many leaf measurements ran in the last compute (the rest came from the cache).
     std::size_t measure_calls() const { return measure_calls_; }
 
@@ -85,6 +92,9 @@ private:
         std::vector<CacheEntry> cache;
     };
     struct Item;
+
+    // The next node, reusing a slot of an earlier frame with its storage.
+    Node& next_node(const Style& style);
 
     std::optional<float> resolve(Length length, float reference) const;
     Size compute_node(LayoutId id, KnownSize known, AvailableSpace aw, AvailableSpace ah,
@@ -106,7 +116,8 @@ private:
     // The first baseline of a laid-out node: its own, its first in-flow child's, or its bottom.
     float first_baseline(LayoutId id) const;
 
-    std::vector<Node> nodes_;
+    std::vector<Node> nodes_;  // the first used_ are this frame's
+    std::size_t used_ = 0;
     std::vector<Bounds> absolute_;
     std::size_t measure_calls_ = 0;
     float rem_size_ = 16;
