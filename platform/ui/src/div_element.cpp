@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <span>
+#include <vector>
 
 #include "platform/ui/div.hpp"
 #include "platform/ui/window.hpp"
@@ -60,6 +62,13 @@ struct TooltipRest {
     bool dismissed = false;  // by a press, until the pointer leaves
 };
 
+// The layout ids of the children of the boxes being laid out, innermost last: one buffer
+// for every box of every frame.
+std::vector<LayoutId>& child_id_stack() {
+    thread_local std::vector<LayoutId> stack;
+    return stack;
+}
+
 // The pixels of one wheel line in scroll containers.
 constexpr float kScrollLineHeight = 20;
 
@@ -72,12 +81,19 @@ public:
     LayoutId request_layout(Window& window, App& app) override {
         IdScope scope(window, div_.id_);
         window.push_text_style(div_.style_.text);
-        std::vector<LayoutId> children;
-        children.reserve(div_.children_.size());
-        for (AnyElement& child : div_.children_) children.push_back(child.request_layout(window, app));
+        // Each box's children go on top of the stack while they are added, nested boxes
+        // above and gone again by the time their own id is pushed.
+        std::vector<LayoutId>& stack = child_id_stack();
+        const std::size_t first = stack.size();
+        for (AnyElement& child : div_.children_) {
+            const LayoutId id = child.request_layout(window, app);
+            stack.push_back(id);
+        }
         window.pop_text_style();
-        child_ids_ = children;
-        id_ = window.layout_engine().add_node(div_.style_, std::move(children));
+        const std::span<const LayoutId> children(stack.data() + first, stack.size() - first);
+        if (scrolls()) child_ids_.assign(children.begin(), children.end());
+        id_ = window.layout_engine().add_node(div_.style_, children);
+        stack.resize(first);
         return id_;
     }
 
@@ -433,7 +449,7 @@ private:
 
     Div div_;
     LayoutId id_ = 0;
-    std::vector<LayoutId> child_ids_;
+    std::vector<LayoutId> child_ids_;  // kept where the box scrolls, for its content's extent
     std::optional<HitboxId> hitbox_;
     Point scroll_offset_;
 };
