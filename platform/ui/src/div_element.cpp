@@ -76,7 +76,7 @@ constexpr float kScrollLineHeight = 20;
 
 class DivElement final : public Element {
 public:
-    explicit DivElement(Div div) : div_(std::move(div)) {}
+    explicit DivElement(Div&& div) : div_(std::move(div)) {}
 
     LayoutId request_layout(Window& window, App& app) override {
         IdScope scope(window, div_.id_);
