@@ -122,6 +122,14 @@ QRect opaque_cover(const Primitive& p, float scale) {
 
 }  // namespace
 
+Bounds reach_of(const Primitive& p) {
+    return std::visit([](const auto& kind) { return reach_of(kind); }, p.kind);
+}
+
+bool masked_away(const Primitive& p) {
+    return p.content_mask && reach_of(p).intersect(*p.content_mask).empty();
+}
+
 std::optional<std::size_t> last_covering(const std::vector<PrimitiveMark>& marks, const QRect& area) {
     for (std::size_t i = marks.size(); i-- > 0;) {
         if (!marks[i].covers.isEmpty() && marks[i].covers.contains(area)) return i;
@@ -135,13 +143,8 @@ std::vector<PrimitiveMark> mark_scene(const Scene& scene, float scale, bool look
     for (const Primitive& p : scene.primitives()) {
         Hasher h;
         if (looks) h.add(std::uint64_t(p.kind.index())).add(p.content_mask).add(p.opacity);
-        Bounds reach;
-        std::visit(
-            [&](const auto& kind) {
-                if (looks) hash_kind(h, kind);
-                reach = reach_of(kind);
-            },
-            p.kind);
+        if (looks) std::visit([&](const auto& kind) { hash_kind(h, kind); }, p.kind);
+        Bounds reach = reach_of(p);
         PrimitiveMark mark{looks ? h.value() : 0, {}, false, {}};
         if (p.content_mask) {
             const Bounds inside = reach.intersect(*p.content_mask);

@@ -22,6 +22,11 @@ struct PrimitiveMark {
     QRect covers;
 };
 
+// Logical bounds that hold every pixel the primitive may touch, before its content mask.
+Bounds reach_of(const Primitive& p);
+// Whether its content mask cuts all of it away, so that it draws nothing.
+bool masked_away(const Primitive& p);
+
 // Without looks, only the rectangles and clips are worked out (looks stay 0).
 std::vector<PrimitiveMark> mark_scene(const Scene& scene, float scale, bool looks = true);
 

@@ -9,6 +9,7 @@
 
 #include "platform/ui/anchored.hpp"
 #include "platform/ui/svg_raster.hpp"
+#include "scene_marks.hpp"
 #include "svg_cache.hpp"
 
 namespace platform::ui {
@@ -314,32 +315,42 @@ std::optional<Bounds> Window::content_mask() const {
     return masks_.back();
 }
 
+namespace {
+
+// Into the scene unless its content mask cuts it away whole: what an overflow-hidden box
+// clips off, a timeline's clips scrolled out of sight, costs the scene and its raster nothing.
+void push_shown(Scene& scene, Primitive primitive) {
+    if (!masked_away(primitive)) scene.push(std::move(primitive));
+}
+
+}  // namespace
+
 void Window::paint_quad(Quad quad) {
-    scene_.push({std::move(quad), content_mask(), opacities_.back()});
+    push_shown(scene_, {std::move(quad), content_mask(), opacities_.back()});
 }
 
 void Window::paint_shadows(Bounds bounds, Corners<float> radii, const std::vector<BoxShadow>& shadows) {
     for (const BoxShadow& shadow : shadows) {
-        scene_.push({Shadow{bounds, radii, shadow}, content_mask(), opacities_.back()});
+        push_shown(scene_, {Shadow{bounds, radii, shadow}, content_mask(), opacities_.back()});
     }
 }
 
-void Window::paint_glyphs(GlyphRun run) { scene_.push({std::move(run), content_mask(), opacities_.back()}); }
+void Window::paint_glyphs(GlyphRun run) { push_shown(scene_, {std::move(run), content_mask(), opacities_.back()}); }
 
 void Window::paint_sprite(MonoSprite sprite) {
-    scene_.push({std::move(sprite), content_mask(), opacities_.back()});
+    push_shown(scene_, {std::move(sprite), content_mask(), opacities_.back()});
 }
 
 void Window::paint_image(Bounds dest, std::optional<Bounds> clip, Corners<float> radii,
                          std::shared_ptr<const Image> image, bool grayscale) {
     if (clip && dest.intersect(*clip).empty()) return;
-    scene_.push({ImageQuad{dest, clip, radii, std::move(image), grayscale}, content_mask(),
-                 opacities_.back()});
+    push_shown(scene_, {ImageQuad{dest, clip, radii, std::move(image), grayscale}, content_mask(),
+                        opacities_.back()});
 }
 
 void Window::paint_path(Path path, Hsla color) {
     if (path.empty()) return;
-    scene_.push({PathFill{std::move(path), color}, content_mask(), opacities_.back()});
+    push_shown(scene_, {PathFill{std::move(path), color}, content_mask(), opacities_.back()});
 }
 
 std::shared_ptr<const Image> Window::svg_raster(App& app, const std::string& path, std::uint32_t w,

@@ -77,6 +77,61 @@ TEST(Scene, ClipsAndOpacityTravelWithThePrimitives) {
     EXPECT_FLOAT_EQ(primitives[1].opacity, 0.25f);
 }
 
+// What its content mask cuts away whole stays out of the scene, and the pixels are those of a
+// tree without it: boxes and texts beyond an overflow-hidden box's sides, or beyond a nested
+// one's inside it; what crosses a side stays.
+TEST(Scene, WhatItsMaskCutsAwayWholeStaysOutAndThePixelsStay) {
+    struct Child {
+        const char* name;
+        float left, top;
+        bool nested;  // in a 30 x 30 box at (60, 20) of the outer one, which clips it too
+        bool shown;
+    };
+    const std::vector<Child> children = {
+        {"inside", 10, 10, false, true},
+        {"across the right side", 90, 10, false, true},
+        {"across the top", 20, -10, false, true},
+        {"beyond the right side", 130, 10, false, false},
+        {"beyond the bottom", 10, 75, false, false},
+        {"left of it", -40, 10, false, false},
+        {"inside the nested box", 5, 5, true, true},
+        {"beyond the nested box, inside the outer", 5, 45, true, false},
+    };
+    // Each child a 20 x 20 box of its own colour holding a text, in a 100 x 60 box that clips.
+    const auto open = [&](TestApp& app, bool all) {
+        return open_tree(app, {300, 200}, [&children, all](Window&, App&) -> AnyElement {
+            const auto child = [](std::size_t k, const Child& c) {
+                return div().absolute().left(px(c.left)).top(px(c.top)).w(px(20)).h(px(20))
+                    .bg(hsla(float(k) / 8, 0.8f, 0.5f, 1)).child("Ab");
+            };
+            Div outer = div().absolute().left(px(50)).top(px(40)).w(px(100)).h(px(60)).overflow_hidden()
+                            .bg(rgb(0x202020)).text_size(12).line_height(16);
+            Div nested = div().absolute().left(px(60)).top(px(20)).w(px(30)).h(px(30)).overflow_hidden();
+            for (std::size_t k = 0; k < children.size(); ++k) {
+                if (!all && !children[k].shown) continue;
+                if (children[k].nested) nested = std::move(nested).child(child(k, children[k]));
+                else outer = std::move(outer).child(child(k, children[k]));
+            }
+            return div().size_full().relative_position().child(std::move(outer).child(std::move(nested)));
+        });
+    };
+    TestApp app;
+    TestWindow everything = open(app, true);
+    TestWindow shown_only = open(app, false);
+    const auto colours = [](const TestWindow& window) {
+        std::vector<Hsla> out;
+        for (const Quad* quad : window.scene().all<Quad>()) out.push_back(*quad->background.solid);
+        return out;
+    };
+    EXPECT_EQ(colours(everything), colours(shown_only));
+    EXPECT_EQ(everything.scene().all<GlyphRun>().size(), shown_only.scene().all<GlyphRun>().size());
+    for (const Primitive& p : everything.scene().primitives()) EXPECT_FALSE(masked_away(p));
+    for (const float scale : {1.f, 2.f}) {
+        const PixmapDifference d = compare(everything.render(scale), shown_only.render(scale), 0);
+        EXPECT_TRUE(d.same_size && d.differing == 0) << "at " << scale << "x: " << d.differing << " pixels differ";
+    }
+}
+
 TEST(Scene, DeferredElementsPaintLastByPriorityAndEscapeClips) {
     TestApp app;
     TestWindow window = open_tree(app, {300, 200}, [](Window&, App&) {
