@@ -13,13 +13,14 @@ constexpr double kMostPixels = 4096;
 // Rectangles up to this many columns wide reckon the colours of their whole rows once.
 constexpr int kWidestKept = 64;
 
-// The four premultiplied channels times a / 255, rounded.
+// The four premultiplied channels times a / 255, rounded: spread to 16-bit lanes of one word
+// (blue, red, green, alpha from the bottom up), multiplied at once, and gathered again.
 std::uint32_t times(std::uint32_t pixel, std::uint32_t a) {
-    std::uint32_t rb = (pixel & 0xff00ffu) * a + 0x800080u;
-    rb = ((rb + ((rb >> 8) & 0xff00ffu)) >> 8) & 0xff00ffu;
-    std::uint32_t ag = ((pixel >> 8) & 0xff00ffu) * a + 0x800080u;
-    ag = (ag + ((ag >> 8) & 0xff00ffu)) & 0xff00ff00u;
-    return rb | ag;
+    constexpr std::uint64_t lanes = 0x00ff00ff00ff00ffull;
+    std::uint64_t v = ((std::uint64_t(pixel) << 24) | pixel) & lanes;
+    v = v * a + 0x0080008000800080ull;
+    v = ((v + ((v >> 8) & lanes)) >> 8) & lanes;
+    return std::uint32_t(v | (v >> 24));
 }
 
 // The share of the pixel [i, i + 1) inside [from, to).
