@@ -58,7 +58,7 @@ Pixmap render_scene(const Scene& scene, Size logical, float scale, Hsla clear) {
     p.height = static_cast<std::uint32_t>(std::max(0l, std::lround(logical.height * scale)));
     p.bgra.resize(std::size_t(p.width) * p.height * 4);
     QImage image = painted_qimage(p);
-    image.fill(qt_color(clear));
+    if (!clear.is_transparent()) image.fill(qt_color(clear));  // else the zeroes are the clear
     {
         QPainter painter(&image);
         ScenePainter scene_painter;
