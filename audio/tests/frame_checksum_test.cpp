@@ -1,5 +1,6 @@
 // The frame checksum against a bit-by-bit CRC-16 and FFmpeg's table, on frames of every length
-// across the first 16-byte blocks it folds, one lane and four, and of long ones, whole and with one bit turned.
+// across the first 16-byte blocks it folds, one lane and four, and of long ones, whole and with one
+// bit turned.
 
 #include "decode/frame_checksum.hpp"
 

@@ -18,8 +18,8 @@ extern "C" {
 #include "decode/packet_decoder.hpp"
 #include "decode/system_codec.hpp"
 #include "decode/track_format.hpp"
-#include "media/ffmpeg/input.hpp"
 #include "media/ffmpeg/chunk_sizes.hpp"
+#include "media/ffmpeg/input.hpp"
 #include "media/media_file.hpp"
 
 namespace audio {
@@ -117,7 +117,10 @@ std::expected<DecodedAudio, AudioError> decode_with_library(const std::filesyste
     if (!decoder) return std::unexpected(decoder.error());
     DecodeOutput out(limits);
     out.expect_frames(expected_frames(context, stream, file_bytes));
-    if (auto looped = run_packet_loop(context, index, **decoder, out, limits); !looped)
+    // FFmpeg parses FLAC's raw stream into frames as it reads, about as much work as the
+    // decoding thread's; other files' packets come with little reading to overlap.
+    const bool read_ahead = stream.codecpar->codec_id == AV_CODEC_ID_FLAC;
+    if (auto looped = run_packet_loop(context, index, **decoder, out, limits, read_ahead); !looped)
         return std::unexpected(looped.error());
     auto sound = std::move(out).finish();
     if (!sound) return std::unexpected(sound.error());

@@ -38,13 +38,14 @@ std::expected<std::unique_ptr<PacketDecoder>, base::AudioError> open_library_dec
 std::expected<std::unique_ptr<PacketDecoder>, base::AudioError> open_opus_decoder(
     int channels, std::uint64_t leading_frames);
 
-// Reads the packets of `input` up to its end on a thread of its own, a few ahead, while this
-// thread hands those of `stream` to `decoder` in their order, then drains it. Limit "too many packets" past max_packets; a file cut short ends the loop like
-// its end; bad data from the demuxer is a damaged packet; other read failures go through
+// Reads the packets of `input` up to its end, handing those of `stream` to `decoder` in their
+// order, then drains it; `read_ahead`: the reading runs on a thread of its own, a few packets
+// ahead. Limit "too many packets" past max_packets; a file cut short ends the loop like its end;
+// bad data from the demuxer is a damaged packet; other read failures go through
 // map_decoder_error.
 std::expected<void, base::AudioError> run_packet_loop(AVFormatContext& input, int stream,
                                                       PacketDecoder& decoder, DecodeOutput& out,
-                                                      const AudioLimits& limits);
+                                                      const AudioLimits& limits, bool read_ahead);
 
 // The skip-samples side data of a packet: frames to drop at its start and at its end.
 struct PacketTrim {

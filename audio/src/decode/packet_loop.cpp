@@ -1,7 +1,9 @@
-// The packets are read on a thread of their own, a bounded queue ahead of the decoding: FFmpeg's
-// reading and parsing of a file then runs beside the decoding and converting of what it read.
+// The packets are read in turn with their decoding, or on a thread of their own a bounded queue
+// ahead of it: FFmpeg's reading and parsing of a file then runs beside the decoding and
+// converting of what it read.
 
 #include <memory>
+#include <optional>
 #include <thread>
 
 extern "C" {
@@ -25,62 +27,81 @@ namespace {
 // of them are taken.
 constexpr std::size_t packets_ahead = 64;
 
-// What the reading hands on, in reading order; the queue closes after the last.
+// What the reading hands on, in reading order.
 struct ReadItem {
     enum class Kind { Packet, DamagedRead, Failed, TooManyPackets };
     Kind kind = Kind::Packet;
     media::ffmpeg::PacketPtr packet;  // of the stream, for a Packet
     int code = 0;                     // FFmpeg's, for Failed
 };
-using ReadQueue = base::BoundedChannel<ReadItem>;
 
-// Reads `input` up to its end, its first failure, past max_packets, or until the queue closes.
-void read_packets(AVFormatContext& input, int stream, std::uint64_t max_packets,
-                  ReadQueue& queue) {
-    std::uint64_t packets = 0;
-    for (;;) {
-        media::ffmpeg::PacketPtr packet(av_packet_alloc());
-        if (!packet) {
-            queue.send({ReadItem::Kind::Failed, {}, AVERROR(ENOMEM)});
-            break;
+// The items of one stream's reading: nothing more at the input's end or after the first failure
+// or the packet past max_packets.
+class PacketReader {
+  public:
+    PacketReader(AVFormatContext& input, int stream, std::uint64_t max_packets)
+        : input_(input), stream_(stream), max_packets_(max_packets) {}
+
+    std::optional<ReadItem> next() {
+        while (!ended_) {
+            media::ffmpeg::PacketPtr packet(av_packet_alloc());
+            if (!packet) return last({ReadItem::Kind::Failed, {}, AVERROR(ENOMEM)});
+            const int read = av_read_frame(&input_, packet.get());
+            if (is_end_of_input(read)) break;
+            if (is_damaged_read(read)) return ReadItem{ReadItem::Kind::DamagedRead, {}, 0};
+            if (read < 0) return last({ReadItem::Kind::Failed, {}, read});
+            if (++packets_ > max_packets_) return last({ReadItem::Kind::TooManyPackets, {}, 0});
+            if (packet->stream_index == stream_)
+                return ReadItem{ReadItem::Kind::Packet, std::move(packet), 0};
         }
-        const int read = av_read_frame(&input, packet.get());
-        if (is_end_of_input(read)) break;
-        if (is_damaged_read(read)) {
-            if (!queue.send({ReadItem::Kind::DamagedRead, {}, 0})) break;
-            continue;
-        }
-        if (read < 0) {
-            queue.send({ReadItem::Kind::Failed, {}, read});
-            break;
-        }
-        if (++packets > max_packets) {
-            queue.send({ReadItem::Kind::TooManyPackets, {}, 0});
-            break;
-        }
-        if (packet->stream_index != stream) continue;
-        if (!queue.send({ReadItem::Kind::Packet, std::move(packet), 0})) break;
+        ended_ = true;
+        return std::nullopt;
     }
-    queue.close();
+
+  private:
+    ReadItem last(ReadItem item) {
+        ended_ = true;
+        return item;
+    }
+
+    AVFormatContext& input_;
+    int stream_;
+    std::uint64_t max_packets_;
+    std::uint64_t packets_ = 0;
+    bool ended_ = false;
+};
+
+std::expected<void, AudioError> take(const ReadItem& item, PacketDecoder& decoder,
+                                     DecodeOutput& out) {
+    switch (item.kind) {
+        case ReadItem::Kind::Packet:
+            return decoder.decode(*item.packet, out);
+        case ReadItem::Kind::DamagedRead:
+            return out.count_damaged_packet();
+        case ReadItem::Kind::Failed:
+            return std::unexpected(map_decoder_error(item.code));
+        case ReadItem::Kind::TooManyPackets:
+            break;
+    }
+    return std::unexpected(AudioError::with_detail(AudioErrorKind::Limit, "too many packets"));
 }
 
-std::expected<void, AudioError> decode_packets(ReadQueue& queue, PacketDecoder& decoder,
-                                               DecodeOutput& out) {
-    while (std::optional<ReadItem> item = queue.receive()) {
-        switch (item->kind) {
-            case ReadItem::Kind::Packet:
-                if (auto decoded = decoder.decode(*item->packet, out); !decoded) return decoded;
-                break;
-            case ReadItem::Kind::DamagedRead:
-                if (auto counted = out.count_damaged_packet(); !counted) return counted;
-                break;
-            case ReadItem::Kind::Failed:
-                return std::unexpected(map_decoder_error(item->code));
-            case ReadItem::Kind::TooManyPackets:
-                return std::unexpected(
-                    AudioError::with_detail(AudioErrorKind::Limit, "too many packets"));
-        }
-    }
+// Reads on a thread of its own while this one decodes what it has read.
+std::expected<void, AudioError> decode_read_ahead(PacketReader& reader, PacketDecoder& decoder,
+                                                  DecodeOutput& out) {
+    base::BoundedChannel<ReadItem> queue(packets_ahead, packets_ahead / 2);
+    std::jthread reading([&] {
+        while (std::optional<ReadItem> item = reader.next())
+            if (!queue.send(std::move(*item))) break;
+        queue.close();
+    });
+    // Ending early, the decoding closes the queue, which stops the reading before it is joined.
+    struct CloseAtEnd {
+        base::BoundedChannel<ReadItem>& queue;
+        ~CloseAtEnd() { queue.close(); }
+    } close_at_end{queue};
+    while (std::optional<ReadItem> item = queue.receive())
+        if (auto taken = take(*item, decoder, out); !taken) return taken;
     return decoder.drain(out);
 }
 
@@ -99,15 +120,12 @@ PacketTrim packet_trim(const AVPacket& packet) {
 
 std::expected<void, AudioError> run_packet_loop(AVFormatContext& input, int stream,
                                                 PacketDecoder& decoder, DecodeOutput& out,
-                                                const AudioLimits& limits) {
-    ReadQueue queue(packets_ahead, packets_ahead / 2);
-    std::jthread reader([&] { read_packets(input, stream, limits.max_packets, queue); });
-    // Ending early, the decoding closes the queue, which stops the reader before it is joined.
-    struct CloseAtEnd {
-        ReadQueue& queue;
-        ~CloseAtEnd() { queue.close(); }
-    } close_at_end{queue};
-    return decode_packets(queue, decoder, out);
+                                                const AudioLimits& limits, bool read_ahead) {
+    PacketReader reader(input, stream, limits.max_packets);
+    if (read_ahead) return decode_read_ahead(reader, decoder, out);
+    while (std::optional<ReadItem> item = reader.next())
+        if (auto taken = take(*item, decoder, out); !taken) return taken;
+    return decoder.drain(out);
 }
 
 }  // namespace audio
