@@ -14,19 +14,10 @@
 namespace vantor_app::editor {
 namespace {
 
-namespace pui = platform::ui;
 using document::Caption;
 using testing::CommandWindow;
 using testing::ProjectBuilder;
 using testing::Time;
-
-pui::ClickEvent click(int count, bool keyboard = false) {
-    pui::ClickEvent event;
-    event.down.click_count = count;
-    event.up.click_count = count;
-    event.origin = keyboard ? pui::ClickEvent::Origin::Keyboard : pui::ClickEvent::Origin::Mouse;
-    return event;
-}
 
 // The cues A (5 to 7 s) and B (10 to 12 s).
 ProjectBuilder two_cues() {
@@ -58,7 +49,7 @@ void replace_captions(CommandWindow& f, std::vector<Caption> cues) {
 void open_entry(CommandWindow& f, std::size_t row) {
     const Caption cue = *(*f.sequence().captions)[row];
     f.run(
-        [&](EditorCx& cx) { on_caption_text_edit_start(cx, row, cue.text, cue.start, click(2)); });
+        [&](EditorCx& cx) { on_caption_text_edit_start(cx, row, cue.text, cue.start, true); });
 }
 
 // Types the text into the open entry and presses Enter.
@@ -105,14 +96,13 @@ TEST(EditorCaptions, RowsPastTheEndChangeNothingAndDeleteAllEmptiesTheList) {
     EXPECT_EQ(f.steps(), 2u) << "no captions: nothing to delete";
 }
 
-TEST(EditorCaptions, OnlyAMouseDoubleClickOpensTheEntryFocusedOnTheCue) {
+// Which clicks open the entry the panel decides (SpeechPanel tests); here a pick that does not
+// only seeks.
+TEST(EditorCaptions, APickOpensTheEntryFocusedOnTheCueOnlyWhenAsked) {
     CommandWindow f(two_cues());
-    f.run([](EditorCx& cx) { on_caption_text_edit_start(cx, 1, "B", Time{10}, click(1)); });
+    f.run([](EditorCx& cx) { on_caption_text_edit_start(cx, 1, "B", Time{10}, false); });
     EXPECT_EQ(f.tab().playhead, Time{10});
     EXPECT_FALSE(f.editor().caption_entry);
-    f.run([](EditorCx& cx) { on_caption_text_edit_start(cx, 0, "A", Time{5}, click(2, true)); });
-    EXPECT_EQ(f.tab().playhead, Time{5});
-    EXPECT_FALSE(f.editor().caption_entry) << "not from the keyboard";
 
     open_entry(f, 1);
     ASSERT_TRUE(f.editor().caption_entry);

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "editor_commands_fixture.hpp"
+#include "editor_key_probe.hpp"
 #include "editor_window_fixture.hpp"
+#include "panel_dump.hpp"
 #include "project_builder.hpp"
 #include "ui/theme/advanced_mode.hpp"
 #include "vantor_app/editor/commands/listener_bodies.hpp"
@@ -15,38 +18,47 @@ namespace pui = platform::ui;
 using ai::testing::ProjectBuilder;
 using base::Time;
 
-pui::ClickEvent click(int count, bool keyboard = false) {
-    pui::ClickEvent event;
-    event.down.click_count = count;
-    event.up.click_count = count;
-    event.origin = keyboard ? pui::ClickEvent::Origin::Keyboard : pui::ClickEvent::Origin::Mouse;
-    return event;
-}
-
+// A media tile opens in the source monitor only on the later clicks of a mouse double click: the
+// item from its start without In and Out, playback stopped. A keyboard click (Space) does not.
 TEST(ListenerBodies, OnlyAMouseDoubleClickOpensAMediaTileInTheSourceMonitor) {
     struct Case {
         const char* name;
-        pui::ClickEvent event;
+        std::function<void(testing::CommandWindow&)> act;
         bool opens;
     };
+    const auto clicks = [](int count) {
+        return [count](testing::CommandWindow& f) {
+            const auto tile = testing::dump_bounds(f.w.window->dump(), "media-100");
+            ASSERT_TRUE(tile);
+            const pui::Point centre{float((*tile)[0] + (*tile)[2] / 2),
+                                    float((*tile)[1] + (*tile)[3] / 2)};
+            for (int i = 0; i < count; ++i) f.w.window->simulate_click(centre);
+        };
+    };
     const std::vector<Case> cases{
-        {"a single click", click(1), false},
-        {"a keyboard click", click(2, true), false},
-        {"the second click of a double click", click(2), true},
-        {"the third click of a triple click", click(3), true},
+        {"a single click", clicks(1), false},
+        {"a double click", clicks(2), true},
+        {"a triple click", clicks(3), true},
+        {"a keyboard click",
+         [](testing::CommandWindow& f) {
+             testing::bind_as_the_bootstrap_does(f.w.app());
+             f.w.window->window().focus(f.editor().root_focus);
+             ASSERT_TRUE(testing::tab_to(*f.w.window, "media-100"));
+             ASSERT_TRUE(f.w.window->simulate_keystrokes("space"));
+         },
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        testing::EditorWindow w;
-        w.open(ProjectBuilder().build());
-        w.run([&](EditorCx& cx) {
-            cx.editor.playback.start_instant = cx.cx.now();
-            on_media_item_double_click(cx, 100, c.event);
-        });
-        const OpenDocument& tab = *w.editor().active_document();
+        testing::CommandWindow f;
+        f.run([&](EditorCx& cx) { cx.editor.playback.start_instant = cx.cx.now(); });
+        f.w.window->settle();
+        c.act(f);
+        f.w.window->settle();
+        const OpenDocument& tab = f.tab();
         EXPECT_EQ(tab.source_shown, c.opens);
         EXPECT_EQ(tab.source.has_value(), c.opens);
-        EXPECT_EQ(w.editor().playing(), !c.opens);
+        EXPECT_EQ(f.editor().playing(), !c.opens);
         if (c.opens) {
             EXPECT_EQ(tab.source->media, 100u);
             EXPECT_FALSE(tab.source->in);

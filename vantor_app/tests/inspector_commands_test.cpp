@@ -471,7 +471,8 @@ TEST(TitleCommands, TextAndRefusals) {
 TEST(TitleCommands, FontMenuSetsTheInspectedTitlesFont) {
     auto [project, title] = title_project(false);
     CommandWindow f(std::move(project));
-    const auto menu = panels::build_title_font_menu({}, f.w.global().editor, title, nullptr);
+    f.w.window->settle();
+    const auto menu = panels::build_title_font_menu({}, title, nullptr);
     ASSERT_EQ(menu.entries.size(), 10u);
     const auto& georgia = std::get<ui::components::menu::MenuItem>(menu.entries[4]);
     const auto& arial = std::get<ui::components::menu::MenuItem>(menu.entries[9]);

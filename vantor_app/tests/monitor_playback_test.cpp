@@ -19,6 +19,7 @@
 #include "sound_environment.hpp"
 #include "vantor_app/editor/commands/captions.hpp"
 #include "vantor_app/editor/commands/listener_bodies.hpp"
+#include "vantor_app/editor/commands/media_commands.hpp"
 #include "vantor_app/editor/commands/transcript_edits.hpp"
 #include "vantor_app/editor/state/editor_tasks.hpp"
 #include "vantor_app/editor/state/monitor/playback.hpp"
@@ -307,13 +308,6 @@ TEST(MonitorPlayback, AFailedBuildIsNotRetriedUntilTheNextChange) {
     EXPECT_EQ(w.editor().playback_control.loaded, current_sound_key(w.editor()));
 }
 
-platform::ui::ClickEvent click(int count) {
-    platform::ui::ClickEvent event;
-    event.down.click_count = count;
-    event.up.click_count = count;
-    return event;
-}
-
 // Plays the sequence in view from 0 on the stand-in device, the sound installed and running.
 void play_on_device(EditorWindow& w, Counts& counts) {
     w.run([](EditorCx& cx) { start_playback(cx, 1.0); });
@@ -335,7 +329,7 @@ TEST(MonitorPlayback, EveryStopOfTheEditorStopsTheEngine) {
              open_in_tab(cx, ten_seconds(), "New", std::nullopt);
          }},
         {"a media card's double click",
-         [](EditorCx& cx) { on_media_item_double_click(cx, 100, click(2)); }},
+         [](EditorCx& cx) { open_media_in_source(cx, 100); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -367,7 +361,7 @@ TEST(MonitorPlayback, APickWhilePlayingSeeksTheSound) {
              on_marker_row_pick(cx, s.markers->front()->id);
          }},
         {"a caption row",
-         [](EditorCx& cx) { on_caption_text_edit_start(cx, 0, "Hello", Time{3}, click(1)); }},
+         [](EditorCx& cx) { on_caption_text_edit_start(cx, 0, "Hello", Time{3}, false); }},
         {"a cut of words",
          [](EditorCx& cx) {
              cx.editor.transcript_word_selection = std::pair<std::size_t, std::size_t>{1, 1};

@@ -89,13 +89,13 @@ struct German {
 
 TEST(PanelMenus, BlendMenuEntriesFollowTheLanguage) {
     EditorWindow w;
-    const auto menu = build_blend_mode_menu({}, w.global().editor, 7, blend_menu_modes(), nullptr);
+    const auto menu = build_blend_mode_menu({}, 7, blend_menu_modes(), nullptr);
     ASSERT_EQ(menu.entries.size(), 7u);
     EXPECT_EQ(std::get<ui::components::menu::MenuItem>(menu.entries[0]).id, "blend-Normal");
     EXPECT_EQ(std::get<ui::components::menu::MenuItem>(menu.entries[1]).id,
               "blend-Darker (multiply)");
     German german;
-    const auto de = build_blend_mode_menu({}, w.global().editor, 7, blend_menu_modes(), nullptr);
+    const auto de = build_blend_mode_menu({}, 7, blend_menu_modes(), nullptr);
     const auto& item = std::get<ui::components::menu::MenuItem>(de.entries[1]);
     EXPECT_EQ(item.id, "blend-" + item.label);
     EXPECT_EQ(item.label, "Dunkler (Multiplizieren)");
@@ -106,10 +106,11 @@ TEST(PanelMenus, BlendPickSetsTheModeAndClosesFirst) {
     ProjectBuilder b;
     b.clip(2, 7, {0, 1}, {1, 1}).blend = ClipBlend::Difference;
     w.open(b.build());
+    w.window->settle();
     std::vector<std::string> order;
     const auto close = ui::components::menu::menu_handler(
         [&](platform::ui::Window&, platform::ui::App&) { order.push_back("close"); });
-    const auto menu = build_blend_mode_menu({}, w.global().editor, 7, blend_menu_modes(), close);
+    const auto menu = build_blend_mode_menu({}, 7, blend_menu_modes(), close);
     EXPECT_EQ(menu.entries.size(), 7u);
     const auto& normal = std::get<ui::components::menu::MenuItem>(menu.entries[0]);
     (*normal.handler)(w.window->window(), w.app());

@@ -10,6 +10,7 @@
 
 #include "document/transcript.hpp"
 #include "editor_commands_fixture.hpp"
+#include "editor_key_probe.hpp"
 #include "ml/models/catalogue.hpp"
 #include "panel_dump.hpp"
 #include "panel_probe.hpp"
@@ -17,6 +18,7 @@
 #include "shell/preference_updates.hpp"
 #include "shell/preferences.hpp"
 #include "vantor_app/editor/commands/captions.hpp"
+#include "vantor_app/editor/commands/view_handlers.hpp"
 #include "vantor_app/editor/views/panels/caption_elements.hpp"
 #include "vantor_app/editor/views/panels/speech_panel.hpp"
 
@@ -284,6 +286,22 @@ void press_enter(SpeechWindow& s, bool secondary = false) {
                            state.enter(secondary, cx);
                        });
     s.probe.window->settle();
+}
+
+// Enter and Space on a cue's text, the keyboard's clicks, seek to the cue but never open its
+// entry, however often pressed.
+TEST(SpeechPanel, KeyboardClicksOnACueSeekWithoutOpeningItsEntry) {
+    for (const char* keys : {"enter enter", "space space"}) {
+        CommandWindow f(two_cues());
+        testing::bind_as_the_bootstrap_does(f.w.app());
+        f.command(on_show_captions);
+        f.w.window->window().focus(f.editor().root_focus);
+        ASSERT_TRUE(testing::tab_to(*f.w.window, "caption-text-1")) << keys;
+        ASSERT_TRUE(f.w.window->simulate_keystrokes(keys));
+        f.w.window->settle();
+        EXPECT_EQ(f.tab().playhead, Time{10}) << keys;
+        EXPECT_FALSE(f.editor().caption_entry) << keys;
+    }
 }
 
 TEST(SpeechPanel, BlurCommitsTheCaptionAsReturnDoesAndKeepsItsBlanks) {

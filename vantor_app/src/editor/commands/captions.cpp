@@ -89,9 +89,9 @@ void on_clear_captions(EditorCx& cx) {
 }
 
 void on_caption_text_edit_start(EditorCx& cx, std::size_t row, std::string text, Time start,
-                                const platform::ui::ClickEvent& click) {
+                                bool open_entry) {
     seek(cx, start);
-    if (click.is_keyboard() || click.click_count() < 2) return;
+    if (!open_entry) return;
     const document::Project* project = active_project(cx.editor);
     const document::Sequence* sequence = project ? active_sequence(*project) : nullptr;
     if (!sequence || row >= sequence->captions->size()) return;

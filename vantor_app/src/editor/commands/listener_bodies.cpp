@@ -1,6 +1,5 @@
 #include "vantor_app/editor/commands/listener_bodies.hpp"
 
-#include "vantor_app/editor/commands/media_commands.hpp"
 #include "vantor_app/editor/commands/navigation.hpp"
 #include "vantor_app/editor/state/command_frame.hpp"
 
@@ -28,21 +27,6 @@ void on_media_bin_all(EditorCx& cx) {
 
 void on_media_bin_pick(EditorCx& cx, std::uint64_t bin) {
     show_bin(cx, bin);
-}
-
-void on_media_item_double_click(EditorCx& cx, std::uint64_t media,
-                                const platform::ui::ClickEvent& click) {
-    if (click.is_keyboard() || click.click_count() < 2) return;
-    open_media_in_source(cx, media);
-    // The click focused the card; the marking and insert keys belong to the editing area.
-    cx.window.focus(cx.editor.editing_focus);
-}
-
-void on_media_item_key(EditorCx& cx, std::uint64_t media, const platform::ui::KeyDownEvent& key) {
-    if (key.keystroke.key != "enter" || key.keystroke.modifiers != platform::ui::Modifiers{})
-        return;
-    cx.window.stop_propagation();
-    open_media_in_source(cx, media);
 }
 
 void on_marker_row_pick(EditorCx& cx, std::uint64_t marker) {

@@ -42,6 +42,7 @@
 #include "vantor_app/editor/views/sheets/openers.hpp"
 #include "vantor_app/editor/views/view_controls.hpp"
 #include "vantor_app/editor/window/inspector_action_rows.hpp"
+#include "vantor_app/editor/window/panel_action_rows.hpp"
 
 namespace vantor_app::editor {
 
@@ -217,7 +218,7 @@ const EditorActionHandlers& editor_action_handlers() {
             [](EditorCx& cx) { start_loudness_job(cx, LoudnessMode::match); }),
         handles<vantor::CopyColour>(on_copy_colour),
         handles<vantor::ResetColour>(on_reset_colour),
-    }, joined({
+    }, joined(joined({
         handles_payload<vantor_edits::PickEffect>(
             [](EditorCx& cx, const vantor_edits::PickEffect& a) { on_effect_pick(cx, a.effect); }),
         handles_payload<vantor_edits::PickLook>([](EditorCx& cx, const vantor_edits::PickLook& a) {
@@ -248,7 +249,7 @@ const EditorActionHandlers& editor_action_handlers() {
             [](EditorCx& cx, const vantor_edits::DropEffectOnViewer& a) {
                 on_drop_effect_payload(cx, a.drag);
             }),
-    }, inspector_action_rows()));
+    }, inspector_action_rows()), panel_action_rows()));
     return table;
 }
 

@@ -7,6 +7,7 @@
 #include "vantor_app/editor/state/listeners.hpp"
 #include "vantor_app/editor/state/mixer_actions.hpp"
 #include "vantor_app/editor/state/monitor_actions.hpp"
+#include "vantor_app/editor/state/panel_actions.hpp"
 #include "vantor_app/editor/state/title_actions.hpp"
 #include "vantor_app/editor/state/transcript_actions.hpp"
 
@@ -50,7 +51,7 @@ using BindingOrder = ActionKinds<
 
 // The kinds that carry a control's edit: the effects browser and the colour column's, then the
 // clip, title and effects inspectors', the transition panel's, the mixer's, the transcript's and
-// the monitor's.
+// the monitor's, then the other panels'.
 using PayloadKinds = ActionKinds<
     vantor_edits::PickEffect, vantor_edits::PickLook, vantor_edits::SetLookAmount,
     vantor_edits::SetColourBasic, vantor_edits::SetColourCurve, vantor_edits::ClearLut,
@@ -66,7 +67,15 @@ using PayloadKinds = ActionKinds<
     vantor_edits::SetTransitionDuration, vantor_edits::RemoveTransition, vantor_edits::PickTrackRole,
     vantor_edits::SetTrackVolume, vantor_edits::SetTrackPan, vantor_edits::SetTrackDuck,
     vantor_edits::SetDuckAmount, vantor_edits::ToggleSoundPreset, vantor_edits::ClickTranscriptWord,
-    vantor_edits::ScrubSource, vantor_edits::EditTimecode, vantor_edits::DropEffectOnViewer>;
+    vantor_edits::ScrubSource, vantor_edits::EditTimecode, vantor_edits::DropEffectOnViewer,
+    vantor_edits::ShowBin, vantor_edits::PickMediaFilter, vantor_edits::UseMedia,
+    vantor_edits::PickLeftTab, vantor_edits::AddTitle, vantor_edits::AddGeneratedClip,
+    vantor_edits::AddTransition, vantor_edits::PickHistoryStep, vantor_edits::PickMarker,
+    vantor_edits::DeleteMarker, vantor_edits::PickSourcePatch, vantor_edits::DeleteTrack,
+    vantor_edits::ShowSequence, vantor_edits::SetBlendMode, vantor_edits::PickTitleFont,
+    vantor_edits::ToggleCaptionsShown, vantor_edits::SetCaptionsShown, vantor_edits::SetCaptionBox,
+    vantor_edits::SetCaptionSize, vantor_edits::DeleteCaption, vantor_edits::PickCaptionText,
+    vantor_edits::CutSelectedWords, vantor_edits::CaptionsFromTranscript>;
 
 // Runs the row's handler with the action on the editor; nothing once the editor is gone. A kind
 // the table has no row for is left unbound.

@@ -6,26 +6,12 @@
 
 #include <cstddef>
 #include <string>
-#include <vector>
 
 #include "base/time.hpp"
-#include "platform/kit/components/text_input.hpp"
-#include "platform/ui/events.hpp"
-#include "platform/ui/subscription.hpp"
+#include "vantor_app/editor/state/caption_entry.hpp"
 #include "vantor_app/editor/state/editor_cx.hpp"
 
 namespace vantor_app::editor {
-
-// The open caption entry: the cue it edits as it was when the entry opened (its row, times and
-// text), and the input in its row. Its subscriptions end with it.
-struct CaptionEntry {
-    std::size_t row = 0;
-    base::Time start;
-    base::Time end;
-    std::string text;
-    platform::ui::Entity<platform::kit::TextInputState> input;
-    std::vector<platform::ui::Subscription> subscriptions;
-};
 
 // A 2-second cue "New caption" at the playhead, after the cues with the same times; in every
 // case the Captions workspace shows and "captions" is ticked.
@@ -33,11 +19,11 @@ void on_add_caption(EditorCx& cx);
 // Deletes every cue.
 void on_clear_captions(EditorCx& cx);
 
-// A click on a cue's text seeks to the cue's start (a running playback goes on from there); the second click of a mouse
-// double click also opens the entry on that cue, focused and holding its text, in place of an
-// open one.
+// A click on a cue's text seeks to the cue's start (a running playback goes on from there);
+// with `open_entry` (the second click of a mouse double click) it also opens the entry on that
+// cue, focused and holding its text, in place of an open one.
 void on_caption_text_edit_start(EditorCx& cx, std::size_t row, std::string text, base::Time start,
-                                const platform::ui::ClickEvent& click);
+                                bool open_entry);
 // Enter in the entry, or the entry losing the focus: it closes, and its text goes to the cue it
 // opened on, in its row while that still holds it, else the first cue equal to it; with none
 // left, nothing changes.

@@ -1,12 +1,10 @@
 #pragma once
-// The small bodies that panel controls run on the editor through their element listeners: the
-// media panel's bins and tiles, the marker list, the source-patch tags and the captions
-// switches. Those that change the editor draw it again. Main thread, inside an update of the
-// editor.
+// The small bodies that panel controls run on the editor through their actions: the media
+// panel's bins, the marker list, the source-patch tags and the captions switches. Those that
+// change the editor draw it again. Main thread, inside an update of the editor.
 
 #include <cstdint>
 
-#include "platform/ui/events.hpp"
 #include "vantor_app/editor/state/editor_cx.hpp"
 
 namespace vantor_app::editor {
@@ -15,15 +13,6 @@ namespace vantor_app::editor {
 void on_media_bin_all(EditorCx& cx);
 // The media panel lists the bin's media.
 void on_media_bin_pick(EditorCx& cx, std::uint64_t bin);
-
-// A mouse click of a double (or longer) click on a media tile: playback stops and the source
-// monitor shows the item from its start, without In and Out, and the editing area takes the
-// focus back from the card for the marking keys. Any other click does nothing.
-void on_media_item_double_click(EditorCx& cx, std::uint64_t media,
-                                const platform::ui::ClickEvent& click);
-// Enter on the focused media tile, the keyboard's double click: the same as above, and the key
-// goes no further. Any other key does nothing.
-void on_media_item_key(EditorCx& cx, std::uint64_t media, const platform::ui::KeyDownEvent& key);
 
 // A marker row: the playhead seeks to the marker (a running playback goes on from there, sound
 // and all), which then becomes the whole selection unless it already is (a view revision only for a changed selection).

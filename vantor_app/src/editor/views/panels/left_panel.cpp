@@ -15,13 +15,8 @@
 #include "ui/theme/type_style.hpp"
 #include "ui/widgets/focus_ring.hpp"
 #include "ui/widgets/panel_tabs.hpp"
-#include "vantor_app/editor/commands/history_commands.hpp"
-#include "vantor_app/editor/commands/media_commands.hpp"
-#include "vantor_app/editor/commands/structure.hpp"
-#include "vantor_app/editor/commands/title_add.hpp"
-#include "vantor_app/editor/commands/transitions.hpp"
 #include "vantor_app/editor/state/card_drags.hpp"
-#include "vantor_app/editor/state/listeners.hpp"
+#include "vantor_app/editor/state/panel_actions.hpp"
 #include "vantor_app/editor/state/panel_colour.hpp"
 #include "vantor_app/editor/state/title_templates.hpp"
 #include "vantor_app/editor/views/panels/drag_label.hpp"
@@ -29,6 +24,7 @@
 #include "vantor_app/editor/views/panels/left_panel_model.hpp"
 #include "vantor_app/editor/views/panels/media_panel.hpp"
 #include "vantor_app/editor/views/panels/pointer_row.hpp"
+#include "vantor_app/editor/views/panels/repeat_click.hpp"
 
 namespace vantor_app::editor::panels {
 
@@ -48,10 +44,10 @@ ui::components::tooltip::Tip item_tip(const PanelItem& item) {
             std::string(item.conventional_name)};
 }
 
-// A full-width row with the hover background that runs `body` on a click, a button named
-// `label` for screen readers.
-template <class Body>
-pui::Div clickable_row(EditorCx& cx, pui::ElementId id, std::string label, Body body) {
+// A full-width row with the hover background that dispatches `action` on a click, a button
+// named `label` for screen readers.
+template <class A>
+pui::Div clickable_row(EditorCx& cx, pui::ElementId id, std::string label, A action) {
     const ui::ThemeColours& c = ui::theme_colours(cx.app());
     return pointer_row(pui::div()
                            .id(std::move(id))
@@ -63,9 +59,8 @@ pui::Div clickable_row(EditorCx& cx, pui::ElementId id, std::string label, Body 
                            .px(8)
                            .h(pui::px(36)),
                        c)
-        .on_click(editor_listener<pui::ClickEvent>(
-            cx.cx.weak_entity(), nullptr,
-            [body](EditorCx& ecx, const pui::ClickEvent&) { body(ecx); }));
+        .on_click(dispatching<pui::ClickEvent>(
+            [action = std::move(action)](const pui::ClickEvent&) { return action; }));
 }
 
 pui::AnyElement title_card(EditorCx& cx, std::size_t row, const PanelItem& style) {
@@ -100,13 +95,10 @@ pui::AnyElement title_card(EditorCx& cx, std::size_t row, const PanelItem& style
                pui::div().id(pui::ElementId("template", std::int64_t(row))).flex_col().gap(6).p(6),
                c, 8)
         .tooltip(ui::components::tooltip::tip(item_tip(style)))
-        .on_click(editor_listener<pui::ClickEvent>(
-            cx.cx.weak_entity(), nullptr,
-            [](EditorCx& ecx, const std::string& style_id, const pui::ClickEvent& click) {
-                // The later clicks of a double click add nothing more.
-                if (click.is_keyboard() || click.click_count() <= 1) add_title(ecx, style_id);
-            },
-            id))
+        .on_click([id](const pui::ClickEvent& click, pui::Window& window, pui::App&) {
+            // The later clicks of a double click add nothing more.
+            if (!is_repeat_click(click)) window.dispatch_action(vantor_edits::AddTitle(id));
+        })
         .on_drag(TitleDrag{text(style.name), id},
                  pui::Fn<pui::AnyView(const TitleDrag&, pui::Window&, pui::App&)>(
                      new_drag_label_view<TitleDrag>))
@@ -128,7 +120,7 @@ pui::AnyElement render_title_list(EditorCx& cx) {
         const std::string kind(generated[i].id);
         list = std::move(list).child(
             clickable_row(cx, pui::ElementId("generated", std::int64_t(i)), text(generated[i].name),
-                          [kind](EditorCx& ecx) { add_generated_clip(ecx, kind); })
+                          vantor_edits::AddGeneratedClip(kind))
                 .tooltip(ui::components::tooltip::tip(item_tip(generated[i])))
                 .child(platform::kit::icon(icons[i], 16))
                 .child(ui::apply_type_style(pui::div(), ui::BODY).child(text(generated[i].name))));
@@ -146,7 +138,7 @@ pui::AnyElement render_transition_list(EditorCx& cx) {
         const document::TransitionKind kind{entry.type, {}};
         pui::Div row =
             clickable_row(cx, pui::ElementId("transition-item", std::int64_t(i)), text(entry.name),
-                          [kind](EditorCx& ecx) { add_default_transition(ecx, kind); })
+                          vantor_edits::AddTransition(kind))
                 .tooltip(ui::components::tooltip::tip({text(entry.name), text(entry.description),
                                                        std::nullopt,
                                                        std::string(entry.conventional_name)}))
@@ -180,7 +172,7 @@ pui::AnyElement history_step_row(EditorCx& cx, const OpenDocument& tab, std::siz
     // The step in effect is the selected one.
     pui::Div row =
         clickable_row(cx, id, std::string(step.label),
-                      [i](EditorCx& ecx) { on_history_step_pick(ecx, i); })
+                      vantor_edits::PickHistoryStep(i))
             .track_focus(cx.window.keyed_focus_handle(focus).tab_stop(true))
             .focus_visible(ui::widgets::focus_ring(c))
             .selected(step.highlighted)
@@ -237,7 +229,8 @@ pui::AnyElement render_left_panel(EditorCx& cx) {
     }
     tabs.selected = left_tab_position(entries, cx.editor.left_panel_tab);
     tabs.on_select = pui::make_shared_fn<void(std::size_t, pui::Window&, pui::App&)>(
-        editor_listener<std::size_t>(cx.cx.weak_entity(), nullptr, on_left_tab_click));
+        dispatching<std::size_t>(
+            [](std::size_t position) { return vantor_edits::PickLeftTab(position); }));
 
     pui::AnyElement content = pui::div();
     switch (cx.editor.left_panel_tab) {

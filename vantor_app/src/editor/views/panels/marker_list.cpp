@@ -5,10 +5,8 @@
 #include "base/timecode.hpp"
 #include "platform/ui/div.hpp"
 #include "ui/widgets/icon_button.hpp"
-#include "vantor_app/editor/commands/listener_bodies.hpp"
-#include "vantor_app/editor/commands/markers.hpp"
 #include "vantor_app/editor/state/command_frame.hpp"
-#include "vantor_app/editor/state/listeners.hpp"
+#include "vantor_app/editor/state/panel_actions.hpp"
 #include "vantor_app/editor/views/panels/placeholder.hpp"
 #include "vantor_app/editor/views/timeline/view_colours.hpp"
 
@@ -38,7 +36,6 @@ namespace {
 
 pui::AnyElement marker_row(EditorCx& cx, const MarkerRow& row,
                            const timeline::ViewColours& colours) {
-    const auto weak = cx.cx.weak_entity();
     return pui::div()
         .id(pui::ElementId("marker-row-" + std::to_string(row.id)))
         .flex_row()
@@ -71,19 +68,11 @@ pui::AnyElement marker_row(EditorCx& cx, const MarkerRow& row,
         .child(
             ui::widgets::IconButton(pui::ElementId("marker-del-" + std::to_string(row.id)), "trash")
                 .tooltip(std::string(ui::app_texts(AppText::delete_marker)))
-                .on_click(editor_listener<pui::ClickEvent>(
-                    weak, nullptr,
-                    [](EditorCx& ecx, std::uint64_t id, const pui::ClickEvent&) {
-                        on_marker_delete(ecx, id);
-                    },
-                    row.id))
+                .on_click(dispatching<pui::ClickEvent>(
+                    [id = row.id](const pui::ClickEvent&) { return vantor_edits::DeleteMarker(id); }))
                 .render(cx.window, cx.app()))
-        .on_click(editor_listener<pui::ClickEvent>(
-            weak, nullptr,
-            [](EditorCx& ecx, std::uint64_t id, const pui::ClickEvent&) {
-                on_marker_row_pick(ecx, id);
-            },
-            row.id));
+        .on_click(dispatching<pui::ClickEvent>(
+            [id = row.id](const pui::ClickEvent&) { return vantor_edits::PickMarker(id); }));
 }
 
 }  // namespace

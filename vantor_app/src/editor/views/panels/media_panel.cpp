@@ -20,13 +20,14 @@
 #include "ui/widgets/focus_ring.hpp"
 #include "ui/widgets/icon_button.hpp"
 #include "ui/widgets/segmented.hpp"
-#include "vantor_app/editor/commands/listener_bodies.hpp"
-#include "vantor_app/editor/commands/media_commands.hpp"
 #include "vantor_app/editor/state/actions.hpp"
 #include "vantor_app/editor/state/listeners.hpp"
+#include "vantor_app/editor/state/panel_actions.hpp"
 #include "vantor_app/editor/views/panels/drag_label.hpp"
 #include "vantor_app/editor/views/panels/media_panel_model.hpp"
+#include "vantor_app/editor/views/panels/menus.hpp"
 #include "vantor_app/editor/views/panels/pointer_row.hpp"
+#include "vantor_app/editor/views/panels/repeat_click.hpp"
 #include "vantor_app/editor/views/panels/search_field.hpp"
 
 namespace vantor_app::editor::panels {
@@ -76,9 +77,8 @@ pui::AnyElement kind_filter(EditorCx& cx) {
         .full_width()
         .compact()
         .wrap()
-        .on_change(editor_listener<std::size_t>(
-            cx.cx.weak_entity(), nullptr,
-            [](EditorCx& ecx, std::size_t position) { on_media_filter_click(ecx, position); }))
+        .on_change(dispatching<std::size_t>(
+            [](std::size_t position) { return vantor_edits::PickMediaFilter(position); }))
         .render(cx.window, cx.app());
 }
 
@@ -92,12 +92,8 @@ pui::AnyElement folder_rows(EditorCx& cx, const OpenDocument& tab, const ui::The
                 .gap(6)
                 .h(pui::px(28))
                 .px(8)
-                .on_click(editor_listener<pui::ClickEvent>(
-                    cx.cx.weak_entity(), nullptr,
-                    [](EditorCx& ecx, std::optional<std::uint64_t> folder, const pui::ClickEvent&) {
-                        folder ? on_media_bin_pick(ecx, *folder) : on_media_bin_all(ecx);
-                    },
-                    bin))
+                .on_click(dispatching<pui::ClickEvent>(
+                    [bin](const pui::ClickEvent&) { return vantor_edits::ShowBin(bin); }))
                 .child(platform::kit::icon("folder-open", 14))
                 .child(pui::div()
                            .flex_1()
@@ -166,16 +162,24 @@ struct CardFacts {
     std::shared_ptr<const pui::Image> thumbnail;
 };
 
-menu::MenuHandler pick(const menu::MenuHandler& close, pui::WeakEntity<Editor> editor,
-                       std::uint64_t media, void (*body)(EditorCx&, std::uint64_t)) {
-    return menu::menu_handler(
-        [close, editor = std::move(editor), media, body](pui::Window& window, pui::App& app) {
-            if (close && *close) (*close)(window, app);
-            (void)editor.update(app, [&](Editor& record, pui::Context<Editor>& cx) {
-                EditorCx ecx(record, window, cx);
-                body(ecx, media);
-            });
-        });
+// A tile's second click of a mouse double click: the item shows in the source monitor, and the
+// editing area takes the focus back from the tile for the marking and insert keys.
+auto tile_double_click(std::uint64_t media, pui::FocusHandle editing) {
+    return [media, editing](const pui::ClickEvent& click, pui::Window& window, pui::App&) {
+        if (!is_repeat_click(click)) return;
+        window.dispatch_action(vantor_edits::UseMedia(media, vantor_edits::MediaUse::look_at));
+        window.focus(editing);
+    };
+}
+
+// Enter on the focused tile, the keyboard's double click: the item shows in the source monitor,
+// and the key goes no further.
+auto tile_key(std::uint64_t media) {
+    return [media](const pui::KeyDownEvent& key, pui::Window& window, pui::App&) {
+        if (key.keystroke.key != "enter" || key.keystroke.modifiers != pui::Modifiers{}) return;
+        window.dispatch_action(vantor_edits::UseMedia(media, vantor_edits::MediaUse::look_at));
+        window.stop_propagation();
+    };
 }
 
 pui::AnyElement media_card(EditorCx& cx, const CardFacts& card, const ui::ThemeColours& c) {
@@ -226,7 +230,6 @@ pui::AnyElement media_card(EditorCx& cx, const CardFacts& card, const ui::ThemeC
                                                .text_color(pui::white())
                                                .child(*duration));
     const std::uint64_t id = item.id;
-    const pui::WeakEntity<Editor> weak = cx.cx.weak_entity();
     const std::string card_id = "media-" + std::to_string(id);
     pui::AnyElement body =
         pointer_row(pui::div()
@@ -242,9 +245,8 @@ pui::AnyElement media_card(EditorCx& cx, const CardFacts& card, const ui::ThemeC
                     c, 8)
             .tooltip(ui::components::tooltip::tip(
                 {item.name, text(media_card_tip(card.used)), std::nullopt, std::nullopt}))
-            .on_click(
-                editor_listener<pui::ClickEvent>(weak, nullptr, on_media_item_double_click, id))
-            .on_key_down(editor_listener<pui::KeyDownEvent>(weak, nullptr, on_media_item_key, id))
+            .on_click(tile_double_click(id, cx.editor.editing_focus))
+            .on_key_down(tile_key(id))
             .on_drag(MediaDrag{item.name, id},
                      pui::Fn<pui::AnyView(const MediaDrag&, pui::Window&, pui::App&)>(
                          new_drag_label_view<MediaDrag>))
@@ -258,9 +260,9 @@ pui::AnyElement media_card(EditorCx& cx, const CardFacts& card, const ui::ThemeC
     return platform::kit::Popover(pui::ElementId("media-menu-" + std::to_string(id)))
         .mouse_button(pui::MouseButton::right())
         .trigger([body = std::move(body)](bool) mutable { return std::move(body); })
-        .content([weak, id](pui::Window& window, pui::Context<platform::kit::PopoverState>& pcx) {
+        .content([id](pui::Window& window, pui::Context<platform::kit::PopoverState>& pcx) {
             const auto popover = pcx.weak_entity();
-            return build_media_menu({}, weak, id,
+            return build_media_menu({}, id,
                                     menu::menu_handler([popover](pui::Window& w, pui::App& a) {
                                         platform::kit::dismiss_popover(popover, w, a);
                                     }))
@@ -322,26 +324,26 @@ const std::set<std::uint64_t>& tab_used_media(OpenDocument& tab) {
     return tab.used_media->media;
 }
 
-menu::Menu build_media_menu(menu::Menu menu, pui::WeakEntity<Editor> editor, std::uint64_t media,
-                            menu::MenuHandler close) {
+menu::Menu build_media_menu(menu::Menu menu, std::uint64_t media, menu::MenuHandler close) {
     struct Entry {
         const char* id;
         AppText label;
         const char* icon;
-        void (*body)(EditorCx&, std::uint64_t);
+        vantor_edits::MediaUse use;
         bool destructive;
     };
+    using enum vantor_edits::MediaUse;
     const Entry entries[] = {
-        {"media-open", AppText::media_look_at, "eye", open_media_in_source, false},
-        {"media-append", AppText::media_append, "arrow-right-to-line", append_media, false},
+        {"media-open", AppText::media_look_at, "eye", look_at, false},
+        {"media-append", AppText::media_append, "arrow-right-to-line", append, false},
         {"media-overwrite", AppText::media_put_at_playhead, "between-horizontal-start",
-         place_media_at_playhead, false},
-        {"media-reveal", AppText::media_show_in_folder, "folder-open", reveal_media, false},
-        {"media-remove", AppText::media_remove, "trash", remove_media, true},
+         put_at_playhead, false},
+        {"media-reveal", AppText::media_show_in_folder, "folder-open", reveal, false},
+        {"media-remove", AppText::media_remove, "trash", remove, true},
     };
     for (const Entry& entry : entries) {
         menu::MenuItem item{entry.id, text(entry.label), std::nullopt,
-                            pick(close, editor, media, entry.body), entry.icon};
+                            dispatch_pick(close, vantor_edits::UseMedia(media, entry.use)), entry.icon};
         item.destructive = entry.destructive;
         menu = std::move(menu).item(std::move(item));
     }

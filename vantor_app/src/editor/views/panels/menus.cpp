@@ -2,11 +2,7 @@
 
 #include "platform/kit/components/popover.hpp"
 #include "shell/preference_updates.hpp"
-#include "vantor_app/editor/commands/clip_inspector_commands.hpp"
-#include "vantor_app/editor/commands/sequence_switch.hpp"
-#include "vantor_app/editor/commands/structure.hpp"
-#include "vantor_app/editor/commands/title_commands.hpp"
-#include "vantor_app/editor/state/listeners.hpp"
+#include "vantor_app/editor/state/panel_actions.hpp"
 #include "vantor_app/editor/views/sheets/openers.hpp"
 
 namespace vantor_app::editor::panels {
@@ -47,16 +43,13 @@ std::span<const BlendChoice> blend_menu_modes() {
     return blend_modes;
 }
 
-menu::Menu build_blend_mode_menu(menu::Menu menu, pui::WeakEntity<Editor> editor,
-                                 std::uint64_t clip, std::span<const BlendChoice> modes,
-                                 MenuClose close) {
+menu::Menu build_blend_mode_menu(menu::Menu menu, std::uint64_t clip,
+                                 std::span<const BlendChoice> modes, MenuClose close) {
     for (const BlendChoice& mode : modes) {
         const std::string label(ui::app_texts(mode.label));
         menu = std::move(menu).item(
             {"blend-" + label, label, std::nullopt,
-             pick(close, editor,
-                  [clip, blend = mode.blend](EditorCx& cx) { apply_blend_mode(cx, clip, blend); }),
-             std::nullopt});
+             dispatch_pick(close, vantor_edits::SetBlendMode(clip, mode.blend)), std::nullopt});
     }
     return menu;
 }
@@ -87,9 +80,9 @@ pui::AnyElement render_blend_popup(EditorCx& cx, std::string popup_id, std::uint
                                    pui::AnyElement trigger) {
     return render_menu_popover(
         cx, std::move(popup_id), std::move(trigger),
-        [clip](menu::Menu menu, pui::WeakEntity<Editor> editor, MenuClose close) {
-            return build_blend_mode_menu(std::move(menu), std::move(editor), clip,
-                                         blend_menu_modes(), std::move(close));
+        [clip](menu::Menu menu, pui::WeakEntity<Editor>, MenuClose close) {
+            return build_blend_mode_menu(std::move(menu), clip, blend_menu_modes(),
+                                         std::move(close));
         });
 }
 
@@ -98,20 +91,17 @@ menu::Menu build_sequence_menu(menu::Menu menu, pui::WeakEntity<Editor> editor,
     for (std::size_t i = 0; i < sequences.size(); ++i)
         menu = std::move(menu).item(
             {"sequence-" + std::to_string(i), std::move(sequences[i].name), std::nullopt,
-             pick(close, editor,
-                  [id = sequences[i].id](EditorCx& cx) { on_sequence_menu_pick(cx, id); }),
-             std::nullopt});
+             dispatch_pick(close, vantor_edits::ShowSequence(sequences[i].id)), std::nullopt});
     return std::move(menu).separator().item(
         {"sequence-new", std::string(ui::app_texts(AppText::new_sequence)), std::nullopt,
          pick(close, editor, [](EditorCx& cx) { sheets::on_new_sequence(cx); }), "plus"});
 }
 
-menu::Menu build_track_menu(menu::Menu menu, pui::WeakEntity<Editor> editor, std::uint64_t track,
-                            MenuClose close) {
-    return std::move(menu).item(
-        {"track-delete", std::string(ui::app_texts(AppText::delete_video_track)), std::nullopt,
-         pick(close, editor, [track](EditorCx& cx) { on_track_delete(cx, track); }),
-         std::nullopt});
+menu::Menu build_track_menu(menu::Menu menu, std::uint64_t track, MenuClose close) {
+    return std::move(menu).item({"track-delete",
+                                 std::string(ui::app_texts(AppText::delete_video_track)),
+                                 std::nullopt, dispatch_pick(close, vantor_edits::DeleteTrack(track)),
+                                 std::nullopt});
 }
 
 pui::AnyElement render_track_menu_popup(EditorCx& cx, std::uint64_t track,
@@ -119,9 +109,8 @@ pui::AnyElement render_track_menu_popup(EditorCx& cx, std::uint64_t track,
     return platform::kit::Popover(pui::ElementId("track-menu", std::int64_t(track)))
         .mouse_button(pui::MouseButton::right())
         .trigger([trigger = std::move(trigger)](bool) mutable { return std::move(trigger); })
-        .content([weak = cx.cx.weak_entity(), track](
-                     pui::Window& window, pui::Context<platform::kit::PopoverState>& pcx) {
-            return build_track_menu({}, weak, track, dismiss(pcx)).render(window, pcx);
+        .content([track](pui::Window& window, pui::Context<platform::kit::PopoverState>& pcx) {
+            return build_track_menu({}, track, dismiss(pcx)).render(window, pcx);
         })
         .render(cx.window, cx.app());
 }
@@ -146,16 +135,13 @@ menu::Menu build_speech_language_menu(menu::Menu menu, pui::WeakEntity<Editor> e
     return menu;
 }
 
-menu::Menu build_title_font_menu(menu::Menu menu, pui::WeakEntity<Editor> editor,
-                                 std::uint64_t clip, MenuClose close) {
+menu::Menu build_title_font_menu(menu::Menu menu, std::uint64_t clip, MenuClose close) {
     for (std::size_t i = 0; i < title_font_families.size(); ++i)
-        menu = std::move(menu).item({"font-" + std::to_string(i),
-                                     std::string(title_font_families[i]), std::nullopt,
-                                     pick(close, editor,
-                                          [clip, family = title_font_families[i]](EditorCx& cx) {
-                                              on_title_font_pick(cx, clip, std::string(family));
-                                          }),
-                                     std::nullopt});
+        menu = std::move(menu).item(
+            {"font-" + std::to_string(i), std::string(title_font_families[i]), std::nullopt,
+             dispatch_pick(close,
+                           vantor_edits::PickTitleFont(clip, std::string(title_font_families[i]))),
+             std::nullopt});
     return menu;
 }
 

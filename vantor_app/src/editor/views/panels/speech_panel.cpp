@@ -22,16 +22,15 @@
 #include "ui/widgets/icon_button.hpp"
 #include "ui/widgets/section.hpp"
 #include "ui/widgets/segmented.hpp"
-#include "vantor_app/editor/commands/captions.hpp"
-#include "vantor_app/editor/commands/listener_bodies.hpp"
-#include "vantor_app/editor/commands/transcript_edits.hpp"
 #include "vantor_app/editor/results/transcription_results.hpp"
 #include "vantor_app/editor/state/actions.hpp"
+#include "vantor_app/editor/state/caption_entry.hpp"
 #include "vantor_app/editor/state/command_frame.hpp"
 #include "vantor_app/editor/state/listeners.hpp"
-#include "vantor_app/editor/commands/inspector_controls.hpp"
+#include "vantor_app/editor/state/panel_actions.hpp"
 #include "vantor_app/editor/views/panels/caption_elements.hpp"
 #include "vantor_app/editor/views/panels/menus.hpp"
+#include "vantor_app/editor/views/panels/repeat_click.hpp"
 #include "vantor_app/editor/views/panels/row_builders.hpp"
 #include "vantor_app/editor/views/panels/speech_panel_model.hpp"
 
@@ -238,7 +237,6 @@ pui::AnyElement words_section(EditorCx& cx, const OpenDocument& tab,
     const std::size_t selected =
         context.selection ? context.selection->second - context.selection->first + 1 : 0;
     pui::AnyElement list = word_list(cx, context);
-    const auto weak = cx.cx.weak_entity();
     return ui::components::section::Section(pui::ElementId("words"), text(AppText::words))
         .description(text(AppText::words_tip))
         .child(std::move(list))
@@ -254,36 +252,30 @@ pui::AnyElement words_section(EditorCx& cx, const OpenDocument& tab,
                               .disabled(selected == 0)
                               .tooltip(Tip{text(AppText::cut_words), text(AppText::words_tip),
                                            std::nullopt, std::nullopt})
-                              .on_click(editor_listener<>(
-                                  weak, nullptr, [](EditorCx& ecx) { remove_selected_words(ecx); }))
+                              .on_click(dispatch_button<vantor_edits::CutSelectedWords>())
                               .render(cx.window, cx.app()))
                    .child(small_button("words-captions", AppText::remake_captions,
                                        button::ButtonVariant::Ghost)
                               .tooltip(Tip{text(AppText::remake_captions),
                                            text(AppText::remake_captions_tip), std::nullopt,
                                            std::nullopt})
-                              .on_click(editor_listener<>(
-                                  weak, nullptr,
-                                  [](EditorCx& ecx) { captions_from_transcript(ecx); }))
+                              .on_click(dispatch_button<vantor_edits::CaptionsFromTranscript>())
                               .render(cx.window, cx.app())))
         .render(cx.window, cx.app());
 }
 
 pui::AnyElement caption_look_section(EditorCx& cx, const doc::Sequence& sequence) {
-    const auto weak = cx.cx.weak_entity();
     const doc::CaptionStyle style = doc::read_caption_style(sequence);
     return ui::components::section::Section(pui::ElementId("caption-look"),
                                             text(AppText::caption_look))
         .child(ranged_slider("caption-size", text(AppText::caption_size),
                              style.size, {2, 12, 4.8, 1}, "%")
-                   .on_change(editor_listener<double>(
-                       weak, nullptr,
-                       [](EditorCx& ecx, double size) { on_caption_size_pick(ecx, size); }))
+                   .on_change(dispatching<double>(
+                       [](double size) { return vantor_edits::SetCaptionSize(size); }))
                    .render(cx.window, cx.app()))
         .child(render_switch_row(
             cx, "caption-box", text(AppText::caption_box), style.boxed,
-            editor_listener<bool>(weak, nullptr,
-                                  [](EditorCx& ecx, bool on) { on_caption_box_toggle(ecx, on); }),
+            dispatching<bool>([](bool on) { return vantor_edits::SetCaptionBox(on); }),
             Tip{text(AppText::caption_box_tip), std::nullopt, std::nullopt, std::nullopt}))
         .render(cx.window, cx.app());
 }
@@ -314,7 +306,6 @@ pui::AnyElement caption_buttons(EditorCx& cx) {
 pui::AnyElement caption_row(EditorCx& cx, const doc::Sequence& sequence, std::size_t i) {
     const doc::Caption& caption = *(*sequence.captions)[i];
     const ui::ThemeColours& colours = ui::theme_colours(cx.app());
-    const auto weak = cx.cx.weak_entity();
     pui::Div row = pui::div()
                        .id(pui::ElementId("caption-row", std::int64_t(i)))
                        .flex_col()
@@ -337,12 +328,8 @@ pui::AnyElement caption_row(EditorCx& cx, const doc::Sequence& sequence, std::si
             .child(ui::widgets::IconButton(pui::ElementId("caption-del", std::int64_t(i)), "trash")
                        .tooltip(text(AppText::delete_caption))
                        .tab_stop(false)  // Tab steps from a cue's text to the next cue's
-                       .on_click(editor_listener<pui::ClickEvent>(
-                           weak, nullptr,
-                           [](EditorCx& ecx, std::size_t r, const pui::ClickEvent&) {
-                               on_caption_delete(ecx, r);
-                           },
-                           i))
+                       .on_click(dispatching<pui::ClickEvent>(
+                           [i](const pui::ClickEvent&) { return vantor_edits::DeleteCaption(i); }))
                        .render(cx.window, cx.app())));
     const std::shared_ptr<CaptionEntry>& entry = cx.editor.caption_entry;
     if (entry && entry->row == i)
@@ -369,13 +356,11 @@ pui::AnyElement caption_row(EditorCx& cx, const doc::Sequence& sequence, std::si
                    .focus_visible(ui::widgets::focus_ring(colours))
                    .rounded(4)
                    .cursor(pui::Cursor::PointingHand)
-                   .on_click(editor_listener<pui::ClickEvent>(
-                       weak, nullptr,
-                       [](EditorCx& ecx, std::size_t r, const std::string& t, base::Time start,
-                          const pui::ClickEvent& click) {
-                           on_caption_text_edit_start(ecx, r, t, start, click);
-                       },
-                       i, caption.text, caption.start)))
+                   .on_click(dispatching<pui::ClickEvent>(
+                       [i, text = caption.text, start = caption.start](const pui::ClickEvent& click) {
+                           return vantor_edits::PickCaptionText(i, text, start,
+                                                                is_repeat_click(click));
+                       })))
         .into_element();
 }
 
@@ -438,7 +423,6 @@ pui::AnyElement render_speech_panel(EditorCx& cx) {
     OpenDocument* tab = cx.editor.active_document();
     const doc::Sequence* sequence = tab ? active_sequence(tab->project()) : nullptr;
     if (!sequence) return pui::div();
-    const auto weak = cx.cx.weak_entity();
     pui::Div column = pui::div()
                           .id("speech-panel")
                           .flex_col()
@@ -452,9 +436,8 @@ pui::AnyElement render_speech_panel(EditorCx& cx) {
                           .child(render_switch_row(
                               cx, "captions-visible", text(AppText::show_captions_in_picture),
                               cx.editor.captions_shown,
-                              editor_listener<bool>(weak, nullptr, [](EditorCx& ecx, bool on) {
-                                  on_captions_visible_set(ecx, on);
-                              })));
+                              dispatching<bool>(
+                                  [](bool on) { return vantor_edits::SetCaptionsShown(on); })));
     if (sequence->captions->empty())
         return std::move(column)
             .child(ui::components::empty::EmptyState(pui::ElementId("captions-empty"), "captions",

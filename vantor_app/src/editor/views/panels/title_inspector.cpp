@@ -126,10 +126,8 @@ pui::AnyElement font_row(EditorCx& cx, const doc::TitleSpec& spec, std::uint64_t
         .gap(6)
         .child(render_menu_popover(
             cx, "title-font", std::move(trigger),
-            [clip](ui::components::menu::Menu menu, pui::WeakEntity<Editor> editor,
-                   MenuClose close) {
-                return build_title_font_menu(std::move(menu), std::move(editor), clip,
-                                             std::move(close));
+            [clip](ui::components::menu::Menu menu, pui::WeakEntity<Editor>, MenuClose close) {
+                return build_title_font_menu(std::move(menu), clip, std::move(close));
             }))
         .child(pui::div().flex_1().flex_shrink(1).flex_basis(pui::px(0)))
         .child(style_button(cx, "title-bold", "bold", AppText::bold, spec.bold, clip,

@@ -11,8 +11,7 @@
 #include "ui/theme/tip.hpp"
 #include "ui/theme/type_style.hpp"
 #include "ui/widgets/icon_button.hpp"
-#include "vantor_app/editor/commands/listener_bodies.hpp"
-#include "vantor_app/editor/state/listeners.hpp"
+#include "vantor_app/editor/state/panel_actions.hpp"
 #include "vantor_app/editor/views/panels/menus.hpp"
 #include "vantor_app/editor/views/timeline/frame.hpp"
 #include "vantor_app/editor/views/timeline/track_flags.hpp"
@@ -82,7 +81,8 @@ pui::AnyElement captions_header(EditorCx& cx, const TimelineRow& row, const ui::
         .child(ui::widgets::IconButton(pui::ElementId("captions-show"), shown ? "eye" : "eye-off")
                    .tip(tip_of(shown ? AppText::hide_captions : AppText::show_captions))
                    .selected(!shown)
-                   .on_click(on_editor_click(cx.cx.weak_entity(), on_captions_track_toggle))
+                   .on_click(dispatching<pui::ClickEvent>(
+                       [](const pui::ClickEvent&) { return vantor_edits::ToggleCaptionsShown{}; }))
                    .render(cx.window, cx.app()))
         .into_element();
 }
@@ -110,7 +110,6 @@ pui::AnyElement track_header(EditorCx& cx, const document::Track& track, const T
     const OpenDocument* doc = cx.editor.active_document();
     const auto& target = row.is_audio ? doc->target_audio_track : doc->target_video_track;
     const bool targeted = advanced && target == track.id;
-    const auto weak = cx.cx.weak_entity();
     pui::Div tag = ui::apply_type_style(pui::div(), tag_style)
                        .id(pui::ElementId("track-tag", id))
                        .w(pui::px(28))
@@ -128,12 +127,10 @@ pui::AnyElement track_header(EditorCx& cx, const document::Track& track, const T
                        .tooltip(ui::components::tooltip::tip({text(AppText::target_track),
                                                               text(AppText::target_track_tip),
                                                               std::nullopt, "Source patching"}))
-                       .on_click(editor_listener<pui::ClickEvent>(
-                           weak, nullptr,
-                           [](EditorCx& ecx, std::uint64_t track_id, const pui::ClickEvent&) {
-                               on_source_patch_pick(ecx, track_id);
-                           },
-                           track.id))
+                       .on_click(dispatching<pui::ClickEvent>(
+                           [track = track.id](const pui::ClickEvent&) {
+                               return vantor_edits::PickSourcePatch(track);
+                           }))
                        .child(track_tag(row));
     if (targeted) tag = std::move(tag).bg(c.accent_subtle);
 

@@ -22,10 +22,9 @@ platform::ui::AnyElement render_media_panel(EditorCx& cx);
 const std::set<std::uint64_t>& tab_used_media(OpenDocument& tab);
 
 // The card menu's five entries ("media-open", "media-append", "media-overwrite",
-// "media-reveal", "media-remove"); a pick runs `close` first, then its command on the item.
-ui::components::menu::Menu build_media_menu(ui::components::menu::Menu menu,
-                                            platform::ui::WeakEntity<Editor> editor,
-                                            std::uint64_t media,
+// "media-reveal", "media-remove"); a pick runs `close` first, then dispatches its use of the
+// item (vantor_edits::UseMedia).
+ui::components::menu::Menu build_media_menu(ui::components::menu::Menu menu, std::uint64_t media,
                                             ui::components::menu::MenuHandler close);
 
 }  // namespace vantor_app::editor::panels

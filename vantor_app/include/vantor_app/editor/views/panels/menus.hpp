@@ -1,9 +1,9 @@
 #pragma once
 // The panels' popup menus, each filled when its popover opens: the clip inspector's blend
 // modes, the speech panel's languages, the title inspector's fonts, the tool row's sequences
-// and a track header's menu. An entry's pick closes the
-// popover first (`close`, which may be empty), then runs its body on the editor through the weak
-// handle.
+// and a track header's menu. An entry's pick closes the popover first (`close`, which may be
+// empty), then dispatches the action of its edit, or runs its body on the editor through the
+// weak handle.
 
 #include <array>
 #include <cstdint>
@@ -14,6 +14,7 @@
 
 #include "document/clip.hpp"
 #include "platform/ui/element.hpp"
+#include "platform/ui/window.hpp"
 #include "ui/i18n/app_texts.hpp"
 #include "ui/widgets/menu.hpp"
 #include "vantor_app/editor/state/editor_cx.hpp"
@@ -22,6 +23,16 @@ namespace vantor_app::editor::panels {
 
 using MenuClose = ui::components::menu::MenuHandler;
 
+// A pick that runs `close` first, then dispatches the action to the window's focused path.
+template <class A>
+ui::components::menu::MenuHandler dispatch_pick(const MenuClose& close, A action) {
+    return ui::components::menu::menu_handler(
+        [close, action = std::move(action)](platform::ui::Window& window, platform::ui::App& app) {
+            if (close && *close) (*close)(window, app);
+            window.dispatch_action(action);
+        });
+}
+
 struct BlendChoice {
     document::ClipBlend blend = document::ClipBlend::Normal;
     ui::AppText label = ui::AppText::blend_normal;
@@ -29,10 +40,9 @@ struct BlendChoice {
 // The seven blend modes the menu offers, in menu order.
 std::span<const BlendChoice> blend_menu_modes();
 
-// One entry per mode, id "blend-" and the label in the current language; a pick runs
-// apply_blend_mode on the clip.
+// One entry per mode, id "blend-" and the label in the current language; a pick sets the
+// clip's mode (vantor_edits::SetBlendMode).
 ui::components::menu::Menu build_blend_mode_menu(ui::components::menu::Menu menu,
-                                                 platform::ui::WeakEntity<Editor> editor,
                                                  std::uint64_t clip,
                                                  std::span<const BlendChoice> modes,
                                                  MenuClose close);
@@ -68,9 +78,8 @@ inline constexpr std::array<std::string_view, 10> title_font_families{
     "Didot",          "Menlo",       "Impact", "Snell Roundhand", "Arial"};
 
 // Ten entries "font-0" .. "font-9"; a pick sets the font of the inspected title clip
-// (on_title_font_pick).
+// (vantor_edits::PickTitleFont).
 ui::components::menu::Menu build_title_font_menu(ui::components::menu::Menu menu,
-                                                 platform::ui::WeakEntity<Editor> editor,
                                                  std::uint64_t clip, MenuClose close);
 
 // A sequence as the sequence menu lists it, copied when the menu is built.
@@ -80,7 +89,7 @@ struct SequenceMenuEntry {
 };
 
 // One entry per sequence in list order, "sequence-0", "sequence-1" … labelled with its name,
-// whose pick shows that sequence (on_sequence_menu_pick); a separator; "sequence-new", "New
+// whose pick shows that sequence (vantor_edits::ShowSequence); a separator; "sequence-new", "New
 // Sequence…" with the add icon, which opens the sequence sheet for a new sequence.
 ui::components::menu::Menu build_sequence_menu(ui::components::menu::Menu menu,
                                                platform::ui::WeakEntity<Editor> editor,
@@ -88,10 +97,9 @@ ui::components::menu::Menu build_sequence_menu(ui::components::menu::Menu menu,
                                                MenuClose close);
 
 // A track header's menu: the one entry "track-delete", "Delete track", whose pick deletes the
-// track (on_track_delete).
-ui::components::menu::Menu build_track_menu(ui::components::menu::Menu menu,
-                                            platform::ui::WeakEntity<Editor> editor,
-                                            std::uint64_t track, MenuClose close);
+// track (vantor_edits::DeleteTrack).
+ui::components::menu::Menu build_track_menu(ui::components::menu::Menu menu, std::uint64_t track,
+                                            MenuClose close);
 
 // The header row `trigger` of `track`, which opens that menu in a popover "track-menu-{track}"
 // on the secondary button.
