@@ -1,5 +1,5 @@
-// What the editor holds for an open project and gives back: its video readers at rest, and the
-// project's caches once its tab closes.
+// What the editor holds for an open project and gives back: its video readers at rest and once
+// an export ends, and the project's caches once its tab closes.
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,12 @@
 
 #include "base/testing/scratch_dir.hpp"
 #include "editor_window_fixture.hpp"
+#include "export_queue_fixture.hpp"
 #include "media/cache/memory_ceiling.hpp"
 #include "media/cache/picture_budget.hpp"
+#include "raster/picture_pool.hpp"
 #include "results_fixture.hpp"
+#include "vantor_app/editor/state/export_queue_jobs.hpp"
 #include "vantor_app/editor/state/media/thumbnails.hpp"
 #include "vantor_app/editor/state/memory_at_rest.hpp"
 #include "vantor_app/editor/state/open_tabs.hpp"
@@ -64,6 +67,22 @@ TEST(MemoryAtRest, ReadersCloseAtRestAndAClosedTabsCachesGo) {
     EXPECT_TRUE(cache.expired()) << "the closed project's cache goes with its frames and sound";
     EXPECT_EQ(media::MemoryCeiling::process()->committed(), committed);
     EXPECT_EQ(media::PictureBudget::process()->held(), pictures);
+}
+
+// The readers an export decoded with close as it ends, long before the editor's rest would close
+// them, and the picture pool keeps none of its blocks.
+TEST(MemoryAtRest, AnExportsReadersCloseWhenItEnds) {
+    testing::MovieTab t;
+    std::shared_ptr<media::MediaCache> cache;
+    t.f.w.run([&](EditorCx& cx) { cache = cx.editor.active_document()->media_cache; });
+    t.f.w.run([&](EditorCx& cx) {
+        queue_export(cx, *ai::resolve_ai_export_preset("same"), t.dir / "out.mp4", false, false,
+                     false);
+    });
+    ASSERT_TRUE(t.wait_until_idle());
+    ASSERT_EQ(t.queue().entries.back().state, ExportJobState::Done);
+    EXPECT_EQ(cache->open_readers(), 0u);
+    EXPECT_EQ(raster::PicturePool::process().spare_bytes(), 0u);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "canvas/exporting/export_sequence.hpp"
 
 #include <algorithm>
+#include <chrono>
 
 #include "active_sequence.hpp"
 #include "audio/mixdown/mixdown_sequence.hpp"
@@ -141,7 +142,10 @@ std::expected<std::filesystem::path, ExportFailure> export_sequence(
     const std::filesystem::path& target, const media::ExportPresetAlias& choice, bool burn_in,
     document::jobs::ProgressSink& progress, const ExportOptions& options) {
     auto written = write_sequence(project, cache, range, target, choice, burn_in, progress, options);
-    // Every picture, mixed sound and encoder buffer of the export is freed by now.
+    // The readers the export decoded with close with their decoders' threads and frames (one a
+    // request is using now stays); every picture, mixed sound and encoder buffer of the export
+    // is freed by now.
+    cache->close_idle_readers(std::chrono::steady_clock::duration::zero());
     hand_back_frame_memory();
     return written;
 }

@@ -70,7 +70,8 @@ DrawPlan plan_draw_workers(DrawPath path, bool full_gpu_device, std::optional<lo
 // settings checks; the writer's text ("the frames stopped coming", "a frame could not be
 // drawn", ...); Encode "the encoder produced nothing". A cancel during the mixdown or the
 // writing fails with `cancelled` set and the text "cancelled". Progress: 0.1 x the mixdown's
-// fraction, then 0.1 + 0.9 x the writer's.
+// fraction, then 0.1 + 0.9 x the writer's. Once it ends, done or not, the cache's video readers
+// that no request is using close (a later frame opens its reader again).
 std::expected<std::filesystem::path, ExportFailure> export_sequence(
     const std::shared_ptr<const document::Project>& project,
     const std::shared_ptr<media::MediaCache>& cache, std::optional<base::TimeRange> range,
