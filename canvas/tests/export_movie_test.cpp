@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "audio/decode/file_sound_decoder.hpp"
@@ -155,6 +157,32 @@ std::shared_ptr<media::MediaCache>* ExportedCut::cache_ = nullptr;
 // Both exports walked the three films without adding a frame to the editor's cache.
 TEST_F(ExportedCut, TheExportsKeepNoDecodedFrame) {
     EXPECT_EQ((*cache_)->frames().size(), 0u);
+}
+
+// A film the export has passed closes its reader while the export goes on: from the end of the
+// first dissolve to the start of the second, the third film is read without the first one's
+// reader still open.
+TEST_F(ExportedCut, AFilmTheExportPassedClosesItsReader) {
+    std::size_t most_open = 0;
+    ExportOptions options;
+    options.path = DrawPath::Processor;
+    options.idle_reader_rest = std::chrono::steady_clock::duration::zero();
+    options.build_frame = [&most_open, inner = sequence_frames()](
+                              const std::shared_ptr<const document::Project>& project,
+                              const std::shared_ptr<media::MediaCache>& cache,
+                              const document::Sequence& sequence, Time t, double scale,
+                              bool burn_in,
+                              const std::shared_ptr<render::PersonMaskProvider>& people) {
+        most_open = std::max(most_open, cache->open_readers());
+        return inner(project, cache, sequence, t, scale, burn_in, people);
+    };
+    Sink sink;
+    auto done = export_sequence(*project_, *cache_, base::TimeRange{Time{12, 5}, Time{6, 5}},
+                                *dir_ / "passed.mp4",
+                                {"same_as_sequence", {}, {}, {}}, false, sink, options);
+    ASSERT_TRUE(done) << done.error().text;
+    EXPECT_LT(most_open, 3u);
+    EXPECT_EQ((*cache_)->open_readers(), 0u);
 }
 
 TEST_F(ExportedCut, FfprobeReadsTheMovie) {

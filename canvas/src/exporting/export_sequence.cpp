@@ -96,8 +96,13 @@ std::expected<std::filesystem::path, ExportFailure> write_sequence(
                                   plan.gpu,
                                   plan.workers};
         BuildFrame build = [project, cache, burn_in, people = options.people,
-                            builder = options.build_frame](const document::Sequence& s,
-                                                           base::Time t, double scale) {
+                            builder = options.build_frame, rest = options.idle_reader_rest,
+                            looked = std::chrono::steady_clock::now()](
+                               const document::Sequence& s, base::Time t, double scale) mutable {
+            if (const auto now = std::chrono::steady_clock::now(); now - looked >= rest) {
+                cache->close_idle_readers(rest);
+                looked = now;
+            }
             return builder(project, cache, s, t, scale, burn_in, people);
         };
         frames = std::make_unique<ExportFrameSource>(std::make_unique<ExportPipeline>(

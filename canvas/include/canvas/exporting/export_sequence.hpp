@@ -4,6 +4,7 @@
 // 48000 Hz, both handed to the movie writer, which replaces the target only once the file is
 // complete.
 
+#include <chrono>
 #include <cstdint>
 #include <expected>
 #include <filesystem>
@@ -51,6 +52,10 @@ struct ExportOptions {
     // whole.
     std::shared_ptr<render::PersonMaskProvider> people;
     BuildExportFrame build_frame = sequence_frames();
+    // While the frames are built, the cache's video readers that no request used for this long
+    // close (looked at once a period), so that a clip the export has passed gives back its
+    // decoder.
+    std::chrono::steady_clock::duration idle_reader_rest = std::chrono::seconds(1);
     // The pieces below are replaced only by tests.
     compositor::DrawExportFrame draw;  // empty: draw_export_frame
     StartThread start_thread = start_named_thread;
