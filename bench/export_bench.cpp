@@ -3,7 +3,8 @@
 // Every repetition runs the peers and ours back to back, so each ratio pairs runs under the same
 // load: "vs_ffmpeg" and "vs_melt" are the export's time over each peer's, "vs_best" over the
 // faster peer's (the goal is at most 1). The time column is the export's own; the medians of the
-// repetitions are the figures to read.
+// repetitions are the figures to read. The process's heaps are set up as the program's are
+// (base::use_program_heaps).
 
 #include <benchmark/benchmark.h>
 
@@ -13,6 +14,7 @@
 #include <optional>
 #include <string>
 
+#include "base/free_memory.hpp"
 #include "canvas/exporting/export_sequence.hpp"
 #include "dissolve_cut.hpp"
 #include "export_timing.hpp"
@@ -148,4 +150,11 @@ BENCHMARK_CAPTURE(BM_ExportCut, gpu, canvas::exporting::DrawPath::Gpu)
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    base::use_program_heaps();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -7,7 +7,10 @@
 // For each: the process's peak resident memory during the export, above what it held before,
 // against ffmpeg's peak resident memory; the most picture bytes the frame renders of the process
 // held at once (sampled every millisecond), against the bytes of the frames the export keeps in
-// flight; and the resident memory a second after the export ended, above what it held before.
+// flight; the resident memory a second after the export ended, above what it held before; and
+// the processor seconds and page faults of the process during the export (the peer runs before
+// it), which the load of other programs changes little. The process's heaps are set up as the
+// program's are (base::use_program_heaps).
 //   export_memory_bench [first|dissolves]   (both without an argument)
 // The media are made by ffmpeg in a scratch folder.
 
@@ -28,7 +31,9 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 
+#include "base/free_memory.hpp"
 #include "canvas/exporting/export_sequence.hpp"
 #include "export_timing.hpp"
 #include "dissolve_cut.hpp"
@@ -78,7 +83,17 @@ struct ExportMemory {
     std::uint64_t peak = 0;      // the peak resident bytes during it
     std::uint64_t most_held = 0; // picture bytes the renders held at once
     std::uint64_t after = 0;     // resident bytes a second after it ended
+    double processor_seconds = 0;  // user and system time of the process during it
+    long page_faults = 0;          // minor and major ones during it
 };
+
+// The process's user and system seconds and its page faults so far.
+std::pair<double, long> processor_use() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& t) { return double(t.tv_sec) + t.tv_usec / 1e6; };
+    return {seconds(usage.ru_utime) + seconds(usage.ru_stime), usage.ru_minflt + usage.ru_majflt};
+}
 
 // Runs `export_cut` under the memory counters; nothing when it failed, with why printed.
 std::optional<ExportMemory> measure_export(
@@ -98,6 +113,7 @@ std::optional<ExportMemory> measure_export(
     });
     std::string failure;
     bool ok = false;
+    const auto [cpu_before, faults_before] = processor_use();
     m.seconds = bench::seconds_of(
         [&] {
             auto written = export_cut();
@@ -105,6 +121,9 @@ std::optional<ExportMemory> measure_export(
             return written.has_value();
         },
         ok);
+    const auto [cpu_after, faults_after] = processor_use();
+    m.processor_seconds = cpu_after - cpu_before;
+    m.page_faults = faults_after - faults_before;
     done = true;
     sampler.join();
     if (!ok) {
@@ -139,6 +158,8 @@ void print_memory(const char* name, const ExportMemory& m, std::uint64_t peer) {
                 double(grown) / double(window_bytes));
     std::printf("resident a second after the end          %8.1f MB   %.1f MB above before\n",
                 mb(m.after), mb(left));
+    std::printf("processor time, page faults              %8.1f s    %ld faults\n",
+                m.processor_seconds, m.page_faults);
 }
 
 bool first_cut() {
@@ -195,6 +216,7 @@ bool dissolve_cut() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    base::use_program_heaps();
     const std::string only = argc > 1 ? argv[1] : "";
     bool ok = true;
     if (only.empty() || only == "first") ok = first_cut() && ok;
