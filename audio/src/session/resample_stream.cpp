@@ -11,8 +11,10 @@ namespace audio {
 
 namespace {
 
-// Input frames given to the resampler at a time.
+// Input frames given to the resampler at a time: at most, and at least beyond those the frames
+// wanted map to.
 constexpr std::uint64_t kFeedFrames = 4096;
+constexpr std::uint64_t kLeastFeedFrames = 256;
 // A window further past what was made than this starts the resampler again.
 constexpr std::uint64_t kJumpFrames = 8 * ResampleStream::kWarmFrames;
 
@@ -67,7 +69,10 @@ void ResampleStream::convert_until(std::uint64_t frame) {
         if (resampler_->soxr && !(flushed_ && fed_ >= length)) {
             std::vector<const float*> in_ptrs(in_.size());
             std::vector<float*> out_ptrs(in_.size());
-            const std::uint64_t n = std::min(kFeedFrames, length - fed_);
+            // No more input than the frames still wanted take (the resampler's delay asks for
+            // another feed), so that a first window comes soon.
+            const std::uint64_t wanted = (frame - made()) * from_ / to_ + kLeastFeedFrames;
+            const std::uint64_t n = std::min({kFeedFrames, wanted, length - fed_});
             for (std::size_t c = 0; c < in_.size(); ++c) {
                 in_ptrs[c] = in_[c].data() + fed_;
                 out_ptrs[c] = scratch_[c].data();
