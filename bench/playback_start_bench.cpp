@@ -1,8 +1,9 @@
 // Time to first sound after Play on a 30-minute clip with one volume keyframe, beside the same
 // clip with no keyframe, in one run: collecting the sequence's sound, loading it for playback
-// from the clip's start, compiling the graph, installing it in an engine and rendering 1024-frame
-// callbacks until a sample is not silent. The clip's media is decoded into the media cache
-// before anything is timed. Each case's "ratio" is its time over the plain clip's: the keyed
+// from the clip's start, compiling the graph, installing it in the engine (made before) and
+// rendering the device's first 1024-frame block, which must hold sound; the feeder that renders
+// a stream on after that block is made with the engine, as the editor makes it. The clip's media is
+// decoded into the media cache before anything is timed. Each case's "ratio" is its time over the plain clip's: the keyed
 // clip ("keyed"), the keyed clip from a 44.1 kHz file ("keyed_44k"), the keyed clip at 1.5 times
 // its speed keeping its pitch ("keyed_pitch", stretched as it streams), and the keyed clip
 // rendered whole before playing (as a mixdown does, "whole"), which is what every Play cost
@@ -17,6 +18,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -103,32 +105,33 @@ std::shared_ptr<media::MediaCache> warm_cache() {
     return cache;
 }
 
-// Seconds from Play to the first sound; negative when none came or a step failed.
-double first_sound_seconds(const Sequence& s, media::MediaCache& cache, bool whole) {
+constexpr std::uint64_t block_frames = 1024;
+
+// Seconds from Play to the first sound in the first block the device asks for; negative when
+// that block is silent or a step failed. The engine and the feeder are the editor's, made
+// before Play.
+double first_sound_seconds(const Sequence& s, media::MediaCache& cache,
+                           const std::shared_ptr<audio::StreamFeeder>& feeder, bool whole) {
+    auto [engine, core] = audio::AudioEngine::create(rate, block_frames);
     const auto start = std::chrono::steady_clock::now();
     const audio::CollectedSound collected =
         audio::collect_sequence_sound(s.project, s.tracks, rate);
     audio::SourceTable table;
     const auto loaded = whole ? audio::mix_sequence_audio(collected, cache, table)
-                              : audio::load_playback_sound(collected, cache, table, 0);
+                              : audio::load_playback_sound(collected, cache, table, 0, block_frames,
+                                                                feeder);
     if (!loaded) return -1;
-    auto graph = audio::build_audio_session(collected.session, table, rate, 1024);
+    auto graph = audio::build_audio_session(collected.session, table, rate, block_frames);
     if (!graph) return -1;
-    auto [engine, core] = audio::AudioEngine::create(rate, 1024);
     if (!engine.send(
             audio::EngineCommand::set_graph(std::make_unique<audio::MixGraph>(std::move(*graph))),
             false) ||
         !engine.send(audio::EngineCommand::play(), false))
         return -1;
-    std::vector<float> out(2 * 1024);
-    for (int block = 0; block < 1000; ++block) {
-        audio::audio_render_callback(core, out, 2);
-        for (const float v : out)
-            if (v != 0)
-                return std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
-                    .count();
-    }
-    return -1;
+    std::vector<float> out(2 * block_frames);
+    audio::audio_render_callback(core, out, 2);
+    if (std::ranges::all_of(out, [](float v) { return v == 0; })) return -1;
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 struct Timed {
@@ -145,11 +148,12 @@ void time_cases(benchmark::State& state, std::vector<Timed> timed) {
         return;
     }
     const auto cache = warm_cache();
+    const auto feeder = audio::StreamFeeder::start();
     for (auto _ : state) {
         for (Timed& t : timed) {
-            const double s = first_sound_seconds(t.sequence, *cache, t.whole);
+            const double s = first_sound_seconds(t.sequence, *cache, feeder, t.whole);
             if (s < 0) {
-                state.SkipWithError("no sound came");
+                state.SkipWithError("the first block was silent");
                 return;
             }
             t.seconds += s;

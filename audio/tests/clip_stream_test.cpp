@@ -112,7 +112,7 @@ TEST(ClipStream, JumpsStartTheRenderAgainAtTheClaim) {
 TEST(ClipStream, TheFeederRendersWhatAReaderReachesAndAfterItsJumps) {
     std::uint64_t rendered = 0;
     const auto stream = counting_stream(200000, 1 << 14, 1 << 10, rendered);
-    StreamFeeder feeder({stream});
+    const auto feed = StreamFeeder::start()->feed({stream});
     // Each claim is ready soon, however the reader walks.
     const auto ready = [&](std::uint64_t at, std::uint64_t n) {
         const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -126,6 +126,28 @@ TEST(ClipStream, TheFeederRendersWhatAReaderReachesAndAfterItsJumps) {
     for (const std::uint64_t jump : {150000u, 20000u, 199000u, 0u})
         for (std::uint64_t at = jump; at < jump + 4096 && at < 200000; at += 512)
             ASSERT_TRUE(ready(at, std::min<std::uint64_t>(512, 200000 - at))) << jump << " " << at;
+}
+
+// One feeder serves feed after feed: a feed gone, its stream is the caller's alone again (the
+// reads below race with nothing), and the thread goes on with the next feed.
+TEST(ClipStream, AFeederLetsAFeedGoAndServesTheNext) {
+    const auto feeder = StreamFeeder::start();
+    for (int round = 0; round < 3; ++round) {
+        std::uint64_t rendered = 0;
+        const auto stream = counting_stream(200000, 1 << 14, 1 << 10, rendered);
+        auto feed = feeder->feed({stream});
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (read_back(*stream, 5000, 1024) < 1024 &&
+               std::chrono::steady_clock::now() < limit)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_EQ(read_back(*stream, 5000, 1024), 1024u) << round;
+        feed.reset();
+        const std::uint64_t before = rendered;
+        EXPECT_EQ(read_back(*stream, 100000, 1024), 0u) << round;
+        stream->fill_from(100000, 1024);
+        EXPECT_GT(rendered, before) << round;
+        EXPECT_EQ(read_back(*stream, 100000, 1024), 1024u) << round;
+    }
 }
 
 TEST(ClipStream, ALongKeyedClipPlaysAsItsWholeRender) {
@@ -146,10 +168,11 @@ TEST(ClipStream, ALongKeyedClipPlaysAsItsWholeRender) {
     const auto whole = render_clip(collected.prerender[0], *cache, rate);
     ASSERT_TRUE(whole);
 
-    // Played from 12 s in: 10 s into the clip.
+    // Played from 12 s in: 10 s into the clip, with 0.7 s rendered before playback.
     const std::uint64_t playhead = 12 * rate;
+    constexpr std::uint64_t lead = 2 * ClipStream::kPieceFrames;
     SourceTable table;
-    ASSERT_TRUE(load_playback_sound(collected, *cache, table, playhead));
+    ASSERT_TRUE(load_playback_sound(collected, *cache, table, playhead, lead));
     ASSERT_EQ(table.streams.size(), 1u);
     EXPECT_TRUE(table.sounds.find(collected.prerender[0].id) == table.sounds.end());
     ASSERT_TRUE(table.feeder);
@@ -165,7 +188,7 @@ TEST(ClipStream, ALongKeyedClipPlaysAsItsWholeRender) {
     // What was rendered before playback covers the first callbacks at once.
     std::vector<float> out(2 * 1024);
     const std::uint64_t clip_frame = 10 * rate;
-    for (std::uint64_t done = 0; done < playback_lead_frames; done += 1024) {
+    for (std::uint64_t done = 0; done < lead; done += 1024) {
         audio_render_callback(core, out, 2);
         for (std::uint64_t f = 0; f < 1024; ++f) {
             ASSERT_FLOAT_EQ(out[2 * f], whole->channels[0][clip_frame + done + f]) << done + f;
@@ -230,7 +253,7 @@ TEST(ClipStream, ALongClipFromAnotherRateStreamsAsItsWholeRender) {
         const auto whole = render_clip(collected.prerender[0], *cache, rate);
         ASSERT_TRUE(whole) << c.name;
         SourceTable table;
-        ASSERT_TRUE(load_playback_sound(collected, *cache, table, 0)) << c.name;
+        ASSERT_TRUE(load_playback_sound(collected, *cache, table, 0, 1024)) << c.name;
         ASSERT_EQ(table.streams.size(), 1u) << c.name;
         EXPECT_FALSE(table.sounds.contains(collected.prerender[0].id)) << c.name;
         ClipStream& stream = *table.streams.begin()->second;
@@ -274,7 +297,7 @@ TEST(ClipStream, StreamsHoldOnlyTheirRingAndGoWithTheirClips) {
         collect_sequence_sound(b.project, b.tracks({first, second, other_rate, backwards}), rate);
     ASSERT_EQ(all.prerender.size(), 4u);
     SourceTable table;
-    ASSERT_TRUE(load_playback_sound(all, *cache, table, 0));
+    ASSERT_TRUE(load_playback_sound(all, *cache, table, 0, 1024));
     EXPECT_EQ(table.streams.size(), 3u);
     EXPECT_TRUE(table.streams.contains(all.prerender[2].id));
     const std::uint64_t held = all.prerender[3].id;
@@ -283,7 +306,7 @@ TEST(ClipStream, StreamsHoldOnlyTheirRingAndGoWithTheirClips) {
     EXPECT_EQ(table.sounds.at(held)->frames(), 30u * rate);
 
     const CollectedSound one = collect_sequence_sound(b.project, b.tracks({first}), rate);
-    ASSERT_TRUE(load_playback_sound(one, *cache, table, 0));
+    ASSERT_TRUE(load_playback_sound(one, *cache, table, 0, 1024));
     ASSERT_EQ(table.streams.size(), 1u);
     EXPECT_TRUE(table.streams.contains(one.prerender[0].id));
 }

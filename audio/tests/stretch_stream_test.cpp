@@ -194,8 +194,10 @@ void expect_streams_as_exported(testing::ProjectBuilder& b, std::uint64_t media,
     ASSERT_TRUE(whole);
     const std::span<const float> exported(whole->channels[0]);
 
+    // Two pieces rendered before playback.
+    constexpr std::uint64_t lead = 2 * stretched_piece_frames;
     SourceTable table;
-    ASSERT_TRUE(load_playback_sound(collected, *cache, table, 0));
+    ASSERT_TRUE(load_playback_sound(collected, *cache, table, 0, lead));
     ASSERT_EQ(table.streams.size(), 1u);
     EXPECT_FALSE(table.sounds.contains(collected.prerender[0].id));
     ASSERT_TRUE(table.feeder);
@@ -209,7 +211,7 @@ void expect_streams_as_exported(testing::ProjectBuilder& b, std::uint64_t media,
     ASSERT_TRUE(engine.send(EngineCommand::play(), false));
     std::vector<float> played;
     std::vector<float> out(2 * 1024);
-    for (std::uint64_t done = 0; done < stretched_lead_frames; done += 1024) {
+    for (std::uint64_t done = 0; done < lead; done += 1024) {
         audio_render_callback(core, out, 2);
         for (std::size_t f = 0; f < 1024; ++f) played.push_back(out[2 * f]);
     }
@@ -219,7 +221,7 @@ void expect_streams_as_exported(testing::ProjectBuilder& b, std::uint64_t media,
 
     // A load of its own, whose stream the test reads alone.
     SourceTable alone;
-    ASSERT_TRUE(load_playback_sound(collected, *cache, alone, 0));
+    ASSERT_TRUE(load_playback_sound(collected, *cache, alone, 0, 1024));
     ASSERT_EQ(alone.streams.size(), 1u);
     alone.feeder.reset();
     ClipStream& read = *alone.streams.begin()->second;

@@ -280,10 +280,14 @@ std::map<std::uint64_t, std::uint64_t> prerender_starts(const CollectedSound& co
 }
 
 // Loads the direct sources, then each job's render from the store, as a stream when
-// `stream_from` is given and the clip streams, else rendered whole and offered to the store.
+// `stream_from` is given and the clip streams (`lead_frames` of it rendered there, the rest by
+// `feeder`, or by a feeder of their own without one), else rendered whole and offered to the
+// store.
 std::expected<void, base::AudioError> load_sounds(const CollectedSound& collected,
                                                   media::MediaCache& cache, SourceTable& table,
-                                                  std::optional<std::uint64_t> stream_from) {
+                                                  std::optional<std::uint64_t> stream_from,
+                                                  std::uint64_t lead_frames,
+                                                  std::shared_ptr<StreamFeeder> feeder) {
     for (const std::uint64_t id : collected.sources) {
         if (table.sounds.contains(id)) continue;
         if (auto sound = cache.audio(id); sound && *sound)
@@ -316,8 +320,7 @@ std::expected<void, base::AudioError> load_sounds(const CollectedSound& collecte
                 frames, rate, stream_render(std::move(*plan)), ClipStream::kRingFrames,
                 stretched ? stretched_piece_frames : ClipStream::kPieceFrames);
             const std::uint64_t start = starts.at(job.id);
-            stream->fill_from(std::max(*stream_from, start) - start,
-                              stretched ? stretched_lead_frames : playback_lead_frames);
+            stream->fill_from(std::max(*stream_from, start) - start, lead_frames);
             table.sounds.erase(job.id);
             table.streams[job.id] = stream;
             streams.push_back(std::move(stream));
@@ -330,8 +333,9 @@ std::expected<void, base::AudioError> load_sounds(const CollectedSound& collecte
         table.sounds[job.id] = std::move(rendered);
     }
     if (stream_from)
-        table.feeder =
-            streams.empty() ? nullptr : std::make_shared<StreamFeeder>(std::move(streams));
+        table.feeder = streams.empty()
+                           ? nullptr
+                           : (feeder ? feeder : StreamFeeder::start())->feed(std::move(streams));
     return {};
 }
 
@@ -381,13 +385,15 @@ std::expected<media::AudioBuffer, base::AudioError> render_clip(const PrerenderJ
 std::expected<void, base::AudioError> mix_sequence_audio(const CollectedSound& collected,
                                                          media::MediaCache& cache,
                                                          SourceTable& table) {
-    return load_sounds(collected, cache, table, std::nullopt);
+    return load_sounds(collected, cache, table, std::nullopt, 0, nullptr);
 }
 
 std::expected<void, base::AudioError> load_playback_sound(const CollectedSound& collected,
                                                           media::MediaCache& cache,
-                                                          SourceTable& table, std::uint64_t from) {
-    return load_sounds(collected, cache, table, from);
+                                                          SourceTable& table, std::uint64_t from,
+                                                          std::uint64_t lead_frames,
+                                                          std::shared_ptr<StreamFeeder> feeder) {
+    return load_sounds(collected, cache, table, from, lead_frames, std::move(feeder));
 }
 
 }  // namespace audio

@@ -14,10 +14,7 @@ ClipStream::ClipStream(std::uint64_t frames, std::uint32_t sample_rate, Render r
     const std::uint64_t ring = std::bit_ceil(std::max<std::uint64_t>(ring_frames, 4));
     mask_ = ring - 1;
     piece_ = std::min(std::bit_ceil(std::max<std::uint64_t>(piece_frames, 1)), ring / 4);
-    for (int c = 0; c < 2; ++c) {
-        ring_[c] = std::make_unique_for_overwrite<float[]>(ring);
-        scratch_[c].assign(piece_, 0.0f);
-    }
+    for (int c = 0; c < 2; ++c) ring_[c] = std::make_unique_for_overwrite<float[]>(ring);
 }
 
 std::pair<std::uint64_t, std::uint64_t> ClipStream::claim(std::uint64_t from, std::uint64_t to) {
@@ -49,12 +46,17 @@ bool ClipStream::fill() {
     }
     const std::uint64_t ring = mask_ + 1;
     if (e >= frames_ || e - w + piece_ > ring) return false;
-    const std::uint64_t n = std::min(piece_, frames_ - e);
+    // As much again as is ready ahead of the claim, from one device block up to a piece: the
+    // frames just after a start are ready soon, and the lead doubles until it is a piece's.
+    const std::uint64_t n = std::min({piece_, std::max(e - w, kFirstPieceFrames), frames_ - e});
     const std::uint64_t next_begin = e + n > ring ? e + n - ring : 0;
     if (next_begin > b) {
         begin_.store(next_begin, std::memory_order_seq_cst);
         if (wanted_.load(std::memory_order_seq_cst) < next_begin) return true;
     }
+    // Grown as the pieces grow, so that the first fill touches no more than it renders.
+    for (std::vector<float>& scratch : scratch_)
+        if (scratch.size() < n) scratch.resize(n);
     const std::span<float> left(scratch_[0].data(), n), right(scratch_[1].data(), n);
     std::fill(left.begin(), left.end(), 0.0f);
     std::fill(right.begin(), right.end(), 0.0f);
@@ -75,8 +77,11 @@ void ClipStream::fill_from(std::uint64_t frame, std::uint64_t count) {
     }
 }
 
-StreamFeeder::StreamFeeder(std::vector<std::shared_ptr<ClipStream>> streams)
-    : streams_(std::move(streams)), thread_([this] { run(); }) {}
+std::shared_ptr<StreamFeeder> StreamFeeder::start() {
+    return std::shared_ptr<StreamFeeder>(new StreamFeeder());
+}
+
+StreamFeeder::StreamFeeder() : thread_([this] { run(); }) {}
 
 StreamFeeder::~StreamFeeder() {
     {
@@ -87,17 +92,46 @@ StreamFeeder::~StreamFeeder() {
     thread_.join();
 }
 
+std::shared_ptr<StreamFeed> StreamFeeder::feed(std::vector<std::shared_ptr<ClipStream>> streams) {
+    auto feed = std::make_shared<StreamFeed>(shared_from_this());
+    {
+        const std::lock_guard lock(mutex_);
+        feeds_.emplace_back(feed.get(), std::move(streams));
+    }
+    wake_.notify_all();
+    return feed;
+}
+
+void StreamFeeder::drop(const StreamFeed* feed) {
+    {
+        const std::lock_guard lock(mutex_);
+        std::erase_if(feeds_, [&](const auto& entry) { return entry.first == feed; });
+    }
+    // The pass that may still hold the streams ends before this returns.
+    const std::lock_guard pass(pass_);
+}
+
 void StreamFeeder::run() {
     pthread_setname_np(pthread_self(), "lumora-feeder");
+    std::vector<std::shared_ptr<ClipStream>> streams;
     std::unique_lock lock(mutex_);
     while (!stopping_) {
+        std::unique_lock pass(pass_);
+        streams.clear();
+        for (const auto& entry : feeds_)
+            streams.insert(streams.end(), entry.second.begin(), entry.second.end());
         lock.unlock();
         bool worked = false;
-        for (const std::shared_ptr<ClipStream>& stream : streams_)
-            worked = stream->fill() || worked;
+        for (const std::shared_ptr<ClipStream>& stream : streams) worked = stream->fill() || worked;
+        streams.clear();
+        pass.unlock();
         lock.lock();
-        // The ring holds many seconds: looking every few milliseconds keeps it ahead.
-        if (!worked) wake_.wait_for(lock, std::chrono::milliseconds(5));
+        if (worked) continue;
+        // The rings hold many seconds: looking every few milliseconds keeps them ahead.
+        if (feeds_.empty())
+            wake_.wait(lock, [&] { return stopping_ || !feeds_.empty(); });
+        else
+            wake_.wait_for(lock, std::chrono::milliseconds(5));
     }
 }
 

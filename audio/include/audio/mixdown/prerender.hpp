@@ -38,14 +38,10 @@ std::expected<media::AudioBuffer, base::AudioError> render_clip(const PrerenderJ
                                                                 media::MediaCache& cache,
                                                                 std::uint32_t rate);
 
-// Frames of each stream rendered at the playhead before playback starts, about 0.7 s at
-// 48000 Hz: the feeder renders on from there long before they are played.
-inline constexpr std::uint64_t playback_lead_frames = 2 * ClipStream::kPieceFrames;
-// The piece and the lead of a stream stretched to keep its pitch, whose render, several times
-// faster than it plays yet far slower than a read, is what Play waits for: two pieces of 4096
-// frames, about 0.17 s.
+// The piece of a stream stretched to keep its pitch, whose render is several times faster than
+// it plays yet far slower than a read: 4096 frames, so that the feeder moves on to the other
+// streams often.
 inline constexpr std::uint64_t stretched_piece_frames = 4096;
-inline constexpr std::uint64_t stretched_lead_frames = 2 * stretched_piece_frames;
 
 // Enters the sound of every direct source the cache has (an absent one stays out, and its
 // clips are silent), then each job's render, from the rendered-clip store when it holds the
@@ -58,13 +54,17 @@ std::expected<void, base::AudioError> mix_sequence_audio(const CollectedSound& c
 // The same for playback from session frame `from`, except that a render longer than a stream's
 // ring that the store does not hold becomes a stream in `table.streams` (a reversed one only
 // when its source is at the session's rate: a stream converts the rate as it reads forward):
-// `playback_lead_frames` (`stretched_lead_frames` for a pitch-kept one) of it are rendered from
-// `from` on before this returns, and the rest just ahead of where it plays by `table.feeder`. A
+// `lead_frames` of it (the device's first block) are rendered from `from` on before this
+// returns, and the rest just ahead of where it plays by `feeder` (one started for the load when
+// none is given) through `table.feeder`, in small pieces at first so that each block is ready
+// before the device asks for it. A
 // stream of a clip stretched to keep its pitch stretches as it goes, so it follows the whole render
 // within the streaming stretch's small differences (the one-shot's onset realignment among them)
 // rather than to the bit.
 std::expected<void, base::AudioError> load_playback_sound(const CollectedSound& collected,
                                                           media::MediaCache& cache,
-                                                          SourceTable& table, std::uint64_t from);
+                                                          SourceTable& table, std::uint64_t from,
+                                                          std::uint64_t lead_frames,
+                                                          std::shared_ptr<StreamFeeder> feeder = nullptr);
 
 }  // namespace audio

@@ -57,6 +57,8 @@ struct AudioPlayback {
     static bool no_audio_requested();
 
     std::optional<AudioEngine> engine;
+    // Made with the engine: keeps the loads' long clips rendered ahead as they play.
+    std::shared_ptr<StreamFeeder> feeder;
     std::optional<EngineCore> core;  // held here when no output device renders
     EngineSession session = EngineSession::Preparing;
     std::uint64_t installed_latency_frames = 0;  // of the installed graph

@@ -26,6 +26,8 @@ class ClipStream {
 
     static constexpr std::uint64_t kRingFrames = std::uint64_t(1) << 20;
     static constexpr std::uint64_t kPieceFrames = std::uint64_t(1) << 14;
+    // The least a fill renders (a device block), where the render has just started.
+    static constexpr std::uint64_t kFirstPieceFrames = 1024;
 
     // `frames` of clip at `sample_rate`, rendered by `render`; the ring and the piece are
     // rounded up to powers of two, the piece held to a quarter of the ring.
@@ -47,9 +49,10 @@ class ClipStream {
     // Claims that found none of their frames rendered.
     std::uint64_t underruns() const { return underruns_.load(std::memory_order_relaxed); }
 
-    // Feeder: renders one piece ahead of the last claim, starting again at the claim when it
-    // lies outside what is rendered; false when the ring is as far ahead as it goes or the
-    // clip is rendered to its end.
+    // Feeder: renders on ahead of the last claim, starting again at the claim when it lies
+    // outside what is rendered: as many frames as are ready ahead of the claim, at least
+    // kFirstPieceFrames and at most a piece; false when the ring is as far ahead as it goes or
+    // the clip is rendered to its end.
     bool fill();
     // Renders from `frame` on until `count` frames are ready there (or the clip ends): the
     // start of playback, before the render thread reads.
@@ -71,23 +74,46 @@ class ClipStream {
     std::atomic<std::uint64_t> underruns_{0};
 };
 
-// The thread that keeps a session's clip streams rendered ahead ("lumora-feeder"); stopped and
-// joined when it is destroyed, which must not happen on the render thread.
-class StreamFeeder {
+class StreamFeed;
+
+// The thread that keeps clip streams rendered ahead ("lumora-feeder"), made once beside the
+// engine so that a Play starts none; it sleeps while it feeds nothing. Joined when the last of
+// its owner and its feeds is destroyed, which must not happen on the render thread.
+class StreamFeeder : public std::enable_shared_from_this<StreamFeeder> {
   public:
-    explicit StreamFeeder(std::vector<std::shared_ptr<ClipStream>> streams);
+    static std::shared_ptr<StreamFeeder> start();
     ~StreamFeeder();
     StreamFeeder(const StreamFeeder&) = delete;
     StreamFeeder& operator=(const StreamFeeder&) = delete;
 
-  private:
-    void run();
+    // Keeps `streams` rendered ahead as long as the feed lives; once the feed is destroyed the
+    // thread touches them no more.
+    std::shared_ptr<StreamFeed> feed(std::vector<std::shared_ptr<ClipStream>> streams);
 
-    std::vector<std::shared_ptr<ClipStream>> streams_;
+  private:
+    friend class StreamFeed;
+    StreamFeeder();
+    void run();
+    void drop(const StreamFeed* feed);
+
     std::mutex mutex_;
     std::condition_variable wake_;
+    std::vector<std::pair<const StreamFeed*, std::vector<std::shared_ptr<ClipStream>>>> feeds_;
+    std::mutex pass_;  // held by the thread while it fills
     bool stopping_ = false;
     std::thread thread_;
+};
+
+// Streams a feeder keeps rendered ahead, and the feeder itself, for as long as it lives.
+class StreamFeed {
+  public:
+    explicit StreamFeed(std::shared_ptr<StreamFeeder> feeder) : feeder_(std::move(feeder)) {}
+    ~StreamFeed() { feeder_->drop(this); }
+    StreamFeed(const StreamFeed&) = delete;
+    StreamFeed& operator=(const StreamFeed&) = delete;
+
+  private:
+    std::shared_ptr<StreamFeeder> feeder_;
 };
 
 }  // namespace audio

@@ -113,7 +113,7 @@ struct MixGraph {
     std::vector<float> pan_values;
     std::vector<float> duck_values;
     std::shared_ptr<LevelMeters> meters;
-    std::shared_ptr<StreamFeeder> feeder;  // keeps the clip streams ahead, as long as the graph
+    std::shared_ptr<StreamFeed> feeder;  // keeps the clip streams ahead, as long as the graph
     std::uint64_t block_frames = 0;
     std::uint64_t length_frames = 0;   // the end of the latest clip, in graph frames
     std::uint64_t latency_frames = 0;  // the slowest track rack; every track is delayed to it

@@ -38,10 +38,10 @@ struct PreparedKey {
 struct SourceTable {
     // By media or pre-render identifier, each at its own rate.
     std::map<std::uint64_t, media::SharedAudio> sounds;
-    // Long pre-rendered clips by their identifier, rendered as they play, and what keeps them
-    // rendered ahead; a build hands both to its graph.
+    // Long pre-rendered clips by their identifier, rendered as they play, and their feed, which
+    // keeps them rendered ahead; a build hands both to its graph.
     std::map<std::uint64_t, std::shared_ptr<ClipStream>> streams;
-    std::shared_ptr<StreamFeeder> feeder;
+    std::shared_ptr<StreamFeed> feeder;
     // Added to by each build.
     std::map<PreparedKey, media::SharedAudio> prepared;
 };

@@ -52,6 +52,7 @@ void ensure_output(EditorCx& cx) {
     if (has_output(editor)) return;
     audio::AudioPlayback& sound =
         editor.playback_sound ? *editor.playback_sound : editor.playback_sound.emplace();
+    if (!sound.feeder) sound.feeder = audio::StreamFeeder::start();
     if (!sound.no_audio) {
         auto opened = open_output(cx.app());
         if (opened) {
@@ -218,6 +219,7 @@ void load_playback_sound(EditorCx& cx) {
                          .cache = tab.media_cache,
                          .rate = editor.playback_sound->engine->sample_rate(),
                          .block_frames = control.block_frames,
+                         .feeder = editor.playback_sound->feeder,
                          .plays_source = plays_source,
                          .from = editor.playing()
                                      ? heard_now(editor, cx.cx.now())

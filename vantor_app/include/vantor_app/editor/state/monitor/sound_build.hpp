@@ -25,6 +25,8 @@ struct SoundRequest {
     std::shared_ptr<media::MediaCache> cache{};  // none plays silence
     std::uint32_t rate = 48000;
     std::uint64_t block_frames = 1024;
+    // Renders streamed clips ahead; none: one of the build's own.
+    std::shared_ptr<audio::StreamFeeder> feeder{};
     // The source monitor's media instead of the sequence.
     bool plays_source = false;
     // Where playback starts; streamed clips are rendered ahead from here.

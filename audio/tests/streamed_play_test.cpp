@@ -1,0 +1,101 @@
+// A long streamed clip played as the device plays it: only its first block is rendered before
+// Play, and the feeder keeps every later block ready while the device pulls at real-time pace,
+// the sound being what a stream read alone gives.
+
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "audio/engine/audio_engine.hpp"
+#include "audio/mixdown/collect_sequence_sound.hpp"
+#include "audio/mixdown/prerender.hpp"
+#include "audio/session/build_audio_session.hpp"
+#include "audio_fixtures.hpp"
+#include "sequence_fixtures.hpp"
+
+namespace audio {
+namespace {
+
+using base::Time;
+
+constexpr std::uint32_t rate = 48000;
+constexpr std::uint64_t block = 1024;
+
+// Frames [0, count) of a stream's two sides, rendered ahead of each claim with nothing else
+// filling it.
+std::vector<float> read_alone(ClipStream& stream, std::uint64_t count) {
+    std::vector<float> out;
+    stream.fill_from(0, block);
+    for (std::uint64_t at = 0; at < count; at += block) {
+        const auto [lo, hi] = stream.claim(at, at + block);
+        if (lo != at || hi != at + block) return {};
+        for (std::uint64_t f = lo; f < hi; ++f) {
+            out.push_back(stream.sample(0, f));
+            out.push_back(stream.sample(1, f));
+        }
+        while (stream.fill()) {
+        }
+    }
+    return out;
+}
+
+TEST(StreamedPlay, TheFeederKeepsAheadOfADevicePullingAtRealTimePace) {
+    testing::ProjectBuilder b;
+    const std::string wav = " -c:a pcm_f32le";
+    b.media(1, testing::ffmpeg_fixture("music40.wav", testing::test_sound(48000, 2, 40) + wav));
+    b.media(2, testing::ffmpeg_fixture("music40_44k.wav", testing::test_sound(44100, 2, 40) + wav));
+    struct Case {
+        const char* name;
+        std::uint64_t media;
+        double ratio;
+    };
+    const Case cases[] = {
+        {"keyed", 1, 1.0},
+        {"keyed, from 44.1 kHz", 2, 1.0},
+        {"faster keeping its pitch", 1, 1.25},
+        {"slower keeping its pitch, from 44.1 kHz", 2, 0.8},
+    };
+    const auto cache = testing::sound_cache(b);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        document::Track track = b.track(10);
+        document::Clip clip = b.media_clip(100, c.media, Time{0}, Time{30});
+        clip.speed = {.ratio = c.ratio, .reverse = false, .keep_pitch = true};
+        document::make_mut(clip.audio).volume_db.set_key({.time = Time{10}, .value = -6.0});
+        b.place(track, std::move(clip));
+        const CollectedSound collected = collect_sequence_sound(b.project, b.tracks({track}), rate);
+        ASSERT_EQ(collected.prerender.size(), 1u);
+
+        SourceTable table;
+        ASSERT_TRUE(load_playback_sound(collected, *cache, table, 0, block));
+        ASSERT_EQ(table.streams.size(), 1u);
+        const std::shared_ptr<ClipStream> stream = table.streams.begin()->second;
+        auto graph = build_audio_session(collected.session, table, rate, block);
+        ASSERT_TRUE(graph);
+        auto [engine, core] = AudioEngine::create(rate, block);
+        ASSERT_TRUE(engine.send(
+            EngineCommand::set_graph(std::make_unique<MixGraph>(std::move(*graph))), false));
+        ASSERT_TRUE(engine.send(EngineCommand::play(), false));
+        // Two seconds pulled a block at a time, each when the device would ask for it.
+        const std::uint64_t count = 2 * rate / block * block;
+        std::vector<float> played, out(2 * block);
+        const auto started = std::chrono::steady_clock::now();
+        for (std::uint64_t at = 0; at < count; at += block) {
+            std::this_thread::sleep_until(started + std::chrono::microseconds(at * 1000000 / rate));
+            audio_render_callback(core, out, 2);
+            played.insert(played.end(), out.begin(), out.end());
+        }
+        EXPECT_EQ(stream->underruns(), 0u);
+
+        SourceTable alone;
+        ASSERT_TRUE(load_playback_sound(collected, *cache, alone, 0, block));
+        alone.feeder.reset();
+        EXPECT_EQ(played, read_alone(*alone.streams.begin()->second, count));
+    }
+}
+
+}  // namespace
+}  // namespace audio
