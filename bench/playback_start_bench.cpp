@@ -3,12 +3,14 @@
 // from the clip's start, compiling the graph, installing it in the engine (made before) and
 // rendering the device's first 1024-frame block, which must hold sound; the feeder that renders
 // a stream on after that block is made with the engine, as the editor makes it. The clip's media is
-// decoded into the media cache before anything is timed. Each case's "ratio" is its time over the plain clip's: the keyed
-// clip ("keyed"), the keyed clip from a 44.1 kHz file ("keyed_44k"), the keyed clip at 1.5 times
-// its speed keeping its pitch ("keyed_pitch", stretched as it streams), and the keyed clip
-// rendered whole before playing (as a mixdown does, "whole"), which is what every Play cost
-// before long pre-rendered clips were streamed. "load" is the machine's one-minute load average
-// at the end.
+// decoded into the media cache before anything is timed. Each case's "ratio" is its time over the
+// plain clip's: the keyed clip ("keyed"), the keyed clip from a 44.1 kHz file ("keyed_44k"), the
+// keyed clip at 1.5 times its speed keeping its pitch ("keyed_pitch", stretched as it streams), the
+// same played again once its stretch is in the render files ("keyed_pitch_again", read from there;
+// the first run writes it to lumora-bench-renders in the temporary folder, which takes minutes),
+// and the keyed clip rendered whole before playing (as a mixdown does, "whole"), which is what
+// every Play cost before long pre-rendered clips were streamed. "load" is the machine's one-minute
+// load average at the end.
 //
 // LUMORA_BENCH_LONG_SOUND and LUMORA_BENCH_LONG_SOUND_44K name other files; by default 30
 // minutes of 48 kHz and of 44.1 kHz stereo are made on the first run as
@@ -94,11 +96,17 @@ Sequence one_clip(const ClipCase& c) {
     return s;
 }
 
-std::shared_ptr<media::MediaCache> warm_cache() {
-    auto cache = media::MediaCache::create(
-        media::CacheBudgets{},
-        media::CacheServices{std::make_shared<media::MemoryCeiling>(1ULL << 40),
-                             std::make_shared<audio::FileSoundDecoder>()});
+// The render files the second Play of a pitch-kept clip reads, kept between runs.
+std::shared_ptr<media::RenderFiles> bench_render_files() {
+    return std::make_shared<media::RenderFiles>(
+        std::filesystem::temp_directory_path() / "lumora-bench-renders", std::uint64_t(4) << 30);
+}
+
+std::shared_ptr<media::MediaCache> warm_cache(std::shared_ptr<media::RenderFiles> files) {
+    media::CacheServices services{std::make_shared<media::MemoryCeiling>(1ULL << 40),
+                                  std::make_shared<audio::FileSoundDecoder>()};
+    services.render_files = std::move(files);
+    auto cache = media::MediaCache::create(media::CacheBudgets{}, std::move(services));
     cache->set_sources({{1, long_sound()}, {2, long_sound_44k()}});
     (void)cache->audio(1);
     (void)cache->audio(2);
@@ -117,9 +125,9 @@ double first_sound_seconds(const Sequence& s, media::MediaCache& cache,
     const audio::CollectedSound collected =
         audio::collect_sequence_sound(s.project, s.tracks, rate);
     audio::SourceTable table;
-    const auto loaded = whole ? audio::mix_sequence_audio(collected, cache, table)
-                              : audio::load_playback_sound(collected, cache, table, 0, block_frames,
-                                                                feeder);
+    const auto loaded =
+        whole ? audio::mix_sequence_audio(collected, cache, table)
+              : audio::load_playback_sound(collected, cache, table, 0, block_frames, feeder);
     if (!loaded) return -1;
     auto graph = audio::build_audio_session(collected.session, table, rate, block_frames);
     if (!graph) return -1;
@@ -138,6 +146,7 @@ struct Timed {
     const char* name;
     Sequence sequence;
     bool whole = false;
+    bool on_disk = false;  // played again, its stretch in the render files
     double seconds = 0;
 };
 
@@ -147,11 +156,21 @@ void time_cases(benchmark::State& state, std::vector<Timed> timed) {
         state.SkipWithError("no sound file");
         return;
     }
-    const auto cache = warm_cache();
+    const auto cache = warm_cache(nullptr);
+    const auto files = bench_render_files();
+    const auto disk_cache = warm_cache(files);
     const auto feeder = audio::StreamFeeder::start();
+    // The first Play of each clip played again, and its stretch written whole, before timing.
+    for (Timed& t : timed)
+        if (t.on_disk && first_sound_seconds(t.sequence, *disk_cache, feeder, false) < 0) {
+            state.SkipWithError("the first block was silent");
+            return;
+        }
+    files->wait();
     for (auto _ : state) {
         for (Timed& t : timed) {
-            const double s = first_sound_seconds(t.sequence, *cache, feeder, t.whole);
+            const double s =
+                first_sound_seconds(t.sequence, t.on_disk ? *disk_cache : *cache, feeder, t.whole);
             if (s < 0) {
                 state.SkipWithError("the first block was silent");
                 return;
@@ -175,6 +194,7 @@ void BM_FirstSoundAfterPlay(benchmark::State& state) {
     timed.push_back({"keyed", one_clip({.keyed = true})});
     timed.push_back({"keyed_44k", one_clip({.keyed = true, .media = 2})});
     timed.push_back({"keyed_pitch", one_clip({.keyed = true, .speed = 1.5})});
+    timed.push_back({"keyed_pitch_again", one_clip({.keyed = true, .speed = 1.5}), false, true});
     timed.push_back({"whole", one_clip({.keyed = true}), true});
     time_cases(state, std::move(timed));
 }

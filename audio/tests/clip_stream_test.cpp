@@ -18,6 +18,7 @@
 #include "audio/session/build_audio_session.hpp"
 #include "audio_fixtures.hpp"
 #include "sequence_fixtures.hpp"
+#include "stream_reads.hpp"
 
 namespace audio {
 namespace {
@@ -137,8 +138,7 @@ TEST(ClipStream, AFeederLetsAFeedGoAndServesTheNext) {
         const auto stream = counting_stream(200000, 1 << 14, 1 << 10, rendered);
         auto feed = feeder->feed({stream});
         const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (read_back(*stream, 5000, 1024) < 1024 &&
-               std::chrono::steady_clock::now() < limit)
+        while (read_back(*stream, 5000, 1024) < 1024 && std::chrono::steady_clock::now() < limit)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         ASSERT_EQ(read_back(*stream, 5000, 1024), 1024u) << round;
         feed.reset();
@@ -202,18 +202,12 @@ TEST(ClipStream, ALongKeyedClipPlaysAsItsWholeRender) {
 // read as the render thread reads them with the ring filled between claims.
 double stream_difference(ClipStream& stream, const media::AudioBuffer& whole, std::uint64_t from,
                          std::uint64_t count) {
+    const testing::StreamReads read = testing::read_alone(stream, from, count);
+    if (read.left.size() != count) return 1;
     double most = 0;
-    stream.fill_from(from, ClipStream::kPieceFrames);
-    for (std::uint64_t at = from; at < from + count; at += 1024) {
-        const std::uint64_t end = std::min(from + count, at + 1024);
-        const auto [lo, hi] = stream.claim(at, end);
-        if (lo != at || hi != end) return 1;
-        for (std::uint64_t f = lo; f < hi; ++f)
-            for (std::size_t c = 0; c < 2; ++c)
-                most =
-                    std::max(most, double(std::fabs(stream.sample(c, f) - whole.channels[c][f])));
-        while (stream.fill()) {
-        }
+    for (std::uint64_t i = 0; i < count; ++i) {
+        most = std::max(most, double(std::fabs(read.left[i] - whole.channels[0][from + i])));
+        most = std::max(most, double(std::fabs(read.right[i] - whole.channels[1][from + i])));
     }
     return most;
 }

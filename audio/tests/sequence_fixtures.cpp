@@ -64,11 +64,13 @@ std::unordered_map<std::uint64_t, std::filesystem::path> ProjectBuilder::sources
 }
 
 std::shared_ptr<media::MediaCache> sound_cache(const ProjectBuilder& b,
-                                               std::uint64_t rendered_budget) {
-    auto cache = media::MediaCache::create(
-        media::CacheBudgets{.rendered_clips = rendered_budget},
-        media::CacheServices{std::make_shared<media::MemoryCeiling>(1ULL << 40),
-                             std::make_shared<FileSoundDecoder>()});
+                                               std::uint64_t rendered_budget,
+                                               std::shared_ptr<media::RenderFiles> render_files) {
+    media::CacheServices services{std::make_shared<media::MemoryCeiling>(1ULL << 40),
+                                  std::make_shared<FileSoundDecoder>()};
+    services.render_files = std::move(render_files);
+    auto cache = media::MediaCache::create(media::CacheBudgets{.rendered_clips = rendered_budget},
+                                           std::move(services));
     cache->set_sources(b.sources());
     return cache;
 }

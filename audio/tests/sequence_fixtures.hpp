@@ -32,8 +32,9 @@ struct ProjectBuilder {
 };
 
 // A media cache that decodes the builder's sources from their files, keeping rendered clips
-// within `rendered_budget` bytes.
-std::shared_ptr<media::MediaCache> sound_cache(const ProjectBuilder& b,
-                                               std::uint64_t rendered_budget = 536870912);
+// within `rendered_budget` bytes, and long renders in `render_files` when given.
+std::shared_ptr<media::MediaCache> sound_cache(
+    const ProjectBuilder& b, std::uint64_t rendered_budget = 536870912,
+    std::shared_ptr<media::RenderFiles> render_files = nullptr);
 
 }  // namespace audio::testing

@@ -15,6 +15,7 @@
 #include "audio/session/build_audio_session.hpp"
 #include "audio_fixtures.hpp"
 #include "sequence_fixtures.hpp"
+#include "stream_reads.hpp"
 
 namespace audio {
 namespace {
@@ -23,24 +24,6 @@ using base::Time;
 
 constexpr std::uint32_t rate = 48000;
 constexpr std::uint64_t block = 1024;
-
-// Frames [0, count) of a stream's two sides, rendered ahead of each claim with nothing else
-// filling it.
-std::vector<float> read_alone(ClipStream& stream, std::uint64_t count) {
-    std::vector<float> out;
-    stream.fill_from(0, block);
-    for (std::uint64_t at = 0; at < count; at += block) {
-        const auto [lo, hi] = stream.claim(at, at + block);
-        if (lo != at || hi != at + block) return {};
-        for (std::uint64_t f = lo; f < hi; ++f) {
-            out.push_back(stream.sample(0, f));
-            out.push_back(stream.sample(1, f));
-        }
-        while (stream.fill()) {
-        }
-    }
-    return out;
-}
 
 TEST(StreamedPlay, TheFeederKeepsAheadOfADevicePullingAtRealTimePace) {
     testing::ProjectBuilder b;
@@ -93,7 +76,13 @@ TEST(StreamedPlay, TheFeederKeepsAheadOfADevicePullingAtRealTimePace) {
         SourceTable alone;
         ASSERT_TRUE(load_playback_sound(collected, *cache, alone, 0, block));
         alone.feeder.reset();
-        EXPECT_EQ(played, read_alone(*alone.streams.begin()->second, count));
+        const testing::StreamReads read =
+            testing::read_alone(*alone.streams.begin()->second, 0, count);
+        ASSERT_EQ(read.left.size(), count);
+        for (std::uint64_t f = 0; f < count; ++f) {
+            ASSERT_EQ(played[2 * f], read.left[f]) << f;
+            ASSERT_EQ(played[2 * f + 1], read.right[f]) << f;
+        }
     }
 }
 

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <numbers>
 #include <span>
 #include <string>
@@ -21,8 +22,11 @@
 #include "audio/session/build_audio_session.hpp"
 #include "audio/session/clip_stream.hpp"
 #include "audio_fixtures.hpp"
+#include "base/testing/scratch_dir.hpp"
+#include "media/cache/render_files.hpp"
 #include "sequence_fixtures.hpp"
 #include "spectrum.hpp"
+#include "stream_reads.hpp"
 
 namespace audio {
 namespace {
@@ -165,17 +169,7 @@ TEST(StretchStream, KeepsThePitchAndLinesUpWithTheOneShotStretch) {
 // Frames [from, from + count) of a stream's left side, read as the render thread reads them
 // with the ring filled between claims; empty when a claim found frames not rendered.
 std::vector<float> read_stream(ClipStream& stream, std::uint64_t from, std::uint64_t count) {
-    std::vector<float> out;
-    stream.fill_from(from, ClipStream::kPieceFrames);
-    for (std::uint64_t at = from; at < from + count; at += 1024) {
-        const std::uint64_t end = std::min(from + count, at + 1024);
-        const auto [lo, hi] = stream.claim(at, end);
-        if (lo != at || hi != end) return {};
-        for (std::uint64_t f = lo; f < hi; ++f) out.push_back(stream.sample(0, f));
-        while (stream.fill()) {
-        }
-    }
-    return out;
+    return testing::read_alone(stream, from, count).left;
 }
 
 // A 30-second clip of `media` at `ratio` keeping its pitch, with a volume keyframe, played.
@@ -264,6 +258,70 @@ TEST(StretchStream, ALongPitchKeptClipPlaysFromAStream) {
         SCOPED_TRACE(c.name);
         expect_streams_as_exported(b, c.media, c.ratio);
     }
+}
+
+// A pitch-kept clip's stretch is written to the render files behind its first Play, and a Play
+// after that reads it: from the start the same frames as the stretch gave as it played, after a
+// jump still the export's sound; a new volume reads the same file, a new speed writes another.
+TEST(StretchStream, APitchKeptClipsStretchIsKeptOnDiskForTheNextPlay) {
+    testing::ProjectBuilder b;
+    const std::string tone = "0.3*sin(2*PI*440*t)*(0.7+0.3*sin(2*PI*3*t))";
+    b.media(1, testing::ffmpeg_fixture("swelling_tone50.wav", "-f lavfi -i aevalsrc='" + tone +
+                                                                  "|0.5*" + tone +
+                                                                  "':s=48000:d=50 -c:a pcm_f32le"));
+    base::test::ScratchDir dir;
+    const auto files = std::make_shared<media::RenderFiles>(dir.path(), std::uint64_t(1) << 30);
+    const auto cache = testing::sound_cache(b, 536870912, files);
+    const auto played = [&](double ratio, double db) {
+        document::Track track = b.track(10);
+        document::Clip clip = b.media_clip(100, 1, Time{0}, Time{30});
+        clip.speed = {.ratio = ratio, .reverse = false, .keep_pitch = true};
+        document::make_mut(clip.audio).volume_db.set_key({.time = Time{0}, .value = db});
+        b.place(track, std::move(clip));
+        return collect_sequence_sound(b.project, b.tracks({track}), rate);
+    };
+    const auto stream_of = [&](const CollectedSound& collected, SourceTable& table) {
+        EXPECT_TRUE(load_playback_sound(collected, *cache, table, 0, 1024));
+        EXPECT_EQ(table.streams.size(), 1u);
+        table.feeder.reset();  // the test reads the stream alone
+        return table.streams.begin()->second;
+    };
+    const auto renders = [&] {
+        std::size_t n = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+            n += entry.path().extension() == ".render";
+        return n;
+    };
+
+    const CollectedSound first = played(1.5, 0);
+    SourceTable live;
+    const std::vector<float> as_it_played = read_stream(*stream_of(first, live), 0, 2 * rate);
+    ASSERT_EQ(as_it_played.size(), 2u * rate);
+    files->wait();
+    ASSERT_EQ(renders(), 1u);
+
+    SourceTable again;
+    const auto from_disk = stream_of(first, again);
+    EXPECT_EQ(read_stream(*from_disk, 0, 2 * rate), as_it_played);
+    const auto whole = render_clip(first.prerender[0], *cache, rate);
+    ASSERT_TRUE(whole);
+    const std::vector<float> jumped = read_stream(*from_disk, 20 * rate, rate);
+    ASSERT_EQ(jumped.size(), rate);
+    expect_like(jumped, std::span<const float>(whole->channels[0]).subspan(20 * rate, rate),
+                "after a jump");
+
+    // 6 dB down: the same stretch at half the amplitude.
+    SourceTable quieter;
+    const std::vector<float> down = read_stream(*stream_of(played(1.5, -6), quieter), 0, rate);
+    ASSERT_EQ(down.size(), rate);
+    for (std::size_t f = 0; f < down.size(); f += 997)
+        EXPECT_NEAR(down[f], as_it_played[f] * 0.501187f, 1e-6) << f;
+    files->wait();
+    EXPECT_EQ(renders(), 1u);
+    SourceTable slower;
+    (void)stream_of(played(1.25, 0), slower);
+    files->wait();
+    EXPECT_EQ(renders(), 2u);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <span>
@@ -211,34 +212,81 @@ ClipStream::Render window_reads(std::shared_ptr<const ClipRender> shared) {
     };
 }
 
-// What a stream of the render calls: the varispeed reads, or for a pitch-kept plan its reads at
-// speed 1 stretched to the clip's length as they go, then volume and pan.
-ClipStream::Render stream_render(ClipRender plan) {
-    const auto audio = plan.audio;
+// What a stream of the render reads before volume and pan: the varispeed reads, or for a
+// pitch-kept plan its reads at speed 1 stretched to the clip's length as they go.
+ClipStream::Render plan_sound(ClipRender plan) {
+    if (plan.pitch_kept_reads == 0)
+        return window_reads(std::make_shared<const ClipRender>(std::move(plan)));
+    const std::uint64_t reads = plan.pitch_kept_reads;
+    const std::uint64_t frames = plan.frames;
     const std::uint32_t rate = plan.rate;
-    ClipStream::Render sound;
-    if (plan.pitch_kept_reads == 0) {
-        sound = window_reads(std::make_shared<const ClipRender>(std::move(plan)));
-    } else {
-        const std::uint64_t reads = plan.pitch_kept_reads;
-        const std::uint64_t frames = plan.frames;
-        plan.step = 1.0;
-        ClipStream::Render read = window_reads(std::make_shared<const ClipRender>(std::move(plan)));
-        std::shared_ptr<StretchStream> stretch = StretchStream::create(
-            2, float(rate), reads, frames,
-            [read](std::uint64_t first, std::span<float* const> channels, std::size_t count) {
-                read(first, {channels[0], count}, {channels[1], count});
-            });
-        sound = [stretch](std::uint64_t first, std::span<float> left, std::span<float> right) {
-            float* const channels[] = {left.data(), right.data()};
-            stretch->render(first, channels, left.size());
-        };
-    }
-    return
-        [sound, audio, rate](std::uint64_t first, std::span<float> left, std::span<float> right) {
-            sound(first, left, right);
-            apply_volume_and_pan(*audio, first, left, right, rate);
-        };
+    plan.step = 1.0;
+    ClipStream::Render read = window_reads(std::make_shared<const ClipRender>(std::move(plan)));
+    std::shared_ptr<StretchStream> stretch = StretchStream::create(
+        2, float(rate), reads, frames,
+        [read](std::uint64_t first, std::span<float* const> channels, std::size_t count) {
+            read(first, {channels[0], count}, {channels[1], count});
+        });
+    return [stretch](std::uint64_t first, std::span<float> left, std::span<float> right) {
+        float* const channels[] = {left.data(), right.data()};
+        stretch->render(first, channels, left.size());
+    };
+}
+
+ClipStream::Render with_volume_and_pan(ClipStream::Render sound,
+                                       document::Shared<document::ClipAudio> audio,
+                                       std::uint32_t rate) {
+    return [sound = std::move(sound), audio = std::move(audio), rate](
+               std::uint64_t first, std::span<float> left, std::span<float> right) {
+        sound(first, left, right);
+        apply_volume_and_pan(*audio, first, left, right, rate);
+    };
+}
+
+// The key of a pitch-kept clip's stretched reads on disk: what they depend on, the source file
+// (its path, length and time of change) among it; none when the file cannot be looked at.
+std::optional<std::uint64_t> stretched_reads_key(const PrerenderJob& job, media::MediaCache& cache,
+                                                 std::uint32_t rate) {
+    const std::optional<std::filesystem::path> path = cache.source_path(job.media);
+    if (!path) return std::nullopt;
+    std::error_code e1, e2;
+    const std::uint64_t size = std::filesystem::file_size(*path, e1);
+    const auto changed = std::filesystem::last_write_time(*path, e2);
+    if (e1 || e2) return std::nullopt;
+    const document::Clip& clip = job.clip;
+    base::JsonObject speed;
+    speed.insert("ratio", base::JsonValue::number(clip.speed.ratio));
+    speed.insert("reverse", clip.speed.reverse);
+    std::string text = "[\"stretched reads 1\",";
+    base::append_json_string(text, path->string());
+    text += "," + std::to_string(size) + "," + std::to_string(changed.time_since_epoch().count()) +
+            "," + std::to_string(rate) + ",";
+    text += base::write_json(base::format_time(clip.source_in)) + ",";
+    text += base::write_json(base::format_time(clip.duration)) + ",";
+    return prerender_key(text + base::write_json(speed) + "]");
+}
+
+// A stream's sound before volume and pan, and whether it is stretched as it plays (slow).
+struct StreamSound {
+    ClipStream::Render render;
+    bool stretched = false;
+};
+
+// The stream's sound of a pitch-kept clip: its stretched reads from the render files when they
+// hold them whole, else stretched as it plays while the files are given them, written behind.
+StreamSound pitch_kept_sound(const PrerenderJob& job, media::MediaCache& cache, ClipRender plan) {
+    media::RenderFiles* files = cache.render_files();
+    const std::optional<std::uint64_t> key =
+        files ? stretched_reads_key(job, cache, plan.rate) : std::nullopt;
+    if (!key) return {plan_sound(std::move(plan)), true};
+    if (std::shared_ptr<const media::RenderFiles::Reader> file =
+            files->open(*key, plan.rate, plan.frames))
+        return {[file](std::uint64_t first, std::span<float> left, std::span<float> right) {
+                    file->read(first, left, right);
+                },
+                false};
+    files->write_behind(*key, plan.rate, plan.frames, plan_sound(plan));
+    return {plan_sound(std::move(plan)), true};
 }
 
 // The whole render: stretched to keep its pitch when planned so and the stretch succeeds,
@@ -315,10 +363,14 @@ std::expected<void, base::AudioError> load_sounds(const CollectedSound& collecte
         const bool at_rate = !plan->window || plan->window->at_rate;
         if (stream_from && (at_rate || !plan->reverse) && plan->frames > ClipStream::kRingFrames) {
             const std::uint64_t frames = plan->frames;
-            const bool stretched = plan->pitch_kept_reads > 0;
+            const auto audio = plan->audio;
+            StreamSound sound = plan->pitch_kept_reads > 0
+                                    ? pitch_kept_sound(job, cache, std::move(*plan))
+                                    : StreamSound{plan_sound(std::move(*plan))};
             auto stream = std::make_shared<ClipStream>(
-                frames, rate, stream_render(std::move(*plan)), ClipStream::kRingFrames,
-                stretched ? stretched_piece_frames : ClipStream::kPieceFrames);
+                frames, rate, with_volume_and_pan(std::move(sound.render), audio, rate),
+                ClipStream::kRingFrames,
+                sound.stretched ? stretched_piece_frames : ClipStream::kPieceFrames);
             const std::uint64_t start = starts.at(job.id);
             stream->fill_from(std::max(*stream_from, start) - start, lead_frames);
             table.sounds.erase(job.id);

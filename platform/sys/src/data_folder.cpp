@@ -32,6 +32,24 @@ bool present(const std::optional<std::string>& value) {
     return value && !value->empty();
 }
 
+// `xdg` when it is an absolute path, else `in_home` under the home; the bundle id in it.
+std::optional<std::filesystem::path> xdg_folder(const std::optional<std::string>& xdg,
+                                                const std::filesystem::path& in_home,
+                                                const DataFolderEnvironment& environment,
+                                                std::string_view bundle_id) {
+    std::filesystem::path base;
+    if (present(xdg) && xdg->front() == '/') {
+        base = *xdg;
+    } else if (present(environment.home)) {
+        base = std::filesystem::path(*environment.home) / in_home;
+    } else if (present(environment.user_home)) {
+        base = std::filesystem::path(*environment.user_home) / in_home;
+    } else {
+        return std::nullopt;
+    }
+    return base / std::filesystem::path(std::string(bundle_id));
+}
+
 }  // namespace
 
 DataFolderEnvironment read_data_folder_environment() {
@@ -40,17 +58,18 @@ DataFolderEnvironment read_data_folder_environment() {
 
 std::optional<std::filesystem::path> data_folder(const DataFolderEnvironment& environment,
                                                  std::string_view bundle_id) {
-    std::filesystem::path base;
-    if (present(environment.xdg_data_home) && environment.xdg_data_home->front() == '/') {
-        base = *environment.xdg_data_home;
-    } else if (present(environment.home)) {
-        base = std::filesystem::path(*environment.home) / ".local" / "share";
-    } else if (present(environment.user_home)) {
-        base = std::filesystem::path(*environment.user_home) / ".local" / "share";
-    } else {
-        return std::nullopt;
-    }
-    return base / std::filesystem::path(std::string(bundle_id));
+    return xdg_folder(environment.xdg_data_home, std::filesystem::path(".local") / "share",
+                      environment, bundle_id);
+}
+
+std::optional<std::filesystem::path> cache_folder(const std::optional<std::string>& xdg_cache_home,
+                                                  const DataFolderEnvironment& environment,
+                                                  std::string_view bundle_id) {
+    return xdg_folder(xdg_cache_home, ".cache", environment, bundle_id);
+}
+
+std::optional<std::filesystem::path> cache_folder(std::string_view bundle_id) {
+    return cache_folder(variable("XDG_CACHE_HOME"), read_data_folder_environment(), bundle_id);
 }
 
 std::optional<std::filesystem::path> data_folder(std::string_view bundle_id) {

@@ -45,6 +45,32 @@ TEST(DataFolder, FollowsTheXdgRuleWithTheBundleIdAsOneComponent) {
     EXPECT_EQ(folder->parent_path(), "/x");
 }
 
+TEST(DataFolder, TheCacheFolderFollowsTheXdgRuleForCaches) {
+    const struct {
+        const char* label;
+        std::optional<std::string> xdg_cache_home;
+        DataFolderEnvironment environment;
+        std::optional<fs::path> expected;
+    } cases[] = {
+        {"xdg set", "/x/cache", {"/x/data", "/home/a", "/home/db"}, fs::path("/x/cache/a.b")},
+        {"xdg relative is ignored",
+         "rel",
+         {std::nullopt, "/home/a", std::nullopt},
+         fs::path("/home/a/.cache/a.b")},
+        {"no xdg",
+         std::nullopt,
+         {"/x/data", "/home/a", "/home/db"},
+         fs::path("/home/a/.cache/a.b")},
+        {"home empty uses the user database",
+         "",
+         {std::nullopt, "", "/home/db"},
+         fs::path("/home/db/.cache/a.b")},
+        {"no home anywhere", std::nullopt, {"/x/data", std::nullopt, std::nullopt}, std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(cache_folder(c.xdg_cache_home, c.environment, "a.b"), c.expected) << c.label;
+}
+
 TEST(DataFolder, ComputingThePathCreatesNothing) {
     const fs::path root = fs::path(::testing::TempDir()) / "data_folder_pure";
     fs::remove_all(root);

@@ -14,4 +14,7 @@ std::optional<std::filesystem::path> data_folder();
 // The data folder's "logs"; none without a home folder.
 std::optional<std::filesystem::path> logs_folder();
 
+// The folder of the program's caches, files it can make again; none without a home folder.
+std::optional<std::filesystem::path> cache_folder();
+
 }  // namespace shell

@@ -57,14 +57,14 @@ std::expected<void, base::AudioError> mix_sequence_audio(const CollectedSound& c
 // `lead_frames` of it (the device's first block) are rendered from `from` on before this
 // returns, and the rest just ahead of where it plays by `feeder` (one started for the load when
 // none is given) through `table.feeder`, in small pieces at first so that each block is ready
-// before the device asks for it. A
-// stream of a clip stretched to keep its pitch stretches as it goes, so it follows the whole render
-// within the streaming stretch's small differences (the one-shot's onset realignment among them)
-// rather than to the bit.
-std::expected<void, base::AudioError> load_playback_sound(const CollectedSound& collected,
-                                                          media::MediaCache& cache,
-                                                          SourceTable& table, std::uint64_t from,
-                                                          std::uint64_t lead_frames,
-                                                          std::shared_ptr<StreamFeeder> feeder = nullptr);
+// before the device asks for it. A stream of a clip stretched to keep its pitch stretches as
+// it goes, so it follows the whole render within the streaming stretch's small differences (the
+// one-shot's onset realignment among them) rather than to the bit. With the cache's render files
+// it reads the stretch from them when they hold it (keyed by the source file, its length and
+// time of change, the rate, in point, duration and speed: volume and pan are applied as it
+// plays), else it is written there behind the Play, stretched from the start as it plays.
+std::expected<void, base::AudioError> load_playback_sound(
+    const CollectedSound& collected, media::MediaCache& cache, SourceTable& table,
+    std::uint64_t from, std::uint64_t lead_frames, std::shared_ptr<StreamFeeder> feeder = nullptr);
 
 }  // namespace audio

@@ -25,6 +25,7 @@
 #include "media/cache/audio_buffer.hpp"
 #include "media/cache/byte_lru.hpp"
 #include "media/cache/memory_ceiling.hpp"
+#include "media/cache/render_files.hpp"
 #include "media/colour_info.hpp"
 #include "media/frame_rate.hpp"
 #include "media/video_reader.hpp"
@@ -56,6 +57,8 @@ struct CacheServices {
     std::shared_ptr<const SoundDecoder> sound_decoder;
     // How long an item whose sound could not be read answers none before it is tried again.
     std::chrono::steady_clock::duration sound_retry;
+    // Where long renders are kept on disk between loads; none keeps them in memory alone.
+    std::shared_ptr<RenderFiles> render_files;
     // After a request for the frame following the one decoded before, a thread of the cache's
     // own decodes and fits the next frame while the caller converts this one; the answers are
     // the same either way.
@@ -139,6 +142,8 @@ class MediaCache final : private BudgetHolder {
     std::size_t open_readers();
 
     RenderedClipCache& rendered_clips() { return rendered_; }
+    // The services' render files, or none.
+    RenderFiles* render_files() const { return services_.render_files.get(); }
     const FrameLru& frames() const { return frames_; }
 
   private:

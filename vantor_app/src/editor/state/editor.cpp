@@ -4,6 +4,7 @@
 #include "ml/people/people_masks.hpp"
 #include "platform/ui/window.hpp"
 #include "shell/ai/session.hpp"
+#include "shell/data_folder.hpp"
 #include "shell/home/start_screen.hpp"
 #include "shell/learn/learn_panel.hpp"
 #include "shell/menus/app_menus.hpp"
@@ -26,10 +27,20 @@ std::optional<std::uint64_t> first_track(const document::TrackList& tracks) {
     return tracks->front()->id;
 }
 
+// The process's long renders on disk, in the cache folder's "renders", at most 4 GiB.
+std::shared_ptr<media::RenderFiles> process_render_files() {
+    const std::optional<std::filesystem::path> folder = shell::cache_folder();
+    return folder
+               ? std::make_shared<media::RenderFiles>(*folder / "renders", std::uint64_t(4) << 30)
+               : nullptr;
+}
+
 std::shared_ptr<media::MediaCache> new_media_cache() {
     static const auto decoder = std::make_shared<const audio::FileSoundDecoder>();
-    return media::MediaCache::create(
-        media::CacheBudgets{}, media::CacheServices(media::MemoryCeiling::process(), decoder));
+    static const auto render_files = process_render_files();
+    media::CacheServices services(media::MemoryCeiling::process(), decoder);
+    services.render_files = render_files;
+    return media::MediaCache::create(media::CacheBudgets{}, std::move(services));
 }
 
 void rebuild_menus(Editor&, pui::Context<Editor>& cx) {

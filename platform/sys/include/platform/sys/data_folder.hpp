@@ -1,5 +1,5 @@
 #pragma once
-// The per-user folder that holds the program's own files.
+// The per-user folders that hold the program's own files and its caches.
 
 #include <expected>
 #include <filesystem>
@@ -29,6 +29,13 @@ std::optional<std::filesystem::path> data_folder(const DataFolderEnvironment& en
 
 // The data folder of the running process.
 std::optional<std::filesystem::path> data_folder(std::string_view bundle_id);
+
+// The same rule for the folder of files that can be made again: "$XDG_CACHE_HOME/<bundle id>"
+// (`xdg_cache_home`, when an absolute path), else "<home>/.cache/<bundle id>".
+std::optional<std::filesystem::path> cache_folder(const std::optional<std::string>& xdg_cache_home,
+                                                  const DataFolderEnvironment& environment,
+                                                  std::string_view bundle_id);
+std::optional<std::filesystem::path> cache_folder(std::string_view bundle_id);
 
 // Creates `folder` and every missing parent with mode 0700 (less the umask). A folder that
 // exists already keeps its mode; a component that exists and is no folder is an error.

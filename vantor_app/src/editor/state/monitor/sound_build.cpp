@@ -67,7 +67,7 @@ SoundResult build_playback_sound_job(SoundRequest request) {
                 ? std::uint64_t(base::time_to_frames(request.rate, 1, request.from, true))
                 : 0;
         if (auto loaded = audio::load_playback_sound(collected, *request.cache, table, from,
-                                                      request.block_frames, request.feeder);
+                                                     request.block_frames, request.feeder);
             !loaded)
             return std::unexpected(loaded.error());
     }

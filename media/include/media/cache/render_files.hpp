@@ -1,0 +1,93 @@
+#pragma once
+// Long rendered stereo sounds kept as files in a folder by a 64-bit key, so that a later load
+// reads a render instead of making it again. Each is "<key, 16 hex digits>.render": a 32-byte
+// header (the bytes "LMRENDER", the format 1, the sample rate, the frame count, the key, as
+// little-endian integers of 4, 4, 8 and 8 bytes) then the left side's frames and the right
+// side's as little-endian 32-bit floats.
+//
+// A render is written under a temporary name, flushed and renamed into place, so a file under
+// its own name is whole; one whose header or size disagrees is removed when it is opened. The
+// folder holds at most `budget` bytes of renders: before one is written the least recently
+// opened go until it fits beside the writes in flight; one larger than the budget is not
+// written. Any thread; the writes run on threads of the store's own at the lowest priority,
+// stopped (their temporary files removed) and joined when the store goes.
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <span>
+#include <thread>
+
+namespace media {
+
+class RenderFiles {
+  public:
+    // Renders frames [first, first + left.size()) into `left` and `right`.
+    using Render =
+        std::function<void(std::uint64_t first, std::span<float> left, std::span<float> right)>;
+
+    // A whole render, open for reading.
+    class Reader {
+      public:
+        Reader(int fd, std::uint64_t frames) : fd_(fd), frames_(frames) {}
+        ~Reader();
+        Reader(const Reader&) = delete;
+        Reader& operator=(const Reader&) = delete;
+
+        std::uint64_t frames() const { return frames_; }
+        // Frames [first, first + left.size()) into `left` and `right`; frames past the end, or
+        // that the file no longer gives, are silent.
+        void read(std::uint64_t first, std::span<float> left, std::span<float> right) const;
+
+      private:
+        int fd_;
+        std::uint64_t frames_;
+    };
+
+    // Frames rendered and written at a time.
+    static constexpr std::uint64_t kPieceFrames = std::uint64_t(1) << 16;
+
+    RenderFiles(std::filesystem::path folder, std::uint64_t budget);
+    ~RenderFiles();
+    RenderFiles(const RenderFiles&) = delete;
+    RenderFiles& operator=(const RenderFiles&) = delete;
+
+    const std::filesystem::path& folder() const { return folder_; }
+
+    // The key's render of `frames` at `rate`, marked as just used; none when the folder holds
+    // no whole one.
+    std::shared_ptr<const Reader> open(std::uint64_t key, std::uint32_t rate, std::uint64_t frames);
+
+    // Writes the key's render of `frames` at `rate` on a thread of its own, rendering it in
+    // order a piece at a time; nothing when the key is being written already or the render
+    // does not fit in the budget. `render` is called on that thread alone.
+    void write_behind(std::uint64_t key, std::uint32_t rate, std::uint64_t frames, Render render);
+
+    // Waits until every write started has ended.
+    void wait();
+
+  private:
+    struct Write {
+        std::uint64_t key = 0;
+        std::uint64_t bytes = 0;
+        std::atomic<bool> done{false};
+        std::jthread thread;
+    };
+
+    std::filesystem::path path_of(std::uint64_t key) const;
+    // Removes the least recently used renders until `bytes` more fit; false when they cannot.
+    bool make_room(std::uint64_t bytes);
+    void write(std::stop_token stop, Write& write, std::uint32_t rate, std::uint64_t frames,
+               const Render& render);
+
+    std::filesystem::path folder_;
+    std::uint64_t budget_;
+    std::mutex mutex_;
+    std::list<Write> writes_;
+};
+
+}  // namespace media
