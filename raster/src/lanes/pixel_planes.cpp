@@ -162,14 +162,12 @@ struct RootTile {
 // straight colour, then the table read there times A. As straight_wide's tone mode and
 // tone_eight's clamp, but NaN taken to 0 before the root rather than after it (max gives its
 // second operand where the first is NaN), so the root is never NaN nor below 0 and only needs
-// holding to 1. Where every alpha is 1 (`whole`), c / A is c itself and needs no divide.
-template <bool whole>
+// holding to 1.
 __attribute__((target("avx2"), always_inline)) inline void root_place(__m256 colour, __m256 a,
                                                                       __m256 opaque, int* index,
                                                                       float* fraction) {
-    const __m256 s =
-        whole ? _mm256_max_ps(colour, _mm256_setzero_ps())
-              : _mm256_and_ps(_mm256_max_ps(_mm256_div_ps(colour, a), _mm256_setzero_ps()), opaque);
+    const __m256 q = _mm256_div_ps(colour, a);
+    const __m256 s = _mm256_and_ps(_mm256_max_ps(q, _mm256_setzero_ps()), opaque);
     const __m256 x = _mm256_mul_ps(_mm256_min_ps(_mm256_sqrt_ps(s), _mm256_set1_ps(1.0f)),
                                    _mm256_set1_ps(4096.0f));
     const __m256i i = _mm256_min_epi32(_mm256_cvttps_epi32(x), _mm256_set1_epi32(4095));
@@ -186,16 +184,6 @@ __attribute__((target("avx2"), always_inline)) inline __m256 root_read(const flo
     return _mm256_mul_ps(_mm256_add_ps(lo, _mm256_mul_ps(_mm256_sub_ps(hi, lo), f)), a);
 }
 
-// The table places of the colours of eight pixels, from the run's pixel `at` on.
-template <bool whole>
-__attribute__((target("avx2"), always_inline)) inline void root_places(const lanes::Channels& c,
-                                                                       __m256 opaque, RootTile& t,
-                                                                       std::size_t at) {
-    root_place<whole>(c.r, c.a, opaque, t.index[0] + at, t.fraction[0] + at);
-    root_place<whole>(c.g, c.a, opaque, t.index[1] + at, t.fraction[1] + at);
-    root_place<whole>(c.b, c.a, opaque, t.index[2] + at, t.fraction[2] + at);
-}
-
 // root_tables_rest on the 8 `groups` pixels from px on, with its bits, in two passes over the
 // run: the places of every colour in the tables, then the reading and the rejoining. The divides
 // and roots of one pass and the loads of the other overlap across the run, where one pass of it
@@ -207,10 +195,9 @@ __attribute__((target("avx2"), always_inline)) inline void root_tables_run(
         const lanes::Channels c = lanes::take_apart(px + 32 * j);
         const __m256 opaque = _mm256_cmp_ps(c.a, _mm256_setzero_ps(), _CMP_GT_OQ);
         const std::size_t at = 8 * j;
-        if (_mm256_movemask_ps(_mm256_cmp_ps(c.a, _mm256_set1_ps(1.0f), _CMP_EQ_OQ)) == 0xff)
-            root_places<true>(c, opaque, t, at);
-        else
-            root_places<false>(c, opaque, t, at);
+        root_place(c.r, c.a, opaque, t.index[0] + at, t.fraction[0] + at);
+        root_place(c.g, c.a, opaque, t.index[1] + at, t.fraction[1] + at);
+        root_place(c.b, c.a, opaque, t.index[2] + at, t.fraction[2] + at);
         _mm256_store_ps(t.a + at, c.a);
     }
     for (std::size_t j = 0; j < groups; ++j) {
