@@ -1,7 +1,7 @@
 // The editor window's long lists, the History and the caption list, from the keyboard: Tab and
-// Shift+Tab reach rows not built yet and scroll them into view, Up and Down move a row, a
-// focused row scrolled away keeps the focus, Enter picks the row, and assistive technology
-// reads the list with its row count.
+// Shift+Tab reach rows not built yet and scroll them, and their panel, into view, Up and Down
+// move a row, a focused row scrolled away keeps the focus, Enter picks the row, and assistive
+// technology reads the list with its row count.
 
 #include <gtest/gtest.h>
 
@@ -84,7 +84,8 @@ struct ListFocus {
     pui::Bounds box;
     std::optional<std::size_t> count;
     std::optional<std::size_t> row;
-    bool in_view = false;  // the focused row lies inside the list's box
+    bool in_view = false;   // the focused row lies inside the list's box
+    bool in_panel = false;  // and inside the panel's scrolling box
 };
 
 ListFocus list_focus(CommandWindow& f, const ListCase& list) {
@@ -110,6 +111,10 @@ ListFocus list_focus(CommandWindow& f, const ListCase& list) {
             out.in_view =
                 item.bounds.top() >= box.top() &&
                 item.bounds.top() + item.bounds.size.height <= box.top() + box.size.height;
+            const std::optional<std::vector<double>> panel =
+                testing::dump_bounds(f.w.window->dump(), list.scroller);
+            out.in_panel = panel && item.bounds.top() >= (*panel)[1] &&
+                           item.bounds.top() + item.bounds.size.height <= (*panel)[1] + (*panel)[3];
         }
     }
     return out;
@@ -120,12 +125,13 @@ void press(CommandWindow& f, std::string_view keys) {
     f.w.window->settle();
 }
 
-// Presses `keys`, then expects the focus on row r, in view.
+// Presses `keys`, then expects the focus on row r, in view in the list and in its panel.
 void expect_step(CommandWindow& f, const ListCase& list, std::string_view keys, std::size_t r) {
     press(f, keys);
     const ListFocus focus = list_focus(f, list);
     ASSERT_EQ(focus.row, r) << keys;
     EXPECT_TRUE(focus.in_view) << keys << " to row " << r;
+    EXPECT_TRUE(focus.in_panel) << keys << " to row " << r;
 }
 
 TEST(ListKeys, TabShiftTabAndTheArrowsReachEveryRowOfALongList) {

@@ -105,6 +105,7 @@ public:
         const bool hidden = s.visibility == Visibility::Hidden;
         if (hidden) window.push_hidden(revealing_group(window));
         if (needs_hitbox() && s.display != Display::None) hitbox_ = window.insert_hitbox(b, s.occlude, s.cursor);
+        if (div_.keys_.focus && s.display != Display::None) window.place_focusable(*div_.keys_.focus, b);
         const bool grouped = div_.interaction_.group && hitbox_;
         if (grouped) window.push_group(*div_.interaction_.group, *hitbox_);
         window.push_text_style(s.text);
@@ -114,9 +115,13 @@ public:
         if (div_.accessibility_) window.dump_accessibility(*div_.accessibility_);
         auto mask = overflow_mask(s, b);
         if (mask) window.push_content_mask(*mask);
+        if (scrolls())
+            window.push_scroll_container(*div_.scroll_, b, s.overflow_x == Overflow::Scroll,
+                                         s.overflow_y == Overflow::Scroll);
         window.push_offset(Point{} - scroll_offset_);
         for (AnyElement& child : div_.children_) child.prepaint(window, app);
         window.pop_offset();
+        if (scrolls()) window.pop_focus_box();
         if (mask) window.pop_content_mask();
         window.end_dump();
         window.pop_text_style();

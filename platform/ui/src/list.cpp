@@ -47,6 +47,7 @@ public:
         auto& st = *list_.state_.state_;
         const Bounds b = window.layout_bounds(id_);
         bounds_ = b;
+        moved_by_ = b.origin - window.layout_engine().bounds(id_).origin;
         estimate_.reset();
         if (st.width != b.size.width) {
             std::fill(st.heights.begin(), st.heights.end(), std::nullopt);
@@ -67,15 +68,19 @@ public:
 
         hitbox_ = window.insert_hitbox(b, false, list_.style_.cursor);
         window.push_content_mask(b);
+        window.push_list_view(b);
         for (Row& row : rows_) {
             if (row.top) shown_.push_back(&row);
         }
         std::ranges::sort(shown_, {}, &Row::ix);
         for (Row* row : shown_) {
-            window.push_offset(row_origin(*row));
+            window.push_list_row(Bounds{row_origin(*row), {b.size.width, *st.heights[row->ix]}});
+            window.push_offset(row_origin(*row) - moved_by_);
             row->element.prepaint(window, app);
             window.pop_offset();
+            window.pop_focus_box();
         }
+        window.pop_focus_box();
         window.pop_content_mask();
         window.end_dump();
         if (list_.id_) window.pop_element_id();
@@ -100,7 +105,7 @@ public:
             item.item_index = row->ix;
             window.push_accessibility_node(
                 item, Bounds{origin, {bounds_.size.width, *st.heights[row->ix]}}, std::nullopt);
-            window.push_offset(origin);
+            window.push_offset(origin - moved_by_);
             row->element.paint(window, app);
             window.pop_offset();
             if (request && request->row == row->ix) (void)window.focus_row_stop(request->stop);
@@ -177,6 +182,7 @@ private:
             });
     }
 
+    // In window coordinates.
     Point row_origin(const Row& row) const {
         return {bounds_.left(), bounds_.top() + *row.top - list_.state_.state_->top.offset_in_item};
     }
@@ -316,6 +322,7 @@ private:
     List list_;
     LayoutId id_ = 0;
     Bounds bounds_;
+    Point moved_by_;  // the offsets in effect around the list, which its rows' offsets add to
     HitboxId hitbox_ = 0;
     std::deque<Row> rows_;
     std::vector<Row*> shown_;     // the rows placed, in row order

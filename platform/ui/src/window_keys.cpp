@@ -170,7 +170,9 @@ void Window::set_focus(std::optional<FocusHandle> handle, bool visible) {
     const bool same = handle == focused_;
     focus_visible_ = visible;
     refresh();
+    if (!visible) reveal_.reset();
     if (same) return;
+    if (visible) reveal_ = handle;
     const std::vector<FocusHandle> before = focus_chain(focused_), after = focus_chain(handle);
     focused_ = handle;
     auto holds = [](const std::vector<FocusHandle>& chain, const FocusHandle& h) {

@@ -136,6 +136,34 @@ TEST(List, ShortEmptyAndShrunkListsKeepThePositionInsideTheRows) {
     EXPECT_EQ(t.state.scroll_offset(), 0);
 }
 
+TEST(List, InsideAScrolledContainerItsRowsMoveWithIt) {
+    TestApp app;
+    ScrollHandle outer;
+    ListState state{10, 30};
+    TestWindow window = open_tree(app, {200, 200}, [&](Window&, App&) -> AnyElement {
+        return div()
+            .id("outer")
+            .flex_col()
+            .h(px(200))
+            .overflow_y_scroll()
+            .track_scroll(outer)
+            .child(div().h(px(150)).flex_shrink(0))
+            .child(list(state, [](std::size_t ix, Window&, App&) -> AnyElement {
+                       return div().id(ElementId("row", std::int64_t(ix))).h(px(30)).into_element();
+                   })
+                       .id("rows")
+                       .h(px(90))
+                       .flex_shrink(0));
+    });
+    for (float by : {0.f, 40.f}) {
+        outer.set_offset({0, by});
+        window.window().refresh();
+        window.settle();
+        EXPECT_EQ(bounds_of(window, "outer/rows")[1], 150 - by);
+        EXPECT_EQ(bounds_of(window, "outer/rows/row-1")[1], 150 - by + 30) << by;
+    }
+}
+
 // A list of 2000 rows between two buttons, each row one focusable button: the keyboard reaches
 // every row though only those near the box are built.
 struct Controls {

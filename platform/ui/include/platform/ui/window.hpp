@@ -58,6 +58,7 @@
 #include "platform/ui/layout.hpp"
 #include "platform/ui/platform.hpp"
 #include "platform/ui/scene.hpp"
+#include "platform/ui/scroll.hpp"
 #include "platform/ui/text.hpp"
 #include "platform/ui/window_options.hpp"
 
@@ -192,6 +193,18 @@ public:
     void push_content_mask(Bounds mask);
     void pop_content_mask() { masks_.pop_back(); }
     std::optional<Bounds> content_mask() const;
+    // The boxes around the element being prepainted, for the keyboard focus to follow: once
+    // focus moves by key, or by code after a key, the scroll containers around the newly
+    // focused element scroll just enough to show it, the innermost first. A list shows its
+    // focused row itself, and the containers around it show that row whole.
+    void push_scroll_container(ScrollHandle handle, Bounds visible, bool x, bool y) {
+        focus_boxes_.push_back({FocusBox::Kind::Scrolls, visible, std::move(handle), x, y});
+    }
+    void push_list_view(Bounds visible) { focus_boxes_.push_back({FocusBox::Kind::ListView, visible, std::nullopt}); }
+    void push_list_row(Bounds row) { focus_boxes_.push_back({FocusBox::Kind::ListRow, row, std::nullopt}); }
+    void pop_focus_box() { focus_boxes_.pop_back(); }
+    // From a focusable element's prepaint: where it is this frame.
+    void place_focusable(const FocusHandle& handle, Bounds bounds);
     void push_opacity(float opacity) { opacities_.push_back(opacities_.back() * opacity); }
     void pop_opacity() { opacities_.pop_back(); }
     void record_view(EntityId entity) { views_.insert(entity); }
@@ -513,6 +526,14 @@ private:
     void focus_step(int step);
     // Whether the node lies inside the other one (or is it).
     static bool descends(const Frame& frame, std::size_t node, std::size_t ancestor);
+    struct FocusBox {
+        enum class Kind { Scrolls, ListView, ListRow } kind;
+        Bounds box;
+        std::optional<ScrollHandle> handle;  // a container's
+        bool x = false, y = false;           // the axes a container scrolls
+    };
+    std::vector<FocusBox> focus_boxes_;  // around the element being prepainted
+    std::optional<FocusHandle> reveal_;               // moved to by key and not shown yet
     std::optional<FocusHandle> row_focus_;  // focus_row_stop's, for the end of the frame
     std::shared_ptr<Frame> rendered_ = std::make_shared<Frame>();  // the last painted frame
     Frame next_;                                                   // the frame being built
