@@ -1,6 +1,6 @@
 // A long streamed clip played as the device plays it: only its first block is rendered before
-// Play, and the feeder keeps every later block ready while the device pulls at real-time pace,
-// the sound being what a stream read alone gives.
+// Play, and the feeder renders on ahead of the device's reads, the sound being what a stream
+// read alone gives. How far ahead it keeps at real-time pace is the playback start bench's.
 
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 
@@ -25,7 +25,7 @@ using base::Time;
 constexpr std::uint32_t rate = 48000;
 constexpr std::uint64_t block = 1024;
 
-TEST(StreamedPlay, TheFeederKeepsAheadOfADevicePullingAtRealTimePace) {
+TEST(StreamedPlay, TheFeederRendersOnAheadOfTheDeviceWithTheStreamsOwnSound) {
     testing::ProjectBuilder b;
     const std::string wav = " -c:a pcm_f32le";
     b.media(1, testing::ffmpeg_fixture("music40.wav", testing::test_sound(48000, 2, 40) + wav));
@@ -62,12 +62,15 @@ TEST(StreamedPlay, TheFeederKeepsAheadOfADevicePullingAtRealTimePace) {
         ASSERT_TRUE(engine.send(
             EngineCommand::set_graph(std::make_unique<MixGraph>(std::move(*graph))), false));
         ASSERT_TRUE(engine.send(EngineCommand::play(), false));
-        // Two seconds pulled a block at a time, each when the device would ask for it.
+        // Two seconds pulled a block at a time, each once the feeder has rendered it: a feeder
+        // that stops rendering fails here, and no read finds its frames missing.
         const std::uint64_t count = 2 * rate / block * block;
         std::vector<float> played, out(2 * block);
-        const auto started = std::chrono::steady_clock::now();
         for (std::uint64_t at = 0; at < count; at += block) {
-            std::this_thread::sleep_until(started + std::chrono::microseconds(at * 1000000 / rate));
+            const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            while (stream->rendered_to() < at + block && std::chrono::steady_clock::now() < give_up)
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            ASSERT_GE(stream->rendered_to(), at + block) << "the feeder stopped at " << at;
             audio_render_callback(core, out, 2);
             played.insert(played.end(), out.begin(), out.end());
         }

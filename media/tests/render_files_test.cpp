@@ -1,5 +1,5 @@
 // Render files: a render written behind reads back as rendered; a file that is not whole is
-// neither read nor kept; the folder keeps to its budget, the least recently opened going
+// neither read nor kept, nor a temporary file left behind; the folder keeps to its budget, the least recently opened going
 // first; a store that goes stops its writes and leaves no file behind.
 
 #include "media/cache/render_files.hpp"
@@ -96,9 +96,20 @@ TEST(RenderFiles, AFileThatIsNotWholeIsNeitherReadNorKept) {
         EXPECT_FALSE(files.open(1, 48000, frames)) << c.name;
         EXPECT_FALSE(std::filesystem::exists(path)) << c.name;
     }
-    // A temporary file left by a write that never ended is no render.
-    std::ofstream(dir.path() / ".render-abcdef.tmp") << "partial";
+    // A temporary file left by a write that never ended is no render, and goes before the next
+    // write once it is old; a recent one may be another program's write in flight and stays.
+    const auto left_behind = dir.path() / ".render-abcdef.tmp";
+    const auto in_flight = dir.path() / ".render-012345.tmp";
+    std::ofstream(left_behind) << "partial";
+    std::ofstream(in_flight) << "partial";
     EXPECT_FALSE(files.open(1, 48000, frames));
+    std::filesystem::last_write_time(left_behind, std::filesystem::file_time_type::clock::now() -
+                                                      std::chrono::hours(1));
+    files.write_behind(2, 48000, frames, ramp(0));
+    files.wait();
+    EXPECT_FALSE(std::filesystem::exists(left_behind));
+    EXPECT_TRUE(std::filesystem::exists(in_flight));
+    EXPECT_TRUE(files.open(2, 48000, frames));
 }
 
 TEST(RenderFiles, TheFolderKeepsToItsBudgetTheLeastRecentlyOpenedGoingFirst) {

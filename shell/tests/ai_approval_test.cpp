@@ -112,6 +112,11 @@ TEST_F(ApprovalDialog, ShowsTwelvePreviewLinesAndCountsTheRest) {
         EXPECT_TRUE(shows(window, "Claude wants to do this"));
         EXPECT_TRUE(shows(window, "Document: Trip"));
         EXPECT_TRUE(shows(window, "You can undo this afterwards with Undo."));
+        EXPECT_TRUE(shows(window, "Marker 1"));
+        // The preview scrolls: at its end, the twelfth line and the count of the rest.
+        window.simulate_scroll(wt::centre_of(window, "ai-approval-preview"),
+                               pui::ScrollDelta::pixels({0, -10000}));
+        window.settle();
         EXPECT_TRUE(shows(window, "Marker 12"));
         EXPECT_FALSE(shows(window, "Marker 13"));
         if (c.more) {

@@ -70,7 +70,7 @@ std::vector<std::string> outline(const pui::TestWindow& window,
 
 TEST(LearnPanelList, SectionsAndTheReadCount) {
     LearnHarness h;
-    auto window = h.open(348);
+    auto window = h.open(348, 2400);  // tall enough to draw the whole list
     const auto& g = *h.guides;
     using V = std::vector<std::string>;
     EXPECT_EQ(

@@ -8,8 +8,10 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <expected>
+#include <string_view>
 #include <vector>
 
 #include "base/atomic_write.hpp"
@@ -23,6 +25,10 @@ constexpr std::array<char, 8> kMagic{'L', 'M', 'R', 'E', 'N', 'D', 'E', 'R'};
 constexpr std::uint32_t kFormat = 1;
 constexpr std::uint64_t kHeaderBytes = 32;
 constexpr const char* kSuffix = ".render";
+constexpr std::string_view kTemporaryPrefix = ".render-";
+// A temporary file unchanged for this long belongs to a write that never ended (the program
+// stopped): one being written changes with every piece.
+constexpr auto kAbandoned = std::chrono::minutes(10);
 
 struct Header {
     std::uint32_t rate = 0;
@@ -141,12 +147,18 @@ bool RenderFiles::make_room(std::uint64_t bytes) {
     for (const Write& write : writes_)
         if (!write.done) total += write.bytes;
     std::error_code error;
+    const auto abandoned = std::filesystem::file_time_type::clock::now() - kAbandoned;
     for (const auto& entry : std::filesystem::directory_iterator(folder_, error)) {
-        if (entry.path().extension() != kSuffix) continue;
         std::error_code e1, e2;
         const std::uint64_t size = entry.file_size(e1);
         const auto used = entry.last_write_time(e2);
         if (e1 || e2) continue;
+        if (entry.path().filename().string().starts_with(kTemporaryPrefix)) {
+            std::error_code ignored;
+            if (used < abandoned) std::filesystem::remove(entry.path(), ignored);
+            continue;
+        }
+        if (entry.path().extension() != kSuffix) continue;
         kept.push_back({entry.path(), size, used});
         total += size;
     }
@@ -206,7 +218,7 @@ void RenderFiles::write(std::stop_token stop, Write& write, std::uint32_t rate,
             }
             return {};
         },
-        ".render-");
+        kTemporaryPrefix);
 }
 
 void RenderFiles::wait() {

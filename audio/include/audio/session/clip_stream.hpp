@@ -48,6 +48,8 @@ class ClipStream {
     }
     // Claims that found none of their frames rendered.
     std::uint64_t underruns() const { return underruns_.load(std::memory_order_relaxed); }
+    // The end of the frames rendered so far.
+    std::uint64_t rendered_to() const { return end_.load(std::memory_order_acquire); }
 
     // Feeder: renders on ahead of the last claim, starting again at the claim when it lies
     // outside what is rendered: as many frames as are ready ahead of the claim, at least

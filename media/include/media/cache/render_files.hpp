@@ -6,7 +6,8 @@
 // side's as little-endian 32-bit floats.
 //
 // A render is written under a temporary name, flushed and renamed into place, so a file under
-// its own name is whole; one whose header or size disagrees is removed when it is opened. The
+// its own name is whole; one whose header or size disagrees is removed when it is opened, and a
+// temporary file unchanged for ten minutes, left by a program that stopped, before a write. The
 // folder holds at most `budget` bytes of renders: before one is written the least recently
 // opened go until it fits beside the writes in flight; one larger than the budget is not
 // written. Any thread; the writes run on threads of the store's own at the lowest priority,
