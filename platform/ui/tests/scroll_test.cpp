@@ -23,17 +23,16 @@ Div column(std::string id, int rows, ScrollHandle handle) {
     return d;
 }
 
+// The 200-px scroll container "outer" around a test's content.
+Div outer_box(ScrollHandle handle) {
+    return div().id("outer").flex_col().w(px(200)).h(px(200)).overflow_y_scroll().track_scroll(handle);
+}
+
 TEST(Scroll, WheelScrollsTheInnermostContainerWithRoomLeftAndClamps) {
     TestApp app;
     ScrollHandle outer, inner;
     TestWindow window = open_tree(app, {300, 300}, [&](Window&, App&) -> AnyElement {
-        return div()
-            .id("outer")
-            .flex_col()
-            .w(px(200))
-            .h(px(200))
-            .overflow_y_scroll()
-            .track_scroll(outer)
+        return outer_box(outer)
             .child(column("inner", 4, inner).flex_shrink(0))
             .child(div().h(px(300)).flex_shrink(0));
     });
@@ -126,13 +125,7 @@ TEST(Scroll, KeyboardFocusScrollsTheContainersAroundItJustEnoughToShowIt) {
         Div column = div().id("inner").flex_col().h(px(100)).flex_shrink(0).overflow_y_scroll().track_scroll(inner);
         for (int i = 0; i < 4; ++i) column = std::move(column).child(stop(ElementId(std::int64_t(i)), 50));
         top = w.keyed_focus_handle("top");
-        return div()
-            .id("outer")
-            .flex_col()
-            .w(px(200))
-            .h(px(200))
-            .overflow_y_scroll()
-            .track_scroll(outer)
+        return outer_box(outer)
             .child(stop("top", 20))
             .child(std::move(column))
             .child(div().h(px(300)).flex_shrink(0))
