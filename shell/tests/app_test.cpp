@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "fresh_process.hpp"
 #include "shell/data_folder.hpp"
 
 namespace shell {
@@ -30,27 +31,31 @@ TEST(AppIdentityDeathTest, AskingBeforePublishingStopsTheProgram) {
 }
 
 TEST(AppIdentity, TheFirstPublicationStaysForTheProcess) {
-    set_app(first);
-    set_app(second);
-    EXPECT_EQ(&app_identity(), &first);
-    EXPECT_EQ(app_identity().display_name, "Lumora");
+    testing::in_fresh_process([] {
+        set_app(first);
+        set_app(second);
+        EXPECT_EQ(&app_identity(), &first);
+        EXPECT_EQ(app_identity().display_name, "Lumora");
+    });
 }
 
 TEST(AppIdentity, DataAndLogsFoldersFollowTheBundleIdAndCreateNothing) {
-    set_app(first);
-    const fs::path root = fs::path(::testing::TempDir()) / "shell_data_folder";
-    fs::remove_all(root);
-    ASSERT_EQ(setenv("XDG_DATA_HOME", root.c_str(), 1), 0);
+    testing::in_fresh_process([] {
+        set_app(first);
+        const fs::path root = fs::path(::testing::TempDir()) / "shell_data_folder";
+        fs::remove_all(root);
+        ASSERT_EQ(setenv("XDG_DATA_HOME", root.c_str(), 1), 0);
 
-    EXPECT_EQ(data_folder(), root / "org.example.tools.vantor");
-    EXPECT_EQ(data_folder(), data_folder());
-    EXPECT_EQ(logs_folder(), root / "org.example.tools.vantor" / "logs");
-    EXPECT_FALSE(fs::exists(root));
+        EXPECT_EQ(data_folder(), root / "org.example.tools.vantor");
+        EXPECT_EQ(data_folder(), data_folder());
+        EXPECT_EQ(logs_folder(), root / "org.example.tools.vantor" / "logs");
+        EXPECT_FALSE(fs::exists(root));
 
-    ASSERT_EQ(unsetenv("XDG_DATA_HOME"), 0);
-    ASSERT_EQ(setenv("HOME", "", 1), 0);
-    // An empty HOME falls back to the user database, which always has root's entry here.
-    EXPECT_TRUE(data_folder().has_value());
+        ASSERT_EQ(unsetenv("XDG_DATA_HOME"), 0);
+        ASSERT_EQ(setenv("HOME", "", 1), 0);
+        // An empty HOME falls back to the user database, which always has root's entry here.
+        EXPECT_TRUE(data_folder().has_value());
+    });
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "counting_hooks.hpp"
+#include "fresh_process.hpp"
 #include "platform/ui/div.hpp"
 #include "platform/ui/test_app.hpp"
 #include "platform/ui/window.hpp"
@@ -82,31 +83,34 @@ TEST(QuitGuard, TheCellKeepsItsFirstSender) {
 // A request to terminate with unsaved work is cancelled and comes back as the editor's quit
 // request, each time; cancelling it keeps the program running.
 TEST(QuitGuard, EveryRequestWithUnsavedWorkAsksTheEditor) {
-    pui::TestApp test;
-    auto hooks = std::make_shared<CountingHooks>();
-    install_app_hooks(test.app(), hooks);
-    QuitRequestCell cell;
-    auto [sender, receiver] = pui::unbounded<QuitRequest>();
-    ASSERT_TRUE(cell.fill(sender));
-    install_quit_guard(test.app(), cell);
-    test.app()
-        .spawn([rx = std::move(receiver)](pui::AsyncApp app) mutable {
-            return quit_request_task(std::move(app), std::move(rx));
-        })
-        .detach();
+    // A quit once confirmed stays confirmed for the process.
+    shell::testing::in_fresh_process([] {
+        pui::TestApp test;
+        auto hooks = std::make_shared<CountingHooks>();
+        install_app_hooks(test.app(), hooks);
+        QuitRequestCell cell;
+        auto [sender, receiver] = pui::unbounded<QuitRequest>();
+        ASSERT_TRUE(cell.fill(sender));
+        install_quit_guard(test.app(), cell);
+        test.app()
+            .spawn([rx = std::move(receiver)](pui::AsyncApp app) mutable {
+                return quit_request_task(std::move(app), std::move(rx));
+            })
+            .detach();
 
-    set_unsaved_work(true);
-    EXPECT_FALSE(test.platform().request_terminate());
-    test.app().quit();
-    test.run_until_parked();
-    EXPECT_EQ(hooks->quits, 2);
-    EXPECT_FALSE(test.app().is_quitting());
-    EXPECT_EQ(test.platform().quit_calls(), 0);
+        set_unsaved_work(true);
+        EXPECT_FALSE(test.platform().request_terminate());
+        test.app().quit();
+        test.run_until_parked();
+        EXPECT_EQ(hooks->quits, 2);
+        EXPECT_FALSE(test.app().is_quitting());
+        EXPECT_EQ(test.platform().quit_calls(), 0);
 
-    set_unsaved_work(false);
-    EXPECT_TRUE(test.platform().request_terminate());
-    EXPECT_EQ(test.platform().quit_calls(), 1);
-    EXPECT_EQ(hooks->quits, 2);
+        set_unsaved_work(false);
+        EXPECT_TRUE(test.platform().request_terminate());
+        EXPECT_EQ(test.platform().quit_calls(), 1);
+        EXPECT_EQ(hooks->quits, 2);
+    });
 }
 
 TEST(QuitGuard, TheQuitRequestTaskEndsWithItsChannel) {
