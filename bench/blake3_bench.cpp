@@ -1,20 +1,19 @@
 // Our BLAKE3 beside b3sum, paired in one run on the same files of random bytes (64 MiB and
 // 1 GiB): on one thread (`update`, against `b3sum --num-threads 1`) and on all threads
-// (`update_parallel`, against b3sum's default of one thread per core). Our side maps the file,
-// as b3sum does, and each iteration times both; "ratio_to_b3sum" is our time over b3sum's.
-// Each side's processor time is split into user and system time per iteration (the system time
-// is mostly the faulting-in of the mapping, which both sides pay alike), to tell where a ratio
-// comes from when it moves. BLAKE3/Path/... measures every compression path of the processor on a buffer in memory (1 MiB
+// (`update_parallel`, against b3sum's default of one thread per core). Our side reads the file as
+// the program reads a file whole, through base::read_file_pieces (the hashing thread takes each
+// piece while a thread of its own reads the next ones out of the page cache); b3sum maps the
+// file. Each iteration times both; "ratio_to_b3sum" is our time over b3sum's. Each side's
+// processor time is split into user and system time per iteration: ours is the hashing and the
+// reader's copying, b3sum's the hashing and the faulting-in of its mapping. The pieces are too
+// small for update_parallel to share out, so on all threads our side hashes on one.
+// BLAKE3/Path/... measures every compression path of the processor on a buffer in memory (1 MiB
 // stays in the cache, 64 MiB streams from memory).
 
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
 #include <stdio.h>
-#include <sys/mman.h>
 #include <sys/resource.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <fstream>
@@ -24,6 +23,8 @@
 #include <vector>
 
 #include "base/blake3.hpp"
+#include "base/file_pieces.hpp"
+#include "base/regular_file.hpp"
 #include "scratch_folder.hpp"
 
 namespace {
@@ -39,24 +40,20 @@ double seconds_since(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// Maps the file and hashes it; false when it cannot be read.
+// Hashes the file as the program reads a file whole, piece by piece; false when it cannot be
+// read.
 bool hash_file(const std::string& path, bool parallel) {
-    const int fd = ::open(path.c_str(), O_RDONLY);
-    if (fd < 0) return false;
-    struct stat status {};
-    ::fstat(fd, &status);
-    const auto size = std::size_t(status.st_size);
-    void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_SHARED, fd, 0);
-    ::close(fd);
-    if (mapped == MAP_FAILED) return false;
-    const std::span bytes(static_cast<const std::byte*>(mapped), size);
+    auto file = base::RegularFile::open(path);
+    if (!file) return false;
     base::Blake3 hasher;
-    if (parallel)
-        hasher.update_parallel(bytes);
-    else
-        hasher.update(bytes);
+    const auto read = base::read_file_pieces(file->fd(), [&](std::span<const std::byte> piece) {
+        if (parallel)
+            hasher.update_parallel(piece);
+        else
+            hasher.update(piece);
+    });
+    if (!read) return false;
     benchmark::DoNotOptimize(hasher.finalize());
-    ::munmap(mapped, size);
     return true;
 }
 
@@ -99,7 +96,9 @@ struct ProcessorTime {
 ProcessorTime processor_time(int who) {
     rusage usage{};
     ::getrusage(who, &usage);
-    const auto seconds = [](const timeval& t) { return double(t.tv_sec) + 1e-6 * double(t.tv_usec); };
+    const auto seconds = [](const timeval& t) {
+        return double(t.tv_sec) + 1e-6 * double(t.tv_usec);
+    };
     return {seconds(usage.ru_utime), seconds(usage.ru_stime)};
 }
 

@@ -13,14 +13,13 @@
 #include <string>
 #include <utility>
 
+#include "base/file_pieces.hpp"
 #include "base/hex.hpp"
 #include "base/unique_fd.hpp"
 #include "platform/sys/remove_tree.hpp"
 
 namespace ml::models {
 namespace {
-
-constexpr std::size_t kHashBuffer = 1'048'576;
 
 struct VerifiedFiles {
     std::mutex lock;
@@ -83,15 +82,11 @@ std::expected<std::string, base::IoError> descriptor_sha256(int fd) {
         return std::unexpected(base::IoError::custom(EIO, "libsodium did not start"));
     crypto_hash_sha256_state state;
     crypto_hash_sha256_init(&state);
-    const auto buffer = std::make_unique_for_overwrite<unsigned char[]>(kHashBuffer);
-    off_t offset = 0;
-    for (;;) {
-        const ssize_t got = ::pread(fd, buffer.get(), kHashBuffer, offset);
-        if (got < 0) return std::unexpected(base::IoError::last());
-        if (got == 0) break;
-        crypto_hash_sha256_update(&state, buffer.get(), static_cast<unsigned long long>(got));
-        offset += got;
-    }
+    const auto read = base::read_file_pieces(fd, [&](std::span<const std::byte> piece) {
+        crypto_hash_sha256_update(&state, reinterpret_cast<const unsigned char*>(piece.data()),
+                                  static_cast<unsigned long long>(piece.size()));
+    });
+    if (!read) return std::unexpected(read.error());
     std::uint8_t digest[crypto_hash_sha256_BYTES];
     crypto_hash_sha256_final(&state, digest);
     return base::to_hex(digest);

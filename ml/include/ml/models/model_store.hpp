@@ -56,7 +56,8 @@ std::expected<void, ModelError> delete_model_folder(const std::filesystem::path&
 // Adds a file whose digest was just checked (a finished download) to the verified set.
 void remember_verified_file(const std::filesystem::path& path, std::string_view sha256);
 
-// The SHA-256 of a file as 64 lower-case hex digits, read 1 MiB at a time.
+// The SHA-256 of a file as 64 lower-case hex digits, the file read in pieces by
+// base::read_file_pieces.
 std::expected<std::string, base::IoError> file_sha256(const std::filesystem::path& path);
 // The same of an open descriptor, read from its start.
 std::expected<std::string, base::IoError> descriptor_sha256(int fd);

@@ -1,0 +1,28 @@
+#pragma once
+// Reading an open file whole and in order for a consumer of its bytes, such as a hasher. The
+// caller's thread reads the first piece itself; when the file goes on past it, a thread of its
+// own reads ahead into a ring of buffers while the caller's thread consumes the pieces already
+// read, so that the copying out of the page cache overlaps the consuming.
+
+#include <cstddef>
+#include <cstdint>
+#include <expected>
+#include <functional>
+#include <span>
+
+#include "base/io_error.hpp"
+
+namespace base {
+
+// The most bytes that one piece holds.
+inline constexpr std::size_t file_piece_size = std::size_t(512) << 10;
+
+// Reads `fd` from offset 0 to its end, its position left alone, and hands the bytes to
+// `consume` in file order, in pieces of at most file_piece_size bytes (none empty); returns the
+// number of bytes read, or the error of the first read that failed, after which `consume` is
+// called no more. Interrupted reads are repeated. `consume` runs on the caller's thread; a
+// piece's bytes are valid only during its call.
+std::expected<std::uint64_t, IoError> read_file_pieces(
+    int fd, const std::function<void(std::span<const std::byte>)>& consume);
+
+}  // namespace base
