@@ -15,14 +15,16 @@ namespace {
 // How many blocks ahead load_message asks for the input.
 inline constexpr std::size_t prefetch_blocks = 8;
 
+// The message word goes into `a` before `b`, the value computed last, so that only one add waits
+// for `b`: the chain through the rounds is two adds shorter per mix.
 template <class O>
 inline void mix(typename O::V& a, typename O::V& b, typename O::V& c, typename O::V& d,
                 typename O::V x, typename O::V y) {
-    a = O::add(O::add(a, b), x);
+    a = O::add(O::add(a, x), b);
     d = O::rot16(O::xor_(d, a));
     c = O::add(c, d);
     b = O::rot12(O::xor_(b, c));
-    a = O::add(O::add(a, b), y);
+    a = O::add(O::add(a, y), b);
     d = O::rot8(O::xor_(d, a));
     c = O::add(c, d);
     b = O::rot7(O::xor_(b, c));
