@@ -102,6 +102,17 @@ Bytes corrupted(Bytes file, const std::vector<std::pair<std::uint64_t, std::uint
     return file;
 }
 
+// Sixteen zero bytes after each frame listed: FLAC's parser keeps them in the frame's packet,
+// whose checksum they leave holding, and they are no frame of their own.
+Bytes zeros_after(Bytes file, const std::vector<std::pair<std::uint64_t, std::uint64_t>>& packets,
+                  const std::vector<std::size_t>& frames) {
+    for (auto f = frames.rbegin(); f != frames.rend(); ++f) {
+        const auto [pos, size] = packets.at(*f);
+        file.insert(file.begin() + std::ptrdiff_t(pos + size), 16, 0);
+    }
+    return file;
+}
+
 std::vector<std::pair<std::uint64_t, std::uint64_t>> packet_places(const std::filesystem::path& f) {
     const auto probe = testing::ffprobe_json(f, "-show_entries packet=pos,size");
     std::vector<std::pair<std::uint64_t, std::uint64_t>> places;
@@ -240,6 +251,9 @@ TEST(DecodeHostile, EachFileGivesItsOwnOutcome) {
          many_decoded},
         {"65 damaged frames in a row",
          write_fixture("65.flac", corrupted(many_bytes, packets, frame_run(100, 65, 1))),
+         "damaged audio data: too many damaged packets"},
+        {"65 frames in a row with zeros after them",
+         write_fixture("65-zeros.flac", zeros_after(many_bytes, packets, frame_run(100, 65, 1))),
          "damaged audio data: too many damaged packets"},
         {"4096 damaged frames apart",
          write_fixture("4096.flac", corrupted(many_bytes, packets, frame_run(1, 4096, 2))),

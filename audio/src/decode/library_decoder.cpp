@@ -12,8 +12,7 @@ extern "C" {
 #include <type_traits>
 
 #include "decode/decoder_error.hpp"
-#include "decode/frame_checksum.hpp"
-#include "decode/packet_decoder.hpp"
+#include "decode/library_codec.hpp"
 #include "media/ffmpeg/handles.hpp"
 
 namespace audio {
@@ -88,112 +87,100 @@ void append_frame(const AVFrame& frame, Appender append, DecodeOutput& out) {
     }
 }
 
-class LibraryDecoder final : public PacketDecoder {
+// Appends to the decode output.
+class OutputSink final : public FrameSink {
   public:
-    explicit LibraryDecoder(media::ffmpeg::CodecContextPtr codec)
-        : codec_(std::move(codec)), frame_(av_frame_alloc()) {}
+    explicit OutputSink(DecodeOutput& out) : out_(out) {}
+    std::expected<void, AudioError> take(AVFrame& frame) override {
+        return append_decoded_frame(frame, out_);
+    }
 
-    std::expected<void, AudioError> decode(const AVPacket& packet, DecodeOutput& out) override {
-        bool damaged = false;
-        int sent = avcodec_send_packet(codec_.get(), &packet);
-        if (sent == AVERROR(EAGAIN)) {  // frames left from a damaged receive come first
-            if (auto taken = receive(out, damaged); !taken) return taken;
-            sent = avcodec_send_packet(codec_.get(), &packet);
-        }
-        if (sent < 0) {
-            if (!is_damaged_decode(sent)) return std::unexpected(map_decoder_error(sent));
+  private:
+    DecodeOutput& out_;
+};
+
+// FFmpeg decodes packets side by side on up to this many threads where the decoder can.
+constexpr int decoding_threads = 4;
+
+}  // namespace
+
+std::expected<void, AudioError> append_decoded_frame(const AVFrame& f, DecodeOutput& out) {
+    const int channels = f.ch_layout.nb_channels;
+    if (f.nb_samples <= 0 || channels <= 0) return {};
+    const Appender append = appender_for(av_get_packed_sample_fmt(AVSampleFormat(f.format)));
+    if (append == nullptr) return std::unexpected(map_decoder_error(AVERROR_PATCHWELCOME));
+    if (f.sample_rate <= 0) return std::unexpected(map_decoder_error(AVERROR_INVALIDDATA));
+    if (auto accepted = out.accept_block(std::uint32_t(f.sample_rate), std::uint64_t(channels),
+                                         std::uint64_t(f.nb_samples));
+        !accepted)
+        return accepted;
+    append_frame(f, append, out);
+    return {};
+}
+
+LibraryDecoder::LibraryDecoder(media::ffmpeg::CodecContextPtr codec)
+    : codec_(std::move(codec)), frame_(av_frame_alloc()) {}
+
+std::expected<void, AudioError> LibraryDecoder::decode(const AVPacket& packet, DecodeOutput& out) {
+    OutputSink sink(out);
+    const auto damaged = decode_into(packet, sink);
+    if (!damaged) return std::unexpected(damaged.error());
+    if (*damaged) return out.count_damaged_packet();
+    out.count_good_packet();
+    return {};
+}
+
+std::expected<bool, AudioError> LibraryDecoder::decode_into(const AVPacket& packet,
+                                                            FrameSink& sink) {
+    bool damaged = false;
+    int sent = avcodec_send_packet(codec_.get(), &packet);
+    if (sent == AVERROR(EAGAIN)) {  // frames left from a damaged receive come first
+        if (auto taken = receive(sink, damaged); !taken) return std::unexpected(taken.error());
+        sent = avcodec_send_packet(codec_.get(), &packet);
+    }
+    if (sent < 0) {
+        if (!is_damaged_decode(sent)) return std::unexpected(map_decoder_error(sent));
+        damaged = true;
+    }
+    if (auto taken = receive(sink, damaged); !taken) return std::unexpected(taken.error());
+    return damaged;
+}
+
+std::expected<void, AudioError> LibraryDecoder::drain(DecodeOutput& out) {
+    if (const int sent = avcodec_send_packet(codec_.get(), nullptr); sent < 0)
+        return {};  // already drained
+    OutputSink sink(out);
+    bool damaged = false;
+    return receive(sink, damaged);
+}
+
+std::expected<bool, AudioError> LibraryDecoder::settle(FrameSink& sink) {
+    bool damaged = false;
+    if (avcodec_send_packet(codec_.get(), nullptr) >= 0)
+        if (auto taken = receive(sink, damaged, true); !taken)
+            return std::unexpected(taken.error());
+    avcodec_flush_buffers(codec_.get());
+    return damaged;
+}
+
+// Takes the decoded frames until the decoder wants input; a damaged frame ends the run unless
+// `through_damage`.
+std::expected<void, AudioError> LibraryDecoder::receive(FrameSink& sink, bool& damaged,
+                                                        bool through_damage) {
+    for (;;) {
+        const int got = avcodec_receive_frame(codec_.get(), frame_.get());
+        if (got == AVERROR(EAGAIN) || got == AVERROR_EOF) return {};
+        if (got < 0) {
+            if (!is_damaged_decode(got)) return std::unexpected(map_decoder_error(got));
             damaged = true;
+            if (through_damage) continue;
+            return {};
         }
-        if (auto taken = receive(out, damaged); !taken) return taken;
-        if (damaged) return out.count_damaged_packet();
-        out.count_good_packet();
-        return {};
+        auto taken = sink.take(*frame_);
+        av_frame_unref(frame_.get());
+        if (!taken) return taken;
     }
-
-    std::expected<void, AudioError> drain(DecodeOutput& out) override {
-        if (const int sent = avcodec_send_packet(codec_.get(), nullptr); sent < 0)
-            return {};  // already drained
-        bool damaged = false;
-        return receive(out, damaged);
-    }
-
-    // Takes all the frames of the packets sent so far, past damaged ones, which set `damaged`;
-    // then the decoder takes packets afresh.
-    std::expected<void, AudioError> settle(DecodeOutput& out, bool& damaged) {
-        if (avcodec_send_packet(codec_.get(), nullptr) >= 0)
-            if (auto taken = receive(out, damaged, true); !taken) return taken;
-        avcodec_flush_buffers(codec_.get());
-        return {};
-    }
-
-  private:
-    // Takes the decoded frames until the decoder wants input; a damaged frame ends the run
-    // unless `through_damage`.
-    std::expected<void, AudioError> receive(DecodeOutput& out, bool& damaged,
-                                            bool through_damage = false) {
-        for (;;) {
-            const int got = avcodec_receive_frame(codec_.get(), frame_.get());
-            if (got == AVERROR(EAGAIN) || got == AVERROR_EOF) return {};
-            if (got < 0) {
-                if (!is_damaged_decode(got)) return std::unexpected(map_decoder_error(got));
-                damaged = true;
-                if (through_damage) continue;
-                return {};
-            }
-            auto taken = take(out);
-            av_frame_unref(frame_.get());
-            if (!taken) return taken;
-        }
-    }
-
-    std::expected<void, AudioError> take(DecodeOutput& out) {
-        const AVFrame& f = *frame_;
-        const int channels = f.ch_layout.nb_channels;
-        if (f.nb_samples <= 0 || channels <= 0) return {};
-        const Appender append = appender_for(av_get_packed_sample_fmt(AVSampleFormat(f.format)));
-        if (append == nullptr) return std::unexpected(map_decoder_error(AVERROR_PATCHWELCOME));
-        if (f.sample_rate <= 0) return std::unexpected(map_decoder_error(AVERROR_INVALIDDATA));
-        if (auto accepted = out.accept_block(std::uint32_t(f.sample_rate), std::uint64_t(channels),
-                                             std::uint64_t(f.nb_samples));
-            !accepted)
-            return accepted;
-        append_frame(f, append, out);
-        return {};
-    }
-
-    media::ffmpeg::CodecContextPtr codec_;
-    media::ffmpeg::FramePtr frame_;
-};
-
-// FLAC, each packet's checksum taken here first, folded in a fraction of the time FFmpeg takes
-// for it: a packet that holds goes to the threads, which check nothing again; one that fails
-// goes, once the frames before it are out, to a decoder that checks the frame it decodes, so a
-// damaged packet counts as damaged as before.
-class ChecksumFirstDecoder final : public PacketDecoder {
-  public:
-    ChecksumFirstDecoder(std::unique_ptr<LibraryDecoder> unchecked,
-                         std::unique_ptr<LibraryDecoder> checking)
-        : unchecked_(std::move(unchecked)), checking_(std::move(checking)) {}
-
-    std::expected<void, AudioError> decode(const AVPacket& packet, DecodeOutput& out) override {
-        if (frame_checksum_holds(std::span(packet.data, std::size_t(std::max(packet.size, 0)))))
-            return unchecked_->decode(packet, out);
-        bool damaged = false;
-        if (auto settled = unchecked_->settle(out, damaged); !settled) return settled;
-        if (damaged)
-            if (auto counted = out.count_damaged_packet(); !counted) return counted;
-        return checking_->decode(packet, out);
-    }
-
-    std::expected<void, AudioError> drain(DecodeOutput& out) override {
-        if (auto drained = unchecked_->drain(out); !drained) return drained;
-        return checking_->drain(out);
-    }
-
-  private:
-    std::unique_ptr<LibraryDecoder> unchecked_;
-    std::unique_ptr<LibraryDecoder> checking_;
-};
+}
 
 // FFmpeg's decoder of the stream's codec on up to `threads` threads; `check_sums`: a frame
 // whose checksum fails is a failure of its packet.
@@ -221,21 +208,13 @@ std::expected<std::unique_ptr<LibraryDecoder>, AudioError> open_codec(const AVSt
     return std::make_unique<LibraryDecoder>(std::move(context));
 }
 
-// Decoders that can (FLAC) decode packets side by side on a few threads: reading the packets on
-// this thread is what holds them back, and more threads only contend with each other.
-constexpr int decoding_threads = 4;
-
-}  // namespace
-
 std::expected<std::unique_ptr<PacketDecoder>, AudioError> open_library_decoder(
     const AVStream& stream) {
     if (stream.codecpar->codec_id != AV_CODEC_ID_FLAC)
         return open_codec(stream, true, decoding_threads);
-    auto unchecked = open_codec(stream, false, decoding_threads);
-    if (!unchecked) return std::unexpected(unchecked.error());
     auto checking = open_codec(stream, true, 1);
     if (!checking) return std::unexpected(checking.error());
-    return std::make_unique<ChecksumFirstDecoder>(std::move(*unchecked), std::move(*checking));
+    return open_batched_decoder(stream, std::move(*checking));
 }
 
 }  // namespace audio

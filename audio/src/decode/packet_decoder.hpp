@@ -21,6 +21,9 @@ class PacketDecoder {
     // One packet of the track; a damaged one is counted in `out` and skipped.
     virtual std::expected<void, base::AudioError> decode(const AVPacket& packet,
                                                          DecodeOutput& out) = 0;
+    // Everything of the packets given so far that the decoder can give without more input, so
+    // that what the reading reports next comes after it.
+    virtual std::expected<void, base::AudioError> catch_up(DecodeOutput&) { return {}; }
     // What the decoder still holds at the end of the track.
     virtual std::expected<void, base::AudioError> drain(DecodeOutput& out) = 0;
 };

@@ -73,13 +73,14 @@ class PacketReader {
 
 std::expected<void, AudioError> take(const ReadItem& item, PacketDecoder& decoder,
                                      DecodeOutput& out) {
+    if (item.kind == ReadItem::Kind::Packet) return decoder.decode(*item.packet, out);
+    if (auto caught_up = decoder.catch_up(out); !caught_up) return caught_up;
     switch (item.kind) {
-        case ReadItem::Kind::Packet:
-            return decoder.decode(*item.packet, out);
         case ReadItem::Kind::DamagedRead:
             return out.count_damaged_packet();
         case ReadItem::Kind::Failed:
             return std::unexpected(map_decoder_error(item.code));
+        case ReadItem::Kind::Packet:  // decoded above
         case ReadItem::Kind::TooManyPackets:
             break;
     }
