@@ -24,7 +24,7 @@ using base::AudioErrorKind;
 namespace {
 
 // Packets read ahead of the decoder at most; a reader that got that far ahead waits until half
-// of them are taken.
+// of them are taken, and a decoder that caught up with the reader until a quarter are read.
 constexpr std::size_t packets_ahead = 64;
 
 // What the reading hands on, in reading order.
@@ -90,7 +90,7 @@ std::expected<void, AudioError> take(const ReadItem& item, PacketDecoder& decode
 // Reads on a thread of its own while this one decodes what it has read.
 std::expected<void, AudioError> decode_read_ahead(PacketReader& reader, PacketDecoder& decoder,
                                                   DecodeOutput& out) {
-    base::BoundedChannel<ReadItem> queue(packets_ahead, packets_ahead / 2);
+    base::BoundedChannel<ReadItem> queue(packets_ahead, packets_ahead / 2, packets_ahead / 4);
     std::jthread reading([&] {
         while (std::optional<ReadItem> item = reader.next())
             if (!queue.send(std::move(*item))) break;

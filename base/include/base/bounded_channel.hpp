@@ -16,9 +16,14 @@ class BoundedChannel {
   public:
     // Holds at most `capacity` values (at least one). A sender waiting on a full channel is woken
     // once it holds no more than `refill_at` values (below the capacity), so that a sender ahead
-    // of its receivers wakes to send several values rather than one each time.
-    explicit BoundedChannel(std::size_t capacity, std::size_t refill_at = ~std::size_t{0})
-        : capacity_(capacity ? capacity : 1), refill_at_(std::min(refill_at, capacity_ - 1)) {}
+    // of its receivers wakes to send several values rather than one each time; a receiver
+    // waiting on an empty one is woken once it holds `ready_at` values (within [1, capacity]) or
+    // is closed, so that a receiver ahead of its senders wakes to take several.
+    explicit BoundedChannel(std::size_t capacity, std::size_t refill_at = ~std::size_t{0},
+                            std::size_t ready_at = 1)
+        : capacity_(capacity ? capacity : 1),
+          refill_at_(std::min(refill_at, capacity_ - 1)),
+          ready_at_(std::clamp<std::size_t>(ready_at, 1, capacity_)) {}
 
     // Waits while the channel is full; false, with the value dropped, once it is closed.
     bool send(T value) {
@@ -26,7 +31,7 @@ class BoundedChannel {
         space_.wait(lock, [&] { return closed_ || queue_.size() < capacity_; });
         if (closed_) return false;
         queue_.push_back(std::move(value));
-        ready_.notify_one();
+        if (queue_.size() >= ready_at_) ready_.notify_one();
         return true;
     }
 
@@ -57,6 +62,7 @@ class BoundedChannel {
     std::deque<T> queue_;
     std::size_t capacity_;
     std::size_t refill_at_;
+    std::size_t ready_at_;
     bool closed_ = false;
 };
 
