@@ -40,6 +40,9 @@ std::vector<Fixture> fixtures() {
         {"24.flac", test_sound(48000, 2, 1) + " -c:a flac -sample_fmt s32", "flac", 0},
         {"51.flac", test_sound(48000, 6, 1) + " -c:a flac", "flac", 0},
         {"96k.flac", test_sound(96000, 2, 0.5) + " -c:a flac", "flac", 0},
+        // frames that decode to 768 KiB each, decoded a frame to a batch
+        {"51-long-frames.flac",
+         test_sound(48000, 6, 6) + " -c:a flac -sample_fmt s32 -frame_size 32768", "flac", 0},
         {"8k.wav", test_sound(8000, 1, 3) + " -c:a pcm_s16le", "pcm_s16le", 0},
         {"alac.m4a", lossy + " -c:a alac", "alac", 0},
         {"aac.m4a", lossy + " -c:a aac -b:a 128k", "aac", 1e-6},

@@ -5,6 +5,7 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/samplefmt.h>
 }
 
 #include <sched.h>
@@ -29,14 +30,18 @@ using base::AudioError;
 using media::ffmpeg::FramePtr;
 using media::ffmpeg::PacketPtr;
 
-// Packets a thread takes at once (FLAC's frames of 4096 samples: a tenth of a second at 48 kHz
-// a batch), and batches given out ahead of the one the caller waits for, per thread.
-constexpr std::size_t batch_packets = 32;
+// Packets a thread takes at once at the most (32 of FLAC's frames of 4096 samples: 2.7 seconds
+// at 48 kHz), and batches given out ahead of the one the caller waits for, per thread.
+constexpr std::size_t most_batch_packets = 32;
 constexpr std::size_t batches_ahead_per_thread = 2;
+// The decoded bytes a batch holds: batches are made as many packets long as that holds, judging
+// by the last one, and a thread leaves the rest of a batch that holds them already to the
+// checking decoder, so that long frames of many channels keep no more waiting than short ones.
+constexpr std::size_t batch_bytes = std::size_t{1} << 20;
 
 // What decoding one packet gave.
 struct PacketOutcome {
-    bool checksum_fails = false;  // not decoded: the checking decoder takes it in its turn
+    bool to_checking = false;  // its checksum fails or its batch was full: not decoded
     bool damaged = false;
     std::optional<AudioError> failure;
     std::vector<FramePtr> frames;
@@ -45,16 +50,21 @@ struct PacketOutcome {
 struct Batch {
     std::vector<PacketPtr> packets;
     std::vector<PacketOutcome> outcomes;
-    bool done = false;  // under the decoder's lock
+    std::size_t decoded_packets = 0;
+    std::size_t decoded_bytes = 0;  // of the frames kept
+    bool done = false;              // under the decoder's lock
 };
 
-// Keeps each frame's data, for the caller's thread to append.
+// Keeps each frame's data, for the caller's thread to append, counting its bytes.
 class KeptFrames final : public FrameSink {
   public:
-    explicit KeptFrames(std::vector<FramePtr>& frames) : frames_(frames) {}
+    KeptFrames(std::vector<FramePtr>& frames, std::size_t& bytes) : frames_(frames), bytes_(bytes) {}
     std::expected<void, AudioError> take(AVFrame& frame) override {
         FramePtr kept(av_frame_alloc());
         if (!kept) return std::unexpected(map_decoder_error(AVERROR(ENOMEM)));
+        bytes_ += std::size_t(std::max(frame.nb_samples, 0)) *
+                  std::size_t(std::max(frame.ch_layout.nb_channels, 0)) *
+                  std::size_t(std::max(av_get_bytes_per_sample(AVSampleFormat(frame.format)), 0));
         av_frame_move_ref(kept.get(), &frame);
         frames_.push_back(std::move(kept));
         return {};
@@ -62,6 +72,7 @@ class KeptFrames final : public FrameSink {
 
   private:
     std::vector<FramePtr>& frames_;
+    std::size_t& bytes_;
 };
 
 // Decodes the packets of `batch` whose checksum holds, in their order; the decoder is settled at
@@ -72,11 +83,13 @@ void decode_batch(LibraryDecoder& decoder, Batch& batch) {
     for (std::size_t i = 0; i < batch.packets.size(); ++i) {
         const AVPacket& packet = *batch.packets[i];
         PacketOutcome& outcome = batch.outcomes[i];
-        if (!frame_checksum_holds(std::span(packet.data, std::size_t(std::max(packet.size, 0))))) {
-            outcome.checksum_fails = true;
+        if (batch.decoded_bytes >= batch_bytes ||
+            !frame_checksum_holds(std::span(packet.data, std::size_t(std::max(packet.size, 0))))) {
+            outcome.to_checking = true;
             continue;
         }
-        KeptFrames sink(outcome.frames);
+        ++batch.decoded_packets;
+        KeptFrames sink(outcome.frames, batch.decoded_bytes);
         if (auto damaged = decoder.decode_into(packet, sink); damaged)
             outcome.damaged = *damaged;
         else
@@ -84,7 +97,7 @@ void decode_batch(LibraryDecoder& decoder, Batch& batch) {
         last_decoded = &outcome;
     }
     if (last_decoded == nullptr) return;
-    KeptFrames sink(last_decoded->frames);
+    KeptFrames sink(last_decoded->frames, batch.decoded_bytes);
     if (auto damaged = decoder.settle(sink); !damaged)
         last_decoded->failure = damaged.error();
     else if (*damaged)
@@ -124,7 +137,7 @@ class BatchedDecoder final : public PacketDecoder {
         PacketPtr kept(av_packet_clone(&packet));
         if (!kept) return std::unexpected(map_decoder_error(AVERROR(ENOMEM)));
         filling_.packets.push_back(std::move(kept));
-        if (filling_.packets.size() < batch_packets) return {};
+        if (filling_.packets.size() < batch_packets_) return {};
         give_filling();
         return take_finished(out, in_flight_.size() >= most_ahead_);
     }
@@ -173,9 +186,12 @@ class BatchedDecoder final : public PacketDecoder {
     }
 
     std::expected<void, AudioError> append_batch(const Batch& batch, DecodeOutput& out) {
+        if (batch.decoded_bytes > 0)
+            batch_packets_ = std::clamp<std::size_t>(
+                batch_bytes * batch.decoded_packets / batch.decoded_bytes, 1, most_batch_packets);
         for (std::size_t i = 0; i < batch.packets.size(); ++i) {
             const PacketOutcome& outcome = batch.outcomes[i];
-            if (outcome.checksum_fails) {
+            if (outcome.to_checking) {
                 if (auto decoded = checking_->decode(*batch.packets[i], out); !decoded)
                     return decoded;
                 continue;
@@ -214,6 +230,7 @@ class BatchedDecoder final : public PacketDecoder {
     std::vector<std::unique_ptr<LibraryDecoder>> decoders_;
     std::unique_ptr<LibraryDecoder> checking_;
     const std::size_t most_ahead_;
+    std::size_t batch_packets_ = 1;  // until a batch shows how long its frames decode
     Batch filling_;
     std::deque<std::unique_ptr<Batch>> in_flight_;  // given out, in their order
 
