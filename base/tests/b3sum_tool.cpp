@@ -4,6 +4,8 @@
 #include <stdio.h>
 #include <sys/wait.h>
 
+#include "base/testing/scratch_dir.hpp"
+
 namespace base::test {
 namespace {
 
@@ -49,6 +51,17 @@ std::vector<std::string> b3sum(const std::vector<std::string>& options,
         return {};
     }
     return lines;
+}
+
+std::vector<std::filesystem::path> prefix_files(const std::filesystem::path& folder,
+                                                std::string_view content,
+                                                const std::vector<std::size_t>& lengths) {
+    std::vector<std::filesystem::path> files;
+    for (const std::size_t length : lengths) {
+        files.push_back(folder / ("input-" + std::to_string(length)));
+        write_file(files.back(), content.substr(0, length));
+    }
+    return files;
 }
 
 }  // namespace base::test

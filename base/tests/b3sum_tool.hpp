@@ -1,9 +1,11 @@
 #pragma once
 // The b3sum program, the independent reference for BLAKE3 in tests.
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace base::test {
@@ -14,5 +16,10 @@ namespace base::test {
 std::vector<std::string> b3sum(const std::vector<std::string>& options,
                                const std::vector<std::filesystem::path>& files,
                                const std::optional<std::filesystem::path>& input = std::nullopt);
+
+// Files in `folder`, one for each of `lengths`, of the first that many bytes of `content`.
+std::vector<std::filesystem::path> prefix_files(const std::filesystem::path& folder,
+                                                std::string_view content,
+                                                const std::vector<std::size_t>& lengths);
 
 }  // namespace base::test

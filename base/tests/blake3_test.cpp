@@ -16,6 +16,7 @@ namespace base {
 namespace {
 
 using test::b3sum;
+using test::prefix_files;
 using test::ScratchDir;
 using test::write_file;
 
@@ -136,11 +137,7 @@ TEST(Blake3, EveryPathMatchesB3sumAroundTheTreeBoundaries) {
     for (char& c : input) c = char(random());
 
     ScratchDir dir;
-    std::vector<std::filesystem::path> files;
-    for (const std::size_t length : lengths) {
-        files.push_back(dir / ("input-" + std::to_string(length)));
-        write_file(files.back(), std::string_view(input).substr(0, length));
-    }
+    const auto files = prefix_files(dir.path(), input, lengths);
     const auto expected = b3sum({}, files);
     ASSERT_EQ(expected.size(), files.size());
     on_every_path([&](Blake3Path) {

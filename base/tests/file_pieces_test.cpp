@@ -22,6 +22,7 @@ namespace base {
 namespace {
 
 using test::b3sum;
+using test::prefix_files;
 using test::ScratchDir;
 using test::write_file;
 
@@ -50,11 +51,7 @@ TEST(FilePieces, EveryLengthComesBackInOrderAndHashesAsB3sumDoes) {
             lengths.push_back(length);
     const std::string content = random_bytes(lengths.back(), 7);
     ScratchDir dir;
-    std::vector<std::filesystem::path> files;
-    for (const std::size_t length : lengths) {
-        files.push_back(dir / ("input-" + std::to_string(length)));
-        write_file(files.back(), std::string_view(content).substr(0, length));
-    }
+    const auto files = prefix_files(dir.path(), content, lengths);
     const auto expected = b3sum({}, files);
     ASSERT_EQ(expected.size(), files.size());
     for (std::size_t i = 0; i < lengths.size(); ++i) {
