@@ -1,19 +1,24 @@
 // Our BLAKE3 beside b3sum, paired in one run on the same files of random bytes (64 MiB and
 // 1 GiB): on one thread (`update`, against `b3sum --num-threads 1`) and on all threads
-// (`update_parallel`, against b3sum's default of one thread per core). Our side reads the file as
-// the program reads a file whole, through base::read_file_pieces (the hashing thread takes each
-// piece while a thread of its own reads the next ones out of the page cache); b3sum maps the
-// file. Each iteration times both; "ratio_to_b3sum" is our time over b3sum's. Each side's
-// processor time is split into user and system time per iteration: ours is the hashing and the
-// reader's copying, b3sum's the hashing and the faulting-in of its mapping. The pieces are too
-// small for update_parallel to share out, so on all threads our side hashes on one.
+// (`update_parallel`, against b3sum's default of one thread per core). On one thread our side
+// reads the file as the program reads a file whole, through base::read_file_pieces (the hashing
+// thread takes each piece while a thread of its own reads the next ones out of the page cache).
+// The program reads no file for update_parallel, whose pieces would be too small to share out: on
+// all threads our side maps the file, as b3sum does on both, to set the pool's split of bytes in
+// memory beside b3sum's threads. Each iteration times both; "ratio_to_b3sum" is our time over
+// b3sum's. Each side's processor time is split into user and system time per iteration: the
+// hashing, and the reader's copying or the faulting-in of a mapping.
 // BLAKE3/Path/... measures every compression path of the processor on a buffer in memory (1 MiB
 // stays in the cache, 64 MiB streams from memory).
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <stdio.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <fstream>
@@ -40,21 +45,38 @@ double seconds_since(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// Hashes the file as the program reads a file whole, piece by piece; false when it cannot be
-// read.
-bool hash_file(const std::string& path, bool parallel) {
+// Hashes the file on one thread as the program reads a file whole, piece by piece.
+bool hash_read_file(const std::string& path) {
     auto file = base::RegularFile::open(path);
     if (!file) return false;
     base::Blake3 hasher;
-    const auto read = base::read_file_pieces(file->fd(), [&](std::span<const std::byte> piece) {
-        if (parallel)
-            hasher.update_parallel(piece);
-        else
-            hasher.update(piece);
-    });
+    const auto read = base::read_file_pieces(
+        file->fd(), [&](std::span<const std::byte> piece) { hasher.update(piece); });
     if (!read) return false;
     benchmark::DoNotOptimize(hasher.finalize());
     return true;
+}
+
+// Maps the file and hashes it on the pool.
+bool hash_mapped_file_in_parallel(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    if (fd < 0) return false;
+    struct stat status {};
+    ::fstat(fd, &status);
+    const auto size = std::size_t(status.st_size);
+    void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_SHARED, fd, 0);
+    ::close(fd);
+    if (mapped == MAP_FAILED) return false;
+    base::Blake3 hasher;
+    hasher.update_parallel(std::span(static_cast<const std::byte*>(mapped), size));
+    benchmark::DoNotOptimize(hasher.finalize());
+    ::munmap(mapped, size);
+    return true;
+}
+
+// False when the file cannot be read.
+bool hash_file(const std::string& path, bool parallel) {
+    return parallel ? hash_mapped_file_in_parallel(path) : hash_read_file(path);
 }
 
 bool b3sum(const std::string& path, bool parallel) {
