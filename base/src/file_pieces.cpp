@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <limits>
 #include <memory>
+#include <optional>
+#include <system_error>
 #include <thread>
 
 namespace base {
@@ -17,7 +19,7 @@ using Consume = std::function<void(std::span<const std::byte>)>;
 // The pieces read ahead of the one being consumed, at most.
 constexpr std::size_t ring_pieces = 8;
 
-// Page-aligned, as the kernel copies whole pages of the cache into it.
+// Page-aligned, so that each page of the cache is copied onto one page of the buffer.
 struct alignas(4096) PieceBuffer {
     std::byte bytes[file_piece_size];
 };
@@ -118,10 +120,15 @@ std::expected<uint64_t, IoError> read_file_pieces(int fd, const Consume& consume
     }
     if (got < 0) return std::unexpected(IoError::last());
     if (got == 0) return total;
-    ReadAhead ahead(fd, total + uint64_t(got));
+    std::optional<ReadAhead> ahead;
+    try {
+        ahead.emplace(fd, total + uint64_t(got));
+    } catch (const std::system_error& error) {
+        return std::unexpected(IoError::from_errno(error.code().value()));
+    }
     consume({first->bytes, std::size_t(got)});
     total += uint64_t(got);
-    const auto rest = ahead.consume_all(consume);
+    const auto rest = ahead->consume_all(consume);
     if (!rest) return std::unexpected(rest.error());
     return total + *rest;
 }

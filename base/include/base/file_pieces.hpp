@@ -19,9 +19,9 @@ inline constexpr std::size_t file_piece_size = std::size_t(512) << 10;
 
 // Reads `fd` from offset 0 to its end, its position left alone, and hands the bytes to
 // `consume` in file order, in pieces of at most file_piece_size bytes (none empty); returns the
-// number of bytes read, or the error of the first read that failed, after which `consume` is
-// called no more. Interrupted reads are repeated. `consume` runs on the caller's thread; a
-// piece's bytes are valid only during its call.
+// number of bytes read, or the error of the first read that failed (or of the reading thread
+// that could not start), after which `consume` is called no more. Interrupted reads are repeated.
+// `consume` runs on the caller's thread; a piece's bytes are valid only during its call.
 std::expected<std::uint64_t, IoError> read_file_pieces(
     int fd, const std::function<void(std::span<const std::byte>)>& consume);
 
