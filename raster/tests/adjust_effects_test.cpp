@@ -171,7 +171,7 @@ PictureData opaque_awkward_picture(std::uint64_t width, std::uint64_t height) {
 // root through the channel's table, times A; opaque pixels too, which need no divide.
 TEST(ToneLut, RootTableRowsHaveTheBitsOfTheTablesPixelByPixel) {
     for (const ToneLut& lut : sample_tone_luts())
-        for (const std::uint64_t width : {37u, 64u, 3u, 29u})
+        for (const std::uint64_t width : {37u, 64u, 3u, 29u, 11u})
             for (const PictureData& source :
                  {test::awkward_picture(width, 6, 31), opaque_awkward_picture(width, 6)}) {
                 PictureData rows = source, expected = source;

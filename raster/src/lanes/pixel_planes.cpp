@@ -149,12 +149,11 @@ __attribute__((target("avx2"))) void tone_wide(const float* table, float* v, std
     for (; i < n; ++i) v[i] = tone_one(table, v[i]);
 }
 
-// The table places of a run of up to root_tile pixels between the passes of root_tables_run.
-constexpr std::size_t root_tile = 32;
-struct RootTile {
-    alignas(32) int index[3][root_tile];
-    alignas(32) float fraction[3][root_tile];
-    alignas(32) float a[root_tile];
+// The table places of a group of eight pixels between root_tables_place and root_tables_read.
+struct RootPlaces {
+    alignas(32) int index[3][8];
+    alignas(32) float fraction[3][8];
+    alignas(32) float a[8];
 };
 
 // One colour of eight pixels through root_tables_rest, in two halves written out for each
@@ -184,42 +183,39 @@ __attribute__((target("avx2"), always_inline)) inline __m256 root_read(const flo
     return _mm256_mul_ps(_mm256_add_ps(lo, _mm256_mul_ps(_mm256_sub_ps(hi, lo), f)), a);
 }
 
-// root_tables_rest on the 8 `groups` pixels from px on, with its bits, in two passes over the
-// run: the places of every colour in the tables, then the reading and the rejoining. The divides
-// and roots of one pass and the loads of the other overlap across the run, where one pass of it
-// all waits on each in turn.
-__attribute__((target("avx2"), always_inline)) inline void root_tables_run(
-    float* px, std::size_t groups, const float* const tables[3]) {
-    RootTile t;
-    for (std::size_t j = 0; j < groups; ++j) {
-        const lanes::Channels c = lanes::take_apart(px + 32 * j);
-        const __m256 opaque = _mm256_cmp_ps(c.a, _mm256_setzero_ps(), _CMP_GT_OQ);
-        const std::size_t at = 8 * j;
-        root_place(c.r, c.a, opaque, t.index[0] + at, t.fraction[0] + at);
-        root_place(c.g, c.a, opaque, t.index[1] + at, t.fraction[1] + at);
-        root_place(c.b, c.a, opaque, t.index[2] + at, t.fraction[2] + at);
-        _mm256_store_ps(t.a + at, c.a);
-    }
-    for (std::size_t j = 0; j < groups; ++j) {
-        const std::size_t at = 8 * j;
-        const __m256 a = _mm256_load_ps(t.a + at);
-        lanes::put_together(px + 32 * j,
-                            {root_read(tables[0], t.index[0] + at, t.fraction[0] + at, a),
-                             root_read(tables[1], t.index[1] + at, t.fraction[1] + at, a),
-                             root_read(tables[2], t.index[2] + at, t.fraction[2] + at, a), a});
-    }
+// The places of every colour of the eight pixels from px on.
+__attribute__((target("avx2"), always_inline)) inline void root_tables_place(const float* px,
+                                                                             RootPlaces& p) {
+    const lanes::Channels c = lanes::take_apart(px);
+    const __m256 opaque = _mm256_cmp_ps(c.a, _mm256_setzero_ps(), _CMP_GT_OQ);
+    root_place(c.r, c.a, opaque, p.index[0], p.fraction[0]);
+    root_place(c.g, c.a, opaque, p.index[1], p.fraction[1]);
+    root_place(c.b, c.a, opaque, p.index[2], p.fraction[2]);
+    _mm256_store_ps(p.a, c.a);
 }
 
-// Runs of root_tile pixels, no planes; the last few one at a time.
+// The eight pixels from px on read at their places and rejoined.
+__attribute__((target("avx2"), always_inline)) inline void root_tables_read(
+    float* px, const RootPlaces& p, const float* const tables[3]) {
+    const __m256 a = _mm256_load_ps(p.a);
+    lanes::put_together(px, {root_read(tables[0], p.index[0], p.fraction[0], a),
+                             root_read(tables[1], p.index[1], p.fraction[1], a),
+                             root_read(tables[2], p.index[2], p.fraction[2], a), a});
+}
+
+// root_tables_rest with its bits, eight pixels at a time, each group's places found before the
+// group ahead of it reads its tables: the divides and roots of one overlap the loads of the
+// other, where a group done whole waits on each in turn. The last few one at a time.
 __attribute__((target("avx2"), flatten)) void root_tables_wide(float* px, std::size_t n,
                                                                const float* const tables[3]) {
-    std::size_t x = 0;
-    while (n - x >= 8) {
-        const std::size_t groups = std::min(root_tile, n - x) / 8;
-        root_tables_run(px + 4 * x, groups, tables);
-        x += 8 * groups;
+    const std::size_t groups = n / 8;
+    RootPlaces places[2];
+    for (std::size_t j = 0; j < groups; ++j) {
+        root_tables_place(px + 32 * j, places[j % 2]);
+        if (j > 0) root_tables_read(px + 32 * (j - 1), places[(j - 1) % 2], tables);
     }
-    root_tables_rest(px, x, n, tables);
+    if (groups > 0) root_tables_read(px + 32 * (groups - 1), places[(groups - 1) % 2], tables);
+    root_tables_rest(px, 8 * groups, n, tables);
 }
 
 // tone_eight on sixteen values.
