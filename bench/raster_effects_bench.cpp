@@ -6,7 +6,8 @@
 // keeps the reading of the file (a fresh allocation and its page faults for every frame, as long
 // as the filter itself at 1080p) out of both runs, so its noise does not swamp the difference;
 // the copy makes each repeated frame writable, so a filter that works in place does not copy it
-// itself, as our kernels do not. Both sides take medians: ours of its repetitions, ffmpeg's of
+// itself, as our kernels do not, which work on a copy in a block of the picture pool as the
+// effect chain's do. Both sides take medians: ours of its repetitions, ffmpeg's of
 // runs with and without the filter taken in turn, so a busy machine sways both alike. Run with
 // --benchmark_repetitions to take the median of several paired ratios. With
 // LUMORA_BENCH_LANES=avx2 in the environment the kernels keep to their AVX2 paths, so those are
@@ -34,6 +35,8 @@
 #include "raster/cpu_effect_dispatch.hpp"
 #include "raster/lane_cap.hpp"
 #include "raster/layer_effect.hpp"
+#include "raster/picture.hpp"
+#include "raster/picture_pool.hpp"
 #include "peer_seconds.hpp"
 #include "scratch_folder.hpp"
 
@@ -269,7 +272,10 @@ void run(benchmark::State& state, std::size_t job, std::size_t size, int threads
     tbb::global_control limit(tbb::global_control::max_allowed_parallelism, threads);
     const raster::PictureData& source = frame_of(size);
     const raster::CpuEffect effect = raster::as_cpu_effect(j.effect);
-    raster::PictureData p = source;
+    // the picture as the effect chain hands it to its kernels: a private copy in a block of the
+    // picture pool
+    raster::PictureHandle held = raster::pooled_copy(source);
+    raster::PictureData& p = raster::Picture::make_mut(held);
     std::vector<double> seconds;
     for (auto _ : state) {
         p.samples = source.samples;

@@ -1,5 +1,8 @@
 #include "raster/picture_pool.hpp"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
 #include <utility>
@@ -11,6 +14,22 @@ namespace {
 
 std::uint64_t block_bytes(const std::vector<float>& block) {
     return block.capacity() * sizeof(float);
+}
+
+// A new block of n zero samples whose pages are asked to be huge before they are touched: a
+// frame's kernels then walk past a few dozen pages instead of tens of thousands of small ones,
+// each a miss in the processor's page cache, and the block faults in as few. Only a hint: where
+// the system has no huge pages to give, the block lives in small ones.
+std::vector<float> new_block(std::size_t n) {
+    std::vector<float> block;
+    block.reserve(n);
+    const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const auto start = reinterpret_cast<std::uintptr_t>(block.data());
+    const std::uintptr_t first = (start + page - 1) & ~(page - 1);
+    const std::uintptr_t end = (start + n * sizeof(float)) & ~(page - 1);
+    if (first < end) madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+    block.resize(n);
+    return block;
 }
 
 // Samples written in pieces of this many on the pool.
@@ -97,6 +116,7 @@ std::vector<float> PicturePool::take(std::size_t n) {
             block.resize(n);
             return block;
         }
+        return new_block(n);
     }
     return std::vector<float>(n);
 }

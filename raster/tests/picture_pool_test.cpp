@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
+#include <string>
 
 #include "raster/blend.hpp"
 #include "raster/placement.hpp"
@@ -83,6 +89,44 @@ TEST(PicturePool, ReleaseFreesTheLongestKeptFirstAndGivesTheirBytesBack) {
     pool.pay_with(next);
     EXPECT_EQ(payer->held, 0u) << "a new payer: the former one's blocks are freed";
     EXPECT_EQ(pool.spare_bytes(), 0u);
+}
+
+// The flags /proc/self/smaps gives the mapping that holds `address`; empty when none does.
+std::string mapping_flags(const void* address) {
+    const auto at = reinterpret_cast<std::uintptr_t>(address);
+    std::ifstream smaps("/proc/self/smaps");
+    bool holds = false;
+    for (std::string line; std::getline(smaps, line);) {
+        std::uintptr_t first = 0, end = 0;
+        const char* text = line.data();
+        const auto dash = line.find('-');
+        const auto space = line.find(' ');
+        if (dash != std::string::npos && space != std::string::npos && dash < space &&
+            std::from_chars(text, text + dash, first, 16).ptr == text + dash &&
+            std::from_chars(text + dash + 1, text + space, end, 16).ptr == text + space) {
+            holds = first <= at && at < end;
+        } else if (holds && line.starts_with("VmFlags:")) {
+            return line.substr(8);
+        }
+    }
+    return {};
+}
+
+// A new block of frame size asks for huge pages before its first touch, so the kernels that run
+// over it miss the processor's page cache once every 2 MiB instead of every 4 KiB; smaller
+// blocks are left as the allocator makes them.
+TEST(PicturePool, NewFrameBlocksAskForHugePages) {
+    if (!std::filesystem::exists("/sys/kernel/mm/transparent_hugepage/enabled"))
+        GTEST_SKIP() << "this system has no huge pages";
+    PicturePool pool;
+    const std::vector<float> frame = pool.take(8 * mib_samples);
+    const std::string flags = mapping_flags(frame.data() + frame.size() / 2);
+    ASSERT_FALSE(flags.empty()) << "no mapping in /proc/self/smaps holds the block";
+    std::istringstream words(flags);
+    bool huge = false;
+    for (std::string word; words >> word;) huge = huge || word == "hg";
+    EXPECT_TRUE(huge) << "flags:" << flags;
+    EXPECT_EQ(frame[frame.size() / 2], 0.0f) << "a new block holds zeros";
 }
 
 // The pictures the walk makes and copies take their blocks from the process pool and give them

@@ -47,7 +47,8 @@ class PicturePool {
     void pay_with(std::shared_ptr<SpareBlockPayer> payer);
 
     // A block of n samples: a spare one of at least n and at most 5/4 n samples, holding what
-    // its last picture left, else a new one.
+    // its last picture left, else a new one of zeros (of at least smallest_bytes: its pages
+    // asked to be huge).
     std::vector<float> take(std::size_t n);
     // Keeps `block` for a later take when it has at least smallest_bytes and the payer pays for
     // it; else frees it.
