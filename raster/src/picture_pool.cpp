@@ -1,12 +1,10 @@
 #include "raster/picture_pool.hpp"
 
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstring>
 #include <utility>
 
+#include "base/huge_pages.hpp"
 #include "raster/row_loop.hpp"
 
 namespace raster {
@@ -16,18 +14,12 @@ std::uint64_t block_bytes(const std::vector<float>& block) {
     return block.capacity() * sizeof(float);
 }
 
-// A new block of n zero samples whose pages are asked to be huge before they are touched: a
-// frame's kernels then walk past a few dozen pages instead of tens of thousands of small ones,
-// each a miss in the processor's page cache, and the block faults in as few. Only a hint: where
-// the system has no huge pages to give, the block lives in small ones.
+// A new block of n zero samples, its pages asked to be huge before they are touched: a frame's
+// kernels then miss the processor's page cache once every 2 MiB instead of every 4 KiB.
 std::vector<float> new_block(std::size_t n) {
     std::vector<float> block;
     block.reserve(n);
-    const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
-    const auto start = reinterpret_cast<std::uintptr_t>(block.data());
-    const std::uintptr_t first = (start + page - 1) & ~(page - 1);
-    const std::uintptr_t end = (start + n * sizeof(float)) & ~(page - 1);
-    if (first < end) madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+    base::prefer_huge_pages(block.data(), n * sizeof(float));
     block.resize(n);
     return block;
 }

@@ -1,11 +1,10 @@
 #include "decode/decode_output.hpp"
 
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+
+#include "base/huge_pages.hpp"
 
 namespace audio {
 
@@ -22,17 +21,6 @@ void zero_non_finite(std::vector<float>& samples) {
     for (; i + run <= samples.size(); i += run)
         for (std::size_t k = 0; k < run; ++k) at[i + k] = finite_or_zero(at[i + k]);
     for (; i < samples.size(); ++i) at[i] = finite_or_zero(at[i]);
-}
-
-// Asks for the pages of a channel's room to be huge: an hour of sound faults in some hundreds
-// of them instead of a few hundred thousand small ones.
-void prefer_huge_pages(const std::vector<float>& samples) {
-    const auto page = std::uintptr_t(sysconf(_SC_PAGESIZE));
-    const auto start = reinterpret_cast<std::uintptr_t>(samples.data());
-    const std::uintptr_t first = (start + page - 1) & ~(page - 1);
-    const std::uintptr_t end = (start + samples.capacity() * sizeof(float)) & ~(page - 1);
-    // only a hint: without huge pages the room stays in small ones
-    if (first < end) madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
 }
 
 // Rooms of at least this many bytes in all get their pages faulted in ahead of the samples, this
@@ -54,7 +42,9 @@ std::expected<void, AudioError> DecodeOutput::accept_block(std::uint32_t sample_
         std::vector<std::span<std::byte>> rooms;
         for (std::vector<float>& samples : channels_) {
             samples.reserve(room);
-            prefer_huge_pages(samples);
+            // huge pages: an hour of sound faults in some hundreds of them instead of a few
+            // hundred thousand small ones
+            base::prefer_huge_pages(samples.data(), samples.capacity() * sizeof(float));
             rooms.push_back(std::as_writable_bytes(std::span(samples.data(), samples.capacity())));
         }
         if (room * sizeof(float) * channels >= room_faulted_ahead)
