@@ -9,8 +9,11 @@
 // same played again once its stretch is in the render files ("keyed_pitch_again", read from there;
 // the first run writes it to lumora-bench-renders in the temporary folder, which takes minutes),
 // and the keyed clip rendered whole before playing (as a mixdown does, "whole"), which is what
-// every Play cost before long pre-rendered clips were streamed. "load" is the machine's one-minute
-// load average at the end.
+// every Play cost before long pre-rendered clips were streamed. These are Plays right after the
+// seek (cold); each case but "whole" is also timed as a Play once the playhead has rested there
+// ("_rested", its ratio over the plain clip's rested Play): the play was prepared meanwhile (the
+// graph built, its streams loaded and the first block mixed, "_prepare_s" long, then the feeder
+// rendered on ahead, "_ahead_s" more) and Play hands that block to the device. "load" is the machine's one-minute load average at the end.
 //
 // LUMORA_BENCH_LONG_SOUND and LUMORA_BENCH_LONG_SOUND_44K name other files; by default 30
 // minutes of 48 kHz and of 44.1 kHz stereo are made on the first run as
@@ -25,6 +28,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "audio/decode/file_sound_decoder.hpp"
@@ -115,31 +119,88 @@ std::shared_ptr<media::MediaCache> warm_cache(std::shared_ptr<media::RenderFiles
 
 constexpr std::uint64_t block_frames = 1024;
 
-// Seconds from Play to the first sound in the first block the device asks for; negative when
-// that block is silent or a step failed. The engine and the feeder are the editor's, made
-// before Play.
-double first_sound_seconds(const Sequence& s, media::MediaCache& cache,
-                           const std::shared_ptr<audio::StreamFeeder>& feeder, bool whole) {
-    auto [engine, core] = audio::AudioEngine::create(rate, block_frames);
-    const auto start = std::chrono::steady_clock::now();
+using Clock = std::chrono::steady_clock;
+
+double seconds_since(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// The graph of what plays from the clip's start, collected, loaded for playback (or rendered
+// whole) and compiled as Play does; none when a step failed.
+std::unique_ptr<audio::MixGraph> playback_graph(const Sequence& s, media::MediaCache& cache,
+                                                const std::shared_ptr<audio::StreamFeeder>& feeder,
+                                                bool whole) {
     const audio::CollectedSound collected =
         audio::collect_sequence_sound(s.project, s.tracks, rate);
     audio::SourceTable table;
     const auto loaded =
         whole ? audio::mix_sequence_audio(collected, cache, table)
               : audio::load_playback_sound(collected, cache, table, 0, block_frames, feeder);
-    if (!loaded) return -1;
+    if (!loaded) return nullptr;
     auto graph = audio::build_audio_session(collected.session, table, rate, block_frames);
-    if (!graph) return -1;
-    if (!engine.send(
-            audio::EngineCommand::set_graph(std::make_unique<audio::MixGraph>(std::move(*graph))),
-            false) ||
-        !engine.send(audio::EngineCommand::play(), false))
-        return -1;
+    return graph ? std::make_unique<audio::MixGraph>(std::move(*graph)) : nullptr;
+}
+
+// Whether the first block the device asks for holds sound.
+bool first_block_sounds(audio::EngineCore& core) {
     std::vector<float> out(2 * block_frames);
     audio::audio_render_callback(core, out, 2);
-    if (std::ranges::all_of(out, [](float v) { return v == 0; })) return -1;
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return !std::ranges::all_of(out, [](float v) { return v == 0; });
+}
+
+// Seconds from a Play right after the seek to the first sound in the first block the device
+// asks for; negative when that block is silent or a step failed. The engine and the feeder
+// are the editor's, made before Play.
+double first_sound_seconds(const Sequence& s, media::MediaCache& cache,
+                           const std::shared_ptr<audio::StreamFeeder>& feeder, bool whole) {
+    auto [engine, core] = audio::AudioEngine::create(rate, block_frames);
+    const auto start = Clock::now();
+    auto graph = playback_graph(s, cache, feeder, whole);
+    if (!graph || !engine.send(audio::EngineCommand::set_graph(std::move(graph)), false) ||
+        !engine.send(audio::EngineCommand::play(), false) || !first_block_sounds(core))
+        return -1;
+    return seconds_since(start);
+}
+
+struct Rested {
+    double prepare = -1;  // the preparation while the playhead rests
+    double ahead = 0;     // from then until the feeder has rendered the streams ahead
+    double play = -1;     // Play to the first sound after it
+};
+
+// Waits until the feeder has rendered each of the graph's streams three quarters of its ring
+// ahead (as far as it goes but for a piece) or to its end, then rests a few milliseconds more,
+// as a clip without streams does, so that every Play starts from a sleeping thread.
+void wait_for_feeder(const audio::MixGraph& graph) {
+    for (const audio::GraphTrack& track : graph.tracks)
+        for (const audio::GraphClip& clip : track.clips)
+            if (clip.stream)
+                while (clip.stream->rendered_to() <
+                       std::min(clip.stream->frames(), audio::ClipStream::kRingFrames / 4 * 3))
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+}
+
+// The same Play once the playhead has rested long enough for the play there to be prepared
+// (the graph built and its first block mixed, which Play hands to the device) and for the
+// feeder to have rendered on ahead, as it does while the playhead rests.
+Rested rested_first_sound(const Sequence& s, media::MediaCache& cache,
+                          const std::shared_ptr<audio::StreamFeeder>& feeder) {
+    auto [engine, core] = audio::AudioEngine::create(rate, block_frames);
+    Rested r;
+    const auto prepare = Clock::now();
+    auto graph = playback_graph(s, cache, feeder, false);
+    if (!graph) return r;
+    audio::preroll_graph(*graph, 0, block_frames);
+    r.prepare = seconds_since(prepare);
+    wait_for_feeder(*graph);
+    r.ahead = seconds_since(prepare) - r.prepare;
+    const auto start = Clock::now();
+    if (!engine.send(audio::EngineCommand::play_prerolled(std::move(graph)), false) ||
+        !first_block_sounds(core))
+        return r;
+    r.play = seconds_since(start);
+    return r;
 }
 
 struct Timed {
@@ -148,9 +209,18 @@ struct Timed {
     bool whole = false;
     bool on_disk = false;  // played again, its stretch in the render files
     double seconds = 0;
+    double rested = 0;
+    double prepare = 0;
+    double ahead = 0;
 };
 
-// Times each case once an iteration, the first being the plain clip that the ratios divide by.
+void report(benchmark::State& state, const std::string& name, double seconds, double plain) {
+    state.counters[name + "_s"] = seconds;
+    if (plain > 0 && seconds != plain) state.counters[name + "_ratio"] = seconds / plain;
+}
+
+// Times each case once an iteration, cold and rested, the first being the plain clip that the
+// ratios divide by.
 void time_cases(benchmark::State& state, std::vector<Timed> timed) {
     if (long_sound().empty() || long_sound_44k().empty()) {
         state.SkipWithError("no sound file");
@@ -169,20 +239,27 @@ void time_cases(benchmark::State& state, std::vector<Timed> timed) {
     files->wait();
     for (auto _ : state) {
         for (Timed& t : timed) {
-            const double s =
-                first_sound_seconds(t.sequence, t.on_disk ? *disk_cache : *cache, feeder, t.whole);
-            if (s < 0) {
+            media::MediaCache& c = t.on_disk ? *disk_cache : *cache;
+            const double s = first_sound_seconds(t.sequence, c, feeder, t.whole);
+            const Rested r = t.whole ? Rested{0, 0, 0} : rested_first_sound(t.sequence, c, feeder);
+            if (s < 0 || r.play < 0) {
                 state.SkipWithError("the first block was silent");
                 return;
             }
             t.seconds += s;
+            t.rested += r.play;
+            t.prepare += r.prepare;
+            t.ahead += r.ahead;
         }
     }
     const double n = double(state.iterations());
-    const double plain = timed[0].seconds;
+    const Timed& plain = timed[0];
     for (const Timed& t : timed) {
-        state.counters[std::string(t.name) + "_s"] = t.seconds / n;
-        if (&t != &timed[0]) state.counters[std::string(t.name) + "_ratio"] = t.seconds / plain;
+        report(state, t.name, t.seconds / n, plain.seconds / n);
+        if (t.whole) continue;
+        report(state, std::string(t.name) + "_rested", t.rested / n, plain.rested / n);
+        state.counters[std::string(t.name) + "_prepare_s"] = t.prepare / n;
+        state.counters[std::string(t.name) + "_ahead_s"] = t.ahead / n;
     }
     double load = 0;
     if (getloadavg(&load, 1) == 1) state.counters["load"] = load;
@@ -198,7 +275,7 @@ void BM_FirstSoundAfterPlay(benchmark::State& state) {
     timed.push_back({"whole", one_clip({.keyed = true}), true});
     time_cases(state, std::move(timed));
 }
-BENCHMARK(BM_FirstSoundAfterPlay)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FirstSoundAfterPlay)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

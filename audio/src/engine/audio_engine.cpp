@@ -38,6 +38,10 @@ EngineCommand EngineCommand::set_graph(std::unique_ptr<MixGraph> graph) {
     return {.kind = EngineCommandKind::SetGraph, .graph = graph.release()};
 }
 
+EngineCommand EngineCommand::play_prerolled(std::unique_ptr<MixGraph> graph) {
+    return {.kind = EngineCommandKind::PlayPrerolled, .graph = graph.release()};
+}
+
 EngineRings::EngineRings(std::uint32_t sample_rate)
     : tap(2 * std::max<std::uint64_t>(sample_rate, 1000)) {}
 
@@ -65,6 +69,13 @@ void reset_graph_state(MixGraph& graph) {
     graph.duck_envelope = 0;
 }
 
+void preroll_graph(MixGraph& graph, std::uint64_t from, std::uint64_t frames) {
+    PrerolledBlock block{from, std::vector<float>(frames, 0.0f), std::vector<float>(frames, 0.0f)};
+    float* out[2] = {block.left.data(), block.right.data()};
+    render_graph(graph, from, frames, out, 0);
+    graph.preroll = std::move(block);
+}
+
 EngineCore::EngineCore(std::shared_ptr<EngineRings> rings, std::shared_ptr<EngineStatus> status,
                        std::uint32_t sample_rate, std::uint64_t block_frames)
     : rings_(std::move(rings)),
@@ -85,13 +96,30 @@ void EngineCore::return_graph(std::unique_ptr<MixGraph> graph) {
     status_->freed_on_render_thread.fetch_add(1, std::memory_order_relaxed);
 }
 
+void EngineCore::install(std::unique_ptr<MixGraph> graph) {
+    std::swap(graph_, graph);
+    return_graph(std::move(graph));
+}
+
 void EngineCore::apply(const EngineCommand& command) {
     switch (command.kind) {
         case EngineCommandKind::SetGraph: {
             std::unique_ptr<MixGraph> next(command.graph);
             if (next) reset_graph_state(*next);
-            std::swap(graph_, next);
-            return_graph(std::move(next));
+            install(std::move(next));
+            preroll_live_ = false;
+            break;
+        }
+        case EngineCommandKind::PlayPrerolled: {
+            std::unique_ptr<MixGraph> next(command.graph);
+            preroll_live_ = next && next->preroll;
+            if (preroll_live_) {
+                playhead_ = preroll_next_ = next->preroll->from;
+            } else if (next) {
+                reset_graph_state(*next);
+            }
+            install(std::move(next));
+            playing_ = true;
             break;
         }
         case EngineCommandKind::Play:
@@ -99,10 +127,12 @@ void EngineCore::apply(const EngineCommand& command) {
             break;
         case EngineCommandKind::Stop:
             playing_ = false;
+            preroll_live_ = false;
             if (graph_) reset_graph_state(*graph_);
             break;
         case EngineCommandKind::Seek:
             playhead_ = command.start;
+            preroll_live_ = false;
             if (graph_) reset_graph_state(*graph_);
             break;
         case EngineCommandKind::SetLoop:
@@ -113,6 +143,25 @@ void EngineCore::apply(const EngineCommand& command) {
                 loop_range_.reset();
             break;
     }
+}
+
+// Copies up to `frames` of the prerolled block at the playhead to `offset` of the chunk; 0, and
+// the block ended, once the playhead is not where the block goes on.
+std::uint64_t EngineCore::play_preroll(std::uint64_t frames, std::uint64_t offset) {
+    if (!preroll_live_) return 0;
+    const PrerolledBlock& block = *graph_->preroll;
+    const std::uint64_t end = block.from + block.left.size();
+    if (playhead_ != preroll_next_ || playhead_ >= end) {
+        preroll_live_ = false;
+        return 0;
+    }
+    const std::uint64_t n = std::min(frames, end - playhead_);
+    const std::uint64_t at = playhead_ - block.from;
+    std::copy_n(block.left.begin() + std::ptrdiff_t(at), n, left_.begin() + std::ptrdiff_t(offset));
+    std::copy_n(block.right.begin() + std::ptrdiff_t(at), n,
+                right_.begin() + std::ptrdiff_t(offset));
+    preroll_next_ += n;
+    return n;
 }
 
 std::pair<std::span<const float>, std::span<const float>> EngineCore::render_chunk(
@@ -129,7 +178,10 @@ std::pair<std::span<const float>, std::span<const float>> EngineCore::render_chu
                 if (playhead_ >= e) playhead_ = s;
                 if (playhead_ < e) f = std::min(f, e - playhead_);
             }
-            if (graph_) render_graph(*graph_, playhead_, f, out, done);
+            if (const std::uint64_t held = play_preroll(f, done); held > 0)
+                f = held;
+            else if (graph_)
+                render_graph(*graph_, playhead_, f, out, done);
             playhead_ += f;
             done += f;
         }

@@ -27,6 +27,10 @@ enum class EngineCommandKind : std::uint8_t {
     Stop = 2,     // and resets the installed graph's state
     Seek = 3,     // to `start`, resetting the installed graph's state
     SetLoop = 4,  // `loop_on`; the range [start, end) when `has_range` and end > start
+    // Installs `graph` as its preroll left it, moves the playhead to the prerolled block and
+    // plays that block before rendering on; returns the previous graph. A graph without a
+    // preroll installs as SetGraph does and plays from the playhead.
+    PlayPrerolled = 5,
 };
 
 // A fixed-size value. A SetGraph owns its graph until the core takes it, or until `send` frees
@@ -40,6 +44,7 @@ struct EngineCommand {
     std::uint64_t end = 0;
 
     static EngineCommand set_graph(std::unique_ptr<MixGraph> graph);
+    static EngineCommand play_prerolled(std::unique_ptr<MixGraph> graph);
     static EngineCommand play() { return {.kind = EngineCommandKind::Play}; }
     static EngineCommand stop() { return {.kind = EngineCommandKind::Stop}; }
     static EngineCommand seek(std::uint64_t frame) {
@@ -98,6 +103,8 @@ class EngineCore {
 
     // At most one block: the mix of the installed graph from the playhead while playing, with
     // the loop wrapped and non-finite samples silenced; also written to the tap while playing.
+    // The installed graph's prerolled block plays while the playhead goes on through it from
+    // its start; a seek, a stop, a loop's wrap or another graph ends it.
     std::pair<std::span<const float>, std::span<const float>> render_chunk(std::uint64_t frames);
 
     std::uint64_t playhead() const { return playhead_; }
@@ -106,7 +113,9 @@ class EngineCore {
 
   private:
     void apply(const EngineCommand& command);
+    void install(std::unique_ptr<MixGraph> graph);
     void return_graph(std::unique_ptr<MixGraph> graph);
+    std::uint64_t play_preroll(std::uint64_t frames, std::uint64_t offset);
 
     std::shared_ptr<EngineRings> rings_;
     std::shared_ptr<EngineStatus> status_;
@@ -117,9 +126,11 @@ class EngineCore {
     std::optional<std::pair<std::uint64_t, std::uint64_t>> loop_range_;
     std::uint64_t block_frames_;
     std::uint64_t playhead_ = 0;
+    std::uint64_t preroll_next_ = 0;  // the prerolled block's next frame to play
     std::uint32_t sample_rate_;
     bool loop_on_ = false;
     bool playing_ = false;
+    bool preroll_live_ = false;
 };
 
 // The render callback of an output stream, or of the editor without a device.
@@ -130,6 +141,12 @@ inline void audio_render_callback(EngineCore& core, std::span<float> out, std::u
 // Every processor, delay line and the ducking state of the graph back to silence; allocates
 // nothing.
 void reset_graph_state(MixGraph& graph);
+
+// Mixes the graph's first `frames` from session frame `from` into `graph.preroll`, in blocks as
+// the engine renders them, so that a Play there hands them to the device at once: the clip
+// streams are claimed there and the feeder renders on ahead of them. For a graph as built
+// (or reset); off the real-time thread.
+void preroll_graph(MixGraph& graph, std::uint64_t from, std::uint64_t frames);
 
 // The main-thread handle.
 class AudioEngine {

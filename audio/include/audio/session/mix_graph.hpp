@@ -101,6 +101,14 @@ struct GraphBus {
     std::uint64_t id = 0;
 };
 
+// The graph's first device block mixed ahead of Play: the mix of frames [from, from + size)
+// from the state the graph was built in, which the graph is left in after them.
+struct PrerolledBlock {
+    std::uint64_t from = 0;
+    std::vector<float> left;
+    std::vector<float> right;
+};
+
 struct MixGraph {
     std::vector<GraphTrack> tracks;      // in description order
     std::vector<GraphBus> buses;         // in description order
@@ -114,6 +122,7 @@ struct MixGraph {
     std::vector<float> duck_values;
     std::shared_ptr<LevelMeters> meters;
     std::shared_ptr<StreamFeed> feeder;  // keeps the clip streams ahead, as long as the graph
+    std::optional<PrerolledBlock> preroll;
     std::uint64_t block_frames = 0;
     std::uint64_t length_frames = 0;   // the end of the latest clip, in graph frames
     std::uint64_t latency_frames = 0;  // the slowest track rack; every track is delayed to it
