@@ -1,9 +1,11 @@
 // Playback control on the editor in its window: the play range, start and stop as the engine
 // sees them (through a stand-in device whose core the test renders, and device-less as under
-// VANTOR_NO_AUDIO), and the sound loads around edits and failed builds.
+// VANTOR_NO_AUDIO), the sound loads around edits and failed builds, and the Play prepared while
+// the playhead rests.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -22,6 +24,7 @@
 #include "vantor_app/editor/commands/media_commands.hpp"
 #include "vantor_app/editor/commands/transcript_edits.hpp"
 #include "vantor_app/editor/state/editor_tasks.hpp"
+#include "vantor_app/editor/state/monitor/play_preparation.hpp"
 #include "vantor_app/editor/state/monitor/playback.hpp"
 #include "vantor_app/editor/state/open_tabs.hpp"
 #include "vantor_app/editor/views/timeline/track_flags.hpp"
@@ -295,7 +298,7 @@ TEST(MonitorPlayback, AFailedBuildIsNotRetriedUntilTheNextChange) {
     w.run([](EditorCx& cx) { load_playback_sound(cx); });
     w.test.run_until_parked();
     w.test.advance_clock(tick_period * 10);
-    EXPECT_EQ(counts->builds, 1);
+    EXPECT_EQ(counts->builds, 2) << "the load, and the Play prepared at rest once";
     EXPECT_FALSE(w.editor().playback_control.loaded);
     EXPECT_FALSE(w.editor().playback_control.load_in_flight);
     counts->fail_builds = false;
@@ -304,7 +307,7 @@ TEST(MonitorPlayback, AFailedBuildIsNotRetriedUntilTheNextChange) {
         load_playback_sound(cx);
     });
     w.test.run_until_parked();
-    EXPECT_EQ(counts->builds, 2);
+    EXPECT_EQ(counts->builds, 3);
     EXPECT_EQ(w.editor().playback_control.loaded, current_sound_key(w.editor()));
 }
 
@@ -513,6 +516,115 @@ TEST(MonitorPlayback, AGraphForAnotherTabOrAnotherRateIsDropped) {
         });
         EXPECT_EQ(w.editor().playback_control.loaded.has_value(), c.installed);
     }
+}
+
+// The tone on the stand-in device, its sound loaded once (which opens the device) and stopped,
+// the playhead at `at`.
+struct ToneOnDevice {
+    NoAudioVariable unset{nullptr};
+    ToneProject tone;
+    EditorWindow w;
+    std::shared_ptr<Counts> counts = std::make_shared<Counts>();
+
+    explicit ToneOnDevice(Time at) {
+        install_services(w, counts, true);
+        w.open(std::move(tone.project));
+        w.run([](EditorCx& cx) { load_playback_sound(cx); });
+        w.test.run_until_parked();
+        set_playhead(w, at);
+    }
+
+    void play() {
+        w.run([](EditorCx& cx) { start_playback(cx, 1.0); });
+    }
+    // Eight device blocks as the device renders them, interleaved stereo.
+    std::vector<float> blocks() {
+        std::vector<float> played, out(2 * 1024);
+        for (int b = 0; b < 8; ++b) {
+            counts->device->core.render(out, 2);
+            played.insert(played.end(), out.begin(), out.end());
+        }
+        return played;
+    }
+    // Played with no rest before Play: built at Play.
+    std::vector<float> played_cold() {
+        play();
+        w.test.run_until_parked();
+        return blocks();
+    }
+};
+
+void mute_a1(EditorCx& cx) {
+    toggle_track_flag(cx, 3, TrackFlag::Muted);
+}
+
+TEST(MonitorPlayback, APlayAfterThePlayheadRestedSoundsAtOnceAsOneBuiltAtPlay) {
+    const std::vector<float> expected = ToneOnDevice(Time{2}).played_cold();
+    ASSERT_GT(*std::ranges::max_element(expected), 0.05f);
+
+    ToneOnDevice rested(Time{2});
+    rested.w.test.advance_clock(tick_period);
+    EXPECT_EQ(rested.counts->builds, 2) << "the load, then the Play prepared at the playhead";
+    rested.w.test.advance_clock(tick_period);
+    EXPECT_EQ(rested.counts->builds, 2) << "prepared once while the playhead stays";
+    rested.play();
+    EXPECT_FALSE(rested.w.editor().playback_control.load_in_flight) << "nothing left to build";
+    EXPECT_EQ(rested.blocks(), expected);
+    EXPECT_TRUE(engine_status(rested.w).playing.load());
+    EXPECT_EQ(engine_status(rested.w).position.load(), 2u * 48000 + 8 * 1024);
+    rested.w.test.run_until_parked();
+    EXPECT_EQ(rested.counts->builds, 2);
+}
+
+// What changes after the preparation is heard at Play: never the block mixed before it.
+TEST(MonitorPlayback, ASeekOrAnEditAfterThePreparationIsHeard) {
+    struct Case {
+        const char* name;
+        void (*act)(EditorWindow&);
+    };
+    const Case cases[] = {
+        {"a seek", [](EditorWindow& w) { set_playhead(w, Time{5}); }},
+        {"an edit", [](EditorWindow& w) { w.run(mute_a1); }},
+        {"a stop elsewhere",
+         [](EditorWindow& w) {
+             w.run([](EditorCx& cx) { start_playback(cx, 2.0); });
+             set_playhead(w, Time{5});
+             w.run(stop_playback);
+         }},
+    };
+    const std::vector<float> prepared = ToneOnDevice(Time{2}).played_cold();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ToneOnDevice cold(Time{2});
+        c.act(cold.w);
+        const std::vector<float> expected = cold.played_cold();
+        EXPECT_NE(expected, prepared);
+
+        ToneOnDevice rested(Time{2});
+        rested.w.test.advance_clock(tick_period);
+        ASSERT_TRUE(rested.w.editor().playback_control.prepared);
+        c.act(rested.w);
+        rested.play();
+        rested.w.test.run_until_parked();
+        EXPECT_EQ(rested.blocks(), expected);
+    }
+}
+
+// A Play while the preparation at the playhead is under way is the preparation's: it starts
+// once that build ends, and nothing else is built.
+TEST(MonitorPlayback, APlayDuringThePreparationStartsWhenItEnds) {
+    const std::vector<float> expected = ToneOnDevice(Time{2}).played_cold();
+    ToneOnDevice t(Time{2});
+    t.w.run([](EditorCx& cx) {
+        prepare_play_at_rest(cx);
+        start_playback(cx, 1.0);
+    });
+    EXPECT_TRUE(t.w.editor().playback_control.play_waits);
+    EXPECT_FALSE(t.w.editor().playback_control.load_in_flight);
+    t.w.test.run_until_parked();
+    EXPECT_EQ(t.counts->builds, 2) << "the load, then the preparation";
+    EXPECT_EQ(t.blocks(), expected);
+    EXPECT_TRUE(t.w.editor().playing());
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "vantor_app/editor/state/memory_at_rest.hpp"
 #include "vantor_app/editor/state/monitor/frame_task.hpp"
 #include "vantor_app/editor/state/monitor/playback.hpp"
+#include "vantor_app/editor/state/monitor/play_preparation.hpp"
 
 namespace vantor_app::editor {
 
@@ -84,6 +85,7 @@ Editor Editor::create(shell::RecentFiles recent, pui::Window& window, pui::Conte
 
     editor.tasks.push_back(spawn_tick_task(cx, pui::AnyWindowHandle(window.id())));
     editor.tick_steps.push_back([](EditorCx& ecx, bool) { monitor::request_monitor_frame(ecx); });
+    editor.tick_steps.push_back([](EditorCx& ecx, bool) { monitor::prepare_play_at_rest(ecx); });
     editor.tick_steps.push_back([](EditorCx& ecx, bool slow) {
         if (slow) give_back_memory_at_rest(ecx, reader_rest);
     });

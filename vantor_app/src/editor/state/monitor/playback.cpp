@@ -9,6 +9,7 @@
 #include "vantor_app/editor/state/background_result.hpp"
 #include "vantor_app/editor/state/guide_steps.hpp"
 #include "vantor_app/editor/state/monitor/frame_task.hpp"
+#include "vantor_app/editor/state/monitor/play_preparation.hpp"
 
 namespace vantor_app::editor::monitor {
 
@@ -175,7 +176,8 @@ void start_playback(EditorCx& cx, double rate) {
     complete_guide_step(cx, "play");
     if (rate == 1.0) {
         if (has_output(editor)) editor.playback_control.loaded.reset();
-        load_playback_sound(cx);
+        const std::optional<PlayStart> at = play_start(editor, position, source);
+        if (!at || !start_prepared_play(cx, *at)) load_playback_sound(cx);
     } else {
         if (has_output(editor)) (void)send_and_flush(cx, audio::EngineCommand::stop());
         // The tick moves the playhead through the record, also without sound.
@@ -189,6 +191,7 @@ void stop_playback(EditorCx& cx) {
     Editor& editor = cx.editor;
     if (!editor.playing()) return;
     editor.playback.start_instant.reset();
+    editor.playback_control.play_waits = false;
     editor.loudness_reading.reset();
     editor.peak_levels = {0, 0};
     editor.shown_frame_times.clear();
@@ -205,6 +208,25 @@ void stop_playback(EditorCx& cx) {
     cx.notify();
 }
 
+SoundRequest playback_sound_request(const Editor& editor, bool plays_source, Time from) {
+    const OpenDocument& tab = *editor.active_document();
+    return SoundRequest{.source = tab.source,
+                        .project = document::clone_project(tab.project()),
+                        .cache = tab.media_cache,
+                        .rate = editor.playback_sound->engine->sample_rate(),
+                        .block_frames = editor.playback_control.block_frames,
+                        .feeder = editor.playback_sound->feeder,
+                        .plays_source = plays_source,
+                        .from = from};
+}
+
+std::function<SoundResult()> playback_sound_job(EditorCx& cx, SoundRequest request) {
+    const auto* services = cx.app().try_global<PlaybackSoundServices>();
+    return [build = services ? services->build : nullptr, request = std::move(request)]() mutable {
+        return build ? build(std::move(request)) : build_playback_sound_job(std::move(request));
+    };
+}
+
 void load_playback_sound(EditorCx& cx) {
     Editor& editor = cx.editor;
     PlaybackControl& control = editor.playback_control;
@@ -214,31 +236,19 @@ void load_playback_sound(EditorCx& cx) {
     if (!key || control.loaded == key) return;
     const OpenDocument& tab = *editor.active_document();
     const bool plays_source = editor.playing() && control.plays_source;
-    SoundRequest request{.source = tab.source,
-                         .project = document::clone_project(tab.project()),
-                         .cache = tab.media_cache,
-                         .rate = editor.playback_sound->engine->sample_rate(),
-                         .block_frames = control.block_frames,
-                         .feeder = editor.playback_sound->feeder,
-                         .plays_source = plays_source,
-                         .from = editor.playing()
-                                     ? heard_now(editor, cx.cx.now())
-                                     : (plays_source ? tab.source->position : tab.playhead)};
-    const auto* services = cx.app().try_global<PlaybackSoundServices>();
+    SoundRequest request = playback_sound_request(
+        editor, plays_source,
+        editor.playing() ? heard_now(editor, cx.cx.now())
+                         : (plays_source ? tab.source->position : tab.playhead));
     control.load_in_flight = true;
-    run_in_background(
-        cx, "monitor_sound_task",
-        [build = services ? services->build : nullptr, request = std::move(request)]() mutable {
-            return build ? build(std::move(request)) : build_playback_sound_job(std::move(request));
-        },
-        [key = *key](EditorCx& ecx, SoundResult result) {
-            finish_sound_load(ecx, key, std::move(result));
-        });
+    run_in_background(cx, "monitor_sound_task", playback_sound_job(cx, std::move(request)),
+                      [key = *key](EditorCx& ecx, SoundResult result) {
+                          finish_sound_load(ecx, key, std::move(result));
+                      });
 }
 
 void install_playback_sound(EditorCx& cx, LoadKey key, SoundResult result) {
     Editor& editor = cx.editor;
-    editor.playback_control.load_in_flight = false;
     if (!result || !has_output(editor) || !result->graph) return;
     const OpenDocument* tab = editor.active_document();
     if (!tab || tab->document_id != key.document) return;
@@ -246,33 +256,42 @@ void install_playback_sound(EditorCx& cx, LoadKey key, SoundResult result) {
     audio::AudioEngine& engine = *sound.engine;
     if (result->rate != engine.sample_rate()) return;
     const bool swapping = engine_plays(editor);
-    const Time position = heard_now(editor, cx.cx.now());
+    const bool starts = editor.playing() && editor.playback.rate == 1.0;
+    // A graph whose first block was mixed ahead starts there, handing that block over at once.
+    const bool prerolled = starts && !swapping && result->graph->preroll;
+    const std::uint64_t frame = prerolled ? result->graph->preroll->from
+                                          : playback_frame(engine.sample_rate(),
+                                                           heard_now(editor, cx.cx.now()));
     std::shared_ptr<audio::LevelMeters> meters = result->graph->meters;
     const std::uint64_t latency = result->graph->latency_frames;
-    if (!engine.send(audio::EngineCommand::set_graph(std::move(result->graph)), true)) return;
+    if (prerolled && !engine.send(audio::EngineCommand::set_loop(false, std::nullopt), false))
+        return;
+    if (!engine.send(prerolled ? audio::EngineCommand::play_prerolled(std::move(result->graph))
+                               : audio::EngineCommand::set_graph(std::move(result->graph)),
+                     true))
+        return;
     sound.session = audio::EngineSession::Installed;
     sound.meters = std::move(meters);
     sound.meter_keys = std::move(result->meter_keys);
     sound.metered_tracks = std::move(result->metered_tracks);
     sound.installed_latency_frames = latency;
     editor.playback_control.loaded = key;
-    if (!editor.playing() || editor.playback.rate != 1.0) {
+    if (!starts) {
         audio::flush_playback_audio(sound, cx.cx.now());
         return;
     }
-    const std::uint64_t frame =
-        position.num > 0
-            ? std::uint64_t(base::time_to_frames(engine.sample_rate(), 1, position, true))
-            : 0;
-    if (!engine.send(audio::EngineCommand::set_loop(false, std::nullopt), false) ||
-        !engine.send(audio::EngineCommand::seek(frame), false))
+    if (!prerolled && (!engine.send(audio::EngineCommand::set_loop(false, std::nullopt), false) ||
+                       !engine.send(audio::EngineCommand::seek(frame), false)))
         return;
     sound.anchor_frame = frame;
     if (!swapping || !sound.loudness) {
         sound.loudness.emplace(engine.sample_rate());
         sound.live_loudness.reset();
     }
-    (void)send_and_flush(cx, audio::EngineCommand::play());
+    if (prerolled)
+        audio::flush_playback_audio(sound, cx.cx.now());
+    else
+        (void)send_and_flush(cx, audio::EngineCommand::play());
 }
 
 void follow_document_change(EditorCx& cx) {
@@ -281,6 +300,7 @@ void follow_document_change(EditorCx& cx) {
 }
 
 void finish_sound_load(EditorCx& cx, LoadKey key, SoundResult result) {
+    cx.editor.playback_control.load_in_flight = false;
     install_playback_sound(cx, key, std::move(result));
     const std::optional<LoadKey> now_needed = current_sound_key(cx.editor);
     if (now_needed && *now_needed != key) load_playback_sound(cx);

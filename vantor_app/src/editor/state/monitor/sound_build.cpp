@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "audio/engine/audio_engine.hpp"
 #include "audio/mixdown/collect_sequence_sound.hpp"
 #include "audio/mixdown/prerender.hpp"
 #include "audio/session/build_audio_session.hpp"
@@ -36,6 +37,10 @@ void add_meter_slots(SoundBuild& build, const audio::CollectedSound& collected) 
 
 }  // namespace
 
+std::uint64_t playback_frame(std::uint32_t rate, base::Time position) {
+    return position.num > 0 ? std::uint64_t(base::time_to_frames(rate, 1, position, true)) : 0;
+}
+
 std::expected<document::TrackList, base::AudioError> source_monitor_tracks(
     const SoundRequest& request) {
     const document::MediaItem* item =
@@ -61,11 +66,8 @@ SoundResult build_playback_sound_job(SoundRequest request) {
     const audio::CollectedSound collected =
         audio::collect_sequence_sound(request.project, *tracks, request.rate);
     audio::SourceTable table;
+    const std::uint64_t from = playback_frame(request.rate, request.from);
     if (request.cache) {
-        const auto from =
-            request.from.num > 0
-                ? std::uint64_t(base::time_to_frames(request.rate, 1, request.from, true))
-                : 0;
         if (auto loaded = audio::load_playback_sound(collected, *request.cache, table, from,
                                                      request.block_frames, request.feeder);
             !loaded)
@@ -76,6 +78,7 @@ SoundResult build_playback_sound_job(SoundRequest request) {
     if (!graph) return std::unexpected(graph.error());
     SoundBuild build{.graph = std::make_unique<audio::MixGraph>(std::move(*graph)),
                      .rate = request.rate};
+    if (request.preroll) audio::preroll_graph(*build.graph, from, request.block_frames);
     add_meter_slots(build, collected);
     return build;
 }

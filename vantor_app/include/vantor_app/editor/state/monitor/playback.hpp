@@ -51,8 +51,9 @@ base::Time clock_position(const audio::PlaybackState& state, audio::Instant now)
 std::optional<LoadKey> current_sound_key(const Editor& editor);
 
 // Starts the clock at the playhead of the monitor in view (forward from the range end restarts
-// at its start) and completes the guide step "play". Rate 1 reloads the sound, which starts once
-// installed; other rates stop the engine. Nothing without a tab.
+// at its start) and completes the guide step "play". Rate 1 starts the Play prepared there at
+// once (or once its build under way ends), else reloads the sound, which starts once installed;
+// other rates stop the engine. Nothing without a tab.
 void start_playback(EditorCx& cx, double rate);
 
 // Stops the clock and the engine, clears the meters, the loudness reading and the times of the
@@ -61,6 +62,14 @@ void start_playback(EditorCx& cx, double rate);
 // the source monitor opening) goes through it.
 void stop_playback(EditorCx& cx);
 
+// The build of the tab in view's sound (the source monitor's media with `plays_source`, else
+// the sequence's) for playback from `from` at the engine's rate and block size; the tab and the
+// output must exist.
+SoundRequest playback_sound_request(const Editor& editor, bool plays_source, base::Time from);
+
+// The request's build as a job for the background executor: the services' build when set.
+std::function<SoundResult()> playback_sound_job(EditorCx& cx, SoundRequest request);
+
 // Opens the sound output when there is none (device-less at 48000 Hz under `VANTOR_NO_AUDIO`
 // or when the device cannot be opened, after the warning "no sound output: {error}"), then
 // starts a build unless one is under way or the engine holds the current key's sound.
@@ -68,9 +77,9 @@ void load_playback_sound(EditorCx& cx);
 
 // Takes a finished build: a result for the tab in view at the engine's rate is installed (and
 // started while playing at rate 1 where playback is heard: while the engine plays, at the
-// playhead the tick last took from it (or a seek gave), else at the clock's position; a graph
-// swapped in while the engine plays keeps the loudness reading); any other, or a refused
-// command, is dropped.
+// playhead the tick last took from it (or a seek gave), else at the clock's position, or where
+// its first block was mixed ahead when it was; a graph swapped in while the engine plays keeps
+// the loudness reading); any other, or a refused command, is dropped.
 void install_playback_sound(EditorCx& cx, LoadKey key, SoundResult result);
 
 // The editor's step after every change of the document in view: the monitor asks for its frame

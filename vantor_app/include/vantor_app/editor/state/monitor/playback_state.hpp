@@ -1,6 +1,7 @@
 #pragma once
 // What playback control keeps beside the editor's clock and engine: which monitor plays, the
-// sound load under way, what the engine has loaded and the open device stream.
+// sound load under way, what the engine has loaded, the Play prepared while the playhead rests
+// and the open device stream.
 
 #include <cstdint>
 #include <memory>
@@ -21,6 +22,17 @@ struct LoadKey {
     friend bool operator==(const LoadKey&, const LoadKey&) = default;
 };
 
+// Where a Play starts: the sound it plays, from which monitor, and the engine frame.
+struct PlayStart {
+    LoadKey sound{};
+    bool plays_source = false;
+    std::uint64_t frame = 0;
+
+    friend bool operator==(const PlayStart&, const PlayStart&) = default;
+};
+
+struct SoundBuild;
+
 struct PlaybackControl {
     // Playback runs in the source monitor.
     bool plays_source = false;
@@ -28,6 +40,13 @@ struct PlaybackControl {
     bool load_in_flight = false;
     // What the engine holds; none while nothing is loaded.
     std::optional<LoadKey> loaded{};
+    // Where the Play prepared while the playhead rests starts, once its build is under way;
+    // its sound with the first block mixed once built (none while under way or after a failed
+    // build); a Play there waiting for the build under way.
+    std::optional<PlayStart> prepared_for{};
+    bool preparing = false;
+    std::shared_ptr<SoundBuild> prepared{};
+    bool play_waits = false;
     // The device stream that renders the engine; none without a device.
     std::unique_ptr<audio::OutputStream> stream{};
     // The engine's block size, for the graphs built for it.

@@ -31,6 +31,8 @@ struct SoundRequest {
     bool plays_source = false;
     // Where playback starts; streamed clips are rendered ahead from here.
     base::Time from{};
+    // The graph's first block mixed from `from` too, for a Play prepared ahead.
+    bool preroll = false;
 };
 
 struct SoundBuild {
@@ -43,6 +45,9 @@ struct SoundBuild {
 };
 
 using SoundResult = std::expected<SoundBuild, base::AudioError>;
+
+// The engine frame of a playback position at `rate`: its frames rounded, 0 before the start.
+std::uint64_t playback_frame(std::uint32_t rate, base::Time position);
 
 // The source monitor's media as one audio clip from 0 over the item's whole length, at least
 // one sample at the request's rate; fails without the item.
