@@ -75,8 +75,9 @@ class KeptFrames final : public FrameSink {
     std::size_t& bytes_;
 };
 
-// Decodes the packets of `batch` whose checksum holds, in their order; the decoder is settled at
-// the end, so that nothing of this batch comes out with the next one it takes.
+// Decodes in their order the packets of `batch` whose checksum holds, until the batch holds
+// batch_bytes; the decoder is settled at the end, so that nothing of this batch comes out with
+// the next one it takes.
 void decode_batch(LibraryDecoder& decoder, Batch& batch) {
     batch.outcomes.resize(batch.packets.size());
     PacketOutcome* last_decoded = nullptr;
