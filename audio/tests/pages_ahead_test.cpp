@@ -29,25 +29,28 @@ std::size_t resident_end(std::span<std::byte> room) {
 
 TEST(PagesAhead, StaysWithinItsDistanceOfTheWriter) {
     constexpr std::size_t size = 64 * mib;
-    void* mapped =
-        mmap(nullptr, 2 * size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    ASSERT_NE(mapped, MAP_FAILED);
-    madvise(mapped, 2 * size, MADV_NOHUGEPAGE);
-    const std::span rooms(static_cast<std::byte*>(mapped), 2 * size);
-    const auto first = rooms.first(size), second = rooms.last(size);
-    std::memset(first.data(), 7, mib);  // what the writer has written
+    for (const std::size_t threads : {1, 3}) {
+        SCOPED_TRACE(threads);
+        void* mapped =
+            mmap(nullptr, 2 * size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        ASSERT_NE(mapped, MAP_FAILED);
+        madvise(mapped, 2 * size, MADV_NOHUGEPAGE);
+        const std::span rooms(static_cast<std::byte*>(mapped), 2 * size);
+        const auto first = rooms.first(size), second = rooms.last(size);
+        std::memset(first.data(), 7, mib);  // what the writer has written
 
-    PagesAhead ahead;
-    ahead.start({first, second}, 4 * mib);
-    ahead.reached(mib);
-    // until the thread has faulted in the pages the writer may reach next
-    while (resident_end(second) < 4 * mib)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    ahead.stop();
-    EXPECT_LE(resident_end(first), 5 * mib);
-    EXPECT_LE(resident_end(second), 5 * mib);
-    for (std::size_t i = 0; i < mib; ++i) ASSERT_EQ(first[i], std::byte{7}) << i;
-    munmap(mapped, 2 * size);
+        PagesAhead ahead;
+        ahead.start({first, second}, 4 * mib, threads);
+        ahead.reached(mib);
+        // until the threads have faulted in the pages the writer may reach next
+        while (resident_end(first) < 4 * mib || resident_end(second) < 4 * mib)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ahead.stop();
+        EXPECT_LE(resident_end(first), 5 * mib);
+        EXPECT_LE(resident_end(second), 5 * mib);
+        for (std::size_t i = 0; i < mib; ++i) ASSERT_EQ(first[i], std::byte{7}) << i;
+        munmap(mapped, 2 * size);
+    }
 }
 
 }  // namespace

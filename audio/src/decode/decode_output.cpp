@@ -27,6 +27,9 @@ void zero_non_finite(std::vector<float>& samples) {
 // far ahead.
 constexpr std::size_t room_faulted_ahead = std::size_t{64} << 20;
 constexpr std::size_t fault_distance = std::size_t{32} << 20;
+// The clearing of an hour of stereo's pages takes one thread about as long as FLAC's parsing of
+// it: split three ways it keeps ahead of the decoding.
+constexpr std::size_t faulting_threads = 3;
 
 }  // namespace
 
@@ -48,7 +51,7 @@ std::expected<void, AudioError> DecodeOutput::accept_block(std::uint32_t sample_
             rooms.push_back(std::as_writable_bytes(std::span(samples.data(), samples.capacity())));
         }
         if (room * sizeof(float) * channels >= room_faulted_ahead)
-            pages_ahead_.start(std::move(rooms), fault_distance);
+            pages_ahead_.start(std::move(rooms), fault_distance, faulting_threads);
     } else if (channels != channels_.size() || sample_rate != *sample_rate_) {
         return std::unexpected(AudioError::with_detail(
             AudioErrorKind::Damaged, "channel count or sample rate changes inside the file"));

@@ -1,7 +1,7 @@
 #pragma once
 // The working state of one decode: the channels, filled in place as decoded blocks arrive (with
 // room made up front for an expected length, in huge pages where the system gives them, a large
-// room's pages faulted in ahead of the samples on another thread), the rate fixed by the first
+// room's pages faulted in ahead of the samples on other threads), the rate fixed by the first
 // block, the running total of samples and the damaged-packet counts.
 
 #include <cmath>
