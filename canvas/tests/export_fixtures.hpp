@@ -7,6 +7,8 @@
 #include <set>
 #include <string>
 
+#include <gtest/gtest.h>
+
 #include "compositor/composition.hpp"
 
 namespace canvas::exporting::testing {
@@ -16,11 +18,13 @@ std::shared_ptr<const compositor::Composition> solid_composition(std::uint32_t w
                                                                  std::uint32_t height,
                                                                  std::array<double, 4> colour);
 
-// The names of this process's threads that begin with "export: ".
+// The names of this process's threads that begin with "export: ", of those started since the
+// current test began.
 std::multiset<std::string> export_thread_names();
 
-// True once exactly these export threads run; false after a minute without. Threads name
-// themselves as they start, and a joined thread leaves the task list a moment after its join.
-bool wait_for_export_threads(const std::multiset<std::string>& names);
+// Succeeds once exactly these export threads run; fails after a minute without, naming the
+// threads that run then. Threads name themselves as they start, and a joined thread leaves the
+// task list a moment after its join.
+::testing::AssertionResult wait_for_export_threads(const std::multiset<std::string>& names);
 
 }  // namespace canvas::exporting::testing
