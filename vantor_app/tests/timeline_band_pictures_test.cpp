@@ -146,6 +146,37 @@ TEST(TimelineBandPictures, ShowWhatPaintingStraightShowsAndDrawOnlyWhatChanged) 
     }
 }
 
+// Bands drawn in strips side by side give the pixels of bands drawn in one piece, at one and two
+// device pixels a point, with thumbnails, waveforms and the fills of the rows and the ground
+// reaching past each band: a fill cut at a strip's edge may take the other of the raster's two
+// fills, which round its own fractional edges a step apart, in a few pixels.
+TEST(TimelineBandPictures, BandsDrawnInStripsEqualBandsDrawnWhole) {
+    Scene s;
+    fill(s);
+    BandPictures strips;
+    BandPictures whole(std::int64_t(1) << 40);
+    const std::vector<std::pair<float, float>> views{{1, 0}, {1, 0.37f}, {2, 0.37f}, {2, 5.1f}};
+    for (const auto& [scale, scroll] : views) {
+        SCOPED_TRACE(::testing::Message() << "scale " << scale << ", scroll " << scroll);
+        s.input.view.scroll = scroll;
+        const auto frame = std::make_shared<const TimelineFrame>(s.build());
+        const pui::Bounds canvas{{20, 40}, {frame->area.x, frame->area.y}};
+        const auto in_strips = strips.update(frame, canvas, scale);
+        const auto in_one = whole.update(frame, canvas, scale);
+        ASSERT_EQ(in_strips.size(), in_one.size());
+        ASSERT_FALSE(in_strips.empty());
+        for (std::size_t k = 0; k < in_one.size(); ++k) {
+            EXPECT_EQ(in_strips[k].dest, in_one[k].dest);
+            const auto as_pixmap = [](const pui::Image& image) {
+                return pui::Pixmap{image.width(), image.height(), image.bgra()};
+            };
+            const pui::Pixmap a = as_pixmap(*in_strips[k].image), b = as_pixmap(*in_one[k].image);
+            EXPECT_EQ(pui::compare(a, b, 1).differing, 0u) << "band " << k;
+            EXPECT_LE(pui::compare(a, b, 0).differing, 8u) << "band " << k;
+        }
+    }
+}
+
 // A canvas off the device pixel grid is kept too: the pictures hold its whole pixels, its
 // partly covered edges are painted straight under them.
 TEST(TimelineBandPictures, CanvasesOffThePixelGridAndTranslucentBackgrounds) {

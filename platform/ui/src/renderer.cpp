@@ -5,6 +5,7 @@
 #include <QSemaphore>
 #include <QThread>
 #include <QThreadPool>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <exception>
@@ -65,6 +66,18 @@ Pixmap render_scene(const Scene& scene, Size logical, float scale, Hsla clear) {
         scene_painter.draw(scene, painter, scale);
     }
     return p;
+}
+
+void render_scene_columns(const Scene& scene, float scale, Pixmap& pixels, std::int32_t x0,
+                          std::int32_t x1) {
+    x0 = std::max(x0, 0);
+    x1 = std::min(x1, static_cast<std::int32_t>(pixels.width));
+    if (x1 <= x0 || pixels.height == 0) return;
+    QImage image = painted_qimage(pixels);
+    QPainter painter(&image);
+    ScenePainter scene_painter;
+    scene_painter.draw(scene, mark_scene(scene, scale, false),
+                       QRegion(x0, 0, x1 - x0, static_cast<int>(pixels.height)), painter, scale);
 }
 
 void run_raster_jobs(std::span<const std::function<void()>> jobs) {

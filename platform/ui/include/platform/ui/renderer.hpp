@@ -35,6 +35,14 @@ struct Pixmap {
 // Primitives that touch none of its pixels are skipped.
 Pixmap render_scene(const Scene& scene, Size logical, float scale, Hsla clear);
 
+// Draws the device columns [x0, x1) of the scene's picture into `pixels`, over what they hold,
+// as render_scene draws them onto a canvas of the pixmap's size cleared to transparent black
+// when the columns hold zeroes, but for pictures resampled across x0 or x1, whose pixels there
+// may round a step otherwise; the other columns stay as they are. Calls on disjoint columns of
+// one pixmap may run at once.
+void render_scene_columns(const Scene& scene, float scale, Pixmap& pixels, std::int32_t x0,
+                          std::int32_t x1);
+
 // Runs the jobs side by side on the raster's worker threads and returns once all have run; the
 // first exception a job throws is thrown again here. A scene drawn in a job fills its pixels on
 // that thread alone: drawn from any other thread, the raster hands each fill of more than a few

@@ -152,23 +152,94 @@ std::uint64_t placed_key(std::uint64_t shape, double x, float scale) {
     return (shape ^ std::uint64_t(q)) * 0x9e3779b97f4a7c15ull;
 }
 
-// Draws the band's operations that touch grid columns `columns` of grid rows [y0, y1) as the
-// window would, into a picture of that region.
-pui::Pixmap draw_region(const TimelineFrame& frame, const std::vector<std::uint32_t>& ops,
-                        const Grid& grid, Columns columns, std::int32_t y0, std::int32_t y1) {
-    const pui::Point origin = grid.origin_at(columns.x0, y0);
+// The band's operations that touch grid columns `columns` of grid rows [y0, y1), placed with
+// grid pixel (x, y0) at (0, 0). Square fills reaching past the region are cut to it: the raster
+// engine cuts them to its clip with a rounding that changes with the clip's size, which would
+// make strips of a band differ from the band drawn in one piece.
+pui::Scene region_scene(const TimelineFrame& frame, const std::vector<std::uint32_t>& ops,
+                        const Grid& grid, Columns columns, std::int32_t x, std::int32_t y0,
+                        std::int32_t y1) {
+    const pui::Point origin = grid.origin_at(x, y0);
+    const float top = float(grid.y0 + y0) / grid.scale - grid.canvas.origin.y;
+    const float bottom = float(grid.y0 + y1) / grid.scale - grid.canvas.origin.y;
+    const float left = float(grid.x0 + columns.x0) / grid.scale - grid.canvas.origin.x;
+    const float right = float(grid.x0 + columns.x1) / grid.scale - grid.canvas.origin.x;
     pui::Scene scene;
     for (const std::uint32_t index : ops) {
         const TimelineDrawOp& op = frame.rows_layer->ops[index];
         const Rect r = extent(op);
         const auto [a, b] = touched_columns(grid, r.x, r.width);
         if (b <= columns.x0 || a >= columns.x1) continue;
-        if (auto primitive = timeline_primitive(op, origin))
-            scene.push({std::move(*primitive), std::nullopt, 1});
+        std::optional<pui::PrimitiveKind> primitive;
+        if (square_fill(op) &&
+            (r.y < top || r.y + r.height > bottom || r.x < left || r.x + r.width > right)) {
+            FillRect cut = std::get<FillRect>(op);
+            cut.rect.y = std::max(r.y, top);
+            cut.rect.height = std::min(r.y + r.height, bottom) - cut.rect.y;
+            cut.rect.x = std::max(r.x, left);
+            cut.rect.width = std::min(r.x + r.width, right) - cut.rect.x;
+            if (cut.rect.height <= 0 || cut.rect.width <= 0) continue;
+            primitive = timeline_primitive(cut, origin);
+        } else {
+            primitive = timeline_primitive(op, origin);
+        }
+        if (primitive) scene.push({std::move(*primitive), std::nullopt, 1});
     }
-    return pui::render_scene(scene,
+    return scene;
+}
+
+// Draws the band's operations that touch grid columns `columns` of grid rows [y0, y1) as the
+// window would, into a picture of that region.
+pui::Pixmap draw_region(const TimelineFrame& frame, const std::vector<std::uint32_t>& ops,
+                        const Grid& grid, Columns columns, std::int32_t y0, std::int32_t y1) {
+    return pui::render_scene(region_scene(frame, ops, grid, columns, columns.x0, y0, y1),
                              {float(columns.x1 - columns.x0) / grid.scale, float(y1 - y0) / grid.scale},
                              grid.scale, pui::transparent_black());
+}
+
+constexpr std::int32_t most_strips = 8;
+
+// The columns where a band of `rows` device rows is cut into strips of about `strip_pixels`:
+// about equal, none where a picture is resampled across the cut (its pixels there would round
+// otherwise than drawn whole), from 0 to the grid's width.
+std::vector<std::int32_t> strip_edges(const TimelineFrame& frame,
+                                      const std::vector<std::uint32_t>& ops, const Grid& grid,
+                                      std::int32_t rows, std::int64_t strip_pixels) {
+    const std::int32_t width = grid.width;
+    const auto wanted = std::int32_t(std::clamp<std::int64_t>(
+        std::int64_t(width) * rows / std::max<std::int64_t>(strip_pixels, 1), 1, most_strips));
+    std::vector<std::int32_t> edges{0};
+    if (wanted > 1) {
+        // across[c] > 0: a picture is drawn on both sides of the cut before column c.
+        std::vector<std::int32_t> across(std::size_t(width) + 1, 0);
+        for (const std::uint32_t index : ops) {
+            const TimelineDrawOp& op = frame.rows_layer->ops[index];
+            if (!std::holds_alternative<ImageOp>(op)) continue;
+            const Rect r = extent(op);
+            const auto [a, b] = touched_columns(grid, r.x, r.width);
+            const std::int32_t from = std::clamp(a + 1, 0, width), to = std::clamp(b, 0, width);
+            if (from >= to) continue;
+            ++across[std::size_t(from)];
+            --across[std::size_t(to)];
+        }
+        for (std::size_t c = 1; c < across.size(); ++c) across[c] += across[c - 1];
+        const auto cuttable = [&](std::int32_t c) {
+            return c > edges.back() && c < width && across[std::size_t(c)] == 0;
+        };
+        // Each cut the nearest cuttable column to its share's place, within half a share.
+        const std::int32_t reach = width / wanted / 2;
+        for (std::int32_t k = 1; k < wanted; ++k) {
+            const auto ideal = std::int32_t(std::int64_t(width) * k / wanted);
+            for (std::int32_t d = 0; d <= reach; ++d) {
+                if (cuttable(ideal - d) || cuttable(ideal + d)) {
+                    edges.push_back(cuttable(ideal - d) ? ideal - d : ideal + d);
+                    break;
+                }
+            }
+        }
+    }
+    edges.push_back(width);
+    return edges;
 }
 
 // The columns to draw again after the kept pixels moved right by `shift` device pixels: those
@@ -342,13 +413,13 @@ std::span<const BandPicture> BandPictures::update(std::shared_ptr<const Timeline
                         canvas.size.width < 1e5f && canvas.size.height < 1e5f &&
                         covers_opaquely(*frame->rows_layer, canvas.size);
     if (!usable) {
-        *this = BandPictures{};
+        *this = BandPictures{strip_pixels_};
         return {};
     }
     const Grid grid(canvas, scale);
     const std::int32_t width = grid.width;
     if (width == 0 || grid.height == 0) {
-        *this = BandPictures{};
+        *this = BandPictures{strip_pixels_};
         return {};
     }
     const TimelineRowsLayer& layer = *frame->rows_layer;
@@ -429,18 +500,30 @@ std::span<const BandPicture> BandPictures::update(std::shared_ptr<const Timeline
         });
     }
 
-    // Bands drawn whole, and those drawn in part, side by side on the raster's threads.
-    for (const std::size_t k : full)
-        jobs.push_back([&, k] {
-            const Band& band = bands[k];
-            pui::Pixmap region =
-                draw_region(*frame, band.ops, grid, {0, width}, band.top, band.bottom);
-            pictures[k].image = std::make_shared<const pui::Image>(region.width, region.height,
-                                                                   std::move(region.bgra));
-        });
+    // Bands drawn whole, in strips, and those drawn in part, side by side on the raster's threads.
+    std::vector<pui::Pixmap> whole(full.size());
+    for (std::size_t f = 0; f < full.size(); ++f) {
+        const Band& band = bands[full[f]];
+        whole[f].width = std::uint32_t(width);
+        whole[f].height = std::uint32_t(band.bottom - band.top);
+        whole[f].bgra.resize(std::size_t(width) * whole[f].height * 4);
+        const std::vector<std::int32_t> edges =
+            strip_edges(*frame, band.ops, grid, band.bottom - band.top, strip_pixels_);
+        for (std::size_t e = 0; e + 1 < edges.size(); ++e)
+            jobs.push_back([&, f, strip = Columns{edges[e], edges[e + 1]}] {
+                const Band& band = bands[full[f]];
+                pui::render_scene_columns(
+                    region_scene(*frame, band.ops, grid, strip, 0, band.top, band.bottom), scale,
+                    whole[f], strip.x0, strip.x1);
+            });
+    }
     pui::run_raster_jobs(jobs);
-    for (const std::size_t k : full)
+    for (std::size_t f = 0; f < full.size(); ++f) {
+        const std::size_t k = full[f];
+        pictures[k].image = std::make_shared<const pui::Image>(whole[f].width, whole[f].height,
+                                                               std::move(whole[f].bgra));
         drawn_ += std::uint64_t(width) * std::uint64_t(bands[k].bottom - bands[k].top);
+    }
 
     frame_ = std::move(frame);
     canvas_ = canvas;

@@ -3,7 +3,7 @@
 // track row and one above and below them. A band is drawn again only where its drawing
 // operations changed: when the view only scrolled sideways by whole device pixels at the same
 // zoom, the kept pixels move and only the newly shown part and the operations that changed are
-// drawn. Full redraws of bands run side by side on the raster's threads. The pictures equal the
+// drawn. Full redraws of bands run side by side on the raster's threads, in strips. The pictures equal the
 // operations painted straight onto the window. Main thread.
 
 #include <cstdint>
@@ -25,6 +25,10 @@ struct BandPicture {
 
 class BandPictures {
   public:
+    // A band drawn whole is drawn in strips side by side, each of about `strip_pixels` device
+    // pixels (at most eight strips), which give the pixels of the band drawn in one piece.
+    explicit BandPictures(std::int64_t strip_pixels = 16384) : strip_pixels_(strip_pixels) {}
+
     // Brings the pictures up to date with the frame's rows layer drawn in `canvas` (window
     // coordinates) at the scale; they cover the device pixels wholly inside the canvas. Empty
     // when the layer cannot be kept as pictures: its first operation does not fill the canvas
@@ -48,6 +52,7 @@ class BandPictures {
         // The frame's operations that touch the band, in painting order.
         std::vector<std::uint32_t> ops;
     };
+    std::int64_t strip_pixels_;
     std::shared_ptr<const TimelineFrame> frame_;
     platform::ui::Bounds canvas_;
     float scale_ = 0;
