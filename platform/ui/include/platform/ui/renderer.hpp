@@ -37,8 +37,9 @@ Pixmap render_scene(const Scene& scene, Size logical, float scale, Hsla clear);
 
 // Draws the device columns [x0, x1) of the scene's picture into `pixels`, over what they hold,
 // as render_scene draws them onto a canvas of the pixmap's size cleared to transparent black
-// when the columns hold zeroes, but for pictures resampled across x0 or x1, whose pixels there
-// may round a step otherwise; the other columns stay as they are. Calls on disjoint columns of
+// when the columns hold zeroes; the other columns stay as they are. Pictures resampled across x0
+// or x1, and fills reaching past the pixmap (which the raster engine cuts to the columns with a
+// rounding of its own), may come out a step off in a few pixels. Calls on disjoint columns of
 // one pixmap may run at once.
 void render_scene_columns(const Scene& scene, float scale, Pixmap& pixels, std::int32_t x0,
                           std::int32_t x1);
