@@ -292,7 +292,7 @@ TEST(ExportPipeline, FramesOfAnotherSizeAreCentredOnBlack) {
     EXPECT_EQ(fit_to_export_size(same, 1920, 1080), same);
 }
 
-// The walks an export's draw workers run at once: as many as the walk budget holds at eight
+// The walks an export's draw workers run at once: as many as the walk budget holds at four
 // float pictures of the frame each, within 1 and the workers; every worker's processor renderer
 // takes the one set of slots.
 TEST(ExportPipeline, FramesWalkedAtOnceFitTheWalkBudget) {
@@ -300,7 +300,7 @@ TEST(ExportPipeline, FramesWalkedAtOnceFitTheWalkBudget) {
         std::uint32_t width, height, workers, walks;
     };
     const Case cases[] = {
-        {1920, 1080, 6, 1}, {3840, 2160, 6, 1}, {1280, 720, 6, 3}, {1280, 720, 2, 2},
+        {1920, 1080, 6, 2}, {3840, 2160, 6, 1}, {1280, 720, 6, 4}, {1280, 720, 2, 2},
         {640, 360, 6, 6},   {7680, 4320, 6, 1}, {1920, 1080, 0, 1},
     };
     for (const Case& c : cases)

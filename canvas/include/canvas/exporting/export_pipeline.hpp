@@ -69,14 +69,15 @@ inline constexpr std::uint64_t export_in_flight_budget = std::uint64_t{64} << 20
 std::uint64_t frames_in_flight_limit(std::uint32_t draw_workers, std::uint32_t width,
                                      std::uint32_t height);
 
-// The bytes of float pictures the walks of an export's processor draw workers hold together: one
-// walk at a time from 1080p up. A walk draws on the data-parallel pool, so one uses the whole
-// processor; more at once only hold more pictures.
-inline constexpr std::uint64_t export_walk_budget = std::uint64_t{384} << 20;
+// The bytes of float pictures the walks of an export's processor draw workers hold together: two
+// walks at a time at 1080p, one from 4K up. A walk's steps run on the data-parallel pool one
+// after the other, with serial stretches between them, so a second walk keeps the processor busy
+// through a dissolve where the encoder would otherwise wait for its frames.
+inline constexpr std::uint64_t export_walk_budget = std::uint64_t{256} << 20;
 
 // The frames an export's processor draw workers walk at once, while the others pass pictures
-// shown unchanged through: as many as fit in export_walk_budget at eight float pictures of
-// width x height each (a dissolve's two sides with their canvases, its mix and the frame's
+// shown unchanged through: as many as fit in export_walk_budget at four float pictures of
+// width x height each (a dissolve of two film frames: its two sides, its mix and the frame's
 // canvas), at least 1 and at most the draw workers.
 std::uint32_t frames_walked_at_once(std::uint32_t width, std::uint32_t height,
                                     std::uint32_t draw_workers);
