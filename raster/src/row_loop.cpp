@@ -13,7 +13,12 @@
 #include <tbb/global_control.h>
 #include <tbb/parallel_for.h>
 #include <tbb/task_arena.h>
+#include <tbb/partitioner.h>
+#include <tbb/task_scheduler_observer.h>
 
+#include <atomic>
+#include <chrono>
+#include <mutex>
 #include <thread>
 #endif
 
@@ -64,20 +69,53 @@ std::size_t workers() {
 
 // A pool thread is started by whichever thread hands the pool work when it wants one more, and
 // starts with that thread's name (an export's draw thread, say, which the export counts as its
-// own). Each pool thread takes the pool's name before its first rows.
-void name_pool_thread(std::thread::id caller) {
-    thread_local bool named = false;
-    if (named || std::this_thread::get_id() == caller) return;
-    named = true;
-    pthread_setname_np(pthread_self(), "raster: rows");
+// own), keeping it while it waits for work. So the first loop of the process has the pool start
+// all its threads from a thread of the pool's name: as many tasks as the pool has threads, each
+// waiting (200 ms at most) until all have begun, in an arena kept for the rest of the process,
+// which keeps the threads there once the starting thread has ended.
+void start_pool_threads() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        static tbb::task_arena* const kept = new tbb::task_arena();
+        std::thread starter([] {
+            pthread_setname_np(pthread_self(), "raster: rows");
+            kept->initialize();
+            kept->execute([] {
+                const std::size_t threads = workers();
+                std::atomic<std::size_t> begun{0};
+                tbb::parallel_for(
+                    tbb::blocked_range<std::size_t>(0, threads, 1),
+                    [&](const tbb::blocked_range<std::size_t>&) {
+                        ++begun;
+                        const auto until =
+                            std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+                        while (begun.load() < threads && std::chrono::steady_clock::now() < until)
+                            std::this_thread::yield();
+                    },
+                    tbb::simple_partitioner());
+            });
+        });
+        starter.join();
+    });
 }
+
+// A pool thread started later (once a process-wide limit on the pool's threads is lifted, say)
+// takes the pool's name as it joins the arena of a thread that hands out rows.
+class PoolThreadNames final : public tbb::task_scheduler_observer {
+  public:
+    PoolThreadNames() { observe(true); }
+    ~PoolThreadNames() override { observe(false); }
+    void on_scheduler_entry(bool is_worker) override {
+        if (is_worker) pthread_setname_np(pthread_self(), "raster: rows");
+    }
+};
 
 void run_rows(std::size_t rows, RowRangeBody body, void* context) {
     if (rows == 0) return;
-    const std::thread::id caller = std::this_thread::get_id();
+    start_pool_threads();
+    thread_local const PoolThreadNames names;
     tbb::parallel_for(tbb::blocked_range<std::size_t>(0, rows, 1),
                       [&](const tbb::blocked_range<std::size_t>& range) {
-                          name_pool_thread(caller);
                           body(context, range.begin(), range.end());
                       });
 }

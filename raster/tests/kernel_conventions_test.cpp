@@ -1,13 +1,20 @@
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <unistd.h>
 #include <tbb/global_control.h>
 
 #include <algorithm>
 #include <atomic>
 #include <bit>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <limits>
 #include <random>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "base/testing/scratch_dir.hpp"
@@ -49,6 +56,26 @@ TEST(RowLoop, TheWorkersFollowTheArenaAndTheProcessWideLimit) {
         const tbb::global_control two(tbb::global_control::max_allowed_parallelism, 2);
         test::on_threads(3, [] { EXPECT_EQ(row_workers(), 2u); });
         test::on_threads(1, [] { EXPECT_EQ(row_workers(), 1u); });
+    }
+}
+
+// The pool's threads started for a named thread's loop, those that ran none of its rows too,
+// carry the pool's name once the loop is done, never the name of the thread that started them.
+TEST(RowLoop, PoolThreadsTakeThePoolsNameNotTheirStartersOne) {
+    pid_t starter_id = 0;
+    std::thread starter([&] {
+        starter_id = gettid();
+        pthread_setname_np(pthread_self(), "rows: starter");
+        for_each_row(2, [](std::size_t) { std::this_thread::sleep_for(std::chrono::milliseconds(100)); });
+    });
+    starter.join();
+    // the joined starter may still be listed for a moment
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        if (task.path().filename() == std::to_string(starter_id)) continue;
+        std::ifstream comm(task.path() / "comm");
+        std::string name;
+        std::getline(comm, name);
+        EXPECT_NE(name, "rows: starter") << task.path();
     }
 }
 
