@@ -42,6 +42,14 @@ struct EncoderPass {
 // core); null when it cannot convert.
 SwsContext* make_picture_scaler(int width, int height, int format, bool full_range, int threads);
 
+// The bytes of converted pictures a picture encoder keeps ahead of its codec at most.
+inline constexpr std::uint64_t converted_ahead_budget = std::uint64_t{32} << 20;
+
+// The frames of width x height in the encoder's pixel format `format` converted ahead of the
+// codec: as many as fit in converted_ahead_budget, at least 3 and at most 8 (eight at 1080p in
+// 4:2:0, enough to keep the codec fed through a hitch of the frames' conversion; three at 4K).
+int converted_frames_ahead(int width, int height, int format);
+
 // Whether the encoder of these settings can make two passes: H.264 and HEVC at a bit rate.
 bool can_encode_in_two_passes(const MovieWriterSettings& settings);
 
@@ -50,8 +58,8 @@ bool can_encode_in_two_passes(const MovieWriterSettings& settings);
 // 31 - 30 x quality; ProRes (prores_ks) its profile alone. Colours are tagged BT.709 in
 // video range (full range for Motion JPEG) and converted from B, G, R, A with those
 // coefficients; a key frame comes at least every key_frame_interval seconds. Pictures are
-// converted on the caller's thread (with the scaler's slice threads) into a small ring of
-// frames that a thread of the encoder's own feeds to the codec and the output, so the codec
+// converted on the caller's thread (with the scaler's slice threads) into a ring of
+// converted_frames_ahead frames that a thread of the encoder's own feeds to the codec and the output, so the codec
 // never waits for a conversion.
 class VideoEncoder {
   public:

@@ -5,6 +5,7 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/imgutils.h>
 #include <libavutil/opt.h>
 #include <libswscale/swscale.h>
 }
@@ -19,9 +20,6 @@ namespace media::ffmpeg {
 using base::MediaError;
 
 namespace {
-
-// Frames converted ahead of the codec.
-constexpr int converted_frames = 3;
 
 // x265 takes its pass and statistics file among its own parameters; handed over as a
 // dictionary, so that no character of the path needs escaping.
@@ -70,6 +68,12 @@ std::expected<void, MediaError> drain_packets(AVCodecContext* encoder, AVPacket*
         av_packet_unref(packet);
         if (!written) return written;
     }
+}
+
+int converted_frames_ahead(int width, int height, int format) {
+    const int size = av_image_get_buffer_size(AVPixelFormat(format), width, height, 1);
+    const std::uint64_t frame = std::uint64_t(std::max(size, 1));
+    return int(std::clamp<std::uint64_t>(converted_ahead_budget / frame, 3, 8));
 }
 
 bool can_encode_in_two_passes(const MovieWriterSettings& s) {
@@ -158,7 +162,8 @@ std::expected<std::unique_ptr<VideoEncoder>, MediaError> VideoEncoder::open(
     }
 
     std::vector<FramePtr> ring;
-    for (int i = 0; i < converted_frames; ++i) {
+    const int ahead = converted_frames_ahead(c->width, c->height, c->pix_fmt);
+    for (int i = 0; i < ahead; ++i) {
         FramePtr frame(av_frame_alloc());
         if (!frame) return std::unexpected(MediaError::encode("out of memory"));
         frame->format = c->pix_fmt;
