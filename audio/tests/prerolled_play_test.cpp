@@ -7,8 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
-#include <thread>
 
 #include "audio/engine/audio_engine.hpp"
 #include "audio/mixdown/collect_sequence_sound.hpp"
@@ -16,6 +14,7 @@
 #include "audio/session/build_audio_session.hpp"
 #include "audio_fixtures.hpp"
 #include "sequence_fixtures.hpp"
+#include "stream_reads.hpp"
 
 namespace audio {
 namespace {
@@ -63,12 +62,8 @@ std::vector<float> play(const CollectedSound& collected, media::MediaCache& cach
     }
     std::vector<float> played, out(2 * block);
     for (std::uint64_t b = 0; b < blocks; ++b) {
-        const std::uint64_t end = heard_from + (b + 1) * block;
-        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         for (const auto& stream : streams)
-            while (stream->rendered_to() < std::min(end, stream->frames()) &&
-                   std::chrono::steady_clock::now() < give_up)
-                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            if (!testing::wait_until_rendered(*stream, heard_from + (b + 1) * block)) return {};
         audio_render_callback(core, out, 2);
         played.insert(played.end(), out.begin(), out.end());
     }

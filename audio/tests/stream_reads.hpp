@@ -17,4 +17,8 @@ struct StreamReads {
 // frames not rendered.
 StreamReads read_alone(ClipStream& stream, std::uint64_t from, std::uint64_t count);
 
+// Waits until a feeder has rendered the stream up to frame `to` (or its end), a minute at most;
+// false when it did not.
+bool wait_until_rendered(const ClipStream& stream, std::uint64_t to);
+
 }  // namespace audio::testing

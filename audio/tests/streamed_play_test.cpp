@@ -6,9 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
 #include "audio/engine/audio_engine.hpp"
 #include "audio/mixdown/collect_sequence_sound.hpp"
 #include "audio/mixdown/prerender.hpp"
@@ -67,10 +64,8 @@ TEST(StreamedPlay, TheFeederRendersOnAheadOfTheDeviceWithTheStreamsOwnSound) {
         const std::uint64_t count = 2 * rate / block * block;
         std::vector<float> played, out(2 * block);
         for (std::uint64_t at = 0; at < count; at += block) {
-            const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-            while (stream->rendered_to() < at + block && std::chrono::steady_clock::now() < give_up)
-                std::this_thread::sleep_for(std::chrono::microseconds(200));
-            ASSERT_GE(stream->rendered_to(), at + block) << "the feeder stopped at " << at;
+            ASSERT_TRUE(testing::wait_until_rendered(*stream, at + block))
+                << "the feeder stopped at " << at;
             audio_render_callback(core, out, 2);
             played.insert(played.end(), out.begin(), out.end());
         }

@@ -1,6 +1,7 @@
 // Render files: a render written behind reads back as rendered; a file that is not whole is
 // neither read nor kept, nor a temporary file left behind; the folder keeps to its budget, the least recently opened going
-// first; a store that goes stops its writes and leaves no file behind.
+// first; the renders opened last are kept open until they are removed; a store that goes stops
+// its writes and leaves no file behind.
 
 #include "media/cache/render_files.hpp"
 
@@ -141,6 +142,38 @@ TEST(RenderFiles, TheFolderKeepsToItsBudgetTheLeastRecentlyOpenedGoingFirst) {
     files.wait();
     EXPECT_FALSE(files.open(5, 48000, 4 * frames));
     EXPECT_EQ(files_in(dir.path()).size(), 3u);
+}
+
+// Opened again, a render is the reader kept open, which reads as the file did; once its file
+// goes to make room, it is not opened again.
+TEST(RenderFiles, ARenderOpenedAgainIsTheOneKeptOpenUntilItsFileGoes) {
+    base::test::ScratchDir dir;
+    const std::uint64_t frames = 1000;
+    RenderFiles files(dir.path(), 2 * bytes_of(frames));
+    files.write_behind(1, 48000, frames, ramp(1));
+    files.wait();
+    const auto first = files.open(1, 48000, frames);
+    ASSERT_TRUE(first);
+    const auto again = files.open(1, 48000, frames);
+    EXPECT_EQ(again, first);
+    std::vector<float> left(4), right(4);
+    again->read(10, left, right);
+    EXPECT_EQ(left[0], 1 + 10.0f / 1000);
+    EXPECT_EQ(right[3], 1 - 13.0f / 1000);
+    EXPECT_FALSE(files.open(1, 44100, frames)) << "another rate under the key is not this render";
+
+    files.write_behind(1, 48000, frames, ramp(1));
+    files.wait();
+    ASSERT_TRUE(files.open(1, 48000, frames));
+    std::filesystem::last_write_time(
+        dir.path() / "0000000000000001.render",
+        std::filesystem::file_time_type::clock::now() - std::chrono::seconds(30));
+    for (const std::uint64_t key : {2, 3}) {
+        files.write_behind(key, 48000, frames, ramp(float(key)));
+        files.wait();
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "0000000000000001.render"));
+    EXPECT_FALSE(files.open(1, 48000, frames));
 }
 
 TEST(RenderFiles, AStoreThatGoesStopsItsWritesAndLeavesNoFile) {

@@ -113,8 +113,26 @@ std::filesystem::path RenderFiles::path_of(std::uint64_t key) const {
     return folder_ / (std::string(name) + kSuffix);
 }
 
+void RenderFiles::Reader::mark_used() const {
+    (void)::futimens(fd_, nullptr);
+}
+
+void RenderFiles::let_go(const std::filesystem::path& path) {
+    const std::lock_guard lock(opened_mutex_);
+    std::erase_if(opened_, [&](const Opened& kept) { return path_of(kept.key) == path; });
+}
+
 std::shared_ptr<const RenderFiles::Reader> RenderFiles::open(std::uint64_t key, std::uint32_t rate,
                                                              std::uint64_t frames) {
+    {
+        const std::lock_guard lock(opened_mutex_);
+        const auto kept = std::ranges::find(opened_, key, &Opened::key);
+        if (kept != opened_.end() && kept->rate == rate && kept->reader->frames() == frames) {
+            opened_.splice(opened_.begin(), opened_, kept);
+            kept->reader->mark_used();
+            return kept->reader;
+        }
+    }
     const std::filesystem::path path = path_of(key);
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return nullptr;
@@ -128,11 +146,16 @@ std::shared_ptr<const RenderFiles::Reader> RenderFiles::open(std::uint64_t key, 
         ::close(fd);
         std::error_code ignored;
         std::filesystem::remove(path, ignored);
+        let_go(path);
         return nullptr;
     }
-    // Its time of change orders the renders by their last use.
-    (void)::futimens(fd, nullptr);
-    return std::make_shared<const Reader>(fd, frames);
+    auto reader = std::make_shared<const Reader>(fd, frames);
+    reader->mark_used();
+    const std::lock_guard lock(opened_mutex_);
+    std::erase_if(opened_, [&](const Opened& kept) { return kept.key == key; });
+    opened_.push_front({key, rate, reader});
+    if (opened_.size() > kKeptOpen) opened_.pop_back();
+    return reader;
 }
 
 bool RenderFiles::make_room(std::uint64_t bytes) {
@@ -166,7 +189,9 @@ bool RenderFiles::make_room(std::uint64_t bytes) {
     for (const Kept& k : kept) {
         if (total <= budget_) break;
         std::error_code ignored;
-        if (std::filesystem::remove(k.path, ignored)) total -= k.bytes;
+        if (!std::filesystem::remove(k.path, ignored)) continue;
+        total -= k.bytes;
+        let_go(k.path);
     }
     return total <= budget_;
 }

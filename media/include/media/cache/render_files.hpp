@@ -10,7 +10,8 @@
 // temporary file unchanged for ten minutes, left by a program that stopped, before a write. The
 // folder holds at most `budget` bytes of renders: before one is written the least recently
 // opened go until it fits beside the writes in flight; one larger than the budget is not
-// written. Any thread; the writes run on threads of the store's own at the lowest priority,
+// written. The four renders opened last stay open, so that opening one again only marks it
+// used; one removed is let go. Any thread; the writes run on threads of the store's own at the lowest priority,
 // stopped (their temporary files removed) and joined when the store goes.
 
 #include <atomic>
@@ -43,6 +44,8 @@ class RenderFiles {
         // Frames [first, first + left.size()) into `left` and `right`; frames past the end, or
         // that the file no longer gives, are silent.
         void read(std::uint64_t first, std::span<float> left, std::span<float> right) const;
+        // Its time of change orders the renders by their last use.
+        void mark_used() const;
 
       private:
         int fd_;
@@ -79,7 +82,16 @@ class RenderFiles {
         std::jthread thread;
     };
 
+    struct Opened {
+        std::uint64_t key = 0;
+        std::uint32_t rate = 0;
+        std::shared_ptr<const Reader> reader;
+    };
+    static constexpr std::size_t kKeptOpen = 4;
+
     std::filesystem::path path_of(std::uint64_t key) const;
+    // The kept reader of the render removed from `path` goes.
+    void let_go(const std::filesystem::path& path);
     // Removes the least recently used renders until `bytes` more fit; false when they cannot.
     bool make_room(std::uint64_t bytes);
     void write(std::stop_token stop, Write& write, std::uint32_t rate, std::uint64_t frames,
@@ -89,6 +101,8 @@ class RenderFiles {
     std::uint64_t budget_;
     std::mutex mutex_;
     std::list<Write> writes_;
+    std::mutex opened_mutex_;  // taken after `mutex_` when both are
+    std::list<Opened> opened_;  // the newest first
 };
 
 }  // namespace media
