@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "audio/decode/decode_audio_file.hpp"
@@ -107,6 +108,59 @@ TEST(DecodeAudioFile, AgreesWithFfmpegAndFfprobe) {
             worst = std::max(worst, off);
         }
         EXPECT_EQ(differing, 0u) << "largest difference " << worst;
+    }
+}
+
+// Three seconds of loud white noise at 48 kHz, each channel of its own seed, as -f lavfi
+// arguments; channels is 2 or 6 (5.1). Noise keeps FLAC frames near their raw size.
+std::string loud_noise(int channels) {
+    std::string graph;
+    for (int c = 0; c < channels; ++c)
+        graph += "anoisesrc=d=3:r=48000:a=0.5:seed=" + std::to_string(c + 1) + "[n" +
+                 std::to_string(c) + "];";
+    for (int c = 0; c < channels; ++c) graph += "[n" + std::to_string(c) + "]";
+    return "-filter_complex '" + graph + "join=inputs=" + std::to_string(channels) +
+           ":channel_layout=" + (channels == 2 ? "stereo" : "5.1") + "'";
+}
+
+TEST(DecodeAudioFile, FlacFramesOfHundredsOfKilobytesDecodeWhole) {
+    struct Case {
+        const char* name;
+        int channels;
+        int frame_size;
+    };
+    const Case cases[] = {
+        {"noise-51-16k.flac", 6, 16384},  // about 290 KB a frame
+        {"noise-51-32k.flac", 6, 32768},
+        {"noise-stereo-16k.flac", 2, 16384},
+        {"noise-stereo-32k.flac", 2, 32768},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto file = ffmpeg_fixture(c.name, loud_noise(c.channels) +
+                                                     " -sample_fmt s32 -c:a flac -frame_size " +
+                                                     std::to_string(c.frame_size));
+        const auto decoded = decode_audio_file(file, AudioLimits{});
+        ASSERT_TRUE(decoded) << decoded.error().text();
+        EXPECT_EQ(decoded->codec, "flac");
+        EXPECT_EQ(decoded->bits_per_sample, std::optional<std::uint32_t>(24));
+        ASSERT_EQ(decoded->channels, std::uint32_t(c.channels));
+        EXPECT_EQ(decoded->frames, 3u * 48000);
+
+        // ffmpeg reads the stream in pieces that hold whole frames when told to
+        const std::string bytes = testing::run(
+            "ffmpeg -nostdin -hide_banner -loglevel error -raw_packet_size 1048576 -i " +
+            testing::quoted(file) + " -map 0:a:0 -f s32le -");
+        std::vector<std::int32_t> reference(bytes.size() / sizeof(std::int32_t));
+        std::memcpy(reference.data(), bytes.data(), reference.size() * sizeof(std::int32_t));
+        const media::AudioBuffer& sound = decoded->sound;
+        ASSERT_EQ(reference.size(), sound.frames() * sound.channels.size());
+        std::uint64_t differing = 0;
+        for (std::size_t i = 0; i < reference.size(); ++i) {
+            const float ours = sound.channels[i % sound.channels.size()][i / sound.channels.size()];
+            if (ours != float(reference[i]) * 0x1p-31f) ++differing;
+        }
+        EXPECT_EQ(differing, 0u);
     }
 }
 

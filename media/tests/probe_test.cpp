@@ -189,6 +189,38 @@ TEST(Probe, MovieWithTimecodeRotationAspectAndColour) {
     EXPECT_EQ(keys.size(), 5u) << "60 frames, a key frame every 12";
 }
 
+// FLAC of loud noise, whose frames run to hundreds of kilobytes, is probed from its frames.
+TEST(Probe, FlacFramesOfHundredsOfKilobytes) {
+    struct Case {
+        const char* name;
+        const char* channels;  // a pan of one noise, or a join of two
+        std::uint32_t count;
+        int frame_size;
+    };
+    const Case cases[] = {
+        {"noise-51-16k.flac", "-af 'pan=5.1|c0=c0|c1=c0|c2=c0|c3=c0|c4=c0|c5=c0'", 6, 16384},
+        {"noise-51-32k.flac", "-af 'pan=5.1|c0=c0|c1=c0|c2=c0|c3=c0|c4=c0|c5=c0'", 6, 32768},
+        {"noise-stereo-32k.flac",
+         "-f lavfi -i anoisesrc=d=4:r=48000:a=0.5:seed=2 -filter_complex "
+         "'[0][1]join=inputs=2:channel_layout=stereo'",
+         2, 32768},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto file = ffmpeg_fixture(
+            c.name, std::string("-f lavfi -i anoisesrc=d=4:r=48000:a=0.5:seed=1 ") + c.channels +
+                        " -sample_fmt s32 -c:a flac -frame_size " + std::to_string(c.frame_size));
+        auto probe = spawn_probe_worker(file.string(), base::MediaLimits{});
+        ASSERT_TRUE(probe.has_value()) << probe.error().text();
+        EXPECT_EQ(probe->duration, (base::Time{4, 1}));
+        ASSERT_EQ(probe->audio_tracks.size(), 1u);
+        EXPECT_EQ(probe->audio_tracks[0].codec.kind, AudioCodec::Kind::Flac);
+        EXPECT_EQ(probe->audio_tracks[0].channels, c.count);
+        EXPECT_EQ(probe->audio_tracks[0].sample_rate, 48000u);
+        EXPECT_EQ(probe->audio_tracks[0].duration, (base::Time{4, 1}));
+    }
+}
+
 // Every reader refuses a still as a file it does not read, and none logs that as a fault.
 TEST(Probe, StillPicturesAreNoMoviesAndNothingIsLogged) {
     for (const char* name : {"f.png", "f.jpg", "f.gif"}) {

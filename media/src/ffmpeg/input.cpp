@@ -23,6 +23,12 @@ constexpr const char* allowed_formats =
 
 constexpr int io_buffer_size = 65536;
 
+// FFmpeg's FLAC demuxer hands its parser the stream in pieces of 1,024 bytes unless told, and in
+// pieces that small the parser finds no frame of a few hundred kilobytes. A piece here holds the
+// largest legal frame: 65,535 samples of eight channels at 32 bits, the side channel's extra bit
+// included, plus the frame's header and every subframe's. Demuxers without the option ignore it.
+constexpr int largest_flac_frame = 16 + 8 * 5 + (65535 * (7 * 32 + 33) + 7) / 8 + 2;
+
 // The allowed demuxer that FFmpeg's probe picks for the file's first bytes: the probe's error
 // code when no demuxer claims them, AVERROR_DEMUXER_NOT_FOUND for one outside the list. Asked
 // before opening, so that a file of another format (a still picture, a playlist) is refused here
@@ -80,6 +86,7 @@ std::expected<std::unique_ptr<Input>, int> Input::open(MediaFile file,
     av_dict_set(&options, "protocol_whitelist", "file", 0);
     av_dict_set(&options, "format_whitelist", allowed_formats, 0);
     av_dict_set(&options, "enable_drefs", "0", 0);
+    av_dict_set_int(&options, "raw_packet_size", largest_flac_frame, 0);
     const int opened = avformat_open_input(&context, url.c_str(), *format, &options);
     av_dict_free(&options);
     if (opened < 0) return std::unexpected(opened);  // the context is freed on failure
