@@ -171,6 +171,27 @@ TEST(EditorFocusWalk, EnterAndSpacePressTheFocusedButton) {
     EXPECT_TRUE(testing::dump_focused(f.w.window->dump(), "redo")) << "the focus stays";
 }
 
+// Whether a screen reader hears Undo and Redo as usable: a disabled node has no "enabled" state.
+TEST(EditorFocusWalk, UndoAndRedoSayWhenTheyCannotBeUsed) {
+    FocusWindow f;
+    const auto disabled = [&](const char* id) {
+        const base::JsonObject* node = testing::dump_node(f.w.window->dump(), id);
+        EXPECT_EQ(node ? pui::dump_accessible_text(node, "role") : std::nullopt, "button") << id;
+        return node && pui::dump_accessible_flag(node, "disabled").value_or(false);
+    };
+    EXPECT_TRUE(disabled("undo")) << "nothing to undo";
+    EXPECT_TRUE(disabled("redo"));
+    f.w.window->window().dispatch_action(vantor::AddVideoTrack{});
+    f.w.window->settle();
+    EXPECT_FALSE(disabled("undo"));
+    EXPECT_TRUE(disabled("redo"));
+    f.w.window->window().focus(f.editor().root_focus);
+    ASSERT_TRUE(testing::tab_to(*f.w.window, "undo"));
+    f.press("enter");
+    EXPECT_TRUE(disabled("undo"));
+    EXPECT_FALSE(disabled("redo"));
+}
+
 TEST(EditorFocusWalk, TheArrowsChooseTheLeftPanelsTab) {
     FocusWindow f;
     f.w.window->window().focus(f.editor().root_focus);

@@ -338,6 +338,8 @@ QAccessible::State NodeAccessible::state() const {
     const AccessibilityProps& p = n->props;
     s.focusable = n->focus.has_value();
     s.focused = n->focused;
+    // Qt's AT-SPI bridge gives "enabled" and "sensitive" to every node that is not disabled.
+    s.disabled = p.disabled;
     if (p.selected) {
         s.selectable = true;
         s.selected = *p.selected;

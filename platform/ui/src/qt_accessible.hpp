@@ -2,9 +2,9 @@
 // The bridge from the frames' accessibility trees to QAccessible. A Qt window that is also an
 // AccessibleTreeSource gets, through the factory installed by install_accessible_factory, an
 // interface whose children are the roots of its last frame's tree: roles, names,
-// descriptions, states (focused, selected, checked, expanded), value interfaces for sliders,
-// text interfaces for the texts painted in each node (and outside them, on the window) and
-// bounds on the screen.
+// descriptions, states (focused, selected, checked, expanded, disabled), value interfaces for
+// sliders, text interfaces for the texts painted in each node (and outside them, on the window)
+// and bounds on the screen.
 
 #include <memory>
 

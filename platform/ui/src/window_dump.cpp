@@ -83,6 +83,7 @@ void Window::dump_accessibility(const AccessibilityProps& props) {
     if (props.expanded) a.insert("expanded", *props.expanded);
     if (props.selected) a.insert("selected", *props.selected);
     if (props.checked) a.insert("checked", *props.checked);
+    if (props.disabled) a.insert("disabled", true);
     if (!props.value_text.empty()) a.insert("value_text", props.value_text);
     if (props.value) a.insert("value", base::JsonValue::number(*props.value));
     if (props.item_count) a.insert("item_count", base::JsonValue::number(double(*props.item_count)));

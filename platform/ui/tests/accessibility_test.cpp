@@ -18,7 +18,8 @@
 namespace platform::ui {
 namespace {
 
-// A button, a slider with its value, a tab list with two tabs and a radio group of two.
+// A button, a slider with its value, a tab list with two tabs, a radio group of two, a
+// collapsed section and a disabled button.
 struct Controls {
     FocusHandle slider_focus;
     AnyElement render(Window&, Context<Controls>&) {
@@ -74,7 +75,14 @@ struct Controls {
                        .child(radio(0, "Fit", false))
                        .child(radio(1, "Fill", true)))
             .child(
-                div().id("section").role(Role::Button).accessible_label("Colour").expanded(false));
+                div().id("section").role(Role::Button).accessible_label("Colour").expanded(false))
+            .child(div()
+                       .id("save")
+                       .w(px(60))
+                       .h(px(20))
+                       .role(Role::Button)
+                       .accessible_label("Save")
+                       .accessible_disabled());
     }
 };
 
@@ -94,7 +102,7 @@ TEST(Accessibility, FrameTreeNestsNodesAndFollowsFocus) {
     });
     window.draw();
     const auto tree = window.window().accessibility_tree();
-    ASSERT_EQ(tree->roots().size(), 5u);
+    ASSERT_EQ(tree->roots().size(), 6u);
     const auto& nodes = tree->nodes();
     const AccessibilityNode& tabs = nodes[tree->roots()[2]];
     EXPECT_EQ(tabs.props.role, Role::TabList);
@@ -138,7 +146,7 @@ TEST(Accessibility, QAccessibleExposesRolesNamesStatesAndValues) {
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(root->role(), QAccessible::Window);
     EXPECT_EQ(root->text(QAccessible::Name), "Controls");
-    ASSERT_EQ(root->childCount(), 5);
+    ASSERT_EQ(root->childCount(), 6);
 
     QAccessibleInterface* button = root->child(0);
     EXPECT_EQ(button->role(), QAccessible::Button);
@@ -179,6 +187,10 @@ TEST(Accessibility, QAccessibleExposesRolesNamesStatesAndValues) {
     QAccessibleInterface* section = root->child(4);
     EXPECT_TRUE(section->state().expandable);
     EXPECT_FALSE(section->state().expanded);
+
+    // What cannot be used says so: the AT-SPI bridge then leaves out "enabled" and "sensitive".
+    EXPECT_FALSE(button->state().disabled);
+    EXPECT_TRUE(root->child(5)->state().disabled);
 
     const QPoint inside = qt->mapToGlobal(QPoint(10, 30));
     EXPECT_EQ(root->childAt(inside.x(), inside.y()), slider);

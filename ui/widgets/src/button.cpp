@@ -81,7 +81,7 @@ pui::AnyElement Button::render(pui::Window& window, pui::App& app) && {
     if (variant == ButtonVariant::Secondary) root = std::move(root).shadow(secondary_shadows(c));
     root = std::move(root).focus_visible(d::focus_ring(c));
     if (disabled_) {
-        root = std::move(root).opacity(0.4f);
+        root = std::move(root).opacity(0.4f).accessible_disabled();
     } else {
         root = std::move(root)
                    .cursor(pui::Cursor::PointingHand)

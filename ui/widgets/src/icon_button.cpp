@@ -44,7 +44,9 @@ pui::AnyElement IconButton::render(pui::Window& window, pui::App& app) && {
         root = std::move(root).accessible_label(tip_->title);
     }
     if (selected_) root = std::move(root).bg(fg.with_alpha(fg.a * 0.12f));
-    if (!disabled_) {
+    if (disabled_) {
+        root = std::move(root).accessible_disabled();
+    } else {
         root = std::move(root)
                    .cursor(pui::Cursor::PointingHand)
                    .hover(detail::fill(fg.with_alpha(fg.a * 0.07f)))

@@ -31,7 +31,7 @@ pui::AnyElement render_item(MenuItem item, const ThemeColours& c) {
                                     BODY)
                        .text_color(text);
     if (item.disabled) {
-        row = std::move(row).opacity(0.4f);
+        row = std::move(row).opacity(0.4f).accessible_disabled();
     } else {
         row = std::move(row)
                   .cursor(pui::Cursor::PointingHand)

@@ -98,6 +98,7 @@ TEST(Button, EnterAndSpaceClickWithoutModifiersAndDisabledRunsNothingButFocuses)
         ASSERT_NE(node, nullptr);
         EXPECT_NEAR(*node->find("style")->as_object()->find("opacity")->as_double(),
                     disabled ? 0.4 : 1.0, 1e-6);
+        EXPECT_EQ(pui::dump_accessible_flag(node, "disabled").value_or(false), disabled);
     }
 }
 

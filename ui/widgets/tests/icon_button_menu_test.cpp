@@ -48,6 +48,7 @@ TEST(IconButton, SelectedAndDisabledShowsTheFillAndTheDimmedIcon) {
     EXPECT_EQ(sprites[0]->color, muted.with_alpha(muted.a * 0.45f));
     EXPECT_EQ(pui::dump_accessible_text(node, "role"), "button");
     EXPECT_EQ(pui::dump_accessible_text(node, "label"), "Lock");
+    EXPECT_EQ(pui::dump_accessible_flag(node, "disabled"), true);
 }
 
 TEST(IconButton, OnClickBeatsTheActionAndAnActionAloneIsDispatched) {
@@ -172,6 +173,9 @@ TEST(Menu, LabelsAlignWithAndWithoutIconsAndDisabledRowsIgnoreClicks) {
     const base::JsonObject* disabled = find_node(window.dump(), "delete");
     EXPECT_EQ(disabled->find("style")->as_object()->find("cursor"), nullptr);
     EXPECT_EQ(pui::dump_accessible_text(disabled, "role"), "menu item");
+    EXPECT_EQ(pui::dump_accessible_flag(disabled, "disabled"), true);
+    EXPECT_EQ(pui::dump_accessible_flag(find_node(window.dump(), "copy"), "disabled"),
+              std::nullopt);
 }
 
 }  // namespace

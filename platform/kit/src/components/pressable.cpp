@@ -11,7 +11,7 @@ ui::BoxShadow focus_ring(ui::App& app) {
 ui::Div pressable(const ui::ElementId& id, ui::Div box, ui::Window& window, ui::App& app,
                   bool disabled, ui::Listener<ui::ClickEvent> on_click) {
     box = std::move(box).id(id);
-    if (disabled) return std::move(box).opacity(0.4f);
+    if (disabled) return std::move(box).opacity(0.4f).accessible_disabled();
     const ui::FocusHandle focus =
         window.keyed_focus_handle(id.to_string() + "-focus").tab_stop(true);
     const ui::BoxShadow ring = focus_ring(app);

@@ -10,7 +10,7 @@ namespace platform::kit::detail {
 
 // box with the control's id, pressing and focusing like a control: on_click (when set and not
 // disabled) runs on a click, and on Enter or Space while the box has focus. Disabled, the box
-// is drawn at 40 % and takes no focus.
+// is drawn at 40 %, takes no focus and says so to assistive technology.
 ui::Div pressable(const ui::ElementId& id, ui::Div box, ui::Window& window, ui::App& app,
                   bool disabled, ui::Listener<ui::ClickEvent> on_click);
 

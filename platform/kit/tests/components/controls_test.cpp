@@ -197,18 +197,21 @@ TEST(Controls, DescribeThemselvesForAssistiveTechnology) {
             .child(Button("close").icon("x").accessible_name("Close"))
             .child(Switch("wifi").checked(true))
             .child(Switch("sound").accessible_name("Sound"))
-            .child(Checkbox("agree").label("I agree"));
+            .child(Checkbox("agree").label("I agree"))
+            .child(Button("send").label("Send").disabled())
+            .child(Checkbox("terms").label("Terms").disabled());
     });
     std::vector<std::string> described;
     for (const ui::AccessibilityNode& node : window.window().accessibility_tree()->nodes()) {
         std::string text = std::string(ui::role_name(node.props.role)) + " " + node.props.label;
         if (node.props.checked) text += *node.props.checked ? " checked" : " unchecked";
+        if (node.props.disabled) text += " disabled";
         described.push_back(text);
     }
-    EXPECT_EQ(described,
-              (std::vector<std::string>{"button Save", "button ellipsis", "button Close",
-                                        "switch  checked", "switch Sound unchecked",
-                                        "checkbox I agree unchecked"}));
+    EXPECT_EQ(described, (std::vector<std::string>{
+                             "button Save", "button ellipsis", "button Close", "switch  checked",
+                             "switch Sound unchecked", "checkbox I agree unchecked",
+                             "button Send disabled", "checkbox Terms unchecked disabled"}));
 }
 
 }  // namespace

@@ -49,6 +49,7 @@ struct AccessibilityProps {
     std::optional<bool> expanded;
     std::optional<bool> selected;
     std::optional<bool> checked;
+    bool disabled = false;  // drawn as not usable now: no "enabled" state for assistive technology
     std::string value_text;
     std::optional<double> value;
     std::optional<std::size_t> item_count;  // a list's rows, drawn or not

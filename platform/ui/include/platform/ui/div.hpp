@@ -289,6 +289,11 @@ public:
         a11y().checked = on;
         return std::move(*this);
     }
+    // Tells assistive technology that the control cannot be used now.
+    Div&& accessible_disabled(bool on = true) && {
+        a11y().disabled = on;
+        return std::move(*this);
+    }
     Div&& value_text(std::string text) && {
         a11y().value_text = std::move(text);
         return std::move(*this);

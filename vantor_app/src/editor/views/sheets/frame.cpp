@@ -134,7 +134,7 @@ pui::Div sheet_choice_row(pui::ElementId id, std::string label, float label_widt
                                   .text_color(colours.text_muted)
                                   .child(std::move(description)));
     if (chosen) row = std::move(row).bg(colours.accent_subtle);
-    if (!usable) return std::move(row).opacity(0.5f);
+    if (!usable) return std::move(row).opacity(0.5f).accessible_disabled();
     return std::move(row)
         .cursor(pui::Cursor::PointingHand)
         .hover([fill = colours.hover_fill](pui::Style s) {
