@@ -33,7 +33,8 @@ pui::AnyElement MenuStrip::render(pui::Window&, pui::App& app) && {
         return pui::div().flex_row().items_center().child(kit::main_menu(
             "app-menu", std::move(button),
             [menus = std::move(menus)](kit::PopupMenu&& root, pui::Window& window, pui::App&) {
-                kit::PopupMenu built = std::move(root).min_width(200).action_context(window.focused());
+                kit::PopupMenu built =
+                    std::move(root).min_width(200).action_context(window.focused()).menu_bar();
                 for (const kit::Menu& menu : menus)
                     built = std::move(built).submenu(menu.title, popup_of(menu.items, {}, window, 200));
                 return built;

@@ -60,6 +60,11 @@ PopupMenu&& PopupMenu::action_context(std::optional<ui::FocusHandle> focus) && {
     return std::move(*this);
 }
 
+PopupMenu&& PopupMenu::menu_bar() && {
+    menu_bar_ = true;
+    return std::move(*this);
+}
+
 namespace {
 
 // The open menu: the entries, and per open level (the menu, then each open submenu) the
@@ -119,6 +124,31 @@ std::optional<std::size_t> step(const PopupMenu& menu, std::optional<std::size_t
     return std::nullopt;
 }
 
+// The menu bar's next menu (submenu entry) from `from` in a direction, wrapping around.
+std::optional<std::size_t> step_menu(const PopupMenu& bar, std::size_t from, int direction) {
+    std::optional<std::size_t> at = from;
+    for (std::size_t i = 0; i < bar.entries().size(); ++i) {
+        at = step(bar, at, direction);
+        if (at && std::holds_alternative<PopupMenu::Submenu>(bar.entries()[*at])) return at;
+    }
+    return std::nullopt;
+}
+
+// In a menu bar with one of its menus open, opens the next (or previous) menu instead, its
+// first entry lit; false when there is no menu bar or no other menu to go to.
+bool walk_menu_bar(MenuState& s, int direction) {
+    const PopupMenu& bar = *s.menu;
+    if (!bar.is_menu_bar() || s.highlight.size() < 2 || !s.highlight[0]) return false;
+    const std::optional<std::size_t> next = step_menu(bar, *s.highlight[0], direction);
+    if (!next) return false;
+    const auto& menu = *std::get<PopupMenu::Submenu>(bar.entries()[*next]).menu;
+    s.highlight = {next, step(menu, std::nullopt, 1)};
+    s.scrolls.resize(std::max<std::size_t>(s.scrolls.size(), 2));
+    s.scrolls[1] = ui::ScrollHandle();
+    reveal(s, 0, bar);
+    return true;
+}
+
 // Chooses the item at the end of path (an index per level): the popup closes, then the item's
 // handler runs or its action is dispatched from the menu's action context.
 void choose(const MenuRef& menu, const PopoverRef& popover, std::vector<std::size_t> path,
@@ -174,8 +204,9 @@ bool menu_key(const MenuRef& menu, const PopoverRef& popover, const ui::KeyDownE
         std::optional<std::size_t>& at = s.highlight[level];
         const PopupMenu::Entry* entry = at ? &m->entries()[*at] : nullptr;
         const bool on_submenu = entry && std::holds_alternative<PopupMenu::Submenu>(*entry);
-        if (k.key == "down" || k.key == "up") {
-            at = step(*m, at, k.key == "down" ? 1 : -1);
+        if (k.key == "down" || k.key == "up" || k.key == "home" || k.key == "end") {
+            const bool forward = k.key == "down" || k.key == "home";
+            at = step(*m, k.key == "down" || k.key == "up" ? at : std::nullopt, forward ? 1 : -1);
             reveal(s, level, *m);
         } else if ((k.key == "right" || k.key == "enter") && on_submenu) {
             const auto& sub = *std::get<PopupMenu::Submenu>(*entry).menu;
@@ -184,6 +215,9 @@ bool menu_key(const MenuRef& menu, const PopoverRef& popover, const ui::KeyDownE
         } else if (k.key == "enter" && entry) {
             chosen.emplace();
             for (const auto& h : s.highlight) chosen->push_back(*h);
+        } else if ((k.key == "right" && walk_menu_bar(s, 1)) ||
+                   (k.key == "left" && level == 1 && walk_menu_bar(s, -1))) {
+            // Another menu of the bar is open.
         } else if ((k.key == "left" || k.key == "escape") && level > 0) {
             s.highlight.pop_back();
         } else {

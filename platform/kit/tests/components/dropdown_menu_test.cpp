@@ -275,6 +275,64 @@ TEST(DropdownMenu, APressOnASubmenusEntryChoosesItAndAPressBesideThemCloses) {
     EXPECT_TRUE(f.log->empty());
 }
 
+// A menu bar of three menus, File (Save, More with Deep, Close), Edit (Undo) and View (Zoom),
+// walked with the keys from a click that opens it with nothing lit; Enter at the end chooses.
+// As a plain popup, Left and Right only open and close submenus.
+TEST(DropdownMenu, LeftAndRightWalkAMenuBarsMenus) {
+    struct Case {
+        const char* keys;
+        const char* runs;  // nothing chosen when empty
+        bool bar = true;
+    } cases[] = {
+        {"down right enter", "save"},                        // Right opens File, Save lit
+        {"down right right enter", "undo"},                  // Right on Save: Edit
+        {"down right right right right enter", "save"},      // View, then File again
+        {"down right left enter", "zoom"},                   // Left in File: View
+        {"down right down right enter", "deep"},             // Right on More opens it
+        {"down right down right left down enter", "close"},  // Left in More closes it
+        {"down right down right right enter", "undo"},       // Right on Deep: Edit
+        {"down right down right left left enter", "zoom"},   // back in File, Left: View
+        {"down right end enter", "close"},
+        {"down right end home enter", "save"},
+        {"down right up enter", "close"},                // Up wraps around
+        {"down right escape down enter enter", "undo"},  // Escape closes File, Edit opens
+        {"down right right enter", "save", false},       // a plain popup: Right does nothing
+        {"down right left enter", "", false},            // Left closes File; Enter reopens it
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.keys) + (c.bar ? "" : " (no bar)"));
+        KitApp kit;
+        Log log = std::make_shared<std::vector<std::string>>();
+        ui::TestWindow window =
+            open_tree(kit, {700, 400}, [log, bar = c.bar](ui::Window&, ui::App&) -> ui::AnyElement {
+                auto entry = [log](std::string name) {
+                    return [log, name](ui::Window&, ui::App&) { log->push_back(name); };
+                };
+                return ui::div().size_full().child(dropdown_menu(
+                    "bar", ui::div().id("trigger").w(ui::px(60)).h(ui::px(24)).child("Menu"),
+                    [entry, bar](PopupMenu&& m, ui::Window&, ui::App&) {
+                        PopupMenu file =
+                            PopupMenu()
+                                .item("Save", entry("save"))
+                                .submenu("More", PopupMenu().item("Deep", entry("deep")))
+                                .separator()
+                                .item("Close", entry("close"));
+                        PopupMenu menus =
+                            std::move(m)
+                                .submenu("File", std::move(file))
+                                .submenu("Edit", PopupMenu().item("Undo", entry("undo")))
+                                .submenu("View", PopupMenu().item("Zoom", entry("zoom")));
+                        return bar ? std::move(menus).menu_bar() : std::move(menus);
+                    }));
+            });
+        window.simulate_click("kit-root/dropdown-menu:bar/trigger");
+        window.settle();
+        ASSERT_TRUE(window.simulate_keystrokes(c.keys));
+        window.settle();
+        EXPECT_EQ(*log, *c.runs ? std::vector<std::string>{c.runs} : std::vector<std::string>{});
+    }
+}
+
 TEST(PopupMenu, TakesTheApplicationsMenuModel) {
     std::vector<MenuItem> model;
     model.emplace_back(MenuAction{"Save", std::make_unique<menu_demo::Save>(), false});

@@ -7,9 +7,13 @@
 //
 // Items show a check mark when checked and the keystroke of their action's first binding.
 // The menu is at least its minimum width wide and at most the window's height less 64 tall,
-// scrolling beyond that. Keys while it is open: Up and Down move the highlight, Enter chooses,
-// Right opens a submenu and Left or Escape closes it; Escape closes the menu. Hovering or
-// clicking a submenu opens it. Enter or Space on the trigger opens the menu with its first
+// scrolling beyond that. Keys while it is open: Up and Down move the highlight (wrapping around),
+// Home and End light the first and the last entry, Enter chooses, Right opens a submenu and Left
+// or Escape closes it; Escape closes the menu. A menu bar (a popup whose entries are the
+// application's menus, each a submenu) is walked like one once one of its menus is open: Right
+// on an entry without a submenu opens the next menu with its first entry lit, Left in one of its
+// menus the previous one, both wrapping around; Left in a deeper submenu closes that. Hovering
+// or clicking a submenu opens it. Enter or Space on the trigger opens the menu with its first
 // entry lit.
 //
 // main_menu is a dropdown_menu that is its window's main menu: the kit Root's root::ShowMenu
@@ -54,6 +58,7 @@ class PopupMenu {
             entries_ = std::move(other.entries_);
             min_width_ = other.min_width_;
             action_context_ = other.action_context_;
+            menu_bar_ = other.menu_bar_;
         }
         return *this;
     }
@@ -69,16 +74,20 @@ class PopupMenu {
     PopupMenu&& items(const std::vector<MenuItem>& model) &&;
     PopupMenu&& min_width(float width) &&;
     PopupMenu&& action_context(std::optional<ui::FocusHandle> focus) &&;
+    // Makes the popup a menu bar: its submenus are walked with Left and Right.
+    PopupMenu&& menu_bar() &&;
 
     const std::vector<Entry>& entries() const { return entries_; }
     std::vector<Entry>& entries() { return entries_; }
     float min_width() const { return min_width_; }
     std::optional<ui::FocusHandle> action_context() const { return action_context_; }
+    bool is_menu_bar() const { return menu_bar_; }
 
   private:
     std::vector<Entry> entries_;
     float min_width_ = 200;
     std::optional<ui::FocusHandle> action_context_;
+    bool menu_bar_ = false;
 };
 
 using MenuBuilder = ui::Fn<PopupMenu(PopupMenu&&, ui::Window&, ui::App&)>;
