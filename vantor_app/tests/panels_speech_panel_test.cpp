@@ -304,6 +304,79 @@ TEST(SpeechPanel, KeyboardClicksOnACueSeekWithoutOpeningItsEntry) {
     }
 }
 
+// The cues A, B and C in the editor window, the keys bound as the program binds them.
+struct KeyedCues {
+    CommandWindow f;
+    KeyedCues() : f(three_cues()) {
+        testing::bind_as_the_bootstrap_does(f.w.app());
+        f.command(on_show_captions);
+        f.w.window->window().focus(f.editor().root_focus);
+    }
+    static ProjectBuilder three_cues() {
+        ProjectBuilder b;
+        b.sequence().captions =
+            doc::captions_to_shared_list({{Time{1}, Time{2}, "A", std::nullopt},
+                                          {Time{5}, Time{7}, "B", std::nullopt},
+                                          {Time{10}, Time{12}, "C", std::nullopt}});
+        return b;
+    }
+    void press(std::string_view keys) {
+        ASSERT_TRUE(f.w.window->simulate_keystrokes(keys)) << keys;
+        f.w.window->settle();
+    }
+    std::string cues() {
+        std::string texts;
+        for (const auto& cue : *f.sequence().captions) texts += cue->text;
+        return texts;
+    }
+};
+
+// Delete and Backspace on the focused cue delete it, one undo step each, and the focus goes to
+// the cue in its place, the one before it at the end, or Add caption once none is left; the key
+// is named for a screen reader and on the delete button's tip.
+TEST(SpeechPanel, DeleteOrBackspaceOnTheFocusedCueDeletesItAndTheFocusStaysInTheList) {
+    KeyedCues k;
+    ASSERT_TRUE(testing::tab_to(*k.f.w.window, "caption-text-1"));
+    const base::JsonObject* b = dump_node(k.f.w.window->dump(), "caption-text-1");
+    ASSERT_TRUE(b);
+    EXPECT_EQ(platform::ui::dump_accessible_text(b, "description"), "Delete caption (Delete)");
+    struct Step {
+        const char* keys;
+        const char* left;
+        const char* focused;
+    } steps[] = {
+        {"shift-delete ctrl-backspace", "ABC", "caption-text-1"},  // with a modifier: nothing
+        {"delete", "AC", "caption-text-1"},
+        {"backspace", "A", "caption-text-0"},
+        {"delete", "", "caption-add"},
+    };
+    std::size_t undo_steps = k.f.steps();
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.keys);
+        k.press(step.keys);
+        EXPECT_EQ(k.cues(), step.left);
+        if (k.cues().size() < 3) ++undo_steps;
+        EXPECT_EQ(k.f.steps(), undo_steps);
+        EXPECT_TRUE(testing::dump_focused(k.f.w.window->dump(), step.focused));
+    }
+    k.press("ctrl-z");
+    EXPECT_EQ(k.cues(), "A") << "one step undoes one cue";
+}
+
+// In an open entry, Backspace and Delete edit its text; the cue stays.
+TEST(SpeechPanel, BackspaceInACuesEntryEditsItsText) {
+    KeyedCues k;
+    k.f.run([](EditorCx& cx) { on_caption_text_edit_start(cx, 2, "C", Time{10}, true); });
+    k.f.w.window->settle();
+    ASSERT_TRUE(k.f.editor().caption_entry);
+    ASSERT_TRUE(k.f.w.window->window().is_focused(
+        k.f.w.app().read(k.f.editor().caption_entry->input).focus_handle()));
+    k.press("end backspace delete");
+    ASSERT_TRUE(k.f.editor().caption_entry);
+    EXPECT_EQ(k.f.w.app().read(k.f.editor().caption_entry->input).text(), "");
+    EXPECT_EQ(k.cues(), "ABC");
+}
+
 TEST(SpeechPanel, BlurCommitsTheCaptionAsReturnDoesAndKeepsItsBlanks) {
     enum class End { Enter, CtrlEnter, Blur };
     for (const End end : {End::Enter, End::CtrlEnter, End::Blur}) {

@@ -13,6 +13,7 @@
 #include "shell/ml/models.hpp"
 #include "shell/preference_updates.hpp"
 #include "shell/preferences.hpp"
+#include "ui/components/keystroke.hpp"
 #include "ui/i18n/plural.hpp"
 #include "ui/i18n/ui_texts.hpp"
 #include "ui/theme/type_style.hpp"
@@ -301,8 +302,37 @@ pui::AnyElement caption_buttons(EditorCx& cx) {
         .into_element();
 }
 
+// The key that deletes the focused cue, as its button's tooltip and the cue's description show it;
+// Backspace does the same.
+constexpr std::string_view delete_cue_key = "delete";
+
+// Keyed focus handles belong to the element being rendered: these are taken while the panel (or
+// its list) renders its rows and buttons.
+pui::FocusHandle cue_focus(pui::Window& window, std::size_t i) {
+    return window.keyed_focus_handle(pui::ElementId("caption-focus", std::int64_t(i)));
+}
+
+// Where the focus goes once cue i of `count` is deleted: to the cue that takes its place, or
+// the one before it at the end, or to Add caption once none is left.
+pui::FocusHandle focus_after_deleting(pui::Window& window, std::size_t i, std::size_t count) {
+    if (count == 1) return window.keyed_focus_handle(pui::ElementId("caption-add"));
+    return cue_focus(window, i + 1 < count ? i : i - 1);
+}
+
+// Delete or Backspace on cue i deletes it as its button does, then focuses `then`.
+auto delete_cue_key_down(std::size_t i, pui::FocusHandle then) {
+    return [i, then](const pui::KeyDownEvent& key, pui::Window& window, pui::App&) {
+        const pui::Keystroke& k = key.keystroke;
+        if ((k.key != delete_cue_key && k.key != "backspace") || k.modifiers != pui::Modifiers{})
+            return;
+        window.stop_propagation();
+        window.dispatch_action(vantor_edits::DeleteCaption(i));
+        window.focus(then);
+    };
+}
+
 // Cue i's row: its times, its delete button and its text, a tab stop that a click, Enter or
-// Space seeks to and a double click opens in its entry.
+// Space seeks to, a double click opens in its entry and Delete or Backspace deletes.
 pui::AnyElement caption_row(EditorCx& cx, const doc::Sequence& sequence, std::size_t i) {
     const doc::Caption& caption = *(*sequence.captions)[i];
     const ui::ThemeColours& colours = ui::theme_colours(cx.app());
@@ -326,7 +356,8 @@ pui::AnyElement caption_row(EditorCx& cx, const doc::Sequence& sequence, std::si
                        .min_w(pui::px(0))
                        .child(caption_time_text(caption, sequence.video.rate)))
             .child(ui::widgets::IconButton(pui::ElementId("caption-del", std::int64_t(i)), "trash")
-                       .tooltip(text(AppText::delete_caption))
+                       .tip(Tip{text(AppText::delete_caption), std::nullopt,
+                                std::string(delete_cue_key), std::nullopt})
                        .tab_stop(false)  // Tab steps from a cue's text to the next cue's
                        .on_click(dispatching<pui::ClickEvent>(
                            [i](const pui::ClickEvent&) { return vantor_edits::DeleteCaption(i); }))
@@ -350,14 +381,17 @@ pui::AnyElement caption_row(EditorCx& cx, const doc::Sequence& sequence, std::si
                    .id(pui::ElementId("caption-text", std::int64_t(i)))
                    .role(pui::Role::Button)
                    .accessible_label(caption.text)
-                   .track_focus(
-                       cx.window.keyed_focus_handle(pui::ElementId("caption-focus", std::int64_t(i)))
-                           .tab_stop(true))
+                   .accessible_description(text(AppText::delete_caption) + " (" +
+                                           ui::keystroke_text(delete_cue_key) + ")")
+                   .track_focus(cue_focus(cx.window, i).tab_stop(true))
                    .focus_visible(ui::widgets::focus_ring(colours))
                    .rounded(4)
                    .cursor(pui::Cursor::PointingHand)
-                   .on_click(dispatching<pui::ClickEvent>(
-                       [i, text = caption.text, start = caption.start](const pui::ClickEvent& click) {
+                   .on_key_down(delete_cue_key_down(
+                       i, focus_after_deleting(cx.window, i, sequence.captions->size())))
+                   .on_click(
+                       dispatching<pui::ClickEvent>([i, text = caption.text, start = caption.start](
+                                                        const pui::ClickEvent& click) {
                            return vantor_edits::PickCaptionText(i, text, start,
                                                                 is_repeat_click(click));
                        })))
