@@ -114,6 +114,32 @@ TEST(Transcription, AChangedTabKeepsItsCaptionsAndIsOfferedAnotherRun) {
     }
 }
 
+// The changed-video notice is its tab's: it goes once another tab comes into view, and its
+// Transcribe, pressed while another tab is in view, brings its own tab back before it runs.
+TEST(Transcription, TheChangedVideoNoticeBelongsToItsTab) {
+    {
+        Transcription t;
+        auto sender = t.start();
+        t.f.edit(t.id);
+        t.end(std::move(sender), heard({3}));
+        ASSERT_NE(t.f.toast(), "");
+        t.f.w.open(testing::small_project("Other"));
+        EXPECT_EQ(t.f.toast(), "") << "another tab in view";
+    }
+    Transcription t;
+    const DocumentId other = t.f.w.open(testing::small_project("Other"));
+    auto sender = t.start();
+    t.f.edit(t.id);
+    t.end(std::move(sender), heard({3}));
+    const auto& toast = t.f.w.app().global<ui::ToastHost>().current;
+    ASSERT_TRUE(toast && toast->action);
+    EXPECT_EQ(t.f.w.editor().active_document()->document_id, other);
+    const auto press = toast->action->handler;
+    press(t.f.w.window->window(), t.f.w.app());
+    t.f.w.window->settle();
+    EXPECT_EQ(t.f.w.editor().active_document()->document_id, t.id);
+}
+
 TEST(Transcription, FailuresAndStopsAreTold) {
     using enum TranscriptionError::Kind;
     struct Case {

@@ -13,6 +13,7 @@
 #include "ui/theme/toast.hpp"
 #include "vantor_app/editor/state/actions.hpp"
 #include "vantor_app/editor/state/open_tabs.hpp"
+#include "vantor_app/editor/state/tabs.hpp"
 
 namespace vantor_app::editor {
 namespace {
@@ -36,14 +37,31 @@ pui::Task<> await_outcome(pui::AsyncApp async, EditorWindowGlobal target,
     });
 }
 
-void show_stale_result(EditorCx& cx) {
-    ui::show_toast({std::string(ui::app_texts(AppText::transcribe_stale)),
-                    ui::ToastAction{std::string(ui::app_texts(AppText::transcribe)),
-                                    [](pui::Window& window, pui::App&) {
-                                        window.dispatch_action(vantor::Transcribe{});
-                                    }},
-                    false},
-                   cx.app());
+// Brings the document's tab into view; false once the tab is closed.
+bool show_document(const pui::WeakEntity<Editor>& editor, DocumentId document, pui::Window& window,
+                   pui::App& app) {
+    const auto shown = editor.update(app, [&](Editor& record, pui::Context<Editor>& ecx) {
+        const std::optional<std::size_t> index = record.tab_index(document);
+        if (!index) return false;
+        EditorCx cx(record, window, ecx);
+        if (*index != record.active_tab) activate_tab(cx, *index);
+        return true;
+    });
+    return shown && *shown;
+}
+
+// The notice that the document changed while it was heard, in that document's tab, whose
+// Transcribe brings the document into view again first (nothing once its tab is closed).
+void show_stale_result(EditorCx& cx, DocumentId document) {
+    auto transcribe = [editor = cx.cx.weak_entity(), document](pui::Window& window, pui::App& app) {
+        if (show_document(editor, document, window, app))
+            window.dispatch_action(vantor::Transcribe{});
+    };
+    show_toast_about(
+        cx, document,
+        {std::string(ui::app_texts(AppText::transcribe_stale)),
+         ui::ToastAction{std::string(ui::app_texts(AppText::transcribe)), std::move(transcribe)},
+         false});
 }
 
 document::Transcript transcript_of(const transcribe::SpeechTranscript& heard) {
@@ -78,7 +96,7 @@ void finish_transcription(EditorCx& cx, TranscriptionOutcome outcome) {
     const OpenDocument* tab = editor.find_tab(job.document);
     if (!tab) return;
     if (tab->revision() != job.revision || tab->project().active != job.sequence) {
-        show_stale_result(cx);
+        show_stale_result(cx, job.document);
         cx.notify();
         return;
     }

@@ -53,11 +53,8 @@ void EditorCx::show_toast(std::string_view message) {
 }
 
 void EditorCx::show_toast_about(DocumentId id, std::string_view message) {
-    show_toast(message);
-    // About a tab out of view or closed, it is news like any other.
-    const OpenDocument* active = editor.active_document();
-    if (active && active->document_id == id)
-        own_shown_toast(*this, id, std::nullopt, std::string(message));
+    vantor_app::editor::show_toast_about(*this, id,
+                                         ui::Toast{std::string(message), std::nullopt, false});
 }
 
 document::history::Instant EditorCx::now() const {

@@ -36,6 +36,14 @@ void own_shown_toast(EditorCx& cx, DocumentId document,
                    std::move(message)};
 }
 
+void show_toast_about(EditorCx& cx, DocumentId document, ui::Toast toast) {
+    std::string message = toast.message;
+    ui::show_toast(std::move(toast), cx.app());
+    const OpenDocument* active = cx.editor.active_document();
+    if (active && active->document_id == document)
+        own_shown_toast(cx, document, std::nullopt, std::move(message));
+}
+
 void dismiss_stale_toast(EditorCx& cx) {
     const std::optional<ToastOwner> owner = cx.editor.toast_owner;
     if (!owner) return;

@@ -8,6 +8,7 @@
 
 #include "document/container/project_file_data.hpp"
 #include "document/history/history.hpp"
+#include "ui/theme/toast.hpp"
 #include "vantor_app/editor/state/editor_cx.hpp"
 
 namespace vantor_app::editor {
@@ -23,6 +24,10 @@ DocumentId add_tab(EditorCx& cx, std::string name, std::optional<std::filesystem
 // change of it only.
 void own_shown_toast(EditorCx& cx, DocumentId document,
                      std::optional<std::uint64_t> view_revision, std::string message);
+
+// Shows the toast as being about the document: while that document is in view it goes once
+// another one is; about a tab out of view or closed, it is news like any other.
+void show_toast_about(EditorCx& cx, DocumentId document, ui::Toast toast);
 
 // Forgets the toast about a document once another document is in view, or the undo toast once
 // its document is at another view revision, and removes it when it is still the toast shown
