@@ -1,7 +1,7 @@
 """Reads the widgets page of the UI gallery through the desktop's accessibility bus, as a screen
 reader would, and checks what it finds: the buttons' names, the slider's value, the tab list
 with its selected tab, the radio group's buttons, the menu items and the icon buttons named by
-their tooltips. The reader starts its own virtual display (numbered by the server), runtime
+their tooltips, and which controls can be used: a disabled one is neither enabled nor sensitive. The reader starts its own virtual display (numbered by the server), runtime
 folder and session bus, which carries the accessibility bus, so that readers running at once
 share nothing:
 
@@ -70,6 +70,19 @@ def main():
         if tab is not None and not tab.getState().contains(pyatspi.STATE_SELECTED):
             missing.append("the selected state of the tab 'Holiday film'")
         expect("page tab", "Interview")
+
+        def usable(node):
+            states = node.getState()
+            return states.contains(pyatspi.STATE_ENABLED) and states.contains(pyatspi.STATE_SENSITIVE)
+
+        # The buttons stand twice, usable and disabled; the menu's Paste attributes is greyed.
+        exports = sorted(usable(n) for n in found.get(("push button", "Export"), []))
+        if exports != [False, True]:
+            missing.append(f"one usable and one disabled 'Export' (read {exports})")
+        for name, want in [("Copy", True), ("Paste attributes", False)]:
+            item = expect("menu item", name)
+            if item is not None and usable(item) != want:
+                missing.append(f"the menu item {name!r} {'usable' if want else 'disabled'}")
         if missing:
             print("not read: " + "; ".join(missing))
             return 1
