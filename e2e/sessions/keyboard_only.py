@@ -1,14 +1,17 @@
 """A first cut made with the keyboard alone, as a person who uses no pointer makes it: the welcome
 sheet goes with Escape; Tab reaches Custom on the start screen, and the New Sequence sheet's
 size and rate lists take the arrows, as does the editor's choice of the Advanced interface (where
-Delete leaves a gap); Ctrl+I's Open panel imports the film by typed names; Tab
+Delete leaves a gap); Undo reads as unusable to a screen reader until Ctrl+I's Open panel
+imports the film by typed names; Tab
 reaches the film's card, whose Enter shows it in the source monitor, and Tab goes on to the
-timeline; F10 opens the main menu and Escape hands the focus back to the timeline, F1 shows the
+timeline; F10 opens the main menu, where Right and Left go from menu to menu as in a menu bar,
+and Escape hands the focus back to the timeline, F1 shows the
 help and hides it again; there L plays, K stops and J plays back, I and O mark the source from 1 s to 4 s, and
 the comma inserts it, twice; Ctrl+K splits the second clip, Delete takes its first part out and
 leaves the gap, an insert at the start is taken out again with Shift+Delete, which closes its
 gap; Tab reaches the Undo button, whose Enter undoes, then Ctrl+Z twice and Ctrl+Shift+Z twice
-go back and forth; Ctrl+S saves through the Save
+go back and forth; Ctrl+4 shows the captions, where Add Caption adds a cue that Delete deletes
+again; Ctrl+S saves through the Save
 As panel. The saved project, read with jq, holds the clips those keys leave.
 
 The session sends no pointer event at all: its driver refuses every xdotool command but keys and
@@ -47,6 +50,14 @@ def focused(session):
 
     found = session.find_all(lambda n: n.getState().contains(pyatspi.STATE_FOCUSED))
     return found[-1] if found else None
+
+
+def usable(node):
+    """Whether a screen reader hears the control as one that can be used now."""
+    import pyatspi
+
+    states = node.getState()
+    return states.contains(pyatspi.STATE_ENABLED) and states.contains(pyatspi.STATE_SENSITIVE)
 
 
 def describe(node):
@@ -140,18 +151,36 @@ def steps(session):
         tab_to(session, "panel", "Interface")
         session.key("Right")
         session.wait("the Advanced interface", lambda: checked(session, "Advanced"), 10)
-    with session.step("Ctrl+I's Open panel imports the film by its typed name"):
+    with session.step("Ctrl+I's Open panel imports the film by its typed name, and Undo, "
+                      "unusable before, can be used after it"):
+        if usable(session.node("push button", "Undo")):
+            raise StepFailed("Undo says it can be used with nothing to undo")
         session.key("ctrl+i")
         session.choose_in_file_dialog("Open", session.path("media"), [FILM])
         session.node("alert", "1 file imported")
         session.wait_undo("Import")
+        session.wait("Undo to say it can be used",
+                     lambda: usable(session.node("push button", "Undo Import")), 5)
     with session.step("Tab reaches the film's card, and Enter shows it in the source monitor"):
         tab_to(session, "push button", FILM)
         session.key("Return")
         session.wait("the source monitor", lambda: checked(session, "Source"), 10)
         tab_to(session, "panel", "Timeline")
-    with session.step("F10 opens the main menu, and Escape hands the focus back to the timeline"):
+    with session.step("F10 opens the main menu, Right and Left go from menu to menu, and Escape "
+                      "hands the focus back to the timeline"):
         session.key("F10")
+        session.node("menu item", "File", 10)
+        session.key("Right")  # opens the first menu, the program's own
+        session.key("Right")  # on its first entry, which has no submenu: the File menu
+        session.node("menu item", "New Project…", 10)
+        session.key("Right")
+        session.node("menu item", "Redo", 10)
+        session.gone("menu item", "New Project…", 10)
+        session.key("Left")
+        session.node("menu item", "New Project…", 10)
+        session.gone("menu item", "Redo", 10)
+        session.key("Escape")  # File closes; the list of menus stays
+        session.gone("menu item", "New Project…", 10)
         session.node("menu item", "File", 10)
         session.key("Escape")
         session.gone("menu item", "File", 10)
@@ -215,6 +244,20 @@ def steps(session):
         for label, count in (("Delete", 4), ("Insert", 6)):
             session.key("ctrl+shift+z")
             film_clips(session, count, label)
+
+    with session.step("Ctrl+4 shows the captions, Add Caption adds a cue, and Delete on the "
+                      "focused cue, which its description names, deletes it"):
+        session.key("ctrl+4")
+        tab_to(session, "push button", "Add Caption", presses=80)
+        session.key("Return")
+        session.wait_undo("Caption")
+        cue = tab_to(session, "push button", "New caption")
+        if "Delete" not in cue.description:
+            raise StepFailed(f"the cue's description {cue.description!r} names no key")
+        session.key("Delete")
+        session.gone("push button", "New caption", 10)
+        session.wait("the focus on Add Caption once no cue is left",
+                     lambda: describe(focused(session)) == "the push button 'Add Caption'", 10)
 
     with session.step("Ctrl+S saves through the Save As panel, and the project holds the clips"):
         session.key("ctrl+s")
