@@ -1,9 +1,16 @@
 #include "export_fixtures.hpp"
 
+#include <tbb/parallel_for.h>
+#include <tbb/partitioner.h>
+#include <tbb/task_arena.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <mutex>
 #include <thread>
 
 namespace canvas::exporting::testing {
@@ -34,6 +41,50 @@ class ThreadsAtTestStart final : public ::testing::EmptyTestEventListener {
     return true;
 }();
 
+// The ids of the pool's idle threads: each takes one of as many tasks as the pool runs at once,
+// which wait for each other (a fifth of a second at most). A pool thread that an export thread
+// started has that thread's name without being the export's.
+std::set<std::string> idle_pool_thread_ids() {
+#if defined(__SANITIZE_THREAD__)
+    // The pool library is not built for the thread sanitizer, which would take the hand-over of
+    // these tasks to its threads for races.
+    return {};
+#else
+    const int tasks = tbb::this_task_arena::max_concurrency();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+    std::mutex mutex;
+    std::set<std::string> ids;
+    std::atomic<int> begun{0};
+    tbb::parallel_for(
+        0, tasks, 1,
+        [&](int) {
+            {
+                const std::lock_guard lock(mutex);
+                ids.insert(std::to_string(::gettid()));
+            }
+            ++begun;
+            while (begun.load() < tasks && std::chrono::steady_clock::now() < until)
+                std::this_thread::yield();
+        },
+        tbb::simple_partitioner{});
+    return ids;
+#endif
+}
+
+// The names of the threads that begin with "export: ", but for those in `left_out`.
+std::multiset<std::string> export_thread_names(const std::set<std::string>& left_out) {
+    std::multiset<std::string> names;
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error)) {
+        const std::string id = task.path().filename().string();
+        if (threads_at_test_start().contains(id) || left_out.contains(id)) continue;
+        std::ifstream comm(task.path() / "comm");
+        std::string name;
+        if (std::getline(comm, name) && name.starts_with("export: ")) names.insert(name);
+    }
+    return names;
+}
+
 }  // namespace
 
 std::shared_ptr<const compositor::Composition> solid_composition(std::uint32_t width,
@@ -56,21 +107,16 @@ std::shared_ptr<const compositor::Composition> solid_composition(std::uint32_t w
 }
 
 std::multiset<std::string> export_thread_names() {
-    std::multiset<std::string> names;
-    std::error_code error;
-    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error)) {
-        if (threads_at_test_start().contains(task.path().filename().string())) continue;
-        std::ifstream comm(task.path() / "comm");
-        std::string name;
-        if (std::getline(comm, name) && name.starts_with("export: ")) names.insert(name);
-    }
-    return names;
+    return export_thread_names(idle_pool_thread_ids());
 }
 
 ::testing::AssertionResult wait_for_export_threads(const std::multiset<std::string>& names) {
     std::multiset<std::string> running;
+    // Asked for once a second, as pool threads can start at any time.
+    std::set<std::string> pool;
     for (int i = 0; i < 6000; ++i) {
-        running = export_thread_names();
+        if (i % 100 == 0) pool = idle_pool_thread_ids();
+        running = export_thread_names(pool);
         if (running == names) return ::testing::AssertionSuccess();
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
