@@ -14,7 +14,6 @@
 #include <tbb/parallel_for.h>
 #include <tbb/task_arena.h>
 #include <tbb/partitioner.h>
-#include <tbb/task_scheduler_observer.h>
 
 #include <atomic>
 #include <chrono>
@@ -99,21 +98,9 @@ void start_pool_threads() {
     });
 }
 
-// A pool thread started later (once a process-wide limit on the pool's threads is lifted, say)
-// takes the pool's name as it joins the arena of a thread that hands out rows.
-class PoolThreadNames final : public tbb::task_scheduler_observer {
-  public:
-    PoolThreadNames() { observe(true); }
-    ~PoolThreadNames() override { observe(false); }
-    void on_scheduler_entry(bool is_worker) override {
-        if (is_worker) pthread_setname_np(pthread_self(), "raster: rows");
-    }
-};
-
 void run_rows(std::size_t rows, RowRangeBody body, void* context) {
     if (rows == 0) return;
     start_pool_threads();
-    thread_local const PoolThreadNames names;
     tbb::parallel_for(tbb::blocked_range<std::size_t>(0, rows, 1),
                       [&](const tbb::blocked_range<std::size_t>& range) {
                           body(context, range.begin(), range.end());
