@@ -1,17 +1,15 @@
 #include "export_fixtures.hpp"
 
-#include <tbb/parallel_for.h>
-#include <tbb/partitioner.h>
-#include <tbb/task_arena.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <limits>
 #include <mutex>
 #include <thread>
+
+#include "raster/pool_threads.hpp"
 
 namespace canvas::exporting::testing {
 namespace {
@@ -41,34 +39,16 @@ class ThreadsAtTestStart final : public ::testing::EmptyTestEventListener {
     return true;
 }();
 
-// The ids of the pool's idle threads: each takes one of as many tasks as the pool runs at once,
-// which wait for each other (a fifth of a second at most). A pool thread that an export thread
-// started has that thread's name without being the export's.
+// The ids of the row pool's idle threads. A pool thread that an export thread started has that
+// thread's name without being the export's.
 std::set<std::string> idle_pool_thread_ids() {
-#if defined(__SANITIZE_THREAD__)
-    // The pool library is not built for the thread sanitizer, which would take the hand-over of
-    // these tasks to its threads for races.
-    return {};
-#else
-    const int tasks = tbb::this_task_arena::max_concurrency();
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
     std::mutex mutex;
     std::set<std::string> ids;
-    std::atomic<int> begun{0};
-    tbb::parallel_for(
-        0, tasks, 1,
-        [&](int) {
-            {
-                const std::lock_guard lock(mutex);
-                ids.insert(std::to_string(::gettid()));
-            }
-            ++begun;
-            while (begun.load() < tasks && std::chrono::steady_clock::now() < until)
-                std::this_thread::yield();
-        },
-        tbb::simple_partitioner{});
+    raster::visit_pool_threads([&] {
+        const std::lock_guard lock(mutex);
+        ids.insert(std::to_string(::gettid()));
+    });
     return ids;
-#endif
 }
 
 // The names of the threads that begin with "export: ", but for those in `left_out`.

@@ -1,5 +1,7 @@
 #include "raster/row_loop.hpp"
 
+#include "raster/pool_threads.hpp"
+
 #include <algorithm>
 
 #if defined(__SANITIZE_THREAD__)
@@ -69,8 +71,7 @@ std::size_t workers() {
 // A pool thread is started by whichever thread hands the pool work when it wants one more, and
 // starts with that thread's name (an export's draw thread, say, which the export counts as its
 // own), keeping it while it waits for work. So the first loop of the process has the pool start
-// all its threads from a thread of the pool's name: as many tasks as the pool has threads, each
-// waiting (200 ms at most) until all have begun, in an arena kept for the rest of the process,
+// all its threads from a thread of the pool's name, in an arena kept for the rest of the process,
 // which keeps the threads there once the starting thread has ended.
 void start_pool_threads() {
     static std::once_flag once;
@@ -79,20 +80,7 @@ void start_pool_threads() {
         std::thread starter([] {
             pthread_setname_np(pthread_self(), "raster: rows");
             kept->initialize();
-            kept->execute([] {
-                const std::size_t threads = workers();
-                std::atomic<std::size_t> begun{0};
-                tbb::parallel_for(
-                    tbb::blocked_range<std::size_t>(0, threads, 1),
-                    [&](const tbb::blocked_range<std::size_t>&) {
-                        ++begun;
-                        const auto until =
-                            std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
-                        while (begun.load() < threads && std::chrono::steady_clock::now() < until)
-                            std::this_thread::yield();
-                    },
-                    tbb::simple_partitioner());
-            });
+            kept->execute([] { raster::visit_pool_threads([] {}); });
         });
         starter.join();
     });
@@ -116,5 +104,29 @@ namespace raster {
 std::size_t row_workers() {
     return detail::workers();
 }
+
+#if defined(__SANITIZE_THREAD__)
+
+void visit_pool_threads(const std::function<void()>&) {}
+
+#else
+
+void visit_pool_threads(const std::function<void()>& visit) {
+    // Every thread the arena may run, whatever limit on the pool's threads is in force now.
+    const auto threads = static_cast<std::size_t>(std::max(tbb::this_task_arena::max_concurrency(), 1));
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+    std::atomic<std::size_t> begun{0};
+    tbb::parallel_for(
+        tbb::blocked_range<std::size_t>(0, threads, 1),
+        [&](const tbb::blocked_range<std::size_t>&) {
+            visit();
+            ++begun;
+            while (begun.load() < threads && std::chrono::steady_clock::now() < until)
+                std::this_thread::yield();
+        },
+        tbb::simple_partitioner());
+}
+
+#endif
 
 }  // namespace raster
