@@ -75,6 +75,29 @@ TEST(FilePieces, EveryLengthComesBackInOrderAndHashesAsB3sumDoes) {
     }
 }
 
+// A consumer that takes no time catches up with the reading thread again and again, and reads
+// those pieces itself: the pieces still come in order, whole, whichever thread read them.
+TEST(FilePieces, AConsumerFasterThanTheReaderGetsEveryPieceInOrder) {
+    ScratchDir dir;
+    const std::string content = random_bytes(64 * piece + 123, 11);
+    write_file(dir / "input", content);
+    for (int run = 0; run < 4; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        const UniqueFd fd = open_for_reading(dir / "input");
+        std::size_t offset = 0, wrong = 0;
+        const auto total = read_file_pieces(fd.get(), [&](std::span<const std::byte> bytes) {
+            if (offset + bytes.size() > content.size() ||
+                std::memcmp(bytes.data(), content.data() + offset, bytes.size()) != 0)
+                ++wrong;
+            offset += bytes.size();
+        });
+        ASSERT_TRUE(total.has_value()) << total.error().debug();
+        EXPECT_EQ(*total, content.size());
+        EXPECT_EQ(offset, content.size());
+        EXPECT_EQ(wrong, 0u);
+    }
+}
+
 TEST(FilePieces, ReadsFromTheStartAndLeavesThePositionAlone) {
     ScratchDir dir;
     const std::string content = random_bytes(3 * piece + 10, 8);

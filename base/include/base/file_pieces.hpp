@@ -2,7 +2,8 @@
 // Reading an open file whole and in order for a consumer of its bytes, such as a hasher. The
 // caller's thread reads the first piece itself; when the file goes on past it, a thread of its
 // own reads ahead into a ring of buffers while the caller's thread consumes the pieces already
-// read, so that the copying out of the page cache overlaps the consuming.
+// read, so that the copying out of the page cache overlaps the consuming. The caller's thread
+// never waits for that thread: a piece not read yet when it comes to it, it reads itself.
 
 #include <cstddef>
 #include <cstdint>
