@@ -462,10 +462,7 @@ void ScenePainter::draw_image(const ImageQuad& q, QPainter& painter, float scale
                  static_cast<int>(q.image->height()), QImage::Format_ARGB32_Premultiplied);
     if (q.grayscale) image = grayscale(image);
     const double dx = q.dest.left() * scale, dy = q.dest.top() * scale;
-    const bool exact = std::abs(q.dest.size.width * scale - image.width()) < 1e-3 &&
-                       std::abs(q.dest.size.height * scale - image.height()) < 1e-3 &&
-                       std::abs(dx - std::round(dx)) < 1e-3 && std::abs(dy - std::round(dy)) < 1e-3;
-    if (exact) {
+    if (placed_one_to_one(q.dest, q.image->width(), q.image->height(), scale)) {
         // Device-pixel exact: no resampling.
         painter.scale(1 / scale, 1 / scale);
         painter.drawImage(QPointF(std::round(dx), std::round(dy)), image);

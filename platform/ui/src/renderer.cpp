@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "painter.hpp"
+#include "raster_pieces.hpp"
 
 namespace platform::ui {
 
@@ -41,6 +42,25 @@ Pixmap from_qimage(const QImage& source) {
     }
     return p;
 }
+
+// Draws the primitives that meet the area (device pixels) into it, over the clear colour when one
+// is given and some of the area shows it, else over what the pixmap holds.
+void draw_area(const Scene& scene, const std::vector<PrimitiveMark>& marks, const QRegion& area,
+               Pixmap& pixels, float scale, ScenePainter& scene_painter, std::optional<QColor> clear) {
+    QImage image = painted_qimage(pixels);
+    QPainter painter(&image);
+    if (clear && !last_covering(marks, area.boundingRect())) {
+        painter.setClipRegion(area);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(image.rect(), *clear);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    }
+    scene_painter.draw(scene, marks, area, painter, scale);
+}
+
+// A kept canvas's area is drawn in pieces of about this many device pixels, at most this many.
+constexpr std::uint64_t piece_pixels = 32768;
+constexpr int most_pieces = 8;
 
 }  // namespace
 
@@ -73,11 +93,9 @@ void render_scene_columns(const Scene& scene, float scale, Pixmap& pixels, std::
     x0 = std::max(x0, 0);
     x1 = std::min(x1, static_cast<std::int32_t>(pixels.width));
     if (x1 <= x0 || pixels.height == 0) return;
-    QImage image = painted_qimage(pixels);
-    QPainter painter(&image);
     ScenePainter scene_painter;
-    scene_painter.draw(scene, mark_scene(scene, scale, false),
-                       QRegion(x0, 0, x1 - x0, static_cast<int>(pixels.height)), painter, scale);
+    draw_area(scene, mark_scene(scene, scale, false), QRegion(x0, 0, x1 - x0, static_cast<int>(pixels.height)),
+              pixels, scale, scene_painter, std::nullopt);
 }
 
 void run_raster_jobs(std::span<const std::function<void()>> jobs) {
@@ -110,7 +128,8 @@ struct SceneRenderer::Impl {
     float scale = 0;
     std::uint32_t clear = 0;
     std::vector<PrimitiveMark> marks;
-    ScenePainter painter;
+    // One for each piece of the canvas, whose shadows it keeps.
+    std::vector<ScenePainter> painters;
 };
 
 SceneRenderer::SceneRenderer() : impl_(std::make_unique<Impl>()) {}
@@ -141,21 +160,20 @@ const Pixmap& SceneRenderer::render(const Scene& scene, Size logical, float scal
     for (const QRect& r : area) repainted_ += std::uint64_t(r.width()) * std::uint64_t(r.height());
     const QRect around = area.boundingRect();
     repainted_bounds_ = {{float(around.x()), float(around.y())}, {float(around.width()), float(around.height())}};
-    if (!area.isEmpty()) {
-        // On a raster thread, where the many mid-sized fills of a frame cost no hand-over each.
-        const std::function<void()> draw[] = {[&] {
-            QImage image = painted_qimage(s.pixels);
-            QPainter painter(&image);
-            painter.setClipRegion(area);
-            if (!last_covering(marks, around)) {
-                painter.setCompositionMode(QPainter::CompositionMode_Source);
-                painter.fillRect(all, qt_color(clear));
-                painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-            }
-            s.painter.draw(scene, marks, area, painter, scale);
-        }};
-        run_raster_jobs(draw);
+    // In pieces side by side on the raster's threads, where the many mid-sized fills of a frame
+    // cost no hand-over each.
+    const int pieces = static_cast<int>(std::clamp<std::uint64_t>(
+        repainted_ / piece_pixels, 1, std::uint64_t(std::min(most_pieces, QThreadPool::globalInstance()->maxThreadCount()))));
+    const std::vector<int> columns = piece_columns(area, marks, pieces);
+    if (s.painters.size() + 1 < columns.size()) s.painters.resize(columns.size() - 1);
+    std::vector<std::function<void()>> draw;
+    for (std::size_t k = 0; k + 1 < columns.size(); ++k) {
+        draw.push_back([&, k] {
+            const QRegion piece = area & QRect(columns[k], 0, columns[k + 1] - columns[k], static_cast<int>(h));
+            if (!piece.isEmpty()) draw_area(scene, marks, piece, s.pixels, scale, s.painters[k], qt_color(clear));
+        });
     }
+    run_raster_jobs(draw);
     s.marks = std::move(marks);
     return s.pixels;
 }

@@ -120,7 +120,22 @@ QRect opaque_cover(const Primitive& p, float scale) {
     return QRect(QPoint(x0, y0), QPoint(x1 - 1, y1 - 1));
 }
 
+// Sprites are always scaled onto their bounds; pictures only when not placed one to one.
+bool rounds_at_cuts(const Primitive& p, float scale) {
+    if (const auto* i = std::get_if<ImageQuad>(&p.kind))
+        return i->image && !placed_one_to_one(i->dest, i->image->width(), i->image->height(), scale);
+    if (const auto* q = std::get_if<Quad>(&p.kind)) return q->background.gradient.has_value();
+    return std::holds_alternative<MonoSprite>(p.kind);
+}
+
 }  // namespace
+
+bool placed_one_to_one(const Bounds& dest, std::uint32_t width, std::uint32_t height, float scale) {
+    const double x = dest.left() * scale, y = dest.top() * scale;
+    return std::abs(dest.size.width * scale - float(width)) < 1e-3 &&
+           std::abs(dest.size.height * scale - float(height)) < 1e-3 &&
+           std::abs(x - std::round(x)) < 1e-3 && std::abs(y - std::round(y)) < 1e-3;
+}
 
 Bounds reach_of(const Primitive& p) {
     return std::visit([](const auto& kind) { return reach_of(kind); }, p.kind);
@@ -145,7 +160,7 @@ std::vector<PrimitiveMark> mark_scene(const Scene& scene, float scale, bool look
         if (looks) h.add(std::uint64_t(p.kind.index())).add(p.content_mask).add(p.opacity);
         if (looks) std::visit([&](const auto& kind) { hash_kind(h, kind); }, p.kind);
         Bounds reach = reach_of(p);
-        PrimitiveMark mark{looks ? h.value() : 0, {}, false, {}};
+        PrimitiveMark mark{looks ? h.value() : 0, {}, false, {}, rounds_at_cuts(p, scale)};
         if (p.content_mask) {
             const Bounds inside = reach.intersect(*p.content_mask);
             mark.clipped = inside != reach;

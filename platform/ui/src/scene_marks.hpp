@@ -20,7 +20,13 @@ struct PrimitiveMark {
     bool clipped = false;
     // Device pixels it paints over with one opaque colour whatever lay there (empty for most).
     QRect covers;
+    // Whether a clip's edge through it may round its pixels a step otherwise than drawing it
+    // whole does: it resamples a picture or steps a gradient along the rows.
+    bool rounds_at_cuts = false;
 };
+
+// Whether a picture of the size lands on whole device pixels one to one at `dest`.
+bool placed_one_to_one(const Bounds& dest, std::uint32_t width, std::uint32_t height, float scale);
 
 // Logical bounds that hold every pixel the primitive may touch, before its content mask.
 Bounds reach_of(const Primitive& p);

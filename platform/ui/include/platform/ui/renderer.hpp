@@ -52,8 +52,8 @@ void run_raster_jobs(std::span<const std::function<void()>> jobs);
 
 // Draws the frames of one window into a canvas it keeps: after the first frame (or a change of
 // size, scale or clear colour) only the pixels where the new scene can differ from the last
-// are drawn again, from the primitives that touch them, as one raster job; the picture equals
-// render_scene's.
+// are drawn again, from the primitives that touch them, in column strips side by side on the
+// raster's threads; the picture equals render_scene's.
 class SceneRenderer {
 public:
     SceneRenderer();
