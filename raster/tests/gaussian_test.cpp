@@ -164,6 +164,20 @@ TEST(GaussianBlur, TheExactPathHasTheBitsOfTwoPlainPasses) {
     }
 }
 
+// Every radius of the exact path (1 to 24; the lanes have loops unrolled for each) gives the bits
+// of the two plain passes, on widths that leave every remainder of the windows made at once.
+TEST(GaussianBlur, EveryRadiusOfTheExactPathHasTheBitsOfTwoPlainPasses) {
+    for (std::int64_t r = 1; r <= 24; ++r) {
+        const float sigma = std::max(0.3f, (static_cast<float>(r) - 0.5f) / 3.0f);
+        ASSERT_EQ(gaussian_plan(sigma).radius, r) << sigma;
+        const PictureData source =
+            test::random_picture(40 + static_cast<std::uint64_t>(r), 31, 23, 2.0f);
+        PictureData p = source;
+        gaussian_blur(p, sigma);
+        EXPECT_TRUE(test::same_bits(p, two_plain_passes(source, sigma))) << "radius " << r;
+    }
+}
+
 // The box path as plain running means: each radius in turn along every row with box_blur_row,
 // then each in turn down every column with box_blur_row on the column's pixels.
 PictureData plain_running_means(const PictureData& source, std::span<const std::int64_t> radii) {

@@ -83,11 +83,13 @@ void box_blur_row(std::span<float> row, std::size_t channels, std::int64_t radiu
 
 namespace {
 
-// The narrowest column strip of the exact path: a ring of its rows fits the processor's
-// second-level cache, and each row is long enough for the memory to stream.
-constexpr std::size_t exact_strip_pixels = 960;
+// The narrowest column strip of the exact path: a ring of its rows for the common radii stays
+// in the processor's second-level cache, and each row is long enough for the memory to stream.
+constexpr std::size_t exact_strip_pixels = 640;
 // Rows of a band blurred along the rows at a time ahead of the walk down the column strips.
 constexpr std::size_t box_band_rows = 64;
+// A page and a cache line of floats.
+constexpr std::size_t page_floats = 4096 / sizeof(float), line_floats = 64 / sizeof(float);
 // How many rows ahead of the one it reads the walk down a strip asks the memory for.
 constexpr std::int64_t rows_fetched_ahead = 6;
 
@@ -363,8 +365,9 @@ void exact_blur(PictureData& picture, std::span<const float> kernel, std::size_t
     const std::size_t channels = picture.channels, width = picture.width;
     const std::size_t row = width * channels;
     const std::size_t height = picture.height, span = 2 * radius + 1;
-    // output rows made together, each ring row read once for all of them
-    constexpr std::size_t group = 8;
+    // output rows made together, each ring row read once for each set of them the lanes make at
+    // once (six or eight)
+    constexpr std::size_t group = 24;
     const std::size_t slots = span + group - 1;
     const std::size_t bands =
         std::clamp<std::size_t>(height / std::max<std::size_t>(span, 16), 1, row_workers());
@@ -403,7 +406,11 @@ void exact_blur(PictureData& picture, std::span<const float> kernel, std::size_t
             for (std::size_t v = first; v < last; ++v)
                 std::copy_n(base + v * row + strip_start(s) * channels - edge, edge,
                             left_of(s, v));
-        std::vector<float> ring(slots * widest * channels);
+        // ring rows a page and a cache line apart at least, so the rows a window reads at one
+        // column lie in different sets of the first-level cache
+        const std::size_t ring_stride =
+            (widest * channels + page_floats - 1) / page_floats * page_floats + line_floats;
+        std::vector<float> ring(slots * ring_stride);
         std::vector<float> held((widest + 2 * radius) * channels);
         std::vector<const float*> taps(slots);
         const auto clamped = [&](std::int64_t v) {
@@ -414,7 +421,7 @@ void exact_blur(PictureData& picture, std::span<const float> kernel, std::size_t
         for (std::size_t s = 0; s < strips; ++s) {
             const std::size_t x0 = strip_start(s), x1 = strip_start(s + 1), n = x1 - x0;
             const std::size_t len = n * channels;
-            const auto slot = [&](std::size_t v) { return ring.data() + v % slots * len; };
+            const auto slot = [&](std::size_t v) { return ring.data() + v % slots * ring_stride; };
             const auto middle = [&](std::size_t v) { return source(v) + x0 * channels; };
             const auto before = [&](std::size_t v) -> const float* {
                 if (s == 0) return nullptr;

@@ -1,9 +1,12 @@
 #include "lanes/tap_sums.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
+#include <utility>
 
 #include "lanes/avx512.hpp"
 #include "lanes/pixel_blocks.hpp"
@@ -23,6 +26,10 @@ constexpr std::size_t lanes_of = sizeof(V) / sizeof(float);
 constexpr std::size_t lanes = lanes_of<Lanes>;
 // Output lanes in flight per step, so that the additions of one tap do not wait on each other.
 constexpr std::size_t block = 8 * lanes;
+// A window radius known only at run time.
+constexpr std::size_t any_radius = std::numeric_limits<std::size_t>::max();
+// The radii up to this (the exact blur's, 3 × 8) get loops unrolled for their own radius.
+constexpr std::size_t unrolled_radii = 24;
 
 template <class V = Lanes>
 [[gnu::always_inline]] inline V load(const float* p) {
@@ -50,6 +57,8 @@ template <class V>
 // take it in by flattening.
 struct Sixteen {
     using V = WideLanes;
+    // the near and far rows of eight windows stay in the thirty-two registers
+    static constexpr bool far_read = false;
     [[gnu::target("avx512f")]] static void madd(V& a, const V& x, float w) {
         a = _mm512_fmadd_ps(x, _mm512_set1_ps(w), a);
     }
@@ -57,6 +66,7 @@ struct Sixteen {
 
 struct Eight {
     using V = Lanes;
+    static constexpr bool far_read = true;
     [[gnu::target("avx2,fma")]] static void madd(V& a, const V& x, float w) {
         a = _mm256_fmadd_ps(x, _mm256_set1_ps(w), a);
     }
@@ -152,52 +162,108 @@ template <class L, std::size_t Outputs, std::size_t Width, class Row>
             for (std::size_t j = 0; j < Width; ++j) L::madd(a[m][j], near[m][j], weights[r]);
 }
 
-// window_vectors from sample s of the rows into outs.
-template <class L, std::size_t Outputs, std::size_t Width>
+// window_vectors for one vector of each window and a radius R fixed at compile time, the near
+// rows held in registers and each far row read where it lies: with the registers that frees,
+// more windows (and so more chains of multiply-adds) are in flight than sixteen registers hold
+// with both. The far rows of a pair are mostly those of the pair before, still in the
+// first-level cache. The loops unroll, so row k + m sits in near[(k + m) % Outputs] with no
+// moves between registers.
+template <class L, std::size_t Outputs, std::size_t R, class Row>
+[[gnu::always_inline]] inline void window_vectors_far_read(Row row, const float* weights,
+                                                           typename L::V (&a)[Outputs][1]) {
+    using V = typename L::V;
+    constexpr std::size_t last = 2 * R;
+    V near[Outputs];
+#pragma GCC unroll 8
+    for (std::size_t m = 0; m < Outputs; ++m) {
+        near[m] = load<V>(row(m));
+        a[m][0] = R == 0 ? near[m] * weights[0] : (near[m] + load<V>(row(last + m))) * weights[0];
+    }
+#pragma GCC unroll 32
+    for (std::size_t k = 1; k <= R; ++k) {
+        // row k - 1 makes way for row k + Outputs - 1
+        near[(k + Outputs - 1) % Outputs] = load<V>(row(k + Outputs - 1));
+        if (k == R) break;
+#pragma GCC unroll 8
+        for (std::size_t m = 0; m < Outputs; ++m)
+            L::madd(a[m][0], near[(k + m) % Outputs] + load<V>(row(last - k + m)), weights[k]);
+    }
+    if constexpr (R > 0)
+#pragma GCC unroll 8
+        for (std::size_t m = 0; m < Outputs; ++m)
+            L::madd(a[m][0], near[(R + m) % Outputs], weights[R]);
+}
+
+// Whether the windows of lanes L and radius R read their far rows (window_vectors_far_read).
+template <class L, std::size_t R>
+constexpr bool far_rows_read = L::far_read && R != any_radius;
+
+// One vector of each window of radius R (any_radius: count / 2, known at run time only), the far
+// rows read or held as the target's registers suit.
+template <class L, std::size_t Outputs, std::size_t R, class Row>
+[[gnu::always_inline]] inline void window_vector(Row row, const float* weights, std::size_t count,
+                                                 typename L::V (&a)[Outputs][1]) {
+    if constexpr (far_rows_read<L, R>)
+        window_vectors_far_read<L, Outputs, R>(row, weights, a);
+    else
+        window_vectors<L, Outputs, 1>(row, weights, count, a);
+}
+
+// window_vectors (window_vector for one vector of each) from sample s of the rows into outs.
+template <class L, std::size_t Outputs, std::size_t Width, std::size_t Radius>
 [[gnu::always_inline]] inline void window_rows(const float* const* rows, const float* weights,
                                                std::size_t count, float* const* outs,
                                                std::size_t s) {
     constexpr std::size_t lanes = lanes_of<typename L::V>;
     typename L::V a[Outputs][Width];
-    window_vectors<L, Outputs, Width>([&](std::size_t i) { return rows[i] + s; }, weights, count,
-                                      a);
+    const auto row = [&](std::size_t i) { return rows[i] + s; };
+    if constexpr (Width == 1)
+        window_vector<L, Outputs, Radius>(row, weights, count, a);
+    else
+        window_vectors<L, Outputs, Width>(row, weights, count, a);
 #pragma GCC unroll 8
     for (std::size_t m = 0; m < Outputs; ++m)
 #pragma GCC unroll 8
         for (std::size_t j = 0; j < Width; ++j) store(outs[m] + s + j * lanes, a[m][j]);
 }
 
-template <class L, std::size_t Outputs>
+template <class L, std::size_t Outputs, std::size_t Radius>
 [[gnu::always_inline]] inline void window_sums(const float* const* rows, const float* weights,
                                                std::size_t count, float* const* outs,
                                                std::size_t len) {
     constexpr std::size_t lanes = lanes_of<typename L::V>;
-    // three register sets of Outputs x width vectors: 24 of AVX-512's 32, 12 of AVX2's 16
-    constexpr std::size_t width = std::max<std::size_t>((lanes == 16 ? 8 : 4) / Outputs, 1);
+    // three register sets of Outputs x width vectors: 24 of AVX-512's 32, 12 of AVX2's 16; one
+    // vector of each window where the far rows are read
+    constexpr std::size_t width =
+        far_rows_read<L, Radius> ? 1 : std::max<std::size_t>((lanes == 16 ? 8 : 4) / Outputs, 1);
     std::size_t s = 0;
     for (; s + width * lanes <= len; s += width * lanes)
-        window_rows<L, Outputs, width>(rows, weights, count, outs, s);
-    for (; s + lanes <= len; s += lanes) window_rows<L, Outputs, 1>(rows, weights, count, outs, s);
+        window_rows<L, Outputs, width, Radius>(rows, weights, count, outs, s);
+    for (; s + lanes <= len; s += lanes)
+        window_rows<L, Outputs, 1, Radius>(rows, weights, count, outs, s);
     for (std::size_t m = 0; m < Outputs; ++m)
         for (std::size_t t = s; t < len; ++t) outs[m][t] = sample_sum(rows + m, weights, count, t);
 }
 
-template <class L>
+template <class L, std::size_t Radius = any_radius>
 [[gnu::always_inline]] inline void window_sums_of(const float* const* rows, const float* weights,
                                                   std::size_t count, float* const* outs,
                                                   std::size_t outputs, std::size_t len) {
     if constexpr (lanes_of<typename L::V> == 16)
         for (; outputs >= 8; outputs -= 8, rows += 8, outs += 8)
-            window_sums<L, 8>(rows, weights, count, outs, len);
+            window_sums<L, 8, Radius>(rows, weights, count, outs, len);
+    if constexpr (far_rows_read<L, Radius>)
+        for (; outputs >= 6; outputs -= 6, rows += 6, outs += 6)
+            window_sums<L, 6, Radius>(rows, weights, count, outs, len);
     for (; outputs >= 4; outputs -= 4, rows += 4, outs += 4)
-        window_sums<L, 4>(rows, weights, count, outs, len);
+        window_sums<L, 4, Radius>(rows, weights, count, outs, len);
     switch (outputs) {
         case 3:
-            return window_sums<L, 3>(rows, weights, count, outs, len);
+            return window_sums<L, 3, Radius>(rows, weights, count, outs, len);
         case 2:
-            return window_sums<L, 2>(rows, weights, count, outs, len);
+            return window_sums<L, 2, Radius>(rows, weights, count, outs, len);
         case 1:
-            return window_sums<L, 1>(rows, weights, count, outs, len);
+            return window_sums<L, 1, Radius>(rows, weights, count, outs, len);
         default:
             return;
     }
@@ -233,8 +299,8 @@ template <class L, class BlockAt>
 // The R rows become one row of blocks (pixel x of the R rows in one register), the count / 2
 // pixels before and after each row from `before` and `after` or, where those are null, its edge
 // pixels held; the windows are taken as the rows' windows of window_vectors, Outputs blocks at a
-// time (as many as keep their windows in the registers).
-template <class L, std::size_t Outputs>
+// time (as many as keep their windows in the registers), of the radius window_vector takes.
+template <class L, std::size_t Outputs, std::size_t Radius = any_radius>
 [[gnu::always_inline]] inline void pixel_rows_of(const float* const* rows,
                                                  const float* const* before,
                                                  const float* const* after,
@@ -270,7 +336,7 @@ template <class L, std::size_t Outputs>
                 for (std::size_t line = 0; line < Outputs; line += 4)
                     __builtin_prefetch(ahead[j] + 4 * (x + line));
         V a[Outputs][1];
-        window_vectors<L, Outputs, 1>(window(x), weights, count, a);
+        window_vector<L, Outputs, Radius>(window(x), weights, count, a);
 #pragma GCC unroll 4
         for (std::size_t h = 0; h < Outputs; h += R) {
             V v[R];
@@ -283,7 +349,7 @@ template <class L, std::size_t Outputs>
     }
     for (; x < width; ++x) {
         V a[1][1];
-        window_vectors<L, 1, 1>(window(x), weights, count, a);
+        window_vector<L, 1, Radius>(window(x), weights, count, a);
         float pixel[block_floats];
         std::memcpy(pixel, &a[0][0], sizeof a[0][0]);
         for (std::size_t j = 0; j < R; ++j)
@@ -298,12 +364,35 @@ __attribute__((target("avx512f,fma"), flatten)) void pixel_rows_avx512(
     pixel_rows_of<Sixteen, 8>(rows, before, after, ahead, width, weights, count, outs, scratch);
 }
 
-// Two rows at a time, four windows: AVX2's sixteen registers hold the windows of no more.
+// Two rows at a time: four windows where both rows of each pair stay in AVX2's sixteen
+// registers, six where the radius is fixed and the far rows are read.
+template <std::size_t R>
 __attribute__((target("avx2,fma"), flatten)) void pixel_rows_avx2(
     const float* const* rows, const float* const* before, const float* const* after,
     const float* const* ahead, std::size_t width, const float* weights, std::size_t count,
     float* const* outs, float* scratch) {
-    pixel_rows_of<Eight, 4>(rows, before, after, ahead, width, weights, count, outs, scratch);
+    pixel_rows_of<Eight, R == any_radius ? 4 : 6, R>(rows, before, after, ahead, width, weights,
+                                                     count, outs, scratch);
+}
+
+// make(std::integral_constant<std::size_t, R>) for each radius R from 0 to unrolled_radii.
+template <class Make>
+constexpr auto per_radius(Make make) {
+    return [&]<std::size_t... R>(std::index_sequence<R...>) {
+        return std::array{make(std::integral_constant<std::size_t, R>{})...};
+    }(std::make_index_sequence<unrolled_radii + 1>{});
+}
+
+// The entry of `fixed` (per_radius) for the radius of `count` taps, `any` past them.
+template <class Fn, std::size_t N>
+Fn for_radius(const std::array<Fn, N>& fixed, Fn any, std::size_t count) {
+    return count / 2 < N ? fixed[count / 2] : any;
+}
+
+auto pixel_rows_avx2_for(std::size_t count) {
+    static constexpr auto fixed =
+        per_radius([](auto r) { return &pixel_rows_avx2<decltype(r)::value>; });
+    return for_radius(fixed, &pixel_rows_avx2<any_radius>, count);
 }
 
 __attribute__((target("avx512f,fma"), flatten)) void tap_sum_avx512(const float* const* taps,
@@ -313,10 +402,17 @@ __attribute__((target("avx512f,fma"), flatten)) void tap_sum_avx512(const float*
     tap_sum_of<Sixteen>(taps, weights, count, out, len);
 }
 
+template <std::size_t R>
 __attribute__((target("avx2,fma"), flatten)) void window_sums_avx2(
     const float* const* rows, const float* weights, std::size_t count, float* const* outs,
     std::size_t outputs, std::size_t len) {
-    window_sums_of<Eight>(rows, weights, count, outs, outputs, len);
+    window_sums_of<Eight, R>(rows, weights, count, outs, outputs, len);
+}
+
+auto window_sums_avx2_for(std::size_t count) {
+    static constexpr auto fixed =
+        per_radius([](auto r) { return &window_sums_avx2<decltype(r)::value>; });
+    return for_radius(fixed, &window_sums_avx2<any_radius>, count);
 }
 
 __attribute__((target("avx2,fma"), flatten)) void tap_sum_avx2(const float* const* taps,
@@ -380,7 +476,8 @@ __attribute__((target_clones("avx2", "default"))) void mean_step_eight(float* su
 void symmetric_window_sums(const float* const* rows, const float* weights, std::size_t count,
                            float* const* outs, std::size_t outputs, std::size_t len) {
     if (has_avx512()) return window_sums_avx512(rows, weights, count, outs, outputs, len);
-    if (has_avx2_fma()) return window_sums_avx2(rows, weights, count, outs, outputs, len);
+    if (has_avx2_fma())
+        return window_sums_avx2_for(count)(rows, weights, count, outs, outputs, len);
     window_sums_plain(rows, weights, count, outs, outputs, len);
 }
 
@@ -394,6 +491,7 @@ bool symmetric_pixel_rows(const float* const* rows, const float* const* before,
     }
     if (!has_avx2_fma()) return false;
     // the rows in two pairs
+    const auto pixel_rows_avx2 = pixel_rows_avx2_for(count);
     for (std::size_t j = 0; j < 4; j += 2)
         pixel_rows_avx2(rows + j, before ? before + j : nullptr, after ? after + j : nullptr,
                         ahead ? ahead + j : nullptr, width, weights, count, outs + j, scratch);
