@@ -2,7 +2,8 @@
 // 1 GiB): on one thread (`update`, against `b3sum --num-threads 1`) and on all threads
 // (`update_parallel`, against b3sum's default of one thread per core). On one thread our side
 // reads the file as the program reads a file whole, through base::read_file_pieces (the hashing
-// thread takes each piece while a thread of its own reads the next ones out of the page cache).
+// thread takes each piece while a thread of its own reads the next ones out of the page cache,
+// and reads a piece itself when that thread is behind).
 // The program reads no file for update_parallel, whose pieces would be too small to share out: on
 // all threads our side maps the file, as b3sum does on both, to set the pool's split of bytes in
 // memory beside b3sum's threads. Each iteration times both; "ratio_to_b3sum" is our time over
