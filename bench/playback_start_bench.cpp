@@ -1,19 +1,23 @@
-// Time to first sound after Play on a 30-minute clip with one volume keyframe, beside the same
-// clip with no keyframe, in one run: collecting the sequence's sound, loading it for playback
-// from the clip's start, compiling the graph, installing it in the engine (made before) and
-// rendering the device's first 1024-frame block, which must hold sound; the feeder that renders
-// a stream on after that block is made with the engine, as the editor makes it. The clip's media is
-// decoded into the media cache before anything is timed. Each case's "ratio" is its time over the
-// plain clip's: the keyed clip ("keyed"), the keyed clip from a 44.1 kHz file ("keyed_44k"), the
-// keyed clip at 1.5 times its speed keeping its pitch ("keyed_pitch", stretched as it streams), the
-// same played again once its stretch is in the render files ("keyed_pitch_again", read from there;
-// the first run writes it to lumora-bench-renders in the temporary folder, which takes minutes),
-// and the keyed clip rendered whole before playing (as a mixdown does, "whole"), which is what
-// every Play cost before long pre-rendered clips were streamed. These are Plays right after the
-// seek (cold); each case but "whole" is also timed as a Play once the playhead has rested there
-// ("_rested", its ratio over the plain clip's rested Play): the play was prepared meanwhile (the
-// graph built, its streams loaded and the first block mixed, "_prepare_s" long, then the feeder
-// rendered on ahead, "_ahead_s" more) and Play hands that block to the device. "load" is the machine's one-minute load average at the end.
+// Time to first sound after Play on a 30-minute clip with one volume keyframe, beside the same clip
+// with no keyframe, in one run: collecting the sequence's sound, loading it for playback from the
+// clip's start, compiling the graph, installing it in the engine (made before) and rendering the
+// device's first 1024-frame block, which must hold sound; the feeder that renders a stream on after
+// that block is made with the engine, as the editor makes it, and so is its stock of stream rings
+// and resamplers, which it makes again for the next load once a stream has taken them (so a clip's
+// first cold Play at a rate not heard before makes its resampler, and the first stream of all its
+// ring, at Play; the other iterations take them ready). The clip's media is decoded into the media
+// cache before anything is timed. Each case's "ratio" is its time over the plain clip's: the keyed
+// clip ("keyed"), the keyed clip from a 44.1 kHz file ("keyed_44k"), the keyed clip at 1.5 times
+// its speed keeping its pitch ("keyed_pitch", stretched as it streams), the same played again once
+// its stretch is in the render files ("keyed_pitch_again", read from there; the first run writes it
+// to lumora-bench-renders in the temporary folder, which takes minutes), and the keyed clip
+// rendered whole before playing (as a mixdown does, "whole"), which is what every Play cost before
+// long pre-rendered clips were streamed. These are Plays right after the seek (cold); each case but
+// "whole" is also timed as a Play once the playhead has rested there ("_rested", its ratio over the
+// plain clip's rested Play): the play was prepared meanwhile (the graph built, its streams loaded
+// and the first block mixed, "_prepare_s" long, then the feeder rendered on ahead, "_ahead_s" more)
+// and Play hands that block to the device. "load" is the machine's one-minute load average at the
+// end.
 //
 // LUMORA_BENCH_LONG_SOUND and LUMORA_BENCH_LONG_SOUND_44K name other files; by default 30
 // minutes of 48 kHz and of 44.1 kHz stereo are made on the first run as
@@ -168,15 +172,15 @@ struct Rested {
     double play = -1;     // Play to the first sound after it
 };
 
-// Waits until the feeder has rendered each of the graph's streams three quarters of its ring
-// ahead (as far as it goes but for a piece) or to its end, then rests a few milliseconds more,
-// as a clip without streams does, so that every Play starts from a sleeping thread.
+// Waits until the feeder has rendered each of the graph's streams as far ahead as its ring
+// goes or to its end, then rests a few milliseconds more, as a clip without streams does, so
+// that every Play starts from a sleeping thread: a stream stretched as it plays takes seconds
+// to fill its ring, and a Play while it still does shares the machine with it.
 void wait_for_feeder(const audio::MixGraph& graph) {
     for (const audio::GraphTrack& track : graph.tracks)
         for (const audio::GraphClip& clip : track.clips)
             if (clip.stream)
-                while (clip.stream->rendered_to() <
-                       std::min(clip.stream->frames(), audio::ClipStream::kRingFrames / 4 * 3))
+                while (!clip.stream->filled_ahead())
                     std::this_thread::sleep_for(std::chrono::milliseconds(1));
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
 }

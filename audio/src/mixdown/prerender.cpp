@@ -191,8 +191,10 @@ std::pair<std::uint64_t, std::uint64_t> forward_reach(const ClipRender& plan, st
 }
 
 // The plan's window read from output frame `first` on, without volume and pan: a window at the
-// session's rate as it stands, one at the source's rate converted as the reads go forward.
-ClipStream::Render window_reads(std::shared_ptr<const ClipRender> shared) {
+// session's rate as it stands, one at the source's rate converted as the reads go forward by
+// resamplers from `stock`.
+ClipStream::Render window_reads(std::shared_ptr<const ClipRender> shared,
+                                std::shared_ptr<StreamStock> stock) {
     if (!shared->window || shared->window->at_rate)
         return [shared](std::uint64_t first, std::span<float> left, std::span<float> right) {
             read_frames(*shared, first, left, right);
@@ -201,7 +203,7 @@ ClipStream::Render window_reads(std::shared_ptr<const ClipRender> shared) {
     std::vector<std::span<const float>> channels{window.left};
     if (window.right.data() != window.left.data()) channels.push_back(window.right);
     auto converter = std::make_shared<ResampleStream>(
-        std::move(channels), std::uint32_t(window.source_rate), shared->rate);
+        std::move(channels), std::uint32_t(window.source_rate), shared->rate, std::move(stock));
     return [shared, converter](std::uint64_t first, std::span<float> left, std::span<float> right) {
         const ClipRender& plan = *shared;
         const std::uint64_t length = converter->frames();
@@ -214,14 +216,15 @@ ClipStream::Render window_reads(std::shared_ptr<const ClipRender> shared) {
 
 // What a stream of the render reads before volume and pan: the varispeed reads, or for a
 // pitch-kept plan its reads at speed 1 stretched to the clip's length as they go.
-ClipStream::Render plan_sound(ClipRender plan) {
+ClipStream::Render plan_sound(ClipRender plan, const std::shared_ptr<StreamStock>& stock) {
     if (plan.pitch_kept_reads == 0)
-        return window_reads(std::make_shared<const ClipRender>(std::move(plan)));
+        return window_reads(std::make_shared<const ClipRender>(std::move(plan)), stock);
     const std::uint64_t reads = plan.pitch_kept_reads;
     const std::uint64_t frames = plan.frames;
     const std::uint32_t rate = plan.rate;
     plan.step = 1.0;
-    ClipStream::Render read = window_reads(std::make_shared<const ClipRender>(std::move(plan)));
+    ClipStream::Render read =
+        window_reads(std::make_shared<const ClipRender>(std::move(plan)), stock);
     std::shared_ptr<StretchStream> stretch = StretchStream::create(
         2, float(rate), reads, frames,
         [read](std::uint64_t first, std::span<float* const> channels, std::size_t count) {
@@ -274,19 +277,20 @@ struct StreamSound {
 
 // The stream's sound of a pitch-kept clip: its stretched reads from the render files when they
 // hold them whole, else stretched as it plays while the files are given them, written behind.
-StreamSound pitch_kept_sound(const PrerenderJob& job, media::MediaCache& cache, ClipRender plan) {
+StreamSound pitch_kept_sound(const PrerenderJob& job, media::MediaCache& cache, ClipRender plan,
+                             const std::shared_ptr<StreamStock>& stock) {
     media::RenderFiles* files = cache.render_files();
     const std::optional<std::uint64_t> key =
         files ? stretched_reads_key(job, cache, plan.rate) : std::nullopt;
-    if (!key) return {plan_sound(std::move(plan)), true};
+    if (!key) return {plan_sound(std::move(plan), stock), true};
     if (std::shared_ptr<const media::RenderFiles::Reader> file =
             files->open(*key, plan.rate, plan.frames))
         return {[file](std::uint64_t first, std::span<float> left, std::span<float> right) {
                     file->read(first, left, right);
                 },
                 false};
-    files->write_behind(*key, plan.rate, plan.frames, plan_sound(plan));
-    return {plan_sound(std::move(plan)), true};
+    files->write_behind(*key, plan.rate, plan.frames, plan_sound(plan, stock));
+    return {plan_sound(std::move(plan), stock), true};
 }
 
 // The whole render: stretched to keep its pitch when planned so and the stretch succeeds,
@@ -329,8 +333,8 @@ std::map<std::uint64_t, std::uint64_t> prerender_starts(const CollectedSound& co
 
 // Loads the direct sources, then each job's render from the store, as a stream when
 // `stream_from` is given and the clip streams (`lead_frames` of it rendered there, the rest by
-// `feeder`, or by a feeder of their own without one), else rendered whole and offered to the
-// store.
+// `feeder`, or by a feeder of their own without one, its parts from that feeder's stock), else
+// rendered whole and offered to the store.
 std::expected<void, base::AudioError> load_sounds(const CollectedSound& collected,
                                                   media::MediaCache& cache, SourceTable& table,
                                                   std::optional<std::uint64_t> stream_from,
@@ -364,13 +368,15 @@ std::expected<void, base::AudioError> load_sounds(const CollectedSound& collecte
         if (stream_from && (at_rate || !plan->reverse) && plan->frames > ClipStream::kRingFrames) {
             const std::uint64_t frames = plan->frames;
             const auto audio = plan->audio;
+            if (!feeder) feeder = StreamFeeder::start();
+            const std::shared_ptr<StreamStock>& stock = feeder->stock();
             StreamSound sound = plan->pitch_kept_reads > 0
-                                    ? pitch_kept_sound(job, cache, std::move(*plan))
-                                    : StreamSound{plan_sound(std::move(*plan))};
+                                    ? pitch_kept_sound(job, cache, std::move(*plan), stock)
+                                    : StreamSound{plan_sound(std::move(*plan), stock)};
             auto stream = std::make_shared<ClipStream>(
                 frames, rate, with_volume_and_pan(std::move(sound.render), audio, rate),
                 ClipStream::kRingFrames,
-                sound.stretched ? stretched_piece_frames : ClipStream::kPieceFrames);
+                sound.stretched ? stretched_piece_frames : ClipStream::kPieceFrames, stock);
             const std::uint64_t start = starts.at(job.id);
             stream->fill_from(std::max(*stream_from, start) - start, lead_frames);
             table.sounds.erase(job.id);
@@ -384,10 +390,7 @@ std::expected<void, base::AudioError> load_sounds(const CollectedSound& collecte
         table.streams.erase(job.id);
         table.sounds[job.id] = std::move(rendered);
     }
-    if (stream_from)
-        table.feeder = streams.empty()
-                           ? nullptr
-                           : (feeder ? feeder : StreamFeeder::start())->feed(std::move(streams));
+    if (stream_from) table.feeder = streams.empty() ? nullptr : feeder->feed(std::move(streams));
     return {};
 }
 

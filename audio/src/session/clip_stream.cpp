@@ -9,12 +9,31 @@
 namespace audio {
 
 ClipStream::ClipStream(std::uint64_t frames, std::uint32_t sample_rate, Render render,
-                       std::uint64_t ring_frames, std::uint64_t piece_frames)
-    : frames_(frames), sample_rate_(sample_rate), render_(std::move(render)) {
+                       std::uint64_t ring_frames, std::uint64_t piece_frames,
+                       std::shared_ptr<StreamStock> stock)
+    : frames_(frames),
+      sample_rate_(sample_rate),
+      render_(std::move(render)),
+      stock_(std::move(stock)) {
     const std::uint64_t ring = std::bit_ceil(std::max<std::uint64_t>(ring_frames, 4));
     mask_ = ring - 1;
     piece_ = std::min(std::bit_ceil(std::max<std::uint64_t>(piece_frames, 1)), ring / 4);
-    for (int c = 0; c < 2; ++c) ring_[c] = std::make_unique_for_overwrite<float[]>(ring);
+    if (stock_) {
+        ring_ = stock_->take_ring(ring);
+    } else {
+        for (auto& side : ring_) side = std::make_unique_for_overwrite<float[]>(ring);
+    }
+}
+
+ClipStream::~ClipStream() {
+    if (stock_) stock_->give_back(std::move(ring_), mask_ + 1);
+}
+
+bool ClipStream::filled_ahead() const {
+    const std::uint64_t w = std::min(wanted_.load(std::memory_order_seq_cst), frames_);
+    const std::uint64_t b = begin_.load(std::memory_order_acquire);
+    const std::uint64_t e = end_.load(std::memory_order_acquire);
+    return w >= b && w <= e && (e >= frames_ || e - w + piece_ > mask_ + 1);
 }
 
 std::pair<std::uint64_t, std::uint64_t> ClipStream::claim(std::uint64_t from, std::uint64_t to) {
@@ -81,7 +100,8 @@ std::shared_ptr<StreamFeeder> StreamFeeder::start() {
     return std::shared_ptr<StreamFeeder>(new StreamFeeder());
 }
 
-StreamFeeder::StreamFeeder() : thread_([this] { run(); }) {}
+StreamFeeder::StreamFeeder()
+    : stock_(std::make_shared<StreamStock>(ClipStream::kRingFrames)), thread_([this] { run(); }) {}
 
 StreamFeeder::~StreamFeeder() {
     {
@@ -125,6 +145,7 @@ void StreamFeeder::run() {
         for (const std::shared_ptr<ClipStream>& stream : streams) worked = stream->fill() || worked;
         streams.clear();
         pass.unlock();
+        if (!worked) worked = stock_->restock();
         lock.lock();
         if (worked) continue;
         // The rings hold many seconds: looking every few milliseconds keeps them ahead.

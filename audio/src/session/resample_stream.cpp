@@ -20,14 +20,9 @@ constexpr std::uint64_t kJumpFrames = 8 * ResampleStream::kWarmFrames;
 
 }  // namespace
 
-struct ResampleStream::Resampler {
-    soxr_t soxr = nullptr;
-    ~Resampler() { soxr_delete(soxr); }
-};
-
 ResampleStream::ResampleStream(std::vector<std::span<const float>> channels, std::uint32_t from,
-                               std::uint32_t to)
-    : in_(std::move(channels)), from_(from), to_(to) {
+                               std::uint32_t to, std::shared_ptr<StreamStock> stock)
+    : in_(std::move(channels)), from_(from), to_(to), stock_(std::move(stock)) {
     const std::uint64_t length = in_.empty() ? 0 : in_[0].size();
     frames_ = resampled_frames(length, from_, to_);
     const std::uint64_t common = std::gcd(std::uint64_t(from_), std::uint64_t(to_));
@@ -39,8 +34,6 @@ ResampleStream::ResampleStream(std::vector<std::span<const float>> channels, std
     start_at(0);
 }
 
-ResampleStream::~ResampleStream() = default;
-
 void ResampleStream::start_at(std::uint64_t frame) {
     // The resampler starts at a whole period so that its phase is the whole conversion's.
     const std::uint64_t periods = frame > kWarmFrames ? (frame - kWarmFrames) / out_period_ : 0;
@@ -51,14 +44,11 @@ void ResampleStream::start_at(std::uint64_t frame) {
     drop_ = frame - periods * out_period_;
     flushed_ = false;
     for (auto& channel : held_) channel.clear();
-    const soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_S, SOXR_FLOAT32_S);
-    const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);
-    soxr_error_t error = nullptr;
-    resampler_ = std::make_unique<Resampler>();
+    const unsigned channels = unsigned(in_.size());
+    resampler_.reset();
     if (!in_.empty())
-        resampler_->soxr =
-            soxr_create(from_, to_, unsigned(in_.size()), &error, &io, &quality, nullptr);
-    if (error != nullptr) resampler_->soxr = nullptr;
+        resampler_ = stock_ ? stock_->take_resampler(from_, to_, channels)
+                            : make_resampler(from_, to_, channels);
 }
 
 void ResampleStream::convert_until(std::uint64_t frame) {
@@ -66,7 +56,7 @@ void ResampleStream::convert_until(std::uint64_t frame) {
     const std::uint64_t length = in_.empty() ? 0 : in_[0].size();
     while (made() < frame) {
         std::size_t done_out = 0;
-        if (resampler_->soxr && !(flushed_ && fed_ >= length)) {
+        if (resampler_ && !(flushed_ && fed_ >= length)) {
             std::vector<const float*> in_ptrs(in_.size());
             std::vector<float*> out_ptrs(in_.size());
             // No more input than the frames still wanted take (the resampler's delay asks for
@@ -78,7 +68,7 @@ void ResampleStream::convert_until(std::uint64_t frame) {
                 out_ptrs[c] = scratch_[c].data();
             }
             std::size_t done_in = 0;
-            soxr_process(resampler_->soxr, n > 0 ? in_ptrs.data() : nullptr, n, &done_in,
+            soxr_process(resampler_.get(), n > 0 ? in_ptrs.data() : nullptr, n, &done_in,
                          out_ptrs.data(), scratch_[0].size(), &done_out);
             fed_ += done_in;
             if (n == 0 && done_out == 0) flushed_ = true;

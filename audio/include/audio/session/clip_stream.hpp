@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+#include "audio/session/stream_stock.hpp"
+
 namespace audio {
 
 class ClipStream {
@@ -30,9 +32,14 @@ class ClipStream {
     static constexpr std::uint64_t kFirstPieceFrames = 1024;
 
     // `frames` of clip at `sample_rate`, rendered by `render`; the ring and the piece are
-    // rounded up to powers of two, the piece held to a quarter of the ring.
+    // rounded up to powers of two, the piece held to a quarter of the ring. The ring comes from
+    // `stock` when one is given, and goes back to it with the stream.
     ClipStream(std::uint64_t frames, std::uint32_t sample_rate, Render render,
-               std::uint64_t ring_frames = kRingFrames, std::uint64_t piece_frames = kPieceFrames);
+               std::uint64_t ring_frames = kRingFrames, std::uint64_t piece_frames = kPieceFrames,
+               std::shared_ptr<StreamStock> stock = nullptr);
+    ~ClipStream();
+    ClipStream(const ClipStream&) = delete;
+    ClipStream& operator=(const ClipStream&) = delete;
 
     std::uint64_t frames() const { return frames_; }
     std::uint32_t sample_rate() const { return sample_rate_; }
@@ -46,6 +53,8 @@ class ClipStream {
         return std::atomic_ref<float>(ring_[channel][frame & mask_])
             .load(std::memory_order_relaxed);
     }
+    // Whether the ring is rendered as far ahead of the last claim as it goes, or to the end.
+    bool filled_ahead() const;
     // Claims that found none of their frames rendered.
     std::uint64_t underruns() const { return underruns_.load(std::memory_order_relaxed); }
     // The end of the frames rendered so far.
@@ -66,9 +75,10 @@ class ClipStream {
     Render render_;
     std::uint64_t mask_;
     std::uint64_t piece_;
-    // Left as allocated until rendered into: only rendered frames are read, so starting a
-    // stream neither clears nor touches the whole ring.
-    std::unique_ptr<float[]> ring_[2];
+    std::shared_ptr<StreamStock> stock_;
+    // Left as allocated (or as the last stream left it) until rendered into: only rendered
+    // frames are read, so starting a stream neither clears nor touches the whole ring.
+    StreamRing ring_;
     std::vector<float> scratch_[2];
     std::atomic<std::uint64_t> wanted_{0};  // the first frame of the last claim
     std::atomic<std::uint64_t> begin_{0};   // rendered frames are [begin_, end_)
@@ -79,8 +89,10 @@ class ClipStream {
 class StreamFeed;
 
 // The thread that keeps clip streams rendered ahead ("lumora-feeder"), made once beside the
-// engine so that a Play starts none; it sleeps while it feeds nothing. Joined when the last of
-// its owner and its feeds is destroyed, which must not happen on the render thread.
+// engine so that a Play starts none, and the stock of stream parts that it makes again while
+// it has nothing to render; it sleeps while it feeds nothing and the stock lacks nothing. Joined
+// when the last of its owner and its feeds is destroyed, which must not happen on the render
+// thread.
 class StreamFeeder : public std::enable_shared_from_this<StreamFeeder> {
   public:
     static std::shared_ptr<StreamFeeder> start();
@@ -91,6 +103,8 @@ class StreamFeeder : public std::enable_shared_from_this<StreamFeeder> {
     // Keeps `streams` rendered ahead as long as the feed lives; once the feed is destroyed the
     // thread touches them no more.
     std::shared_ptr<StreamFeed> feed(std::vector<std::shared_ptr<ClipStream>> streams);
+    // The parts that streams fed here take, of rings of ClipStream::kRingFrames.
+    const std::shared_ptr<StreamStock>& stock() const { return stock_; }
 
   private:
     friend class StreamFeed;
@@ -103,6 +117,7 @@ class StreamFeeder : public std::enable_shared_from_this<StreamFeeder> {
     std::vector<std::pair<const StreamFeed*, std::vector<std::shared_ptr<ClipStream>>>> feeds_;
     std::mutex pass_;  // held by the thread while it fills
     bool stopping_ = false;
+    std::shared_ptr<StreamStock> stock_;
     std::thread thread_;
 };
 

@@ -5,12 +5,14 @@
 // window before what was made, or far past it, starts the resampler again a whole number of
 // the two rates' common periods before it and drops the first `kWarmFrames` it makes: from
 // there on the frames differ from the whole conversion by rounding only (below 1e-6 on sound
-// within ±1).
+// within ±1). Its resamplers come from `stock` when one is given.
 
 #include <cstdint>
 #include <memory>
 #include <span>
 #include <vector>
+
+#include "audio/session/stream_stock.hpp"
 
 namespace audio {
 
@@ -22,8 +24,7 @@ class ResampleStream {
     // The channels (one or two spans of equal length, which must outlive the stream) at `from`
     // Hz, converted to `to` Hz (neither 0): resampled_frames(their length, from, to) frames.
     ResampleStream(std::vector<std::span<const float>> channels, std::uint32_t from,
-                   std::uint32_t to);
-    ~ResampleStream();
+                   std::uint32_t to, std::shared_ptr<StreamStock> stock = nullptr);
     ResampleStream(const ResampleStream&) = delete;
     ResampleStream& operator=(const ResampleStream&) = delete;
 
@@ -38,8 +39,6 @@ class ResampleStream {
     std::uint64_t held_first() const { return held_first_; }
 
   private:
-    struct Resampler;
-
     void start_at(std::uint64_t frame);
     void convert_until(std::uint64_t frame);
 
@@ -47,7 +46,8 @@ class ResampleStream {
     std::uint32_t from_, to_;
     std::uint64_t frames_;
     std::uint64_t in_period_, out_period_;  // the rates' common period in each one's frames
-    std::unique_ptr<Resampler> resampler_;
+    std::shared_ptr<StreamStock> stock_;
+    Resampler resampler_;
     std::uint64_t fed_ = 0;  // input frames given to the resampler
     bool flushed_ = false;   // the input's end was given
     std::uint64_t held_first_ = 0;

@@ -1,0 +1,109 @@
+#include "audio/session/stream_stock.hpp"
+
+#include <soxr.h>
+
+#include <algorithm>
+
+namespace audio {
+
+void SoxrDelete::operator()(soxr* resampler) const {
+    soxr_delete(resampler);
+}
+
+Resampler make_resampler(std::uint32_t from, std::uint32_t to, unsigned channels) {
+    const soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_S, SOXR_FLOAT32_S);
+    const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);
+    soxr_error_t error = nullptr;
+    Resampler made(soxr_create(from, to, channels, &error, &io, &quality, nullptr));
+    if (error != nullptr) made.reset();
+    return made;
+}
+
+StreamRing StreamStock::new_ring() const {
+    StreamRing ring;
+    for (auto& side : ring) {
+        side = std::make_unique_for_overwrite<float[]>(ring_frames_);
+        // Touched here so that the stream that takes it faults in no page.
+        std::fill_n(side.get(), ring_frames_, 0.0f);
+    }
+    return ring;
+}
+
+StreamRing StreamStock::take_ring(std::uint64_t frames) {
+    if (frames == ring_frames_) {
+        const std::lock_guard lock(mutex_);
+        ring_wanted_ = true;
+        if (!rings_.empty()) {
+            StreamRing ring = std::move(rings_.back());
+            rings_.pop_back();
+            return ring;
+        }
+    }
+    StreamRing ring;
+    for (auto& side : ring) side = std::make_unique_for_overwrite<float[]>(frames);
+    return ring;
+}
+
+void StreamStock::give_back(StreamRing ring, std::uint64_t frames) {
+    if (frames != ring_frames_) return;
+    const std::lock_guard lock(mutex_);
+    if (rings_.size() < kKeptRings) rings_.push_back(std::move(ring));
+}
+
+Resampler StreamStock::take_resampler(std::uint32_t from, std::uint32_t to, unsigned channels) {
+    const RateKey key{from, to, channels};
+    {
+        const std::lock_guard lock(mutex_);
+        std::erase(rates_, key);
+        rates_.push_back(key);
+        if (rates_.size() > kKeptRates) {
+            resamplers_.erase(rates_.front());
+            rates_.erase(rates_.begin());
+        }
+        if (const auto it = resamplers_.find(key); it != resamplers_.end()) {
+            Resampler ready = std::move(it->second);
+            resamplers_.erase(it);
+            return ready;
+        }
+    }
+    return make_resampler(from, to, channels);
+}
+
+bool StreamStock::restock() {
+    std::unique_lock lock(mutex_);
+    if (ring_wanted_ && rings_.empty()) {
+        lock.unlock();
+        StreamRing ring = new_ring();
+        lock.lock();
+        if (rings_.size() < kKeptRings) rings_.push_back(std::move(ring));
+        return true;
+    }
+    for (const RateKey& key : rates_) {
+        if (resamplers_.contains(key)) continue;
+        const RateKey wanted = key;
+        lock.unlock();
+        Resampler made =
+            make_resampler(std::get<0>(wanted), std::get<1>(wanted), std::get<2>(wanted));
+        lock.lock();
+        // Kept only while still wanted; one that cannot be made is not tried again.
+        if (made && std::ranges::find(rates_, wanted) != rates_.end())
+            resamplers_.try_emplace(wanted, std::move(made));
+        else
+            std::erase(rates_, wanted);
+        return true;
+    }
+    return false;
+}
+
+std::size_t StreamStock::rings_ready() const {
+    const std::lock_guard lock(mutex_);
+    return rings_.size();
+}
+
+std::size_t StreamStock::resamplers_ready(std::uint32_t from, std::uint32_t to,
+                                          unsigned channels) const {
+    const std::lock_guard lock(mutex_);
+    return resamplers_.count(RateKey{from, to, channels});
+}
+
+}  // namespace audio
