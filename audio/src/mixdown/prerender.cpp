@@ -252,10 +252,12 @@ std::optional<std::uint64_t> stretched_reads_key(const PrerenderJob& job, media:
                                                  std::uint32_t rate) {
     const std::optional<std::filesystem::path> path = cache.source_path(job.media);
     if (!path) return std::nullopt;
-    std::error_code e1, e2;
-    const std::uint64_t size = std::filesystem::file_size(*path, e1);
-    const auto changed = std::filesystem::last_write_time(*path, e2);
-    if (e1 || e2) return std::nullopt;
+    // One look at the file gives both its length and its time of change.
+    std::error_code e0, e1, e2;
+    const std::filesystem::directory_entry file(*path, e0);
+    const std::uint64_t size = file.file_size(e1);
+    const auto changed = file.last_write_time(e2);
+    if (e0 || e1 || e2) return std::nullopt;
     const document::Clip& clip = job.clip;
     base::JsonObject speed;
     speed.insert("ratio", base::JsonValue::number(clip.speed.ratio));
