@@ -7,26 +7,13 @@
 #include <functional>
 #include <vector>
 
+#include "gradient_picture.hpp"
 #include "platform/ui/renderer.hpp"
 
 namespace platform::ui {
 namespace {
 
 constexpr Size canvas{200, 40};
-
-// A picture whose colours change from pixel to pixel, so that any resampling shows.
-std::shared_ptr<const Image> gradient_picture(std::uint32_t width, std::uint32_t height) {
-    std::vector<std::uint8_t> bgra(std::size_t(width) * height * 4);
-    for (std::uint32_t y = 0; y < height; ++y)
-        for (std::uint32_t x = 0; x < width; ++x) {
-            std::uint8_t* p = &bgra[(std::size_t(y) * width + x) * 4];
-            p[0] = std::uint8_t(x * 7);
-            p[1] = std::uint8_t(60 + x * 2);
-            p[2] = std::uint8_t(80 + y * 5);
-            p[3] = 255;
-        }
-    return std::make_shared<const Image>(width, height, std::move(bgra));
-}
 
 Quad filled(Bounds b, Hsla colour, float radius = 0) {
     Quad q;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "gradient_picture.hpp"
 #include "platform/ui/renderer.hpp"
 #include "raster_pieces.hpp"
 
@@ -72,20 +73,6 @@ TEST(RenderPieces, CutsShareTheCostAndKeepOutOfWhatRoundsAtCuts) {
     }
     // A picture drawn one to one does not move the cut.
     EXPECT_EQ(piece_columns(area, {mark(QRect(239, 0, 3, 200))}, 4)[1], 240);
-}
-
-// A picture whose colours change from pixel to pixel, so that any resampling shows.
-std::shared_ptr<const Image> gradient_picture(std::uint32_t width, std::uint32_t height) {
-    std::vector<std::uint8_t> bgra(std::size_t(width) * height * 4);
-    for (std::uint32_t y = 0; y < height; ++y)
-        for (std::uint32_t x = 0; x < width; ++x) {
-            std::uint8_t* p = &bgra[(std::size_t(y) * width + x) * 4];
-            p[0] = std::uint8_t(x * 7);
-            p[1] = std::uint8_t(60 + x * 2);
-            p[2] = std::uint8_t(80 + y * 5);
-            p[3] = 255;
-        }
-    return std::make_shared<const Image>(width, height, std::move(bgra));
 }
 
 Primitive fill(Bounds b, Background background) {
