@@ -8,16 +8,17 @@
 // ring, at Play; the other iterations take them ready). The clip's media is decoded into the media
 // cache before anything is timed. Each case's "ratio" is its time over the plain clip's: the keyed
 // clip ("keyed"), the keyed clip from a 44.1 kHz file ("keyed_44k"), the keyed clip at 1.5 times
-// its speed keeping its pitch ("keyed_pitch", stretched as it streams), the same played again once
-// its stretch is in the render files ("keyed_pitch_again", read from there; the first run writes it
-// to lumora-bench-renders in the temporary folder, which takes minutes), and the keyed clip
-// rendered whole before playing (as a mixdown does, "whole"), which is what every Play cost before
-// long pre-rendered clips were streamed. These are Plays right after the seek (cold); each case but
-// "whole" is also timed as a Play once the playhead has rested there ("_rested", its ratio over the
-// plain clip's rested Play): the play was prepared meanwhile (the graph built, its streams loaded
-// and the first block mixed, "_prepare_s" long, then the feeder rendered on ahead, "_ahead_s" more)
-// and Play hands that block to the device. "load" is the machine's one-minute load average at the
-// end.
+// its speed keeping its pitch ("keyed_pitch", stretched as it streams: what its Play costs until
+// the stretch that the first load, at Play or in the preparation at rest, writes behind it is whole
+// in the render files), the same played again once its stretch is in the render files
+// ("keyed_pitch_again", read from there; the first run writes it to lumora-bench-renders in the
+// temporary folder, which takes minutes), and the keyed clip rendered whole before playing (as a
+// mixdown does, "whole"), which is what every Play cost before long pre-rendered clips were
+// streamed. These are Plays right after the seek (cold); each case but "whole" is also timed as a
+// Play once the playhead has rested there for three seconds ("_rested", its ratio over the plain
+// clip's rested Play): the play was prepared meanwhile (the graph built, its streams loaded and the
+// first block mixed, "_prepare_s" long, then the feeder rendered on ahead, "_ahead_s" more) and
+// Play hands that block to the device. "load" is the machine's one-minute load average at the end.
 //
 // LUMORA_BENCH_LONG_SOUND and LUMORA_BENCH_LONG_SOUND_44K name other files; by default 30
 // minutes of 48 kHz and of 44.1 kHz stereo are made on the first run as
@@ -185,6 +186,14 @@ void wait_for_feeder(const audio::MixGraph& graph) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
 }
 
+// How long the playhead rests before a rested Play, from the start of its preparation: the same
+// for every case (longer only when the feeder takes longer to fill its rings), and longer than
+// a stream stretched as it plays takes to fill them. A thread that has slept longer wakes to
+// colder caches on a loaded machine, so Plays after rests of different lengths do not compare:
+// a keyed clip's rested Play after the seconds a pitch-kept clip's feeder works costs what the
+// pitch-kept clip's does.
+constexpr auto rest = std::chrono::seconds(3);
+
 // The same Play once the playhead has rested long enough for the play there to be prepared
 // (the graph built and its first block mixed, which Play hands to the device) and for the
 // feeder to have rendered on ahead, as it does while the playhead rests.
@@ -199,6 +208,7 @@ Rested rested_first_sound(const Sequence& s, media::MediaCache& cache,
     r.prepare = seconds_since(prepare);
     wait_for_feeder(*graph);
     r.ahead = seconds_since(prepare) - r.prepare;
+    std::this_thread::sleep_until(prepare + rest);
     const auto start = Clock::now();
     if (!engine.send(audio::EngineCommand::play_prerolled(std::move(graph)), false) ||
         !first_block_sounds(core))
