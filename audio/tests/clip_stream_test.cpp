@@ -217,10 +217,7 @@ double stream_difference(ClipStream& stream, const media::AudioBuffer& whole, st
 // resampler's rounding.
 TEST(ClipStream, ALongClipFromAnotherRateStreamsAsItsWholeRender) {
     testing::ProjectBuilder b;
-    const std::string wav = " -c:a pcm_f32le";
-    b.media(1, testing::ffmpeg_fixture("music40_44k.wav", testing::test_sound(44100, 2, 40) + wav));
-    b.media(2, testing::ffmpeg_fixture("music40_44k_mono.wav",
-                                       testing::test_sound(44100, 1, 40) + wav));
+    testing::add_music_at_44k(b, 1, 2);
     struct Case {
         const char* name;
         std::uint64_t media;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "audio/decode/file_sound_decoder.hpp"
+#include "audio_fixtures.hpp"
 
 namespace audio::testing {
 
@@ -61,6 +62,12 @@ std::unordered_map<std::uint64_t, std::filesystem::path> ProjectBuilder::sources
     std::unordered_map<std::uint64_t, std::filesystem::path> out;
     for (const auto& item : *project.timeline.media) out.emplace(item->id, item->path);
     return out;
+}
+
+void add_music_at_44k(ProjectBuilder& b, std::uint64_t stereo, std::uint64_t mono) {
+    const std::string wav = " -c:a pcm_f32le";
+    b.media(stereo, ffmpeg_fixture("music40_44k.wav", test_sound(44100, 2, 40) + wav));
+    b.media(mono, ffmpeg_fixture("music40_44k_mono.wav", test_sound(44100, 1, 40) + wav));
 }
 
 std::shared_ptr<media::MediaCache> sound_cache(const ProjectBuilder& b,

@@ -31,6 +31,10 @@ struct ProjectBuilder {
     std::unordered_map<std::uint64_t, std::filesystem::path> sources() const;
 };
 
+// Media `stereo` and `mono`: forty seconds of the test sound at 44.1 kHz in two channels and in
+// one, as 32-bit float WAV files.
+void add_music_at_44k(ProjectBuilder& b, std::uint64_t stereo, std::uint64_t mono);
+
 // A media cache that decodes the builder's sources from their files, keeping rendered clips
 // within `rendered_budget` bytes, and long renders in `render_files` when given.
 std::shared_ptr<media::MediaCache> sound_cache(
