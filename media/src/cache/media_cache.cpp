@@ -32,6 +32,11 @@ Time snap_to_frame_start(Time t, const std::optional<FrameRate>& rate) {
     return t < start ? start : t;
 }
 
+// The time a request for `seconds` (finite) reads, before clamping to the end.
+Time requested_time(double seconds, const std::optional<FrameRate>& rate) {
+    return snap_to_frame_start(base::time_from_seconds(1000000, std::max(seconds, 0.0)), rate);
+}
+
 // Times at or past a positive duration read one frame period before it, or 0.
 Time clamp_to_end(Time t, Time duration, const std::optional<FrameRate>& rate) {
     if (!(Time{} < duration) || t < duration) return t;
@@ -71,7 +76,8 @@ MediaCache::MediaCache(const CacheBudgets& budgets, CacheServices services)
       sound_limit_(budgets.sound),
       frames_(budgets.frames),
       rendered_(budgets.rendered_clips),
-      read_ahead_(std::make_unique<ReadAheadThread>()) {}
+      read_ahead_(std::make_unique<ReadAheadThread>()),
+      preparing_(std::make_unique<ReadAheadThread>(ReadAheadThread::SameKey::GivesWay)) {}
 
 std::shared_ptr<MediaCache> MediaCache::create(const CacheBudgets& budgets,
                                                CacheServices services) {
@@ -148,7 +154,7 @@ std::optional<raster::Picture> MediaCache::video_frame(MediaId id, std::optional
                                                        FrameUse use) {
     if (!std::isfinite(seconds)) return std::nullopt;
     const std::uint64_t relinks = relinks_.load();
-    Time t = snap_to_frame_start(base::time_from_seconds(1000000, std::max(seconds, 0.0)), rate);
+    Time t = requested_time(seconds, rate);
     const std::shared_ptr<ReaderSlot> slot = reader_slot(id);
     // Past the end every request names the last frame, so it is decoded and kept once.
     if (slot->opened.load(std::memory_order_acquire)) t = clamp_to_end(t, slot->duration, rate);
@@ -183,25 +189,9 @@ std::optional<MediaCache::DecodedVideo> MediaCache::decode_video(
     ReaderSlot& slot, MediaId id, const std::optional<FrameRate>& rate, Time t,
     std::uint32_t width) {
     const std::lock_guard lock(slot.mutex);
-    if (!slot.reader) {
-        const auto path = source_path(id);
-        if (!path) return std::nullopt;
-        auto reader = open_video_reader(*path, VideoReadOptions{}, base::MediaLimits{});
-        if (!reader) {
-            log_cache_info("a video could not be opened: " + reader.error().text());
-            return std::nullopt;
-        }
-        const VideoStreamInfo& info = reader->info();
-        slot.colour = ColourInfo{false, info.matrix, info.primaries, info.transfer};
-        slot.number = next_reader_number();
-        slot.reader.emplace(std::move(*reader));
-        // A reader opened again after closing at rest reads the same file.
-        if (!slot.opened.load(std::memory_order_relaxed)) {
-            slot.duration = info.duration;
-            slot.opened.store(true, std::memory_order_release);
-        }
-    }
+    if (!open_reader(slot, id)) return std::nullopt;
     slot.used = std::chrono::steady_clock::now();
+    slot.prepared = false;
     t = clamp_to_end(t, slot.duration, rate);
     auto frame = slot.reader->frame_at(t);
     if (!frame) {
@@ -221,6 +211,77 @@ std::optional<MediaCache::DecodedVideo> MediaCache::decode_video(
     return decoded;
 }
 
+bool MediaCache::open_reader(ReaderSlot& slot, MediaId id) {
+    if (slot.reader) return true;
+    const auto path = source_path(id);
+    if (!path) return false;
+    auto reader = open_video_reader(*path, VideoReadOptions{}, base::MediaLimits{});
+    if (!reader) {
+        log_cache_info("a video could not be opened: " + reader.error().text());
+        return false;
+    }
+    const VideoStreamInfo& info = reader->info();
+    slot.colour = ColourInfo{false, info.matrix, info.primaries, info.transfer};
+    slot.number = next_reader_number();
+    slot.reader.emplace(std::move(*reader));
+    // A reader opened again after closing at rest reads the same file.
+    if (!slot.opened.load(std::memory_order_relaxed)) {
+        slot.duration = info.duration;
+        slot.opened.store(true, std::memory_order_release);
+    }
+    return true;
+}
+
+void MediaCache::prepare_video(MediaId id, std::optional<FrameRate> rate, std::uint32_t width,
+                               double seconds) {
+    if (!std::isfinite(seconds)) return;
+    const std::shared_ptr<ReaderSlot> slot = reader_slot(id);
+    {
+        // A slot in use is open or being opened.
+        const std::unique_lock in_use(slot->mutex, std::try_to_lock);
+        if (!in_use || slot->reader) return;
+    }
+    if (prepared_readers() >= prepared_readers_most) return;
+    const Time t = requested_time(seconds, rate);
+    preparing_->post(slot.get(), [this, weak = std::weak_ptr(slot), id, rate, t, width] {
+        if (const auto held = weak.lock()) prepare(*held, id, rate, t, width);
+    });
+}
+
+void MediaCache::drop_preparations() {
+    preparing_->drop_and_wait();
+}
+
+std::size_t MediaCache::prepared_readers() {
+    std::size_t prepared = 0;
+    const std::lock_guard lock(readers_mutex_);
+    for (auto& [id, slot] : readers_) {
+        const std::unique_lock in_use(slot->mutex, std::try_to_lock);
+        prepared += in_use && slot->reader && slot->prepared;
+    }
+    return prepared;
+}
+
+void MediaCache::prepare(ReaderSlot& slot, MediaId id, const std::optional<FrameRate>& rate,
+                         Time t, std::uint32_t width) {
+    // Counted again, for hints posted together. Preparations run one at a time, so none opens a
+    // reader between this count and the opening.
+    if (prepared_readers() >= prepared_readers_most) return;
+    const std::lock_guard lock(slot.mutex);
+    if (slot.reader || !open_reader(slot, id)) return;
+    t = clamp_to_end(t, slot.duration, rate);
+    auto frame = slot.reader->frame_at(t);
+    if (!frame || !*frame) {
+        // The request opens the reader again and answers (and logs) as it would have.
+        slot.reader.reset();
+        return;
+    }
+    slot.last_index = frame_index(t, rate);
+    slot.used = std::chrono::steady_clock::now();
+    slot.prepared = true;
+    keep_fitted(slot, (*frame)->frame, width);
+}
+
 std::size_t MediaCache::close_idle_readers(std::chrono::steady_clock::duration unused_for) {
     const auto now = std::chrono::steady_clock::now();
     std::size_t closed = 0;
@@ -231,6 +292,7 @@ std::size_t MediaCache::close_idle_readers(std::chrono::steady_clock::duration u
         slot->reader.reset();
         slot->ahead = {};
         slot->last_index.reset();
+        slot->prepared = false;
         ++closed;
     }
     return closed;
@@ -258,13 +320,17 @@ void MediaCache::fit_ahead(ReaderSlot& slot, std::uint32_t width) {
     slot.used = std::chrono::steady_clock::now();
     slot.reader->read_ahead();
     const DecodedFrame* next = slot.reader->frame_read_ahead();
-    if (next == nullptr || next->frame.planes.empty()) return;
-    const auto& source = next->frame.planes[0].bytes;
+    if (next != nullptr) keep_fitted(slot, next->frame, width);
+}
+
+void MediaCache::keep_fitted(ReaderSlot& slot, const VideoFrame& frame, std::uint32_t width) {
+    if (frame.planes.empty()) return;
+    const auto& source = frame.planes[0].bytes;
     if (slot.ahead.source == source && slot.ahead.width == width) return;
     // While it waits for the shrink's rows, the pool may hand this thread other work; isolated,
     // none of it is a request waiting for this slot's lock.
-    auto fitted = tbb::this_task_arena::isolate(
-        [&] { return fitted_frame(next->frame, slot.colour, width); });
+    auto fitted =
+        tbb::this_task_arena::isolate([&] { return fitted_frame(frame, slot.colour, width); });
     if (fitted) slot.ahead = {source, width, std::move(*fitted)};
 }
 

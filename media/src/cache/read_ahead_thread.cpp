@@ -29,13 +29,21 @@ void ReadAheadThread::post(const void* key, Job job) {
     }
     for (auto& [waiting_key, waiting] : jobs_) {
         if (waiting_key != key) continue;
-        std::swap(waiting, job);
-        lock.unlock();  // the replaced job is let go outside the lock
+        if (same_key_ == SameKey::Replaces) std::swap(waiting, job);
+        lock.unlock();  // the replaced or dropped job is let go outside the lock
         return;
     }
     jobs_.emplace_back(key, std::move(job));
     lock.unlock();
     wake_.notify_one();
+}
+
+void ReadAheadThread::drop_and_wait() {
+    std::deque<std::pair<const void*, Job>> dropped;
+    std::unique_lock lock(mutex_);
+    dropped.swap(jobs_);
+    job_ended_.wait(lock, [&] { return !running_; });
+    lock.unlock();  // the dropped jobs are let go outside the lock
 }
 
 void ReadAheadThread::run() {
@@ -45,6 +53,7 @@ void ReadAheadThread::run() {
         if (stopping_) return;
         Job job = std::move(jobs_.front().second);
         jobs_.pop_front();
+        running_ = true;
         lock.unlock();
         try {
             job();
@@ -53,6 +62,8 @@ void ReadAheadThread::run() {
         }
         job = nullptr;
         lock.lock();
+        running_ = false;
+        job_ended_.notify_all();
     }
 }
 

@@ -9,7 +9,8 @@
 // Any thread may call it. Each store has its own lock, held briefly; one item's reader lock is
 // held across opening, positioning and decoding (and encloses the sources lock), so one item
 // decodes at a time while others decode in parallel and hits never wait for a decode. Reading
-// ahead takes that lock too, on a thread of the cache's own that is joined when the cache goes.
+// ahead and preparing readers take that lock too, each on a thread of the cache's own that is
+// joined when the cache goes.
 
 #include <atomic>
 #include <chrono>
@@ -94,6 +95,10 @@ raster::Picture shrink_picture_by_factor(const raster::Picture& picture, std::ui
 
 class ReadAheadThread;
 
+// The readers prepare_video opened that wait for their first request, at most; each holds a
+// decoder and a frame.
+inline constexpr std::size_t prepared_readers_most = 2;
+
 class MediaCache final : private BudgetHolder {
   public:
     static std::shared_ptr<MediaCache> create(const CacheBudgets& budgets,
@@ -134,6 +139,19 @@ class MediaCache final : private BudgetHolder {
     // The bytes of the kept sounds.
     std::uint64_t sound_bytes() const;
 
+    // A hint that a request for the item's frame at `seconds` and `width` comes soon: when the
+    // item's reader is closed and not in use, a thread of the cache's own opens it and decodes
+    // and fits that frame, so that the request answers without waiting for the file and the
+    // decoder; the answers are the same either way. Returns at once. A later hint for an item
+    // whose preparation waits for the thread is dropped (the earlier frame is asked for first);
+    // none is taken while prepared_readers_most prepared readers wait for their first request,
+    // nor for non-finite seconds. A prepared reader counts as used when it is ready
+    // (close_idle_readers).
+    void prepare_video(MediaId id, std::optional<FrameRate> rate, std::uint32_t width,
+                       double seconds);
+    // Drops the hints waiting and returns once the preparation running, if any, has ended.
+    void drop_preparations();
+
     // Closes the video readers (their decoders, threads and the frames these hold) that no
     // request has used for `unused_for` and none is using now; a later request opens its item
     // again. How many closed. Allocates nothing.
@@ -161,6 +179,7 @@ class MediaCache final : private BudgetHolder {
         std::optional<std::int64_t> last_index;  // under mutex: the frame decoded last
         FittedAhead ahead;                       // under mutex
         std::chrono::steady_clock::time_point used;  // under mutex: the reader's last use
+        bool prepared = false;  // under mutex: opened by prepare_video, not requested since
         // Set once a reader first opened; `duration` is written before and never changes.
         std::atomic<bool> opened{false};
         base::Time duration;
@@ -191,11 +210,19 @@ class MediaCache final : private BudgetHolder {
     void hold_to(std::uint64_t num, std::uint64_t den) override;
 
     std::shared_ptr<ReaderSlot> reader_slot(MediaId id);
+    // Opens the slot's reader (the slot's lock held) when it is closed; false when it cannot.
+    bool open_reader(ReaderSlot& slot, MediaId id);
+    void prepare(ReaderSlot& slot, MediaId id, const std::optional<FrameRate>& rate, base::Time t,
+                 std::uint32_t width);
+    // The prepared readers that wait for their first request, leaving out those in use.
+    std::size_t prepared_readers();
     std::optional<DecodedVideo> decode_video(ReaderSlot& slot, MediaId id,
                                              const std::optional<FrameRate>& rate, base::Time t,
                                              std::uint32_t width);
     void read_ahead(const std::shared_ptr<ReaderSlot>& slot, std::uint32_t width);
     static void fit_ahead(ReaderSlot& slot, std::uint32_t width);
+    // Keeps `frame` fitted for `width` as the slot's frame fitted ahead (the slot's lock held).
+    static void keep_fitted(ReaderSlot& slot, const VideoFrame& frame, std::uint32_t width);
     std::expected<AudioBuffer, base::MediaError> decode_sound(
         const std::filesystem::path& path) const;
     void evict_audio_locked(MediaId id);
@@ -227,8 +254,9 @@ class MediaCache final : private BudgetHolder {
 
     FrameLru frames_;
     RenderedClipCache rendered_;
-    // Last, so that its thread is joined before anything else of the cache goes.
+    // Last, so that their threads are joined before anything else of the cache goes.
     std::unique_ptr<ReadAheadThread> read_ahead_;
+    std::unique_ptr<ReadAheadThread> preparing_;
 };
 
 }  // namespace media
