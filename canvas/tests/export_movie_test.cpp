@@ -10,6 +10,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <filesystem>
+#include <functional>
+#include <thread>
 
 #include "audio/decode/file_sound_decoder.hpp"
 #include "base/testing/command_run.hpp"
@@ -141,6 +144,21 @@ class ExportedCut : public ::testing::Test {
     static std::filesystem::path film(int i) {
         return *dir_ / ("film" + std::to_string(i) + ".mp4");
     }
+    // A cache of its own over copies of the films in `folder`, for exports that remove them.
+    static std::shared_ptr<media::MediaCache> cache_of_copies(const base::test::ScratchDir& folder) {
+        media::SourceMap sources;
+        for (int i = 0; i < 3; ++i) {
+            const auto copy = folder / film(i).filename().string();
+            std::filesystem::copy_file(film(i), copy);
+            sources.emplace(10 + i, copy);
+        }
+        auto cache = media::MediaCache::create(
+            media::CacheBudgets{},
+            media::CacheServices{media::MemoryCeiling::process(),
+                                 std::make_shared<audio::FileSoundDecoder>()});
+        cache->set_sources(std::move(sources));
+        return cache;
+    }
     static std::filesystem::path movie(DrawPath path) {
         return *dir_ / (path == DrawPath::Gpu ? "gpu.mp4" : "cpu.mp4");
     }
@@ -183,6 +201,93 @@ TEST_F(ExportedCut, AFilmTheExportPassedClosesItsReader) {
     ASSERT_TRUE(done) << done.error().text;
     EXPECT_LT(most_open, 3u);
     EXPECT_EQ((*cache_)->open_readers(), 0u);
+}
+
+// Waits (at most a minute, against a hang) until `count` readers are open; open_readers waits
+// for a reader being prepared.
+bool wait_for_open_readers(media::MediaCache& cache, std::size_t count) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (cache.open_readers() < count) {
+        if (std::chrono::steady_clock::now() > until) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+// The frame number of a time at 30 frames a second.
+std::int64_t frame_at_30(Time t) {
+    return std::llround(t.seconds() * 30);
+}
+
+// The sequence's own frames, `before` called with the cache and the time ahead of each.
+BuildExportFrame frames_after(std::function<void(media::MediaCache&, Time)> before) {
+    return [before = std::move(before), inner = sequence_frames()](
+               const std::shared_ptr<const document::Project>& project,
+               const std::shared_ptr<media::MediaCache>& cache, const document::Sequence& sequence,
+               Time t, double scale, bool burn_in,
+               const std::shared_ptr<render::PersonMaskProvider>& people) {
+        before(*cache, t);
+        return inner(project, cache, sequence, t, scale, burn_in, people);
+    };
+}
+
+// The reader of the film a dissolve brings in is open before the dissolve's first frame is
+// built: with each film's copy removed on the frame before (44 and 104, the dissolves starting
+// at 1.5 s and 3.5 s), the export is the one made without preparing readers, frame for frame.
+TEST_F(ExportedCut, TheNextFilmsReaderIsOpenBeforeItsFirstFrame) {
+    const base::test::ScratchDir copies;
+    const auto cache = cache_of_copies(copies);
+    std::vector<std::size_t> open_before;
+    ExportOptions options;
+    options.path = DrawPath::Processor;
+    options.idle_reader_rest = std::chrono::hours(1);
+    options.build_frame = frames_after([&](media::MediaCache& used, Time t) {
+        for (int i : {1, 2}) {
+            if (frame_at_30(t) != 60 * i - 16) continue;
+            open_before.push_back(wait_for_open_readers(used, i + 1) ? used.open_readers() : 0);
+            std::filesystem::remove(copies / film(i).filename().string());
+        }
+    });
+    Sink sink;
+    auto done = export_sequence(*project_, cache, std::nullopt, copies / "prepared.mp4",
+                                {"same_as_sequence", {}, {}, {}}, false, sink, options);
+    ASSERT_TRUE(done) << done.error().text;
+    EXPECT_EQ(open_before, (std::vector<std::size_t>{2, 3}));
+    EXPECT_EQ(cache->open_readers(), 0u);
+
+    ExportOptions unprepared;
+    unprepared.path = DrawPath::Processor;
+    unprepared.prepare_ahead = Time{};
+    auto plain = export_sequence(*project_, *cache_, std::nullopt, copies / "plain.mp4",
+                                 {"same_as_sequence", {}, {}, {}}, false, sink, unprepared);
+    ASSERT_TRUE(plain) << plain.error().text;
+    EXPECT_TRUE(decode_bgra("-i '" + (copies / "prepared.mp4").string() + "'") ==
+                decode_bgra("-i '" + (copies / "plain.mp4").string() + "'"));
+}
+
+// A cancel on the frame after the next film's reader was hinted: once the export has returned,
+// no reader is open, the prepared one included.
+TEST_F(ExportedCut, ACancelledExportLeavesNoPreparedReaderOpen) {
+    class CancelledSink final : public document::jobs::ProgressSink {
+      public:
+        void report(float) override {}
+        bool is_cancelled() const override { return cancelled; }
+        std::atomic<bool> cancelled{false};
+    };
+    const base::test::ScratchDir copies;
+    const auto cache = cache_of_copies(copies);
+    CancelledSink sink;
+    ExportOptions options;
+    options.path = DrawPath::Processor;
+    options.idle_reader_rest = std::chrono::hours(1);
+    options.build_frame = frames_after([&](media::MediaCache&, Time t) {
+        if (frame_at_30(t) == 16) sink.cancelled = true;  // frame 15 hinted film 1 at 1.5 s
+    });
+    auto done = export_sequence(*project_, cache, std::nullopt, copies / "cancelled.mp4",
+                                {"same_as_sequence", {}, {}, {}}, false, sink, options);
+    ASSERT_FALSE(done);
+    EXPECT_TRUE(done.error().cancelled);
+    EXPECT_EQ(cache->open_readers(), 0u);
 }
 
 TEST_F(ExportedCut, FfprobeReadsTheMovie) {

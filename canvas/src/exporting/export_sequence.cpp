@@ -97,13 +97,18 @@ std::expected<std::filesystem::path, ExportFailure> write_sequence(
                                   plan.workers};
         BuildFrame build = [project, cache, burn_in, people = options.people,
                             builder = options.build_frame, rest = options.idle_reader_rest,
+                            ahead = options.prepare_ahead, end = start + duration,
                             looked = std::chrono::steady_clock::now()](
                                const document::Sequence& s, base::Time t, double scale) mutable {
             if (const auto now = std::chrono::steady_clock::now(); now - looked >= rest) {
                 cache->close_idle_readers(rest);
                 looked = now;
             }
-            return builder(project, cache, s, t, scale, burn_in, people);
+            auto frame = builder(project, cache, s, t, scale, burn_in, people);
+            // After the build, so that the readers this frame opened are in use and left alone.
+            if (const base::Time later = t + ahead; t < later && later < end)
+                render::prepare_frame_media(project, s, later, cache, scale);
+            return frame;
         };
         frames = std::make_unique<ExportFrameSource>(std::make_unique<ExportPipeline>(
             std::move(pipeline), std::move(build), options.draw ? options.draw : default_draw(),
@@ -147,6 +152,7 @@ std::expected<std::filesystem::path, ExportFailure> export_sequence(
     const std::filesystem::path& target, const media::ExportPresetAlias& choice, bool burn_in,
     document::jobs::ProgressSink& progress, const ExportOptions& options) {
     auto written = write_sequence(project, cache, range, target, choice, burn_in, progress, options);
+    cache->drop_preparations();
     // The readers the export decoded with close with their decoders' threads and frames (one a
     // request is using now stays); every picture, mixed sound and encoder buffer of the export
     // is freed by now.

@@ -49,20 +49,28 @@ const document::Sequence* find_sequence(const document::Project& project, std::u
     return nullptr;
 }
 
+std::optional<media::FrameRate> media_rate(const document::MediaItem& item) {
+    if (!item.rate) return std::nullopt;
+    return media::FrameRate{item.rate->num, item.rate->den};
+}
+
 std::optional<LayerPicture> media_picture(BuildContext& context, const document::Clip& clip,
                                           std::uint64_t media, base::Time t, base::Time local) {
     const document::MediaItem* item = find_media(*context.project, media);
     if (!item || !context.cache) return std::nullopt;
     const std::uint32_t width = media_decode_width(item->width, context.scale);
     const double seconds = clip_source_seconds(clip, t);
+    if (context.prepare_only) {
+        if (item->kind == document::MediaKind::Video)
+            context.cache->prepare_video(item->id, media_rate(*item), width, seconds);
+        return std::nullopt;
+    }
     std::optional<raster::Picture> picture;
     switch (item->kind) {
-        case document::MediaKind::Video: {
-            std::optional<media::FrameRate> rate;
-            if (item->rate) rate = media::FrameRate{item->rate->num, item->rate->den};
-            picture = context.cache->video_frame(item->id, rate, width, seconds, context.video_frames);
+        case document::MediaKind::Video:
+            picture = context.cache->video_frame(item->id, media_rate(*item), width, seconds,
+                                                 context.video_frames);
             break;
-        }
         case document::MediaKind::Image:
             picture = context.cache->still_picture(item->id, width);
             break;
@@ -221,6 +229,9 @@ std::optional<compositor::CompositionLayer> build_clip_layer(
     std::uint8_t depth) {
     const base::Time local = t - clip.start;
     std::optional<LayerPicture> picture;
+    const bool shows_media = std::holds_alternative<document::MediaSource>(clip.source) ||
+                             std::holds_alternative<document::SequenceSource>(clip.source);
+    if (context.prepare_only && !shows_media) return std::nullopt;
     if (const auto* media = std::get_if<document::MediaSource>(&clip.source))
         picture = media_picture(context, clip, media->media, t, local);
     else if (const auto* nested = std::get_if<document::SequenceSource>(&clip.source))

@@ -56,6 +56,10 @@ struct ExportOptions {
     // close (looked at once a period), so that a clip the export has passed gives back its
     // decoder.
     std::chrono::steady_clock::duration idle_reader_rest = std::chrono::seconds(1);
+    // Once a frame is built, the cache is hinted to prepare the video frames shown this far
+    // after it within the export's time (render::prepare_frame_media), so that a clip's reader
+    // opens and reaches its first frame before the export needs it; 0 hints nothing.
+    base::Time prepare_ahead{1, 1};
     // The pieces below are replaced only by tests.
     compositor::DrawExportFrame draw;  // empty: draw_export_frame
     StartThread start_thread = start_named_thread;
@@ -75,8 +79,9 @@ DrawPlan plan_draw_workers(DrawPath path, bool full_gpu_device, std::optional<lo
 // settings checks; the writer's text ("the frames stopped coming", "a frame could not be
 // drawn", ...); Encode "the encoder produced nothing". A cancel during the mixdown or the
 // writing fails with `cancelled` set and the text "cancelled". Progress: 0.1 x the mixdown's
-// fraction, then 0.1 + 0.9 x the writer's. Once it ends, done or not, the cache's video readers
-// that no request is using close (a later frame opens its reader again).
+// fraction, then 0.1 + 0.9 x the writer's. Once it ends, done or not, the cache's preparations
+// are dropped or waited for and its video readers that no request is using close (a later frame
+// opens its reader again).
 std::expected<std::filesystem::path, ExportFailure> export_sequence(
     const std::shared_ptr<const document::Project>& project,
     const std::shared_ptr<media::MediaCache>& cache, std::optional<base::TimeRange> range,

@@ -58,6 +58,9 @@ struct BuildContext {
     std::shared_ptr<PersonMaskProvider> people;
     // Whether the video frames decoded for the frame join the cache's store.
     media::FrameUse video_frames = media::FrameUse::Kept;
+    // Whether the build only hints the cache to prepare the video frames it would show
+    // (MediaCache::prepare_video), making no layer of media, colour, title or adjustment.
+    bool prepare_only = false;
 
     std::uint64_t next_layer_id() { return ++layer_counter; }
 };

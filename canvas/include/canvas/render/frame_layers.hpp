@@ -41,4 +41,10 @@ compositor::Composition build_frame_with_captions(
     std::shared_ptr<PersonMaskProvider> people = nullptr,
     media::FrameUse video_frames = media::FrameUse::Kept);
 
+// Hints the cache to prepare the video frames the frame of `sequence` at `t` at `scale` shows,
+// nested sequences' included (MediaCache::prepare_video), without waiting for any.
+void prepare_frame_media(std::shared_ptr<const document::Project> project,
+                         const document::Sequence& sequence, base::Time t,
+                         std::shared_ptr<media::MediaCache> cache, double scale);
+
 }  // namespace canvas::render
