@@ -413,7 +413,7 @@ std::optional<Bgra8Frame> render_composition_checked(FrameRenderer& renderer,
             return Bgra8Frame{shown_bytes(*shown), w, h};
         }
         std::optional<WalkSlots::Slot> slot;
-        if (renderer.walk_slots) slot.emplace(*renderer.walk_slots);
+        if (renderer.walk_slots) slot.emplace(*renderer.walk_slots, t);
         const std::optional<Held> picture = comp(walk, *description, 0);
         if (walk.failure || !picture) return std::unexpected(stop_error(walk));
         const std::optional<RenderBudget::Charge> bytes =

@@ -2,12 +2,14 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -588,6 +590,33 @@ TEST(WalkSlots, RenderersSharingThemWalkAsManyFramesAtOnceAsThereAreSlots) {
         for (std::thread& t : workers) t.join();
         EXPECT_EQ(drawn, 2);
         EXPECT_EQ(most_inside, c.most) << (c.slots ? "slots" : "no slots");
+    }
+}
+
+// A freed slot goes to the waiting walk of the earliest frame, whatever order they came in.
+TEST(WalkSlots, AFreedSlotGoesToTheEarliestFrameWaiting) {
+    const std::vector<std::vector<double>> arrivals = {{3, 1, 2}, {0.5, 0.25, 0.75, 0.0}};
+    for (const std::vector<double>& times : arrivals) {
+        WalkSlots slots(1);
+        std::mutex order_mutex;
+        std::vector<double> order;
+        std::vector<std::thread> walks;
+        {
+            const WalkSlots::Slot held(slots, -1);
+            for (const double time : times) {
+                const std::size_t before = walks.size();
+                walks.emplace_back([&, time] {
+                    const WalkSlots::Slot slot(slots, time);
+                    const std::lock_guard lock(order_mutex);
+                    order.push_back(time);
+                });
+                while (slots.waiting() <= before) std::this_thread::yield();
+            }
+        }
+        for (std::thread& walk : walks) walk.join();
+        std::vector<double> earliest_first = times;
+        std::ranges::sort(earliest_first);
+        EXPECT_EQ(order, earliest_first);
     }
 }
 
