@@ -105,7 +105,7 @@ TEST(MediaCachePrepare, HintsThatPrepareNothing) {
 }
 
 // At most prepared_readers_most prepared readers wait for their first request; once one is
-// requested, another may be prepared. A prepared reader counts as used when it is ready.
+// requested, another may be prepared. Prepared readers close at rest only when all do.
 TEST(MediaCachePrepare, OnlySoManyPreparedReadersWait) {
     SourceMap sources;
     for (MediaId id = 1; id <= prepared_readers_most + 1; ++id) sources.emplace(id, pattern_clip());
@@ -118,11 +118,15 @@ TEST(MediaCachePrepare, OnlySoManyPreparedReadersWait) {
     cache->prepare_video(last, pal, 160, 0.5);
     cache->drop_preparations();
     EXPECT_EQ(cache->open_readers(), prepared_readers_most);
-    EXPECT_EQ(cache->close_idle_readers(std::chrono::hours(1)), 0u) << "used when prepared";
+    EXPECT_EQ(cache->close_idle_readers(std::chrono::nanoseconds(1)), 0u) << "still to be asked for";
 
     ASSERT_TRUE(cache->video_frame(1, pal, 160, 0.5));
     cache->prepare_video(last, pal, 160, 0.5);
     ASSERT_TRUE(wait_for_open_readers(*cache, prepared_readers_most + 1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    EXPECT_EQ(cache->close_idle_readers(std::chrono::milliseconds(1)), 1u) << "the requested one";
+    EXPECT_EQ(cache->close_idle_readers(std::chrono::steady_clock::duration::zero()),
+              prepared_readers_most);
 }
 
 }  // namespace

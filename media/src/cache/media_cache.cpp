@@ -289,6 +289,7 @@ std::size_t MediaCache::close_idle_readers(std::chrono::steady_clock::duration u
     for (auto& [id, slot] : readers_) {
         const std::unique_lock in_use(slot->mutex, std::try_to_lock);
         if (!in_use || !slot->reader || now - slot->used < unused_for) continue;
+        if (slot->prepared && unused_for > std::chrono::steady_clock::duration::zero()) continue;
         slot->reader.reset();
         slot->ahead = {};
         slot->last_index.reset();

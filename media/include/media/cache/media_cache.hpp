@@ -145,15 +145,16 @@ class MediaCache final : private BudgetHolder {
     // decoder; the answers are the same either way. Returns at once. A later hint for an item
     // whose preparation waits for the thread is dropped (the earlier frame is asked for first);
     // none is taken while prepared_readers_most prepared readers wait for their first request,
-    // nor for non-finite seconds. A prepared reader counts as used when it is ready
-    // (close_idle_readers).
+    // nor for non-finite seconds. A prepared reader stays open until its first request however
+    // slowly that comes, unless all readers at rest are closed (close_idle_readers).
     void prepare_video(MediaId id, std::optional<FrameRate> rate, std::uint32_t width,
                        double seconds);
     // Drops the hints waiting and returns once the preparation running, if any, has ended.
     void drop_preparations();
 
     // Closes the video readers (their decoders, threads and the frames these hold) that no
-    // request has used for `unused_for` and none is using now; a later request opens its item
+    // request has used for `unused_for` and none is using now, leaving out prepared readers that
+    // wait for their first request unless `unused_for` is zero; a later request opens its item
     // again. How many closed. Allocates nothing.
     std::size_t close_idle_readers(std::chrono::steady_clock::duration unused_for);
     // How many video readers are open.
