@@ -324,5 +324,44 @@ TEST(StretchStream, APitchKeptClipsStretchIsKeptOnDiskForTheNextPlay) {
     EXPECT_EQ(renders(), 2u);
 }
 
+// An edit to a pitch-kept clip's speed stops the write of its stretch from before the edit as
+// its sound is loaded again, so that only the edited clip's stretch reaches the render files;
+// another clip's write goes on.
+TEST(StretchStream, AnEditedClipsStretchFromBeforeTheEditIsNotWritten) {
+    testing::ProjectBuilder b;
+    b.media(1, testing::ffmpeg_fixture("music40.wav",
+                                       testing::test_sound(48000, 2, 40) + " -c:a pcm_f32le"));
+    base::test::ScratchDir dir;
+    const auto files = std::make_shared<media::RenderFiles>(dir.path(), std::uint64_t(1) << 30);
+    const auto cache = testing::sound_cache(b, 536870912, files);
+    const auto load = [&](std::uint64_t clip_id, double ratio) {
+        document::Track track = b.track(10);
+        document::Clip clip = b.media_clip(clip_id, 1, Time{0}, Time{30});
+        clip.speed = {.ratio = ratio, .reverse = false, .keep_pitch = true};
+        document::make_mut(clip.audio).volume_db.set_key({.time = Time{0}, .value = -3.0});
+        b.place(track, std::move(clip));
+        SourceTable table;
+        EXPECT_TRUE(load_playback_sound(collect_sequence_sound(b.project, b.tracks({track}), rate),
+                                        *cache, table, 0, 1024));
+    };
+    const auto renders = [&] {
+        std::vector<std::filesystem::path> found;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+            if (entry.path().extension() == ".render") found.push_back(entry.path());
+        return found;
+    };
+    load(101, 0.8);
+    load(100, 1.5);
+    load(100, 1.25);
+    files->wait();
+    const auto written = renders();
+    ASSERT_EQ(written.size(), 2u);
+    // Each holds 30 seconds: the edited clip's and the other clip's.
+    for (const auto& path : written)
+        EXPECT_EQ(std::filesystem::file_size(path), 32u + 2u * 4u * 30u * rate) << path;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        EXPECT_EQ(entry.path().extension(), ".render") << "a temporary file was left";
+}
+
 }  // namespace
 }  // namespace audio

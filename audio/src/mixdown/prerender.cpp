@@ -246,10 +246,18 @@ ClipStream::Render with_volume_and_pan(ClipStream::Render sound,
     };
 }
 
-// The key of a pitch-kept clip's stretched reads on disk: what they depend on, the source file
-// (its path, length and time of change) among it; none when the file cannot be looked at.
-std::optional<std::uint64_t> stretched_reads_key(const PrerenderJob& job, media::MediaCache& cache,
-                                                 std::uint32_t rate) {
+// The keys of a pitch-kept clip's stretched reads on disk: `key` names what they depend on, the
+// source file (its path, length and time of change) among it; `of` names the clip of that
+// source file alone, whatever its edits.
+struct StretchedReadsKeys {
+    std::uint64_t key = 0;
+    std::uint64_t of = 0;
+};
+
+// None when the file cannot be looked at.
+std::optional<StretchedReadsKeys> stretched_reads_keys(const PrerenderJob& job,
+                                                       media::MediaCache& cache,
+                                                       std::uint32_t rate) {
     const std::optional<std::filesystem::path> path = cache.source_path(job.media);
     if (!path) return std::nullopt;
     // One look at the file gives both its length and its time of change.
@@ -259,16 +267,19 @@ std::optional<std::uint64_t> stretched_reads_key(const PrerenderJob& job, media:
     const auto changed = file.last_write_time(e2);
     if (e0 || e1 || e2) return std::nullopt;
     const document::Clip& clip = job.clip;
+    std::string source;
+    base::append_json_string(source, path->string());
     base::JsonObject speed;
     speed.insert("ratio", base::JsonValue::number(clip.speed.ratio));
     speed.insert("reverse", clip.speed.reverse);
-    std::string text = "[\"stretched reads 1\",";
-    base::append_json_string(text, path->string());
+    std::string text = "[\"stretched reads 1\"," + source;
     text += "," + std::to_string(size) + "," + std::to_string(changed.time_since_epoch().count()) +
             "," + std::to_string(rate) + ",";
     text += base::write_json(base::format_time(clip.source_in)) + ",";
     text += base::write_json(base::format_time(clip.duration)) + ",";
-    return prerender_key(text + base::write_json(speed) + "]");
+    return StretchedReadsKeys{.key = prerender_key(text + base::write_json(speed) + "]"),
+                              .of = prerender_key("[\"stretched reads of\"," + source + "," +
+                                                  std::to_string(clip.id) + "]")};
 }
 
 // A stream's sound before volume and pan, and whether it is stretched as it plays (slow).
@@ -278,20 +289,21 @@ struct StreamSound {
 };
 
 // The stream's sound of a pitch-kept clip: its stretched reads from the render files when they
-// hold them whole, else stretched as it plays while the files are given them, written behind.
+// hold them whole, else stretched as it plays while the files are given them, written behind
+// (a write of the clip's stretch from before an edit stops).
 StreamSound pitch_kept_sound(const PrerenderJob& job, media::MediaCache& cache, ClipRender plan,
                              const std::shared_ptr<StreamStock>& stock) {
     media::RenderFiles* files = cache.render_files();
-    const std::optional<std::uint64_t> key =
-        files ? stretched_reads_key(job, cache, plan.rate) : std::nullopt;
-    if (!key) return {plan_sound(std::move(plan), stock), true};
+    const std::optional<StretchedReadsKeys> keys =
+        files ? stretched_reads_keys(job, cache, plan.rate) : std::nullopt;
+    if (!keys) return {plan_sound(std::move(plan), stock), true};
     if (std::shared_ptr<const media::RenderFiles::Reader> file =
-            files->open(*key, plan.rate, plan.frames))
+            files->open(keys->key, plan.rate, plan.frames))
         return {[file](std::uint64_t first, std::span<float> left, std::span<float> right) {
                     file->read(first, left, right);
                 },
                 false};
-    files->write_behind(*key, plan.rate, plan.frames, plan_sound(plan, stock));
+    files->write_behind(keys->key, plan.rate, plan.frames, plan_sound(plan, stock), keys->of);
     return {plan_sound(std::move(plan), stock), true};
 }
 

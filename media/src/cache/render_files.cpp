@@ -168,7 +168,7 @@ bool RenderFiles::make_room(std::uint64_t bytes) {
     std::vector<Kept> kept;
     std::uint64_t total = bytes;
     for (const Write& write : writes_)
-        if (!write.done) total += write.bytes;
+        if (!write.done && !write.thread.get_stop_token().stop_requested()) total += write.bytes;
     std::error_code error;
     const auto abandoned = std::filesystem::file_time_type::clock::now() - kAbandoned;
     for (const auto& entry : std::filesystem::directory_iterator(folder_, error)) {
@@ -197,15 +197,19 @@ bool RenderFiles::make_room(std::uint64_t bytes) {
 }
 
 void RenderFiles::write_behind(std::uint64_t key, std::uint32_t rate, std::uint64_t frames,
-                               Render render) {
+                               Render render, std::uint64_t of) {
     const std::lock_guard lock(mutex_);
     std::erase_if(writes_, [](const Write& write) { return write.done.load(); });
+    if (of != 0)
+        for (Write& write : writes_)
+            if (write.of == of && write.key != key) write.thread.request_stop();
     if (std::ranges::any_of(writes_, [&](const Write& write) { return write.key == key; })) return;
     std::error_code error;
     std::filesystem::create_directories(folder_, error);
     if (error || !make_room(file_bytes(frames))) return;
     Write& write = writes_.emplace_back();
     write.key = key;
+    write.of = of;
     write.bytes = file_bytes(frames);
     write.thread = std::jthread(
         [this, &write, rate, frames, render = std::move(render)](std::stop_token stop) {

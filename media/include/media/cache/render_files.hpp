@@ -11,8 +11,8 @@
 // folder holds at most `budget` bytes of renders: before one is written the least recently
 // opened go until it fits beside the writes in flight; one larger than the budget is not
 // written. The four renders opened last stay open, so that opening one again only marks it
-// used; one removed is let go. Any thread; the writes run on threads of the store's own at the lowest priority,
-// stopped (their temporary files removed) and joined when the store goes.
+// used; one removed is let go. Any thread; the writes run on threads of the store's own at the
+// lowest priority, stopped (their temporary files removed) and joined when the store goes.
 
 #include <atomic>
 #include <cstdint>
@@ -68,8 +68,11 @@ class RenderFiles {
 
     // Writes the key's render of `frames` at `rate` on a thread of its own, rendering it in
     // order a piece at a time; nothing when the key is being written already or the render
-    // does not fit in the budget. `render` is called on that thread alone.
-    void write_behind(std::uint64_t key, std::uint32_t rate, std::uint64_t frames, Render render);
+    // does not fit in the budget. `render` is called on that thread alone. `of` names what it
+    // is a render of (0: nothing named): the writes in flight of the same `of` under other
+    // keys, renders of that thing before it changed, are stopped.
+    void write_behind(std::uint64_t key, std::uint32_t rate, std::uint64_t frames, Render render,
+                      std::uint64_t of = 0);
 
     // Waits until every write started has ended.
     void wait();
@@ -77,6 +80,7 @@ class RenderFiles {
   private:
     struct Write {
         std::uint64_t key = 0;
+        std::uint64_t of = 0;
         std::uint64_t bytes = 0;
         std::atomic<bool> done{false};
         std::jthread thread;
@@ -101,7 +105,7 @@ class RenderFiles {
     std::uint64_t budget_;
     std::mutex mutex_;
     std::list<Write> writes_;
-    std::mutex opened_mutex_;  // taken after `mutex_` when both are
+    std::mutex opened_mutex_;   // taken after `mutex_` when both are
     std::list<Opened> opened_;  // the newest first
 };
 
