@@ -1,12 +1,18 @@
 // The timeline's thumbnail task: a 60 s 1080p30 H.264 movie's 60 tiles of level 0 (one a
 // second, fitted into 100 x 56) decoded into a fresh frame cache, beside ffmpeg making the same
 // tiles (`ffmpeg -i f.mp4 -vf fps=1,scale=100:56:flags=area -f null -`), paired in each
-// iteration. Reports tiles per second for both and ours over ffmpeg's.
+// iteration, which of the two goes first alternating. Reports tiles per second for both;
+// "x_ffmpeg" is our total time over ffmpeg's (goal: at most 1.0), "x_ffmpeg_min" and
+// "x_ffmpeg_max" the range of the iterations' ratios, "load" the one-minute load average at
+// the end.
 //   timeline_thumbnails_bench [--benchmark_...]
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <limits>
 #include <memory>
 #include <numeric>
 #include <vector>
@@ -29,36 +35,53 @@ void Tiles(benchmark::State& state) {
     }
     std::vector<std::int64_t> indices(tiles);
     std::iota(indices.begin(), indices.end(), 0);
-    double ours = 0, peer = 0;
-    for (auto _ : state) {
+    const auto our_seconds = [&]() -> double {
         auto cache = std::make_shared<media::FrameCache>();
         const auto start = std::chrono::steady_clock::now();
         const auto left =
             vantor_app::editor::timeline::fill_timeline_thumbnails({{movie, 1, 0, indices}}, cache);
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-        if (!left.empty()) {
-            state.SkipWithError("the task made no tiles");
+        return left.empty() ? took.count() : -1;
+    };
+    const auto ffmpeg_seconds = [&] {
+        return bench::peer_seconds({"ffmpeg", "-nostdin", "-v", "error", "-i", movie.string(),
+                                    "-vf", "fps=1,scale=100:56:flags=area", "-f", "null", "-"});
+    };
+    double ours_total = 0, peer_total = 0;
+    double lowest = std::numeric_limits<double>::infinity(), highest = 0;
+    bool ours_first = true;
+    for (auto _ : state) {
+        double ours = 0, peer = 0;
+        if (ours_first) {
+            ours = our_seconds();
+            peer = ffmpeg_seconds();
+        } else {
+            peer = ffmpeg_seconds();
+            ours = our_seconds();
+        }
+        ours_first = !ours_first;
+        if (ours < 0 || peer <= 0) {
+            state.SkipWithError(ours < 0 ? "the task made no tiles" : "ffmpeg failed");
             return;
         }
-        state.SetIterationTime(took.count());
-        ours += took.count();
-        const double ffmpeg =
-            bench::peer_seconds({"ffmpeg", "-nostdin", "-v", "error", "-i", movie.string(), "-vf",
-                                 "fps=1,scale=100:56:flags=area", "-f", "null", "-"});
-        if (ffmpeg <= 0) {
-            state.SkipWithError("ffmpeg failed");
-            return;
-        }
-        peer += ffmpeg;
+        state.SetIterationTime(ours);
+        ours_total += ours;
+        peer_total += peer;
+        lowest = std::min(lowest, ours / peer);
+        highest = std::max(highest, ours / peer);
     }
     const double n = double(state.iterations());
-    state.counters["tiles_per_s"] = tiles * n / ours;
-    state.counters["ffmpeg_tiles_per_s"] = tiles * n / peer;
-    state.counters["over_ffmpeg"] = peer / ours;
+    state.counters["tiles_per_s"] = tiles * n / ours_total;
+    state.counters["ffmpeg_tiles_per_s"] = tiles * n / peer_total;
+    state.counters["x_ffmpeg"] = ours_total / peer_total;
+    state.counters["x_ffmpeg_min"] = lowest;
+    state.counters["x_ffmpeg_max"] = highest;
+    double load = 0;
+    if (getloadavg(&load, 1) == 1) state.counters["load"] = load;
 }
 BENCHMARK(Tiles)
     ->Name("Thumbnails/Level0")
-    ->Iterations(5)
+    ->Iterations(6)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 

@@ -15,13 +15,19 @@ bool DecodedFrame::passed_by(Time t, Time one_frame) const {
     return !(t < start + std::max({duration, one_frame, Time{1, 1000000}}));
 }
 
-std::expected<std::optional<DecodedFrame>, base::MediaError> VideoReader::frame_at(Time t) {
+std::expected<std::optional<DecodedFrame>, base::MediaError> VideoReader::frame_at(
+    Time t, std::optional<Time> then) {
     if (t < Time{}) t = Time{};
+    if (then && !(t < *then)) then.reset();
     bool seek = true;
     if (current_) {
         if (current_->covers(t)) return current_;
         seek = !(reading_forward_ && !(t < current_->start) && t - current_->start < Time{3, 1});
     }
+    // frames up to the promised time may have been left undecoded
+    if (promised_ && t < *promised_) seek = true;
+    promised_ = then;
+    decoder_->expect_next_read(then);
     if (seek) {
         if (auto sought = decoder_->seek(t); !sought) return std::unexpected(sought.error());
         ahead_.reset();

@@ -193,9 +193,9 @@ TEST(DecodedFrame, CoversItsSpanAndAtLeastAMicrosecond) {
     EXPECT_FALSE(f.covers(Time{1, 1} + Time{1, 1000000}));
 }
 
-// 90 frames of 64x64 at 30000/1001, key frames every 12, losslessly coded; frame n shows n / 16
-// on its left half and n % 16 on its right half, as grey levels 16 apart.
-std::filesystem::path counted_clip() {
+// 90 frames of 64x64 at 30000/1001 coded by `coding` into `name`; frame n shows n / 16 on its
+// left half and n % 16 on its right half, as grey levels 16 apart.
+std::filesystem::path counted_clip(const std::string& name, const std::string& coding) {
     const auto raw = testing::fixture_folder() / "counted.gray";
     if (!std::filesystem::exists(raw)) {
         std::ofstream out(raw, std::ios::binary);
@@ -203,9 +203,13 @@ std::filesystem::path counted_clip() {
             for (int y = 0; y < 64; ++y)
                 for (int x = 0; x < 64; ++x) out.put(char((x < 32 ? n / 16 : n % 16) * 16 + 8));
     }
-    return testing::ffmpeg_fixture(
-        "counted.mp4", "-f rawvideo -pix_fmt gray -s 64x64 -r 30000/1001 -i '" + raw.string() +
-                           "' -c:v libx264 -qp 0 -g 12 -pix_fmt yuv420p");
+    return testing::ffmpeg_fixture(name, "-f rawvideo -pix_fmt gray -s 64x64 -r 30000/1001 -i '" +
+                                             raw.string() + "' " + coding + " -pix_fmt yuv420p");
+}
+
+// Key frames every 12, losslessly coded.
+std::filesystem::path counted_clip() {
+    return counted_clip("counted.mp4", "-c:v libx264 -qp 0 -g 12");
 }
 
 int counted_index(const DecodedFrame& d) {
@@ -240,6 +244,62 @@ TEST(VideoReader, FindsTheExactFrameAtRandomAndSequentialTimes) {
             EXPECT_EQ((*frame)->colour.full_range, layout == PlaneLayout::BiPlanar420);
         }
         EXPECT_FALSE(reader->frame_at(Time{4, 1}).value().has_value()) << "after the last frame";
+    }
+}
+
+// Reads that promise the next read's time, over frames that no other refers to, get the same
+// frames, bytes and all, as a walk through every frame; a read earlier than promised too.
+TEST(VideoReader, ReadsPromisingTheNextTimeGetTheSameFrames) {
+    // three B-frames between the others, none of them referred to, a key frame every 30
+    const auto clip =
+        counted_clip("counted-b.mp4", "-c:v libx264 -crf 8 -g 30 -bf 3 -b-pyramid none");
+    ASSERT_NE(testing::run("ffprobe -v error -select_streams v -show_entries frame=pict_type "
+                           "-of csv '" +
+                           clip.string() + "'")
+                  .find(",B"),
+              std::string::npos);
+    auto walk = open_video_reader(clip, {}, {});
+    ASSERT_TRUE(walk.has_value()) << walk.error().debug();
+    std::vector<DecodedFrame> every;
+    for (std::int64_t k = 0; k < 90; ++k) {
+        auto frame = walk->frame_at(base::frames_to_time(30000, 1001, k));
+        ASSERT_TRUE(frame && *frame);
+        ASSERT_EQ(counted_index(**frame), k);
+        every.push_back(**frame);
+    }
+    struct Read {
+        std::int64_t frame;
+        std::optional<std::int64_t> promised;  // the frame whose start the read promises
+    };
+    struct Walk {
+        const char* what;
+        std::vector<Read> reads;
+    };
+    std::vector<Read> sparse, broken;
+    for (std::int64_t k = 0; k < 90; k += 7) sparse.push_back({k, k + 7});
+    // frame 33 is a B-frame sent to the decoder while frame 20 is read
+    for (std::int64_t k = 0; k < 20; ++k) broken.push_back({k, k + 1});
+    broken.insert(broken.end(), {{20, 80}, {33, 60}, {44, {}}});
+    const Walk walks[] = {
+        {"every seventh frame", sparse},
+        {"frames at and after key frames",
+         {{0, 29}, {29, 31}, {31, 59}, {59, 60}, {60, 89}, {89, {}}}},
+        {"reads earlier than promised", broken},
+        {"a promise past the end", {{70, 200}, {89, {}}}},
+    };
+    for (const Walk& w : walks) {
+        auto reader = open_video_reader(clip, {}, {});
+        ASSERT_TRUE(reader.has_value());
+        for (const Read& read : w.reads) {
+            std::optional<Time> then;
+            if (read.promised) then = base::frames_to_time(30000, 1001, *read.promised);
+            auto frame = reader->frame_at(base::frames_to_time(30000, 1001, read.frame), then);
+            ASSERT_TRUE(frame && *frame) << w.what << ", frame " << read.frame;
+            EXPECT_EQ(counted_index(**frame), read.frame) << w.what;
+            EXPECT_TRUE(*(*frame)->frame.planes[0].bytes ==
+                        *every[read.frame].frame.planes[0].bytes)
+                << w.what << ", frame " << read.frame;
+        }
     }
 }
 

@@ -69,6 +69,10 @@ class VideoDecoder {
         (void)wanted;
         return next_frame();
     }
+    // The read after the one under way asks for `then` or later (none: not known). Frames
+    // shown after the one at the read's time that a read of `then` passes by may then come not
+    // at all from next_frame_toward.
+    virtual void expect_next_read(std::optional<base::Time> then) { (void)then; }
 };
 
 class VideoReader {
@@ -77,8 +81,11 @@ class VideoReader {
 
     // The frame shown at t (negative t reads as 0), sharing its planes with the reader's current
     // frame; none after the last frame's end. Times up to 3 s ahead of the current frame read
-    // forward, others seek.
-    std::expected<std::optional<DecodedFrame>, base::MediaError> frame_at(base::Time t);
+    // forward, others seek. `then`, past t, promises that the next read asks for `then` or
+    // later, so that the frames between which only it would pass by need not be decoded; a
+    // next read that breaks the promise seeks.
+    std::expected<std::optional<DecodedFrame>, base::MediaError> frame_at(
+        base::Time t, std::optional<base::Time> then = std::nullopt);
 
     // Decodes now the frame that the next forward read takes from the decoder first and keeps
     // it, or the decoder's end or error, for that read: frame_at answers exactly as it would
@@ -98,6 +105,7 @@ class VideoReader {
     std::optional<DecodedFrame> current_;
     std::optional<Next> ahead_;
     std::unique_ptr<VideoDecoder> decoder_;
+    std::optional<base::Time> promised_;  // the last read's `then`
     bool reading_forward_ = false;
 };
 

@@ -11,8 +11,9 @@ namespace media::ffmpeg {
 
 using base::MediaError;
 
-std::expected<bool, MediaError> feed_next_packet(AVFormatContext* input, AVCodecContext* decoder,
-                                                 AVPacket* packet, int stream) {
+std::expected<bool, MediaError> feed_next_packet(
+    AVFormatContext* input, AVCodecContext* decoder, AVPacket* packet, int stream,
+    const std::function<void(const AVPacket&)>& before_sending) {
     for (;;) {
         const int read = av_read_frame(input, packet);
         if (read == AVERROR_EOF) {
@@ -24,6 +25,7 @@ std::expected<bool, MediaError> feed_next_packet(AVFormatContext* input, AVCodec
             av_packet_unref(packet);
             continue;
         }
+        if (before_sending) before_sending(*packet);
         const int sent = avcodec_send_packet(decoder, packet);
         av_packet_unref(packet);
         if (sent < 0 && sent != AVERROR_INVALIDDATA)

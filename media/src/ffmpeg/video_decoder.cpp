@@ -7,6 +7,7 @@ extern "C" {
 
 #include <algorithm>
 #include <limits>
+#include <vector>
 
 #include "base/fixed_text.hpp"
 #include "ffmpeg/frame_converter.hpp"
@@ -75,6 +76,8 @@ class FfmpegVideoDecoder final : public VideoDecoder {
         return decode(wanted);
     }
 
+    void expect_next_read(std::optional<Time> then) override { then_ = then; }
+
   private:
     // The next frame, left without its picture when a read of `wanted` passes it by.
     std::expected<std::optional<DecodedFrame>, MediaError> decode(std::optional<Time> wanted) {
@@ -85,7 +88,7 @@ class FfmpegVideoDecoder final : public VideoDecoder {
             const int got = avcodec_receive_frame(codec_.get(), frame_.get());
             if (got == AVERROR_EOF) return std::nullopt;
             if (got == AVERROR(EAGAIN)) {
-                if (auto fed = feed(); !fed) return std::unexpected(fed.error());
+                if (auto fed = feed(wanted); !fed) return std::unexpected(fed.error());
                 continue;
             }
             if (got < 0) return std::unexpected(MediaError::decode(error_text(got)));
@@ -95,13 +98,8 @@ class FfmpegVideoDecoder final : public VideoDecoder {
                 av_frame_unref(frame_.get());
                 continue;
             }
-            const Time start =
-                Time::normalize(__int128{pts} * time_base_.num, time_base_.den) - origin_;
-            const Time duration =
-                frame_->pkt_duration > 0
-                    ? Time::normalize(__int128{frame_->pkt_duration} * time_base_.num,
-                                      time_base_.den)
-                    : default_duration_;
+            const Time start = media_time(pts);
+            const Time duration = span(frame_->pkt_duration);
             if (first_after_seek_) {
                 first_after_seek_ = false;
                 // landed after the wanted time (a key frame shown later than it is decoded):
@@ -160,17 +158,57 @@ class FfmpegVideoDecoder final : public VideoDecoder {
             av_seek_frame(input_->context(), -1, 0, AVSEEK_FLAG_BACKWARD | AVSEEK_FLAG_BYTE) < 0)
             return std::unexpected(seek_failed(wanted_));
         avcodec_flush_buffers(codec_.get());
+        fed_.clear();
         draining_ = false;
         first_after_seek_ = true;
         started_ = true;
         return {};
     }
 
-    // Sends the decoder the next packet of the stream, or the end of the stream.
-    std::expected<void, MediaError> feed() {
+    // Time from the start of the media of a stream timestamp.
+    Time media_time(std::int64_t pts) const {
+        return Time::normalize(__int128{pts} * time_base_.num, time_base_.den) - origin_;
+    }
+
+    // A frame's or packet's duration in stream units, else the default frame duration.
+    Time span(std::int64_t duration) const {
+        return duration > 0 ? Time::normalize(__int128{duration} * time_base_.num, time_base_.den)
+                            : default_duration_;
+    }
+
+    // Whether the packet's frame need not be handed out: a read of `wanted` passes it by, or
+    // it shows after the frame at `wanted`, which an earlier packet covers, and the promised
+    // next read passes it by. Never before the first frame after a seek, which decides whether
+    // the seek went back far enough.
+    bool unwanted(const DecodedFrame& frame, std::optional<Time> wanted) const {
+        if (!wanted || first_after_seek_) return false;
+        if (frame.passed_by(*wanted, default_duration_)) return true;
+        if (!then_ || !(*wanted < frame.start) || !frame.passed_by(*then_, default_duration_))
+            return false;
+        return std::any_of(fed_.begin(), fed_.end(),
+                           [&](const DecodedFrame& f) { return f.covers(*wanted); });
+    }
+
+    // Sends the decoder the next packet of the stream, or the end of the stream. The frame of a
+    // packet that is unwanted is decoded only when others refer to it.
+    std::expected<void, MediaError> feed(std::optional<Time> wanted) {
         if (draining_)
             return std::unexpected(MediaError::decode("the decoder wants data after the end"));
-        auto fed = feed_next_packet(input_->context(), codec_.get(), packet_.get(), stream_);
+        if (wanted)  // spans that end by `wanted` cover no later read
+            std::erase_if(fed_,
+                          [&](const DecodedFrame& f) { return f.passed_by(*wanted, Time{}); });
+        auto fed = feed_next_packet(
+            input_->context(), codec_.get(), packet_.get(), stream_, [&](const AVPacket& packet) {
+                bool skip = false;
+                if (packet.pts != AV_NOPTS_VALUE) {
+                    DecodedFrame frame;
+                    frame.start = media_time(packet.pts);
+                    frame.duration = span(packet.duration);
+                    skip = unwanted(frame, wanted);
+                    if (wanted && !skip) fed_.push_back(std::move(frame));
+                }
+                codec_->skip_frame = skip ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
+            });
         if (!fed) return std::unexpected(fed.error());
         draining_ = *fed;
         return {};
@@ -200,7 +238,10 @@ class FfmpegVideoDecoder final : public VideoDecoder {
     AVRational time_base_{1, 1};
     Time origin_;
     Time default_duration_;
-    Time wanted_;  // the time asked for by the last seek
+    Time wanted_;               // the time asked for by the last seek
+    std::optional<Time> then_;  // the promised time of the next read
+    // The spans of the packets sent toward a time since the seek that may cover a later read.
+    std::vector<DecodedFrame> fed_;
     Time target_;
     std::int64_t back_off_frames_ = 0;
     std::int64_t seek_ts_ = 0;

@@ -1,6 +1,7 @@
 #pragma once
 // The video decoder of the platform layer: FFmpeg's software decoders, frames converted to
-// packed BGRA or full-range NV12; a seek goes back to a key frame and decodes forward. A seek
+// packed BGRA or full-range NV12; a seek goes back to a key frame and decodes forward. Of the
+// frames a read toward a time passes by, only those that others refer to are decoded. A seek
 // that FFmpeg refuses fails with Decode "could not seek to {seconds} s", the time asked for.
 
 #include <expected>

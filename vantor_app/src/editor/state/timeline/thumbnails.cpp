@@ -39,14 +39,22 @@ bool fill_request(ThumbnailRequest& request, media::FrameCache& cache, const Vid
     std::sort(wanted.begin(), wanted.end());
     wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
 
+    const auto read_time = [&](std::int64_t index) {
+        const base::Time t = tile_time(index, level);
+        return duration > base::Time{} && !(t < duration) ? last_read : t;
+    };
+
     bool stored = false;
     media::FrameCache::Frame previous;
-    for (const std::int64_t index : wanted) {
-        base::Time t = tile_time(index, level);
-        if (duration > base::Time{} && !(t < duration)) t = last_read;
+    for (auto at = wanted.begin(); at != wanted.end(); ++at) {
+        const std::int64_t index = *at;
+        const base::Time t = read_time(index);
         media::FrameCache::Frame frame = coarser_tile(cache, request.media, index, level);
         if (!frame) {
-            auto decoded = reader->frame_at(t);
+            // the next tile's time, so that the frames between are not all decoded
+            std::optional<base::Time> then;
+            if (at + 1 != wanted.end()) then = read_time(*(at + 1));
+            auto decoded = reader->frame_at(t, then);
             if (!decoded) {
                 log_failure(decoded.error());
                 return false;
