@@ -1,7 +1,7 @@
 // Whole-file sound decoding of one hour of 48 kHz stereo, FLAC and AAC in .m4a, beside
 // `ffmpeg -i f -c:a pcm_f32le -f null -` on the same files in the same repetitions (FFmpeg's
-// decoder is the floor): the counter "x_ffmpeg" is our time divided by ffmpeg's. Then the waveform peaks of that hour on
-// oneTBB's pool beside one thread.
+// decoder is the floor): the counter "x_ffmpeg" is our time divided by ffmpeg's. Then the waveform
+// peaks of that hour on oneTBB's pool beside one thread.
 //
 // LUMORA_BENCH_FLAC and LUMORA_BENCH_M4A name other files; by default they are made on the first
 // run (a 997 Hz sine with pink noise) as lumora-hour.flac and lumora-hour.m4a in the temporary
@@ -10,12 +10,10 @@
 #include <benchmark/benchmark.h>
 #include <tbb/task_arena.h>
 
-#include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
-#include <limits>
 
+#include "alternating_pairs.hpp"
 #include "audio/decode/decode_audio_file.hpp"
 #include "audio/decode/waveform_peaks.hpp"
 #include "sound_hour.hpp"
@@ -39,46 +37,28 @@ double our_decode_seconds(const std::filesystem::path& file) {
     return seconds;
 }
 
-// Each repetition times ours and ffmpeg's back to back, alternating which goes first, so that
-// both see the same load; the iteration time is ours alone. "x_ffmpeg" is the ratio of the
-// totals, "x_ffmpeg_min" and "x_ffmpeg_max" the range of the repetitions' ratios, "load" the
-// one-minute load average at the end.
+// Each repetition times ours and ffmpeg's as an alternating pair; the iteration time is ours
+// alone.
 void decode_beside_ffmpeg(benchmark::State& state, const std::filesystem::path& file) {
     if (file.empty()) {
         state.SkipWithError("ffmpeg could not make the file");
         return;
     }
-    double ours_total = 0, theirs_total = 0;
-    double lowest = std::numeric_limits<double>::infinity(), highest = 0;
-    bool ours_first = true;
+    bench::AlternatingPairs pairs;
     for (auto _ : state) {
-        double ours = 0, theirs = 0;
-        if (ours_first) {
-            ours = our_decode_seconds(file);
-            theirs = bench::ffmpeg_decode_seconds(file);
-        } else {
-            theirs = bench::ffmpeg_decode_seconds(file);
-            ours = our_decode_seconds(file);
-        }
-        ours_first = !ours_first;
-        if (ours < 0 || theirs <= 0) {
-            state.SkipWithError(ours < 0 ? "our decode failed" : "ffmpeg's decode failed");
+        const bench::PairSeconds pair =
+            pairs.run([&] { return our_decode_seconds(file); },
+                      [&] { return bench::ffmpeg_decode_seconds(file); });
+        if (pair.failed()) {
+            state.SkipWithError(pair.ours < 0 ? "our decode failed" : "ffmpeg's decode failed");
             return;
         }
-        state.SetIterationTime(ours);
-        ours_total += ours;
-        theirs_total += theirs;
-        lowest = std::min(lowest, ours / theirs);
-        highest = std::max(highest, ours / theirs);
+        state.SetIterationTime(pair.ours);
     }
     const double n = double(state.iterations());
-    state.counters["ours_s"] = ours_total / n;
-    state.counters["ffmpeg_s"] = theirs_total / n;
-    state.counters["x_ffmpeg"] = ours_total / theirs_total;
-    state.counters["x_ffmpeg_min"] = lowest;
-    state.counters["x_ffmpeg_max"] = highest;
-    double load = 0;
-    if (getloadavg(&load, 1) == 1) state.counters["load"] = load;
+    state.counters["ours_s"] = pairs.ours_total() / n;
+    state.counters["ffmpeg_s"] = pairs.peer_total() / n;
+    pairs.set_counters(state);
 }
 
 void BM_DecodeFlacHour(benchmark::State& state) {

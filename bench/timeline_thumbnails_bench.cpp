@@ -9,14 +9,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <chrono>
-#include <cstdlib>
-#include <limits>
 #include <memory>
 #include <numeric>
 #include <vector>
 
+#include "alternating_pairs.hpp"
 #include "generated_movie.hpp"
 #include "peer_seconds.hpp"
 #include "vantor_app/editor/state/timeline/thumbnails.hpp"
@@ -47,37 +45,19 @@ void Tiles(benchmark::State& state) {
         return bench::peer_seconds({"ffmpeg", "-nostdin", "-v", "error", "-i", movie.string(),
                                     "-vf", "fps=1,scale=100:56:flags=area", "-f", "null", "-"});
     };
-    double ours_total = 0, peer_total = 0;
-    double lowest = std::numeric_limits<double>::infinity(), highest = 0;
-    bool ours_first = true;
+    bench::AlternatingPairs pairs;
     for (auto _ : state) {
-        double ours = 0, peer = 0;
-        if (ours_first) {
-            ours = our_seconds();
-            peer = ffmpeg_seconds();
-        } else {
-            peer = ffmpeg_seconds();
-            ours = our_seconds();
-        }
-        ours_first = !ours_first;
-        if (ours < 0 || peer <= 0) {
-            state.SkipWithError(ours < 0 ? "the task made no tiles" : "ffmpeg failed");
+        const bench::PairSeconds pair = pairs.run(our_seconds, ffmpeg_seconds);
+        if (pair.failed()) {
+            state.SkipWithError(pair.ours < 0 ? "the task made no tiles" : "ffmpeg failed");
             return;
         }
-        state.SetIterationTime(ours);
-        ours_total += ours;
-        peer_total += peer;
-        lowest = std::min(lowest, ours / peer);
-        highest = std::max(highest, ours / peer);
+        state.SetIterationTime(pair.ours);
     }
     const double n = double(state.iterations());
-    state.counters["tiles_per_s"] = tiles * n / ours_total;
-    state.counters["ffmpeg_tiles_per_s"] = tiles * n / peer_total;
-    state.counters["x_ffmpeg"] = ours_total / peer_total;
-    state.counters["x_ffmpeg_min"] = lowest;
-    state.counters["x_ffmpeg_max"] = highest;
-    double load = 0;
-    if (getloadavg(&load, 1) == 1) state.counters["load"] = load;
+    state.counters["tiles_per_s"] = tiles * n / pairs.ours_total();
+    state.counters["ffmpeg_tiles_per_s"] = tiles * n / pairs.peer_total();
+    pairs.set_counters(state);
 }
 BENCHMARK(Tiles)
     ->Name("Thumbnails/Level0")
