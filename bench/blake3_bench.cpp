@@ -1,11 +1,10 @@
 // Our BLAKE3 beside b3sum, paired in one run on the same files of random bytes (64 MiB and
 // 1 GiB): on one thread (`update`, against `b3sum --num-threads 1`) and on all threads
 // (`update_parallel`, against b3sum's default of one thread per core). On one thread our side
-// reads the file as the program reads a file whole, through base::read_file_pieces (the hashing
-// thread takes each piece while a thread of its own reads the next ones out of the page cache,
-// and reads a piece itself when that thread is behind).
+// reads the file as the program reads a file whole, through base::read_file_pieces, which maps
+// it as b3sum does and hands the hasher the map's pieces, guarded against the file's shrinking.
 // The program reads no file for update_parallel, whose pieces would be too small to share out: on
-// all threads our side maps the file, as b3sum does on both, to set the pool's split of bytes in
+// all threads our side maps the whole file as b3sum does, to set the pool's split of bytes in
 // memory beside b3sum's threads. Each iteration times both; "ratio_to_b3sum" is our time over
 // b3sum's. Each side's processor time is split into user and system time per iteration: the
 // hashing, and the reader's copying or the faulting-in of a mapping.

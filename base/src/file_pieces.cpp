@@ -1,5 +1,6 @@
 #include "base/file_pieces.hpp"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,6 +13,8 @@
 #include <system_error>
 #include <thread>
 
+#include "guarded_map.hpp"
+
 namespace base {
 namespace {
 
@@ -21,6 +24,9 @@ using Consume = std::function<void(std::span<const std::byte>)>;
 constexpr std::size_t ring_pieces = 8;
 // The reader, once the ring is full, is woken when this many buffers are free again.
 constexpr std::size_t refill_pieces = ring_pieces / 2;
+// A file is mapped this many bytes at a time: mapping costs nothing beside consuming them, and a
+// large file's pages are let go as the reading passes them.
+constexpr std::size_t map_window = 128 * file_piece_size;
 
 // Page-aligned, so that each page of the cache is copied onto one page of the buffer.
 struct alignas(4096) PieceBuffer {
@@ -139,16 +145,15 @@ class ReadAhead {
     std::jthread reader_;
 };
 
-}  // namespace
-
-std::expected<uint64_t, IoError> read_file_pieces(int fd, const Consume& consume) {
+// The bytes from `start` to the end, copied out of the page cache: the number handed on.
+std::expected<uint64_t, IoError> copy_pieces_from(int fd, uint64_t start, const Consume& consume) {
     const auto first = std::make_unique_for_overwrite<PieceBuffer>();
     uint64_t total = 0;
     // A short piece is as a rule the end of the file, whose rest (if any) is read here too; a
     // thread reads ahead only past a full one.
-    ssize_t got = read_piece(fd, first->bytes, 0);
+    ssize_t got = read_piece(fd, first->bytes, start);
     for (; got > 0 && std::size_t(got) < file_piece_size;
-         got = read_piece(fd, first->bytes, total)) {
+         got = read_piece(fd, first->bytes, start + total)) {
         consume({first->bytes, std::size_t(got)});
         total += uint64_t(got);
     }
@@ -156,7 +161,7 @@ std::expected<uint64_t, IoError> read_file_pieces(int fd, const Consume& consume
     if (got == 0) return total;
     std::optional<ReadAhead> ahead;
     try {
-        ahead.emplace(fd, total + uint64_t(got), first->bytes);
+        ahead.emplace(fd, start + total + uint64_t(got), first->bytes);
     } catch (const std::system_error& error) {
         return std::unexpected(IoError::from_errno(error.code().value()));
     }
@@ -165,6 +170,55 @@ std::expected<uint64_t, IoError> read_file_pieces(int fd, const Consume& consume
     const auto rest = ahead->consume_all(consume);
     if (!rest) return std::unexpected(rest.error());
     return total + *rest;
+}
+
+// Whether the file still reaches `end`.
+bool reaches(int fd, uint64_t end) {
+    struct stat status;
+    return ::fstat(fd, &status) == 0 && uint64_t(status.st_size) >= end;
+}
+
+// The first `size` bytes handed on from maps of the file, a window at a time: the number handed
+// on, fewer where the file no longer reaches the end of the next piece or cannot be mapped; an
+// error when the file lost bytes of a piece while that piece was consumed.
+std::expected<uint64_t, IoError> hand_mapped_pieces(int fd, uint64_t size, const Consume& consume) {
+    uint64_t done = 0;
+    while (done < size) {
+        const auto window = GuardedMap::map(fd, done, std::min<uint64_t>(map_window, size - done));
+        if (!window) return done;
+        const std::span<const std::byte> bytes = window->bytes();
+        for (std::size_t at = 0; at < bytes.size(); at += file_piece_size) {
+            const auto piece = bytes.subspan(at, std::min(file_piece_size, bytes.size() - at));
+            if (!reaches(fd, done + at + piece.size())) return done + at;
+            consume(piece);
+            if (window->cut())
+                return std::unexpected(
+                    IoError::custom(EIO, "the file was cut short while it was read"));
+        }
+        done += bytes.size();
+    }
+    return done;
+}
+
+}  // namespace
+
+std::expected<uint64_t, IoError> read_file_pieces_copied(int fd, const Consume& consume) {
+    return copy_pieces_from(fd, 0, consume);
+}
+
+std::expected<uint64_t, IoError> read_file_pieces(int fd, const Consume& consume) {
+    struct stat status;
+    uint64_t mapped = 0;
+    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) &&
+        uint64_t(status.st_size) > file_piece_size) {
+        const auto handed = hand_mapped_pieces(fd, uint64_t(status.st_size), consume);
+        if (!handed) return handed;
+        mapped = *handed;
+    }
+    // The rest: all of a file that is not mapped, and what a mapped one has gained meanwhile.
+    const auto rest = copy_pieces_from(fd, mapped, consume);
+    if (!rest) return rest;
+    return mapped + *rest;
 }
 
 }  // namespace base

@@ -1,9 +1,11 @@
 #pragma once
-// Reading an open file whole and in order for a consumer of its bytes, such as a hasher. The
+// Reading an open file whole and in order for a consumer of its bytes, such as a hasher. A
+// regular file of more than one piece is mapped, so that the consumer reads the page cache
+// itself; a file that cannot be mapped is copied out of the page cache instead. Copying, the
 // caller's thread reads the first piece itself; when the file goes on past it, a thread of its
 // own reads ahead into a ring of buffers while the caller's thread consumes the pieces already
-// read, so that the copying out of the page cache overlaps the consuming. The caller's thread
-// never waits for that thread: a piece not read yet when it comes to it, it reads itself.
+// read, so that the copying overlaps the consuming. The caller's thread never waits for that
+// thread: a piece not read yet when it comes to it, it reads itself.
 
 #include <cstddef>
 #include <cstdint>
@@ -23,7 +25,17 @@ inline constexpr std::size_t file_piece_size = std::size_t(512) << 10;
 // number of bytes read, or the error of the first read that failed (or of the reading thread
 // that could not start), after which `consume` is called no more. Interrupted reads are repeated.
 // `consume` runs on the caller's thread; a piece's bytes are valid only during its call.
+// A file that shrinks while it is read ends where it ends when the next piece is read; one that
+// loses bytes of a mapped piece while that piece is consumed fails with EIO ("the file was cut
+// short while it was read"), the piece's lost bytes having read as zeros. A file that grows is read
+// up to the end that the last read finds: a mapped one, to its end once the mapped pieces are
+// handed on.
 std::expected<std::uint64_t, IoError> read_file_pieces(
+    int fd, const std::function<void(std::span<const std::byte>)>& consume);
+
+// The same, with every piece copied out of the page cache, as read_file_pieces does for a file
+// that it cannot map: a piece keeps its bytes however the file changes while it is consumed.
+std::expected<std::uint64_t, IoError> read_file_pieces_copied(
     int fd, const std::function<void(std::span<const std::byte>)>& consume);
 
 }  // namespace base
