@@ -130,8 +130,13 @@ TEST(LutEffect, TheLinearPathGivesTheTablesOwnBitsOnEveryTetrahedron) {
         for (color::Rgb& c : colours)
             for (float& v : c) v *= scale;
         PictureData p{std::vector<float>(4 * colours.size()), colours.size(), 1, 4};
+        // pixels 64 .. 87 hidden (alpha 0, below 0 or NaN), so whole groups of them sit between
+        // shown ones
+        const float hidden[] = {0.0f, -0.5f, NAN};
         for (std::size_t i = 0; i < colours.size(); ++i) {
-            const float a = i % 4 == 0 ? 1.0f : static_cast<float>(i % 7) / 6.0f;
+            const float a = i >= 64 && i < 88 ? hidden[i % 3]
+                            : i % 4 == 0      ? 1.0f
+                                              : static_cast<float>(i % 7) / 6.0f;
             for (int c = 0; c < 3; ++c) p.samples[4 * i + c] = colours[i][c] * a;
             p.samples[4 * i + 3] = a;
         }

@@ -82,140 +82,182 @@ constexpr std::uint8_t tetrahedron_order[6][3] = {{0, 1, 2}, {0, 2, 1}, {2, 0, 1
     }
 }
 
-// Per lane, f0 where o is 0, f1 where it is 1, f2 otherwise.
-__attribute__((target("avx2"), always_inline)) inline __m256 pick(__m256i o, __m256 f0, __m256 f1,
-                                                                  __m256 f2) {
-    const __m256 is0 = _mm256_castsi256_ps(_mm256_cmpeq_epi32(o, _mm256_setzero_si256()));
-    const __m256 is1 = _mm256_castsi256_ps(_mm256_cmpeq_epi32(o, _mm256_set1_epi32(1)));
-    return _mm256_blendv_ps(_mm256_blendv_ps(f2, f1, is1), f0, is0);
+// The table's three entries at table + at[j] for the lanes j in the order take_apart leaves
+// pixels (0, 2, 4, 6, 1, 3, 5, 7), each entry read as one 16-byte load. The offsets come in that
+// order's pairs (lanes 0 4, 1 5, 2 6, 3 7) and are read two at a time (they are not negative).
+__attribute__((target("avx2"), always_inline)) inline lanes::Channels entries_at(
+    const float* table, const std::int32_t* at) {
+    std::uint64_t both[4];
+    std::memcpy(both, at, sizeof both);
+    __m256 pair[4];
+#pragma GCC unroll 4
+    for (int j = 0; j < 4; ++j)
+        pair[j] =
+            lanes::pixel_pair(table + static_cast<std::uint32_t>(both[j]), table + (both[j] >> 32));
+    return lanes::channels_of(pair[0], pair[1], pair[2], pair[3]);
 }
 
-// 1 in the lanes where a > b, else 0.
-__attribute__((target("avx2"), always_inline)) inline __m256i greater(__m256 a, __m256 b) {
-    return _mm256_srli_epi32(_mm256_castps_si256(_mm256_cmp_ps(a, b, _CMP_GT_OQ)), 31);
+// Per lane, when_set where the mask is set, else otherwise.
+__attribute__((target("avx2"), always_inline)) inline __m256i choose(__m256i when_set,
+                                                                     __m256i otherwise,
+                                                                     __m256 mask) {
+    return _mm256_castps_si256(
+        _mm256_blendv_ps(_mm256_castsi256_ps(otherwise), _mm256_castsi256_ps(when_set), mask));
 }
 
-// map_row_through_cube eight pixels at a time, the pixels' channels in registers of their own
-// (in the unpacked order of lanes::take_apart, which every step keeps): the same operations on
-// each channel in the same order, so the same bits; each corner's three entries read as one
-// 16-byte load a pixel.
+// Eight pixels between the two passes of map_row_through_cube_avx2, channels in registers' lanes
+// in the unpacked order of lanes::take_apart.
+struct TetrahedronLanes {
+    lanes::Channels pixel;
+    __m256 colour[3];
+    // of C(0,0,0), corner a, corner b and C(1,1,1)
+    __m256 weight[4];
+    // the corners' float offsets in the table in entries_at's order, C(1,1,1)'s one float early
+    alignas(32) std::int32_t at[4][8];
+};
+
+// The cube's constants in lanes, for each pixel's tetrahedron.
+struct CubeLanes {
+    __m256 top, one;
+    __m256i last;
+    // entry steps along red, green and blue, and to C(1,1,1), times three floats
+    __m256i step_r, step_g, step_b, far_corner;
+    bool unit_domain;
+    __m256 lo[3], span[3];
+};
+
+__attribute__((target("avx2"))) CubeLanes cube_lanes(const color::CubeLutData& table) {
+    const int n = static_cast<int>(table.cube_size);
+    CubeLanes c;
+    c.top = _mm256_set1_ps(static_cast<float>(n - 1));
+    c.one = _mm256_set1_ps(1.0f);
+    c.last = _mm256_set1_epi32(n - 2);
+    c.step_r = _mm256_set1_epi32(3);
+    c.step_g = _mm256_set1_epi32(3 * n);
+    c.step_b = _mm256_set1_epi32(3 * n * n);
+    c.far_corner = _mm256_set1_epi32(3 * (1 + n + n * n));
+    c.unit_domain = table.input_lo == color::Rgb{0, 0, 0} &&
+                    table.input_hi[0] - table.input_lo[0] == 1.0f &&
+                    table.input_hi[1] - table.input_lo[1] == 1.0f &&
+                    table.input_hi[2] - table.input_lo[2] == 1.0f;
+    for (int k = 0; k < 3; ++k) {
+        c.lo[k] = _mm256_set1_ps(table.input_lo[k]);
+        c.span[k] = _mm256_set1_ps(table.input_hi[k] - table.input_lo[k]);
+    }
+    return c;
+}
+
+// The first pass for the eight pixels from px on: each one's colour, corners and weights, as
+// cube_tetrahedral's comparisons choose them. Corner a steps along the largest fraction from
+// C(0,0,0), corner b along all but the smallest; the weights are the differences of the
+// fractions' maximum, median and minimum, which are their values largest first.
+__attribute__((target("avx2"), always_inline)) inline void locate(const CubeLanes& cube,
+                                                                  const float* px,
+                                                                  TetrahedronLanes& out) {
+    const lanes::Channels p = lanes::take_apart(px);
+    out.pixel = p;
+    __m256 frac[3];
+    __m256i index[3];
+#pragma GCC unroll 3
+    for (int k = 0; k < 3; ++k) {
+        const __m256 c = _mm256_div_ps(k == 0 ? p.r : (k == 1 ? p.g : p.b), p.a);
+        out.colour[k] = c;
+        // NaN counts as 0; in the unit domain the clamp below gives it 0 as well
+        const __m256 t =
+            cube.unit_domain
+                ? c
+                : _mm256_div_ps(
+                      _mm256_sub_ps(_mm256_and_ps(c, _mm256_cmp_ps(c, c, _CMP_ORD_Q)), cube.lo[k]),
+                      cube.span[k]);
+        // not negative, so its truncation is its lower lattice point
+        const __m256 scaled = _mm256_mul_ps(lanes::clamp_unit(t), cube.top);
+        index[k] = _mm256_min_epi32(_mm256_cvttps_epi32(scaled), cube.last);
+        frac[k] = _mm256_sub_ps(scaled, _mm256_cvtepi32_ps(index[k]));
+    }
+    const __m256 rg = _mm256_cmp_ps(frac[0], frac[1], _CMP_GT_OQ);
+    const __m256 gb = _mm256_cmp_ps(frac[1], frac[2], _CMP_GT_OQ);
+    const __m256 rb = _mm256_cmp_ps(frac[0], frac[2], _CMP_GT_OQ);
+    const __m256 bg = _mm256_cmp_ps(frac[2], frac[1], _CMP_GT_OQ);
+    const __m256 br = _mm256_cmp_ps(frac[2], frac[0], _CMP_GT_OQ);
+    const __m256i largest = choose(choose(cube.step_r, cube.step_b, _mm256_or_ps(gb, rb)),
+                                   choose(cube.step_b, cube.step_g, bg), rg);
+    const __m256i smallest = choose(choose(cube.step_b, cube.step_g, gb),
+                                    choose(cube.step_r, cube.step_b, _mm256_or_ps(bg, br)), rg);
+    const __m256 high = _mm256_max_ps(frac[0], frac[1]), low = _mm256_min_ps(frac[0], frac[1]);
+    const __m256 most = _mm256_max_ps(high, frac[2]), least = _mm256_min_ps(low, frac[2]);
+    const __m256 middle = _mm256_max_ps(low, _mm256_min_ps(high, frac[2]));
+    out.weight[0] = _mm256_sub_ps(cube.one, most);
+    out.weight[1] = _mm256_sub_ps(most, middle);
+    out.weight[2] = _mm256_sub_ps(middle, least);
+    out.weight[3] = least;
+    // lanes 0 4 1 5 2 6 3 7, as entries_at takes the offsets
+    const __m256i pairs = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+    const __m256i base = _mm256_permutevar8x32_epi32(
+        _mm256_add_epi32(_mm256_mullo_epi32(index[0], cube.step_r),
+                         _mm256_add_epi32(_mm256_mullo_epi32(index[1], cube.step_g),
+                                          _mm256_mullo_epi32(index[2], cube.step_b))),
+        pairs);
+    const __m256i at_far = _mm256_add_epi32(base, cube.far_corner);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(out.at[0]), base);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(out.at[1]),
+                       _mm256_add_epi32(base, _mm256_permutevar8x32_epi32(largest, pairs)));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(out.at[2]),
+                       _mm256_sub_epi32(at_far, _mm256_permutevar8x32_epi32(smallest, pairs)));
+    // only the far corner can be the cube's last entry: it is read from one float before
+    _mm256_store_si256(reinterpret_cast<__m256i*>(out.at[3]),
+                       _mm256_sub_epi32(at_far, _mm256_set1_epi32(1)));
+}
+
+// The second pass for the eight pixels from px on: the corners read and weighed, the result
+// mixed with the colour by `weight` and written where alpha is above 0.
+__attribute__((target("avx2"), always_inline)) inline void interpolate(const float* cube,
+                                                                       const TetrahedronLanes& t,
+                                                                       __m256 weight, float* px) {
+    const lanes::Channels& p = t.pixel;
+    const __m256 shown = _mm256_cmp_ps(p.a, _mm256_setzero_ps(), _CMP_GT_OQ);
+    if (_mm256_movemask_ps(shown) == 0) return;
+    const lanes::Channels e000 = entries_at(cube, t.at[0]);
+    const lanes::Channels ea = entries_at(cube, t.at[1]);
+    const lanes::Channels eb = entries_at(cube, t.at[2]);
+    const lanes::Channels e111 = entries_at(cube, t.at[3]);
+    const __m256 c000[3] = {e000.r, e000.g, e000.b}, a[3] = {ea.r, ea.g, ea.b},
+                 b[3] = {eb.r, eb.g, eb.b}, c111[3] = {e111.g, e111.b, e111.a};
+    const __m256 original[3] = {p.r, p.g, p.b};
+    __m256 out[3];
+#pragma GCC unroll 3
+    for (int k = 0; k < 3; ++k) {
+        const __m256 mapped =
+            _mm256_add_ps(_mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(c000[k], t.weight[0]),
+                                                      _mm256_mul_ps(a[k], t.weight[1])),
+                                        _mm256_mul_ps(b[k], t.weight[2])),
+                          _mm256_mul_ps(c111[k], t.weight[3]));
+        const __m256 c = t.colour[k];
+        out[k] = _mm256_blendv_ps(
+            original[k],
+            _mm256_mul_ps(_mm256_add_ps(c, _mm256_mul_ps(_mm256_sub_ps(mapped, c), weight)), p.a),
+            shown);
+    }
+    lanes::put_together(px, {out[0], out[1], out[2], p.a});
+}
+
+// map_row_through_cube eight pixels at a time: the same operations on each channel in the same
+// order, so the same bits. A run of pixels is located first and then interpolated, so that the
+// table reads of many pixels wait on the cache at once.
 __attribute__((target("avx2"))) void map_row_through_cube_avx2(const color::CubeLutData& table,
                                                                float amount, std::span<float> row) {
+    constexpr std::size_t run = 8;
+    const CubeLanes lanes_of_cube = cube_lanes(table);
     const float* cube = table.cube().data();
-    const std::uint32_t n = table.cube_size;
-    const __m256 top = _mm256_set1_ps(static_cast<float>(n - 1));
-    const bool unit_domain = table.input_lo == color::Rgb{0, 0, 0} &&
-                             table.input_hi[0] - table.input_lo[0] == 1.0f &&
-                             table.input_hi[1] - table.input_lo[1] == 1.0f &&
-                             table.input_hi[2] - table.input_lo[2] == 1.0f;
-    const __m256i last = _mm256_set1_epi32(static_cast<int>(n - 2));
-    const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.0f);
     const __m256 weight = _mm256_set1_ps(amount);
-    // entry steps along red, green and blue, times three floats
-    const __m256i steps =
-        _mm256_setr_epi32(3, 3 * static_cast<int>(n), 3 * static_cast<int>(n * n), 0, 0, 0, 0, 0);
-    const int far_corner = 3 * static_cast<int>(1 + n + n * n);
-    // order[k] of tetrahedron_order by the lanes' tetrahedron
-    const __m256i orders[3] = {_mm256_setr_epi32(0, 0, 2, 2, 1, 1, 0, 0),
-                               _mm256_setr_epi32(1, 2, 0, 1, 2, 0, 0, 0),
-                               _mm256_setr_epi32(2, 1, 1, 0, 0, 2, 0, 0)};
     const std::size_t pixels = row.size() / 4;
+    TetrahedronLanes located[run];
     std::size_t x = 0;
-    for (; x + 8 <= pixels; x += 8) {
+    while (x + 8 <= pixels) {
+        const std::size_t groups = std::min(run, (pixels - x) / 8);
         float* px = row.data() + 4 * x;
-        const lanes::Channels p = lanes::take_apart(px);
-        const __m256 shown = _mm256_cmp_ps(p.a, zero, _CMP_GT_OQ);
-        if (_mm256_movemask_ps(shown) == 0) continue;
-        const __m256 colour[3] = {_mm256_div_ps(p.r, p.a), _mm256_div_ps(p.g, p.a),
-                                  _mm256_div_ps(p.b, p.a)};
-        __m256 frac[3];
-        __m256i index[3];
-#pragma GCC unroll 3
-        for (int k = 0; k < 3; ++k) {
-            const __m256 c = colour[k];
-            const __m256 v = _mm256_and_ps(c, _mm256_cmp_ps(c, c, _CMP_ORD_Q));
-            __m256 t = unit_domain
-                           ? v
-                           : _mm256_div_ps(_mm256_sub_ps(v, _mm256_set1_ps(table.input_lo[k])),
-                                           _mm256_set1_ps(table.input_hi[k] - table.input_lo[k]));
-            t = _mm256_and_ps(_mm256_blendv_ps(one, t, _mm256_cmp_ps(t, one, _CMP_LT_OQ)),
-                              _mm256_cmp_ps(t, zero, _CMP_GT_OQ));
-            const __m256 scaled = _mm256_mul_ps(t, top);
-            const __m256i whole =
-                _mm256_and_si256(_mm256_cvttps_epi32(scaled),
-                                 _mm256_castps_si256(_mm256_cmp_ps(scaled, zero, _CMP_GT_OQ)));
-            index[k] = _mm256_min_epi32(whole, last);
-            frac[k] = _mm256_sub_ps(scaled, _mm256_cvtepi32_ps(index[k]));
-        }
-        // the tetrahedron, as map_row_through_cube picks it
-        const __m256i rg = greater(frac[0], frac[1]), gb = greater(frac[1], frac[2]);
-        const __m256i rb = greater(frac[0], frac[2]), bg = greater(frac[2], frac[1]);
-        const __m256i br = greater(frac[2], frac[0]);
-        const __m256i ones = _mm256_set1_epi32(1), twos = _mm256_set1_epi32(2);
-        const __m256i when_rg =
-            _mm256_mullo_epi32(_mm256_sub_epi32(ones, gb), _mm256_sub_epi32(twos, rb));
-        const __m256i otherwise = _mm256_add_epi32(
-            _mm256_set1_epi32(3),
-            _mm256_mullo_epi32(_mm256_sub_epi32(ones, bg), _mm256_sub_epi32(twos, br)));
-        const __m256i which = _mm256_add_epi32(
-            otherwise, _mm256_mullo_epi32(rg, _mm256_sub_epi32(when_rg, otherwise)));
-        __m256i order[3];
-        __m256 fo[3];
-#pragma GCC unroll 3
-        for (int k = 0; k < 3; ++k) {
-            order[k] = _mm256_permutevar8x32_epi32(orders[k], which);
-            fo[k] = pick(order[k], frac[0], frac[1], frac[2]);
-        }
-        const __m256 w0 = _mm256_sub_ps(one, fo[0]);
-        const __m256 wa = _mm256_sub_ps(fo[0], fo[1]);
-        const __m256 wb = _mm256_sub_ps(fo[1], fo[2]);
-        const __m256 w3 = fo[2];
-        const __m256i n_lanes = _mm256_set1_epi32(static_cast<int>(n));
-        const __m256i base = _mm256_mullo_epi32(
-            _mm256_set1_epi32(3),
-            _mm256_add_epi32(
-                index[0],
-                _mm256_mullo_epi32(
-                    n_lanes, _mm256_add_epi32(index[1], _mm256_mullo_epi32(n_lanes, index[2])))));
-        const __m256i at_a = _mm256_add_epi32(base, _mm256_permutevar8x32_epi32(steps, order[0]));
-        const __m256i at_b = _mm256_add_epi32(at_a, _mm256_permutevar8x32_epi32(steps, order[1]));
-        const __m256i at_far = _mm256_add_epi32(base, _mm256_set1_epi32(far_corner - 1));
-        alignas(32) std::int32_t offsets[4][8];
-        _mm256_store_si256(reinterpret_cast<__m256i*>(offsets[0]), base);
-        _mm256_store_si256(reinterpret_cast<__m256i*>(offsets[1]), at_a);
-        _mm256_store_si256(reinterpret_cast<__m256i*>(offsets[2]), at_b);
-        _mm256_store_si256(reinterpret_cast<__m256i*>(offsets[3]), at_far);
-        // take_apart hands pixel k to lane j where k = 0, 2, 4, 6, 1, 3, 5, 7 for j = 0 .. 7, so
-        // lane j's entry goes in as pixel k
-        constexpr int lane_of[8] = {0, 4, 1, 5, 2, 6, 3, 7};
-        lanes::Channels corner[4];
-#pragma GCC unroll 4
-        for (int q = 0; q < 4; ++q) {
-            const float* at[8];
-#pragma GCC unroll 8
-            for (int k = 0; k < 8; ++k) at[k] = cube + offsets[q][lane_of[k]];
-            corner[q] = lanes::take_apart(at);
-        }
-        // the far corner was read from one float before its entry
-        const __m256 e111[3] = {corner[3].g, corner[3].b, corner[3].a};
-        const __m256 e000[3] = {corner[0].r, corner[0].g, corner[0].b};
-        const __m256 ea[3] = {corner[1].r, corner[1].g, corner[1].b};
-        const __m256 eb[3] = {corner[2].r, corner[2].g, corner[2].b};
-        __m256 out[3];
-#pragma GCC unroll 3
-        for (int k = 0; k < 3; ++k) {
-            const __m256 mapped = _mm256_add_ps(
-                _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(e000[k], w0), _mm256_mul_ps(ea[k], wa)),
-                              _mm256_mul_ps(eb[k], wb)),
-                _mm256_mul_ps(e111[k], w3));
-            const __m256 c = colour[k];
-            out[k] = _mm256_mul_ps(
-                _mm256_add_ps(c, _mm256_mul_ps(_mm256_sub_ps(mapped, c), weight)), p.a);
-        }
-        const lanes::Channels original = p;
-        lanes::put_together(px, {_mm256_blendv_ps(original.r, out[0], shown),
-                                 _mm256_blendv_ps(original.g, out[1], shown),
-                                 _mm256_blendv_ps(original.b, out[2], shown), original.a});
+        for (std::size_t g = 0; g < groups; ++g) locate(lanes_of_cube, px + 32 * g, located[g]);
+        for (std::size_t g = 0; g < groups; ++g) interpolate(cube, located[g], weight, px + 32 * g);
+        x += 8 * groups;
     }
     map_row_through_cube(table, amount, row.subspan(4 * x));
 }
