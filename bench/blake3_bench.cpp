@@ -2,7 +2,8 @@
 // 1 GiB): on one thread (`update`, against `b3sum --num-threads 1`) and on all threads
 // (`update_parallel`, against b3sum's default of one thread per core). On one thread our side
 // reads the file as the program reads a file whole, through base::read_file_pieces, which maps
-// it as b3sum does and hands the hasher the map's pieces, guarded against the file's shrinking.
+// it as b3sum does and hands the hasher the map's pieces, guarded against the file's shrinking,
+// while a thread of its own faults the map in ahead of the hasher.
 // The program reads no file for update_parallel, whose pieces would be too small to share out: on
 // all threads our side maps the whole file as b3sum does, to set the pool's split of bytes in
 // memory beside b3sum's threads. Each iteration times both; "ratio_to_b3sum" is our time over

@@ -13,7 +13,7 @@
 #include <system_error>
 #include <thread>
 
-#include "guarded_map.hpp"
+#include "mapped_pieces.hpp"
 
 namespace base {
 namespace {
@@ -24,9 +24,6 @@ using Consume = std::function<void(std::span<const std::byte>)>;
 constexpr std::size_t ring_pieces = 8;
 // The reader, once the ring is full, is woken when this many buffers are free again.
 constexpr std::size_t refill_pieces = ring_pieces / 2;
-// A file is mapped this many bytes at a time: mapping costs nothing beside consuming them, and a
-// large file's pages are let go as the reading passes them.
-constexpr std::size_t map_window = 128 * file_piece_size;
 
 // Page-aligned, so that each page of the cache is copied onto one page of the buffer.
 struct alignas(4096) PieceBuffer {
@@ -170,34 +167,6 @@ std::expected<uint64_t, IoError> copy_pieces_from(int fd, uint64_t start, const 
     const auto rest = ahead->consume_all(consume);
     if (!rest) return std::unexpected(rest.error());
     return total + *rest;
-}
-
-// Whether the file still reaches `end`.
-bool reaches(int fd, uint64_t end) {
-    struct stat status;
-    return ::fstat(fd, &status) == 0 && uint64_t(status.st_size) >= end;
-}
-
-// The first `size` bytes handed on from maps of the file, a window at a time: the number handed
-// on, fewer where the file no longer reaches the end of the next piece or cannot be mapped; an
-// error when the file lost bytes of a piece while that piece was consumed.
-std::expected<uint64_t, IoError> hand_mapped_pieces(int fd, uint64_t size, const Consume& consume) {
-    uint64_t done = 0;
-    while (done < size) {
-        const auto window = GuardedMap::map(fd, done, std::min<uint64_t>(map_window, size - done));
-        if (!window) return done;
-        const std::span<const std::byte> bytes = window->bytes();
-        for (std::size_t at = 0; at < bytes.size(); at += file_piece_size) {
-            const auto piece = bytes.subspan(at, std::min(file_piece_size, bytes.size() - at));
-            if (!reaches(fd, done + at + piece.size())) return done + at;
-            consume(piece);
-            if (window->cut())
-                return std::unexpected(
-                    IoError::custom(EIO, "the file was cut short while it was read"));
-        }
-        done += bytes.size();
-    }
-    return done;
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 #pragma once
 // Reading an open file whole and in order for a consumer of its bytes, such as a hasher. A
 // regular file of more than one piece is mapped, so that the consumer reads the page cache
-// itself; a file that cannot be mapped is copied out of the page cache instead. Copying, the
-// caller's thread reads the first piece itself; when the file goes on past it, a thread of its
-// own reads ahead into a ring of buffers while the caller's thread consumes the pieces already
-// read, so that the copying overlaps the consuming. The caller's thread never waits for that
-// thread: a piece not read yet when it comes to it, it reads itself.
+// itself, while a thread of its own faults the map in a little ahead of the consumer; a file that
+// cannot be mapped is copied out of the page cache instead. Copying, the caller's thread reads
+// the first piece itself; when the file goes on past it, a thread of its own reads ahead into a
+// ring of buffers while the caller's thread consumes the pieces already read, so that the copying
+// overlaps the consuming. The caller's thread never waits on either thread for bytes: a piece not
+// read yet when it comes to it, it reads itself, and a page not faulted in yet, its read faults
+// in.
 
 #include <cstddef>
 #include <cstdint>
