@@ -1,6 +1,7 @@
-// The parts of clip streams made ahead on the feeder's thread: a load takes its ring and its
-// resampler ready once a stream at those rates has played, the feeder makes them again while
-// it idles, and a stream from stocked parts (a ring another stream wrote) sounds as a new one.
+// The parts of clip streams made ahead on the feeder's thread: a load takes its ring, its
+// resampler and its stretcher ready once a stream at those rates and that ratio has played, the
+// feeder makes them again while it idles, and a stream from stocked parts (a ring another stream
+// wrote) sounds as a new one.
 
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 
@@ -92,12 +93,59 @@ TEST(StreamStock, ALoadTakesItsPartsReadyAndSoundsAsTheWholeRender) {
     }
 }
 
-// Resamplers are made again for the latest rates taken only, rings of the stock's size only.
-TEST(StreamStock, KeepsResamplersForTheLatestRatesOnly) {
+// A stretcher for a pitch-kept clip's ratio is made ahead once a clip at that ratio has played,
+// and the next load's stream on it sounds as one whose stretcher was made at Play, to the bit.
+TEST(StreamStock, APitchKeptClipsStretcherIsMadeAheadForTheNextLoad) {
+    testing::ProjectBuilder b;
+    b.media(1, testing::ffmpeg_fixture("music50.wav",
+                                       testing::test_sound(rate, 2, 50) + " -c:a pcm_f32le"));
+    const auto cache = testing::sound_cache(b);
+    document::Track track = b.track(10);
+    document::Clip clip = b.media_clip(100, 1, Time{0}, Time{30});
+    clip.speed = {.ratio = 1.25, .reverse = false, .keep_pitch = true};
+    document::make_mut(clip.audio).volume_db.set_key({.time = Time{10}, .value = -6.0});
+    b.place(track, std::move(clip));
+    const CollectedSound collected = collect_sequence_sound(b.project, b.tracks({track}), rate);
+    const double ratio = StretchStream::ratio(std::uint64_t(1.25 * 30 * rate), 30 * rate);
+    const auto feeder = StreamFeeder::start();
+    const std::shared_ptr<StreamStock>& stock = feeder->stock();
+    const auto stream_of = [&](SourceTable& table, const std::shared_ptr<StreamFeeder>& by) {
+        EXPECT_TRUE(load_playback_sound(collected, *cache, table, 0, 1024, by));
+        EXPECT_EQ(table.streams.size(), 1u);
+        return table.streams.begin()->second;
+    };
+    {
+        SourceTable first;
+        (void)stream_of(first, feeder);
+        EXPECT_EQ(stock->stretchers_ready(rate, 2, ratio), 0u);
+        // The feeder makes one again once it has filled the ring.
+        EXPECT_TRUE(eventually([&] { return stock->stretchers_ready(rate, 2, ratio) == 1; }));
+    }
+    SourceTable stocked;
+    const std::shared_ptr<ClipStream> from_stock = stream_of(stocked, feeder);
+    stocked.feeder.reset();  // the test reads the streams alone
+    SourceTable made;
+    const std::shared_ptr<ClipStream> made_at_play = stream_of(made, nullptr);
+    made.feeder.reset();
+    const std::uint64_t count = 3 * stretched_piece_frames;
+    const testing::StreamReads read = testing::read_alone(*from_stock, 0, count);
+    const testing::StreamReads expected = testing::read_alone(*made_at_play, 0, count);
+    ASSERT_EQ(read.left.size(), count);
+    EXPECT_TRUE(read.left == expected.left);
+    EXPECT_TRUE(read.right == expected.right);
+}
+
+// Resamplers and stretchers are made again for the latest rates and ratios taken only, rings of
+// the stock's size only.
+TEST(StreamStock, KeepsPartsForTheLatestRatesAndRatiosOnly) {
     StreamStock stock(1024);
     EXPECT_FALSE(stock.restock());
     for (std::uint32_t from = 8000; from < 8000 + StreamStock::kKeptRates + 1; ++from) {
         ASSERT_TRUE(stock.take_resampler(from, rate, 2));
+        EXPECT_TRUE(stock.restock());
+    }
+    for (std::size_t n = 0; n < StreamStock::kKeptRatios + 1; ++n) {
+        ASSERT_TRUE(stock.take_stretcher(rate, 2, 1.0 + 0.1 * double(n)));
         EXPECT_TRUE(stock.restock());
     }
     while (stock.restock()) {
@@ -105,12 +153,19 @@ TEST(StreamStock, KeepsResamplersForTheLatestRatesOnly) {
     EXPECT_EQ(stock.resamplers_ready(8000, rate, 2), 0u);
     EXPECT_EQ(stock.resamplers_ready(8001, rate, 2), 1u);
     EXPECT_EQ(stock.resamplers_ready(8000 + StreamStock::kKeptRates, rate, 2), 1u);
+    EXPECT_EQ(stock.stretchers_ready(rate, 2, 1.0), 0u);
+    EXPECT_EQ(stock.stretchers_ready(rate, 2, 1.1), 1u);
+    EXPECT_EQ(stock.stretchers_ready(rate, 2, 1.0 + 0.1 * double(StreamStock::kKeptRatios)), 1u);
+    EXPECT_EQ(stock.stretchers_ready(rate, 1, 1.1), 0u);
     // A ring of another size is neither stocked nor kept.
     stock.give_back(stock.take_ring(2048), 2048);
     EXPECT_EQ(stock.rings_ready(), 0u);
     EXPECT_FALSE(stock.restock());
     stock.give_back(stock.take_ring(1024), 1024);
     EXPECT_EQ(stock.rings_ready(), 1u);
+    // A take gives the one ready.
+    ASSERT_TRUE(stock.take_stretcher(rate, 2, 1.1));
+    EXPECT_EQ(stock.stretchers_ready(rate, 2, 1.1), 0u);
 }
 
 }  // namespace

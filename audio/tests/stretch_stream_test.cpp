@@ -13,6 +13,7 @@
 #include <numbers>
 #include <span>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "audio/effects/stretcher.hpp"
@@ -103,8 +104,8 @@ Stretched render(StretchStream& stream, std::uint64_t first, std::size_t count,
     return out;
 }
 
-std::unique_ptr<StretchStream> tone_stream(std::uint64_t input_frames,
-                                           std::uint64_t output_frames) {
+std::unique_ptr<StretchStream> tone_stream(std::uint64_t input_frames, std::uint64_t output_frames,
+                                           StretchStream::MadeEngine engine = nullptr) {
     return StretchStream::create(
         2, rate, input_frames, output_frames,
         [](std::uint64_t first, std::span<float* const> channels, std::size_t count) {
@@ -112,7 +113,8 @@ std::unique_ptr<StretchStream> tone_stream(std::uint64_t input_frames,
                 channels[0][i] = swelling_tone(first + i);
                 channels[1][i] = 0.5f * swelling_tone(first + i);
             }
-        });
+        },
+        std::move(engine));
 }
 
 TEST(StretchStream, KeepsThePitchAndLinesUpWithTheOneShotStretch) {
@@ -163,6 +165,48 @@ TEST(StretchStream, KeepsThePitchAndLinesUpWithTheOneShotStretch) {
         const Stretched again = render(*stream, 5 * rate, 2 * rate);
         expect_like(again.left, std::span(from_start.left).subspan(5 * rate, 2 * rate),
                     name + " back");
+    }
+}
+
+// A stream started on a stretcher made ahead on another thread, as the feeder makes it, sounds
+// as one that makes its own, to the bit, from the start, after a jump and back; one made for
+// another ratio or channel count is not taken. At 1.25 times the library's output changes with
+// how its input is split, and at 1.5 it does not.
+TEST(StretchStream, AStreamOnAStretcherMadeAheadSoundsAsOneOnItsOwn) {
+    struct Case {
+        const char* name;
+        std::size_t channels;
+        double ratio_by;  // the engine's ratio over the stream's
+    };
+    const Case cases[] = {{"made for it", 2, 1.0},
+                          {"for another ratio", 2, 1.0001},
+                          {"for one channel", 1, 1.0}};
+    for (const double speed : {1.25, 1.5}) {
+        const std::uint64_t output_frames = 8 * rate;
+        const auto input_frames = std::uint64_t(std::round(double(output_frames) * speed));
+        const double ratio = StretchStream::ratio(input_frames, output_frames);
+        const auto heard = [&](StretchStream& stream) {
+            Stretched out = render(stream, 0, 2 * rate, 1024);
+            const Stretched jumped = render(stream, 5 * rate + 7, rate / 2);
+            const Stretched back = render(stream, 100, rate / 2, 4096);
+            for (const Stretched* part : {&jumped, &back}) {
+                out.left.insert(out.left.end(), part->left.begin(), part->left.end());
+                out.right.insert(out.right.end(), part->right.begin(), part->right.end());
+            }
+            return out;
+        };
+        const Stretched alone = heard(*tone_stream(input_frames, output_frames));
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(speed));
+            StretchStream::MadeEngine engine;
+            std::thread([&] {
+                engine = StretchStream::make_engine(c.channels, rate, ratio * c.ratio_by);
+            }).join();
+            const Stretched ahead =
+                heard(*tone_stream(input_frames, output_frames, std::move(engine)));
+            EXPECT_TRUE(ahead.left == alone.left);
+            EXPECT_TRUE(ahead.right == alone.right);
+        }
     }
 }
 

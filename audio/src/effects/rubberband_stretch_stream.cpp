@@ -15,16 +15,57 @@ using RB = RubberBand::RubberBandStretcher;
 constexpr RB::Options kOptions =
     RB::OptionProcessRealTime | RB::OptionThreadingNever | RB::OptionEngineFiner;
 
+std::size_t whole_rate(float sample_rate) {
+    return static_cast<std::size_t>(std::max(sample_rate, 1.0f));
+}
+
+}  // namespace
+
+// Made at its ratio: the library's stretcher set to another ratio before its first input
+// sounds unlike one made at that ratio, and one reset unlike a new one.
+class StretchStream::Engine {
+  public:
+    Engine(std::size_t channels, std::size_t rate, double ratio)
+        : channels(channels),
+          rate(rate),
+          ratio(ratio),
+          live(std::make_unique<RB>(rate, channels, kOptions, ratio, 1.0)) {
+        live->setMaxProcessSize(kMaxRead);
+    }
+
+    std::size_t channels;
+    std::size_t rate;
+    double ratio;
+    std::unique_ptr<RB> live;
+};
+
+void StretchStream::EngineDelete::operator()(Engine* engine) const {
+    delete engine;
+}
+
+StretchStream::MadeEngine StretchStream::make_engine(std::size_t channels, float sample_rate,
+                                                     double ratio) {
+    return MadeEngine(new Engine(std::max<std::size_t>(channels, 1), whole_rate(sample_rate), ratio));
+}
+
+double StretchStream::ratio(std::uint64_t input_frames, std::uint64_t output_frames) {
+    return double(std::max<std::uint64_t>(output_frames, 1)) /
+           double(std::max<std::uint64_t>(input_frames, 1));
+}
+
+namespace {
+
 class RubberBandStretchStream final : public StretchStream {
   public:
     RubberBandStretchStream(std::size_t channels, float sample_rate, std::uint64_t input_frames,
-                            std::uint64_t output_frames, Input input)
+                            std::uint64_t output_frames, Input input, MadeEngine engine)
         : channels_(std::max<std::size_t>(channels, 1)),
-          rate_(static_cast<std::size_t>(std::max(sample_rate, 1.0f))),
+          rate_(whole_rate(sample_rate)),
           input_frames_(std::max<std::uint64_t>(input_frames, 1)),
           output_frames_(std::max<std::uint64_t>(output_frames, 1)),
-          ratio_(double(output_frames_) / double(input_frames_)),
+          ratio_(ratio(input_frames, output_frames)),
           input_(std::move(input)),
+          ahead_(std::move(engine)),
           feed_(channels_, std::vector<float>(kMaxRead)),
           feed_ptrs_(channels_),
           out_ptrs_(channels_),
@@ -50,12 +91,15 @@ class RubberBandStretchStream final : public StretchStream {
     }
 
   private:
-    // A new instance (the library's reset leaves it unlike a new one) fed from far enough
-    // before `output` that its analysis has settled there: output frame k follows input
-    // k / ratio, so the start is an input frame, its output position rounded to a frame.
+    // A new instance (the one made ahead when it fits) fed from far enough before `output`
+    // that its analysis has settled there: output frame k follows input k / ratio, so the
+    // start is an input frame, its output position rounded to a frame.
     void restart(std::uint64_t output) {
-        live_ = std::make_unique<RB>(rate_, channels_, kOptions, ratio_, 1.0);
-        live_->setMaxProcessSize(kMaxRead);
+        MadeEngine engine = std::move(ahead_);
+        if (!engine || engine->channels != channels_ || engine->rate != rate_ ||
+            engine->ratio != ratio_)
+            engine = make_engine(channels_, float(rate_), ratio_);
+        live_ = std::move(engine->live);
         const std::uint64_t pad = live_->getPreferredStartPad();
         // Two analysis spans of real input before the frame wanted, beside the pad's.
         const double from = std::max(0.0, double(output) / ratio_ - double(2 * pad));
@@ -68,7 +112,8 @@ class RubberBandStretchStream final : public StretchStream {
     }
 
     // Feeds the library one block of input, silence outside the input, and keeps what it
-    // gives after the frames to drop.
+    // gives after the frames to drop. Always kMaxRead from the start: at some ratios (0.8,
+    // 1.1) its output changes with how the input is split into calls.
     void feed() {
         const std::int64_t at = next_input_;
         const std::int64_t lo = std::clamp<std::int64_t>(at, 0, std::int64_t(input_frames_));
@@ -109,6 +154,7 @@ class RubberBandStretchStream final : public StretchStream {
     std::uint64_t output_frames_;
     double ratio_;  // output frames over input frames
     Input input_;
+    MadeEngine ahead_;          // made ahead for the first start, until then
     std::unique_ptr<RB> live_;  // made by the first render
     std::vector<std::vector<float>> feed_;
     std::vector<float*> feed_ptrs_;
@@ -125,9 +171,11 @@ class RubberBandStretchStream final : public StretchStream {
 
 std::unique_ptr<StretchStream> StretchStream::create(std::size_t channels, float sample_rate,
                                                      std::uint64_t input_frames,
-                                                     std::uint64_t output_frames, Input input) {
+                                                     std::uint64_t output_frames, Input input,
+                                                     MadeEngine engine) {
     return std::make_unique<RubberBandStretchStream>(channels, sample_rate, input_frames,
-                                                     output_frames, std::move(input));
+                                                     output_frames, std::move(input),
+                                                     std::move(engine));
 }
 
 }  // namespace audio

@@ -215,8 +215,10 @@ ClipStream::Render window_reads(std::shared_ptr<const ClipRender> shared,
 }
 
 // What a stream of the render reads before volume and pan: the varispeed reads, or for a
-// pitch-kept plan its reads at speed 1 stretched to the clip's length as they go.
-ClipStream::Render plan_sound(ClipRender plan, const std::shared_ptr<StreamStock>& stock) {
+// pitch-kept plan its reads at speed 1 stretched to the clip's length as they go, by a
+// stretcher from `stock` when it `plays` (a write behind makes its own on its thread).
+ClipStream::Render plan_sound(ClipRender plan, const std::shared_ptr<StreamStock>& stock,
+                              bool plays = true) {
     if (plan.pitch_kept_reads == 0)
         return window_reads(std::make_shared<const ClipRender>(std::move(plan)), stock);
     const std::uint64_t reads = plan.pitch_kept_reads;
@@ -229,7 +231,9 @@ ClipStream::Render plan_sound(ClipRender plan, const std::shared_ptr<StreamStock
         2, float(rate), reads, frames,
         [read](std::uint64_t first, std::span<float* const> channels, std::size_t count) {
             read(first, {channels[0], count}, {channels[1], count});
-        });
+        },
+        plays && stock ? stock->take_stretcher(rate, 2, StretchStream::ratio(reads, frames))
+                       : nullptr);
     return [stretch](std::uint64_t first, std::span<float> left, std::span<float> right) {
         float* const channels[] = {left.data(), right.data()};
         stretch->render(first, channels, left.size());
@@ -303,7 +307,8 @@ StreamSound pitch_kept_sound(const PrerenderJob& job, media::MediaCache& cache, 
                     file->read(first, left, right);
                 },
                 false};
-    files->write_behind(keys->key, plan.rate, plan.frames, plan_sound(plan, stock), keys->of);
+    files->write_behind(keys->key, plan.rate, plan.frames, plan_sound(plan, stock, false),
+                        keys->of);
     return {plan_sound(std::move(plan), stock), true};
 }
 

@@ -3,6 +3,7 @@
 #include <soxr.h>
 
 #include <algorithm>
+#include <optional>
 
 namespace audio {
 
@@ -51,22 +52,21 @@ void StreamStock::give_back(StreamRing ring, std::uint64_t frames) {
 }
 
 Resampler StreamStock::take_resampler(std::uint32_t from, std::uint32_t to, unsigned channels) {
-    const RateKey key{from, to, channels};
     {
         const std::lock_guard lock(mutex_);
-        std::erase(rates_, key);
-        rates_.push_back(key);
-        if (rates_.size() > kKeptRates) {
-            resamplers_.erase(rates_.front());
-            rates_.erase(rates_.begin());
-        }
-        if (const auto it = resamplers_.find(key); it != resamplers_.end()) {
-            Resampler ready = std::move(it->second);
-            resamplers_.erase(it);
-            return ready;
-        }
+        if (Resampler ready = resamplers_.take({from, to, channels})) return ready;
     }
     return make_resampler(from, to, channels);
+}
+
+StretchStream::MadeEngine StreamStock::take_stretcher(std::uint32_t rate, unsigned channels,
+                                                      double ratio) {
+    {
+        const std::lock_guard lock(mutex_);
+        if (StretchStream::MadeEngine ready = stretchers_.take({rate, channels, ratio}))
+            return ready;
+    }
+    return StretchStream::make_engine(channels, float(rate), ratio);
 }
 
 bool StreamStock::restock() {
@@ -78,18 +78,19 @@ bool StreamStock::restock() {
         if (rings_.size() < kKeptRings) rings_.push_back(std::move(ring));
         return true;
     }
-    for (const RateKey& key : rates_) {
-        if (resamplers_.contains(key)) continue;
-        const RateKey wanted = key;
+    if (const std::optional<RateKey> key = resamplers_.lacking()) {
         lock.unlock();
-        Resampler made =
-            make_resampler(std::get<0>(wanted), std::get<1>(wanted), std::get<2>(wanted));
+        Resampler made = make_resampler(std::get<0>(*key), std::get<1>(*key), std::get<2>(*key));
         lock.lock();
-        // Kept only while still wanted; one that cannot be made is not tried again.
-        if (made && std::ranges::find(rates_, wanted) != rates_.end())
-            resamplers_.try_emplace(wanted, std::move(made));
-        else
-            std::erase(rates_, wanted);
+        resamplers_.put(*key, std::move(made));
+        return true;
+    }
+    if (const std::optional<RatioKey> key = stretchers_.lacking()) {
+        lock.unlock();
+        StretchStream::MadeEngine made = StretchStream::make_engine(
+            std::get<1>(*key), float(std::get<0>(*key)), std::get<2>(*key));
+        lock.lock();
+        stretchers_.put(*key, std::move(made));
         return true;
     }
     return false;
@@ -103,7 +104,13 @@ std::size_t StreamStock::rings_ready() const {
 std::size_t StreamStock::resamplers_ready(std::uint32_t from, std::uint32_t to,
                                           unsigned channels) const {
     const std::lock_guard lock(mutex_);
-    return resamplers_.count(RateKey{from, to, channels});
+    return resamplers_.ready({from, to, channels});
+}
+
+std::size_t StreamStock::stretchers_ready(std::uint32_t rate, unsigned channels,
+                                          double ratio) const {
+    const std::lock_guard lock(mutex_);
+    return stretchers_.ready({rate, channels, ratio});
 }
 
 }  // namespace audio

@@ -19,16 +19,30 @@ class StretchStream {
     // The most input frames one read asks for.
     static constexpr std::size_t kMaxRead = 1024;
 
+    // The library's stretcher made for one ratio as a stream starts it, ahead of the stream
+    // (making one takes about 1.5 ms): as a new one until a stream starts on it. Any thread.
+    class Engine;
+    struct EngineDelete {
+        void operator()(Engine* engine) const;
+    };
+    using MadeEngine = std::unique_ptr<Engine, EngineDelete>;
+    static MadeEngine make_engine(std::size_t channels, float sample_rate, double ratio);
+
+    // The ratio of a stream of `input_frames` played in `output_frames`: output over input.
+    static double ratio(std::uint64_t input_frames, std::uint64_t output_frames);
+
     // Fills input frames [first, first + count) of each channel (count at most kMaxRead); only
     // frames below the input's length are asked for.
     using Input = std::function<void(std::uint64_t first, std::span<float* const> channels,
                                      std::size_t count)>;
 
     // `input_frames` of `channels` (at least 1) at `sample_rate`, read through `input`, played
-    // in `output_frames` (both at least 1).
+    // in `output_frames` (both at least 1). The first start takes `engine` when it was made
+    // for these channels, rate and ratio, else makes its own; the sound is the same.
     static std::unique_ptr<StretchStream> create(std::size_t channels, float sample_rate,
                                                  std::uint64_t input_frames,
-                                                 std::uint64_t output_frames, Input input);
+                                                 std::uint64_t output_frames, Input input,
+                                                 MadeEngine engine = nullptr);
     virtual ~StretchStream() = default;
 
     // Writes output frames [first, first + count) into each channel's `count` floats; frames

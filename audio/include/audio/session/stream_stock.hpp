@@ -1,19 +1,22 @@
 #pragma once
 // Parts of clip streams made ahead, so that loading a stream for a Play neither allocates its
-// ring nor makes its resampler: rings of one size whose pages are touched already, and
-// resamplers for each pair of rates and channel count that a stream has converted between. A
-// part taken is made again by `restock`, which the feeder's thread calls while it has nothing
-// to render; a stream's ring comes back to the stock as the stream goes. A stocked part is as
-// a new one: a resampler that has converted nothing, a ring whose frames nobody reads before
-// writing them. Any thread.
+// ring nor makes its resampler or its stretcher: rings of one size whose pages are touched
+// already, resamplers for each pair of rates and channel count that a stream has converted
+// between, and stretchers for each rate, channel count and ratio that a stream has stretched
+// by. A part taken is made again by `restock`, which the feeder's thread calls while it has
+// nothing to render; a stream's ring comes back to the stock as the stream goes. A stocked part
+// is as a new one: a resampler that has converted nothing, a stretcher that has stretched
+// nothing, a ring whose frames nobody reads before writing them. Any thread.
 
 #include <array>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <tuple>
 #include <vector>
+
+#include "audio/effects/stretch_stream.hpp"
+#include "audio/session/latest_parts.hpp"
 
 struct soxr;
 
@@ -37,9 +40,12 @@ class StreamStock {
     static constexpr std::size_t kKeptRings = 2;
     // Pairs of rates whose resamplers are kept ready, the latest used.
     static constexpr std::size_t kKeptRates = 8;
+    // Ratios whose stretchers are kept ready, the latest used (one holds a few megabytes).
+    static constexpr std::size_t kKeptRatios = 4;
 
     // Stocks rings of `ring_frames` frames a side.
-    explicit StreamStock(std::uint64_t ring_frames) : ring_frames_(ring_frames) {}
+    explicit StreamStock(std::uint64_t ring_frames)
+        : ring_frames_(ring_frames), resamplers_(kKeptRates), stretchers_(kKeptRatios) {}
 
     // A ring of `frames` a side: a stocked one when it is of the stock's size (from then on
     // one is kept ready), else a new one.
@@ -50,15 +56,20 @@ class StreamStock {
     // A resampler as `make_resampler` makes, a stocked one when there is one; from then on
     // one for these rates is kept ready.
     Resampler take_resampler(std::uint32_t from, std::uint32_t to, unsigned channels);
+    // A stretcher as `StretchStream::make_engine` makes, a stocked one when there is one; from
+    // then on one for this rate, channel count and ratio is kept ready.
+    StretchStream::MadeEngine take_stretcher(std::uint32_t rate, unsigned channels, double ratio);
 
     // Makes one part that is wanted and not ready; false when there is none.
     bool restock();
 
     std::size_t rings_ready() const;
     std::size_t resamplers_ready(std::uint32_t from, std::uint32_t to, unsigned channels) const;
+    std::size_t stretchers_ready(std::uint32_t rate, unsigned channels, double ratio) const;
 
   private:
     using RateKey = std::tuple<std::uint32_t, std::uint32_t, unsigned>;
+    using RatioKey = std::tuple<std::uint32_t, unsigned, double>;
 
     StreamRing new_ring() const;
 
@@ -66,8 +77,8 @@ class StreamStock {
     mutable std::mutex mutex_;
     std::vector<StreamRing> rings_;
     bool ring_wanted_ = false;
-    std::vector<RateKey> rates_;  // wanted, the latest last
-    std::map<RateKey, Resampler> resamplers_;
+    LatestParts<RateKey, Resampler> resamplers_;
+    LatestParts<RatioKey, StretchStream::MadeEngine> stretchers_;
 };
 
 }  // namespace audio
