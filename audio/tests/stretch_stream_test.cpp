@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <numbers>
@@ -366,6 +367,62 @@ TEST(StretchStream, APitchKeptClipsStretchIsKeptOnDiskForTheNextPlay) {
     (void)stream_of(played(1.25, 0), slower);
     files->wait();
     EXPECT_EQ(renders(), 2u);
+}
+
+// A Play while a pitch-kept clip's stretch is written behind an earlier Play reads the pieces
+// written from the file: from a frame within them it plays the stretch from the clip's start,
+// as the earlier Play gave it there, not the stretch started again at that frame.
+TEST(StretchStream, APlayWhileTheStretchIsWrittenReadsThePiecesWritten) {
+    testing::ProjectBuilder b;
+    const std::string tone = "0.3*sin(2*PI*440*t)*(0.7+0.3*sin(2*PI*3*t))";
+    b.media(1, testing::ffmpeg_fixture("swelling_tone50.wav", "-f lavfi -i aevalsrc='" + tone +
+                                                                  "|0.5*" + tone +
+                                                                  "':s=48000:d=50 -c:a pcm_f32le"));
+    base::test::ScratchDir dir;
+    const auto files = std::make_shared<media::RenderFiles>(dir.path(), std::uint64_t(1) << 30);
+    const auto cache = testing::sound_cache(b, 536870912, files);
+    document::Track track = b.track(10);
+    document::Clip clip = b.media_clip(100, 1, Time{0}, Time{30});
+    clip.speed = {.ratio = 1.5, .reverse = false, .keep_pitch = true};
+    document::make_mut(clip.audio).volume_db.set_key({.time = Time{0}, .value = -3.0});
+    b.place(track, std::move(clip));
+    const CollectedSound collected = collect_sequence_sound(b.project, b.tracks({track}), rate);
+    const auto stream_from = [&](media::MediaCache& from, SourceTable& table, std::uint64_t at) {
+        EXPECT_TRUE(load_playback_sound(collected, from, table, at, 1024));
+        EXPECT_EQ(table.streams.size(), 1u);
+        table.feeder.reset();  // the test reads the stream alone
+        return table.streams.begin()->second;
+    };
+    const std::uint64_t at = rate / 2, count = 16384;
+    SourceTable first;
+    const std::vector<float> from_start = read_stream(*stream_from(*cache, first, 0), 0, at + count);
+    ASSERT_EQ(from_start.size(), at + count);
+
+    // Once the file being written reaches into its second piece (or is whole), its first piece
+    // is written.
+    const std::uint64_t frames = 30 * rate;
+    const auto first_piece_written = [&] {
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+            std::error_code gone;  // a temporary file renamed meanwhile
+            const std::uintmax_t size = entry.file_size(gone);
+            if (entry.path().extension() == ".render" ||
+                (!gone && size >= 32 + 4 * (frames + 2 * media::RenderFiles::kPieceFrames)))
+                return true;
+        }
+        return false;
+    };
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (!first_piece_written() && std::chrono::steady_clock::now() < give_up)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(first_piece_written());
+    SourceTable during;
+    const std::vector<float> played = read_stream(*stream_from(*cache, during, at), at, count);
+    EXPECT_TRUE(played == std::vector<float>(from_start.begin() + std::ptrdiff_t(at),
+                                             from_start.end()));
+    SourceTable without_files;
+    const auto no_files = testing::sound_cache(b);
+    EXPECT_FALSE(read_stream(*stream_from(*no_files, without_files, at), at, count) == played)
+        << "the stretch started again there sounds otherwise";
 }
 
 // An edit to a pitch-kept clip's speed stops the write of its stretch from before the edit as

@@ -1,4 +1,5 @@
-// Render files: a render written behind reads back as rendered; a file that is not whole is
+// Render files: a render written behind reads back as rendered, and while it is written as far
+// as its pieces are written; a file that is not whole is
 // neither read nor kept, nor a temporary file left behind; the folder keeps to its budget, the least recently opened going
 // first; the renders opened last are kept open until they are removed; a store that goes stops
 // its writes and leaves no file behind.
@@ -67,6 +68,46 @@ TEST(RenderFiles, AWrittenRenderReadsBackAsRendered) {
     }
     // Another rate or length under the key is not this render.
     EXPECT_FALSE(files.open(7, 44100, frames));
+}
+
+// A render being written reads from its first frame as far as its pieces are written and is
+// silent beyond; written whole, it reads whole through the same reader and opens whole.
+TEST(RenderFiles, ARenderBeingWrittenReadsAsFarAsItIsWritten) {
+    base::test::ScratchDir dir;
+    RenderFiles files(dir.path(), 1 << 30);
+    const std::uint64_t piece = RenderFiles::kPieceFrames;
+    const std::uint64_t frames = 3 * piece;
+    std::atomic<bool> go_on = false;
+    EXPECT_FALSE(files.open_writing(3, 48000, frames));
+    files.write_behind(3, 48000, frames,
+                       [&](std::uint64_t first, std::span<float> left, std::span<float> right) {
+                           while (first > 0 && !go_on) std::this_thread::yield();
+                           ramp(0)(first, left, right);
+                       });
+    std::shared_ptr<const RenderFiles::Reader> reader;
+    while (!reader || reader->whole_frames() < piece) {
+        std::this_thread::yield();
+        reader = files.open_writing(3, 48000, frames);
+    }
+    EXPECT_EQ(reader->whole_frames(), piece);
+    EXPECT_FALSE(files.open(3, 48000, frames));
+    EXPECT_FALSE(files.open_writing(3, 44100, frames)) << "another rate is not this render";
+    const auto expect_read = [&](std::uint64_t first, std::uint64_t written) {
+        std::vector<float> left(10, 9.0f), right(10, 9.0f);
+        reader->read(first, left, right);
+        for (std::uint64_t i = 0; i < 10; ++i) {
+            const bool inside = first + i < written;
+            EXPECT_EQ(left[i], inside ? float(first + i) / 1000 : 0.0f) << first + i;
+            EXPECT_EQ(right[i], inside ? -float(first + i) / 1000 : 0.0f) << first + i;
+        }
+    };
+    expect_read(piece - 5, piece);
+    go_on = true;
+    files.wait();
+    EXPECT_EQ(reader->whole_frames(), frames);
+    expect_read(piece - 5, frames);
+    EXPECT_FALSE(files.open_writing(3, 48000, frames));
+    EXPECT_TRUE(files.open(3, 48000, frames));
 }
 
 TEST(RenderFiles, AFileThatIsNotWholeIsNeitherReadNorKept) {

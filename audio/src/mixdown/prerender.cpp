@@ -294,7 +294,8 @@ struct StreamSound {
 
 // The stream's sound of a pitch-kept clip: its stretched reads from the render files when they
 // hold them whole, else stretched as it plays while the files are given them, written behind
-// (a write of the clip's stretch from before an edit stops).
+// (a write of the clip's stretch from before an edit stops); while an earlier load's write of
+// them is in flight, the pieces it has written are read from it.
 StreamSound pitch_kept_sound(const PrerenderJob& job, media::MediaCache& cache, ClipRender plan,
                              const std::shared_ptr<StreamStock>& stock) {
     media::RenderFiles* files = cache.render_files();
@@ -307,9 +308,20 @@ StreamSound pitch_kept_sound(const PrerenderJob& job, media::MediaCache& cache, 
                     file->read(first, left, right);
                 },
                 false};
+    const std::shared_ptr<const media::RenderFiles::Reader> writing =
+        files->open_writing(keys->key, plan.rate, plan.frames);
     files->write_behind(keys->key, plan.rate, plan.frames, plan_sound(plan, stock, false),
                         keys->of);
-    return {plan_sound(std::move(plan), stock), true};
+    ClipStream::Render stretched = plan_sound(std::move(plan), stock);
+    if (!writing) return {std::move(stretched), true};
+    return {[writing, stretched = std::move(stretched)](
+                std::uint64_t first, std::span<float> left, std::span<float> right) {
+                if (first + left.size() <= writing->whole_frames())
+                    writing->read(first, left, right);
+                else
+                    stretched(first, left, right);
+            },
+            true};
 }
 
 // The whole render: stretched to keep its pitch when planned so and the stretch succeeds,

@@ -93,8 +93,9 @@ RenderFiles::Reader::~Reader() {
 
 void RenderFiles::Reader::read(std::uint64_t first, std::span<float> left,
                                std::span<float> right) const {
+    const std::uint64_t whole = whole_frames();
     const std::size_t n =
-        first >= frames_ ? 0 : std::size_t(std::min<std::uint64_t>(left.size(), frames_ - first));
+        first >= whole ? 0 : std::size_t(std::min<std::uint64_t>(left.size(), whole - first));
     read_side(fd_, kHeaderBytes + 4 * first, left, n);
     read_side(fd_, kHeaderBytes + 4 * (frames_ + first), right, n);
 }
@@ -158,6 +159,16 @@ std::shared_ptr<const RenderFiles::Reader> RenderFiles::open(std::uint64_t key, 
     return reader;
 }
 
+std::shared_ptr<const RenderFiles::Reader> RenderFiles::open_writing(std::uint64_t key,
+                                                                     std::uint32_t rate,
+                                                                     std::uint64_t frames) {
+    const std::lock_guard lock(mutex_);
+    for (const Write& write : writes_)
+        if (write.key == key && write.rate == rate && write.frames == frames && !write.done)
+            return write.reader.load();
+    return nullptr;
+}
+
 bool RenderFiles::make_room(std::uint64_t bytes) {
     if (bytes > budget_) return false;
     struct Kept {
@@ -210,6 +221,8 @@ void RenderFiles::write_behind(std::uint64_t key, std::uint32_t rate, std::uint6
     Write& write = writes_.emplace_back();
     write.key = key;
     write.of = of;
+    write.rate = rate;
+    write.frames = frames;
     write.bytes = file_bytes(frames);
     write.thread = std::jthread(
         [this, &write, rate, frames, render = std::move(render)](std::stop_token stop) {
@@ -228,6 +241,10 @@ void RenderFiles::write(std::stop_token stop, Write& write, std::uint32_t rate,
         [&](base::TempFile& file) -> std::expected<void, base::IoError> {
             if (auto done = write_at(file.fd(), header.data(), header.size(), 0); !done)
                 return done;
+            // Read through a descriptor of its own, which outlives the write.
+            const int fd = ::fcntl(file.fd(), F_DUPFD_CLOEXEC, 0);
+            const auto reader = fd < 0 ? nullptr : std::make_shared<Reader>(fd, frames, 0);
+            write.reader.store(reader);
             for (std::uint64_t first = 0; first < frames;) {
                 if (stop.stop_requested())
                     return std::unexpected(
@@ -244,6 +261,7 @@ void RenderFiles::write(std::stop_token stop, Write& write, std::uint32_t rate,
                     !done)
                     return done;
                 first += n;
+                if (reader) reader->whole_.store(first, std::memory_order_release);
             }
             return {};
         },

@@ -63,7 +63,9 @@ std::expected<void, base::AudioError> mix_sequence_audio(const CollectedSound& c
 // it reads the stretch from them when they hold it (keyed by the source file, its length and
 // time of change, the rate, in point, duration and speed: volume and pan are applied as it
 // plays), else it is written there behind the Play, stretched from the start as it plays; a
-// write of the same clip's stretch from before an edit to it stops.
+// write of the same clip's stretch from before an edit to it stops. While an earlier load's
+// write of it is in flight, the frames it has written so far are read from the file (as the
+// whole render reads: the stretch from the clip's start) and the others stretched as it plays.
 std::expected<void, base::AudioError> load_playback_sound(
     const CollectedSound& collected, media::MediaCache& cache, SourceTable& table,
     std::uint64_t from, std::uint64_t lead_frames, std::shared_ptr<StreamFeeder> feeder = nullptr);

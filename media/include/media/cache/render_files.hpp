@@ -11,7 +11,8 @@
 // folder holds at most `budget` bytes of renders: before one is written the least recently
 // opened go until it fits beside the writes in flight; one larger than the budget is not
 // written. The four renders opened last stay open, so that opening one again only marks it
-// used; one removed is let go. Any thread; the writes run on threads of the store's own at the
+// used; one removed is let go. A render being written reads, from its first frame, as far as
+// the pieces written so far. Any thread; the writes run on threads of the store's own at the
 // lowest priority, stopped (their temporary files removed) and joined when the store goes.
 
 #include <atomic>
@@ -32,24 +33,33 @@ class RenderFiles {
     using Render =
         std::function<void(std::uint64_t first, std::span<float> left, std::span<float> right)>;
 
-    // A whole render, open for reading.
+    // A render open for reading: a whole one, or one being written.
     class Reader {
       public:
-        Reader(int fd, std::uint64_t frames) : fd_(fd), frames_(frames) {}
+        // `whole` of its `frames` are written (all of them unless given).
+        Reader(int fd, std::uint64_t frames) : Reader(fd, frames, frames) {}
+        Reader(int fd, std::uint64_t frames, std::uint64_t whole)
+            : fd_(fd), frames_(frames), whole_(whole) {}
         ~Reader();
         Reader(const Reader&) = delete;
         Reader& operator=(const Reader&) = delete;
 
         std::uint64_t frames() const { return frames_; }
-        // Frames [first, first + left.size()) into `left` and `right`; frames past the end, or
-        // that the file no longer gives, are silent.
+        // Frames [0, whole_frames()) are written: all of a whole render; of one being written
+        // those of its pieces written so far, more as its write goes on (until it is stopped).
+        std::uint64_t whole_frames() const { return whole_.load(std::memory_order_acquire); }
+        // Frames [first, first + left.size()) into `left` and `right`; frames past the end or
+        // not written yet, or that the file no longer gives, are silent.
         void read(std::uint64_t first, std::span<float> left, std::span<float> right) const;
         // Its time of change orders the renders by their last use.
         void mark_used() const;
 
       private:
+        friend class RenderFiles;
+
         int fd_;
         std::uint64_t frames_;
+        std::atomic<std::uint64_t> whole_;
     };
 
     // Frames rendered and written at a time.
@@ -66,6 +76,11 @@ class RenderFiles {
     // no whole one.
     std::shared_ptr<const Reader> open(std::uint64_t key, std::uint32_t rate, std::uint64_t frames);
 
+    // The key's render of `frames` at `rate` being written, open for reading as far as it is
+    // written; none when no such write is in flight or it has made no file yet.
+    std::shared_ptr<const Reader> open_writing(std::uint64_t key, std::uint32_t rate,
+                                               std::uint64_t frames);
+
     // Writes the key's render of `frames` at `rate` on a thread of its own, rendering it in
     // order a piece at a time; nothing when the key is being written already or the render
     // does not fit in the budget. `render` is called on that thread alone. `of` names what it
@@ -81,8 +96,12 @@ class RenderFiles {
     struct Write {
         std::uint64_t key = 0;
         std::uint64_t of = 0;
+        std::uint32_t rate = 0;
+        std::uint64_t frames = 0;
         std::uint64_t bytes = 0;
         std::atomic<bool> done{false};
+        // The file being written, once it is made.
+        std::atomic<std::shared_ptr<Reader>> reader;
         std::jthread thread;
     };
 
