@@ -2,23 +2,35 @@
 // with no keyframe, in one run: collecting the sequence's sound, loading it for playback from the
 // clip's start, compiling the graph, installing it in the engine (made before) and rendering the
 // device's first 1024-frame block, which must hold sound; the feeder that renders a stream on after
-// that block is made with the engine, as the editor makes it, and so is its stock of stream rings
-// and resamplers, which it makes again for the next load once a stream has taken them (so a clip's
-// first cold Play at a rate not heard before makes its resampler, and the first stream of all its
-// ring, at Play; the other iterations take them ready). The clip's media is decoded into the media
-// cache before anything is timed. Each case's "ratio" is its time over the plain clip's: the keyed
-// clip ("keyed"), the keyed clip from a 44.1 kHz file ("keyed_44k"), the keyed clip at 1.5 times
-// its speed keeping its pitch ("keyed_pitch", stretched as it streams: what its Play costs until
-// the stretch that the first load, at Play or in the preparation at rest, writes behind it is whole
-// in the render files), the same played again once its stretch is in the render files
-// ("keyed_pitch_again", read from there; the first run writes it to lumora-bench-renders in the
-// temporary folder, which takes minutes), and the keyed clip rendered whole before playing (as a
-// mixdown does, "whole"), which is what every Play cost before long pre-rendered clips were
-// streamed. These are Plays right after the seek (cold); each case but "whole" is also timed as a
-// Play once the playhead has rested there for three seconds ("_rested", its ratio over the plain
-// clip's rested Play): the play was prepared meanwhile (the graph built, its streams loaded and the
-// first block mixed, "_prepare_s" long, then the feeder rendered on ahead, "_ahead_s" more) and
-// Play hands that block to the device. "load" is the machine's one-minute load average at the end.
+// that block is made with the engine, as the editor makes it, and so is its stock of stream rings,
+// resamplers and stretchers, which it makes again for the next load once a stream has taken them
+// (so a clip's first cold Play at a rate or a pitch-keeping speed not heard before makes its
+// resampler or its stretcher, and the first stream of all its ring, at Play; the other iterations
+// take them ready). The clip's media is decoded into the media cache before anything is timed.
+// Each case's "ratio" is its time over the plain clip's: the keyed clip ("keyed"), the keyed clip
+// from a 44.1 kHz file ("keyed_44k"), the keyed clip at 1.5 times its speed keeping its pitch
+// ("keyed_pitch", stretched as it streams: what its Play costs when no stretch of it is in the
+// render files, as at the clip's first Play), the same played while the stretch that an earlier
+// load (a Play or the preparation at rest) writes behind it is being written, its first piece
+// written ("keyed_pitch_writing", read from there; written to lumora-bench-renders-writing in the
+// temporary folder, emptied at the start and stopped at the end), the same played again once its
+// stretch is whole in the render files ("keyed_pitch_again", read from there; the first run
+// writes it to lumora-bench-renders in the temporary folder, which takes minutes), and the keyed
+// clip rendered whole before playing (as a mixdown does, "whole"), which is what every Play cost
+// before long pre-rendered clips were streamed.
+//
+// What "keyed_pitch" still costs is the stretcher's own work before its first output: Rubber
+// Band's R3 engine in real-time mode is fed its 2,048-frame start pad (silence, which it only
+// holds) and then 5,120 frames of the clip before it has given its start delay and the block's
+// 1,024 frames, about 2 ms of analysis for each 1,024 (about 11 ms in all on a loaded machine);
+// making the stretcher (about 1.5 ms) is done ahead. Its output changes with how its input is
+// split into calls at some ratios, so the input cannot be fed in smaller calls that stop sooner
+// without changing the sound, and what it was fed cannot be made ahead: it is the clip's own. These
+// are Plays right after the seek (cold); each case but "whole" is also timed as a Play once the
+// playhead has rested there for three seconds ("_rested", its ratio over the plain clip's rested
+// Play): the play was prepared meanwhile (the graph built, its streams loaded and the first block
+// mixed, "_prepare_s" long, then the feeder rendered on ahead, "_ahead_s" more) and Play hands that
+// block to the device. "load" is the machine's one-minute load average at the end.
 //
 // LUMORA_BENCH_LONG_SOUND and LUMORA_BENCH_LONG_SOUND_44K name other files; by default 30
 // minutes of 48 kHz and of 44.1 kHz stereo are made on the first run as
@@ -109,6 +121,32 @@ Sequence one_clip(const ClipCase& c) {
 std::shared_ptr<media::RenderFiles> bench_render_files() {
     return std::make_shared<media::RenderFiles>(
         std::filesystem::temp_directory_path() / "lumora-bench-renders", std::uint64_t(4) << 30);
+}
+
+// The render files a Play reads while they are written, empty at first.
+std::shared_ptr<media::RenderFiles> writing_render_files() {
+    const auto folder = std::filesystem::temp_directory_path() / "lumora-bench-renders-writing";
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+    return std::make_shared<media::RenderFiles>(folder, std::uint64_t(4) << 30);
+}
+
+// Waits until a render of `frames` being written in `folder` reaches into its second piece, and
+// so holds its first, or one is whole; false after a minute.
+bool first_piece_written(const std::filesystem::path& folder, std::uint64_t frames) {
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (std::chrono::steady_clock::now() < give_up) {
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+            std::error_code gone;  // a temporary file renamed meanwhile
+            const std::uintmax_t size = entry.file_size(gone);
+            if (entry.path().extension() == ".render" ||
+                (!gone && size >= 32 + 4 * (frames + 2 * media::RenderFiles::kPieceFrames)))
+                return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
 }
 
 std::shared_ptr<media::MediaCache> warm_cache(std::shared_ptr<media::RenderFiles> files) {
@@ -222,6 +260,7 @@ struct Timed {
     Sequence sequence;
     bool whole = false;
     bool on_disk = false;  // played again, its stretch in the render files
+    bool writing = false;  // played again while its stretch is written to the render files
     double seconds = 0;
     double rested = 0;
     double prepare = 0;
@@ -243,17 +282,31 @@ void time_cases(benchmark::State& state, std::vector<Timed> timed) {
     const auto cache = warm_cache(nullptr);
     const auto files = bench_render_files();
     const auto disk_cache = warm_cache(files);
+    const auto writing_files = writing_render_files();
+    const auto writing_cache = warm_cache(writing_files);
     const auto feeder = audio::StreamFeeder::start();
-    // The first Play of each clip played again, and its stretch written whole, before timing.
-    for (Timed& t : timed)
-        if (t.on_disk && first_sound_seconds(t.sequence, *disk_cache, feeder, false) < 0) {
+    // The first Play of each clip played again, its stretch written whole or its first piece
+    // written, before timing.
+    for (Timed& t : timed) {
+        media::MediaCache* c = t.on_disk   ? disk_cache.get()
+                               : t.writing ? writing_cache.get()
+                                           : nullptr;
+        if (c && first_sound_seconds(t.sequence, *c, feeder, false) < 0) {
             state.SkipWithError("the first block was silent");
             return;
         }
+    }
     files->wait();
+    for (const Timed& t : timed)
+        if (t.writing &&
+            !first_piece_written(writing_files->folder(),
+                                 std::uint64_t((*t.sequence.tracks)[0]->end().seconds() * rate))) {
+            state.SkipWithError("no piece was written");
+            return;
+        }
     for (auto _ : state) {
         for (Timed& t : timed) {
-            media::MediaCache& c = t.on_disk ? *disk_cache : *cache;
+            media::MediaCache& c = t.on_disk ? *disk_cache : t.writing ? *writing_cache : *cache;
             const double s = first_sound_seconds(t.sequence, c, feeder, t.whole);
             const Rested r = t.whole ? Rested{0, 0, 0} : rested_first_sound(t.sequence, c, feeder);
             if (s < 0 || r.play < 0) {
@@ -285,6 +338,8 @@ void BM_FirstSoundAfterPlay(benchmark::State& state) {
     timed.push_back({"keyed", one_clip({.keyed = true})});
     timed.push_back({"keyed_44k", one_clip({.keyed = true, .media = 2})});
     timed.push_back({"keyed_pitch", one_clip({.keyed = true, .speed = 1.5})});
+    timed.push_back(
+        {"keyed_pitch_writing", one_clip({.keyed = true, .speed = 1.5}), false, false, true});
     timed.push_back({"keyed_pitch_again", one_clip({.keyed = true, .speed = 1.5}), false, true});
     timed.push_back({"whole", one_clip({.keyed = true}), true});
     time_cases(state, std::move(timed));

@@ -179,9 +179,8 @@ TEST(StretchStream, AStreamOnAStretcherMadeAheadSoundsAsOneOnItsOwn) {
         std::size_t channels;
         double ratio_by;  // the engine's ratio over the stream's
     };
-    const Case cases[] = {{"made for it", 2, 1.0},
-                          {"for another ratio", 2, 1.0001},
-                          {"for one channel", 1, 1.0}};
+    const Case cases[] = {
+        {"made for it", 2, 1.0}, {"for another ratio", 2, 1.0001}, {"for one channel", 1, 1.0}};
     for (const double speed : {1.25, 1.5}) {
         const std::uint64_t output_frames = 8 * rate;
         const auto input_frames = std::uint64_t(std::round(double(output_frames) * speed));
@@ -395,7 +394,8 @@ TEST(StretchStream, APlayWhileTheStretchIsWrittenReadsThePiecesWritten) {
     };
     const std::uint64_t at = rate / 2, count = 16384;
     SourceTable first;
-    const std::vector<float> from_start = read_stream(*stream_from(*cache, first, 0), 0, at + count);
+    const std::vector<float> from_start =
+        read_stream(*stream_from(*cache, first, 0), 0, at + count);
     ASSERT_EQ(from_start.size(), at + count);
 
     // Once the file being written reaches into its second piece (or is whole), its first piece
@@ -417,8 +417,8 @@ TEST(StretchStream, APlayWhileTheStretchIsWrittenReadsThePiecesWritten) {
     ASSERT_TRUE(first_piece_written());
     SourceTable during;
     const std::vector<float> played = read_stream(*stream_from(*cache, during, at), at, count);
-    EXPECT_TRUE(played == std::vector<float>(from_start.begin() + std::ptrdiff_t(at),
-                                             from_start.end()));
+    EXPECT_TRUE(played ==
+                std::vector<float>(from_start.begin() + std::ptrdiff_t(at), from_start.end()));
     SourceTable without_files;
     const auto no_files = testing::sound_cache(b);
     EXPECT_FALSE(read_stream(*stream_from(*no_files, without_files, at), at, count) == played)

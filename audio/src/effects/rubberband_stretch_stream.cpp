@@ -45,7 +45,8 @@ void StretchStream::EngineDelete::operator()(Engine* engine) const {
 
 StretchStream::MadeEngine StretchStream::make_engine(std::size_t channels, float sample_rate,
                                                      double ratio) {
-    return MadeEngine(new Engine(std::max<std::size_t>(channels, 1), whole_rate(sample_rate), ratio));
+    return MadeEngine(
+        new Engine(std::max<std::size_t>(channels, 1), whole_rate(sample_rate), ratio));
 }
 
 double StretchStream::ratio(std::uint64_t input_frames, std::uint64_t output_frames) {
@@ -173,9 +174,8 @@ std::unique_ptr<StretchStream> StretchStream::create(std::size_t channels, float
                                                      std::uint64_t input_frames,
                                                      std::uint64_t output_frames, Input input,
                                                      MadeEngine engine) {
-    return std::make_unique<RubberBandStretchStream>(channels, sample_rate, input_frames,
-                                                     output_frames, std::move(input),
-                                                     std::move(engine));
+    return std::make_unique<RubberBandStretchStream>(
+        channels, sample_rate, input_frames, output_frames, std::move(input), std::move(engine));
 }
 
 }  // namespace audio

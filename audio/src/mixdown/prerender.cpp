@@ -314,8 +314,8 @@ StreamSound pitch_kept_sound(const PrerenderJob& job, media::MediaCache& cache, 
                         keys->of);
     ClipStream::Render stretched = plan_sound(std::move(plan), stock);
     if (!writing) return {std::move(stretched), true};
-    return {[writing, stretched = std::move(stretched)](
-                std::uint64_t first, std::span<float> left, std::span<float> right) {
+    return {[writing, stretched = std::move(stretched)](std::uint64_t first, std::span<float> left,
+                                                        std::span<float> right) {
                 if (first + left.size() <= writing->whole_frames())
                     writing->read(first, left, right);
                 else
