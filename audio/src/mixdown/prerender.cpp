@@ -16,6 +16,7 @@
 #include "base/siphash.hpp"
 #include "clip_gains.hpp"
 #include "document/param_json.hpp"
+#include "written_then_stretched.hpp"
 
 namespace audio {
 
@@ -295,7 +296,7 @@ struct StreamSound {
 // The stream's sound of a pitch-kept clip: its stretched reads from the render files when they
 // hold them whole, else stretched as it plays while the files are given them, written behind
 // (a write of the clip's stretch from before an edit stops); while an earlier load's write of
-// them is in flight, the pieces it has written are read from it.
+// them is in flight, read from it as far as it is written.
 StreamSound pitch_kept_sound(const PrerenderJob& job, media::MediaCache& cache, ClipRender plan,
                              const std::shared_ptr<StreamStock>& stock) {
     media::RenderFiles* files = cache.render_files();
@@ -314,14 +315,7 @@ StreamSound pitch_kept_sound(const PrerenderJob& job, media::MediaCache& cache, 
                         keys->of);
     ClipStream::Render stretched = plan_sound(std::move(plan), stock);
     if (!writing) return {std::move(stretched), true};
-    return {[writing, stretched = std::move(stretched)](std::uint64_t first, std::span<float> left,
-                                                        std::span<float> right) {
-                if (first + left.size() <= writing->whole_frames())
-                    writing->read(first, left, right);
-                else
-                    stretched(first, left, right);
-            },
-            true};
+    return {written_then_stretched(writing, std::move(stretched)), true};
 }
 
 // The whole render: stretched to keep its pitch when planned so and the stretch succeeds,

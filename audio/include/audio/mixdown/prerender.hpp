@@ -65,7 +65,8 @@ std::expected<void, base::AudioError> mix_sequence_audio(const CollectedSound& c
 // plays), else it is written there behind the Play, stretched from the start as it plays; a
 // write of the same clip's stretch from before an edit to it stops. While an earlier load's
 // write of it is in flight, the frames it has written so far are read from the file (as the
-// whole render reads: the stretch from the clip's start) and the others stretched as it plays.
+// whole render reads: the stretch from the clip's start) and the others stretched as it plays,
+// which takes over shortly before the written end, faded in over a few written frames.
 std::expected<void, base::AudioError> load_playback_sound(
     const CollectedSound& collected, media::MediaCache& cache, SourceTable& table,
     std::uint64_t from, std::uint64_t lead_frames, std::shared_ptr<StreamFeeder> feeder = nullptr);
