@@ -163,9 +163,11 @@ std::shared_ptr<const RenderFiles::Reader> RenderFiles::open_writing(std::uint64
                                                                      std::uint32_t rate,
                                                                      std::uint64_t frames) {
     const std::lock_guard lock(mutex_);
-    for (const Write& write : writes_)
-        if (write.key == key && write.rate == rate && write.frames == frames && !write.done)
-            return write.reader.load();
+    for (Write& write : writes_)
+        if (write.key == key && write.rate == rate && write.frames == frames && !write.done) {
+            const std::lock_guard reader(write.reader_mutex);
+            return write.reader;
+        }
     return nullptr;
 }
 
@@ -244,7 +246,10 @@ void RenderFiles::write(std::stop_token stop, Write& write, std::uint32_t rate,
             // Read through a descriptor of its own, which outlives the write.
             const int fd = ::fcntl(file.fd(), F_DUPFD_CLOEXEC, 0);
             const auto reader = fd < 0 ? nullptr : std::make_shared<Reader>(fd, frames, 0);
-            write.reader.store(reader);
+            {
+                const std::lock_guard lock(write.reader_mutex);
+                write.reader = reader;
+            }
             for (std::uint64_t first = 0; first < frames;) {
                 if (stop.stop_requested())
                     return std::unexpected(

@@ -100,8 +100,10 @@ class RenderFiles {
         std::uint64_t frames = 0;
         std::uint64_t bytes = 0;
         std::atomic<bool> done{false};
-        // The file being written, once it is made.
-        std::atomic<std::shared_ptr<Reader>> reader;
+        // The file being written, once it is made; its lock is taken after `mutex_` when both
+        // are (the writer takes it alone: `wait` joins the writers holding `mutex_`).
+        std::mutex reader_mutex;
+        std::shared_ptr<Reader> reader;
         std::jthread thread;
     };
 
