@@ -279,20 +279,21 @@ void expect_streams_as_exported(testing::ProjectBuilder& b, std::uint64_t media,
     EXPECT_EQ(read.claim(frames, frames + 1024).second, frames);
 }
 
+// Fifty seconds of the swelling tone at `sample_rate` as a file, its right side at half the level.
+std::filesystem::path swelling_tone_file(const std::string& name, int sample_rate) {
+    const std::string tone = "0.3*sin(2*PI*440*t)*(0.7+0.3*sin(2*PI*3*t))";
+    return testing::ffmpeg_fixture(name, "-f lavfi -i aevalsrc='" + tone + "|0.5*" + tone + "':s=" +
+                                             std::to_string(sample_rate) + ":d=50 -c:a pcm_f32le");
+}
+
 // A long clip faster or slower keeping its pitch plays from a stream, not rendered whole, its
 // source at the session's rate or converted as it goes: its first callbacks come from what was
 // rendered before Play, and it sounds as the export's whole render from the start, after a jump
 // and up to its end, then silent.
 TEST(StretchStream, ALongPitchKeptClipPlaysFromAStream) {
     testing::ProjectBuilder b;
-    const std::string tone = "0.3*sin(2*PI*440*t)*(0.7+0.3*sin(2*PI*3*t))";
-    const auto swelling = [&](const std::string& name, int sample_rate) {
-        return testing::ffmpeg_fixture(name, "-f lavfi -i aevalsrc='" + tone + "|0.5*" + tone +
-                                                 "':s=" + std::to_string(sample_rate) +
-                                                 ":d=50 -c:a pcm_f32le");
-    };
-    b.media(1, swelling("swelling_tone50.wav", 48000));
-    b.media(2, swelling("swelling_tone50_44k.wav", 44100));
+    b.media(1, swelling_tone_file("swelling_tone50.wav", 48000));
+    b.media(2, swelling_tone_file("swelling_tone50_44k.wav", 44100));
     struct Case {
         const char* name;
         std::uint64_t media;
@@ -309,10 +310,7 @@ TEST(StretchStream, ALongPitchKeptClipPlaysFromAStream) {
 // jump still the export's sound; a new volume reads the same file, a new speed writes another.
 TEST(StretchStream, APitchKeptClipsStretchIsKeptOnDiskForTheNextPlay) {
     testing::ProjectBuilder b;
-    const std::string tone = "0.3*sin(2*PI*440*t)*(0.7+0.3*sin(2*PI*3*t))";
-    b.media(1, testing::ffmpeg_fixture("swelling_tone50.wav", "-f lavfi -i aevalsrc='" + tone +
-                                                                  "|0.5*" + tone +
-                                                                  "':s=48000:d=50 -c:a pcm_f32le"));
+    b.media(1, swelling_tone_file("swelling_tone50.wav", 48000));
     base::test::ScratchDir dir;
     const auto files = std::make_shared<media::RenderFiles>(dir.path(), std::uint64_t(1) << 30);
     const auto cache = testing::sound_cache(b, 536870912, files);
@@ -373,10 +371,7 @@ TEST(StretchStream, APitchKeptClipsStretchIsKeptOnDiskForTheNextPlay) {
 // as the earlier Play gave it there, not the stretch started again at that frame.
 TEST(StretchStream, APlayWhileTheStretchIsWrittenReadsThePiecesWritten) {
     testing::ProjectBuilder b;
-    const std::string tone = "0.3*sin(2*PI*440*t)*(0.7+0.3*sin(2*PI*3*t))";
-    b.media(1, testing::ffmpeg_fixture("swelling_tone50.wav", "-f lavfi -i aevalsrc='" + tone +
-                                                                  "|0.5*" + tone +
-                                                                  "':s=48000:d=50 -c:a pcm_f32le"));
+    b.media(1, swelling_tone_file("swelling_tone50.wav", 48000));
     base::test::ScratchDir dir;
     const auto files = std::make_shared<media::RenderFiles>(dir.path(), std::uint64_t(1) << 30);
     const auto cache = testing::sound_cache(b, 536870912, files);

@@ -41,6 +41,17 @@ std::vector<std::filesystem::path> files_in(const std::filesystem::path& folder)
     return out;
 }
 
+// Ten frames from `first` read as `ramp(0)` wrote them below `written`, and silent from there.
+void expect_ramp(const RenderFiles::Reader& reader, std::uint64_t first, std::uint64_t written) {
+    std::vector<float> left(10, 9.0f), right(10, 9.0f);
+    reader.read(first, left, right);
+    for (std::uint64_t i = 0; i < 10; ++i) {
+        const bool inside = first + i < written;
+        EXPECT_EQ(left[i], inside ? float(first + i) / 1000 : 0.0f) << first + i;
+        EXPECT_EQ(right[i], inside ? -float(first + i) / 1000 : 0.0f) << first + i;
+    }
+}
+
 TEST(RenderFiles, AWrittenRenderReadsBackAsRendered) {
     base::test::ScratchDir dir;
     RenderFiles files(dir.path() / "renders", 1 << 30);
@@ -57,15 +68,8 @@ TEST(RenderFiles, AWrittenRenderReadsBackAsRendered) {
     ASSERT_TRUE(reader);
     EXPECT_EQ(reader->frames(), frames);
     for (const std::uint64_t first :
-         {std::uint64_t(0), RenderFiles::kPieceFrames - 3, frames - 5}) {
-        std::vector<float> left(10, 9.0f), right(10, 9.0f);
-        reader->read(first, left, right);
-        for (std::uint64_t i = 0; i < 10; ++i) {
-            const bool inside = first + i < frames;
-            EXPECT_EQ(left[i], inside ? float(first + i) / 1000 : 0.0f) << first + i;
-            EXPECT_EQ(right[i], inside ? -float(first + i) / 1000 : 0.0f) << first + i;
-        }
-    }
+         {std::uint64_t(0), RenderFiles::kPieceFrames - 3, frames - 5})
+        expect_ramp(*reader, first, frames);
     // Another rate or length under the key is not this render.
     EXPECT_FALSE(files.open(7, 44100, frames));
 }
@@ -92,20 +96,11 @@ TEST(RenderFiles, ARenderBeingWrittenReadsAsFarAsItIsWritten) {
     EXPECT_EQ(reader->whole_frames(), piece);
     EXPECT_FALSE(files.open(3, 48000, frames));
     EXPECT_FALSE(files.open_writing(3, 44100, frames)) << "another rate is not this render";
-    const auto expect_read = [&](std::uint64_t first, std::uint64_t written) {
-        std::vector<float> left(10, 9.0f), right(10, 9.0f);
-        reader->read(first, left, right);
-        for (std::uint64_t i = 0; i < 10; ++i) {
-            const bool inside = first + i < written;
-            EXPECT_EQ(left[i], inside ? float(first + i) / 1000 : 0.0f) << first + i;
-            EXPECT_EQ(right[i], inside ? -float(first + i) / 1000 : 0.0f) << first + i;
-        }
-    };
-    expect_read(piece - 5, piece);
+    expect_ramp(*reader, piece - 5, piece);
     go_on = true;
     files.wait();
     EXPECT_EQ(reader->whole_frames(), frames);
-    expect_read(piece - 5, frames);
+    expect_ramp(*reader, piece - 5, frames);
     EXPECT_FALSE(files.open_writing(3, 48000, frames));
     EXPECT_TRUE(files.open(3, 48000, frames));
 }
