@@ -1,8 +1,8 @@
 #pragma once
 // Our time and a peer's taken in pairs within one benchmark, which of the two goes first
-// alternating from pair to pair, so that both see the same load. "x_ffmpeg" is our total over
-// the peer's, "x_ffmpeg_min" and "x_ffmpeg_max" the range of the pairs' ratios, "load" the
-// one-minute load average when the counters are set.
+// alternating from pair to pair, so that both see the same load. "x_PEER" (the peer's name) is
+// our total over the peer's, "x_PEER_min" and "x_PEER_max" the range of the pairs' ratios, "load"
+// the one-minute load average when the counters are set.
 
 #include <benchmark/benchmark.h>
 
@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <functional>
 #include <limits>
+#include <string>
+#include <utility>
 
 namespace bench {
 
@@ -22,6 +24,8 @@ struct PairSeconds {
 
 class AlternatingPairs {
   public:
+    explicit AlternatingPairs(std::string peer) : ratio_("x_" + std::move(peer)) {}
+
     // Runs both; a pair that did not fail counts towards the totals and the range.
     PairSeconds run(const std::function<double()>& ours, const std::function<double()>& peer) {
         PairSeconds pair;
@@ -45,14 +49,15 @@ class AlternatingPairs {
     double peer_total() const { return peer_total_; }
 
     void set_counters(benchmark::State& state) const {
-        state.counters["x_ffmpeg"] = ours_total_ / peer_total_;
-        state.counters["x_ffmpeg_min"] = lowest_;
-        state.counters["x_ffmpeg_max"] = highest_;
+        state.counters[ratio_] = ours_total_ / peer_total_;
+        state.counters[ratio_ + "_min"] = lowest_;
+        state.counters[ratio_ + "_max"] = highest_;
         double load = 0;
         if (getloadavg(&load, 1) == 1) state.counters["load"] = load;
     }
 
   private:
+    std::string ratio_;
     double ours_total_ = 0, peer_total_ = 0;
     double lowest_ = std::numeric_limits<double>::infinity(), highest_ = 0;
     bool ours_first_ = true;

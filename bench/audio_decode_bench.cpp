@@ -44,7 +44,7 @@ void decode_beside_ffmpeg(benchmark::State& state, const std::filesystem::path& 
         state.SkipWithError("ffmpeg could not make the file");
         return;
     }
-    bench::AlternatingPairs pairs;
+    bench::AlternatingPairs pairs("ffmpeg");
     for (auto _ : state) {
         const bench::PairSeconds pair =
             pairs.run([&] { return our_decode_seconds(file); },

@@ -6,8 +6,8 @@
 // while a thread of its own faults the map in ahead of the hasher.
 // The program reads no file for update_parallel, whose pieces would be too small to share out: on
 // all threads our side maps the whole file as b3sum does, to set the pool's split of bytes in
-// memory beside b3sum's threads. Each iteration times both; "ratio_to_b3sum" is our time over
-// b3sum's. Each side's processor time is split into user and system time per iteration: the
+// memory beside b3sum's threads. Each iteration times both, which goes first alternating;
+// "x_b3sum" is our total time over b3sum's, with the range of the pairs' ratios. Each side's processor time is split into user and system time per iteration: the
 // hashing, and the reader's copying or the faulting-in of a mapping.
 // BLAKE3/Path/... measures every compression path of the processor on a buffer in memory (1 MiB
 // stays in the cache, 64 MiB streams from memory).
@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "alternating_pairs.hpp"
 #include "base/blake3.hpp"
 #include "base/file_pieces.hpp"
 #include "base/regular_file.hpp"
@@ -132,30 +133,35 @@ void add_since(ProcessorTime& sum, const ProcessorTime& before, int who) {
     sum.system += now.system - before.system;
 }
 
+// Seconds `run` takes, its processor time (of `who`) added to `sum`; negative when it failed.
+template <typename Run>
+double timed(ProcessorTime& sum, int who, const Run& run) {
+    const ProcessorTime before = processor_time(who);
+    const auto start = std::chrono::steady_clock::now();
+    if (!run()) return -1;
+    const double took = seconds_since(start);
+    add_since(sum, before, who);
+    return took;
+}
+
 void BM_BesideB3sum(benchmark::State& state) {
     const auto size = std::size_t(state.range(0)) * mib;
     const bool parallel = state.range(1) != 0;
     const std::string& path = file_of(size);
-    double ours = 0, theirs = 0;
+    bench::AlternatingPairs pairs("b3sum");
     ProcessorTime our_time, their_time;
     for (auto _ : state) {
-        ProcessorTime before = processor_time(RUSAGE_SELF);
-        auto start = std::chrono::steady_clock::now();
-        if (!hash_file(path, parallel)) return state.SkipWithError("the file cannot be read");
-        const double took = seconds_since(start);
-        add_since(our_time, before, RUSAGE_SELF);
-        state.SetIterationTime(took);
-        ours += took;
-        before = processor_time(RUSAGE_CHILDREN);
-        start = std::chrono::steady_clock::now();
-        if (!b3sum(path, parallel)) return state.SkipWithError("b3sum failed");
-        theirs += seconds_since(start);
-        add_since(their_time, before, RUSAGE_CHILDREN);
+        const bench::PairSeconds pair = pairs.run(
+            [&] { return timed(our_time, RUSAGE_SELF, [&] { return hash_file(path, parallel); }); },
+            [&] { return timed(their_time, RUSAGE_CHILDREN, [&] { return b3sum(path, parallel); }); });
+        if (pair.ours < 0) return state.SkipWithError("the file cannot be read");
+        if (pair.peer <= 0) return state.SkipWithError("b3sum failed");
+        state.SetIterationTime(pair.ours);
     }
     const auto n = double(state.iterations());
     state.SetBytesProcessed(int64_t(state.iterations() * size));
-    state.counters["b3sum_GB_per_s"] = double(state.iterations() * size) / theirs / 1e9;
-    state.counters["ratio_to_b3sum"] = ours / theirs;
+    state.counters["b3sum_GB_per_s"] = double(state.iterations() * size) / pairs.peer_total() / 1e9;
+    pairs.set_counters(state);
     state.counters["our_user_s"] = our_time.user / n;
     state.counters["our_system_s"] = our_time.system / n;
     state.counters["b3sum_user_s"] = their_time.user / n;

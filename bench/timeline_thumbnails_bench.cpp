@@ -45,7 +45,7 @@ void Tiles(benchmark::State& state) {
         return bench::peer_seconds({"ffmpeg", "-nostdin", "-v", "error", "-i", movie.string(),
                                     "-vf", "fps=1,scale=100:56:flags=area", "-f", "null", "-"});
     };
-    bench::AlternatingPairs pairs;
+    bench::AlternatingPairs pairs("ffmpeg");
     for (auto _ : state) {
         const bench::PairSeconds pair = pairs.run(our_seconds, ffmpeg_seconds);
         if (pair.failed()) {
