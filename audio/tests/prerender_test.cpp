@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <random>
 
 #include "audio_fixtures.hpp"
@@ -164,6 +165,67 @@ TEST(Prerender, SilenceWithoutSoundAndTheStore) {
     SourceTable again;
     ASSERT_TRUE(mix_sequence_audio(collected, *cache, again));
     EXPECT_EQ(again.sounds.at(prerender_id_base), silent);
+}
+
+// A clip loaded again finds its render in the store, also from a new record of the same volume
+// and pan; an edit to anything its key names renders it anew, as the edited clip sounds.
+TEST(Prerender, AnEditToWhatTheKeyNamesRendersTheClipAnew) {
+    testing::ProjectBuilder b;
+    b.media(1, ffmpeg_fixture("music3.wav", testing::test_sound(48000, 2, 3) + " -c:a pcm_f32le"));
+    b.media(2, ffmpeg_fixture("dc.wav", "-f lavfi -i aevalsrc=0.25:s=48000:d=3 -c:a pcm_f32le"));
+    const auto cache = sound_cache(b);
+    const auto loaded = [&](const PrerenderJob& j) {
+        CollectedSound collected;
+        collected.session = AudioSession::make(48000);
+        collected.prerender = {j};
+        SourceTable table;
+        EXPECT_TRUE(mix_sequence_audio(collected, *cache, table));
+        return table.sounds.at(j.id);
+    };
+    PrerenderJob keyed = job(1, Time{0}, Time{2});
+    document::make_mut(keyed.clip.audio).volume_db.set_key({.time = Time{1}, .value = -6.0});
+    const media::SharedAudio first = loaded(keyed);
+    EXPECT_EQ(loaded(keyed), first);
+    PrerenderJob same = keyed;
+    same.clip.audio = document::share(document::ClipAudio(*keyed.clip.audio));
+    EXPECT_EQ(loaded(same), first);
+
+    struct Edit {
+        const char* name;
+        std::function<void(PrerenderJob&)> edit;
+    };
+    const Edit edits[] = {
+        {"volume",
+         [](PrerenderJob& j) {
+             document::make_mut(j.clip.audio).volume_db.set_key({.time = Time{1}, .value = -12.0});
+         }},
+        {"pan",
+         [](PrerenderJob& j) {
+             document::make_mut(j.clip.audio).pan = document::Param::number(0.5);
+         }},
+        {"speed",
+         [](PrerenderJob& j) {
+             j.clip.speed = {.ratio = 0.5, .reverse = false, .keep_pitch = false};
+         }},
+        {"reverse", [](PrerenderJob& j) { j.clip.speed.reverse = true; }},
+        {"in point",
+         [](PrerenderJob& j) {
+             j.clip.source_in = Time{1, 2};
+         }},
+        {"duration", [](PrerenderJob& j) { j.clip.duration = Time{1}; }},
+        {"media", [](PrerenderJob& j) { j.media = 2; }},
+    };
+    for (const Edit& e : edits) {
+        SCOPED_TRACE(e.name);
+        PrerenderJob edited = keyed;
+        e.edit(edited);
+        const media::SharedAudio sound = loaded(edited);
+        EXPECT_NE(sound, first);
+        const auto whole = render_clip(edited, *cache, 48000);
+        ASSERT_TRUE(whole);
+        EXPECT_EQ(sound->channels, whole->channels);
+    }
+    EXPECT_EQ(loaded(keyed), first);
 }
 
 TEST(Prerender, HugeClipsFailWithTheMixdownsLimit) {

@@ -1,6 +1,9 @@
 #include "audio/mixdown/prerender.hpp"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <map>
@@ -16,6 +19,7 @@
 #include "base/siphash.hpp"
 #include "clip_gains.hpp"
 #include "document/param_json.hpp"
+#include "key_memo.hpp"
 #include "written_then_stretched.hpp"
 
 namespace audio {
@@ -259,32 +263,61 @@ struct StretchedReadsKeys {
     std::uint64_t of = 0;
 };
 
+// What the keys of a clip's stretched reads are made of.
+struct StretchedReadsInputs {
+    std::filesystem::path path;
+    std::uint64_t size = 0;
+    std::filesystem::file_time_type changed;
+    std::uint32_t rate = 0;
+    Time source_in, duration;
+    double ratio = 1;
+    bool reverse = false;
+    std::uint64_t clip = 0;
+    friend bool operator==(const StretchedReadsInputs&, const StretchedReadsInputs&) = default;
+};
+
+StretchedReadsKeys make_stretched_reads_keys(const StretchedReadsInputs& in) {
+    std::string source;
+    base::append_json_string(source, in.path.string());
+    base::JsonObject speed;
+    speed.insert("ratio", base::JsonValue::number(in.ratio));
+    speed.insert("reverse", in.reverse);
+    std::string text = "[\"stretched reads 1\"," + source;
+    text += "," + std::to_string(in.size) + "," +
+            std::to_string(in.changed.time_since_epoch().count()) + "," + std::to_string(in.rate) +
+            ",";
+    text += base::write_json(base::format_time(in.source_in)) + ",";
+    text += base::write_json(base::format_time(in.duration)) + ",";
+    return StretchedReadsKeys{.key = prerender_key(text + base::write_json(speed) + "]"),
+                              .of = prerender_key("[\"stretched reads of\"," + source + "," +
+                                                  std::to_string(in.clip) + "]")};
+}
+
 // None when the file cannot be looked at.
 std::optional<StretchedReadsKeys> stretched_reads_keys(const PrerenderJob& job,
                                                        media::MediaCache& cache,
                                                        std::uint32_t rate) {
-    const std::optional<std::filesystem::path> path = cache.source_path(job.media);
+    std::optional<std::filesystem::path> path = cache.source_path(job.media);
     if (!path) return std::nullopt;
-    // One look at the file gives both its length and its time of change.
-    std::error_code e0, e1, e2;
-    const std::filesystem::directory_entry file(*path, e0);
-    const std::uint64_t size = file.file_size(e1);
-    const auto changed = file.last_write_time(e2);
-    if (e0 || e1 || e2) return std::nullopt;
+    // One look at the file gives both its length and its time of change, the time as
+    // std::filesystem gives it.
+    struct stat facts {};
+    if (::stat(path->c_str(), &facts) != 0 || !S_ISREG(facts.st_mode)) return std::nullopt;
+    const auto changed = std::chrono::file_clock::from_sys(
+        std::chrono::sys_seconds(std::chrono::seconds(facts.st_mtim.tv_sec)) +
+        std::chrono::nanoseconds(facts.st_mtim.tv_nsec));
     const document::Clip& clip = job.clip;
-    std::string source;
-    base::append_json_string(source, path->string());
-    base::JsonObject speed;
-    speed.insert("ratio", base::JsonValue::number(clip.speed.ratio));
-    speed.insert("reverse", clip.speed.reverse);
-    std::string text = "[\"stretched reads 1\"," + source;
-    text += "," + std::to_string(size) + "," + std::to_string(changed.time_since_epoch().count()) +
-            "," + std::to_string(rate) + ",";
-    text += base::write_json(base::format_time(clip.source_in)) + ",";
-    text += base::write_json(base::format_time(clip.duration)) + ",";
-    return StretchedReadsKeys{.key = prerender_key(text + base::write_json(speed) + "]"),
-                              .of = prerender_key("[\"stretched reads of\"," + source + "," +
-                                                  std::to_string(clip.id) + "]")};
+    StretchedReadsInputs inputs{.path = std::move(*path),
+                                .size = std::uint64_t(facts.st_size),
+                                .changed = changed,
+                                .rate = rate,
+                                .source_in = clip.source_in,
+                                .duration = clip.duration,
+                                .ratio = clip.speed.ratio,
+                                .reverse = clip.speed.reverse,
+                                .clip = clip.id};
+    static KeyMemo<StretchedReadsInputs, StretchedReadsKeys> memo;
+    return memo.get(std::move(inputs), make_stretched_reads_keys);
 }
 
 // A stream's sound before volume and pan, and whether it is stretched as it plays (slow).
@@ -304,9 +337,12 @@ StreamSound pitch_kept_sound(const PrerenderJob& job, media::MediaCache& cache, 
         files ? stretched_reads_keys(job, cache, plan.rate) : std::nullopt;
     if (!keys) return {plan_sound(std::move(plan), stock), true};
     if (std::shared_ptr<const media::RenderFiles::Reader> file =
-            files->open(keys->key, plan.rate, plan.frames))
-        return {[file](std::uint64_t first, std::span<float> left, std::span<float> right) {
+            files->open(keys->key, plan.rate, plan.frames, media::RenderFiles::Mark::later))
+        // Marked used by its second read, the feeder's first: the Play changes nothing on disk.
+        return {[file, reads = 0](std::uint64_t first, std::span<float> left,
+                                  std::span<float> right) mutable {
                     file->read(first, left, right);
+                    if (++reads == 2) file->mark_used();
                 },
                 false};
     const std::shared_ptr<const media::RenderFiles::Reader> writing =
@@ -345,6 +381,36 @@ media::AudioBuffer render_whole(const ClipRender& plan) {
     return out;
 }
 
+// What a render's key text is made of: its volume and pan are those of `audio`.
+struct RenderKeyInputs {
+    std::uint64_t media = 0;
+    std::uint32_t rate = 0;
+    Time source_in, duration;
+    document::Speed speed;
+    document::Shared<document::ClipAudio> audio;
+    friend bool operator==(const RenderKeyInputs& a, const RenderKeyInputs& b) {
+        return a.media == b.media && a.rate == b.rate && a.source_in == b.source_in &&
+               a.duration == b.duration && a.speed == b.speed &&
+               document::shared_eq(a.audio, b.audio, [](const auto& x, const auto& y) {
+                   return x.volume_db == y.volume_db && x.pan == y.pan;
+               });
+    }
+};
+
+// prerender_key(prerender_key_text(job, rate)), kept for the clips loaded last.
+std::uint64_t render_key(const PrerenderJob& job, std::uint32_t rate) {
+    static KeyMemo<RenderKeyInputs, std::uint64_t> memo;
+    const document::Clip& clip = job.clip;
+    return memo.get(
+        {.media = job.media,
+         .rate = rate,
+         .source_in = clip.source_in,
+         .duration = clip.duration,
+         .speed = clip.speed,
+         .audio = clip.audio},
+        [&](const RenderKeyInputs&) { return prerender_key(prerender_key_text(job, rate)); });
+}
+
 // The session frame where each pre-rendered clip starts, by its identifier.
 std::map<std::uint64_t, std::uint64_t> prerender_starts(const CollectedSound& collected) {
     std::map<std::uint64_t, std::uint64_t> starts;
@@ -380,7 +446,7 @@ std::expected<void, base::AudioError> load_sounds(const CollectedSound& collecte
         stream_from ? prerender_starts(collected) : std::map<std::uint64_t, std::uint64_t>{};
     std::vector<std::shared_ptr<ClipStream>> streams;
     for (const PrerenderJob& job : collected.prerender) {
-        const std::uint64_t key = prerender_key(prerender_key_text(job, rate));
+        const std::uint64_t key = render_key(job, rate);
         if (auto hit = store.get(key)) {
             table.streams.erase(job.id);
             table.sounds[job.id] = std::move(*hit);

@@ -124,13 +124,13 @@ void RenderFiles::let_go(const std::filesystem::path& path) {
 }
 
 std::shared_ptr<const RenderFiles::Reader> RenderFiles::open(std::uint64_t key, std::uint32_t rate,
-                                                             std::uint64_t frames) {
+                                                             std::uint64_t frames, Mark mark) {
     {
         const std::lock_guard lock(opened_mutex_);
         const auto kept = std::ranges::find(opened_, key, &Opened::key);
         if (kept != opened_.end() && kept->rate == rate && kept->reader->frames() == frames) {
             opened_.splice(opened_.begin(), opened_, kept);
-            kept->reader->mark_used();
+            if (mark == Mark::now) kept->reader->mark_used();
             return kept->reader;
         }
     }
@@ -151,7 +151,7 @@ std::shared_ptr<const RenderFiles::Reader> RenderFiles::open(std::uint64_t key, 
         return nullptr;
     }
     auto reader = std::make_shared<const Reader>(fd, frames);
-    reader->mark_used();
+    if (mark == Mark::now) reader->mark_used();
     const std::lock_guard lock(opened_mutex_);
     std::erase_if(opened_, [&](const Opened& kept) { return kept.key == key; });
     opened_.push_front({key, rate, reader});

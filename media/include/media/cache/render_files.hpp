@@ -8,12 +8,12 @@
 // A render is written under a temporary name, flushed and renamed into place, so a file under
 // its own name is whole; one whose header or size disagrees is removed when it is opened, and a
 // temporary file unchanged for ten minutes, left by a program that stopped, before a write. The
-// folder holds at most `budget` bytes of renders: before one is written the least recently
-// opened go until it fits beside the writes in flight; one larger than the budget is not
-// written. The four renders opened last stay open, so that opening one again only marks it
-// used; one removed is let go. A render being written reads, from its first frame, as far as
-// the pieces written so far. Any thread; the writes run on threads of the store's own at the
-// lowest priority, stopped (their temporary files removed) and joined when the store goes.
+// folder holds at most `budget` bytes of renders: before one is written the least recently used
+// (opened, or marked by its opener) go until it fits beside the writes in flight; one larger than
+// the budget is not written. The four renders opened last stay open, so that opening one again
+// only marks it used; one removed is let go. A render being written reads, from its first frame,
+// as far as the pieces written so far. Any thread; the writes run on threads of the store's own
+// at the lowest priority, stopped (their temporary files removed) and joined when the store goes.
 
 #include <atomic>
 #include <cstdint>
@@ -72,9 +72,14 @@ class RenderFiles {
 
     const std::filesystem::path& folder() const { return folder_; }
 
-    // The key's render of `frames` at `rate`, marked as just used; none when the folder holds
-    // no whole one.
-    std::shared_ptr<const Reader> open(std::uint64_t key, std::uint32_t rate, std::uint64_t frames);
+    // Whether `open` marks the render used, or leaves that to its reader's `mark_used`, for a
+    // caller that would rather make the change to the file later, off a hurried path.
+    enum class Mark { now, later };
+
+    // The key's render of `frames` at `rate`, marked as just used as `mark` says; none when the
+    // folder holds no whole one.
+    std::shared_ptr<const Reader> open(std::uint64_t key, std::uint32_t rate, std::uint64_t frames,
+                                       Mark mark = Mark::now);
 
     // The key's render of `frames` at `rate` being written, open for reading as far as it is
     // written; none when no such write is in flight or it has made no file yet.
