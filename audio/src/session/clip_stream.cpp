@@ -114,11 +114,15 @@ StreamFeeder::~StreamFeeder() {
 
 std::shared_ptr<StreamFeed> StreamFeeder::feed(std::vector<std::shared_ptr<ClipStream>> streams) {
     auto feed = std::make_shared<StreamFeed>(shared_from_this());
+    bool asleep = false;
     {
         const std::lock_guard lock(mutex_);
         feeds_.emplace_back(feed.get(), std::move(streams));
+        asleep = asleep_;
     }
-    wake_.notify_all();
+    // A thread that looks again within milliseconds is let be: the first block rendered at
+    // load lasts longer than that.
+    if (asleep) wake_.notify_all();
     return feed;
 }
 
@@ -149,9 +153,11 @@ void StreamFeeder::run() {
         lock.lock();
         if (worked) continue;
         // The rings hold many seconds: looking every few milliseconds keeps them ahead.
-        if (feeds_.empty())
+        if (feeds_.empty()) {
+            asleep_ = true;
             wake_.wait(lock, [&] { return stopping_ || !feeds_.empty(); });
-        else
+            asleep_ = false;
+        } else
             wake_.wait_for(lock, std::chrono::milliseconds(5));
     }
 }

@@ -3,6 +3,7 @@
 #include <soxr.h>
 
 #include <algorithm>
+#include <array>
 #include <numeric>
 
 #include "audio/session/resample.hpp"
@@ -23,14 +24,14 @@ constexpr std::uint64_t kJumpFrames = 8 * ResampleStream::kWarmFrames;
 ResampleStream::ResampleStream(std::vector<std::span<const float>> channels, std::uint32_t from,
                                std::uint32_t to, std::shared_ptr<StreamStock> stock)
     : in_(std::move(channels)), from_(from), to_(to), stock_(std::move(stock)) {
+    if (in_.size() > 2) in_.resize(2);
     const std::uint64_t length = in_.empty() ? 0 : in_[0].size();
     frames_ = resampled_frames(length, from_, to_);
     const std::uint64_t common = std::gcd(std::uint64_t(from_), std::uint64_t(to_));
     in_period_ = from_ / common;
     out_period_ = to_ / common;
     held_.resize(in_.size());
-    const std::size_t room = std::size_t(kFeedFrames * to_ / from_ + 1024);
-    scratch_.assign(in_.size(), std::vector<float>(room));
+    scratch_.resize(in_.size());
     start_at(0);
 }
 
@@ -57,13 +58,17 @@ void ResampleStream::convert_until(std::uint64_t frame) {
     while (made() < frame) {
         std::size_t done_out = 0;
         if (resampler_ && !(flushed_ && fed_ >= length)) {
-            std::vector<const float*> in_ptrs(in_.size());
-            std::vector<float*> out_ptrs(in_.size());
             // No more input than the frames still wanted take (the resampler's delay asks for
             // another feed), so that a first window comes soon.
             const std::uint64_t wanted = (frame - made()) * from_ / to_ + kLeastFeedFrames;
             const std::uint64_t n = std::min({kFeedFrames, wanted, length - fed_});
+            // Room for what the feed makes and some of what the resampler holds, grown as the
+            // feeds grow, so that a first window touches no more than it makes.
+            const std::size_t room = std::size_t(n * to_ / from_ + kLeastFeedFrames);
+            std::array<const float*, 2> in_ptrs{};
+            std::array<float*, 2> out_ptrs{};
             for (std::size_t c = 0; c < in_.size(); ++c) {
+                if (scratch_[c].size() < room) scratch_[c].resize(room);
                 in_ptrs[c] = in_[c].data() + fed_;
                 out_ptrs[c] = scratch_[c].data();
             }

@@ -90,7 +90,9 @@ class StreamFeed;
 
 // The thread that keeps clip streams rendered ahead ("lumora-feeder"), made once beside the
 // engine so that a Play starts none, and the stock of stream parts that it makes again while
-// it has nothing to render; it sleeps while it feeds nothing and the stock lacks nothing. Joined
+// it has nothing to render; it sleeps while it feeds nothing and the stock lacks nothing, and
+// while it feeds streams that are rendered ahead looks again every few milliseconds, when it
+// also finds new feeds (a feed wakes it only from its sleep). Joined
 // when the last of its owner and its feeds is destroyed, which must not happen on the render
 // thread.
 class StreamFeeder : public std::enable_shared_from_this<StreamFeeder> {
@@ -117,6 +119,7 @@ class StreamFeeder : public std::enable_shared_from_this<StreamFeeder> {
     std::vector<std::pair<const StreamFeed*, std::vector<std::shared_ptr<ClipStream>>>> feeds_;
     std::mutex pass_;  // held by the thread while it fills
     bool stopping_ = false;
+    bool asleep_ = false;  // waiting for a feed, not looking again by itself
     std::shared_ptr<StreamStock> stock_;
     std::thread thread_;
 };
