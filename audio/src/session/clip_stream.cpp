@@ -73,18 +73,26 @@ bool ClipStream::fill() {
         begin_.store(next_begin, std::memory_order_seq_cst);
         if (wanted_.load(std::memory_order_seq_cst) < next_begin) return true;
     }
-    // Grown as the pieces grow, so that the first fill touches no more than it renders.
-    for (std::vector<float>& scratch : scratch_)
-        if (scratch.size() < n) scratch.resize(n);
-    const std::span<float> left(scratch_[0].data(), n), right(scratch_[1].data(), n);
+    // A piece that does not wrap is rendered in the ring itself: the range's start is past the
+    // frames it writes over, so nobody reads them. One that wraps goes through scratch pieces,
+    // grown as the pieces grow.
+    const std::uint64_t at = e & mask_;
+    const bool in_place = at + n <= ring;
+    if (!in_place)
+        for (std::vector<float>& scratch : scratch_)
+            if (scratch.size() < n) scratch.resize(n);
+    const std::span<float> left(in_place ? ring_[0].get() + at : scratch_[0].data(), n);
+    const std::span<float> right(in_place ? ring_[1].get() + at : scratch_[1].data(), n);
     std::fill(left.begin(), left.end(), 0.0f);
     std::fill(right.begin(), right.end(), 0.0f);
     render_(e, left, right);
-    for (std::uint64_t i = 0; i < n; ++i) {
-        std::atomic_ref<float>(ring_[0][(e + i) & mask_]).store(left[i], std::memory_order_relaxed);
-        std::atomic_ref<float>(ring_[1][(e + i) & mask_])
-            .store(right[i], std::memory_order_relaxed);
-    }
+    if (!in_place)
+        for (std::uint64_t i = 0; i < n; ++i) {
+            std::atomic_ref<float>(ring_[0][(e + i) & mask_])
+                .store(left[i], std::memory_order_relaxed);
+            std::atomic_ref<float>(ring_[1][(e + i) & mask_])
+                .store(right[i], std::memory_order_relaxed);
+        }
     end_.store(e + n, std::memory_order_release);
     return true;
 }

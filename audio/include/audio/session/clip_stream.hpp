@@ -79,7 +79,7 @@ class ClipStream {
     // Left as allocated (or as the last stream left it) until rendered into: only rendered
     // frames are read, so starting a stream neither clears nor touches the whole ring.
     StreamRing ring_;
-    std::vector<float> scratch_[2];
+    std::vector<float> scratch_[2];  // a piece that wraps round the ring, before it goes in
     std::atomic<std::uint64_t> wanted_{0};  // the first frame of the last claim
     std::atomic<std::uint64_t> begin_{0};   // rendered frames are [begin_, end_)
     std::atomic<std::uint64_t> end_{0};
