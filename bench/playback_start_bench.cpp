@@ -13,11 +13,17 @@
 // render files, as at the clip's first Play), the same played while the stretch that an earlier
 // load (a Play or the preparation at rest) writes behind it is being written, its first piece
 // written ("keyed_pitch_writing", read from there; written to lumora-bench-renders-writing in the
-// temporary folder, emptied at the start and stopped at the end), the same played again once its
-// stretch is whole in the render files ("keyed_pitch_again", read from there; the first run
+// temporary folder, emptied before and stopped at the end; timed after the other cases, beside
+// the plain clip timed again meanwhile, since the write takes a core), the same played again once
+// its stretch is whole in the render files ("keyed_pitch_again", read from there; the first run
 // writes it to lumora-bench-renders in the temporary folder, which takes minutes), and the keyed
 // clip rendered whole before playing (as a mixdown does, "whole"), which is what every Play cost
-// before long pre-rendered clips were streamed.
+// before long pre-rendered clips were streamed. These are Plays right after the seek (cold); each
+// case but "whole" is also timed as a Play once the playhead has rested there for three seconds
+// ("_rested", its ratio over the plain clip's rested Play): the play was prepared meanwhile (the
+// graph built, its streams loaded and the first block mixed, "_prepare_s" long, then the feeder
+// rendered on ahead, "_ahead_s" more) and Play hands that block to the device. "load" is the
+// machine's one-minute load average at the end.
 //
 // What "keyed_pitch" still costs is the stretcher's own work before its first output: Rubber
 // Band's R3 engine in real-time mode is fed its 2,048-frame start pad (silence, which it only
@@ -25,12 +31,7 @@
 // 1,024 frames, about 2 ms of analysis for each 1,024 (about 11 ms in all on a loaded machine);
 // making the stretcher (about 1.5 ms) is done ahead. Its output changes with how its input is
 // split into calls at some ratios, so the input cannot be fed in smaller calls that stop sooner
-// without changing the sound, and what it was fed cannot be made ahead: it is the clip's own. These
-// are Plays right after the seek (cold); each case but "whole" is also timed as a Play once the
-// playhead has rested there for three seconds ("_rested", its ratio over the plain clip's rested
-// Play): the play was prepared meanwhile (the graph built, its streams loaded and the first block
-// mixed, "_prepare_s" long, then the feeder rendered on ahead, "_ahead_s" more) and Play hands that
-// block to the device. "load" is the machine's one-minute load average at the end.
+// without changing the sound, and what it was fed cannot be made ahead: it is the clip's own.
 //
 // LUMORA_BENCH_LONG_SOUND and LUMORA_BENCH_LONG_SOUND_44K name other files; by default 30
 // minutes of 48 kHz and of 44.1 kHz stereo are made on the first run as
@@ -272,8 +273,33 @@ void report(benchmark::State& state, const std::string& name, double seconds, do
     if (plain > 0 && seconds != plain) state.counters[name + "_ratio"] = seconds / plain;
 }
 
+// A case's mean times over `n` iterations, each ratio over `plain`'s.
+void report_case(benchmark::State& state, const Timed& t, const Timed& plain, double n) {
+    report(state, t.name, t.seconds / n, plain.seconds / n);
+    if (t.whole) return;
+    report(state, std::string(t.name) + "_rested", t.rested / n, plain.rested / n);
+    state.counters[std::string(t.name) + "_prepare_s"] = t.prepare / n;
+    state.counters[std::string(t.name) + "_ahead_s"] = t.ahead / n;
+}
+
+// Adds a Play of the case right after the seek and one after a rest to its times; false when a
+// first block was silent.
+bool time_once(Timed& t, media::MediaCache& cache,
+               const std::shared_ptr<audio::StreamFeeder>& feeder) {
+    const double s = first_sound_seconds(t.sequence, cache, feeder, t.whole);
+    const Rested r = t.whole ? Rested{0, 0, 0} : rested_first_sound(t.sequence, cache, feeder);
+    if (s < 0 || r.play < 0) return false;
+    t.seconds += s;
+    t.rested += r.play;
+    t.prepare += r.prepare;
+    t.ahead += r.ahead;
+    return true;
+}
+
 // Times each case once an iteration, cold and rested, the first being the plain clip that the
-// ratios divide by.
+// ratios divide by; then, while the stretches of the cases played as they are written are being
+// written (a thread stretching at the lowest priority, which the other cases do not share),
+// those cases beside the plain clip again, their ratios over its times then.
 void time_cases(benchmark::State& state, std::vector<Timed> timed) {
     if (long_sound().empty() || long_sound_44k().empty()) {
         state.SkipWithError("no sound file");
@@ -282,51 +308,43 @@ void time_cases(benchmark::State& state, std::vector<Timed> timed) {
     const auto cache = warm_cache(nullptr);
     const auto files = bench_render_files();
     const auto disk_cache = warm_cache(files);
-    const auto writing_files = writing_render_files();
-    const auto writing_cache = warm_cache(writing_files);
     const auto feeder = audio::StreamFeeder::start();
-    // The first Play of each clip played again, its stretch written whole or its first piece
-    // written, before timing.
-    for (Timed& t : timed) {
-        media::MediaCache* c = t.on_disk   ? disk_cache.get()
-                               : t.writing ? writing_cache.get()
-                                           : nullptr;
-        if (c && first_sound_seconds(t.sequence, *c, feeder, false) < 0) {
+    // The first Play of each clip played again, and its stretch written whole, before timing.
+    for (Timed& t : timed)
+        if (t.on_disk && first_sound_seconds(t.sequence, *disk_cache, feeder, false) < 0) {
             state.SkipWithError("the first block was silent");
             return;
         }
-    }
     files->wait();
+    for (auto _ : state)
+        for (Timed& t : timed)
+            if (!t.writing && !time_once(t, t.on_disk ? *disk_cache : *cache, feeder)) {
+                state.SkipWithError("the first block was silent");
+                return;
+            }
+    const double n = double(state.iterations());
     for (const Timed& t : timed)
-        if (t.writing &&
+        if (!t.writing) report_case(state, t, timed[0], n);
+
+    // Their first Play starts the write, and its first piece is written before timing.
+    const auto writing_files = writing_render_files();
+    const auto writing_cache = warm_cache(writing_files);
+    Timed plain{timed[0].name, timed[0].sequence};
+    for (Timed& t : timed) {
+        if (!t.writing) continue;
+        if (first_sound_seconds(t.sequence, *writing_cache, feeder, false) < 0 ||
             !first_piece_written(writing_files->folder(),
                                  std::uint64_t((*t.sequence.tracks)[0]->end().seconds() * rate))) {
             state.SkipWithError("no piece was written");
             return;
         }
-    for (auto _ : state) {
-        for (Timed& t : timed) {
-            media::MediaCache& c = t.on_disk ? *disk_cache : t.writing ? *writing_cache : *cache;
-            const double s = first_sound_seconds(t.sequence, c, feeder, t.whole);
-            const Rested r = t.whole ? Rested{0, 0, 0} : rested_first_sound(t.sequence, c, feeder);
-            if (s < 0 || r.play < 0) {
+        for (std::int64_t i = 0; i < state.iterations(); ++i)
+            if (!time_once(plain, *cache, feeder) || !time_once(t, *writing_cache, feeder)) {
                 state.SkipWithError("the first block was silent");
                 return;
             }
-            t.seconds += s;
-            t.rested += r.play;
-            t.prepare += r.prepare;
-            t.ahead += r.ahead;
-        }
-    }
-    const double n = double(state.iterations());
-    const Timed& plain = timed[0];
-    for (const Timed& t : timed) {
-        report(state, t.name, t.seconds / n, plain.seconds / n);
-        if (t.whole) continue;
-        report(state, std::string(t.name) + "_rested", t.rested / n, plain.rested / n);
-        state.counters[std::string(t.name) + "_prepare_s"] = t.prepare / n;
-        state.counters[std::string(t.name) + "_ahead_s"] = t.ahead / n;
+        report_case(state, t, plain, n);
+        plain = Timed{timed[0].name, timed[0].sequence};
     }
     double load = 0;
     if (getloadavg(&load, 1) == 1) state.counters["load"] = load;

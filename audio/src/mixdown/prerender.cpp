@@ -221,7 +221,8 @@ ClipStream::Render window_reads(std::shared_ptr<const ClipRender> shared,
 
 // What a stream of the render reads before volume and pan: the varispeed reads, or for a
 // pitch-kept plan its reads at speed 1 stretched to the clip's length as they go, by a
-// stretcher from `stock` when it `plays` (a write behind makes its own on its thread).
+// stretcher from `stock` when it `plays` from the start (one that is written behind, or takes
+// over from a file, makes its own on its thread).
 ClipStream::Render plan_sound(ClipRender plan, const std::shared_ptr<StreamStock>& stock,
                               bool plays = true) {
     if (plan.pitch_kept_reads == 0)
@@ -349,7 +350,8 @@ StreamSound pitch_kept_sound(const PrerenderJob& job, media::MediaCache& cache, 
         files->open_writing(keys->key, plan.rate, plan.frames);
     files->write_behind(keys->key, plan.rate, plan.frames, plan_sound(plan, stock, false),
                         keys->of);
-    ClipStream::Render stretched = plan_sound(std::move(plan), stock);
+    // Read from the file at first, it makes its stretcher when it takes over, on the feeder.
+    ClipStream::Render stretched = plan_sound(std::move(plan), stock, !writing);
     if (!writing) return {std::move(stretched), true};
     return {written_then_stretched(writing, std::move(stretched)), true};
 }
