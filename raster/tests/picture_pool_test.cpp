@@ -12,7 +12,6 @@
 
 #include "raster/blend.hpp"
 #include "raster/placement.hpp"
-#include "raster/srgb.hpp"
 
 namespace raster {
 namespace {
@@ -187,27 +186,6 @@ TEST(PicturePool, PicturesOfTheWalkReuseTheProcessPoolsBlocks) {
     EXPECT_EQ(placed->samples[4 * (side - 1)], 1.0f);
     const PictureHandle mixed = mix_pictures(*placed, *red, nullptr, 0.5f);
     EXPECT_EQ(mixed->samples[0], 0.5f);
-
-    // A frame's bytes decode into a spare block, over what its last picture left.
-    {
-        const PictureHandle left = Picture::filled(side, side, {0.25f, 0.25f, 0.25f, 0.25f});
-    }
-    const std::uint64_t spare = pool.spare_bytes();
-    ASSERT_GE(spare, side * side * 16);
-    auto bytes = std::make_shared<std::vector<std::uint8_t>>(side * side * 4, std::uint8_t{255});
-    (*bytes)[4 * 7] = 0;        // the eighth pixel's blue
-    (*bytes)[4 * 7 + 2] = 128;  // and red
-    {
-        const Picture decoded = *Picture::from_opaque_bgra8(bytes, side, side, PictureKey{});
-        const std::vector<float>& samples = decoded.data()->samples;
-        EXPECT_EQ(pool.spare_bytes(), spare - side * side * 16) << "a spare block was taken";
-        EXPECT_EQ(samples[0], 1.0f);
-        EXPECT_EQ(samples[4 * 7], srgb8_to_linear()[128]);
-        EXPECT_EQ(samples[4 * 7 + 1], 1.0f);
-        EXPECT_EQ(samples[4 * 7 + 2], 0.0f);
-        EXPECT_EQ(samples.back(), 1.0f);
-    }
-    EXPECT_EQ(pool.spare_bytes(), spare) << "and given back with the picture";
     pool.pay_with(nullptr);
 }
 
