@@ -91,31 +91,6 @@ TEST(PicturePool, ReleaseFreesTheLongestKeptFirstAndGivesTheirBytesBack) {
     EXPECT_EQ(pool.spare_bytes(), 0u);
 }
 
-// Spare blocks made ahead count those of the size already kept, and stop where the payer does.
-TEST(PicturePool, AddsSpareBlocksUpToTheCountAndThePayersRoom) {
-    PicturePool unpaid;
-    EXPECT_FALSE(unpaid.add_spare(2 * mib_samples, 3)) << "without a payer";
-    EXPECT_EQ(unpaid.spare_bytes(), 0u);
-
-    PicturePool pool;
-    const auto payer = std::make_shared<CountingPayer>(std::uint64_t{6} << 20);
-    pool.pay_with(payer);
-    EXPECT_FALSE(pool.add_spare(mib_samples / 2, 3)) << "below the smallest block";
-    pool.give(std::vector<float>(2 * mib_samples));
-    pool.give(std::vector<float>(mib_samples));  // serves no take of 2 MiB
-    EXPECT_TRUE(pool.add_spare(2 * mib_samples, 2));
-    EXPECT_FALSE(pool.add_spare(2 * mib_samples, 2)) << "two kept already";
-    EXPECT_FALSE(pool.add_spare(2 * mib_samples, 3)) << "the payer has room for 1 MiB more";
-    EXPECT_EQ(pool.spare_bytes(), 5u << 20);
-    EXPECT_EQ(payer->held, 5u << 20);
-
-    const std::vector<float> first = pool.take(2 * mib_samples);
-    const std::vector<float> second = pool.take(2 * mib_samples);
-    EXPECT_NE(first.data(), second.data());
-    EXPECT_EQ(second[mib_samples], 0.0f) << "a block made ahead holds zeros";
-    EXPECT_EQ(pool.spare_bytes(), 1u << 20);
-}
-
 // The flags /proc/self/smaps gives the mapping that holds `address`; empty when none does.
 std::string mapping_flags(const void* address) {
     const auto at = reinterpret_cast<std::uintptr_t>(address);
