@@ -15,6 +15,7 @@
 #include <tbb/global_control.h>
 #include <tbb/parallel_for.h>
 #include <tbb/task_arena.h>
+#include <tbb/task_scheduler_observer.h>
 #include <tbb/partitioner.h>
 
 #include <atomic>
@@ -86,9 +87,26 @@ void start_pool_threads() {
     });
 }
 
+// The pool may start further threads later, from the thread handing it rows and under its name;
+// each pool thread takes the pool's name as it first enters the arena of a thread handing out
+// rows, so that it is never taken for that thread's own.
+class PoolThreadNames final : public tbb::task_scheduler_observer {
+  public:
+    PoolThreadNames() { observe(true); }
+    ~PoolThreadNames() override { observe(false); }
+    void on_scheduler_entry(bool is_worker) override {
+        thread_local bool named = false;
+        if (!is_worker || named) return;
+        pthread_setname_np(pthread_self(), "raster: rows");
+        named = true;
+    }
+};
+
 void run_rows(std::size_t rows, RowRangeBody body, void* context) {
     if (rows == 0) return;
     start_pool_threads();
+    // observes the calling thread's arena
+    thread_local PoolThreadNames names;
     tbb::parallel_for(tbb::blocked_range<std::size_t>(0, rows, 1),
                       [&](const tbb::blocked_range<std::size_t>& range) {
                           body(context, range.begin(), range.end());
