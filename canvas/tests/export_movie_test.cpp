@@ -12,6 +12,7 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <thread>
 
 #include "audio/decode/file_sound_decoder.hpp"
@@ -26,6 +27,7 @@
 #include "document/container/project_read.hpp"
 #include "document/container/project_write.hpp"
 #include "document/title_spec.hpp"
+#include "raster/picture_pool.hpp"
 #include "frame_fixtures.hpp"
 #include "shapes/shape_tree.hpp"
 
@@ -263,6 +265,35 @@ TEST_F(ExportedCut, TheNextFilmsReaderIsOpenBeforeItsFirstFrame) {
     ASSERT_TRUE(plain) << plain.error().text;
     EXPECT_TRUE(decode_bgra("-i '" + (copies / "prepared.mp4").string() + "'") ==
                 decode_bgra("-i '" + (copies / "plain.mp4").string() + "'"));
+}
+
+// The blocks of the first dissolve's walks are made before its first frame is built: the
+// picture pool, emptied on frame 0, keeps them on frame 45, the dissolve starting at 1.5 s
+// (waiting at most a minute, against a hang, for the thread that makes them).
+TEST_F(ExportedCut, TheFirstDissolvesPictureBlocksAreMadeBeforeItsFirstFrame) {
+    raster::PicturePool& pool = raster::PicturePool::process();
+    const DrawPlan plan = plan_draw_workers(DrawPath::Processor, false, online_processor_count());
+    const std::uint64_t stocked = std::uint64_t{export_walk_pictures} *
+                                  frames_walked_at_once(width, height, plan.workers) * width *
+                                  height * 4 * sizeof(float);
+    std::uint64_t kept = 0;
+    ExportOptions options;
+    options.path = DrawPath::Processor;
+    options.build_frame = frames_after([&](media::MediaCache&, Time t) {
+        if (frame_at_30(t) == 0) pool.release(std::numeric_limits<std::uint64_t>::max());
+        if (frame_at_30(t) != 45) return;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        while (pool.spare_bytes() < stocked && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        kept = pool.spare_bytes();
+    });
+    Sink sink;
+    auto done = export_sequence(*project_, *cache_, base::TimeRange{Time{0, 1}, Time{2, 1}},
+                                *dir_ / "stocked.mp4", {"same_as_sequence", {}, {}, {}}, false,
+                                sink, options);
+    ASSERT_TRUE(done) << done.error().text;
+    EXPECT_GE(kept, stocked);
+    EXPECT_EQ(pool.spare_bytes(), 0u) << "the ended export gives the blocks back";
 }
 
 // A cancel on the frame after the next film's reader was hinted: once the export has returned,

@@ -53,9 +53,11 @@ PictureHandle decoded_opaque_bgra8(const std::vector<std::uint8_t>& bytes, std::
     rows.reserve(height);
     for (std::uint64_t y = 0; y < height; ++y)
         rows.emplace_back(bytes.data() + y * width * 4, width * 4);
-    std::vector<float> samples(width * height * 4);
-    premul_bgra8_to_linear_par(rows, samples, width, srgb8_to_linear());
-    return std::make_shared<PictureData>(PictureData{std::move(samples), width, height, 4});
+    // every sample is written below, so the block need not be cleared first
+    PictureHandle made = pooled_unfilled_picture(width, height, 4);
+    premul_bgra8_to_linear_par(rows, const_cast<PictureData&>(*made).samples, width,
+                               srgb8_to_linear());
+    return made;
 }
 
 }  // namespace

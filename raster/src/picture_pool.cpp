@@ -24,6 +24,11 @@ std::vector<float> new_block(std::size_t n) {
     return block;
 }
 
+// Whether a spare block serves a take of n samples without wasting more than a quarter.
+bool serves(const std::vector<float>& block, std::size_t n) {
+    return block.capacity() >= n && block.capacity() <= n + n / 4;
+}
+
 // Samples written in pieces of this many on the pool.
 constexpr std::size_t piece_samples = std::size_t{1} << 16;
 
@@ -93,8 +98,7 @@ std::vector<float> PicturePool::take(std::size_t n) {
             const std::lock_guard lock(mutex_);
             auto best = spare_.end();
             for (auto it = spare_.begin(); it != spare_.end(); ++it)
-                if (it->capacity() >= n && it->capacity() <= n + n / 4 &&
-                    (best == spare_.end() || it->capacity() < best->capacity()))
+                if (serves(*it, n) && (best == spare_.end() || it->capacity() < best->capacity()))
                     best = it;
             if (best != spare_.end()) {
                 block = std::move(*best);
@@ -114,15 +118,19 @@ std::vector<float> PicturePool::take(std::size_t n) {
 }
 
 void PicturePool::give(std::vector<float>&& block) noexcept {
+    keep(std::move(block));
+}
+
+bool PicturePool::keep(std::vector<float>&& block) noexcept {
     std::vector<float> freed = std::move(block);
     const std::uint64_t bytes = block_bytes(freed);
-    if (bytes < smallest_bytes) return;
+    if (bytes < smallest_bytes) return false;
     std::shared_ptr<SpareBlockPayer> payer;
     {
         const std::lock_guard lock(mutex_);
         payer = payer_;
     }
-    if (!payer || !payer->take(bytes)) return;
+    if (!payer || !payer->take(bytes)) return false;
     {
         const std::lock_guard lock(mutex_);
         // a payer set meanwhile did not take these bytes
@@ -130,12 +138,25 @@ void PicturePool::give(std::vector<float>&& block) noexcept {
             try {
                 spare_.push_back(std::move(freed));
                 spare_bytes_ += bytes;
-                return;
+                return true;
             } catch (const std::bad_alloc&) {
             }
         }
     }
     payer->give_back(bytes);
+    return false;
+}
+
+bool PicturePool::add_spare(std::size_t n, std::size_t count) {
+    if (n * sizeof(float) < smallest_bytes) return false;
+    {
+        const std::lock_guard lock(mutex_);
+        if (!payer_ || std::size_t(std::count_if(spare_.begin(), spare_.end(), [n](const auto& block) {
+                           return serves(block, n);
+                       })) >= count)
+            return false;
+    }
+    return keep(new_block(n));
 }
 
 std::uint64_t PicturePool::release(std::uint64_t bytes) {

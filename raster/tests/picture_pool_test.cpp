@@ -12,6 +12,7 @@
 
 #include "raster/blend.hpp"
 #include "raster/placement.hpp"
+#include "raster/srgb.hpp"
 
 namespace raster {
 namespace {
@@ -91,6 +92,31 @@ TEST(PicturePool, ReleaseFreesTheLongestKeptFirstAndGivesTheirBytesBack) {
     EXPECT_EQ(pool.spare_bytes(), 0u);
 }
 
+// Spare blocks made ahead count those of the size already kept, and stop where the payer does.
+TEST(PicturePool, AddsSpareBlocksUpToTheCountAndThePayersRoom) {
+    PicturePool unpaid;
+    EXPECT_FALSE(unpaid.add_spare(2 * mib_samples, 3)) << "without a payer";
+    EXPECT_EQ(unpaid.spare_bytes(), 0u);
+
+    PicturePool pool;
+    const auto payer = std::make_shared<CountingPayer>(std::uint64_t{6} << 20);
+    pool.pay_with(payer);
+    EXPECT_FALSE(pool.add_spare(mib_samples / 2, 3)) << "below the smallest block";
+    pool.give(std::vector<float>(2 * mib_samples));
+    pool.give(std::vector<float>(mib_samples));  // serves no take of 2 MiB
+    EXPECT_TRUE(pool.add_spare(2 * mib_samples, 2));
+    EXPECT_FALSE(pool.add_spare(2 * mib_samples, 2)) << "two kept already";
+    EXPECT_FALSE(pool.add_spare(2 * mib_samples, 3)) << "the payer has room for 1 MiB more";
+    EXPECT_EQ(pool.spare_bytes(), 5u << 20);
+    EXPECT_EQ(payer->held, 5u << 20);
+
+    const std::vector<float> first = pool.take(2 * mib_samples);
+    const std::vector<float> second = pool.take(2 * mib_samples);
+    EXPECT_NE(first.data(), second.data());
+    EXPECT_EQ(second[mib_samples], 0.0f) << "a block made ahead holds zeros";
+    EXPECT_EQ(pool.spare_bytes(), 1u << 20);
+}
+
 // The flags /proc/self/smaps gives the mapping that holds `address`; empty when none does.
 std::string mapping_flags(const void* address) {
     const auto at = reinterpret_cast<std::uintptr_t>(address);
@@ -161,6 +187,27 @@ TEST(PicturePool, PicturesOfTheWalkReuseTheProcessPoolsBlocks) {
     EXPECT_EQ(placed->samples[4 * (side - 1)], 1.0f);
     const PictureHandle mixed = mix_pictures(*placed, *red, nullptr, 0.5f);
     EXPECT_EQ(mixed->samples[0], 0.5f);
+
+    // A frame's bytes decode into a spare block, over what its last picture left.
+    {
+        const PictureHandle left = Picture::filled(side, side, {0.25f, 0.25f, 0.25f, 0.25f});
+    }
+    const std::uint64_t spare = pool.spare_bytes();
+    ASSERT_GE(spare, side * side * 16);
+    auto bytes = std::make_shared<std::vector<std::uint8_t>>(side * side * 4, std::uint8_t{255});
+    (*bytes)[4 * 7] = 0;        // the eighth pixel's blue
+    (*bytes)[4 * 7 + 2] = 128;  // and red
+    {
+        const Picture decoded = *Picture::from_opaque_bgra8(bytes, side, side, PictureKey{});
+        const std::vector<float>& samples = decoded.data()->samples;
+        EXPECT_EQ(pool.spare_bytes(), spare - side * side * 16) << "a spare block was taken";
+        EXPECT_EQ(samples[0], 1.0f);
+        EXPECT_EQ(samples[4 * 7], srgb8_to_linear()[128]);
+        EXPECT_EQ(samples[4 * 7 + 1], 1.0f);
+        EXPECT_EQ(samples[4 * 7 + 2], 0.0f);
+        EXPECT_EQ(samples.back(), 1.0f);
+    }
+    EXPECT_EQ(pool.spare_bytes(), spare) << "and given back with the picture";
     pool.pay_with(nullptr);
 }
 

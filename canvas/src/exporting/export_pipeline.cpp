@@ -31,7 +31,7 @@ std::uint64_t frames_in_flight_limit(std::uint32_t draw_workers, std::uint32_t w
 std::uint32_t frames_walked_at_once(std::uint32_t width, std::uint32_t height,
                                     std::uint32_t draw_workers) {
     const std::uint64_t walk = std::max<std::uint64_t>(
-        4 * std::uint64_t{width} * height * 4 * sizeof(float), 1);
+        export_walk_pictures * std::uint64_t{width} * height * 4 * sizeof(float), 1);
     const std::uint64_t fitting = std::max<std::uint64_t>(export_walk_budget / walk, 1);
     return std::uint32_t(std::min<std::uint64_t>(fitting, std::max<std::uint32_t>(draw_workers, 1)));
 }

@@ -10,6 +10,7 @@
 #include "frame_memory.hpp"
 #include "media/export_sound_source.hpp"
 #include "media/movie_writer.hpp"
+#include "picture_stock.hpp"
 #include "ui/i18n/app_texts.hpp"
 
 namespace canvas::exporting {
@@ -95,10 +96,18 @@ std::expected<std::filesystem::path, ExportFailure> write_sequence(
                                   export_frame_limit(settings.frame_rate, duration),
                                   plan.gpu,
                                   plan.workers};
+        // The blocks of the walks' pictures, for processor walks.
+        std::shared_ptr<PictureStock> stock;
+        if (!plan.gpu)
+            stock = std::make_shared<PictureStock>(
+                std::size_t{settings.width} * settings.height * 4,
+                std::size_t{export_walk_pictures} *
+                    frames_walked_at_once(settings.width, settings.height, plan.workers));
         BuildFrame build = [project, cache, burn_in, people = options.people,
                             builder = options.build_frame, rest = options.idle_reader_rest,
                             ahead = options.prepare_ahead, end = start + duration,
-                            looked = std::chrono::steady_clock::now()](
+                            looked = std::chrono::steady_clock::now(), stock,
+                            shown_ahead = std::size_t{0}](
                                const document::Sequence& s, base::Time t, double scale) mutable {
             if (const auto now = std::chrono::steady_clock::now(); now - looked >= rest) {
                 cache->close_idle_readers(rest);
@@ -106,8 +115,13 @@ std::expected<std::filesystem::path, ExportFailure> write_sequence(
             }
             auto frame = builder(project, cache, s, t, scale, burn_in, people);
             // After the build, so that the readers this frame opened are in use and left alone.
-            if (const base::Time later = t + ahead; t < later && later < end)
-                render::prepare_frame_media(project, s, later, cache, scale);
+            if (const base::Time later = t + ahead; t < later && later < end) {
+                const std::size_t shown = render::prepare_frame_media(project, s, later, cache, scale);
+                // A frame of two pictures is walked: the first of them a second ahead fills the
+                // stock, the frames after it take from it.
+                if (stock && shown > 1 && shown_ahead < 2) stock->fill();
+                shown_ahead = shown;
+            }
             return frame;
         };
         frames = std::make_unique<ExportFrameSource>(std::make_unique<ExportPipeline>(

@@ -61,8 +61,10 @@ std::optional<LayerPicture> media_picture(BuildContext& context, const document:
     const std::uint32_t width = media_decode_width(item->width, context.scale);
     const double seconds = clip_source_seconds(clip, t);
     if (context.prepare_only) {
-        if (item->kind == document::MediaKind::Video)
+        if (item->kind == document::MediaKind::Video) {
             context.cache->prepare_video(item->id, media_rate(*item), width, seconds);
+            ++context.hinted_frames;
+        }
         return std::nullopt;
     }
     std::optional<raster::Picture> picture;

@@ -93,15 +93,16 @@ compositor::Composition build_frame_with_captions(std::shared_ptr<const document
     return compositor::Composition(parts.settings, std::move(parts.layers));
 }
 
-void prepare_frame_media(std::shared_ptr<const document::Project> project,
-                         const document::Sequence& sequence, base::Time t,
-                         std::shared_ptr<media::MediaCache> cache, double scale) {
+std::size_t prepare_frame_media(std::shared_ptr<const document::Project> project,
+                                const document::Sequence& sequence, base::Time t,
+                                std::shared_ptr<media::MediaCache> cache, double scale) {
     BuildContext context;
     context.project = std::move(project);
     context.cache = std::move(cache);
     context.scale = scale;
     context.prepare_only = true;
     frame_parts(context, sequence, t, 0);
+    return context.hinted_frames;
 }
 
 }  // namespace canvas::render

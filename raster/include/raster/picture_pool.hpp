@@ -53,6 +53,10 @@ class PicturePool {
     // Keeps `block` for a later take when it has at least smallest_bytes and the payer pays for
     // it; else frees it.
     void give(std::vector<float>&& block) noexcept;
+    // Makes a new block of n zero samples, its pages faulted in here, and keeps it as give()
+    // does, when fewer than `count` spare blocks would serve a take of n; whether it kept one.
+    // Nothing for blocks under smallest_bytes.
+    bool add_spare(std::size_t n, std::size_t count);
     // Frees spare blocks, the longest kept first, until at least `bytes` are freed or none is
     // left; the bytes freed.
     std::uint64_t release(std::uint64_t bytes);
@@ -60,6 +64,9 @@ class PicturePool {
     std::uint64_t spare_bytes() const;
 
   private:
+    // give() that says whether the block was kept.
+    bool keep(std::vector<float>&& block) noexcept;
+
     mutable std::mutex mutex_;
     std::vector<std::vector<float>> spare_;  // the longest kept first
     std::uint64_t spare_bytes_ = 0;

@@ -75,10 +75,13 @@ std::uint64_t frames_in_flight_limit(std::uint32_t draw_workers, std::uint32_t w
 // through a dissolve where the encoder would otherwise wait for its frames.
 inline constexpr std::uint64_t export_walk_budget = std::uint64_t{256} << 20;
 
+// The float pictures of the export's size a walk holds at once: a dissolve of two film frames
+// holds its two sides, its mix and the frame's canvas.
+inline constexpr std::uint32_t export_walk_pictures = 4;
+
 // The frames an export's processor draw workers walk at once, while the others pass pictures
-// shown unchanged through: as many as fit in export_walk_budget at four float pictures of
-// width x height each (a dissolve of two film frames: its two sides, its mix and the frame's
-// canvas), at least 1 and at most the draw workers.
+// shown unchanged through: as many as fit in export_walk_budget at export_walk_pictures float
+// pictures of width x height each, at least 1 and at most the draw workers.
 std::uint32_t frames_walked_at_once(std::uint32_t width, std::uint32_t height,
                                     std::uint32_t draw_workers);
 

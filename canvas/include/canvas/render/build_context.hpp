@@ -4,6 +4,7 @@
 // A context belongs to one build on one thread; the cache and the mask provider are shared.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -61,6 +62,8 @@ struct BuildContext {
     // Whether the build only hints the cache to prepare the video frames it would show
     // (MediaCache::prepare_video), making no layer of media, colour, title or adjustment.
     bool prepare_only = false;
+    // The video frames such a build hinted.
+    std::size_t hinted_frames = 0;
 
     std::uint64_t next_layer_id() { return ++layer_counter; }
 };

@@ -3,6 +3,7 @@
 // video track (the clip under the time, or the transition covering it), and for the monitor
 // and the export an opaque black background and the burned-in captions.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -42,9 +43,10 @@ compositor::Composition build_frame_with_captions(
     media::FrameUse video_frames = media::FrameUse::Kept);
 
 // Hints the cache to prepare the video frames the frame of `sequence` at `t` at `scale` shows,
-// nested sequences' included (MediaCache::prepare_video), without waiting for any.
-void prepare_frame_media(std::shared_ptr<const document::Project> project,
-                         const document::Sequence& sequence, base::Time t,
-                         std::shared_ptr<media::MediaCache> cache, double scale);
+// nested sequences' included (MediaCache::prepare_video), without waiting for any; the number
+// of video frames hinted.
+std::size_t prepare_frame_media(std::shared_ptr<const document::Project> project,
+                                const document::Sequence& sequence, base::Time t,
+                                std::shared_ptr<media::MediaCache> cache, double scale);
 
 }  // namespace canvas::render
