@@ -7,7 +7,11 @@
 // (so a clip's first cold Play at a rate or a pitch-keeping speed not heard before makes its
 // resampler or its stretcher, and the first stream of all its ring, at Play; the other iterations
 // take them ready). The clip's media is decoded into the media cache before anything is timed.
-// Each case's "ratio" is its time over the plain clip's: the keyed clip ("keyed"), the keyed clip
+// Each case's "ratio" is its time over the plain clip's, and "over_unkeyed" its time over the same
+// clip's without the keyframe where that is timed (the plain clip, or the plain clip from the
+// 44.1 kHz file, "plain_44k"; a clip without keyframes plays straight from its source, converted
+// whole to the mix's rate, or stretched whole at another speed, when its graph is built, which for
+// a pitch-kept 30-minute clip takes minutes, so that one is not timed): the keyed clip ("keyed"), the keyed clip
 // from a 44.1 kHz file ("keyed_44k"), the keyed clip at 1.5 times its speed keeping its pitch
 // ("keyed_pitch", stretched as it streams: what its Play costs when no stretch of it is in the
 // render files, as at the clip's first Play), the same played while the stretch that an earlier
@@ -45,7 +49,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -262,6 +268,7 @@ struct Timed {
     bool whole = false;
     bool on_disk = false;  // played again, its stretch in the render files
     bool writing = false;  // played again while its stretch is written to the render files
+    const char* unkeyed = nullptr;  // the case of the same clip without its keyframe
     double seconds = 0;
     double rested = 0;
     double prepare = 0;
@@ -273,11 +280,16 @@ void report(benchmark::State& state, const std::string& name, double seconds, do
     if (plain > 0 && seconds != plain) state.counters[name + "_ratio"] = seconds / plain;
 }
 
-// A case's mean times over `n` iterations, each ratio over `plain`'s.
-void report_case(benchmark::State& state, const Timed& t, const Timed& plain, double n) {
+// A case's mean times over `n` iterations, each ratio over `plain`'s, and over `unkeyed`'s where
+// given ("_over_unkeyed").
+void report_case(benchmark::State& state, const Timed& t, const Timed& plain, const Timed* unkeyed,
+                 double n) {
     report(state, t.name, t.seconds / n, plain.seconds / n);
+    if (unkeyed) state.counters[std::string(t.name) + "_over_unkeyed"] = t.seconds / unkeyed->seconds;
     if (t.whole) return;
     report(state, std::string(t.name) + "_rested", t.rested / n, plain.rested / n);
+    if (unkeyed)
+        state.counters[std::string(t.name) + "_rested_over_unkeyed"] = t.rested / unkeyed->rested;
     state.counters[std::string(t.name) + "_prepare_s"] = t.prepare / n;
     state.counters[std::string(t.name) + "_ahead_s"] = t.ahead / n;
 }
@@ -323,15 +335,24 @@ void time_cases(benchmark::State& state, std::vector<Timed> timed) {
                 return;
             }
     const double n = double(state.iterations());
+    const auto case_named = [&](const char* name) -> Timed* {
+        if (!name) return nullptr;
+        const auto it = std::ranges::find_if(
+            timed, [&](const Timed& t) { return std::string_view(t.name) == name; });
+        return it == timed.end() ? nullptr : &*it;
+    };
     for (const Timed& t : timed)
-        if (!t.writing) report_case(state, t, timed[0], n);
+        if (!t.writing) report_case(state, t, timed[0], case_named(t.unkeyed), n);
 
     // Their first Play starts the write, and its first piece is written before timing.
     const auto writing_files = writing_render_files();
     const auto writing_cache = warm_cache(writing_files);
-    Timed plain{timed[0].name, timed[0].sequence};
     for (Timed& t : timed) {
         if (!t.writing) continue;
+        Timed plain{timed[0].name, timed[0].sequence};
+        const Timed* twin = case_named(t.unkeyed);
+        std::optional<Timed> unkeyed;
+        if (twin) unkeyed.emplace(Timed{twin->name, twin->sequence});
         if (first_sound_seconds(t.sequence, *writing_cache, feeder, false) < 0 ||
             !first_piece_written(writing_files->folder(),
                                  std::uint64_t((*t.sequence.tracks)[0]->end().seconds() * rate))) {
@@ -339,12 +360,12 @@ void time_cases(benchmark::State& state, std::vector<Timed> timed) {
             return;
         }
         for (std::int64_t i = 0; i < state.iterations(); ++i)
-            if (!time_once(plain, *cache, feeder) || !time_once(t, *writing_cache, feeder)) {
+            if (!time_once(plain, *cache, feeder) || !time_once(t, *writing_cache, feeder) ||
+                (unkeyed && !time_once(*unkeyed, *cache, feeder))) {
                 state.SkipWithError("the first block was silent");
                 return;
             }
-        report_case(state, t, plain, n);
-        plain = Timed{timed[0].name, timed[0].sequence};
+        report_case(state, t, plain, unkeyed ? &*unkeyed : nullptr, n);
     }
     double load = 0;
     if (getloadavg(&load, 1) == 1) state.counters["load"] = load;
@@ -353,12 +374,10 @@ void time_cases(benchmark::State& state, std::vector<Timed> timed) {
 void BM_FirstSoundAfterPlay(benchmark::State& state) {
     std::vector<Timed> timed;
     timed.push_back({"plain", one_clip({})});
-    timed.push_back({"keyed", one_clip({.keyed = true})});
-    timed.push_back({"keyed_44k", one_clip({.keyed = true, .media = 2})});
-    timed.push_back({"keyed_pitch", one_clip({.keyed = true, .speed = 1.5})});
-    timed.push_back(
-        {"keyed_pitch_writing", one_clip({.keyed = true, .speed = 1.5}), false, false, true});
-    timed.push_back({"keyed_pitch_again", one_clip({.keyed = true, .speed = 1.5}), false, true});
+    timed.push_back({"plain_44k", one_clip({.media = 2})});
+    timed.push_back({.name = "keyed_44k",
+                     .sequence = one_clip({.keyed = true, .media = 2}),
+                     .unkeyed = "plain_44k"});
     timed.push_back({"whole", one_clip({.keyed = true}), true});
     time_cases(state, std::move(timed));
 }
