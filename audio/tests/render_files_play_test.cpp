@@ -7,9 +7,7 @@
 
 #include <chrono>
 #include <filesystem>
-#include <functional>
 #include <future>
-#include <thread>
 
 #include "audio/mixdown/collect_sequence_sound.hpp"
 #include "audio/mixdown/prerender.hpp"
@@ -18,6 +16,7 @@
 #include "base/testing/scratch_dir.hpp"
 #include "media/cache/render_files.hpp"
 #include "sequence_fixtures.hpp"
+#include "stream_reads.hpp"
 
 namespace audio {
 namespace {
@@ -25,13 +24,6 @@ namespace {
 using base::Time;
 
 constexpr std::uint32_t rate = 48000;
-
-bool eventually(const std::function<bool()>& ready) {
-    const auto give_up = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-    while (!ready() && std::chrono::steady_clock::now() < give_up)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    return ready();
-}
 
 TEST(RenderFilesPlay, ThePlayChangesNothingOnDiskAndTheFeederMarksTheRenderUsed) {
     testing::ProjectBuilder b;
@@ -72,7 +64,8 @@ TEST(RenderFilesPlay, ThePlayChangesNothingOnDiskAndTheFeederMarksTheRenderUsed)
     EXPECT_GE(played.streams.begin()->second->rendered_to(), 1024u);
     EXPECT_EQ(std::filesystem::last_write_time(render), long_ago);
     go.set_value();
-    EXPECT_TRUE(eventually([&] { return std::filesystem::last_write_time(render) > long_ago; }));
+    EXPECT_TRUE(
+        testing::eventually([&] { return std::filesystem::last_write_time(render) > long_ago; }));
 }
 
 }  // namespace

@@ -23,12 +23,16 @@ StreamReads read_alone(ClipStream& stream, std::uint64_t from, std::uint64_t cou
     return out;
 }
 
+bool eventually(const std::function<bool()>& ready) {
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (!ready() && std::chrono::steady_clock::now() < give_up)
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    return ready();
+}
+
 bool wait_until_rendered(const ClipStream& stream, std::uint64_t to) {
     const std::uint64_t goal = std::min(to, stream.frames());
-    const auto give_up = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-    while (stream.rendered_to() < goal && std::chrono::steady_clock::now() < give_up)
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-    return stream.rendered_to() >= goal;
+    return eventually([&] { return stream.rendered_to() >= goal; });
 }
 
 }  // namespace audio::testing

@@ -3,6 +3,7 @@
 // reader filling its ring between claims.
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "audio/session/clip_stream.hpp"
@@ -16,6 +17,9 @@ struct StreamReads {
 // Frames [from, from + count) of both sides, rendered from `from` on; empty when a claim found
 // frames not rendered.
 StreamReads read_alone(ClipStream& stream, std::uint64_t from, std::uint64_t count);
+
+// Waits until `ready` holds, a minute at most; false when it did not.
+bool eventually(const std::function<bool()>& ready);
 
 // Waits until a feeder has rendered the stream up to frame `to` (or its end), a minute at most;
 // false when it did not.

@@ -9,10 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <functional>
-#include <thread>
-
 #include "audio/mixdown/collect_sequence_sound.hpp"
 #include "audio/mixdown/prerender.hpp"
 #include "audio/session/clip_stream.hpp"
@@ -26,14 +22,6 @@ namespace {
 using base::Time;
 
 constexpr std::uint32_t rate = 48000;
-
-// Waits a minute at most for `ready`.
-bool eventually(const std::function<bool()>& ready) {
-    const auto give_up = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-    while (!ready() && std::chrono::steady_clock::now() < give_up)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    return ready();
-}
 
 TEST(StreamStock, ALoadTakesItsPartsReadyAndSoundsAsTheWholeRender) {
     testing::ProjectBuilder b;
@@ -69,8 +57,8 @@ TEST(StreamStock, ALoadTakesItsPartsReadyAndSoundsAsTheWholeRender) {
             ASSERT_TRUE(load_playback_sound(collected, *cache, first, 0, 1024, feeder));
             ASSERT_EQ(first.streams.size(), 1u);
             // The feeder makes a ring and a resampler again once it has filled the ring.
-            EXPECT_TRUE(eventually([&] { return resamplers(c.channels) == 1; }));
-            EXPECT_TRUE(eventually([&] { return stock->rings_ready() >= 1; }));
+            EXPECT_TRUE(testing::eventually([&] { return resamplers(c.channels) == 1; }));
+            EXPECT_TRUE(testing::eventually([&] { return stock->rings_ready() >= 1; }));
             rings_before = stock->rings_ready();
         }
         // The stream's ring came back with it.
@@ -119,7 +107,8 @@ TEST(StreamStock, APitchKeptClipsStretcherIsMadeAheadForTheNextLoad) {
         (void)stream_of(first, feeder);
         EXPECT_EQ(stock->stretchers_ready(rate, 2, ratio), 0u);
         // The feeder makes one again once it has filled the ring.
-        EXPECT_TRUE(eventually([&] { return stock->stretchers_ready(rate, 2, ratio) == 1; }));
+        EXPECT_TRUE(
+            testing::eventually([&] { return stock->stretchers_ready(rate, 2, ratio) == 1; }));
     }
     SourceTable stocked;
     const std::shared_ptr<ClipStream> from_stock = stream_of(stocked, feeder);
