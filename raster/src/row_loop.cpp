@@ -14,9 +14,9 @@
 #include <tbb/blocked_range.h>
 #include <tbb/global_control.h>
 #include <tbb/parallel_for.h>
+#include <tbb/partitioner.h>
 #include <tbb/task_arena.h>
 #include <tbb/task_scheduler_observer.h>
-#include <tbb/partitioner.h>
 
 #include <atomic>
 #include <chrono>
@@ -105,8 +105,7 @@ class PoolThreadNames final : public tbb::task_scheduler_observer {
 void run_rows(std::size_t rows, RowRangeBody body, void* context) {
     if (rows == 0) return;
     start_pool_threads();
-    // observes the calling thread's arena
-    thread_local PoolThreadNames names;
+    thread_local PoolThreadNames names;  // in the calling thread's arena
     tbb::parallel_for(tbb::blocked_range<std::size_t>(0, rows, 1),
                       [&](const tbb::blocked_range<std::size_t>& range) {
                           body(context, range.begin(), range.end());
