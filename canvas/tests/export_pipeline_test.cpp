@@ -300,7 +300,7 @@ TEST(ExportPipeline, FramesWalkedAtOnceFitTheWalkBudget) {
         std::uint32_t width, height, workers, walks;
     };
     const Case cases[] = {
-        {1920, 1080, 6, 2}, {3840, 2160, 6, 1}, {1280, 720, 6, 4}, {1280, 720, 2, 2},
+        {1920, 1080, 6, 3}, {3840, 2160, 6, 1}, {1280, 720, 6, 6}, {1280, 720, 2, 2},
         {640, 360, 6, 6},   {7680, 4320, 6, 1}, {1920, 1080, 0, 1},
     };
     for (const Case& c : cases)

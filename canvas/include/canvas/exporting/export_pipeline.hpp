@@ -69,11 +69,11 @@ inline constexpr std::uint64_t export_in_flight_budget = std::uint64_t{64} << 20
 std::uint64_t frames_in_flight_limit(std::uint32_t draw_workers, std::uint32_t width,
                                      std::uint32_t height);
 
-// The bytes of float pictures the walks of an export's processor draw workers hold together: two
-// walks at a time at 1080p, one from 4K up. A walk's steps run on the data-parallel pool one
-// after the other, with serial stretches between them, so a second walk keeps the processor busy
-// through a dissolve where the encoder would otherwise wait for its frames.
-inline constexpr std::uint64_t export_walk_budget = std::uint64_t{256} << 20;
+// The bytes of float pictures the walks of an export's processor draw workers hold together:
+// three walks at a time at 1080p, one from 4K up. A walk's steps run on the data-parallel pool
+// one after the other, with serial stretches between them, so further walks keep the processor
+// busy through a dissolve where the encoder would otherwise wait for its frames.
+inline constexpr std::uint64_t export_walk_budget = std::uint64_t{384} << 20;
 
 // The float pictures of the export's size a walk holds at once: a dissolve of two film frames
 // holds its two sides, its mix and the frame's canvas.
