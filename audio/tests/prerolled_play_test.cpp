@@ -90,12 +90,14 @@ struct Fixture {
 
     // One keyed clip of `media` from 1 s for `seconds` at `ratio`, keeping its pitch.
     CollectedSound one_clip(std::uint64_t media, double ratio, std::int64_t seconds) {
-        document::Track track = b.track(10);
-        document::Clip clip = b.media_clip(100, media, Time{1}, Time{seconds});
-        clip.speed = {.ratio = ratio, .reverse = false, .keep_pitch = true};
-        document::make_mut(clip.audio).volume_db.set_key({.time = Time{10}, .value = -6.0});
-        b.place(track, std::move(clip));
-        return collect_sequence_sound(b.project, b.tracks({track}), rate);
+        return testing::collect_keyed_clip(b,
+                                           {.media = media,
+                                            .start = Time{1},
+                                            .seconds = seconds,
+                                            .ratio = ratio,
+                                            .key = Time{10},
+                                            .db = -6.0},
+                                           rate);
     }
 };
 

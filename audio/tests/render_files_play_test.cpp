@@ -32,12 +32,8 @@ TEST(RenderFilesPlay, ThePlayChangesNothingOnDiskAndTheFeederMarksTheRenderUsed)
     base::test::ScratchDir dir;
     const auto files = std::make_shared<media::RenderFiles>(dir.path(), std::uint64_t(1) << 30);
     const auto cache = testing::sound_cache(b, 536870912, files);
-    document::Track track = b.track(10);
-    document::Clip clip = b.media_clip(100, 1, Time{0}, Time{25});
-    clip.speed = {.ratio = 1.5, .reverse = false, .keep_pitch = true};
-    document::make_mut(clip.audio).volume_db.set_key({.time = Time{0}, .value = -3.0});
-    b.place(track, std::move(clip));
-    const CollectedSound collected = collect_sequence_sound(b.project, b.tracks({track}), rate);
+    const CollectedSound collected =
+        testing::collect_keyed_clip(b, {.seconds = 25, .ratio = 1.5, .db = -3.0}, rate);
     const auto feeder = StreamFeeder::start();
     {
         SourceTable written;

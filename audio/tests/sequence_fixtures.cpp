@@ -1,3 +1,5 @@
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
 #include "sequence_fixtures.hpp"
 
 #include <gtest/gtest.h>
@@ -6,6 +8,15 @@
 #include "audio_fixtures.hpp"
 
 namespace audio::testing {
+
+CollectedSound collect_keyed_clip(ProjectBuilder& b, const KeyedClip& c, std::uint32_t rate) {
+    document::Track track = b.track(10);
+    document::Clip clip = b.media_clip(100, c.media, c.start, base::Time{c.seconds});
+    clip.speed = {.ratio = c.ratio, .reverse = false, .keep_pitch = true};
+    document::make_mut(clip.audio).volume_db.set_key({.time = c.key, .value = c.db});
+    b.place(track, std::move(clip));
+    return collect_sequence_sound(b.project, b.tracks({track}), rate);
+}
 
 void ProjectBuilder::media(std::uint64_t id, const std::filesystem::path& path,
                            document::MediaKind kind) {

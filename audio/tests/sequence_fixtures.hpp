@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "audio/mixdown/collect_sequence_sound.hpp"
 #include "document/project.hpp"
 #include "media/cache/media_cache.hpp"
 
@@ -30,6 +31,18 @@ struct ProjectBuilder {
     // Each media item's path by its id, for the media cache.
     std::unordered_map<std::uint64_t, std::filesystem::path> sources() const;
 };
+
+// One clip (100, on track 10) of `media` from `start` for `seconds` at `ratio` times its speed
+// keeping its pitch, its volume keyed to `db` at `key`: what the tests of long clips' streams play.
+struct KeyedClip {
+    std::uint64_t media = 1;
+    base::Time start{0};
+    std::int64_t seconds = 30;
+    double ratio = 1;
+    base::Time key{0};
+    double db = 0;
+};
+CollectedSound collect_keyed_clip(ProjectBuilder& b, const KeyedClip& c, std::uint32_t rate);
 
 // Media `stereo` and `mono`: forty seconds of the test sound at 44.1 kHz in two channels and in
 // one, as 32-bit float WAV files.

@@ -88,12 +88,8 @@ TEST(StreamStock, APitchKeptClipsStretcherIsMadeAheadForTheNextLoad) {
     b.media(1, testing::ffmpeg_fixture("music50.wav",
                                        testing::test_sound(rate, 2, 50) + " -c:a pcm_f32le"));
     const auto cache = testing::sound_cache(b);
-    document::Track track = b.track(10);
-    document::Clip clip = b.media_clip(100, 1, Time{0}, Time{30});
-    clip.speed = {.ratio = 1.25, .reverse = false, .keep_pitch = true};
-    document::make_mut(clip.audio).volume_db.set_key({.time = Time{10}, .value = -6.0});
-    b.place(track, std::move(clip));
-    const CollectedSound collected = collect_sequence_sound(b.project, b.tracks({track}), rate);
+    const CollectedSound collected =
+        testing::collect_keyed_clip(b, {.ratio = 1.25, .key = Time{10}, .db = -6.0}, rate);
     const double ratio = StretchStream::ratio(std::uint64_t(1.25 * 30 * rate), 30 * rate);
     const auto feeder = StreamFeeder::start();
     const std::shared_ptr<StreamStock>& stock = feeder->stock();

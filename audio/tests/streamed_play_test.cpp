@@ -41,12 +41,8 @@ TEST(StreamedPlay, TheFeederRendersOnAheadOfTheDeviceWithTheStreamsOwnSound) {
     const auto cache = testing::sound_cache(b);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        document::Track track = b.track(10);
-        document::Clip clip = b.media_clip(100, c.media, Time{0}, Time{30});
-        clip.speed = {.ratio = c.ratio, .reverse = false, .keep_pitch = true};
-        document::make_mut(clip.audio).volume_db.set_key({.time = Time{10}, .value = -6.0});
-        b.place(track, std::move(clip));
-        const CollectedSound collected = collect_sequence_sound(b.project, b.tracks({track}), rate);
+        const CollectedSound collected = testing::collect_keyed_clip(
+            b, {.media = c.media, .ratio = c.ratio, .key = Time{10}, .db = -6.0}, rate);
         ASSERT_EQ(collected.prerender.size(), 1u);
 
         SourceTable table;

@@ -315,12 +315,7 @@ TEST(StretchStream, APitchKeptClipsStretchIsKeptOnDiskForTheNextPlay) {
     const auto files = std::make_shared<media::RenderFiles>(dir.path(), std::uint64_t(1) << 30);
     const auto cache = testing::sound_cache(b, 536870912, files);
     const auto played = [&](double ratio, double db) {
-        document::Track track = b.track(10);
-        document::Clip clip = b.media_clip(100, 1, Time{0}, Time{30});
-        clip.speed = {.ratio = ratio, .reverse = false, .keep_pitch = true};
-        document::make_mut(clip.audio).volume_db.set_key({.time = Time{0}, .value = db});
-        b.place(track, std::move(clip));
-        return collect_sequence_sound(b.project, b.tracks({track}), rate);
+        return testing::collect_keyed_clip(b, {.ratio = ratio, .db = db}, rate);
     };
     const auto stream_of = [&](const CollectedSound& collected, SourceTable& table) {
         EXPECT_TRUE(load_playback_sound(collected, *cache, table, 0, 1024));
@@ -375,12 +370,8 @@ TEST(StretchStream, APlayWhileTheStretchIsWrittenReadsThePiecesWritten) {
     base::test::ScratchDir dir;
     const auto files = std::make_shared<media::RenderFiles>(dir.path(), std::uint64_t(1) << 30);
     const auto cache = testing::sound_cache(b, 536870912, files);
-    document::Track track = b.track(10);
-    document::Clip clip = b.media_clip(100, 1, Time{0}, Time{30});
-    clip.speed = {.ratio = 1.5, .reverse = false, .keep_pitch = true};
-    document::make_mut(clip.audio).volume_db.set_key({.time = Time{0}, .value = -3.0});
-    b.place(track, std::move(clip));
-    const CollectedSound collected = collect_sequence_sound(b.project, b.tracks({track}), rate);
+    const CollectedSound collected =
+        testing::collect_keyed_clip(b, {.ratio = 1.5, .db = -3.0}, rate);
     const auto stream_from = [&](media::MediaCache& from, SourceTable& table, std::uint64_t at) {
         EXPECT_TRUE(load_playback_sound(collected, from, table, at, 1024));
         EXPECT_EQ(table.streams.size(), 1u);
