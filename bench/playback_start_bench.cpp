@@ -375,9 +375,17 @@ void BM_FirstSoundAfterPlay(benchmark::State& state) {
     std::vector<Timed> timed;
     timed.push_back({"plain", one_clip({})});
     timed.push_back({"plain_44k", one_clip({.media = 2})});
+    timed.push_back({.name = "keyed", .sequence = one_clip({.keyed = true}), .unkeyed = "plain"});
     timed.push_back({.name = "keyed_44k",
                      .sequence = one_clip({.keyed = true, .media = 2}),
                      .unkeyed = "plain_44k"});
+    timed.push_back({"keyed_pitch", one_clip({.keyed = true, .speed = 1.5})});
+    timed.push_back({.name = "keyed_pitch_writing",
+                     .sequence = one_clip({.keyed = true, .speed = 1.5}),
+                     .writing = true});
+    timed.push_back({.name = "keyed_pitch_again",
+                     .sequence = one_clip({.keyed = true, .speed = 1.5}),
+                     .on_disk = true});
     timed.push_back({"whole", one_clip({.keyed = true}), true});
     time_cases(state, std::move(timed));
 }
