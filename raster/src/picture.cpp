@@ -55,8 +55,7 @@ PictureHandle decoded_opaque_bgra8(const std::vector<std::uint8_t>& bytes, std::
         rows.emplace_back(bytes.data() + y * width * 4, width * 4);
     // every sample is written below, so the block need not be cleared first
     PictureHandle made = pooled_unfilled_picture(width, height, 4);
-    premul_bgra8_to_linear_par(rows, const_cast<PictureData&>(*made).samples, width,
-                               srgb8_to_linear());
+    premul_bgra8_to_linear_par(rows, Picture::make_mut(made).samples, width, srgb8_to_linear());
     return made;
 }
 
