@@ -339,6 +339,14 @@ class Session:
             if os.path.exists(os.path.join(logs, name)):
                 shutil.copy(os.path.join(logs, name), self.path(name))
 
+    def last_output(self, lines=60):
+        """The end of the last program's output (a sanitizer's report, say), or ""."""
+        if self.runs == 0:
+            return ""
+        with open(self.path(f"program-{self.runs}.log"), "rb") as f:
+            text = f.read().decode("utf-8", "replace")
+        return "\n".join(text.rstrip().splitlines()[-lines:])
+
 
 def write_tree(out):
     """The program's accessibility tree, a node a line: role, name, box, indented by depth."""
@@ -379,6 +387,8 @@ def inner(steps, lumora, out_dir):
             reason = f"{where}the script failed: {failure!r}"
         session.write_failure(reason)
         print(reason)
+        if output := session.last_output():
+            print(f"the end of the program's output:\n{output}")
         print(f"screenshot, accessibility tree and logs in {out_dir}")
         return 1
     finally:

@@ -4,6 +4,7 @@
 #include <QPainterPath>
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <numbers>
 
 #include "covered_fill.hpp"
@@ -429,6 +430,10 @@ void ScenePainter::draw_glyphs(const GlyphRun& g, QPainter& painter) {
     const ShapedLine& shaped = *g.line.shaped;
     painter.setPen(qt_color(g.style.color));
     const QPointF at(g.origin.x, g.origin.y + (g.line_height - shaped.qt_height) / 2 - shaped.qt_top);
+    // A line's runs hold the font engines it was shaped with, whose glyph caches fill as they
+    // draw and are not safe from two threads at once: strips of one canvas draw one at a time.
+    static std::mutex engines;
+    const std::lock_guard lock(engines);
     for (const QGlyphRun& run : shaped.runs) painter.drawGlyphRun(at, run);
 }
 

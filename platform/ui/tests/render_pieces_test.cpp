@@ -9,6 +9,8 @@
 
 #include "gradient_picture.hpp"
 #include "platform/ui/renderer.hpp"
+#include "platform/ui/text.hpp"
+#include "platform/ui/test_app.hpp"
 #include "raster_pieces.hpp"
 
 namespace platform::ui {
@@ -117,6 +119,38 @@ TEST(RenderPieces, KeptCanvasInStripsEqualsTheSceneDrawnWhole) {
             EXPECT_TRUE(d.same_size);
             EXPECT_EQ(d.differing, 0u) << "bar at " << bar << ", largest difference " << int(d.largest);
         }
+    }
+}
+
+// Lines of text across every strip, each size one the process has not drawn before, at a scale
+// that transforms the glyphs: the strips share the font engines the lines were shaped with, whose
+// glyph caches are filled as they draw. Each canvas equals the scene drawn whole (under the
+// address sanitizer, no glyph set is lost to strips filling the same cache at once).
+TEST(RenderPieces, TextAcrossTheStripsEqualsTheSceneDrawnWhole) {
+    constexpr Size canvas{1600, 240};
+    TestApp app;  // makes the Qt application that shaping needs
+    TextSystem text;
+    for (int size = 9; size < 41; ++size) {
+        SCOPED_TRACE(testing::Message() << "size " << size);
+        TextStyle style;
+        style.size = float(size) + 0.5f;
+        style.line_height = style.size * 1.25f;
+        style.color = rgb(0xf0f0f0);
+        style.nowrap = true;
+        const auto wrapped = text.layout(
+            "The quick brown fox jumps over the lazy dog, then over the lazy dog's kennel, twice, "
+            "and over the fence beside it: 0123456789 ÆØÅ æøå ßü",
+            style, std::nullopt);
+        ASSERT_FALSE(wrapped->lines.empty());
+        Scene scene;
+        scene.push(fill(bounds(0, 0, canvas.width, canvas.height), Background{rgb(0x202428), {}}));
+        for (float y = 2; y + style.line_height < canvas.height; y += style.line_height)
+            scene.push({GlyphRun{{2.25f, y}, style.line_height, wrapped->lines[0], style}, std::nullopt, 1});
+        SceneRenderer kept;
+        const Pixmap& pieces = kept.render(scene, canvas, 1.5f, transparent_black());
+        const PixmapDifference d = compare(pieces, render_scene(scene, canvas, 1.5f, transparent_black()), 0);
+        EXPECT_TRUE(d.same_size);
+        EXPECT_EQ(d.differing, 0u) << "largest difference " << int(d.largest);
     }
 }
 
