@@ -20,6 +20,7 @@
 #include "clip_gains.hpp"
 #include "document/param_json.hpp"
 #include "key_memo.hpp"
+#include "prepared_streams.hpp"
 #include "written_then_stretched.hpp"
 
 namespace audio {
@@ -438,6 +439,7 @@ std::expected<void, base::AudioError> load_sounds(const CollectedSound& collecte
         if (auto sound = cache.audio(id); sound && *sound)
             table.sounds.emplace(id, std::move(*sound));
     }
+    table.prepared_streams.clear();
     std::erase_if(table.streams, [&](const auto& entry) {
         return std::ranges::none_of(collected.prerender,
                                     [&](const PrerenderJob& job) { return job.id == entry.first; });
@@ -483,7 +485,11 @@ std::expected<void, base::AudioError> load_sounds(const CollectedSound& collecte
         table.streams.erase(job.id);
         table.sounds[job.id] = std::move(rendered);
     }
-    if (stream_from) table.feeder = streams.empty() ? nullptr : feeder->feed(std::move(streams));
+    if (!stream_from) return {};
+    for (std::shared_ptr<ClipStream>& stream :
+         stream_prepared_sounds(collected, table, *stream_from, lead_frames, feeder))
+        streams.push_back(std::move(stream));
+    table.feeder = streams.empty() ? nullptr : feeder->feed(std::move(streams));
     return {};
 }
 

@@ -46,6 +46,42 @@ media::AudioBuffer slice(const media::AudioBuffer& sound, std::uint64_t start, s
 
 }  // namespace
 
+bool plays_source_as_is(const SessionClip& clip, std::uint32_t source_rate, FrameRates rates) {
+    return std::max<std::uint32_t>(source_rate, 1) == rates.graph && clip.stretch == 1 &&
+           clip.pitch == 0;
+}
+
+std::optional<ClipWindow> clip_window(const SessionClip& clip, const media::AudioBuffer& source,
+                                      FrameRates rates) {
+    const std::uint64_t g = rates.graph, d = rates.description;
+    const std::uint64_t r = std::max<std::uint32_t>(source.sample_rate, 1);
+    // The window in description frames, then in the source's own frames.
+    const std::uint64_t margin =
+        static_cast<std::uint64_t>(kClipSoundMargin * static_cast<double>(d));
+    const std::uint64_t played =
+        saturated_count(std::ceil(static_cast<double>(clip.length) / clip.stretch));
+    const std::uint64_t from = clip.source_offset > margin ? clip.source_offset - margin : 0;
+    const std::uint64_t to = saturating_add(saturating_add(clip.source_offset, played), margin);
+    const std::uint64_t start = scale(from, r, d, false);
+    const std::uint64_t end = std::min(scale(to, r, d, true), source.frames());
+    if (start >= end) return std::nullopt;
+    const double offset =
+        (static_cast<double>(clip.source_offset) * static_cast<double>(r) / static_cast<double>(d) -
+         static_cast<double>(start)) /
+        static_cast<double>(r) * static_cast<double>(g) * clip.stretch;
+    const std::uint64_t converted =
+        resampled_frames(end - start, static_cast<std::uint32_t>(r), static_cast<std::uint32_t>(g));
+    return ClipWindow{.key = PreparedKey::of(clip.media, static_cast<std::uint32_t>(g),
+                                             clip.stretch, clip.pitch, start, end),
+                      .start = start,
+                      .end = end,
+                      .offset = frame_of(offset),
+                      .converted = converted,
+                      .frames = clip.stretch == 1 && clip.pitch == 0
+                                    ? converted
+                                    : frame_of(clip.stretch * static_cast<double>(converted))};
+}
+
 std::expected<std::optional<ClipSound>, base::AudioError> prepare_clip_sound(
     const SessionClip& clip, SourceTable& table, FrameRates rates) {
     if (const auto streamed = table.streams.find(clip.media); streamed != table.streams.end()) {
@@ -61,41 +97,27 @@ std::expected<std::optional<ClipSound>, base::AudioError> prepare_clip_sound(
     const auto found = table.sounds.find(clip.media);
     if (found == table.sounds.end() || !found->second) return std::nullopt;
     const media::SharedAudio& source = found->second;
-    const std::uint64_t g = rates.graph, d = rates.description;
-    const std::uint64_t r = std::max<std::uint32_t>(source->sample_rate, 1);
+    if (plays_source_as_is(clip, source->sample_rate, rates))
+        return ClipSound{
+            source,
+            frame_of(static_cast<double>(clip.source_offset) * static_cast<double>(rates.graph) /
+                     static_cast<double>(rates.description)),
+            nullptr};
+    const std::optional<ClipWindow> window = clip_window(clip, *source, rates);
+    if (!window) return std::nullopt;
+    if (const auto made = table.prepared_streams.find(clip.id);
+        made != table.prepared_streams.end() && made->second.key == window->key)
+        return ClipSound{nullptr, window->offset, made->second.stream};
+    if (const auto it = table.prepared.find(window->key); it != table.prepared.end())
+        return ClipSound{it->second, window->offset, nullptr};
 
-    if (r == g && clip.stretch == 1 && clip.pitch == 0)
-        return ClipSound{source,
-                         frame_of(static_cast<double>(clip.source_offset) * static_cast<double>(g) /
-                                  static_cast<double>(d)),
-                         nullptr};
-
-    // The window in description frames, then in the source's own frames.
-    const std::uint64_t margin =
-        static_cast<std::uint64_t>(kClipSoundMargin * static_cast<double>(d));
-    const std::uint64_t played =
-        saturated_count(std::ceil(static_cast<double>(clip.length) / clip.stretch));
-    const std::uint64_t from = clip.source_offset > margin ? clip.source_offset - margin : 0;
-    const std::uint64_t to = saturating_add(saturating_add(clip.source_offset, played), margin);
-    const std::uint64_t start = scale(from, r, d, false);
-    const std::uint64_t end = std::min(scale(to, r, d, true), source->frames());
-    if (start >= end) return std::nullopt;
-
-    const double offset =
-        (static_cast<double>(clip.source_offset) * static_cast<double>(r) / static_cast<double>(d) -
-         static_cast<double>(start)) /
-        static_cast<double>(r) * static_cast<double>(g) * clip.stretch;
-    const PreparedKey key = PreparedKey::of(clip.media, static_cast<std::uint32_t>(g), clip.stretch,
-                                            clip.pitch, start, end);
-    if (const auto it = table.prepared.find(key); it != table.prepared.end())
-        return ClipSound{it->second, frame_of(offset), nullptr};
-
-    auto part = resample_buffer(slice(*source, start, end), static_cast<std::uint32_t>(g));
+    const std::uint32_t g = rates.graph;
+    const std::uint64_t start = window->start, end = window->end;
+    auto part = resample_buffer(slice(*source, start, end), g);
     if (!part) return std::unexpected(part.error());
     if (clip.stretch != 1 || clip.pitch != 0) {
         // Stretch and pitch in one pass of the stretcher.
-        const auto frames = frame_of(clip.stretch * static_cast<double>(part->frames()));
-        auto stretched = stretch_buffer(*part, frames, clip.pitch);
+        auto stretched = stretch_buffer(*part, window->frames, clip.pitch);
         if (!stretched) {
             base::log_record(
                 spdlog::level::warn, "audio",
@@ -105,8 +127,8 @@ std::expected<std::optional<ClipSound>, base::AudioError> prepare_clip_sound(
         part = std::move(stretched);
     }
     auto shared = std::make_shared<const media::AudioBuffer>(std::move(*part));
-    table.prepared.insert_or_assign(key, shared);
-    return ClipSound{std::move(shared), frame_of(offset), nullptr};
+    table.prepared.insert_or_assign(window->key, shared);
+    return ClipSound{std::move(shared), window->offset, nullptr};
 }
 
 }  // namespace audio

@@ -46,7 +46,7 @@ inline constexpr std::uint64_t stretched_piece_frames = 4096;
 // Enters the sound of every direct source the cache has (an absent one stays out, and its
 // clips are silent), then each job's render, from the rendered-clip store when it holds the
 // key, else rendered and offered to it; streams of clips the collection no longer holds are
-// dropped. Fails with the first render's error.
+// dropped, and so are all the prepared streams. Fails with the first render's error.
 std::expected<void, base::AudioError> mix_sequence_audio(const CollectedSound& collected,
                                                          media::MediaCache& cache,
                                                          SourceTable& table);
@@ -67,6 +67,8 @@ std::expected<void, base::AudioError> mix_sequence_audio(const CollectedSound& c
 // write of it is in flight, the frames it has written so far are read from the file (as the
 // whole render reads: the stretch from the clip's start) and the others stretched as it plays,
 // which takes over shortly before the written end, faded in over a few written frames.
+// A long clip that plays its source converted to the session's rate streams too
+// (`stream_prepared_sounds`), fed by the same feeder.
 std::expected<void, base::AudioError> load_playback_sound(
     const CollectedSound& collected, media::MediaCache& cache, SourceTable& table,
     std::uint64_t from, std::uint64_t lead_frames, std::shared_ptr<StreamFeeder> feeder = nullptr);

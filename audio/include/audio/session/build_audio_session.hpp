@@ -16,8 +16,9 @@ namespace audio {
 // unmuted clip of non-zero length given its prepared sound (`prepare_clip_sound`; a clip with
 // no sound is left out), every rack made, the buses ordered, each track faster than the
 // slowest rack given a delay line of the difference, and every buffer the render needs
-// allocated for `block_frames`. Reads the description and `table.sounds`; adds to
-// `table.prepared`. Runs on an ordinary thread and takes no locks.
+// allocated for `block_frames`. Reads the description, `table.sounds` and
+// `table.prepared_streams`; adds to `table.prepared`. Runs on an ordinary thread and takes no
+// locks.
 std::expected<MixGraph, base::AudioError> build_audio_session(const AudioSession& description,
                                                               SourceTable& table,
                                                               std::uint32_t sample_rate,

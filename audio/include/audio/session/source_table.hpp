@@ -35,6 +35,12 @@ struct PreparedKey {
     friend auto operator<=>(const PreparedKey&, const PreparedKey&) = default;
 };
 
+// A clip's prepared sound made as it plays, under the key of the window it was made of.
+struct PreparedStream {
+    PreparedKey key;
+    std::shared_ptr<ClipStream> stream;
+};
+
 struct SourceTable {
     // By media or pre-render identifier, each at its own rate.
     std::map<std::uint64_t, media::SharedAudio> sounds;
@@ -42,6 +48,9 @@ struct SourceTable {
     // keeps them rendered ahead; a build hands both to its graph.
     std::map<std::uint64_t, std::shared_ptr<ClipStream>> streams;
     std::shared_ptr<StreamFeed> feeder;
+    // Long clips' prepared sounds made as they play, by session clip identifier; the same feed
+    // keeps them rendered ahead.
+    std::map<std::uint64_t, PreparedStream> prepared_streams;
     // Added to by each build.
     std::map<PreparedKey, media::SharedAudio> prepared;
 };
