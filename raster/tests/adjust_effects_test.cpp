@@ -166,14 +166,28 @@ PictureData opaque_awkward_picture(std::uint64_t width, std::uint64_t height) {
     return p;
 }
 
+// The opaque awkward picture whose rows turn to the awkward picture's pixels partway: after 3,
+// 11, 19 or 27 pixels, so in the first to the fourth group of eight.
+PictureData opaque_then_awkward_picture(std::uint64_t width, std::uint64_t height) {
+    PictureData p = opaque_awkward_picture(width, height);
+    const PictureData mixed = test::awkward_picture(width, height, 31);
+    for (std::size_t y = 0; y < height; ++y)
+        for (std::size_t x = std::min<std::size_t>(8 * (y % 4) + 3, width); x < width; ++x)
+            std::copy_n(mixed.samples.data() + 4 * (y * width + x), 4,
+                        p.samples.data() + 4 * (y * width + x));
+    return p;
+}
+
 // Rows read through the root tables sixteen, eight and one pixel at a time give the bits of the
 // tables read pixel by pixel: c / A held at 0 from below (0 where A is not above 0), its square
-// root through the channel's table, times A; opaque pixels too, which need no divide.
+// root through the channel's table, times A; opaque pixels too, which need no divide, and rows
+// that start opaque and turn translucent.
 TEST(ToneLut, RootTableRowsHaveTheBitsOfTheTablesPixelByPixel) {
     for (const ToneLut& lut : sample_tone_luts())
         for (const std::uint64_t width : {37u, 64u, 3u, 29u, 11u})
             for (const PictureData& source :
-                 {test::awkward_picture(width, 6, 31), opaque_awkward_picture(width, 6)}) {
+                 {test::awkward_picture(width, 6, 31), opaque_awkward_picture(width, 6),
+                  opaque_then_awkward_picture(width, 6)}) {
                 PictureData rows = source, expected = source;
                 const ToneTable tables[3] = {lut.root_table(0), lut.root_table(1),
                                              lut.root_table(2)};

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "lanes/avx2.hpp"
 #include "lanes/avx512.hpp"
@@ -161,12 +162,15 @@ struct RootPlaces {
 // straight colour, then the table read there times A. As straight_wide's tone mode and
 // tone_eight's clamp, but NaN taken to 0 before the root rather than after it (max gives its
 // second operand where the first is NaN), so the root is never NaN nor below 0 and only needs
-// holding to 1.
+// holding to 1. `Whole` is a group whose every alpha is 1: its colour is already straight
+// (c / 1 is c, NaN and -0 too, and every lane is opaque), so it needs no divide.
+template <bool Whole>
 __attribute__((target("avx2"), always_inline)) inline void root_place(__m256 colour, __m256 a,
                                                                       __m256 opaque, int* index,
                                                                       float* fraction) {
-    const __m256 q = _mm256_div_ps(colour, a);
-    const __m256 s = _mm256_and_ps(_mm256_max_ps(q, _mm256_setzero_ps()), opaque);
+    const __m256 q = Whole ? colour : _mm256_div_ps(colour, a);
+    const __m256 s = Whole ? _mm256_max_ps(q, _mm256_setzero_ps())
+                           : _mm256_and_ps(_mm256_max_ps(q, _mm256_setzero_ps()), opaque);
     const __m256 x = _mm256_mul_ps(_mm256_min_ps(_mm256_sqrt_ps(s), _mm256_set1_ps(1.0f)),
                                    _mm256_set1_ps(4096.0f));
     const __m256i i = _mm256_min_epi32(_mm256_cvttps_epi32(x), _mm256_set1_epi32(4095));
@@ -183,15 +187,30 @@ __attribute__((target("avx2"), always_inline)) inline __m256 root_read(const flo
     return _mm256_mul_ps(_mm256_add_ps(lo, _mm256_mul_ps(_mm256_sub_ps(hi, lo), f)), a);
 }
 
-// The places of every colour of the eight pixels from px on.
-__attribute__((target("avx2"), always_inline)) inline void root_tables_place(const float* px,
-                                                                             RootPlaces& p) {
-    const lanes::Channels c = lanes::take_apart(px);
+// The places of every colour of eight pixels whose channels are c.
+template <bool Whole>
+__attribute__((target("avx2"), always_inline)) inline void root_tables_place(
+    const lanes::Channels& c, RootPlaces& p) {
     const __m256 opaque = _mm256_cmp_ps(c.a, _mm256_setzero_ps(), _CMP_GT_OQ);
-    root_place(c.r, c.a, opaque, p.index[0], p.fraction[0]);
-    root_place(c.g, c.a, opaque, p.index[1], p.fraction[1]);
-    root_place(c.b, c.a, opaque, p.index[2], p.fraction[2]);
+    root_place<Whole>(c.r, c.a, opaque, p.index[0], p.fraction[0]);
+    root_place<Whole>(c.g, c.a, opaque, p.index[1], p.fraction[1]);
+    root_place<Whole>(c.b, c.a, opaque, p.index[2], p.fraction[2]);
     _mm256_store_ps(p.a, c.a);
+}
+
+// Whether every alpha of eight pixels is 1.
+__attribute__((target("avx2"), always_inline)) inline bool all_whole(const lanes::Channels& c) {
+    return _mm256_movemask_ps(_mm256_cmp_ps(c.a, _mm256_set1_ps(1.0f), _CMP_EQ_OQ)) == 0xff;
+}
+
+// A hint to have the picture's lines this far ahead of the group being read in the cache when
+// the walk gets there: at 2160p the walk waits on memory less than with the processor's own
+// prefetching alone. The address is only a hint: past the picture's end it reads nothing.
+__attribute__((target("avx2"), always_inline)) inline void prefetch_ahead(const float* px) {
+    constexpr std::uintptr_t ahead = 4096;  // bytes: 32 groups of eight pixels
+    const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(px) + ahead;
+    _mm_prefetch(reinterpret_cast<const char*>(at), _MM_HINT_T0);
+    _mm_prefetch(reinterpret_cast<const char*>(at + 64), _MM_HINT_T0);
 }
 
 // The eight pixels from px on read at their places and rejoined.
@@ -205,13 +224,25 @@ __attribute__((target("avx2"), always_inline)) inline void root_tables_read(
 
 // root_tables_rest with its bits, eight pixels at a time, each group's places found before the
 // group ahead of it reads its tables: the divides and roots of one overlap the loads of the
-// other, where a group done whole waits on each in turn. The last few one at a time.
+// other, where a group done whole waits on each in turn. The groups up to the first one with an
+// alpha other than 1 (all of them in an opaque picture) take no divides; from that one on every
+// group does, so that a picture whose opaque and other pixels lie mixed takes no branch it would
+// miss. The last few one at a time.
 __attribute__((target("avx2"), flatten)) void root_tables_wide(float* px, std::size_t n,
                                                                const float* const tables[3]) {
     const std::size_t groups = n / 8;
     RootPlaces places[2];
-    for (std::size_t j = 0; j < groups; ++j) {
-        root_tables_place(px + 32 * j, places[j % 2]);
+    std::size_t j = 0;
+    for (; j < groups; ++j) {
+        const lanes::Channels c = lanes::take_apart(px + 32 * j);
+        if (!all_whole(c)) break;
+        prefetch_ahead(px + 32 * j);
+        root_tables_place<true>(c, places[j % 2]);
+        if (j > 0) root_tables_read(px + 32 * (j - 1), places[(j - 1) % 2], tables);
+    }
+    for (; j < groups; ++j) {
+        prefetch_ahead(px + 32 * j);
+        root_tables_place<false>(lanes::take_apart(px + 32 * j), places[j % 2]);
         if (j > 0) root_tables_read(px + 32 * (j - 1), places[(j - 1) % 2], tables);
     }
     if (groups > 0) root_tables_read(px + 32 * (groups - 1), places[(groups - 1) % 2], tables);
