@@ -177,6 +177,7 @@ __attribute__((target("avx2"), always_inline)) inline void root_place(__m256 col
     _mm256_store_si256(reinterpret_cast<__m256i*>(index), i);
     _mm256_store_ps(fraction, _mm256_sub_ps(x, _mm256_cvtepi32_ps(i)));
 }
+template <bool Whole>
 __attribute__((target("avx2"), always_inline)) inline __m256 root_read(const float* table,
                                                                        const int* index,
                                                                        const float* fraction,
@@ -184,7 +185,8 @@ __attribute__((target("avx2"), always_inline)) inline __m256 root_read(const flo
     __m256 lo, hi;
     lanes::load_pairs(table, index, lo, hi);
     const __m256 f = _mm256_load_ps(fraction);
-    return _mm256_mul_ps(_mm256_add_ps(lo, _mm256_mul_ps(_mm256_sub_ps(hi, lo), f)), a);
+    const __m256 v = _mm256_add_ps(lo, _mm256_mul_ps(_mm256_sub_ps(hi, lo), f));
+    return Whole ? v : _mm256_mul_ps(v, a);
 }
 
 // The places of every colour of eight pixels whose channels are c.
@@ -213,13 +215,15 @@ __attribute__((target("avx2"), always_inline)) inline void prefetch_ahead(const 
     _mm_prefetch(reinterpret_cast<const char*>(at + 64), _MM_HINT_T0);
 }
 
-// The eight pixels from px on read at their places and rejoined.
+// The eight pixels from px on read at their places and rejoined; a Whole group's colours are
+// not multiplied by its alphas, which are 1.
+template <bool Whole>
 __attribute__((target("avx2"), always_inline)) inline void root_tables_read(
     float* px, const RootPlaces& p, const float* const tables[3]) {
     const __m256 a = _mm256_load_ps(p.a);
-    lanes::put_together(px, {root_read(tables[0], p.index[0], p.fraction[0], a),
-                             root_read(tables[1], p.index[1], p.fraction[1], a),
-                             root_read(tables[2], p.index[2], p.fraction[2], a), a});
+    lanes::put_together(px, {root_read<Whole>(tables[0], p.index[0], p.fraction[0], a),
+                             root_read<Whole>(tables[1], p.index[1], p.fraction[1], a),
+                             root_read<Whole>(tables[2], p.index[2], p.fraction[2], a), a});
 }
 
 // root_tables_rest with its bits, eight pixels at a time, each group's places found before the
@@ -238,14 +242,15 @@ __attribute__((target("avx2"), flatten)) void root_tables_wide(float* px, std::s
         if (!all_whole(c)) break;
         prefetch_ahead(px + 32 * j);
         root_tables_place<true>(c, places[j % 2]);
-        if (j > 0) root_tables_read(px + 32 * (j - 1), places[(j - 1) % 2], tables);
+        if (j > 0) root_tables_read<true>(px + 32 * (j - 1), places[(j - 1) % 2], tables);
     }
     for (; j < groups; ++j) {
         prefetch_ahead(px + 32 * j);
         root_tables_place<false>(lanes::take_apart(px + 32 * j), places[j % 2]);
-        if (j > 0) root_tables_read(px + 32 * (j - 1), places[(j - 1) % 2], tables);
+        if (j > 0) root_tables_read<false>(px + 32 * (j - 1), places[(j - 1) % 2], tables);
     }
-    if (groups > 0) root_tables_read(px + 32 * (groups - 1), places[(groups - 1) % 2], tables);
+    if (groups > 0)
+        root_tables_read<false>(px + 32 * (groups - 1), places[(groups - 1) % 2], tables);
     root_tables_rest(px, 8 * groups, n, tables);
 }
 
