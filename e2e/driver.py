@@ -401,7 +401,7 @@ def run(steps):
     """The entry of a session script: `script LUMORA OUT_DIR` runs itself again on a display and
     session bus of its own, where steps(session) drives the program."""
     if sys.argv[1] == "--inner":
-        sys.exit(inner(steps, *sys.argv[2:]))
+        program_session.exit_inner(inner(steps, *sys.argv[2:]))
     lumora, out_dir = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
     shutil.rmtree(out_dir, ignore_errors=True)
     os.makedirs(out_dir)

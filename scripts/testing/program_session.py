@@ -214,15 +214,38 @@ def wait_for_save(path, before, seconds=30):
     return False
 
 
+# The file in the runtime folder where the inner run leaves its exit status.
+INNER_STATUS = "inner-status"
+
+
+def exit_inner(status):
+    """Ends the inner run with `status`, kept first for run_outer."""
+    runtime = os.environ.get("XDG_RUNTIME_DIR")
+    if runtime:
+        with open(os.path.join(runtime, INNER_STATUS), "w") as f:
+            f.write(f"{status}\n")
+    sys.exit(status)
+
+
 def run_outer(script, xvfb_run, dbus_run_session, args, stderr=subprocess.DEVNULL):
     """Runs `script --inner args...` on a virtual display of its own (xvfb-run picks a free one)
-    with a session bus of its own."""
+    with a session bus of its own, and gives the inner run's status: xvfb-run's own status
+    replaces it when its clean-up after the run fails."""
     runtime = tempfile.mkdtemp(prefix="lumora-session-")
     try:
         env = dict(os.environ, XDG_RUNTIME_DIR=runtime)
-        return subprocess.run([xvfb_run, "-a", "-s", "-nolisten tcp -screen 0 1920x1200x24",
-                               dbus_run_session, "--", sys.executable, os.path.abspath(script),
-                               "--inner", *args], env=env, stderr=stderr).returncode
+        status = subprocess.run([xvfb_run, "-a", "-s", "-nolisten tcp -screen 0 1920x1200x24",
+                                 dbus_run_session, "--", sys.executable, os.path.abspath(script),
+                                 "--inner", *args], env=env, stderr=stderr).returncode
+        try:
+            with open(os.path.join(runtime, INNER_STATUS)) as f:
+                inner = int(f.read())
+        except (OSError, ValueError):
+            return status
+        if inner != status:
+            print(f"xvfb-run ended with status {status} after the run's own {inner}",
+                  file=sys.stderr)
+        return inner
     finally:
         shutil.rmtree(runtime, ignore_errors=True)
 
@@ -251,6 +274,6 @@ def run_script(script, inner):
     [more...]`: runs itself again on a display and session bus of its own, where
     inner(lumora, scratch, more...) gives the exit status."""
     if sys.argv[1] == "--inner":
-        sys.exit(inner(*sys.argv[2:]))
+        exit_inner(inner(*sys.argv[2:]))
     lumora, xvfb_run, dbus_run_session, scratch, *more = sys.argv[1:]
     sys.exit(run_outer(script, xvfb_run, dbus_run_session, [lumora, scratch, *more]))

@@ -18,8 +18,9 @@ import sys
 sys.dont_write_bytecode = True  # no cache beside the scripts in the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..",
                                 "scripts", "testing"))
-from program_session import (click, end_program, find, killed_if_running, lookup_where,
-                             program_environment, run_outer, start_listed, wait_for_registry)
+from program_session import (click, end_program, exit_inner, find, killed_if_running,
+                             lookup_where, program_environment, run_outer, start_listed,
+                             wait_for_registry)
 
 
 def kept_names(data):
@@ -120,6 +121,6 @@ def inner(lumora, helper, scratch):
 
 
 if sys.argv[1] == "--inner":
-    sys.exit(inner(*sys.argv[2:5]))
+    exit_inner(inner(*sys.argv[2:5]))
 lumora, helper, xvfb_run, dbus_run_session, scratch = sys.argv[1:6]
 sys.exit(run_outer(__file__, xvfb_run, dbus_run_session, [lumora, helper, scratch]))

@@ -18,8 +18,8 @@ import sys
 sys.dont_write_bytecode = True  # no cache beside the scripts in the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..",
                                 "scripts", "testing"))
-from program_session import (centre, find, killed_if_running, program_environment, run_outer,
-                             start_on_bus)
+from program_session import (centre, exit_inner, find, killed_if_running, program_environment,
+                             run_outer, start_on_bus)
 
 
 def inner(lumora, scratch, end):
@@ -62,5 +62,5 @@ def outer(lumora, xvfb_run, dbus_run_session, scratch, end):
 
 
 if sys.argv[1] == "--inner":
-    sys.exit(inner(*sys.argv[2:5]))
+    exit_inner(inner(*sys.argv[2:5]))
 sys.exit(outer(*sys.argv[1:6]))
