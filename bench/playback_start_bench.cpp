@@ -8,26 +8,25 @@
 // resampler or its stretcher, and the first stream of all its ring, at Play; the other iterations
 // take them ready). The clip's media is decoded into the media cache before anything is timed.
 // Each case's "ratio" is its time over the plain clip's, and "over_unkeyed" its time over the same
-// clip's without the keyframe where that is timed (the plain clip, or the plain clip from the
-// 44.1 kHz file, "plain_44k"; a clip without keyframes plays straight from its source, converted
-// whole to the mix's rate, or stretched whole at another speed, when its graph is built, which for
-// a pitch-kept 30-minute clip takes minutes, so that one is not timed): the keyed clip ("keyed"), the keyed clip
-// from a 44.1 kHz file ("keyed_44k"), the keyed clip at 1.5 times its speed keeping its pitch
-// ("keyed_pitch", stretched as it streams: what its Play costs when no stretch of it is in the
-// render files, as at the clip's first Play), the same played while the stretch that an earlier
-// load (a Play or the preparation at rest) writes behind it is being written, its first piece
-// written ("keyed_pitch_writing", read from there; written to lumora-bench-renders-writing in the
-// temporary folder, emptied before and stopped at the end; timed after the other cases, beside
-// the plain clip timed again meanwhile, since the write takes a core), the same played again once
-// its stretch is whole in the render files ("keyed_pitch_again", read from there; the first run
-// writes it to lumora-bench-renders in the temporary folder, which takes minutes), and the keyed
-// clip rendered whole before playing (as a mixdown does, "whole"), which is what every Play cost
-// before long pre-rendered clips were streamed. These are Plays right after the seek (cold); each
-// case but "whole" is also timed as a Play once the playhead has rested there for three seconds
-// ("_rested", its ratio over the plain clip's rested Play): the play was prepared meanwhile (the
-// graph built, its streams loaded and the first block mixed, "_prepare_s" long, then the feeder
-// rendered on ahead, "_ahead_s" more) and Play hands that block to the device. "load" is the
-// machine's one-minute load average at the end.
+// clip's without the keyframe (the plain clip, the plain clip from the 44.1 kHz file "plain_44k",
+// or the plain clip at 1.5 times its speed keeping its pitch "plain_pitch"; a long clip without
+// keyframes plays straight from its source, converted to the mix's rate and stretched as it plays):
+// the keyed clip ("keyed"), the keyed clip from a 44.1 kHz file ("keyed_44k"), the keyed clip at
+// 1.5 times its speed keeping its pitch ("keyed_pitch", stretched as it streams: what its Play
+// costs when no stretch of it is in the render files, as at the clip's first Play), the same played
+// while the stretch that an earlier load (a Play or the preparation at rest) writes behind it is
+// being written, its first piece written ("keyed_pitch_writing", read from there; written to
+// lumora-bench-renders-writing in the temporary folder, emptied before and stopped at the end;
+// timed after the other cases, beside the plain clip timed again meanwhile, since the write takes a
+// core), the same played again once its stretch is whole in the render files ("keyed_pitch_again",
+// read from there; the first run writes it to lumora-bench-renders in the temporary folder, which
+// takes minutes), and the keyed clip rendered whole before playing (as a mixdown does, "whole"),
+// which is what every Play cost before long pre-rendered clips were streamed. These are Plays right
+// after the seek (cold); each case but "whole" is also timed as a Play once the playhead has rested
+// there for three seconds ("_rested", its ratio over the plain clip's rested Play): the play was
+// prepared meanwhile (the graph built, its streams loaded and the first block mixed, "_prepare_s"
+// long, then the feeder rendered on ahead, "_ahead_s" more) and Play hands that block to the
+// device. "load" is the machine's one-minute load average at the end.
 //
 // What "keyed_pitch" still costs is the stretcher's own work before its first output: Rubber
 // Band's R3 engine in real-time mode is fed its 2,048-frame start pad (silence, which it only
@@ -266,8 +265,8 @@ struct Timed {
     const char* name;
     Sequence sequence;
     bool whole = false;
-    bool on_disk = false;  // played again, its stretch in the render files
-    bool writing = false;  // played again while its stretch is written to the render files
+    bool on_disk = false;           // played again, its stretch in the render files
+    bool writing = false;           // played again while its stretch is written to the render files
     const char* unkeyed = nullptr;  // the case of the same clip without its keyframe
     double seconds = 0;
     double rested = 0;
@@ -285,7 +284,8 @@ void report(benchmark::State& state, const std::string& name, double seconds, do
 void report_case(benchmark::State& state, const Timed& t, const Timed& plain, const Timed* unkeyed,
                  double n) {
     report(state, t.name, t.seconds / n, plain.seconds / n);
-    if (unkeyed) state.counters[std::string(t.name) + "_over_unkeyed"] = t.seconds / unkeyed->seconds;
+    if (unkeyed)
+        state.counters[std::string(t.name) + "_over_unkeyed"] = t.seconds / unkeyed->seconds;
     if (t.whole) return;
     report(state, std::string(t.name) + "_rested", t.rested / n, plain.rested / n);
     if (unkeyed)
@@ -375,17 +375,22 @@ void BM_FirstSoundAfterPlay(benchmark::State& state) {
     std::vector<Timed> timed;
     timed.push_back({"plain", one_clip({})});
     timed.push_back({"plain_44k", one_clip({.media = 2})});
+    timed.push_back({"plain_pitch", one_clip({.speed = 1.5})});
     timed.push_back({.name = "keyed", .sequence = one_clip({.keyed = true}), .unkeyed = "plain"});
     timed.push_back({.name = "keyed_44k",
                      .sequence = one_clip({.keyed = true, .media = 2}),
                      .unkeyed = "plain_44k"});
-    timed.push_back({"keyed_pitch", one_clip({.keyed = true, .speed = 1.5})});
+    timed.push_back({.name = "keyed_pitch",
+                     .sequence = one_clip({.keyed = true, .speed = 1.5}),
+                     .unkeyed = "plain_pitch"});
     timed.push_back({.name = "keyed_pitch_writing",
                      .sequence = one_clip({.keyed = true, .speed = 1.5}),
-                     .writing = true});
+                     .writing = true,
+                     .unkeyed = "plain_pitch"});
     timed.push_back({.name = "keyed_pitch_again",
                      .sequence = one_clip({.keyed = true, .speed = 1.5}),
-                     .on_disk = true});
+                     .on_disk = true,
+                     .unkeyed = "plain_pitch"});
     timed.push_back({"whole", one_clip({.keyed = true}), true});
     time_cases(state, std::move(timed));
 }

@@ -81,11 +81,12 @@ double rms(std::span<const float> x) {
 }
 
 // A stretch of the swelling tone sounds as the one-shot stretch over the same frames (at least a
-// second, so that a swell or more lines up): at 440 Hz, within 3 ms and 1 dB of it.
+// second, so that a swell or more lines up): at `hz` (the tone's 440 Hz, or where a speed that
+// does not keep the pitch moves it), within `lag_ms` and 1 dB of it.
 void expect_like(std::span<const float> streamed, std::span<const float> whole,
-                 const std::string& what) {
-    EXPECT_NEAR(testing::dominant_hz(streamed, rate, 200, 1000), 440, 3) << what;
-    EXPECT_LE(std::abs(envelope_lag_ms(whole, streamed)), 3) << what;
+                 const std::string& what, double hz = 440, int lag_ms = 3) {
+    EXPECT_NEAR(testing::dominant_hz(streamed, rate, 200, 1000), hz, 3) << what;
+    EXPECT_LE(std::abs(envelope_lag_ms(whole, streamed)), lag_ms) << what;
     EXPECT_NEAR(20 * std::log10(rms(streamed) / rms(whole)), 0, 1) << what;
 }
 
@@ -286,14 +287,19 @@ std::filesystem::path swelling_tone_file(const std::string& name, int sample_rat
                                              std::to_string(sample_rate) + ":d=50 -c:a pcm_f32le");
 }
 
+// Media 1 and 2: the swelling tone at 48 kHz and at 44.1 kHz.
+void add_swelling_tones(testing::ProjectBuilder& b) {
+    b.media(1, swelling_tone_file("swelling_tone50.wav", 48000));
+    b.media(2, swelling_tone_file("swelling_tone50_44k.wav", 44100));
+}
+
 // A long clip faster or slower keeping its pitch plays from a stream, not rendered whole, its
 // source at the session's rate or converted as it goes: its first callbacks come from what was
 // rendered before Play, and it sounds as the export's whole render from the start, after a jump
 // and up to its end, then silent.
 TEST(StretchStream, ALongPitchKeptClipPlaysFromAStream) {
     testing::ProjectBuilder b;
-    b.media(1, swelling_tone_file("swelling_tone50.wav", 48000));
-    b.media(2, swelling_tone_file("swelling_tone50_44k.wav", 44100));
+    add_swelling_tones(b);
     struct Case {
         const char* name;
         std::uint64_t media;
@@ -302,6 +308,77 @@ TEST(StretchStream, ALongPitchKeptClipPlaysFromAStream) {
     for (const Case c : {Case{"faster", 1, 1.5}, Case{"slower, from 44.1 kHz", 2, 0.5}}) {
         SCOPED_TRACE(c.name);
         expect_streams_as_exported(b, c.media, c.ratio);
+    }
+}
+
+// A long clip without keyframes at another speed, its pitch kept or moved with the speed, its
+// source at the session's rate or not, plays from a stream at Play, converted and stretched as it
+// goes, where the export stretches its window whole in one shot: second by second the Play
+// sounds as the export, from the start, after a jump and up to the clip's end (at 0.8 times the
+// streaming stretch runs about 5 ms off the one-shot, at 1.25 and 1.5 times within 3). Each case
+// is a Play of the clip just edited, into the table of the Play before.
+TEST(StretchStream, ALongSpeedClipWithoutKeyframesStreamsAtPlay) {
+    testing::ProjectBuilder b;
+    add_swelling_tones(b);
+    struct Case {
+        const char* name;
+        std::uint64_t media;
+        double ratio;
+        bool keep_pitch;
+        double hz;
+        int lag_ms;
+    };
+    const Case cases[] = {
+        {"faster keeping its pitch", 1, 1.5, true, 440, 3},
+        {"slower keeping its pitch, from 44.1 kHz", 2, 0.8, true, 440, 6},
+        {"faster, its pitch up with it", 1, 1.25, false, 550, 3},
+        {"slower, its pitch down with it, from 44.1 kHz", 2, 0.8, false, 352, 6},
+    };
+    const auto cache = testing::sound_cache(b);
+    SourceTable table;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        document::Track track = b.track(10);
+        document::Clip clip = b.media_clip(100, c.media, Time{0}, Time{24});
+        clip.source_in = Time{1};
+        clip.speed = {.ratio = c.ratio, .reverse = false, .keep_pitch = c.keep_pitch};
+        b.place(track, std::move(clip));
+        const CollectedSound collected = collect_sequence_sound(b.project, b.tracks({track}), rate);
+        ASSERT_TRUE(collected.prerender.empty());
+
+        SourceTable exported;
+        ASSERT_TRUE(mix_sequence_audio(collected, *cache, exported));
+        const auto whole_graph = build_audio_session(collected.session, exported, rate, 1024);
+        ASSERT_TRUE(whole_graph);
+        const GraphClip& whole = whole_graph->tracks[0].clips[0];
+        ASSERT_TRUE(whole.sound);
+
+        ASSERT_TRUE(load_playback_sound(collected, *cache, table, 0, 1024));
+        table.feeder.reset();  // the test reads the stream alone
+        ASSERT_EQ(table.prepared_streams.size(), 1u);
+        const auto graph = build_audio_session(collected.session, table, rate, 1024);
+        ASSERT_TRUE(graph);
+        const GraphClip& played = graph->tracks[0].clips[0];
+        ASSERT_TRUE(played.stream);
+        EXPECT_FALSE(played.sound);
+        EXPECT_TRUE(table.prepared.empty());
+        ASSERT_EQ(played.stream->frames(), whole.sound->frames());
+        ASSERT_EQ(played.source_offset, whole.source_offset);
+
+        const std::span<const float> all(whole.sound->channels[0]);
+        const auto expect_seconds_like = [&](std::uint64_t from, std::uint64_t seconds,
+                                             const std::string& where) {
+            const std::uint64_t first = whole.source_offset + from;
+            const std::vector<float> heard = read_stream(*played.stream, first, seconds * rate);
+            ASSERT_EQ(heard.size(), seconds * rate) << where;
+            for (std::uint64_t s = 0; s < seconds; ++s)
+                expect_like(std::span(heard).subspan(s * rate, rate),
+                            all.subspan(first + s * rate, rate),
+                            where + ", second " + std::to_string(s), c.hz, c.lag_ms);
+        };
+        expect_seconds_like(0, 3, "from the start");
+        expect_seconds_like(15 * rate + 123, 2, "after a jump");
+        expect_seconds_like(22 * rate, 2, "up to the end");
     }
 }
 

@@ -14,6 +14,9 @@ using RB = RubberBand::RubberBandStretcher;
 // R3 ("finer"), as the one-shot stretch runs: R2 drifts off the pitch of a tone.
 constexpr RB::Options kOptions =
     RB::OptionProcessRealTime | RB::OptionThreadingNever | RB::OptionEngineFiner;
+// A pitch moved up with R3's default pitch method comes out ahead of its stated start delay; this
+// one keeps it there.
+constexpr RB::Options kMovedPitchOptions = kOptions | RB::OptionPitchHighConsistency;
 
 std::size_t whole_rate(float sample_rate) {
     return static_cast<std::size_t>(std::max(sample_rate, 1.0f));
@@ -25,17 +28,21 @@ std::size_t whole_rate(float sample_rate) {
 // sounds unlike one made at that ratio, and one reset unlike a new one.
 class StretchStream::Engine {
   public:
-    Engine(std::size_t channels, std::size_t rate, double ratio)
+    Engine(std::size_t channels, std::size_t rate, double ratio, double pitch_scale)
         : channels(channels),
           rate(rate),
           ratio(ratio),
-          live(std::make_unique<RB>(rate, channels, kOptions, ratio, 1.0)) {
+          pitch_scale(pitch_scale),
+          live(std::make_unique<RB>(rate, channels,
+                                    pitch_scale == 1 ? kOptions : kMovedPitchOptions, ratio,
+                                    pitch_scale)) {
         live->setMaxProcessSize(kMaxRead);
     }
 
     std::size_t channels;
     std::size_t rate;
     double ratio;
+    double pitch_scale;
     std::unique_ptr<RB> live;
 };
 
@@ -44,9 +51,9 @@ void StretchStream::EngineDelete::operator()(Engine* engine) const {
 }
 
 StretchStream::MadeEngine StretchStream::make_engine(std::size_t channels, float sample_rate,
-                                                     double ratio) {
-    return MadeEngine(
-        new Engine(std::max<std::size_t>(channels, 1), whole_rate(sample_rate), ratio));
+                                                     double ratio, double pitch_scale) {
+    return MadeEngine(new Engine(std::max<std::size_t>(channels, 1), whole_rate(sample_rate), ratio,
+                                 pitch_scale));
 }
 
 double StretchStream::ratio(std::uint64_t input_frames, std::uint64_t output_frames) {
@@ -59,12 +66,14 @@ namespace {
 class RubberBandStretchStream final : public StretchStream {
   public:
     RubberBandStretchStream(std::size_t channels, float sample_rate, std::uint64_t input_frames,
-                            std::uint64_t output_frames, Input input, MadeEngine engine)
+                            std::uint64_t output_frames, Input input, MadeEngine engine,
+                            double pitch_scale)
         : channels_(std::max<std::size_t>(channels, 1)),
           rate_(whole_rate(sample_rate)),
           input_frames_(std::max<std::uint64_t>(input_frames, 1)),
           output_frames_(std::max<std::uint64_t>(output_frames, 1)),
           ratio_(ratio(input_frames, output_frames)),
+          pitch_scale_(pitch_scale),
           input_(std::move(input)),
           ahead_(std::move(engine)),
           feed_(channels_, std::vector<float>(kMaxRead)),
@@ -98,8 +107,8 @@ class RubberBandStretchStream final : public StretchStream {
     void restart(std::uint64_t output) {
         MadeEngine engine = std::move(ahead_);
         if (!engine || engine->channels != channels_ || engine->rate != rate_ ||
-            engine->ratio != ratio_)
-            engine = make_engine(channels_, float(rate_), ratio_);
+            engine->ratio != ratio_ || engine->pitch_scale != pitch_scale_)
+            engine = make_engine(channels_, float(rate_), ratio_, pitch_scale_);
         live_ = std::move(engine->live);
         const std::uint64_t pad = live_->getPreferredStartPad();
         // Two analysis spans of real input before the frame wanted, beside the pad's.
@@ -154,6 +163,7 @@ class RubberBandStretchStream final : public StretchStream {
     std::uint64_t input_frames_;
     std::uint64_t output_frames_;
     double ratio_;  // output frames over input frames
+    double pitch_scale_;
     Input input_;
     MadeEngine ahead_;          // made ahead for the first start, until then
     std::unique_ptr<RB> live_;  // made by the first render
@@ -173,9 +183,10 @@ class RubberBandStretchStream final : public StretchStream {
 std::unique_ptr<StretchStream> StretchStream::create(std::size_t channels, float sample_rate,
                                                      std::uint64_t input_frames,
                                                      std::uint64_t output_frames, Input input,
-                                                     MadeEngine engine) {
-    return std::make_unique<RubberBandStretchStream>(
-        channels, sample_rate, input_frames, output_frames, std::move(input), std::move(engine));
+                                                     MadeEngine engine, double pitch_scale) {
+    return std::make_unique<RubberBandStretchStream>(channels, sample_rate, input_frames,
+                                                     output_frames, std::move(input),
+                                                     std::move(engine), pitch_scale);
 }
 
 }  // namespace audio

@@ -16,7 +16,7 @@ std::vector<std::shared_ptr<ClipStream>> stream_prepared_sounds(
     for (const auto& track : *session.tracks)
         for (const auto& clip : *track->clips) {
             if (clip->muted || clip->length <= ClipStream::kRingFrames) continue;
-            if (clip->stretch != 1 || clip->pitch != 0) continue;
+            if (!streams_stretch_of(*clip)) continue;
             if (std::ranges::find(collected.sources, clip->media) == collected.sources.end())
                 continue;
             const auto found = table.sounds.find(clip->media);
@@ -27,7 +27,7 @@ std::vector<std::shared_ptr<ClipStream>> stream_prepared_sounds(
             if (!window) continue;
             if (!feeder) feeder = StreamFeeder::start();
             std::shared_ptr<ClipStream> stream =
-                stream_prepared_sound(found->second, *window, rates, feeder->stock());
+                stream_prepared_sound(*clip, found->second, *window, rates, feeder->stock());
             stream->fill_from(window->offset + (std::max(from, clip->start) - clip->start),
                               lead_frames);
             table.prepared_streams.insert_or_assign(clip->id, PreparedStream{window->key, stream});

@@ -12,8 +12,8 @@
 namespace audio {
 
 // For every unmuted clip of the session longer than a stream's ring whose source the table
-// holds and which converts it (`plays_source_as_is` false) at the session's rate, with no stretch
-// and no pitch change: a stream of its prepared sound entered in
+// holds and which converts it (`plays_source_as_is` false) at the session's rate, with a stretch
+// and pitch a stream can make (`streams_stretch_of`): a stream of its prepared sound entered in
 // `table.prepared_streams`, `lead_frames` of it rendered from session frame `from` on. The feeder
 // is started when the first stream needs its stock. Gives the streams, for the feeder.
 std::vector<std::shared_ptr<ClipStream>> stream_prepared_sounds(

@@ -60,13 +60,14 @@ Resampler StreamStock::take_resampler(std::uint32_t from, std::uint32_t to, unsi
 }
 
 StretchStream::MadeEngine StreamStock::take_stretcher(std::uint32_t rate, unsigned channels,
-                                                      double ratio) {
+                                                      double ratio, double pitch_scale) {
     {
         const std::lock_guard lock(mutex_);
-        if (StretchStream::MadeEngine ready = stretchers_.take({rate, channels, ratio}))
+        if (StretchStream::MadeEngine ready =
+                stretchers_.take({rate, channels, ratio, pitch_scale}))
             return ready;
     }
-    return StretchStream::make_engine(channels, float(rate), ratio);
+    return StretchStream::make_engine(channels, float(rate), ratio, pitch_scale);
 }
 
 bool StreamStock::restock() {
@@ -88,7 +89,7 @@ bool StreamStock::restock() {
     if (const std::optional<RatioKey> key = stretchers_.lacking()) {
         lock.unlock();
         StretchStream::MadeEngine made = StretchStream::make_engine(
-            std::get<1>(*key), float(std::get<0>(*key)), std::get<2>(*key));
+            std::get<1>(*key), float(std::get<0>(*key)), std::get<2>(*key), std::get<3>(*key));
         lock.lock();
         stretchers_.put(*key, std::move(made));
         return true;
@@ -107,10 +108,10 @@ std::size_t StreamStock::resamplers_ready(std::uint32_t from, std::uint32_t to,
     return resamplers_.ready({from, to, channels});
 }
 
-std::size_t StreamStock::stretchers_ready(std::uint32_t rate, unsigned channels,
-                                          double ratio) const {
+std::size_t StreamStock::stretchers_ready(std::uint32_t rate, unsigned channels, double ratio,
+                                          double pitch_scale) const {
     const std::lock_guard lock(mutex_);
-    return stretchers_.ready({rate, channels, ratio});
+    return stretchers_.ready({rate, channels, ratio, pitch_scale});
 }
 
 }  // namespace audio

@@ -38,10 +38,8 @@ std::expected<media::AudioBuffer, base::AudioError> render_clip(const PrerenderJ
                                                                 media::MediaCache& cache,
                                                                 std::uint32_t rate);
 
-// The piece of a stream stretched to keep its pitch, whose render is several times faster than
-// it plays yet far slower than a read: 4096 frames, so that the feeder moves on to the other
-// streams often.
-inline constexpr std::uint64_t stretched_piece_frames = 4096;
+// The piece of a stream stretched to keep its pitch.
+inline constexpr std::uint64_t stretched_piece_frames = ClipStream::kStretchedPieceFrames;
 
 // Enters the sound of every direct source the cache has (an absent one stays out, and its
 // clips are silent), then each job's render, from the rendered-clip store when it holds the

@@ -28,6 +28,10 @@ class ClipStream {
 
     static constexpr std::uint64_t kRingFrames = std::uint64_t(1) << 20;
     static constexpr std::uint64_t kPieceFrames = std::uint64_t(1) << 14;
+    // The piece of a stream that stretches as it goes, whose render is several times faster
+    // than it plays yet far slower than a read, so that the feeder moves on to the other streams
+    // often.
+    static constexpr std::uint64_t kStretchedPieceFrames = 4096;
     // The least a fill renders (a device block), where the render has just started.
     static constexpr std::uint64_t kFirstPieceFrames = 1024;
 
@@ -79,7 +83,7 @@ class ClipStream {
     // Left as allocated (or as the last stream left it) until rendered into: only rendered
     // frames are read, so starting a stream neither clears nor touches the whole ring.
     StreamRing ring_;
-    std::vector<float> scratch_[2];  // a piece that wraps round the ring, before it goes in
+    std::vector<float> scratch_[2];         // a piece that wraps round the ring, before it goes in
     std::atomic<std::uint64_t> wanted_{0};  // the first frame of the last claim
     std::atomic<std::uint64_t> begin_{0};   // rendered frames are [begin_, end_)
     std::atomic<std::uint64_t> end_{0};

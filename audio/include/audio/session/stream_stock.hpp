@@ -3,10 +3,10 @@
 // ring nor makes its resampler or its stretcher: rings of one size whose pages are touched
 // already, resamplers for each pair of rates and channel count that a stream has converted
 // between, and stretchers for each rate, channel count and ratio that a stream has stretched
-// by. A part taken is made again by `restock`, which the feeder's thread calls while it has
-// nothing to render; a stream's ring comes back to the stock as the stream goes. A stocked part
-// is as a new one: a resampler that has converted nothing, a stretcher that has stretched
-// nothing, a ring whose frames nobody reads before writing them. Any thread.
+// (and pitch scale) by. A part taken is made again by `restock`, which the feeder's thread calls
+// while it has nothing to render; a stream's ring comes back to the stock as the stream goes. A
+// stocked part is as a new one: a resampler that has converted nothing, a stretcher that has
+// stretched nothing, a ring whose frames nobody reads before writing them. Any thread.
 
 #include <array>
 #include <cstdint>
@@ -57,19 +57,21 @@ class StreamStock {
     // one for these rates is kept ready.
     Resampler take_resampler(std::uint32_t from, std::uint32_t to, unsigned channels);
     // A stretcher as `StretchStream::make_engine` makes, a stocked one when there is one; from
-    // then on one for this rate, channel count and ratio is kept ready.
-    StretchStream::MadeEngine take_stretcher(std::uint32_t rate, unsigned channels, double ratio);
+    // then on one for this rate, channel count, ratio and pitch scale is kept ready.
+    StretchStream::MadeEngine take_stretcher(std::uint32_t rate, unsigned channels, double ratio,
+                                             double pitch_scale = 1);
 
     // Makes one part that is wanted and not ready; false when there is none.
     bool restock();
 
     std::size_t rings_ready() const;
     std::size_t resamplers_ready(std::uint32_t from, std::uint32_t to, unsigned channels) const;
-    std::size_t stretchers_ready(std::uint32_t rate, unsigned channels, double ratio) const;
+    std::size_t stretchers_ready(std::uint32_t rate, unsigned channels, double ratio,
+                                 double pitch_scale = 1) const;
 
   private:
     using RateKey = std::tuple<std::uint32_t, std::uint32_t, unsigned>;
-    using RatioKey = std::tuple<std::uint32_t, unsigned, double>;
+    using RatioKey = std::tuple<std::uint32_t, unsigned, double, double>;
 
     StreamRing new_ring() const;
 
