@@ -18,8 +18,7 @@ std::shared_ptr<const compositor::Composition> solid_composition(std::uint32_t w
                                                                  std::uint32_t height,
                                                                  std::array<double, 4> colour);
 
-// The names of this process's threads that begin with "export: ", of those started since the
-// current test began, but for the thread pool's idle threads.
+// The names of this process's threads that begin with "export: ".
 std::multiset<std::string> export_thread_names();
 
 // Succeeds once exactly these export threads run; fails after a minute without, naming the

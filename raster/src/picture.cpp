@@ -10,6 +10,7 @@
 #include "base/blake3.hpp"
 #include "raster/bgra8.hpp"
 #include "raster/picture_pool.hpp"
+#include "raster/pool_threads.hpp"
 #include "raster/row_loop.hpp"
 #include "raster/srgb.hpp"
 
@@ -24,7 +25,8 @@ PictureKey content_key(const PictureData& data) {
     hasher.update_u64(data.width);
     hasher.update_u64(data.height);
     hasher.update_u64(data.channels);
-    hasher.update_parallel(std::as_bytes(std::span(data.samples)));
+    // hashed on the pool, whose threads it may start
+    on_pool_thread([&] { hasher.update_parallel(std::as_bytes(std::span(data.samples))); });
     return hasher.finalize();
 }
 

@@ -9,6 +9,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -24,6 +26,7 @@
 #include "raster/cpu_effect_dispatch.hpp"
 #include "raster/effect_chain.hpp"
 #include "raster/hash01.hpp"
+#include "raster/picture.hpp"
 #include "raster/rounding.hpp"
 #include "raster/row_loop.hpp"
 #include "raster/testing/kernel_harness.hpp"
@@ -59,6 +62,19 @@ TEST(RowLoop, TheWorkersFollowTheArenaAndTheProcessWideLimit) {
     }
 }
 
+// The threads of this process other than `left_out` that carry `name`.
+std::vector<std::string> threads_named(const std::string& name, pid_t left_out) {
+    std::vector<std::string> found;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        const std::string id = task.path().filename().string();
+        std::ifstream comm(task.path() / "comm");
+        std::string line;
+        if (id != std::to_string(left_out) && std::getline(comm, line) && line == name)
+            found.push_back(id);
+    }
+    return found;
+}
+
 // The pool's threads started for a named thread's loop, those that ran none of its rows too,
 // carry the pool's name once the loop is done, never the name of the thread that started them.
 TEST(RowLoop, PoolThreadsTakeThePoolsNameNotTheirStartersOne) {
@@ -70,12 +86,47 @@ TEST(RowLoop, PoolThreadsTakeThePoolsNameNotTheirStartersOne) {
     });
     starter.join();
     // the joined starter may still be listed for a moment
-    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
-        if (task.path().filename() == std::to_string(starter_id)) continue;
-        std::ifstream comm(task.path() / "comm");
-        std::string name;
-        std::getline(comm, name);
-        EXPECT_NE(name, "rows: starter") << task.path();
+    EXPECT_EQ(threads_named("rows: starter", starter_id), std::vector<std::string>{});
+}
+
+// Runs `work` on a thread named "export: draw 1", the first work this process hands the pool;
+// 0 when no other thread carries that name then, else 1 with their ids on the error stream.
+int pool_threads_after_work_from_a_named_thread(void (*work)()) {
+    pid_t worker_id = 0;
+    std::thread worker([&] {
+        pthread_setname_np(pthread_self(), "export: draw 1");
+        worker_id = gettid();
+        work();
+    });
+    worker.join();
+    // the joined worker may still be listed for a moment
+    const std::vector<std::string> named = threads_named("export: draw 1", worker_id);
+    for (const std::string& id : named)
+        std::fprintf(stderr, "thread %s is named \"export: draw 1\"\n", id.c_str());
+    return named.empty() ? 0 : 1;
+}
+
+// Every pool thread carries the pool's name from its start, whichever thread handed the pool the
+// work it was started for: rows that end before a new thread could take any of them, or the
+// content key of a large picture, hashed on the pool. Each case runs in a process of its own.
+TEST(PoolThreads, NoneTakesTheNameOfAThreadThatHandedThePoolWork) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    struct Case {
+        const char* what;
+        void (*work)();
+    };
+    const Case cases[] = {
+        {"two rows", [] { for_each_row(2, [](std::size_t) {}); }},
+        {"a picture's key",
+         [] {
+             ASSERT_TRUE(Picture::from_rgba_f32(std::vector<float>(1920 * 1080 * 4, 0.5f), 1920,
+                                                1080, 4));
+         }},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EXIT(std::exit(pool_threads_after_work_from_a_named_thread(c.work)),
+                    ::testing::ExitedWithCode(0), "")
+            << c.what;
     }
 }
 

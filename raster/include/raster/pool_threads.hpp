@@ -1,15 +1,30 @@
 #pragma once
-// The row pool's threads themselves, for what concerns each of them rather than rows: starting
-// them all, or knowing which they are.
+// The pool's threads carry the pool's name ("raster: rows") from their start. The pool starts a
+// thread from whichever thread hands it work while it wants one more (more than it has
+// processors for, at times, when several hand it work at once), and a new thread starts with its
+// starter's name. So a thread of another name never hands the pool work itself: it hands the work
+// to a thread of the pool's name and waits.
 
-#include <functional>
+#include <memory>
+#include <type_traits>
 
 namespace raster {
+namespace detail {
 
-// Runs `visit` once on each of as many of the pool's threads as the caller's arena may run (the
-// caller's among them): each holds its thread until all have begun, a fifth of a second at most. Under
-// the thread sanitizer, whose build runs rows on plain threads of their own, there is no pool and
-// `visit` runs nowhere.
-void visit_pool_threads(const std::function<void()>& visit);
+using PoolWork = void (*)(void* context);
+void run_on_pool_thread(PoolWork work, void* context);
+
+}  // namespace detail
+
+// Runs work() on a thread of the pool's name and returns once it is done, throwing what it threw:
+// on this thread when it is one, else on this thread's hand-out thread (started at its first use,
+// ended with this thread) in an arena as wide as this thread's. The loops work() runs thus start
+// pool threads under the pool's name only.
+template <class Work>
+void on_pool_thread(Work&& work) {
+    using W = std::remove_reference_t<Work>;
+    detail::run_on_pool_thread([](void* context) { (*static_cast<W*>(context))(); },
+                               const_cast<void*>(static_cast<const void*>(std::addressof(work))));
+}
 
 }  // namespace raster
