@@ -1,5 +1,6 @@
 #include "raster/pool_threads.hpp"
 
+#include <immintrin.h>
 #include <pthread.h>
 #include <tbb/task_arena.h>
 #include <tbb/task_scheduler_observer.h>
@@ -38,6 +39,17 @@ class PoolNames final : public tbb::task_scheduler_observer {
     void on_scheduler_entry(bool) override { take_pool_name(); }
 };
 
+// Waits until `value` differs from `old`: spinning first, as a frame's loops come one after
+// another and a sleeping thread takes tens of microseconds to wake, then sleeping.
+void wait_while_equal(const std::atomic<std::uint32_t>& value, std::uint32_t old) {
+    constexpr int spins = 4096;  // some 100 us of pauses
+    for (int i = 0; i < spins; ++i) {
+        if (value.load(std::memory_order_acquire) != old) return;
+        _mm_pause();
+    }
+    while (value.load(std::memory_order_acquire) == old) value.wait(old, std::memory_order_acquire);
+}
+
 // A thread started with the pool's name: the starting thread carries it while it starts one.
 template <class Body>
 std::thread started_under_pool_name(Body body) {
@@ -72,9 +84,7 @@ class HandOutThread {
         const std::uint32_t ticket = done_.load(std::memory_order_relaxed) + 1;
         posted_.fetch_add(1, std::memory_order_release);
         posted_.notify_one();
-        for (std::uint32_t done = done_.load(std::memory_order_acquire); done != ticket;
-             done = done_.load(std::memory_order_acquire))
-            done_.wait(done, std::memory_order_acquire);
+        wait_while_equal(done_, ticket - 1);
         if (error_) std::rethrow_exception(std::exchange(error_, nullptr));
     }
 
@@ -85,7 +95,7 @@ class HandOutThread {
         std::optional<PoolNames> names;  // ends before its arena
         int arena_width = 0;
         for (std::uint32_t seen = 0;;) {
-            posted_.wait(seen, std::memory_order_acquire);
+            wait_while_equal(posted_, seen);
             seen = posted_.load(std::memory_order_acquire);
             if (stop_) return;
             if (arena_width != width_) {
