@@ -14,6 +14,7 @@
 #include "audio/session/mix_render.hpp"
 #include "audio_fixtures.hpp"
 #include "sequence_fixtures.hpp"
+#include "stereo_sound.hpp"
 
 namespace audio {
 namespace {
@@ -23,9 +24,8 @@ using base::Time;
 constexpr std::uint32_t rate = 48000;
 constexpr std::uint64_t block = 1024;
 
-struct Stereo {
-    std::vector<float> left, right;
-};
+using testing::largest_difference;
+using testing::Stereo;
 
 // `count` frames of the graph mixed from session frame `from`, a block at a time, the table's
 // prepared streams rendered as far ahead as they go before each block (a feeder's work, here on
@@ -45,15 +45,6 @@ Stereo mixed(MixGraph& graph, const SourceTable& table, std::uint64_t from, std:
         out.right.insert(out.right.end(), right.begin(), right.end());
     }
     return out;
-}
-
-double largest_difference(const Stereo& a, const Stereo& b) {
-    EXPECT_EQ(a.left.size(), b.left.size());
-    double most = 0;
-    for (std::size_t i = 0; i < std::min(a.left.size(), b.left.size()); ++i)
-        most = std::max({most, std::fabs(double(a.left[i]) - b.left[i]),
-                         std::fabs(double(a.right[i]) - b.right[i])});
-    return most;
 }
 
 bool audible(const Stereo& s) {

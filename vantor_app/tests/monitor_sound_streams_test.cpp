@@ -18,6 +18,7 @@
 #include "base/testing/scratch_dir.hpp"
 #include "project_builder.hpp"
 #include "results_fixture.hpp"
+#include "stereo_sound.hpp"
 #include "vantor_app/editor/state/monitor/sound_build.hpp"
 
 namespace vantor_app::editor::monitor {
@@ -82,9 +83,8 @@ std::shared_ptr<media::MediaCache> cache_of(const document::Project& project) {
     return cache;
 }
 
-struct Stereo {
-    std::vector<float> left, right;
-};
+using audio::testing::largest_difference;
+using audio::testing::Stereo;
 
 // What the editor's Play from session frame `from` builds and its first `count` frames, mixed a
 // block at a time as the device asks for them. The build's feed is let go so that the test's
@@ -140,15 +140,6 @@ Stereo exported(const document::Project& project, media::MediaCache& cache, std:
     if (!mixed) return {};
     EXPECT_EQ(mixed->frames(), count);
     return {mixed->channels[0], mixed->channels[1]};
-}
-
-double largest_difference(const Stereo& a, const Stereo& b) {
-    EXPECT_EQ(a.left.size(), b.left.size());
-    double most = 0;
-    for (std::size_t i = 0; i < std::min(a.left.size(), b.left.size()); ++i)
-        most = std::max({most, std::fabs(double(a.left[i]) - b.left[i]),
-                         std::fabs(double(a.right[i]) - b.right[i])});
-    return most;
 }
 
 double rms(const std::vector<float>& samples) {
