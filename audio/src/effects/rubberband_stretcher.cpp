@@ -25,14 +25,9 @@ constexpr RB::Options kStreaming = RB::OptionProcessRealTime | RB::OptionThreadi
                                    RB::OptionEngineFiner | RB::OptionPitchHighConsistency;
 constexpr RB::Options kOneShot =
     RB::OptionProcessOffline | RB::OptionThreadingNever | RB::OptionEngineFiner;
-// R3 reads past the end of its analysis buffers (whatever memory follows: a NaN now and then)
-// when the time ratio times the pitch scale is below 1/8. R2 has no such limit but shrinking
-// 10x it loses 5 dB and puts 440 Hz at 450.
-constexpr double kFinestShrink = 1.0 / 8;
-
-double pitch_scale(float semitones) {
-    return std::pow(2.0, semitones / 12.0);
-}
+// kFinestShrink: R3 reads past the end of its analysis buffers (whatever memory follows: a NaN
+// now and then) when the time ratio times the pitch scale is below 1/8. R2 has no such limit
+// but shrinking 10x it loses 5 dB and puts 440 Hz at 450.
 
 // One streaming instance with the queue that holds its output at a fixed lag: primed for a
 // transposition (the library fed its preferred padding, the output it delays by dropped, so
@@ -373,6 +368,10 @@ class RubberBandStretcher final : public Stretcher, LanePrimer::Client {
 };
 
 }  // namespace
+
+double pitch_scale(float semitones) {
+    return std::pow(2.0, semitones / 12.0);
+}
 
 std::uint64_t Stretcher::primings_on_this_thread() {
     return primings_here;

@@ -1,20 +1,16 @@
 #include "audio/session/prepared_stream.hpp"
 
 #include <algorithm>
-#include <cmath>
 #include <span>
 #include <vector>
 
 #include "audio/effects/stretch_stream.hpp"
+#include "audio/effects/stretcher.hpp"
 #include "audio/session/resample_stream.hpp"
 
 namespace audio {
 
 namespace {
-
-double pitch_scale(float semitones) {
-    return std::pow(2.0, double(semitones) / 12.0);
-}
 
 // Frames [first, first + count) of the window at the graph's rate into `channels` (one or two).
 using WindowReads = StretchStream::Input;
@@ -48,7 +44,7 @@ WindowReads window_reads(media::SharedAudio source, const ClipWindow& window, Fr
 }  // namespace
 
 bool streams_stretch_of(const SessionClip& clip) {
-    return clip.stretch * pitch_scale(clip.pitch) >= 1.0 / 8;
+    return clip.stretch * pitch_scale(clip.pitch) >= kFinestShrink;
 }
 
 std::shared_ptr<ClipStream> stream_prepared_sound(const SessionClip& clip,

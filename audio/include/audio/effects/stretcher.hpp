@@ -10,6 +10,13 @@
 
 namespace audio {
 
+// The factor a transposition by `semitones` multiplies frequencies by.
+double pitch_scale(float semitones);
+
+// The least time ratio times pitch scale the stretcher makes: below it the library reads past
+// its analysis buffers.
+inline constexpr double kFinestShrink = 1.0 / 8;
+
 class Stretcher {
   public:
     // The largest frame count one `process` call takes.

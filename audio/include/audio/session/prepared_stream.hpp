@@ -14,7 +14,7 @@
 namespace audio {
 
 // Whether a stream can make the clip's stretch and pitch: the streaming stretcher's time ratio
-// times its pitch scale is 1/8 at least (below it the library misreads).
+// times its pitch scale is kFinestShrink at least.
 bool streams_stretch_of(const SessionClip& clip);
 
 // The stream of `window` of `source` (its first two channels) for `clip`, `window.frames` long,
